@@ -1,0 +1,67 @@
+#include "Git/Sha.h"
+
+namespace {
+
+uint32_t hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return uint32_t(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return uint32_t(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return uint32_t(c - 'A' + 10);
+    return 0;
+}
+
+bool isLowerHex(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+} // namespace
+
+std::optional<Sha> Sha::fromString(QStringView text)
+{
+    if (text.size() != 40)
+        return std::nullopt;
+    char digits[40];
+    for (int i = 0; i < 40; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!isLowerHex(c))
+            return std::nullopt;
+        digits[i] = char(c);
+    }
+    return fromHexDigits(QByteArrayView(digits, 40));
+}
+
+std::optional<Sha> Sha::fromString(QByteArrayView text)
+{
+    if (text.size() != 40)
+        return std::nullopt;
+    for (char c : text)
+        if (!isLowerHex(char16_t(static_cast<unsigned char>(c))))
+            return std::nullopt;
+    return fromHexDigits(text);
+}
+
+Sha Sha::fromHexDigits(QByteArrayView digits)
+{
+    uint32_t words[5] = {};
+    const qsizetype n = std::min<qsizetype>(digits.size(), 40);
+    for (qsizetype i = 0; i < n; ++i)
+        words[i / 8] = (words[i / 8] << 4) | hexValue(digits[i]);
+    return Sha{words[0], words[1], words[2], words[3], words[4]};
+}
+
+const Sha& Sha::emptyTree()
+{
+    static const Sha tree = *fromString(QByteArrayView("4b825dc642cb6eb9a060e54bf8d69288fbee4904"));
+    return tree;
+}
+
+QString Sha::hexString() const
+{
+    return QString::asprintf("%08x%08x%08x%08x%08x", s0, s1, s2, s3, s4);
+}
+
+QString Sha::shortHexString() const
+{
+    return QString::asprintf("%07x", s0 >> 4);
+}

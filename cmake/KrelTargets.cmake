@@ -1,0 +1,24 @@
+# Every source folder contributes its files by globbing, so adding a file never means editing a list.
+
+# krel_glob(<var> <dir>...): all C and C++ sources below the given folders.
+function(krel_glob var)
+  set(patterns)
+  foreach(dir ${ARGN})
+    list(APPEND patterns ${dir}/*.cpp ${dir}/*.c)
+  endforeach()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+# krel_test(<name> <dir> LIBS <libs...>): one GoogleTest program for the tests below <dir>.
+function(krel_test name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  krel_glob(sources ${dir})
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} krel_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()

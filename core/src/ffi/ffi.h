@@ -1,0 +1,77 @@
+#pragma once
+
+// Shared plumbing of the C entries: string arguments, failure recording and result records.
+
+#include "bt.h"
+#include "utils/oid.h"
+#include "utils/result.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bt::ffi {
+
+// A NUL-terminated argument as UTF-8 text: "create str from <label>: <decoder message>".
+Result<std::string_view> strArg(const char* ptr, const char* label);
+
+// Stores the failure as this thread's last error (not for status 3) and returns its status.
+BtResult fail(const Error& error);
+
+inline BtResult ok() { return BtResult{BT_OK}; }
+
+// Runs `body` (returning Status or Result<T>) and records any failure.
+template <class R>
+BtResult status(const R& result)
+{
+    return result.ok() ? ok() : fail(result.error());
+}
+
+// malloc'ed copy of `items` as a C array; capacity 0 for an empty array (nothing to free).
+template <class T>
+T* copyItems(const std::vector<T>& items, uint64_t& count, uint64_t& capacity)
+{
+    count = items.size();
+    capacity = items.size();
+    if (items.empty()) {
+        alignas(T) static unsigned char placeholder[sizeof(T)];
+        return reinterpret_cast<T*>(placeholder); // never null, never read
+    }
+    auto* out = static_cast<T*>(std::malloc(sizeof(T) * items.size()));
+    if (!out)
+        throw std::bad_alloc();
+    std::memcpy(static_cast<void*>(out), items.data(), sizeof(T) * items.size());
+    return out;
+}
+
+template <class T>
+BtArray makeArray(const std::vector<T>& items)
+{
+    BtArray array{};
+    array.items = copyItems(items, array.count, array.capacity);
+    return array;
+}
+
+// Releases a part when its capacity is not zero.
+inline void freePart(void* items, uint64_t capacity)
+{
+    if (capacity != 0)
+        std::free(items);
+}
+
+// An owned NUL-terminated copy, released with std::free.
+char* ownedString(std::string_view text);
+
+inline std::vector<Oid> oidsFromBt(const BtOid* oids, uint64_t count)
+{
+    std::vector<Oid> out;
+    out.reserve(count);
+    for (uint64_t i = 0; i < count; ++i)
+        out.push_back(oidFromBt(oids[i]));
+    return out;
+}
+
+} // namespace bt::ffi

@@ -1,0 +1,39 @@
+#include "utils/error.h"
+
+namespace bt {
+
+Error::Error(std::string message, Kind kind) : kind_(kind)
+{
+    messages_.push_back(std::move(message));
+}
+
+Error Error::canceled() { return Error("canceled", Kind::Canceled); }
+
+Error Error::notCommitObject() { return Error("not a commit object", Kind::NotCommitObject); }
+
+Error Error::notFound(std::string message) { return Error(std::move(message), Kind::NotFound); }
+
+Error Error::context(std::string outer) &&
+{
+    messages_.push_back(std::move(outer));
+    return std::move(*this);
+}
+
+Error Error::context(std::string outer) const &
+{
+    Error copy = *this;
+    return std::move(copy).context(std::move(outer));
+}
+
+std::string Error::text() const
+{
+    std::string out;
+    for (auto it = messages_.rbegin(); it != messages_.rend(); ++it) {
+        if (it != messages_.rbegin())
+            out += ": ";
+        out += *it;
+    }
+    return out;
+}
+
+} // namespace bt

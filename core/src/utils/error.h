@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bt {
+
+// A failure with its chain of context messages. Contexts are added outside-in as the failure
+// travels up, and the flattened text reads outermost first: "outer: inner: root".
+class Error {
+public:
+    enum class Kind : unsigned char {
+        Message,         // an anonymous message
+        Canceled,        // "canceled": status 2
+        NotCommitObject, // "not a commit object"
+        Build,           // the multi-pattern matcher could not be built
+        NotFound,        // status 3: the object or file does not exist; carries no stored text
+    };
+
+    explicit Error(std::string message, Kind kind = Kind::Message);
+
+    static Error canceled();
+    static Error notCommitObject();
+    static Error notFound(std::string message = "not found");
+
+    // Wraps this failure in an outer context message.
+    Error context(std::string outer) &&;
+    Error context(std::string outer) const &;
+
+    std::string text() const;
+    Kind rootKind() const { return kind_; }
+    bool isCanceled() const { return kind_ == Kind::Canceled; }
+    bool isNotFound() const { return kind_ == Kind::NotFound; }
+
+private:
+    std::vector<std::string> messages_; // innermost (root) first
+    Kind kind_;
+};
+
+} // namespace bt

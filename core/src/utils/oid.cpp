@@ -1,0 +1,76 @@
+#include "utils/oid.h"
+
+namespace bt {
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void putWord(uint8_t* out, uint32_t w)
+{
+    out[0] = uint8_t(w >> 24);
+    out[1] = uint8_t(w >> 16);
+    out[2] = uint8_t(w >> 8);
+    out[3] = uint8_t(w);
+}
+
+uint32_t getWord(const uint8_t* in)
+{
+    return (uint32_t(in[0]) << 24) | (uint32_t(in[1]) << 16) | (uint32_t(in[2]) << 8) | uint32_t(in[3]);
+}
+
+} // namespace
+
+Oid oidFromBt(const BtOid& oid)
+{
+    Oid out;
+    putWord(out.data(), oid.s0);
+    putWord(out.data() + 4, oid.s1);
+    putWord(out.data() + 8, oid.s2);
+    putWord(out.data() + 12, oid.s3);
+    putWord(out.data() + 16, oid.s4);
+    return out;
+}
+
+BtOid oidToBt(const Oid& oid)
+{
+    const uint8_t* p = oid.data();
+    return BtOid{getWord(p), getWord(p + 4), getWord(p + 8), getWord(p + 12), getWord(p + 16)};
+}
+
+Result<Oid> parseOid(std::string_view hex)
+{
+    if (hex.size() != 40)
+        return Error("OID length must be 40");
+    Oid out;
+    for (size_t i = 0; i < 20; ++i) {
+        const int hi = hexValue(hex[2 * i]);
+        const int lo = hexValue(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return Error("invalid hex value");
+        out[i] = uint8_t(hi << 4 | lo);
+    }
+    return out;
+}
+
+std::string formatOidHex(const Oid& oid)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out(40, '0');
+    for (size_t i = 0; i < 20; ++i) {
+        out[2 * i] = digits[oid[i] >> 4];
+        out[2 * i + 1] = digits[oid[i] & 15];
+    }
+    return out;
+}
+
+} // namespace bt

@@ -1,0 +1,312 @@
+#include "support/TestRepo.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace krel::test {
+
+namespace fs = std::filesystem;
+
+RunResult runProgram(const std::vector<std::string>& argv, const std::string& cwd, std::string_view input,
+                     const std::map<std::string, std::string>& extraEnv)
+{
+    RunResult result;
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
+        return result;
+
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string key = entry.substr(0, entry.find('='));
+        if (!extraEnv.count(key))
+            envStrings.push_back(entry);
+    }
+    for (const auto& [k, v] : extraEnv)
+        envStrings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (auto& s : args)
+        argp.push_back(s.data());
+    argp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (rc != 0) {
+        close(inPipe[1]);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        result.err = std::string("spawn failed: ") + std::strerror(rc);
+        return result;
+    }
+
+    // Feed input while draining both outputs so large transfers never deadlock.
+    size_t written = 0;
+    int inFd = inPipe[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    bool outOpen = true, errOpen = true;
+    char buf[65536];
+    while (outOpen || errOpen || inFd >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        if (outOpen)
+            fds[n++] = {outPipe[0], POLLIN, 0};
+        if (errOpen)
+            fds[n++] = {errPipe[0], POLLIN, 0};
+        if (inFd >= 0)
+            fds[n++] = {inFd, POLLOUT, 0};
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!fds[i].revents)
+                continue;
+            if (fds[i].fd == inFd) {
+                const ssize_t w = write(inFd, input.data() + written, input.size() - written);
+                if (w > 0)
+                    written += size_t(w);
+                if (w < 0 || written == input.size()) {
+                    close(inFd);
+                    inFd = -1;
+                }
+                continue;
+            }
+            const ssize_t r = read(fds[i].fd, buf, sizeof buf);
+            if (r > 0) {
+                (fds[i].fd == outPipe[0] ? result.out : result.err).append(buf, size_t(r));
+            } else if (r == 0 || errno != EINTR) {
+                (fds[i].fd == outPipe[0] ? outOpen : errOpen) = false;
+            }
+        }
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TempDir::TempDir()
+{
+    std::string tmpl = (fs::temp_directory_path() / "krel-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = fs::canonical(tmpl).string();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void isolateGitEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static TempDir home; // lives for the whole test program
+        const std::string config = home.file(".gitconfig");
+        std::ofstream(config) << "[user]\n\tname = Krel Test\n\temail = test@krel.invalid\n"
+                                 "[init]\n\tdefaultBranch = main\n"
+                                 "[protocol \"file\"]\n\tallow = always\n"
+                                 "[commit]\n\tgpgsign = false\n"
+                                 "[gc]\n\tauto = 0\n"
+                                 "[maintenance]\n\tauto = false\n";
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.file(".config").c_str(), 1);
+        setenv("GIT_CONFIG_GLOBAL", config.c_str(), 1);
+        setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+        setenv("GIT_AUTHOR_NAME", "Krel Test", 1);
+        setenv("GIT_AUTHOR_EMAIL", "test@krel.invalid", 1);
+        setenv("GIT_COMMITTER_NAME", "Krel Test", 1);
+        setenv("GIT_COMMITTER_EMAIL", "test@krel.invalid", 1);
+        setenv("LANG", "C", 1);
+        setenv("LC_ALL", "C", 1);
+        unsetenv("GIT_DIR");
+        unsetenv("GIT_WORK_TREE");
+    });
+}
+
+TestRepo::TestRepo(Kind kind)
+{
+    isolateGitEnvironment();
+    dir_ = std::make_shared<TempDir>();
+    path_ = dir_->path();
+    if (kind == Kind::Bare)
+        git({"init", "-q", "--bare"});
+    else
+        git({"init", "-q"});
+}
+
+TestRepo TestRepo::at(const std::string& path)
+{
+    isolateGitEnvironment();
+    return TestRepo(fs::canonical(path).string());
+}
+
+std::string TestRepo::gitDir() const
+{
+    const RunResult r = runProgram({"git", "rev-parse", "--absolute-git-dir"}, path_);
+    std::string out = r.out;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::map<std::string, std::string> TestRepo::dateEnv()
+{
+    // Distinct, increasing times keep date orders deterministic.
+    const std::string date = "@" + std::to_string(1700000000 + 60 * ++clock_) + " +0000";
+    return {{"GIT_AUTHOR_DATE", date}, {"GIT_COMMITTER_DATE", date}};
+}
+
+RunResult TestRepo::tryGit(const std::vector<std::string>& args, std::string_view input)
+{
+    std::vector<std::string> argv{"git"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, path_, input, dateEnv());
+}
+
+std::string TestRepo::git(const std::vector<std::string>& args, std::string_view input)
+{
+    const RunResult r = tryGit(args, input);
+    if (r.exitCode != 0) {
+        std::string cmd = "git";
+        for (const auto& a : args)
+            cmd += " " + a;
+        ADD_FAILURE() << cmd << " failed (" << r.exitCode << "): " << r.err;
+    }
+    return r.out;
+}
+
+void TestRepo::write(std::string_view relative, std::string_view content)
+{
+    const fs::path p = fs::path(path_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+void TestRepo::remove(std::string_view relative) { fs::remove_all(fs::path(path_) / relative); }
+
+std::string TestRepo::commit(const std::string& message, const std::map<std::string, std::string>& files)
+{
+    for (const auto& [name, content] : files)
+        write(name, content);
+    git({"add", "-A"});
+    git({"commit", "-q", "--allow-empty", "-m", message});
+    return revParse("HEAD");
+}
+
+std::string TestRepo::commitFile(const std::string& relative, const std::string& content, const std::string& message)
+{
+    return commit(message, {{relative, content}});
+}
+
+void TestRepo::branch(const std::string& name, const std::string& start) { git({"branch", name, start}); }
+
+void TestRepo::checkout(const std::string& ref) { git({"checkout", "-q", ref}); }
+
+std::string TestRepo::merge(const std::vector<std::string>& branches, const std::string& message)
+{
+    std::vector<std::string> args{"merge", "-q", "--no-ff", "-m", message};
+    args.insert(args.end(), branches.begin(), branches.end());
+    git(args);
+    return revParse("HEAD");
+}
+
+void TestRepo::tag(const std::string& name, const std::string& target) { git({"tag", name, target}); }
+
+void TestRepo::annotatedTag(const std::string& name, const std::string& message, const std::string& target)
+{
+    git({"tag", "-a", name, "-m", message, target});
+}
+
+void TestRepo::stash(const std::string& message) { git({"stash", "push", "-q", "-m", message}); }
+
+void TestRepo::addWorktree(const std::string& path, const std::string& newBranch)
+{
+    git({"worktree", "add", "-q", "-b", newBranch, path});
+}
+
+void TestRepo::addSubmodule(const std::string& url, const std::string& relative)
+{
+    git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", url, relative});
+}
+
+void TestRepo::gc(bool aggressive)
+{
+    if (aggressive)
+        git({"gc", "-q", "--aggressive", "--prune=now"});
+    else
+        git({"gc", "-q", "--prune=now"});
+}
+
+void TestRepo::writeCommitGraph(bool split)
+{
+    if (split)
+        git({"commit-graph", "write", "--reachable", "--split=no-merge"});
+    else
+        git({"commit-graph", "write", "--reachable"});
+}
+
+std::string TestRepo::revParse(const std::string& rev)
+{
+    std::string out = git({"rev-parse", "--verify", "--end-of-options", rev});
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::vector<std::string> TestRepo::lines(const std::vector<std::string>& args) { return splitLines(git(args)); }
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos)
+            nl = text.size();
+        out.emplace_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
+} // namespace krel::test

@@ -1,0 +1,91 @@
+#pragma once
+
+// Real git repositories for tests, made in private temporary folders with a fixed identity,
+// fixed dates and no system or user configuration.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krel::test {
+
+struct RunResult {
+    int exitCode = -1; // -1 when ended by a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs a program (looked up in PATH) in `cwd`, feeding `input` to its standard input.
+RunResult runProgram(const std::vector<std::string>& argv, const std::string& cwd, std::string_view input = {},
+                     const std::map<std::string, std::string>& extraEnv = {});
+
+// A private temporary folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+
+private:
+    std::string path_;
+};
+
+// Points HOME and the global git configuration into a private folder and keeps git from reading
+// system files; every TestRepo calls it, tests that run git themselves call it first.
+void isolateGitEnvironment();
+
+class TestRepo {
+public:
+    enum class Kind { Normal, Bare };
+    explicit TestRepo(Kind kind = Kind::Normal);
+    // Wraps an existing folder (a clone, a worktree) without creating anything.
+    static TestRepo at(const std::string& path);
+
+    TestRepo(TestRepo&&) = default;
+
+    const std::string& path() const { return path_; }
+    std::string gitDir() const; // absolute
+    std::string file(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+
+    // Runs git in the repository; a failing git fails the test and returns its output all the same.
+    std::string git(const std::vector<std::string>& args, std::string_view input = {});
+    RunResult tryGit(const std::vector<std::string>& args, std::string_view input = {});
+
+    void write(std::string_view relative, std::string_view content);
+    void remove(std::string_view relative);
+
+    // Writes the files, stages everything and commits; returns the new commit's id.
+    std::string commit(const std::string& message, const std::map<std::string, std::string>& files = {});
+    std::string commitFile(const std::string& relative, const std::string& content, const std::string& message);
+    void branch(const std::string& name, const std::string& start = "HEAD");
+    void checkout(const std::string& ref);
+    // Merges with a merge commit (octopus when several branches are given); returns its id.
+    std::string merge(const std::vector<std::string>& branches, const std::string& message);
+    void tag(const std::string& name, const std::string& target = "HEAD");
+    void annotatedTag(const std::string& name, const std::string& message, const std::string& target = "HEAD");
+    void stash(const std::string& message);
+    void addWorktree(const std::string& path, const std::string& newBranch);
+    void addSubmodule(const std::string& url, const std::string& relative);
+    void gc(bool aggressive = false);
+    void writeCommitGraph(bool split = false);
+
+    std::string revParse(const std::string& rev);
+    std::vector<std::string> lines(const std::vector<std::string>& args);
+
+private:
+    explicit TestRepo(std::string path) : path_(std::move(path)) {}
+    std::map<std::string, std::string> dateEnv();
+
+    std::shared_ptr<TempDir> dir_;
+    std::string path_;
+    int clock_ = 0;
+};
+
+std::vector<std::string> splitLines(std::string_view text);
+
+} // namespace krel::test
