@@ -74,7 +74,9 @@ void bt_free_array(BtArray *array);
 
 /* ---- Commit walks, counts, references, stashes, headers and search ----------------------- */
 
-/* ---- Text services: highlighting, patches, configuration, repository list, treemap, Markdown */
+/* ---- Syntax highlighting ----------------------------------------------------------------- */
+
+/* ---- Patches, configuration, repository list, treemap, Markdown -------------------------- */
 
 /* ---- Child processes --------------------------------------------------------------------- */
 
