@@ -74,6 +74,78 @@ void bt_free_array(BtArray *array);
 
 /* ---- Commit walks, counts, references, stashes, headers and search ----------------------- */
 
+/* Commits in walk order: offsets[i] indexes commit i's id in oids; its parents follow it up to
+ * offsets[i + 1] (or oid_count for the last commit). */
+typedef struct BtRevisions {
+    BtOid *oids;
+    uint64_t oid_count;
+    uint64_t oid_capacity;
+    uint32_t *offsets;
+    uint64_t offset_count;
+    uint64_t offset_capacity;
+} BtRevisions;
+
+/* A name and e-mail address after mailmap mapping. */
+typedef struct BtIdentity {
+    char *name;
+    char *email;
+} BtIdentity;
+
+typedef struct BtRevisionHeader {
+    uint64_t author_index;
+    int64_t author_time;
+    char *message;
+    uint8_t has_body;
+} BtRevisionHeader;
+
+typedef struct BtRevisionHeaders {
+    BtRevisionHeader *headers;
+    uint64_t headers_len;
+    uint64_t headers_capacity;
+    BtIdentity *identities;
+    uint64_t identities_len;
+    uint64_t identities_capacity;
+} BtRevisionHeaders;
+
+typedef struct BtStash {
+    uint32_t index;
+    BtOid oid;
+    BtOid parent;
+    uint64_t author_index;
+    int64_t author_time;
+    char *message;
+} BtStash;
+
+typedef struct BtStashes {
+    BtStash *stashes;
+    uint64_t stashes_len;
+    uint64_t stashes_capacity;
+    BtIdentity *identities;
+    uint64_t identities_len;
+    uint64_t identities_capacity;
+} BtStashes;
+
+/* oid is the final object a tag points to; tag_oid is the annotated tag object itself (all
+ * zero for every other reference). */
+typedef struct BtReference {
+    char *name;
+    BtOid oid;
+    BtOid tag_oid;
+} BtReference;
+
+typedef struct BtReferences {
+    BtReference *references;
+    uint64_t count;
+    uint64_t capacity;
+    uint64_t hash;
+} BtReferences;
+
+/* oid is set when HEAD is detached; name (else null) is the symbolic target. */
+typedef struct BtHead {
+    BtOid oid;
+    char *name;
+} BtHead;
+
 /* ---- Syntax highlighting ----------------------------------------------------------------- */
 
 /* ---- Patches, configuration, repository list, treemap, Markdown -------------------------- */
