@@ -146,6 +146,35 @@ typedef struct BtHead {
     char *name;
 } BtHead;
 
+BtResult bt_get_committer_times(const char *git_dir_path, const BtOid *oids, uint64_t oid_count,
+                                const BtCommitGraphCache *cache, BtArray *out);
+BtResult bt_get_revisions(const char *git_dir_path, const BtOid *starts, uint64_t start_count, bool date_order,
+                          uint64_t page_size, uint64_t page_count, const BtOid *required, uint64_t required_count,
+                          const BtCommitGraphCache *cache, const BtCancellationToken *token, BtRevisions *out);
+BtResult bt_get_revisions_of_commit(const char *git_dir_path, const BtOid *commit, const BtCommitGraphCache *cache,
+                                    BtRevisions *out);
+BtResult bt_get_revisions_range(const char *git_dir_path, const BtOid *first, const BtOid *second,
+                                const BtCommitGraphCache *cache, BtRevisions *out);
+void bt_free_revisions(BtRevisions *revisions);
+BtResult bt_find_revision(const char *git_dir_path, const BtOid *preferred, const BtOid *heads, uint64_t head_count,
+                          const BtOid *target, const BtCommitGraphCache *cache, BtOid *out);
+/* out: BtArray of two uint32_t (behind, ahead) per pair. */
+BtResult bt_get_behind_ahead_counts(const char *git_dir_path, const BtOidPair *pairs, uint64_t pair_count,
+                                    BtArray *out);
+/* out: BtArray of BtOid. */
+BtResult bt_search_commits(const char *git_dir_path, const BtOid *oids, uint64_t count, const char *query,
+                           const BtOid *known_matches, uint64_t known_count, const BtCancellationToken *token,
+                           BtArray *out);
+BtResult bt_get_revision_headers(const char *working_dir_path, const char *git_dir_path, const BtOid *oids,
+                                 uint64_t count, BtRevisionHeaders *out);
+void bt_free_revision_headers(BtRevisionHeaders *headers);
+BtResult bt_get_stashes(const char *working_dir_path, const char *git_dir_path, BtStashes *out);
+void bt_free_stashes(BtStashes *stashes);
+BtResult bt_get_references(const char *git_dir_path, bool exclude_tags, BtReferences *out);
+void bt_free_references(BtReferences *references);
+BtResult bt_get_head(const char *git_dir_path, BtHead *out);
+void bt_free_head(BtHead *head);
+
 /* ---- Syntax highlighting ----------------------------------------------------------------- */
 
 /* ---- Patches, configuration, repository list, treemap, Markdown -------------------------- */
