@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +210,27 @@ TEST(HighlightSyntax, BadArgumentsFailWithoutAborting)
     const Outcome badText = highlight("a.c", "int \xFF", {{0, 3}});
     EXPECT_EQ(badText.status, 1u);
     EXPECT_EQ(badText.error.rfind("create str from diff", 0), 0u) << badText.error;
+}
+
+TEST(HighlightSyntax, ConcurrentCallsAgree)
+{
+    // Many first uses at once build each grammar's automata exactly once and share them.
+    const std::vector<std::pair<std::string, std::string>> inputs = {
+        {"a.c", "int x = 1; // c\n"}, {"a.rs", "fn f() -> u8 { 2 }"}, {"a.py", "def f(): return 3"},
+        {"a.js", "let x = /re/; 4"},  {"a.md", "# h\n**b**"},        {"a.xml", "<a b=\"5\"/>"},
+    };
+    std::vector<std::vector<std::vector<std::string>>> results(8);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&inputs, &result] {
+            for (const auto& [fileType, text] : inputs)
+                result.push_back(describe(fileType, text));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, results[0]);
+    EXPECT_EQ(results[0][1], (Tokens{"keyword:fn", "type:u8", "number:2"}));
 }
 
 } // namespace
