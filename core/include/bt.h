@@ -177,6 +177,20 @@ void bt_free_head(BtHead *head);
 
 /* ---- Syntax highlighting ----------------------------------------------------------------- */
 
+/* 0 comment, 1 string, 2 keyword, 3 type, 4 command, 5 attribute, 6 variable, 7 value, 8 number. */
+typedef struct BtSyntaxToken {
+    uint32_t start; /* UTF-16 code units of the whole text, end excluded */
+    uint32_t end;
+    uint8_t kind;
+} BtSyntaxToken;
+
+/* Colours `ranges` (UTF-16 code units, ascending and apart) of `text` by the grammar that the
+ * last component of `file_type` selects. `out` receives BtSyntaxToken items sorted by start;
+ * an unknown file type gives none. Ranges out of order, past the text or splitting a character
+ * fail the call. */
+BtResult bt_highlight_syntax(const char *file_type, const char *text, const BtRange *ranges, size_t count,
+                             BtArray *out);
+
 /* ---- Patches, configuration, repository list, treemap, Markdown -------------------------- */
 
 /* ---- Child processes --------------------------------------------------------------------- */

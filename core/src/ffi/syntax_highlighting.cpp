@@ -1,0 +1,77 @@
+#include "ffi/ffi.h"
+#include "syntax_highlighting/highlighter.h"
+#include "utils/text_index.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+using namespace bt;
+
+// One offset through the cursor; "nothing there" and a target behind the cursor both fail.
+template <class Convert>
+Result<size_t> convert(Convert convertOffset, std::string_view text, TextCursor& cursor, size_t offset,
+                       const char* message)
+{
+    BT_TRY_ASSIGN(std::optional<size_t> converted,
+                  convertOffset(text, cursor, offset).context(message));
+    if (!converted)
+        return Error(message);
+    return *converted;
+}
+
+Result<std::vector<ByteRange>> byteRanges(std::string_view text, const BtRange* ranges, size_t count)
+{
+    std::vector<ByteRange> out;
+    out.reserve(count);
+    TextCursor cursor;
+    for (size_t i = 0; i < count; ++i) {
+        BT_TRY_ASSIGN(size_t start,
+                      convert(utf16ToUtf8Offset, text, cursor, ranges[i].start, "decode utf16 range start to utf8"));
+        BT_TRY_ASSIGN(size_t end,
+                      convert(utf16ToUtf8Offset, text, cursor, ranges[i].end, "decode utf16 range end to utf8"));
+        out.push_back({start, end});
+    }
+    return out;
+}
+
+Result<std::vector<BtSyntaxToken>> utf16Tokens(std::string_view text, const std::vector<SyntaxToken>& tokens)
+{
+    std::vector<BtSyntaxToken> out;
+    out.reserve(tokens.size());
+    TextCursor cursor;
+    for (const SyntaxToken& token : tokens) {
+        BT_TRY_ASSIGN(size_t start,
+                      convert(utf8ToUtf16Offset, text, cursor, token.start, "decode utf8 range start to utf16"));
+        BT_TRY_ASSIGN(size_t end,
+                      convert(utf8ToUtf16Offset, text, cursor, token.end, "decode utf8 range end to utf16"));
+        if (end > UINT32_MAX)
+            return Error("decode utf8 range end to utf16");
+        out.push_back({uint32_t(start), uint32_t(end), uint8_t(token.kind)});
+    }
+    return out;
+}
+
+Result<std::vector<BtSyntaxToken>> highlight(const char* fileTypeArg, const char* textArg, const BtRange* ranges,
+                                             size_t count)
+{
+    BT_TRY_ASSIGN(std::string_view fileType, ffi::strArg(fileTypeArg, "file_type"));
+    BT_TRY_ASSIGN(std::string_view text, ffi::strArg(textArg, "diff"));
+    BT_TRY_ASSIGN(auto byteRangeList, byteRanges(text, ranges, count));
+    BT_TRY_ASSIGN(auto tokens, highlightText(fileType, text, byteRangeList)
+                                   .withContext([&] { return "highlight syntax for '" + std::string(fileType) + "'"; }));
+    return utf16Tokens(text, tokens);
+}
+
+} // namespace
+
+extern "C" BtResult bt_highlight_syntax(const char* file_type, const char* text, const BtRange* ranges,
+                                        size_t count, BtArray* out)
+{
+    auto tokens = highlight(file_type, text, ranges, count);
+    if (!tokens.ok())
+        return bt::ffi::fail(tokens.error());
+    *out = bt::ffi::makeArray(*tokens);
+    return bt::ffi::ok();
+}

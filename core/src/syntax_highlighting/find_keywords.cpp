@@ -1,0 +1,44 @@
+#include "syntax_highlighting/highlight_passes.h"
+
+#include "utils/unicode_alphanumeric.h"
+#include "utils/utf8_chars.h"
+
+namespace bt {
+
+namespace {
+
+bool isWordCharacter(char32_t c)
+{
+    return c == '_' || isUnicodeAlphanumeric(c);
+}
+
+bool standsAlone(std::string_view slice, size_t start, size_t end)
+{
+    if (start > 0 && isWordCharacter(utf8CharBefore(slice, start).codePoint))
+        return false;
+    return end == slice.size() || !isWordCharacter(utf8CharAt(slice, end).codePoint);
+}
+
+} // namespace
+
+Result<std::vector<SyntaxToken>> findKeywords(const CompiledGrammar& grammar, std::string_view text,
+                                              std::span<const ByteRange> ranges)
+{
+    if (!grammar.keywords.ok())
+        return Error(grammar.keywords.error()).context("find keyword matches");
+    const AhoCorasick& automaton = *grammar.keywords;
+    std::vector<SyntaxToken> tokens;
+    for (const ByteRange& range : ranges) {
+        const std::string_view slice = text.substr(range.start, range.end - range.start);
+        size_t pos = 0;
+        while (auto match = automaton.find(slice, pos)) {
+            if (standsAlone(slice, match->start, match->end))
+                tokens.push_back({range.start + match->start, range.start + match->end,
+                                  grammar.keywordKinds[match->pattern]});
+            pos = match->end;
+        }
+    }
+    return tokens;
+}
+
+} // namespace bt

@@ -1,0 +1,25 @@
+#pragma once
+
+// Tables that several grammars use as they are.
+
+#include "syntax_highlighting/grammar.h"
+#include "syntax_highlighting/grammars/routines.h"
+
+namespace bt::grammars {
+
+// Strings in quotes and apostrophes with backslash escapes, block and line comments.
+inline constexpr RangeRule kCLikeRanges[] = {
+    {SyntaxTokenKind::String, "\"", "\"", nullptr, isEscaped},
+    {SyntaxTokenKind::String, "'", "'", nullptr, isEscaped},
+    {SyntaxTokenKind::Comment, "/*", "*/"},
+    {SyntaxTokenKind::Comment, "//", "\n"},
+};
+
+inline constexpr MatcherRule kNumberMatcher[] = {
+    {SyntaxTokenKind::Number, matchNumber},
+};
+
+// The values of XML and JSON.
+inline constexpr std::string_view kMarkupValues[] = {"false", "null", "true"};
+
+} // namespace bt::grammars

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bt {
+
+// Unicode Alphabetic or Numeric (general category N): the characters that make up a word.
+bool isUnicodeAlphanumeric(char32_t c);
+
+} // namespace bt
