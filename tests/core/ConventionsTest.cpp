@@ -78,6 +78,7 @@ TEST(Conventions, StringArguments)
         {"ab\xe2\x82x", "create str from git_dir_path ptr: invalid utf-8 sequence of 2 bytes from index 2"},
         {"\xf0\x9f\x98x", "create str from git_dir_path ptr: invalid utf-8 sequence of 3 bytes from index 0"},
         {"\xed\xa0\x80", "create str from git_dir_path ptr: invalid utf-8 sequence of 1 bytes from index 0"},
+        {"/home/user/\xc3\xa9\xff", "create str from git_dir_path ptr: invalid utf-8 sequence of 1 bytes from index 13"},
     };
     for (const auto& c : cases) {
         const auto r = bt::ffi::strArg(c.bytes, "git_dir_path ptr");

@@ -1,6 +1,7 @@
 #include "utils/text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace bt {
 
@@ -18,6 +19,16 @@ std::optional<Utf8Error> validateUtf8(std::string_view bytes)
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
+        // Most text is ASCII: pass it eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const uint8_t b = s[i];
         if (b < 0x80) {
             ++i;
