@@ -1,6 +1,7 @@
 #include "utils/whole_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -58,8 +59,18 @@ Result<std::string> readWholeFile(const std::string& path)
     }
 }
 
-Status writeFileAtomically(const std::string& path, std::string_view bytes)
+Status writeFileAtomically(const std::string& requested, std::string_view bytes)
 {
+    // Replace what a symbolic link points to, not the link itself.
+    std::string path = requested;
+    struct stat link {};
+    if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* target = ::realpath(requested.c_str(), nullptr);
+        if (!target)
+            return systemError(errno);
+        path = target;
+        std::free(target);
+    }
     const size_t slash = path.rfind('/');
     const std::string stem = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
                              path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";

@@ -183,6 +183,7 @@ TEST(GitConfigParser, RejectsMalformedFiles)
 
     krel::test::TempDir dir;
     EXPECT_EQ(parseText("[s]\nv = \"\xff\"\n").status.rawValue, BT_FAILED);
+    EXPECT_EQ(parseText(std::string("[s]\nv = a\0b\n", 11)).status.rawValue, BT_FAILED);
     const Parsed missing = parseFile(dir.file("none"));
     EXPECT_EQ(missing.status.rawValue, BT_FAILED);
     EXPECT_EQ(missing.error.rfind("open git config at '" + dir.file("none") + "': ", 0), 0u) << missing.error;

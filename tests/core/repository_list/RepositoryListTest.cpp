@@ -149,6 +149,7 @@ TEST(RepositoryList, Reading)
         {base + "[[repository]]\npath = \"/r\"\nunknown = true\n", ""},
         {base + "repository = []\nignore = []\n", "TOML parse error"},
         {"source_dirs = [\"\xff\"]\n", "invalid utf-8"},
+        {"source_dirs = [\"a\\u0000b\"]\nignore = []\nrepository = []\n", "NUL character"},
     };
     for (const auto& c : cases) {
         krel::test::TempDir dir;
@@ -192,6 +193,14 @@ TEST(RepositoryList, SavingIsAtomicAndRefusesMismatchedArrays)
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+
+
+    // A linked list file stays a link; the file it points to is replaced.
+    const std::string link = dir.file("link.toml");
+    std::filesystem::create_symlink(file, link);
+    ASSERT_EQ(save(link, {"/via-link"}, 5, {}, {}, {}, {}).rawValue, BT_OK) << lastError();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(load(file).sourceDirs, std::vector<std::string>{"/via-link"});
 
     const std::string nowhere = dir.file("missing/repositories.toml");
     EXPECT_EQ(save(nowhere, {}, 5, {}, {}, {}, {}).rawValue, BT_FAILED);
