@@ -262,5 +262,20 @@ TEST(PatchTokenizer, GitLogOfEveryKindOfChange)
             ++line;
         }
         EXPECT_EQ(line, lineStarts.size());
+
+        // The destination paths are the names git lists, quoted the same way.
+        std::vector<std::string> dstPaths;
+        for (const BtPatchToken& token : t.raw) {
+            if (token.kind != Dst)
+                continue;
+            const std::string path = log.substr(token.start, token.end - token.start);
+            const bool quoted = log[token.start - prefixes[1].size() - 1] == '"';
+            dstPaths.push_back(quoted ? "\"" + path + "\"" : path);
+        }
+        std::vector<std::string> names;
+        for (const std::string& name : repo.lines({"log", "--all", "-C", "--find-copies-harder", "--format=", "--name-only"}))
+            if (!name.empty())
+                names.push_back(name);
+        EXPECT_EQ(dstPaths, names);
     }
 }
