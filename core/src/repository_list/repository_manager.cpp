@@ -3,7 +3,6 @@
 #include <toml++/toml.h>
 
 #include <cstdio>
-#include <sstream>
 
 namespace bt {
 
