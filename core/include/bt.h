@@ -193,6 +193,115 @@ BtResult bt_highlight_syntax(const char *file_type, const char *text, const BtRa
 
 /* ---- Patches, configuration, repository list, treemap, Markdown -------------------------- */
 
+/* Kinds of BtPatchToken, in this order. */
+enum {
+    BT_PATCH_DIFF_HEADER_TITLE = 0,
+    BT_PATCH_DIFF_HEADER_TITLE_SRC_PATH,
+    BT_PATCH_DIFF_HEADER_TITLE_DST_PATH,
+    BT_PATCH_DIFF_HEADER_INDEX_SRC_OBJECT,
+    BT_PATCH_DIFF_HEADER_INDEX_DST_OBJECT,
+    BT_PATCH_DIFF_HEADER_INDEX_FILE_MODE,
+    BT_PATCH_DIFF_HEADER_SIMILARITY,
+    BT_PATCH_DIFF_HEADER_COPY_FROM,
+    BT_PATCH_DIFF_HEADER_COPY_TO,
+    BT_PATCH_DIFF_HEADER_RENAME_FROM,
+    BT_PATCH_DIFF_HEADER_RENAME_TO,
+    BT_PATCH_DIFF_HEADER_DELETED_FILE_MODE,
+    BT_PATCH_DIFF_HEADER_NEW_FILE_MODE,
+    BT_PATCH_DIFF_HEADER_OLD_MODE,
+    BT_PATCH_DIFF_HEADER_NEW_MODE,
+    BT_PATCH_BINARY_FILES_DIFFER,
+    BT_PATCH_CHUNK_HEADER_TITLE,
+    BT_PATCH_CHUNK_HEADER_OLD_START,
+    BT_PATCH_CHUNK_HEADER_OLD_LENGTH,
+    BT_PATCH_CHUNK_HEADER_NEW_START,
+    BT_PATCH_CHUNK_HEADER_NEW_LENGTH,
+    BT_PATCH_CHUNK_HEADER_CONTEXT,
+    BT_PATCH_CONTEXT_LINE,
+    BT_PATCH_ADDED_LINE,
+    BT_PATCH_DELETED_LINE,
+    BT_PATCH_PRAGMA,
+    BT_PATCH_OTHER,
+};
+
+/* A typed byte range [start, end) of the patch text. */
+typedef struct BtPatchToken {
+    uint8_t kind;
+    uint32_t start;
+    uint32_t end;
+} BtPatchToken;
+
+/* Cuts a unified diff printed with the given path prefixes into tokens (a BtArray of
+ * BtPatchToken). Quoted paths ("a/x\"y") are accepted; the path token excludes the quotes. */
+BtResult bt_tokenize_patch(const uint8_t *text, size_t text_len, const uint8_t *src_prefix, size_t src_prefix_len,
+                           const uint8_t *dst_prefix, size_t dst_prefix_len, BtArray *out);
+
+typedef struct BtGitConfigVariable {
+    char *name;
+    char *value;
+} BtGitConfigVariable;
+
+typedef struct BtGitConfigSection {
+    char *name;
+    char *subsection; /* "" when the header has none */
+    BtGitConfigVariable *variables;
+    uint64_t count;
+    uint64_t capacity;
+} BtGitConfigSection;
+
+typedef struct BtGitConfig {
+    BtGitConfigSection *sections;
+    uint64_t count;
+    uint64_t capacity;
+} BtGitConfig;
+
+/* Parses one git configuration file into its sections in file order (no includes, no merging). */
+BtResult bt_parse_git_config(const char *path, BtGitConfig *out);
+void bt_free_git_config(BtGitConfig *config);
+
+typedef struct BtRepositoryEntry {
+    char *path;
+    char *alias;     /* null when the entry has none */
+    uint32_t opened; /* 0 when never recorded */
+} BtRepositoryEntry;
+
+typedef struct BtRepositoryManager {
+    char **source_dirs;
+    uint64_t source_dirs_count;
+    uint64_t source_dirs_capacity;
+    uint8_t scan_depth;
+    char **ignore;
+    uint64_t ignore_count;
+    uint64_t ignore_capacity;
+    BtRepositoryEntry *repositories;
+    uint64_t repositories_count;
+    uint64_t repositories_capacity;
+} BtRepositoryManager;
+
+/* Reads "repositories.toml"; BT_NOT_FOUND (no message) when the file does not exist. */
+BtResult bt_load_repository_manager(const char *path, BtRepositoryManager *out);
+void bt_free_repository_manager(BtRepositoryManager *manager);
+/* Writes the whole list atomically. The repository arrays are parallel; an empty alias and an
+ * opened value of 0 are not written. */
+BtResult bt_save_repository_manager(const char *path, const char *const *source_dirs, size_t source_dirs_len,
+                                    uint8_t scan_depth, const char *const *ignore, size_t ignore_len,
+                                    const char *const *paths, size_t paths_len, const char *const *aliases,
+                                    size_t aliases_len, const uint32_t *opened, size_t opened_len);
+
+typedef struct BtTreemapRect {
+    uint64_t index; /* position of the weight in the input */
+    double x, y, width, height;
+} BtTreemapRect;
+
+/* Squarified layout of one level; the result (a BtArray of BtTreemapRect) lists the items
+ * largest weight first. Always succeeds. */
+BtResult bt_layout_treemap(const uint64_t *weights, size_t count, BtArray *out, double x, double y, double width,
+                           double height);
+
+/* CommonMark to HTML; raw HTML is escaped and dangerous link schemes are not linked. */
+BtResult bt_md_to_html(const char *md_utf8, char **out);
+void bt_free_string(char **string);
+
 /* ---- Child processes --------------------------------------------------------------------- */
 
 #ifdef __cplusplus

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "utils/result.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bt {
+
+struct GitConfigVariable {
+    std::string name;
+    std::string value;
+};
+
+struct GitConfigSection {
+    std::string name;
+    std::string subsection;
+    std::vector<GitConfigVariable> variables;
+};
+
+// One git configuration file's sections in file order, values unquoted and unescaped. Nothing
+// is merged, folded or interpreted; the first malformed construct fails with its line.
+class GitConfigParser {
+public:
+    static Result<std::vector<GitConfigSection>> parse(std::string_view text);
+
+private:
+    explicit GitConfigParser(std::string_view text) : text_(text) {}
+
+    Status parseAll();
+    Status parseSection();
+    Result<std::string> parseSubsection();
+    Result<std::string> parseValue();
+
+    Error failure(const char* message) const;
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return text_[pos_]; }
+    void skipBlanks();
+    void skipLine();
+    void skipGaps();
+    std::string_view readName(bool (*isNameByte)(unsigned char));
+
+    std::string_view text_;
+    size_t pos_ = 0;
+    std::vector<GitConfigSection> sections_;
+};
+
+} // namespace bt

@@ -1,0 +1,62 @@
+#include "config/git_config_parser.h"
+#include "ffi/ffi.h"
+#include "utils/whole_file.h"
+
+namespace {
+
+bt::Result<std::vector<bt::GitConfigSection>> readConfig(const std::string& path)
+{
+    auto bytes = bt::readWholeFile(path);
+    if (!bytes.ok()) {
+        // A missing configuration file is a failure like any other here, not status 3.
+        return bt::Error(bytes.error().text());
+    }
+    return bt::GitConfigParser::parse(*bytes);
+}
+
+BtGitConfigSection toC(const bt::GitConfigSection& section)
+{
+    std::vector<BtGitConfigVariable> variables;
+    variables.reserve(section.variables.size());
+    for (const auto& v : section.variables)
+        variables.push_back({bt::ffi::ownedString(v.name), bt::ffi::ownedString(v.value)});
+    BtGitConfigSection out{};
+    out.name = bt::ffi::ownedString(section.name);
+    out.subsection = bt::ffi::ownedString(section.subsection);
+    out.variables = bt::ffi::copyItems(variables, out.count, out.capacity);
+    return out;
+}
+
+} // namespace
+
+extern "C" BtResult bt_parse_git_config(const char* path, BtGitConfig* out)
+{
+    auto pathText = bt::ffi::strArg(path, "path ptr");
+    if (!pathText.ok())
+        return bt::ffi::fail(pathText.error());
+    const std::string file(*pathText);
+    auto sections = readConfig(file).context("open git config at '" + file + "'");
+    if (!sections.ok())
+        return bt::ffi::fail(sections.error());
+    std::vector<BtGitConfigSection> records;
+    records.reserve(sections->size());
+    for (const auto& section : *sections)
+        records.push_back(toC(section));
+    out->sections = bt::ffi::copyItems(records, out->count, out->capacity);
+    return bt::ffi::ok();
+}
+
+extern "C" void bt_free_git_config(BtGitConfig* config)
+{
+    for (uint64_t i = 0; i < config->count; ++i) {
+        BtGitConfigSection& section = config->sections[i];
+        for (uint64_t j = 0; j < section.count; ++j) {
+            std::free(section.variables[j].name);
+            std::free(section.variables[j].value);
+        }
+        bt::ffi::freePart(section.variables, section.capacity);
+        std::free(section.name);
+        std::free(section.subsection);
+    }
+    bt::ffi::freePart(config->sections, config->capacity);
+}

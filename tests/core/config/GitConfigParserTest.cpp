@@ -1,0 +1,194 @@
+#include "bt.h"
+#include "support/TestRepo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+struct Parsed {
+    BtResult status{};
+    std::string error;
+    // (name, subsection) per section with its variables.
+    std::vector<std::pair<std::pair<std::string, std::string>, Entries>> sections;
+};
+
+std::string lastError()
+{
+    std::vector<uint8_t> buffer(4096);
+    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
+    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
+}
+
+void writeFile(const std::string& path, std::string_view text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+Parsed parseFile(const std::string& path)
+{
+    Parsed parsed;
+    BtGitConfig config{};
+    parsed.status = bt_parse_git_config(path.c_str(), &config);
+    if (parsed.status.rawValue != BT_OK) {
+        parsed.error = lastError();
+        return parsed;
+    }
+    for (uint64_t i = 0; i < config.count; ++i) {
+        const BtGitConfigSection& s = config.sections[i];
+        Entries vars;
+        for (uint64_t j = 0; j < s.count; ++j)
+            vars.emplace_back(s.variables[j].name, s.variables[j].value);
+        parsed.sections.push_back({{s.name, s.subsection}, vars});
+    }
+    bt_free_git_config(&config);
+    return parsed;
+}
+
+Parsed parseText(std::string_view text)
+{
+    krel::test::TempDir dir;
+    writeFile(dir.file("config"), text);
+    return parseFile(dir.file("config"));
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// What `git config --list` shows for the parse: keys with git's case folding.
+Entries asGitList(const Parsed& parsed)
+{
+    Entries out;
+    for (const auto& [header, vars] : parsed.sections) {
+        const std::string prefix =
+            lower(header.first) + (header.second.empty() ? "" : "." + header.second) + ".";
+        for (const auto& [name, value] : vars)
+            out.emplace_back(prefix + lower(name), value);
+    }
+    return out;
+}
+
+Entries gitList(const std::string& path)
+{
+    const auto run = krel::test::runProgram({"git", "config", "--list", "--null", "--file", path}, ".");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    Entries out;
+    for (size_t p = 0; p < run.out.size();) {
+        const size_t nul = run.out.find('\0', p);
+        const std::string entry = run.out.substr(p, nul - p);
+        const size_t nl = entry.find('\n');
+        out.emplace_back(entry.substr(0, nl), nl == std::string::npos ? "" : entry.substr(nl + 1));
+        p = nul + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(GitConfigParser, AgreesWithGitOnRealWorldFiles)
+{
+    krel::test::isolateGitEnvironment();
+    const std::vector<std::string> corpus = {
+        // A repository's own file.
+        "[core]\n\trepositoryformatversion = 0\n\tfilemode = true\n\tbare = false\n\tlogallrefupdates = true\n"
+        "[remote \"origin\"]\n\turl = https://example.com/org/repo.git\n\tfetch = +refs/heads/*:refs/remotes/origin/*\n"
+        "[branch \"main\"]\n\tremote = origin\n\tmerge = refs/heads/main\n"
+        "[branch \"feature/Mixed-Case\"]\n\tremote = origin\n\tmerge = refs/heads/feature/Mixed-Case\n",
+        // A user's global file with aliases, quoting, escapes, comments and continuations.
+        "# Global settings\n; another comment style\n\n[user]\n\tname = Ada Lovelace   # trailing comment\n"
+        "\temail = ada@example.com\n[alias]\n\tlg = log --graph --pretty=format:'%h %s' --abbrev-commit\n"
+        "\tco = checkout\n\tsh = \"!f() { echo \\\"$1\\\" ; echo done; }; f\"\n"
+        "\tlong = log \\\n   --oneline \\\n\t--decorate\n\ttabs = a\\tb\\nc\n\tpath = C:\\\\Users\\\\ada\n"
+        "[core]\n\teditor = vim\n\tautocrlf = input\n\tpager = less -FRX\n\tbare\n\tempty =\n"
+        "[color \"diff\"]\n\tmeta = yellow bold\n\tfrag = magenta bold ; comment\n"
+        "[url \"git@github.com:\"]\n\tinsteadOf = https://github.com/\n"
+        "[includeIf \"gitdir:~/work/\"]\n\tpath = ~/.gitconfig-work\n"
+        "[section \"with \\\"quote\\\" and \\\\ backslash\"]\n\tkey = \"  spaced  value ; kept # too \"\n"
+        "[core]\n\teditor = nano\n",
+        // Odd but valid layout: blanks everywhere, old dotted form, CRLF line ends, a BOM.
+        "\xEF\xBB\xBF  [branch.main]  \r\n  remote = up\r\n\n   [http \"https://h.example\"]\r\n"
+        "sslVerify=false\r\nproxy =  \"socks5://p:1080\"  \r\nvalue-with-dash = caf\xC3\xA9\r\n",
+    };
+    for (const std::string& text : corpus) {
+        krel::test::TempDir dir;
+        writeFile(dir.file("config"), text);
+        const Parsed parsed = parseFile(dir.file("config"));
+        ASSERT_EQ(parsed.status.rawValue, BT_OK) << parsed.error;
+        EXPECT_EQ(asGitList(parsed), gitList(dir.file("config"))) << text;
+    }
+}
+
+TEST(GitConfigParser, Records)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::pair<std::pair<std::string, std::string>, Entries>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"\xEF\xBB\xBF", {}},
+        {"# only\n; comments\n\n", {}},
+        {"[core]\nbare = true\n", {{{"core", ""}, {{"bare", "true"}}}}},
+        {"[remote \"origin\"]\n", {{{"remote", "origin"}, {}}}},
+        {"[remote \"a\\\"b\"]\n", {{{"remote", "a\"b"}, {}}}},
+        {"[branch.main]\n", {{{"branch.main", ""}, {}}}},
+        {"[s]\nflag\nempty =\n", {{{"s", ""}, {{"flag", ""}, {"empty", ""}}}}},
+        {"[s]\nv = a  b\t# c\n", {{{"s", ""}, {{"v", "a  b"}}}}},
+        {"[s]\nv = \"x # ; y\"\nw = a\"b\"c\n", {{{"s", ""}, {{"v", "x # ; y"}, {"w", "abc"}}}}},
+        {"[s]\nv = one\\\ntwo\n", {{{"s", ""}, {{"v", "onetwo"}}}}},
+        {"[s]\nmy_var = 1\n", {{{"s", ""}, {{"my", ""}}}}},
+        {"[s] ignored = 1\n", {{{"s", ""}, {}}}},
+        {"[s]\n[s]\n", {{{"s", ""}, {}}, {{"s", ""}, {}}}},
+        {"[s]\nv = end\\", {{{"s", ""}, {{"v", "end\\"}}}}},
+        {"[", {}},
+    };
+    for (const auto& c : cases) {
+        const Parsed parsed = parseText(c.text);
+        ASSERT_EQ(parsed.status.rawValue, BT_OK) << c.text << parsed.error;
+        EXPECT_EQ(parsed.sections, c.expected) << c.text;
+    }
+}
+
+TEST(GitConfigParser, RejectsMalformedFiles)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"x = 1\n", "find section start:\nx = 1\n^"},
+        {"[s]\n_x = 1\n", "find section start:\n_x = 1\n^"},
+        {"[]\n", "find section start:\n[]\n ^"},
+        {"[s\n", "find section end:\n[s\n  ^"},
+        {"[s \"sub\n\"]", "Unterminated subsection in line:\n[s \"sub\n       ^"},
+        {"[s \"sub\\", "Unterminated subsection in file:\n[s \"sub\\\n        ^"},
+        {"[s]\nv = \"a\nb\"\n", "newline within quote is not allowed:\nv = \"a\n      ^"},
+        {"[s]\nv = a\\b\n", "unknown escape sequence:\nv = a\\b\n      ^"},
+        {"[s]\nv = \"open", "unclosed quote:\nv = \"open\n         ^"},
+    };
+    for (const auto& [text, message] : cases) {
+        krel::test::TempDir dir;
+        const std::string path = dir.file("config");
+        writeFile(path, text);
+        const Parsed parsed = parseFile(path);
+        EXPECT_EQ(parsed.status.rawValue, BT_FAILED) << text;
+        EXPECT_EQ(parsed.error, "open git config at '" + path + "': " + message) << text;
+    }
+
+    krel::test::TempDir dir;
+    EXPECT_EQ(parseText("[s]\nv = \"\xff\"\n").status.rawValue, BT_FAILED);
+    EXPECT_EQ(parseText(std::string("[s]\nv = a\0b\n", 11)).status.rawValue, BT_FAILED);
+    const Parsed missing = parseFile(dir.file("none"));
+    EXPECT_EQ(missing.status.rawValue, BT_FAILED);
+    EXPECT_EQ(missing.error.rfind("open git config at '" + dir.file("none") + "': ", 0), 0u) << missing.error;
+    const char badPath[] = {'\xff', 0};
+    BtGitConfig config{};
+    EXPECT_EQ(bt_parse_git_config(badPath, &config).rawValue, BT_FAILED);
+    EXPECT_EQ(lastError().rfind("create str from path ptr: ", 0), 0u);
+}
