@@ -78,4 +78,3 @@ BENCHMARK(BM_CaseInsensitiveSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
