@@ -1,5 +1,7 @@
 #include "Git/BugtrackerRulesFile.h"
 
+#include "Git/GitModule.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -28,8 +30,7 @@ std::optional<QString> writeRulesFile(const std::optional<QString>& text, const 
     return std::nullopt;
 }
 
-std::optional<QString> saveBugtrackerRules(const QString& workingTreePath, const QString& gitDirectoryPath,
-                                           const QList<BugtrackerLinkDefinitionPtr>& rules)
+std::optional<QString> saveBugtrackerRules(const GitModule& module, const QList<BugtrackerLinkDefinitionPtr>& rules)
 {
     QList<BugtrackerLinkDefinitionPtr> shared, local;
     for (const auto& rule : rules) {
@@ -39,9 +40,9 @@ std::optional<QString> saveBugtrackerRules(const QString& workingTreePath, const
             local.append(rule);
     }
     QStringList errors;
-    if (auto error = writeRulesFile(bugtrackerRulesText(shared), QDir(workingTreePath).filePath(QStringLiteral(".issuetracker"))))
+    if (auto error = writeRulesFile(bugtrackerRulesText(shared), QDir(module.path()).filePath(QStringLiteral(".issuetracker"))))
         errors.append(*error);
-    if (auto error = writeRulesFile(bugtrackerRulesText(local), QDir(gitDirectoryPath).filePath(QStringLiteral("issuetracker"))))
+    if (auto error = writeRulesFile(bugtrackerRulesText(local), QDir(module.gitDirectory()).filePath(QStringLiteral("issuetracker"))))
         errors.append(*error);
     if (errors.isEmpty())
         return std::nullopt;

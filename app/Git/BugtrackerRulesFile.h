@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class GitModule;
+
 // The rules file text of a list of rules; none for an empty list.
 std::optional<QString> bugtrackerRulesText(const QList<BugtrackerLinkDefinitionPtr>& rules);
 
@@ -17,5 +19,4 @@ std::optional<QString> writeRulesFile(const std::optional<QString>& text, const 
 // Writes the shared rules to ".issuetracker" in the working tree and the local ones to
 // "issuetracker" in the git directory; built-in rules are never written. Both files are
 // attempted; returns the failures' error text.
-std::optional<QString> saveBugtrackerRules(const QString& workingTreePath, const QString& gitDirectoryPath,
-                                           const QList<BugtrackerLinkDefinitionPtr>& rules);
+std::optional<QString> saveBugtrackerRules(const GitModule& module, const QList<BugtrackerLinkDefinitionPtr>& rules);

@@ -62,7 +62,7 @@ QList<ReferenceStorage::UpstreamTrackingReference> ReferenceStorage::readUpstrea
 
 ReferenceStoragePtr ReferenceStorage::create(const Table& table, const QList<QDateTime>& committerDates,
                                              const QList<UpstreamTrackingReference>& upstreams,
-                                             const std::optional<HeadValue>& head)
+                                             const std::optional<Head>& head)
 {
     auto storage = std::make_shared<ReferenceStorage>();
     storage->refs_ = table.refs;
@@ -72,7 +72,7 @@ ReferenceStoragePtr ReferenceStorage::create(const Table& table, const QList<QDa
     storage->committerDates_ = committerDates;
     storage->upstreams_.reserve(upstreams.size());
 
-    const QString* headName = head ? std::get_if<QString>(&*head) : nullptr;
+    const QString* headName = head ? head->referenceName() : nullptr;
     auto pair = upstreams.cbegin();
     qsizetype locals = 0, remotes = 0, tags = 0;
     for (qsizetype i = 0; i < table.refs.size(); ++i) {
@@ -115,7 +115,7 @@ ReferenceStoragePtr ReferenceStorage::create(const Table& table, const QList<QDa
     } else if (headName) {
         logWarning(QStringLiteral("Failed to find reference for active branch ") + *headName);
     } else if (head) {
-        storage->headSha_ = std::get<Sha>(*head);
+        storage->headSha_ = *head->detachedSha();
     }
     storage->upstreamsHash_ = hashOf(upstreams);
     storage->headHash_ = hashOf(head);
@@ -127,7 +127,7 @@ ReferenceStoragePtr ReferenceStorage::replacingHead(const std::optional<Sha>& sh
     auto storage = std::make_shared<ReferenceStorage>(*this);
     storage->headSha_ = sha;
     storage->activeBranchIndex_.reset();
-    storage->headHash_ = hashOf(HeadValue(sha.value_or(Sha{})));
+    storage->headHash_ = hashOf(Head::detached(sha.value_or(Sha{})));
     return storage;
 }
 
@@ -145,11 +145,12 @@ size_t ReferenceStorage::hashOf(const QList<UpstreamTrackingReference>& upstream
     return seed;
 }
 
-size_t ReferenceStorage::hashOf(const std::optional<HeadValue>& head)
+size_t ReferenceStorage::hashOf(const std::optional<Head>& head)
 {
     if (!head)
-        return qHash(-1);
-    if (const Sha* sha = std::get_if<Sha>(&*head))
-        return qHashMulti(0, sha->s0, sha->s1, sha->s2, sha->s3, sha->s4);
-    return qHashMulti(1, std::get<QString>(*head));
+        return 0;
+    // Every word of the id: a detached HEAD that moved must change the hash.
+    if (const Sha* sha = head->detachedSha())
+        return qHashMulti(1, sha->s0, sha->s1, sha->s2, sha->s3, sha->s4);
+    return qHashMulti(2, *head->referenceName());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/GitConfigSection.h"
+#include "Git/Head.h"
 #include "Git/Sha.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <variant>
 
 struct BtReferences;
 
@@ -35,9 +35,6 @@ public:
         friend bool operator==(const Range&, const Range&) = default;
     };
 
-    // HEAD as read: a detached id or the full name of the reference it points at.
-    using HeadValue = std::variant<Sha, QString>;
-
     // The names, ids and annotated tag object ids of the core's reference table, in its order.
     struct Table {
         QStringList refs;
@@ -53,13 +50,13 @@ public:
     // refs, shas and a non-empty committerDates must have equal lengths.
     static ReferenceStoragePtr create(const Table& table, const QList<QDateTime>& committerDates,
                                       const QList<UpstreamTrackingReference>& upstreams,
-                                      const std::optional<HeadValue>& head);
+                                      const std::optional<Head>& head);
     // Shares everything but HEAD: a detached HEAD at `sha`, no active branch.
     ReferenceStoragePtr replacingHead(const std::optional<Sha>& sha) const;
     static const ReferenceStoragePtr& empty();
 
     static size_t hashOf(const QList<UpstreamTrackingReference>& upstreams);
-    static size_t hashOf(const std::optional<HeadValue>& head);
+    static size_t hashOf(const std::optional<Head>& head);
 
     const QStringList& refs() const { return refs_; }
     const QList<Sha>& shas() const { return shas_; }
