@@ -33,8 +33,9 @@ RepositoryUrl::RepositoryUrl(const QString& text) : rawUrlString_(text)
     if (!parsed.isValid() || normalisedText.isEmpty())
         return;
 
+    // The parser lower-cases schemes; the comparison is on the scheme as written.
     if (!parsed.scheme().isEmpty())
-        networkProtocol_ = networkProtocolForScheme(parsed.scheme());
+        networkProtocol_ = networkProtocolForScheme(normalisedText.left(parsed.scheme().size()));
     url_ = parsed;
     urlString_ = normalisedText;
     if (!parsed.host().isEmpty())
