@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -82,6 +83,17 @@ Spawned spawnShell(const std::string& script)
     Spawned s = spawn({"-c", script}, &token);
     bt_process_cancellation_token_free(&token);
     return s;
+}
+
+// Alive and not a zombie waiting for its new parent to reap it.
+bool running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
 }
 
 } // namespace
@@ -193,7 +205,7 @@ TEST(ProcessRunner, KillEndsTheWholeGroup)
     EXPECT_EQ(s.result.rawValue, BT_CANCELED);
     ASSERT_EQ(s.chunks.size(), 1u);
     const pid_t background = std::stoi(s.chunks[0].bytes);
-    EXPECT_NE(::kill(background, 0), 0); // the grandchild went with the group
+    EXPECT_FALSE(running(background)); // the grandchild went with the group
     EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK); // after the end: nothing sent
     bt_process_cancellation_token_free(&token);
 }
