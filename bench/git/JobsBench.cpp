@@ -4,6 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <latch>
@@ -63,27 +71,43 @@ void coreStreamedRunThroughput(benchmark::State& state)
 }
 BENCHMARK(coreStreamedRunThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The child stamps each progress line with the wall clock just before writing it.
+// Progress lines go through a child (cat) that passes them on as they come; each carries the
+// time it was written, so the handler sees how long the line took to reach it.
 void progressLineLatency(benchmark::State& state)
 {
-    const auto request = script(QStringLiteral("for i in 1 2 3 4 5 6 7 8 9 10; do printf 'Receiving objects: %s\\r' "
-                                               "\"$(date +%s%N)\" >&2; sleep 0.02; done"));
+    QTemporaryDir dir;
+    const QByteArray fifo = (dir.path() + "/progress").toLocal8Bit();
+    ::mkfifo(fifo.constData(), 0600);
+    const auto request = script("cat '" + QString::fromLocal8Bit(fifo) + "' >&2");
+    const auto nowNs = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     std::vector<double> latencies;
     std::mutex mutex;
     for (auto _ : state) {
-        const auto result = request.executeWithCallback(
-            std::nullopt, EnvPathMode::parent, [](const QString&) {},
-            [&](const QString& line) {
-                const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
-                const qint64 stamp = line.section(' ', 2).trimmed().toLongLong();
-                std::lock_guard lock(mutex);
-                latencies.push_back(double(now - stamp) / 1e6);
-            },
-            nullptr);
-        if (!result.ok())
-            state.SkipWithError("run failed");
+        std::thread run([&] {
+            const auto result = request.executeWithCallback(
+                std::nullopt, EnvPathMode::parent, [](const QString&) {},
+                [&](const QString& line) {
+                    const auto now = nowNs();
+                    const qint64 stamp = line.section(' ', 2).trimmed().toLongLong();
+                    std::lock_guard lock(mutex);
+                    latencies.push_back(double(now - stamp) / 1e6);
+                },
+                nullptr);
+            if (!result.ok())
+                state.SkipWithError("run failed");
+        });
+        const int fd = ::open(fifo.constData(), O_WRONLY);
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray line = "Receiving objects: " + QByteArray::number(nowNs()) + '\r';
+            (void)::write(fd, line.constData(), size_t(line.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(fd);
+        run.join();
     }
     double worst = 0, sum = 0;
     for (double l : latencies) {
@@ -92,6 +116,8 @@ void progressLineLatency(benchmark::State& state)
     }
     state.counters["mean_ms"] = latencies.empty() ? 0 : sum / double(latencies.size());
     state.counters["max_ms"] = worst;
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["median_ms"] = latencies.empty() ? 0 : latencies[latencies.size() / 2];
 }
 BENCHMARK(progressLineLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
