@@ -94,6 +94,47 @@ TEST(CoreBridge, StorageFromARealWalkMatchesGit)
     EXPECT_EQ(next->shas(), storage->shas());
 }
 
+TEST(CoreBridge, StashesAndHeadersMatchGit)
+{
+    TestRepo repo;
+    repo.commit("base", {{"f", "1\n"}});
+    repo.write("f", "2\n");
+    repo.stash("first");
+    repo.commit("subject\n\nbody", {{"g", "1\n"}});
+    repo.write("f", "3\n");
+    repo.stash("second");
+
+    BtStashes raw{};
+    ASSERT_EQ(bt_get_stashes(repo.path().c_str(), repo.gitDir().c_str(), &raw).rawValue, uint32_t(BT_OK));
+    const auto stashes = BtRecords::stashes(raw);
+    bt_free_stashes(&raw);
+    const auto lines = repo.lines({"stash", "list", "--format=%H %P%x09%s%x09%an%x09%at"});
+    ASSERT_EQ(stashes->items().size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& item = *stashes->items()[i];
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(item.sha(), sha(lines[i].substr(0, 40)));
+        EXPECT_EQ(item.firstParent(), sha(lines[i].substr(41, 40)));
+        EXPECT_EQ(item.reflogName(), QString("stash@{%1}").arg(i));
+        const QStringList fields = q(lines[i]).split('\t');
+        EXPECT_EQ(item.header().message.trimmed(), fields[1]);
+        EXPECT_EQ(item.header().author.name, fields[2]);
+        EXPECT_EQ(item.header().authorDate.toSecsSinceEpoch(), fields[3].toLongLong());
+    }
+
+    const BtOid head = sha(repo.revParse("HEAD")).toBt();
+    BtRevisionHeaders rawHeaders{};
+    ASSERT_EQ(bt_get_revision_headers(repo.path().c_str(), repo.gitDir().c_str(), &head, 1, &rawHeaders).rawValue,
+              uint32_t(BT_OK));
+    const auto headers = BtRecords::revisionHeaders(rawHeaders);
+    bt_free_revision_headers(&rawHeaders);
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].author.email.toStdString(), repo.git({"log", "-1", "--pretty=format:%ae"}));
+    EXPECT_EQ(std::to_string(headers[0].authorDate.toSecsSinceEpoch()), repo.git({"log", "-1", "--pretty=format:%at"}));
+    EXPECT_TRUE(headers[0].message.startsWith("subject"));
+    EXPECT_TRUE(headers[0].hasBody);
+}
+
 TEST(CoreBridge, HeadFromTheCoreAndFromGit)
 {
     TestRepo repo;
