@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class GitModule;
@@ -24,7 +25,7 @@ public:
 
     struct Values {
         QString draftMessage;
-        std::optional<QList<ExpandedOutlineViewItem>> expandedSidebarItems;
+        std::optional<std::vector<ExpandedOutlineViewItem>> expandedSidebarItems;
         QList<RevisionSearchQuery> recentRevisionSearchQueries;
         std::optional<QString> signingKey;
         bool signOff = false;
