@@ -16,6 +16,7 @@ public:
         : action_(std::move(action))
     {
         timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(int(delaySeconds * 1000));
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     }

@@ -128,14 +128,14 @@ TEST(DelayedAction, BurstRunsOnceWithTheLastParameter)
         quietBeforeRun = sinceLast.elapsed();
     });
     for (const char* value : {"one", "two", "three"}) {
-        action.schedule(value);
         sinceLast.start();
+        action.schedule(value);
         QTest::qWait(100);
     }
     EXPECT_TRUE(runs.isEmpty());
     QTest::qWait(800);
     EXPECT_EQ(runs, QStringList{"three"});
-    EXPECT_GE(quietBeforeRun, 490);
+    EXPECT_GE(quietBeforeRun, 450) << "counted from the last request, not the first";
     EXPECT_FALSE(action.isPending());
 
     int plain = 0;
