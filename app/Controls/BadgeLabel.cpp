@@ -11,6 +11,7 @@ BadgeLabel::BadgeLabel(QWidget* parent)
 {
     font_ = QWidget::font();
     font_.setPointSizeF(13);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void BadgeLabel::setFont(const QFont& font)
