@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QStyle>
 
 namespace {
@@ -75,15 +76,24 @@ bool Theme::isDark(const QPalette& palette) { return palette.color(QPalette::Win
 
 QIcon Theme::image(const QString& name)
 {
+    // One icon per name, so that views share the rendered pixmaps. Main thread only.
+    static QHash<QString, QIcon> cache;
+    if (const auto found = cache.constFind(name); found != cache.constEnd())
+        return *found;
+    QIcon icon;
     if (name == u"NSCaution" || name == u"NSFolder") {
-        if (!QApplication::instance() || !qobject_cast<QApplication*>(QApplication::instance()))
-            return {};
-        return QApplication::style()->standardIcon(name == u"NSCaution" ? QStyle::SP_MessageBoxWarning
-                                                                        : QStyle::SP_DirIcon);
+        if (qobject_cast<QApplication*>(QApplication::instance()))
+            icon = QApplication::style()->standardIcon(name == u"NSCaution" ? QStyle::SP_MessageBoxWarning
+                                                                            : QStyle::SP_DirIcon);
+    } else {
+        loadApplicationResources();
+        const QString path = QStringLiteral(":/Images/") + name + QStringLiteral(".svg");
+        if (QFile::exists(path))
+            icon = QIcon(path);
     }
-    loadApplicationResources();
-    const QString path = QStringLiteral(":/Images/") + name + QStringLiteral(".svg");
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    if (!icon.isNull())
+        cache.insert(name, icon);
+    return icon;
 }
 
 Theme::Theme()
