@@ -4,6 +4,7 @@
 #include "Controls/FilepathLabel.h"
 #include "Controls/HorizontalScrollArea.h"
 #include "Controls/HyperlinkTextField.h"
+#include "Controls/InputEventHandlerTableView.h"
 #include "Controls/OnlyIntegerValidator.h"
 #include "Controls/TableViewWithDoubleClick.h"
 #include "Controls/ThinProgressIndicator.h"
@@ -202,4 +203,23 @@ TEST(Controls, StatusIconsAndRoundedBitmap)
     EXPECT_EQ(rounded.size(), QSize(94, 94));
     EXPECT_EQ(qAlpha(rounded.pixel(0, 0)), 0);
     EXPECT_EQ(QColor(rounded.pixel(47, 47)), QColor(Qt::blue));
+}
+
+TEST(Controls, TakenClicksDoNotSelect)
+{
+    uiApplication();
+    QStandardItemModel model(3, 1);
+    InputEventHandlerTableView table;
+    table.setModel(&model);
+    table.resize(200, 200);
+    table.show();
+    QList<int> downs;
+    table.onMouseDown = [&](QMouseEvent*, int row) { downs << row; };
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(1, 0)).center());
+    EXPECT_EQ(downs, QList<int>{1});
+    EXPECT_FALSE(table.selectionModel()->hasSelection());
+
+    table.onMouseDown = nullptr;
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(2, 0)).center());
+    EXPECT_TRUE(table.selectionModel()->isRowSelected(2, {}));
 }
