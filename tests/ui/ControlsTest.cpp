@@ -6,6 +6,9 @@
 #include "Controls/HyperlinkTextField.h"
 #include "Controls/InputEventHandlerTableView.h"
 #include "Controls/OnlyIntegerValidator.h"
+#include "Controls/RecessedPopUpButton.h"
+#include "Controls/TruncatingLabel.h"
+#include "Services/Theme.h"
 #include "Controls/TableViewWithDoubleClick.h"
 #include "Controls/ThinProgressIndicator.h"
 #include "UiApplication.h"
@@ -222,4 +225,30 @@ TEST(Controls, TakenClicksDoNotSelect)
     table.onMouseDown = nullptr;
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(2, 0)).center());
     EXPECT_TRUE(table.selectionModel()->isRowSelected(2, {}));
+}
+
+TEST(Controls, RecessedButtonHoverAndTruncation)
+{
+    uiApplication();
+    RecessedPopUpButton button("All Branches");
+    button.setCheckable(true);
+    const QColor normal = button.titleColor();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_TRUE(button.isMouseOver());
+    EXPECT_EQ(button.titleColor(), Theme::shared().recessedButtonHoveredTextColor.color(button.palette()));
+    button.setChecked(true); // on: hovering does not change the title colour
+    const QColor on = button.titleColor();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(button.titleColor(), on);
+    EXPECT_NE(on, normal);
+
+    TruncatingLabel label("/a/very/long/path/to/some/file.txt", Qt::ElideLeft);
+    label.resize(60, 20);
+    label.show();
+    EXPECT_TRUE(label.text().startsWith(QChar(0x2026)));
+    EXPECT_EQ(label.fullText(), "/a/very/long/path/to/some/file.txt");
+    label.resize(1000, 20);
+    EXPECT_EQ(label.text(), label.fullText());
 }
