@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 
 #include <QGuiApplication>
+#include <QMutex>
+#include <QSet>
 
 ThemeColor ThemeColor::named(const QString& name)
 {
@@ -35,7 +37,13 @@ QColor ThemeColor::color(const QPalette& palette) const
     if (!name_.isEmpty()) {
         if (const auto c = NamedColors::color(name_, dark))
             return *c;
-        logError(QStringLiteral("Missing named colour '") + name_ + u'\'');
+        static QMutex mutex;
+        static QSet<QString> reported; // once per name: this runs on every paint
+        QMutexLocker lock(&mutex);
+        if (!reported.contains(name_)) {
+            reported.insert(name_);
+            logError(QStringLiteral("Missing named colour '") + name_ + u'\'');
+        }
         return missingColor;
     }
     if (system_)

@@ -67,3 +67,13 @@ TEST(Theme, LineAttributesAndImages)
         EXPECT_FALSE(QIcon(images.next()).pixmap(16, 16).isNull());
     EXPECT_GT(count, 0);
 }
+
+TEST(Theme, MissingNamedColourIsConspicuousAndReportedOnce)
+{
+    uiApplication();
+    krel::test::LogCapture log;
+    const ThemeColor missing = ThemeColor::named("NoSuchColour");
+    EXPECT_EQ(missing.color(lightPalette()), ThemeColor::missingColor);
+    EXPECT_EQ(missing.color(darkPalette()), ThemeColor::missingColor);
+    EXPECT_EQ(log.messages(krel::LogLevel::Error), QStringList{"Missing named colour 'NoSuchColour'"});
+}
