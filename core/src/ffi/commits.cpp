@@ -9,6 +9,9 @@ namespace {
 using bt::Result;
 using bt::ffi::untilNul;
 
+// Signature times are read unsigned; one beyond the signed range is held at its top.
+int64_t clampedTime(uint64_t seconds) { return seconds > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(seconds); }
+
 struct CommitRepo {
     std::string gitDir;
     bt::ObjectDb db;
@@ -41,7 +44,7 @@ extern "C" BtResult bt_get_revision_headers(const char* working_dir_path, const 
     std::vector<BtRevisionHeader> headers;
     headers.reserve(records->size());
     for (const auto& r : *records)
-        headers.push_back(BtRevisionHeader{r.author, int64_t(r.authorTime), bt::ffi::ownedString(untilNul(r.subject)),
+        headers.push_back(BtRevisionHeader{r.author, clampedTime(r.authorTime), bt::ffi::ownedString(untilNul(r.subject)),
                                            uint8_t(r.hasBody ? 1 : 0)});
     out->headers = bt::ffi::copyItems(headers, out->headers_len, out->headers_capacity);
     out->identities = bt::ffi::identityRecords(repo->identities, out->identities_len, out->identities_capacity);
@@ -96,7 +99,7 @@ extern "C" BtResult bt_get_stashes(const char* working_dir_path, const char* git
     for (size_t i = 0; i < stashes->size(); ++i) {
         const auto& s = (*stashes)[i];
         records.push_back(BtStash{uint32_t(i), bt::oidToBt(s.oid), bt::oidToBt(s.parent), s.author,
-                                  int64_t(s.authorTime), bt::ffi::ownedString(untilNul(s.message))});
+                                  clampedTime(s.authorTime), bt::ffi::ownedString(untilNul(s.message))});
     }
     out->stashes = bt::ffi::copyItems(records, out->stashes_len, out->stashes_capacity);
     out->identities = bt::ffi::identityRecords(repo->identities, out->identities_len, out->identities_capacity);

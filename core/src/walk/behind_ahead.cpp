@@ -2,49 +2,62 @@
 
 #include "walk/commit_iter.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace bt {
 
 namespace {
 
+// One pair's frontier. Commits known to lie on one side only leave `onlyLeft`/`onlyRight` when
+// they are counted, so the sets stay as small as the frontier however long the history: the walk
+// hands a commit out only after all its children, so a counted commit is never looked at again.
 struct PairState {
     size_t index;
     std::unordered_set<uint32_t> pendingLeft, pendingRight, onlyLeft, onlyRight;
     uint64_t leftCount = 0, rightCount = 0;
 
-    // Takes one commit handed out by the walk; true once the counts can no longer change.
-    bool step(uint32_t c, std::span<const uint32_t> parents)
+    // Takes a commit handed out by the walk; `enters` learns each commit that joins the pair's
+    // frontier. True once the counts can no longer change.
+    template <class F>
+    bool step(uint32_t c, std::span<const uint32_t> parents, F&& enters)
     {
         const bool inLeft = pendingLeft.erase(c) > 0;
         const bool inRight = pendingRight.erase(c) > 0;
+        auto pend = [&](std::unordered_set<uint32_t>& set, uint32_t p) {
+            if (!pendingLeft.count(p) && !pendingRight.count(p))
+                enters(p);
+            set.insert(p);
+        };
         if (inLeft && inRight) {
+            onlyLeft.erase(c);
+            onlyRight.erase(c);
             for (uint32_t p : parents) {
-                pendingLeft.insert(p);
-                pendingRight.insert(p);
+                pend(pendingLeft, p);
+                pend(pendingRight, p);
                 onlyLeft.erase(p);
                 onlyRight.erase(p);
             }
         } else if (inLeft) {
-            leftCount += onlyLeft.count(c);
+            leftCount += onlyLeft.erase(c);
             for (uint32_t p : parents) {
-                pendingLeft.insert(p);
+                pend(pendingLeft, p);
                 if (pendingRight.count(p))
                     onlyRight.erase(p);
                 else
                     onlyLeft.insert(p);
             }
         } else if (inRight) {
-            rightCount += onlyRight.count(c);
+            rightCount += onlyRight.erase(c);
             for (uint32_t p : parents) {
-                pendingRight.insert(p);
+                pend(pendingRight, p);
                 if (pendingLeft.count(p))
                     onlyLeft.erase(p);
                 else
                     onlyRight.insert(p);
             }
         }
-        return leftCount == onlyLeft.size() && rightCount == onlyRight.size();
+        return onlyLeft.empty() && onlyRight.empty();
     }
 };
 
@@ -62,36 +75,46 @@ Result<std::vector<CountPair>> get_behind_ahead_counts(CommitSource& source, con
     CommitIter iter(source, CommitIter::Order::Graph);
     BT_TRY(iter.start(ids).context("iter commits in '" + gitDir + "'"));
 
-    std::vector<PairState> active;
+    std::vector<PairState> states;
+    // The pairs whose frontier holds a commit: a commit handed out touches only those.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> waiting;
+    size_t active = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
         // Equal sides have nothing of their own: answer at once instead of walking all history.
         if (pairs[i].first == pairs[i].second)
             continue;
         const uint32_t left = iter.find(pairs[i].first);
         const uint32_t right = iter.find(pairs[i].second);
-        PairState state{i, {left}, {right}, {left}, {right}};
-        active.push_back(std::move(state));
+        const auto k = uint32_t(states.size());
+        states.push_back(PairState{i, {left}, {right}, {left}, {right}});
+        waiting[left].push_back(k);
+        waiting[right].push_back(k);
+        ++active;
     }
-    while (!active.empty()) {
+    std::vector<bool> finished(states.size(), false);
+    while (active > 0) {
         auto next = iter.next();
         if (!next.ok())
             return std::move(next).error().context("calculating behind-ahead info");
         if (!*next)
             break;
         const uint32_t c = **next;
+        auto touched = waiting.extract(c);
+        if (touched.empty())
+            continue;
         const auto parents = iter.parents(c);
-        size_t kept = 0;
-        for (size_t k = 0; k < active.size(); ++k) {
-            PairState& pair = active[k];
-            if (pair.step(c, parents)) {
-                counts[pair.index] = CountPair{uint32_t(pair.leftCount), uint32_t(pair.rightCount)};
+        for (uint32_t k : touched.mapped()) {
+            if (finished[k])
                 continue;
+            PairState& pair = states[k];
+            const bool done = pair.step(c, parents, [&](uint32_t p) { waiting[p].push_back(k); });
+            if (done) {
+                finished[k] = true;
+                counts[pair.index] = CountPair{uint32_t(pair.leftCount), uint32_t(pair.rightCount)};
+                pair = PairState{pair.index, {}, {}, {}, {}};
+                --active;
             }
-            if (kept != k)
-                active[kept] = std::move(pair);
-            ++kept;
         }
-        active.resize(kept);
     }
     return counts;
 }

@@ -3,6 +3,7 @@
 #include "utils/oid.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace bt {
@@ -20,7 +21,7 @@ public:
         size_t mask = slots_.size() - 1;
         for (size_t i = OidHash()(id) & mask;; i = (i + 1) & mask) {
             const uint32_t s = slots_[i];
-            if (s == kNone || ids_[s] == id)
+            if (s == kNone || sameId(ids_[s], id))
                 return s;
         }
     }
@@ -35,6 +36,15 @@ public:
     }
 
 private:
+    // Ids that share a slot's neighbourhood rarely share their first word: test that first.
+    static bool sameId(const Oid& a, const Oid& b)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, a.data(), 8);
+        std::memcpy(&y, b.data(), 8);
+        return x == y && std::memcmp(a.data() + 8, b.data() + 8, 12) == 0;
+    }
+
     void place(uint32_t index)
     {
         size_t mask = slots_.size() - 1;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -352,4 +353,47 @@ TEST(Revisions, ShallowCommitsHaveNoParents)
     ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
     ASSERT_EQ(w.commits.size(), 2u);
     EXPECT_EQ(w.commits[1], std::vector<std::string>{commits[1]});
+}
+
+namespace {
+
+// A root with many children, held in memory: git needs minutes to write the tens of thousands of commits
+// that this walk needs, and only the walk's counting is under test here.
+class StarSource : public bt::CommitSource {
+public:
+    static bt::Oid id(uint32_t n)
+    {
+        bt::Oid oid{};
+        std::memcpy(oid.data(), &n, sizeof n);
+        oid[19] = 1;
+        return oid;
+    }
+    bt::Status lookup(const bt::Oid& oid, bt::CommitFacts& out) override
+    {
+        uint32_t n;
+        std::memcpy(&n, oid.data(), sizeof n);
+        out.parents.clear();
+        if (n != 0)
+            out.parents.push_back(id(0));
+        out.committerTime = n;
+        return bt::success();
+    }
+    bt::Result<int64_t> committerTime(const bt::Oid&) override { return int64_t(0); }
+    bool isShallow(const bt::Oid&) const override { return false; }
+};
+
+} // namespace
+
+TEST(Revisions, CommitWithMoreChildrenThanSixteenBitsCount)
+{
+    constexpr uint32_t kChildren = 70000;
+    StarSource source;
+    bt::RevisionQuery query;
+    for (uint32_t n = 1; n <= kChildren; ++n)
+        query.starts.push_back(StarSource::id(n));
+    query.pageSize = 100000;
+    auto list = bt::get_revisions(source, "star", query);
+    ASSERT_TRUE(list.ok()) << list.error().text();
+    ASSERT_EQ(list->offsets.size(), size_t(kChildren + 1));
+    EXPECT_EQ(list->oids[list->offsets.back()], StarSource::id(0)); // only after every child
 }
