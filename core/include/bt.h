@@ -72,6 +72,46 @@ void bt_free_array(BtArray *array);
 
 /* ---- Object database, trees, tags and handles -------------------------------------------- */
 
+/* One entry of a tree, in stored order. mode: 16384 directory, 33188 file, 33261 executable,
+ * 40960 symbolic link, 57344 submodule. */
+typedef struct BtTreeItem {
+    uint16_t mode;
+    char *name;
+    BtOid oid;
+} BtTreeItem;
+
+typedef struct BtTreeItems {
+    BtTreeItem *items;
+    uint64_t count;
+    uint64_t capacity;
+} BtTreeItems;
+
+/* An annotated tag: its target (not followed further), tagger, name and message (without its
+ * signature block and one final newline). */
+typedef struct BtTag {
+    BtOid oid;
+    char *tagger_name;
+    char *tagger_email;
+    int64_t tagger_time;
+    char *name;
+    char *message;
+} BtTag;
+
+/* The entries of a tree, or of a commit's root tree. */
+BtResult bt_get_tree_items(const char *git_dir_path, const BtOid *oid, BtTreeItems *out);
+void bt_free_tree_items(BtTreeItems *items);
+
+/* Status 3, without a message, when no object has the id. */
+BtResult bt_get_tag(const char *git_dir_path, const BtOid *oid, BtTag *out);
+void bt_free_tag(BtTag *tag);
+
+BtCommitGraphCache bt_commit_graph_cache_new(const char *git_dir_path);
+void bt_commit_graph_cache_free(BtCommitGraphCache *cache);
+
+BtCancellationToken bt_cancellation_token_new(void);
+void bt_cancellation_token_cancel(BtCancellationToken *token);
+void bt_cancellation_token_free(BtCancellationToken *token);
+
 /* ---- Commit walks, counts, references, stashes, headers and search ----------------------- */
 
 /* Commits in walk order: offsets[i] indexes commit i's id in oids; its parents follow it up to
@@ -194,6 +234,42 @@ BtResult bt_highlight_syntax(const char *file_type, const char *text, const BtRa
 /* ---- Patches, configuration, repository list, treemap, Markdown -------------------------- */
 
 /* ---- Child processes --------------------------------------------------------------------- */
+
+/* Output of bt_run_process; released with bt_free_process_output. exit_code is the child's exit
+ * status, or 128 + the signal number when a signal ended it. The byte buffers are raw. */
+typedef struct BtProcessOutput {
+    int32_t exit_code;
+    uint8_t *stdout_ptr;
+    size_t stdout_len;
+    size_t stdout_cap;
+    uint8_t *stderr_ptr;
+    size_t stderr_len;
+    size_t stderr_cap;
+} BtProcessOutput;
+
+/* One chunk of a streaming run: stream 0 is standard output, 1 standard error. The bytes are
+ * valid only during the call. */
+typedef void (*BtProcessOutputCallback)(void *context, uint8_t stream, const uint8_t *data, size_t len);
+
+/* env_ptr holds names and values alternately (env_len counts strings); the pairs are set on top
+ * of this process's environment. stdin_ptr may be null. */
+BtResult bt_run_process(const char *path, const char *current_dir, const char *const *args_ptr, size_t args_len,
+                        const char *const *env_ptr, size_t env_len, const uint8_t *stdin_ptr, size_t stdin_len,
+                        BtProcessOutput *output);
+void bt_free_process_output(BtProcessOutput *output);
+
+/* Streams the child's output to `callback` (standard output cut after LF, standard error after
+ * LF, CR or CR LF). Returns 2 (canceled) when the child was killed through `token`. */
+BtResult bt_spawn_process(const char *path, const char *current_dir, const char *const *args_ptr, size_t args_len,
+                          const char *const *env_ptr, size_t env_len, const uint8_t *stdin_ptr, size_t stdin_len,
+                          void *context, BtProcessOutputCallback callback, BtProcessCancellationToken *token,
+                          int32_t *exit_code);
+
+BtProcessCancellationToken bt_process_cancellation_token_new(void);
+/* Kills the process group of the token's running child; a kill before the child has started
+ * kills it as soon as it exists. */
+BtResult bt_process_cancellation_token_kill(BtProcessCancellationToken *token);
+void bt_process_cancellation_token_free(BtProcessCancellationToken *token);
 
 #ifdef __cplusplus
 }
