@@ -53,7 +53,8 @@ QString bannerPicture(int index)
 
 AppDelegate::AppDelegate(UserDefaults& userDefaults) : userDefaults_(userDefaults)
 {
-    runningDelegate = this;
+    if (!runningDelegate)
+        runningDelegate = this;
     recentRepositories_ = [](int) { return QList<RecentRepository>(); };
 }
 

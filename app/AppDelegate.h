@@ -27,7 +27,7 @@ public:
 
     explicit AppDelegate(UserDefaults& userDefaults);
     ~AppDelegate() override;
-    // The delegate of the running application.
+    // The delegate of the running application: the first one made.
     static AppDelegate& instance();
 
     void applicationWillFinishLaunching();
