@@ -1,6 +1,8 @@
 #include "Controllers/Sheets/KrelSheetController.h"
 
 #include "KrelWindowController.h"
+#include "MainWindow.h"
+#include "WindowActions.h"
 #include "Services/Theme.h"
 #include "platform/Log.h"
 
@@ -199,6 +201,9 @@ void KrelSheetController::setMainMenuItemsEnabled(bool enabled)
             for (QAction* sub : item->menu()->actions())
                 sub->setEnabled(enabled);
         }
+        // Items the window's content disables stay disabled.
+        if (auto* main = qobject_cast<MainWindow*>(window); main && enabled)
+            main->actions()->validate(main->selectedWindow());
     }
 }
 
