@@ -162,4 +162,37 @@ TEST_F(ErrorSheetTest, IndexLockIsRemovedOnlyAfterConfirmationAndNeverUnderARunn
     EXPECT_EQ(window->visibleSheet(), nullptr);
 }
 
+TEST_F(ErrorSheetTest, CommitWithoutHooksCommitsAsAJobOfTheWindow)
+{
+    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
+    QFile(QString::fromStdString(repo.file(".git/hooks/pre-commit")))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repo.write("f.txt", "changed");
+    repo.git({"add", "f.txt"});
+    ASSERT_NE(repo.tryGit({"commit", "-m", "blocked"}).exitCode, 0);
+
+    QPointer<ErrorWindowController> sheet =
+        show(ResultError::gitCommitFailed(nullptr, "Skip the hook", false, false, "pre-commit hook failed"));
+    ASSERT_TRUE(waitFor([&] { return sheet->firstButton()->isVisible(); }));
+    std::optional<KrelSheetResult::Kind> outcome;
+    QObject::connect(sheet, &QDialog::finished, [&] { outcome = sheet->result.kind(); });
+    sheet->firstButton()->click();
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, KrelSheetResult::Kind::success);
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Skip the hook\n");
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+}
+
+TEST_F(ErrorSheetTest, RepairsThatNeedMissingOperationsOfferNoButton)
+{
+    for (const ResultError& error :
+         {ResultError::tagMismatch("", "would clobber existing tag", nullptr, nullptr),
+          ResultError::gitCommitFailed(nullptr, "m", false, false, "*** Please tell me who you are")}) {
+        ErrorWindowController* sheet = show(error);
+        QTest::qWait(50);
+        EXPECT_FALSE(sheet->firstButton()->isVisible());
+        sheet->cancelSheet();
+    }
+}
+
 } // namespace
