@@ -29,6 +29,12 @@ KrelSheetController::KrelSheetController(QWidget* parent) : QDialog(parent)
     layout_->addWidget(content_, 1);
 }
 
+KrelSheetController::~KrelSheetController()
+{
+    if (presented_)
+        setMainMenuItemsEnabled(true);
+}
+
 void KrelSheetController::addApplicationIcon()
 {
     createStatusRow();
@@ -175,10 +181,12 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical, Completion c
         return;
     }
     setMainMenuItemsEnabled(false);
+    presented_ = true;
     complete_ = std::move(complete);
     setParent(parent, windowFlags() | Qt::Dialog);
     setWindowModality(Qt::WindowModal);
     connect(this, &QDialog::finished, this, [this] {
+        presented_ = false;
         if (complete_)
             complete_(this);
         setMainMenuItemsEnabled(true);

@@ -26,6 +26,8 @@ public:
     using Completion = std::function<void(KrelSheetController*)>;
 
     explicit KrelSheetController(QWidget* parent = nullptr);
+    // A sheet that goes with its window before it ended gives the menus back.
+    ~KrelSheetController() override;
 
     bool longOperationInProgress = false;
     bool isOperationInProgress() const { return isOperationInProgress_; }
@@ -75,6 +77,7 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     Completion complete_;
+    bool presented_ = false;
 };
 
 } // namespace krel

@@ -126,6 +126,14 @@ TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)
     EXPECT_TRUE(bisect->isEnabled());
     // What the manager tab disables stays disabled.
     EXPECT_FALSE(tab->mainWindow()->actions()->action(QStringLiteral("showFetchSheet"))->isEnabled());
+
+    // A sheet that goes with its window before it ended unlocks the other windows' menus too.
+    KrelWindowController* other = manager().openNewWindow();
+    (new KrelSheetController)->showSheet(other);
+    EXPECT_FALSE(bisect->isEnabled());
+    other->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bisect->isEnabled());
 }
 
 TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
