@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRandomGenerator>
+#include <QStyle>
 
 namespace krel {
 
@@ -100,6 +101,7 @@ QString AppDelegate::welcome(UserDefaults& userDefaults)
 void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 {
     configureLogging(Logger::instance());
+    applyAppearance(userDefaults_.stringValue(QStringLiteral("theme")));
     logInfo(welcome(userDefaults_));
     if (arguments.size() >= 2) {
         logInfo(QStringLiteral("Command line arguments: '") + arguments.join(QStringLiteral(", ")) + u'\'');
@@ -118,6 +120,34 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
         return;
     }
     openFirstWindow();
+}
+
+void AppDelegate::applyAppearance(const std::optional<QString>& theme)
+{
+    if (theme == QLatin1String("light")) {
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    } else if (theme == QLatin1String("dark")) {
+        QPalette dark;
+        const QColor window(45, 45, 48), base(30, 30, 32), text(230, 230, 230), disabled(130, 130, 130);
+        dark.setColor(QPalette::Window, window);
+        dark.setColor(QPalette::WindowText, text);
+        dark.setColor(QPalette::Base, base);
+        dark.setColor(QPalette::AlternateBase, window);
+        dark.setColor(QPalette::Text, text);
+        dark.setColor(QPalette::Button, window);
+        dark.setColor(QPalette::ButtonText, text);
+        dark.setColor(QPalette::ToolTipBase, base);
+        dark.setColor(QPalette::ToolTipText, text);
+        dark.setColor(QPalette::PlaceholderText, disabled);
+        dark.setColor(QPalette::Highlight, QColor(38, 110, 200));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::Link, QColor(90, 160, 255));
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(QPalette::Disabled, role, disabled);
+        QApplication::setPalette(dark);
+    } else {
+        QApplication::setPalette(QPalette()); // back to the system's
+    }
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -48,6 +49,8 @@ public:
     // Where the Open Recent menu takes its repositories from, most recent first.
     void setRecentRepositories(RecentRepositories source) { recentRepositories_ = std::move(source); }
 
+    // "light" and "dark" force that palette; anything else follows the system.
+    static void applyAppearance(const std::optional<QString>& theme);
     // The start banner with the version, git, update channel and web site.
     static QString welcome(UserDefaults& userDefaults);
 

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "Services/Theme.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -132,6 +133,22 @@ TEST(StartupBannerTest, BannerCarriesChannelGitAndWebSite)
     EXPECT_TRUE(banner.startsWith(u'\n'));
     EXPECT_TRUE(banner.contains(QStringLiteral("Update Channel: stable")));
     EXPECT_TRUE(banner.contains(QStringLiteral("Git: ")));
+}
+
+TEST(StartupAppearanceTest, OnlyTheExactThemeNamesForceAPalette)
+{
+    windowTestApplication();
+    const bool systemIsDark = Theme::isDark(QApplication::palette());
+    struct Case {
+        std::optional<QString> theme;
+        bool dark;
+    };
+    const Case cases[] = {{"dark", true}, {"light", false}, {"Dark", systemIsDark}, {"system", systemIsDark},
+                          {std::nullopt, systemIsDark}};
+    for (const Case& c : cases) {
+        AppDelegate::applyAppearance(c.theme);
+        EXPECT_EQ(Theme::isDark(QApplication::palette()), c.dark) << c.theme.value_or("none").toStdString();
+    }
 }
 
 } // namespace
