@@ -3,13 +3,13 @@
 
 namespace krel {
 
-ResultError GitFailure::classify(const GitResponseError& error, const QString& stderrText, const QString& fullOutput)
+ResultError GitFailure::classify(const GitResponseError& error, const QString& stderrText)
 {
     const bool collected = error.kind == GitResponseError::Kind::unknownError;
     if (!collected && error.kind != GitResponseError::Kind::errorExitCode)
         return error.toResultError();
     const QString err = collected ? error.stderrText : stderrText;
-    if (const auto connection = ConnectionError::from(collected ? error.stdoutText + '\n' + err : fullOutput))
+    if (const auto connection = ConnectionError::from(err))
         return ResultError::connection(connection);
     if (GitRequest::isLockedIndexLine(err))
         return ResultError(ResultError::Kind::repositoryIsLocked, err);

@@ -10,10 +10,8 @@ namespace krel {
 // The error a git failure shows, recognising git's well-known refusals in its error output.
 class GitFailure {
 public:
-    // `stderrText` and `fullOutput` are what a streamed run collected; a collecting run's
-    // failure carries its own outputs.
-    static ResultError classify(const GitResponseError& error, const QString& stderrText = {},
-                                const QString& fullOutput = {});
+    // `stderrText` is what a streamed run collected; a collecting run's failure carries its own.
+    static ResultError classify(const GitResponseError& error, const QString& stderrText = {});
 };
 
 } // namespace krel
