@@ -50,9 +50,10 @@ Result<Inflater::Progress> Inflater::inflate(std::string_view input, char* out, 
     }
 }
 
-Status Inflater::finish_exact(std::string_view input, char* out, size_t size)
+Status Inflater::finish_exact(std::string_view input, char* out, size_t size, size_t filled)
 {
-    BT_TRY_ASSIGN(Progress progress, inflate(input, out, size));
+    BT_TRY_ASSIGN(Progress progress, inflate(input, out + filled, size - filled));
+    progress.produced += filled;
     if (!progress.ended && progress.produced == size) {
         // The output is full; the stream may still owe its end marker.
         char probe;

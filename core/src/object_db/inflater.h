@@ -30,8 +30,9 @@ public:
     // Continues the current stream until the output is full, the input is used up or the
     // stream ends.
     Result<Progress> inflate(std::string_view input, char* out, size_t outSize);
-    // Continues the current stream into exactly `size` bytes and requires it to end there.
-    Status finish_exact(std::string_view input, char* out, size_t size);
+    // Continues the current stream until `out` holds exactly `size` bytes (the first `filled`
+    // of them already inflated) and requires it to end there.
+    Status finish_exact(std::string_view input, char* out, size_t size, size_t filled = 0);
 
     DeltaBaseCache& base_cache() { return baseCache_; }
 

@@ -87,7 +87,7 @@ Result<std::optional<Object>> read_loose_object(std::string_view objectsDir, con
                 .context("inflate loose object " + path);
         return std::optional<Object>(std::move(object));
     }
-    BT_TRY(inflater.finish_exact(rest, object.data.data() + early.size(), header.size - early.size())
+    BT_TRY(inflater.finish_exact(rest, object.data.data(), header.size, early.size())
                .context("inflate loose object " + path));
     return std::optional<Object>(std::move(object));
 }
