@@ -15,18 +15,18 @@ namespace krel {
 
 namespace {
 
-using OpenModuleResult = Result<GitModulePtr, ResultError>;
+using OpenModuleResult = GitResult<GitModulePtr>;
 
 // Reads the folder on a worker thread: it may sit on a slow or network disk.
 OpenModuleResult openModule(const QString& path)
 {
     if (!QFileInfo(path).isDir())
-        return OpenModuleResult::failure(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
+        return OpenModuleResult(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
     if (auto module = ::GitModule::locate(path)) {
         module->settings(); // loaded here so that menus and views never wait for the file
-        return OpenModuleResult::success(std::move(module));
+        return OpenModuleResult(std::move(module));
     }
-    return OpenModuleResult::failure(
+    return OpenModuleResult(
         ResultError(ResultError::Kind::generic, QStringLiteral("'") + path + QStringLiteral("' is not a Git repository")));
 }
 
@@ -178,10 +178,10 @@ void WindowManager::openRepository(const QString& path, GitModulePtr after, Open
 {
     openModules(this, {path}, [this, after, completion](std::vector<OpenModuleResult> results) {
         const OpenModuleResult& opened = results.front();
-        if (!opened.isSuccess()) {
+        if (!opened.ok()) {
             logError(opened.error().description());
             if (completion)
-                completion(OpenResult::failure(opened.error()));
+                completion(OpenResult(opened.error()));
             return;
         }
         showOpened(opened.value(), after, completion);
@@ -228,7 +228,7 @@ void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& a
         }
     }
     if (completion)
-        completion(OpenResult::success(chosen));
+        completion(OpenResult(chosen));
 }
 
 Session WindowManager::captureSession(const Session& given)
@@ -352,7 +352,7 @@ void WindowManager::restoreSession(const Session& restored, std::optional<QRectF
             KrelWindowController* previous = nullptr;
             for (int tabIndex = 0; tabIndex < window.tabs.size(); ++tabIndex) {
                 const OpenModuleResult& opened = results[next++];
-                if (!opened.isSuccess()) {
+                if (!opened.ok()) {
                     logError(opened.error().description());
                     continue;
                 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/GitModule.h"
-#include "Git/Result.h"
+#include "Models/GitResult.h"
 #include "Models/ResultError.h"
 #include "Services/Session.h"
 
@@ -35,7 +35,7 @@ public:
         QString path;
         QDateTime closeTime;
     };
-    using OpenResult = Result<KrelWindowController*, ResultError>;
+    using OpenResult = GitResult<KrelWindowController*>;
     using OpenCompletion = std::function<void(const OpenResult&)>;
     using RestoreCompletion = std::function<void(bool anyWindow)>;
 

@@ -73,5 +73,3 @@ void sortChangedFiles(benchmark::State& state)
 BENCHMARK(sortChangedFiles)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -73,8 +73,9 @@ TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.description().toStdString());
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(ErrorWindowController::text(c.error), c.text);
+        }
         EXPECT_EQ(ErrorWindowController::repairTitle(c.error, false), c.repair);
     }
     EXPECT_TRUE(ErrorWindowController::text(ResultError(Kind::gitAgreeingToXCodeLicenseRequired))

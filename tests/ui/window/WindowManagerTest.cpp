@@ -75,7 +75,7 @@ TEST_F(WindowManagerTest, FailedOpenIsLoggedAndChangesNothing)
     for (const std::string& path : {notARepository.path(), notARepository.path() + "/missing"}) {
         LogCapture log(LogLevel::Error);
         const auto result = tryOpen(path);
-        ASSERT_FALSE(result.isSuccess());
+        ASSERT_FALSE(result.ok());
         EXPECT_EQ(log.messages(LogLevel::Error), QStringList{result.error().description()});
         EXPECT_TRUE(result.error().description().contains(QString::fromStdString(path)));
     }

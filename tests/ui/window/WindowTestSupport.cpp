@@ -64,7 +64,7 @@ WindowManager::OpenResult WindowTest::tryOpen(const std::string& path)
     manager().openRepository(QString::fromStdString(path), nullptr,
                              [&result](const WindowManager::OpenResult& r) { result = r; });
     EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
-    return result.value_or(WindowManager::OpenResult::failure(ResultError(ResultError::Kind::unknown)));
+    return result.value_or(WindowManager::OpenResult(ResultError(ResultError::Kind::unknown)));
 }
 
 KrelWindowController* WindowTest::open(const std::string& path, GitModulePtr after)
@@ -73,7 +73,7 @@ KrelWindowController* WindowTest::open(const std::string& path, GitModulePtr aft
     manager().openRepository(QString::fromStdString(path), std::move(after),
                              [&result](const WindowManager::OpenResult& r) { result = r; });
     EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
-    if (!result || !result->isSuccess()) {
+    if (!result || !result->ok()) {
         ADD_FAILURE() << "cannot open " << path;
         return nullptr;
     }
