@@ -56,4 +56,3 @@ static void BM_RewrapCommitMessage(benchmark::State& state)
         benchmark::DoNotOptimize(krel::StringHelper::rewrapText(text, 72));
 }
 BENCHMARK(BM_RewrapCommitMessage);
-

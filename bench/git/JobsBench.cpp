@@ -142,4 +142,3 @@ void scheduleEmptyJobs(benchmark::State& state)
 BENCHMARK(scheduleEmptyJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-

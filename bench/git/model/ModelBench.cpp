@@ -73,4 +73,3 @@ void sortChangedFiles(benchmark::State& state)
 BENCHMARK(sortChangedFiles)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
