@@ -1,10 +1,11 @@
 # Every source folder contributes its files by globbing, so adding a file never means editing a list.
 
-# krel_glob(<var> <dir>...): all C and C++ sources below the given folders.
+# krel_glob(<var> <dir>...): all C and C++ sources below the given folders. Headers are listed too,
+# so that a header gaining Q_OBJECT is seen by AUTOMOC without a clean build.
 function(krel_glob var)
   set(patterns)
   foreach(dir ${ARGN})
-    list(APPEND patterns ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND patterns ${dir}/*.cpp ${dir}/*.c ${dir}/*.h)
   endforeach()
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
   set(${var} ${files} PARENT_SCOPE)
@@ -14,7 +15,9 @@ endfunction()
 function(krel_test name dir)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   krel_glob(sources ${dir})
-  if(NOT sources)
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.(c|cpp)$")
+  if(NOT compiled)
     return()
   endif()
   add_executable(${name} ${sources})
