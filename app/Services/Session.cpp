@@ -1,5 +1,7 @@
 #include "Services/Session.h"
 
+#include "Git/NumericCompare.h"
+
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 
@@ -205,35 +207,5 @@ std::optional<QRectF> Session::decodeRect(const QJsonValue& value)
 
 int Session::compareNames(const QString& a, const QString& b)
 {
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            const qsizetype si = i, sj = j;
-            while (i < a.size() && a[i].isDigit())
-                ++i;
-            while (j < b.size() && b[j].isDigit())
-                ++j;
-            // Compare the runs as numbers without overflow: drop leading zeros, then length, then digits.
-            QStringView ra = QStringView(a).mid(si, i - si), rb = QStringView(b).mid(sj, j - sj);
-            while (ra.size() > 1 && ra.front() == u'0')
-                ra = ra.mid(1);
-            while (rb.size() > 1 && rb.front() == u'0')
-                rb = rb.mid(1);
-            if (ra.size() != rb.size())
-                return ra.size() < rb.size() ? -1 : 1;
-            if (const int c = ra.compare(rb); c != 0)
-                return c < 0 ? -1 : 1;
-            continue;
-        }
-        const char32_t ca = QChar::toCaseFolded(a[i].unicode()), cb = QChar::toCaseFolded(b[j].unicode());
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
+    return compareNumerically(a, b, Qt::CaseInsensitive);
 }

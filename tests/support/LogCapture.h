@@ -35,6 +35,14 @@ public:
         QMutexLocker lock(&destination_->mutex);
         return destination_->lines;
     }
+    // Every captured message, at or above the level given at construction.
+    QStringList messages() const
+    {
+        QStringList result;
+        for (const auto& l : lines())
+            result << l.message;
+        return result;
+    }
     QStringList messages(LogLevel level) const
     {
         QStringList result;

@@ -1,6 +1,6 @@
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryStatus.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "StatusRecords.h"
 #include "support/TestRepo.h"
 
@@ -134,18 +134,18 @@ TEST(ChangedFile, UnexpectedPairsLogAndNameParsing)
         {Status::deleted, Status::added, Type::added, {}},
     };
     for (const auto& c : cases) {
-        LogCapture log;
+        LogCapture log(krel::LogLevel::Error);
         EXPECT_EQ(ChangedFile::newChangeType(c.index, c.workDir), c.type);
-        EXPECT_EQ(log.lines(), c.logs);
+        EXPECT_EQ(log.messages(), c.logs);
     }
 
-    LogCapture log;
+    LogCapture log(krel::LogLevel::Error);
     EXPECT_EQ(ChangedFile::parseStatus("R087"), Status::renamed);
     EXPECT_EQ(ChangedFile::parseStatus("C100"), Status::copied);
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_TRUE(log.messages().isEmpty());
     EXPECT_EQ(ChangedFile::parseStatus("X"), Status::unknown);
     EXPECT_EQ(ChangedFile::parseStatus(""), Status::unknown);
-    EXPECT_EQ(log.lines(), QStringList({"Unknown changed file status: X", "Unknown changed file status: "}));
+    EXPECT_EQ(log.messages(), QStringList({"Unknown changed file status: X", "Unknown changed file status: "}));
     EXPECT_EQ(ChangedFile::changeTypeFromLetter("X"), Type::unknown);
     EXPECT_EQ(ChangedFile::changeTypeFromRaw(8), Type::unknown);
     EXPECT_FALSE(ChangedFile::changeTypeFromRaw(9));

@@ -3,7 +3,7 @@
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/GitModule.h"
 #include "Git/Head.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -171,13 +171,13 @@ TEST(CoreBridge, FailingCoreCallBecomesTheErrorText)
     writeHead(repo, "not a head\n");
     const std::string expectedMessage = "read head in '" + gitDir + "': parse ref 'not a head'";
 
-    LogCapture log;
+    LogCapture log(krel::LogLevel::Error);
     const auto head = Head::read(*module);
     ASSERT_FALSE(head.ok());
     EXPECT_EQ(head.error().kind, ResultError::Kind::generic);
     EXPECT_EQ(head.error().text.toStdString(), "Unexpected error:\nread head in '" + gitDir +
                                                    "'\nparse ref 'not a head'\n\nPlease contact Krel support");
-    EXPECT_EQ(log.lines(), QStringList{q("Bt error: " + expectedMessage)});
+    EXPECT_EQ(log.messages(), QStringList{q("Bt error: " + expectedMessage)});
 
     // The message is handed over once: asking again finds none.
     EXPECT_EQ(BtError::toResult({BT_FAILED}).text, "Unexpected error:\n\n\nPlease contact Krel support");

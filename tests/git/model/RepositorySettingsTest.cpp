@@ -1,5 +1,5 @@
 #include "Git/GitModule.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestRepo.h"
 
 #include <QDir>
@@ -138,11 +138,11 @@ TEST(RepositorySettings, MalformedFileIsLoggedAndKeptAside)
     for (const QByteArray& content : {QByteArray(R"({"tabWidth": 8,)"), QByteArray("[1, 2]")}) {
         Fixture f;
         f.writeSettings(content);
-        LogCapture log;
+        LogCapture log(krel::LogLevel::Error);
         auto module = f.module();
         EXPECT_EQ(module->settings().values(), Values{});
-        ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_TRUE(log.lines()[0].startsWith("Cannot parse settings in '")) << log.lines()[0].toStdString();
+        ASSERT_EQ(log.messages().size(), 1);
+        EXPECT_TRUE(log.messages()[0].startsWith("Cannot parse settings in '")) << log.messages()[0].toStdString();
 
         module->settings().modify([](Values& v) { v.tabWidth = 3; });
         RepositorySettings::save(*module);
@@ -198,9 +198,9 @@ TEST(RepositorySettings, FailedWriteIsLoggedAndKeptInMemory)
     auto module = f.module();
     module->settings().modify([](Values& v) { v.tabWidth = 6; });
     ASSERT_TRUE(QDir(f.gitDir).mkdir("krel-settings")); // the file cannot be replaced
-    LogCapture log;
+    LogCapture log(krel::LogLevel::Error);
     RepositorySettings::save(*module);
-    ASSERT_EQ(log.lines().size(), 2);
-    EXPECT_TRUE(log.lines()[0].startsWith("Cannot write settings to 'file://")) << log.lines()[0].toStdString();
+    ASSERT_EQ(log.messages().size(), 2);
+    EXPECT_TRUE(log.messages()[0].startsWith("Cannot write settings to 'file://")) << log.messages()[0].toStdString();
     EXPECT_EQ(module->settings().values().tabWidth, 6);
 }

@@ -1,5 +1,5 @@
 #include "Git/RevisionInfo.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +42,15 @@ TEST(RevisionInfo, RecordsThatDoNotFit)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record.toStdString());
-        LogCapture log;
+        LogCapture log(krel::LogLevel::Error);
         const auto info = RevisionInfo::parse(c.record);
         ASSERT_EQ(info.has_value(), c.seconds.has_value());
         if (info) {
             EXPECT_EQ(info->authorDate.toSecsSinceEpoch(), *c.seconds);
             EXPECT_EQ(info->message, c.message);
-            EXPECT_TRUE(log.lines().isEmpty());
+            EXPECT_TRUE(log.messages().isEmpty());
         } else {
-            EXPECT_EQ(log.lines(), QStringList{c.log + c.record + "'"});
+            EXPECT_EQ(log.messages(), QStringList{c.log + c.record + "'"});
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "Git/BugtrackerCollection.h"
 #include "Git/BugtrackerRulesFile.h"
 #include "Git/GitModule.h"
-#include "LogLines.h"
+#include "support/LogCapture.h"
 #include "support/TestRepo.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using krel::test::LogLines;
+using krel::test::LogCapture;
 using krel::test::TempDir;
 using Level = BugtrackerLinkDefinition::Level;
 
@@ -87,9 +87,9 @@ TEST(Bugtracker, LaterRulesWinOverlapsAndOnlyWebTemplatesLink)
 
 TEST(Bugtracker, InvalidExpressionsMakeNoRule)
 {
-    LogLines log;
+    LogCapture log(krel::LogLevel::Warning);
     EXPECT_FALSE(BugtrackerLinkDefinition::create("bad", Level::Local, "(unclosed", "https://x"));
-    EXPECT_EQ(log.lines(), QStringList{"Invalid bugtracker regex: '(unclosed'"});
+    EXPECT_EQ(log.messages(), QStringList{"Invalid bugtracker regex: '(unclosed'"});
 }
 
 TEST(Bugtracker, PathologicalExpressionGivesUpWithoutBlockingTheCaller)
@@ -150,16 +150,16 @@ TEST(Bugtracker, ReaderSkipsForeignSectionsAndBadLines)
                "[issuetracker \"ok\"]\n  regex=\"#(\\\\d+)\"\n  url =  \"bad spacing\"\n  url = \"https://ok/$1\"\n"
                "  colour = \"red\"\n[issuetracker \"broken\"]\n  regex = \"(\"\n  url = \"https://b\"\n");
     file.close();
-    LogLines log;
+    LogCapture log(krel::LogLevel::Warning);
     const auto read = BugtrackerLinkDefinition::loadIssues(path, Level::Shared);
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0]->name(), "ok");
     EXPECT_EQ(read[0]->regexString(), "#(\\d+)");
     EXPECT_EQ(read[0]->urlString(), "https://ok/$1");
     EXPECT_EQ(read[0]->level(), Level::Shared);
-    EXPECT_TRUE(log.lines().contains("Cannot parse value in '  url =  \"bad spacing\"'")) << log.lines().join("|").toStdString();
-    EXPECT_TRUE(log.lines().contains("Unknown section entry: 'colour'"));
-    EXPECT_TRUE(log.lines().contains("Invalid bugtracker regex: '('"));
+    EXPECT_TRUE(log.messages().contains("Cannot parse value in '  url =  \"bad spacing\"'")) << log.messages().join("|").toStdString();
+    EXPECT_TRUE(log.messages().contains("Unknown section entry: 'colour'"));
+    EXPECT_TRUE(log.messages().contains("Invalid bugtracker regex: '('"));
 }
 
 TEST(Bugtracker, SavingWritesEachLevelToItsFileAndReportsFailures)

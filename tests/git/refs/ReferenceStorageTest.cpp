@@ -1,10 +1,10 @@
 #include "Git/ReferenceStorage.h"
-#include "LogLines.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 using Pair = ReferenceStorage::UpstreamTrackingReference;
-using krel::test::LogLines;
+using krel::test::LogCapture;
 
 namespace {
 
@@ -29,7 +29,7 @@ GitConfigSection section(const QString& name, const QString& sub, QList<QPair<QS
 
 TEST(ReferenceStorage, ReadsUpstreamBindingsFromBranchSections)
 {
-    LogLines log;
+    LogCapture log(krel::LogLevel::Warning);
     const QList<GitConfigSection> config = {
         section("branch", "topic", {{"remote", "origin"}, {"merge", "refs/heads/topic"}}),
         section("branch", "main", {{"remote", "upstream"}, {"merge", "refs/heads/dev"}, {"remote", "origin"},
@@ -46,7 +46,7 @@ TEST(ReferenceStorage, ReadsUpstreamBindingsFromBranchSections)
                            {"refs/heads/main", "refs/remotes/origin/main"},
                            {"refs/heads/main", "refs/remotes/other/main"},
                            {"refs/heads/topic", "refs/remotes/origin/topic"}}));
-    EXPECT_EQ(log.lines(), QStringList{"Invalid upstream binding: refs/heads/bare -> origin:main"});
+    EXPECT_EQ(log.messages(), QStringList{"Invalid upstream binding: refs/heads/bare -> origin:main"});
 }
 
 TEST(ReferenceStorage, LaysOutKindsUpstreamsAndHead)
@@ -77,11 +77,11 @@ TEST(ReferenceStorage, MatchesTheCheckedOutBranchByExactName)
         EXPECT_EQ(storage->headSha(), t.shas[index]);
     }
 
-    LogLines log;
+    LogCapture log(krel::LogLevel::Warning);
     const auto unborn = ReferenceStorage::create(t, {}, {}, Head::reference("refs/heads/MAIN"));
     EXPECT_FALSE(unborn->activeBranchIndex());
     EXPECT_FALSE(unborn->headSha());
-    EXPECT_EQ(log.lines(), QStringList{"Failed to find reference for active branch refs/heads/MAIN"});
+    EXPECT_EQ(log.messages(), QStringList{"Failed to find reference for active branch refs/heads/MAIN"});
 }
 
 TEST(ReferenceStorage, DetachedEmptyAndReplacedHeads)

@@ -1,9 +1,9 @@
 #include "Git/RepositoryReferences.h"
-#include "LogLines.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-using krel::test::LogLines;
+using krel::test::LogCapture;
 using State = ReferenceFilterState;
 
 namespace {
@@ -33,7 +33,7 @@ QStringList names(const auto& list)
 
 TEST(RepositoryReferences, BuildsSortedItemsAndSkipsWhatIsNotShown)
 {
-    LogLines log;
+    LogCapture log(krel::LogLevel::Warning);
     const auto storage = storageOf({{"refs/heads/main", '1'},
                                     {"refs/heads/topic-10", '2'},
                                     {"refs/heads/topic-9", '2'},
@@ -49,7 +49,7 @@ TEST(RepositoryReferences, BuildsSortedItemsAndSkipsWhatIsNotShown)
     EXPECT_EQ(names(refs.localBranches()), QStringList({"refs/heads/main", "refs/heads/topic-9", "refs/heads/topic-10"}));
     EXPECT_EQ(names(refs.remoteBranches()), QStringList({"refs/remotes/origin/main"}));
     EXPECT_EQ(names(refs.tags()), QStringList({"refs/tags/v1"}));
-    EXPECT_EQ(log.lines(), QStringList{"Cannot parse reference refs/notes/commits"});
+    EXPECT_EQ(log.messages(), QStringList{"Cannot parse reference refs/notes/commits"});
 
     ASSERT_TRUE(refs.activeBranch());
     EXPECT_EQ(refs.activeBranch()->fullReference(), "refs/heads/main");

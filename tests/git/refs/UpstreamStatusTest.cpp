@@ -1,9 +1,9 @@
 #include "Git/UpstreamStatusCache.h"
-#include "LogLines.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-using krel::test::LogLines;
+using krel::test::LogCapture;
 
 TEST(UpstreamStatus, Description)
 {
@@ -22,19 +22,19 @@ TEST(UpstreamStatusCache, EqualityLogsOnlyTheFirstCachesDifferences)
     const UpstreamStatusCache both({{"refs/heads/a", {1, 2}}, {"refs/heads/b", {0, 0}}});
     const UpstreamStatusCache onlyA({{"refs/heads/a", {1, 2}}});
     {
-        LogLines log;
+        LogCapture log(krel::LogLevel::Warning);
         EXPECT_TRUE(both == UpstreamStatusCache({{"refs/heads/a", {1, 2}}, {"refs/heads/b", {0, 0}}}));
-        EXPECT_TRUE(log.lines().isEmpty());
+        EXPECT_TRUE(log.messages().isEmpty());
     }
     {
-        LogLines log;
+        LogCapture log(krel::LogLevel::Warning);
         EXPECT_FALSE(both == onlyA);
-        ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_TRUE(log.lines()[0].startsWith("behind ahead for refs/heads/b doesn't match: ")) << log.lines()[0].toStdString();
+        ASSERT_EQ(log.messages().size(), 1);
+        EXPECT_TRUE(log.messages()[0].startsWith("behind ahead for refs/heads/b doesn't match: ")) << log.messages()[0].toStdString();
     }
     {
-        LogLines log;
+        LogCapture log(krel::LogLevel::Warning);
         EXPECT_FALSE(onlyA == both);
-        EXPECT_TRUE(log.lines().isEmpty());
+        EXPECT_TRUE(log.messages().isEmpty());
     }
 }
