@@ -40,9 +40,11 @@ void RevisionSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QRect textRect = option.rect.adjusted(int(left), 0, -2, 0);
     const bool selected = option.state & QStyle::State_Selected;
     painter->setFont(opt.font);
-    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                             : opt.palette.color(row->isReachable ? QPalette::Text : QPalette::PlaceholderText));
-    if (!row->isReachable && !selected)
+    if (selected)
+        painter->setPen(option.palette.color(QPalette::HighlightedText));
+    else if (row->isReachable)
+        painter->setPen(option.palette.color(QPalette::Text));
+    else
         painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(opt.font).elidedText(text, Qt::ElideRight, textRect.width()));

@@ -106,7 +106,7 @@ QVariant RevisionTableModel::data(const QModelIndex& index, int role) const
         return font;
     }
     case Qt::ForegroundRole:
-        return row->isReachable ? QVariant() : QVariant(Theme::shared().secondaryLabelColor.color());
+        return row->isReachable ? QVariant() : QVariant(Theme::shared().secondaryLabelColor.color(palette_));
     case DecoratedRevisionRole: return QVariant::fromValue(static_cast<void*>(row));
     default: return {};
     }

@@ -3,6 +3,7 @@
 #include "UI/RevisionsDataSource.h"
 
 #include <QAbstractTableModel>
+#include <QPalette>
 
 // The revision table's rows: one per visible row of the data source, decorated as the view
 // asks for them, so a list of a million commits costs nothing until it is scrolled.
@@ -16,6 +17,8 @@ public:
     explicit RevisionTableModel(RevisionsDataSource& source, QObject* parent = nullptr);
 
     RevisionsDataSource& source() const { return source_; }
+    // The view's palette, for the colours that follow the light or dark appearance.
+    void setPalette(const QPalette& palette) { palette_ = palette; }
     DecoratedRevision* decoratedRow(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -31,4 +34,5 @@ private:
     QString text(const DecoratedRevision& row, int column) const;
 
     RevisionsDataSource& source_;
+    QPalette palette_;
 };

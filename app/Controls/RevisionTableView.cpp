@@ -30,6 +30,7 @@ RevisionTableView::RevisionTableView(QWidget* parent)
 void RevisionTableView::setRevisionModel(RevisionTableModel* model)
 {
     model_ = model;
+    model_->setPalette(palette());
     setModel(model);
     QHeaderView* header = horizontalHeader();
     header->setSectionResizeMode(RevisionTableModel::Subject, QHeaderView::Stretch);
@@ -116,4 +117,11 @@ void RevisionTableView::leaveEvent(QEvent* event)
         delegate_->hoveredPoint = QPersistentModelIndex();
         viewport()->update(visualRect(old));
     }
+}
+
+void RevisionTableView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && model_)
+        model_->setPalette(palette());
+    QTableView::changeEvent(event);
 }

@@ -27,6 +27,7 @@ public:
     void selectCommits(const QList<Sha>& commits);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
