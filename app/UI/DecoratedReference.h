@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/Reference.h"
+
+#include <QIcon>
+
+#include <cstdint>
+#include <optional>
+
+// One reference label of a revision-list row.
+struct DecoratedReference {
+    ReferencePtr reference;
+    QIcon icon; // null: no icon
+    // The graph line whose colour the label takes; branches always carry one.
+    std::optional<uint8_t> graphColumn;
+};

@@ -1,0 +1,135 @@
+#include "RevisionListRepository.h"
+
+#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtRecords.h"
+#include "Git/GitConfigSection.h"
+#include "Git/Head.h"
+#include "Git/ReferenceStorage.h"
+#include "Git/RepositoryReferences.h"
+#include "bt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace krel::test {
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+ReferenceStorage::Table readTable(const TestRepo& repo)
+{
+    BtReferences refs{};
+    if (bt_get_references(repo.gitDir().c_str(), false, &refs).rawValue != BT_OK)
+        return {};
+    auto table = ReferenceStorage::tableFromCore(refs);
+    bt_free_references(&refs);
+    return table;
+}
+
+std::optional<Head> readHead(const TestRepo& repo)
+{
+    BtHead head{};
+    if (bt_get_head(repo.gitDir().c_str(), &head).rawValue != BT_OK)
+        return std::nullopt;
+    auto value = head.name ? Head::reference(QString::fromUtf8(head.name)) : Head::detached(Sha::fromBt(head.oid));
+    bt_free_head(&head);
+    return value;
+}
+
+QList<GitConfigSection> branchSections(TestRepo& repo)
+{
+    QList<GitConfigSection> sections;
+    const auto result = repo.tryGit({"config", "--local", "--get-regexp", "^branch\\."});
+    for (const auto& line : splitLines(result.out)) {
+        const QString text = q(line);
+        const qsizetype space = text.indexOf(u' ');
+        const QString key = text.left(space);
+        const QString branch = key.mid(7, key.lastIndexOf(u'.') - 7);
+        if (sections.isEmpty() || sections.last().subSection != branch)
+            sections.append({"branch", branch, {}});
+        sections.last().variables.append({key.mid(key.lastIndexOf(u'.') + 1), text.mid(space + 1)});
+    }
+    return sections;
+}
+
+RevisionStoragePtr readRevisions(TestRepo& repo)
+{
+    std::vector<Sha> shas;
+    std::vector<Sha> parents;
+    std::vector<int64_t> indexes;
+    const auto head = repo.tryGit({"rev-parse", "--verify", "-q", "HEAD"});
+    std::vector<std::string> args{"log", "--topo-order", "--format=%H %P", "--branches", "--tags", "--remotes"};
+    if (head.exitCode == 0)
+        args.push_back("HEAD");
+    for (const auto& line : repo.lines(args)) {
+        const QStringList words = q(line).split(u' ', Qt::SkipEmptyParts);
+        shas.push_back(*Sha::fromString(words[0]));
+        indexes.push_back(int64_t(parents.size()));
+        for (qsizetype i = 1; i < words.size(); ++i)
+            parents.push_back(*Sha::fromString(words[i]));
+    }
+    return std::make_shared<const RevisionStorage>(std::move(shas), std::move(parents), std::move(indexes), true,
+                                                   false);
+}
+
+RepositoryStashesPtr readStashes(TestRepo& repo)
+{
+    BtStashes raw{};
+    if (bt_get_stashes(repo.path().c_str(), repo.gitDir().c_str(), &raw).rawValue != BT_OK)
+        return std::make_shared<const RepositoryStashes>(std::vector<std::shared_ptr<const StashRevision>>{});
+    auto stashes = BtRecords::stashes(raw);
+    bt_free_stashes(&raw);
+    return stashes;
+}
+
+} // namespace
+
+LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter, const QStringList& hidden, bool hideTags)
+{
+    LoadedRepository loaded;
+    loaded.gitModule = std::make_shared<::GitModule>(q(repo.path()), q(repo.gitDir()));
+    loaded.data = std::make_shared<RepositoryData>();
+    auto storage = ReferenceStorage::create(readTable(repo), {},
+                                            ReferenceStorage::readUpstreams(branchSections(repo)), readHead(repo));
+    loaded.data->references = std::make_shared<const RepositoryReferences>(storage, QStringList(), hidden, filter,
+                                                                           hideTags);
+    loaded.data->revisionStorage = readRevisions(repo);
+    loaded.data->stashes = readStashes(repo);
+    return loaded;
+}
+
+RevisionsDataSource::HeadersLoader coreHeadersLoader()
+{
+    return [](const ::GitModule& module, const std::vector<Sha>& shas) -> GitResult<std::vector<RevisionHeader>> {
+        std::vector<BtOid> oids;
+        for (const Sha& sha : shas)
+            oids.push_back(sha.toBt());
+        BtRevisionHeaders raw{};
+        const QByteArray path = module.path().toUtf8();
+        const QByteArray gitDir = module.gitDirectory().toUtf8();
+        const BtResult status = bt_get_revision_headers(path.constData(), gitDir.constData(), oids.data(),
+                                                        oids.size(), &raw);
+        if (status.rawValue != BT_OK)
+            return BtError::toResult(status);
+        auto headers = BtRecords::revisionHeaders(raw);
+        bt_free_revision_headers(&raw);
+        return headers;
+    };
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace krel::test

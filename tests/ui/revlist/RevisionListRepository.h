@@ -1,0 +1,30 @@
+#pragma once
+
+// Loads what the revision list shows of a test repository: references and stashes through the
+// core, the commit list exactly as `git log --topo-order` prints it.
+
+#include "Git/GitModule.h"
+#include "Git/RepositoryData.h"
+#include "UI/RevisionsDataSource.h"
+#include "support/TestRepo.h"
+
+#include <QStringList>
+
+namespace krel::test {
+
+struct LoadedRepository {
+    GitModulePtr gitModule;
+    std::shared_ptr<RepositoryData> data;
+};
+
+// `filter` and `hidden` are the repository's filter and hide lists.
+LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter = {}, const QStringList& hidden = {},
+                                bool hideTags = false);
+
+// Headers through the core, as the application reads them.
+RevisionsDataSource::HeadersLoader coreHeadersLoader();
+
+// Runs queued main-thread work until `done` holds or a few seconds pass.
+bool waitFor(const std::function<bool()>& done);
+
+} // namespace krel::test

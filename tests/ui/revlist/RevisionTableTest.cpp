@@ -1,0 +1,171 @@
+#include "Controls/RevisionListGraphPainter.h"
+#include "Controls/RevisionTableView.h"
+#include "Jobs/JobQueue.h"
+#include "ui/Palettes.h"
+#include "RevisionListRepository.h"
+#include "ui/UiApplication.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace krel::test;
+
+namespace {
+
+Sha sha(const std::string& hex) { return *Sha::fromString(QString::fromStdString(hex)); }
+
+// main with a merged feature branch, a fix branch left open, a tag and a stash.
+void buildBranches(TestRepo& repo)
+{
+    repo.commitFile("a.txt", "1", "Initial commit");
+    repo.branch("feature");
+    repo.branch("fix");
+    repo.commitFile("b.txt", "1", "Add the build script");
+    repo.checkout("feature");
+    repo.commitFile("f.txt", "1", "Start the feature");
+    repo.commitFile("f.txt", "2", "Finish the feature");
+    repo.checkout("fix");
+    repo.commitFile("x.txt", "1", "Fix the crash on start");
+    repo.checkout("main");
+    repo.merge({"feature"}, "Merge branch 'feature'");
+    repo.tag("v1.0");
+    repo.commitFile("a.txt", "2", "Update the readme");
+    repo.write("a.txt", "3");
+    repo.stash("Try another layout");
+}
+
+struct TableHarness {
+    std::shared_ptr<krel::JobQueue> queue = krel::JobQueue::create();
+    LoadedRepository loaded;
+    RevisionsDataSource source{coreHeadersLoader()};
+    RevisionTableModel model{source};
+    RevisionTableView view;
+
+    explicit TableHarness(TestRepo& repo)
+        : loaded(loadRepository(repo))
+    {
+        view.setRevisionModel(&model);
+        source.reload(*loaded.data, loaded.data->revisionStorage, loaded.gitModule, queue);
+        view.resize(900, 260);
+    }
+    bool headersLoaded()
+    {
+        for (int64_t r = 0; r < source.rowCount(); ++r) {
+            auto row = source.decorated(r);
+            if (!row || !row->revisionHeader)
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(RevisionTable, ColumnsAndCellTextsFollowGit)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    TableHarness t(repo);
+    ASSERT_EQ(t.model.columnCount(), 4);
+    EXPECT_EQ(t.model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Subject"));
+    EXPECT_EQ(t.model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
+    ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
+
+    const auto expected = repo.lines({"log", "--topo-order", "--format=%h|%an|%s", "--branches", "--tags", "HEAD"});
+    // Row 0 is the stash, shown by its own message.
+    EXPECT_EQ(t.model.index(0, RevisionTableModel::Subject).data().toString(), QStringLiteral("Try another layout"));
+    ASSERT_EQ(t.model.rowCount(), int(expected.size()) + 1);
+    for (int r = 1; r < t.model.rowCount(); ++r) {
+        const QStringList parts = QString::fromStdString(expected[size_t(r - 1)]).split(u'|');
+        EXPECT_EQ(t.model.index(r, RevisionTableModel::ShaColumn).data().toString(), parts[0].left(7));
+        EXPECT_EQ(t.model.index(r, RevisionTableModel::Author).data().toString(), parts[1]);
+        EXPECT_EQ(t.model.index(r, RevisionTableModel::Subject).data().toString(), parts[2]);
+    }
+    // HEAD's row is bold; the open fix branch is not reachable from HEAD.
+    EXPECT_TRUE(t.model.index(1, 0).data(Qt::FontRole).value<QFont>().bold());
+    const int fixRow = int(*t.source.visualGraph()->row(sha(repo.revParse("fix"))));
+    EXPECT_FALSE(t.model.decoratedRow(fixRow)->isReachable);
+    EXPECT_TRUE(t.model.index(fixRow, 1).data(Qt::ForegroundRole).isValid());
+}
+
+TEST(RevisionTable, StashSubjects)
+{
+    struct Case {
+        const char* message;
+        bool isStash;
+        const char* shown;
+    };
+    const Case cases[] = {{"On main: Try this", true, "Try this"},
+                          {"WIP on main: 1234567 Commit", true, "WIP on main: 1234567 Commit"},
+                          {"No separator", true, "No separator"},
+                          {"Fix: the crash", false, "Fix: the crash"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RevisionTableModel::subjectText(QString::fromUtf8(c.message), c.isStash), QString::fromUtf8(c.shown))
+            << c.message;
+}
+
+TEST(RevisionTable, CollapsingAndExpandingAMergeKeepsTheSelection)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    repo.git({"branch", "-D", "feature"});
+    TableHarness t(repo);
+    const Sha merge = sha(repo.revParse("v1.0"));
+    const Sha readme = sha(repo.revParse("main"));
+    const Sha start = sha(repo.revParse("v1.0^2~1"));
+    const int rows = t.model.rowCount();
+
+    t.view.selectCommits({readme, merge});
+    t.view.setMergeCollapsed(merge, true, *t.loaded.data, t.loaded.gitModule, t.queue);
+    EXPECT_EQ(t.model.rowCount(), rows - 2);
+    EXPECT_EQ(t.view.selectedCommits(), (QList<Sha>{readme, merge}));
+
+    t.view.setMergeCollapsed(merge, false, *t.loaded.data, t.loaded.gitModule, t.queue);
+    EXPECT_EQ(t.model.rowCount(), rows);
+    EXPECT_EQ(t.view.selectedCommits(), (QList<Sha>{readme, merge}));
+
+    // A selected commit hidden by the collapse drops out; with none left, row 0 is selected.
+    t.view.selectCommits({start});
+    t.view.setMergeCollapsed(merge, true, *t.loaded.data, t.loaded.gitModule, t.queue);
+    EXPECT_EQ(t.view.selectedCommits(), (QList<Sha>{t.source.visualGraph()->sha(0)}));
+}
+
+TEST(RevisionTable, ClickOnAMergePointTogglesIt)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    TableHarness t(repo);
+    t.view.show();
+    const Sha merge = sha(repo.revParse("v1.0"));
+    const int row = int(*t.source.visualGraph()->row(merge));
+    QList<Sha> requested;
+    QObject::connect(t.view.subjectDelegate(), &RevisionSubjectDelegate::mergeCollapseRequested,
+                     [&](const Sha& s) { requested.append(s); });
+    const DecoratedRevision* decorated = t.model.decoratedRow(row);
+    const QRect cell = t.view.visualRect(t.model.index(row, 0));
+    const QPointF point = RevisionListGraphPainter::pointRect(*decorated, cell.height()).center() + cell.topLeft();
+    QTest::mouseClick(t.view.viewport(), Qt::LeftButton, {}, point.toPoint());
+    EXPECT_EQ(requested, QList<Sha>{merge});
+}
+
+TEST(RevisionTable, ScreenshotsInLightAndDarkPalettes)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    TableHarness t(repo);
+    ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
+    const QString folder = QDir(QString(QT_TESTCASE_BUILDDIR)).filePath("screenshots");
+    QDir().mkpath(folder);
+    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        t.view.setPalette(palette);
+        const QImage image = t.view.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(folder + "/revision-list-" + name + ".png"));
+    }
+}
