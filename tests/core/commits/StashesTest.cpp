@@ -1,19 +1,15 @@
 #include "core/walk/HistoryRepo.h"
+#include "core/LastError.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+using krel::test::lastError;
+
 using namespace krel::test;
 
 namespace {
-
-std::string lastError()
-{
-    std::vector<uint8_t> buffer(4096);
-    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
-    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
-}
 
 struct Listed {
     BtResult status{};

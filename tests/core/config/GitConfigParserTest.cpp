@@ -1,4 +1,5 @@
 #include "bt.h"
+#include "core/LastError.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using krel::test::lastError;
 
 namespace {
 
@@ -18,13 +21,6 @@ struct Parsed {
     // (name, subsection) per section with its variables.
     std::vector<std::pair<std::pair<std::string, std::string>, Entries>> sections;
 };
-
-std::string lastError()
-{
-    std::vector<uint8_t> buffer(4096);
-    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
-    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
-}
 
 void writeFile(const std::string& path, std::string_view text)
 {

@@ -1,4 +1,5 @@
 #include "OdbFixtures.h"
+#include "core/LastError.h"
 
 #include "bt.h"
 
@@ -7,16 +8,11 @@
 #include <cstdio>
 #include <sstream>
 
+using krel::test::lastError;
+
 using krel::test::TestRepo;
 
 namespace {
-
-std::string lastError()
-{
-    uint8_t buffer[4096];
-    const int64_t len = bt_get_last_error(buffer, sizeof buffer);
-    return len > 0 ? std::string(reinterpret_cast<char*>(buffer), size_t(len)) : std::string();
-}
 
 BtOid btOid(const std::string& hex) { return bt::oidToBt(krel::test::oid(hex)); }
 

@@ -1,4 +1,5 @@
 #include "bt.h"
+#include "core/LastError.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,11 @@
 #include <utility>
 #include <vector>
 
+using krel::test::lastError;
+
 using krel::test::TestRepo;
 
 namespace {
-
-std::string lastError()
-{
-    std::vector<uint8_t> buffer(4096);
-    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
-    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
-}
 
 struct Collected {
     BtResult result;

@@ -1,8 +1,11 @@
 #include "core/walk/HistoryRepo.h"
+#include "core/LastError.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+using krel::test::lastError;
 
 using namespace krel::test;
 
@@ -14,13 +17,6 @@ struct Listed {
     uint64_t hash = 0;
     std::string error;
 };
-
-std::string lastError()
-{
-    std::vector<uint8_t> buffer(4096);
-    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
-    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
-}
 
 Listed listRefs(TestRepo& repo, bool excludeTags = false)
 {

@@ -1,4 +1,5 @@
 #include "bt.h"
+#include "core/LastError.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+using krel::test::lastError;
 
 namespace {
 
@@ -28,13 +31,6 @@ struct Loaded {
     std::vector<std::string> ignore;
     std::vector<Entry> repositories;
 };
-
-std::string lastError()
-{
-    std::vector<uint8_t> buffer(4096);
-    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
-    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
-}
 
 std::string readFile(const std::string& path)
 {

@@ -1,4 +1,5 @@
 #include "core/walk/HistoryRepo.h"
+#include "core/LastError.h"
 
 #include "ffi/handles.h"
 #include "object_db/object_db.h"
@@ -12,6 +13,8 @@
 #include <map>
 #include <set>
 
+using krel::test::lastError;
+
 using namespace krel::test;
 
 namespace {
@@ -21,13 +24,6 @@ struct Walked {
     std::vector<std::vector<std::string>> commits; // id, then parents
     std::string error;
 };
-
-std::string lastError()
-{
-    std::vector<uint8_t> buffer(4096);
-    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
-    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
-}
 
 Walked collect(BtResult status, BtRevisions& out)
 {
