@@ -304,6 +304,42 @@ void bt_free_string(char **string);
 
 /* ---- Child processes --------------------------------------------------------------------- */
 
+/* Output of bt_run_process; released with bt_free_process_output. exit_code is the child's exit
+ * status, or 128 + the signal number when a signal ended it. The byte buffers are raw. */
+typedef struct BtProcessOutput {
+    int32_t exit_code;
+    uint8_t *stdout_ptr;
+    size_t stdout_len;
+    size_t stdout_cap;
+    uint8_t *stderr_ptr;
+    size_t stderr_len;
+    size_t stderr_cap;
+} BtProcessOutput;
+
+/* One chunk of a streaming run: stream 0 is standard output, 1 standard error. The bytes are
+ * valid only during the call. */
+typedef void (*BtProcessOutputCallback)(void *context, uint8_t stream, const uint8_t *data, size_t len);
+
+/* env_ptr holds names and values alternately (env_len counts strings); the pairs are set on top
+ * of this process's environment. stdin_ptr may be null. */
+BtResult bt_run_process(const char *path, const char *current_dir, const char *const *args_ptr, size_t args_len,
+                        const char *const *env_ptr, size_t env_len, const uint8_t *stdin_ptr, size_t stdin_len,
+                        BtProcessOutput *output);
+void bt_free_process_output(BtProcessOutput *output);
+
+/* Streams the child's output to `callback` (standard output cut after LF, standard error after
+ * LF, CR or CR LF). Returns 2 (canceled) when the child was killed through `token`. */
+BtResult bt_spawn_process(const char *path, const char *current_dir, const char *const *args_ptr, size_t args_len,
+                          const char *const *env_ptr, size_t env_len, const uint8_t *stdin_ptr, size_t stdin_len,
+                          void *context, BtProcessOutputCallback callback, BtProcessCancellationToken *token,
+                          int32_t *exit_code);
+
+BtProcessCancellationToken bt_process_cancellation_token_new(void);
+/* Kills the process group of the token's running child; a kill before the child has started
+ * kills it as soon as it exists. */
+BtResult bt_process_cancellation_token_kill(BtProcessCancellationToken *token);
+void bt_process_cancellation_token_free(BtProcessCancellationToken *token);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,152 @@
+#include "Jobs/JobMonitor.h"
+#include "Models/CredentialRedactor.h"
+
+#include <QRegularExpression>
+
+namespace krel {
+
+const std::shared_ptr<JobMonitor>& JobMonitor::shared()
+{
+    static const auto monitor = std::make_shared<JobMonitor>();
+    return monitor;
+}
+
+std::optional<double> JobMonitor::progress() const
+{
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+std::optional<QString> JobMonitor::progressMessage() const
+{
+    std::lock_guard lock(mutex_);
+    return message_;
+}
+
+JobMonitorState JobMonitor::state() const
+{
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+QString JobMonitor::output() const
+{
+    std::lock_guard lock(mutex_);
+    return output_;
+}
+
+JobMonitor::Action JobMonitor::cancelationAction() const
+{
+    std::lock_guard lock(mutex_);
+    return cancelationAction_;
+}
+
+void JobMonitor::setCancelationAction(Action action)
+{
+    std::lock_guard lock(mutex_);
+    cancelationAction_ = std::move(action);
+}
+
+JobMonitor::Action JobMonitor::progressAction() const
+{
+    std::lock_guard lock(mutex_);
+    return progressAction_;
+}
+
+void JobMonitor::setProgressAction(Action action)
+{
+    std::lock_guard lock(mutex_);
+    progressAction_ = std::move(action);
+}
+
+void JobMonitor::cancel()
+{
+    std::lock_guard lock(mutex_);
+    if (state_ == JobMonitorState::canceled)
+        return;
+    message_ = QStringLiteral("canceled");
+    state_ = JobMonitorState::canceled;
+    if (cancelationAction_)
+        cancelationAction_();
+}
+
+void JobMonitor::setState(JobMonitorState state)
+{
+    std::lock_guard lock(mutex_);
+    state_ = state;
+}
+
+void JobMonitor::fail(const QString& message) { update(100, message, JobMonitorState::failed, false); }
+
+void JobMonitor::succeed(const QString& message) { update(100, message, JobMonitorState::succeeded, false); }
+
+void JobMonitor::update(double progress, const QString& message, JobMonitorState state)
+{
+    update(progress, message, state, true);
+}
+
+void JobMonitor::update(double progress, const QString& message, JobMonitorState state, bool notify)
+{
+    std::lock_guard lock(mutex_);
+    progress_ = progress;
+    message_ = message;
+    state_ = state;
+    if (notify && progressAction_)
+        progressAction_();
+}
+
+void JobMonitor::appendOutput(const QString& text)
+{
+    const QString safe = CredentialRedactor::redact(text);
+    std::lock_guard lock(mutex_);
+    output_ += safe;
+}
+
+void JobMonitor::appendOutputs(const QString& first, const QString& second)
+{
+    const QString safe = CredentialRedactor::redact(first) + CredentialRedactor::redact(second);
+    std::lock_guard lock(mutex_);
+    output_ += safe;
+}
+
+bool JobMonitor::updateProgress(const QString& gitOutput)
+{
+    static const QRegularExpression pattern(QStringLiteral("([A-z ]+):\\s+(\\d+)%.*?(\r)?"));
+    QRegularExpressionMatch last;
+    for (auto it = pattern.globalMatch(gitOutput); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    bool ok = false;
+    const int percent = last.captured(2).toInt(&ok);
+    if (!ok)
+        return false;
+    const QString label = last.captured(1).trimmed();
+    update(percent, label + ": " + QString::number(percent) + "%", JobMonitorState::inProgress);
+    return true;
+}
+
+QString JobMonitor::commandLine(const QString& program, const std::optional<QStringList>& arguments)
+{
+    QString text;
+    if (arguments) {
+        QStringList shown;
+        for (const QString& arg : *arguments) {
+            if (arg == QLatin1String("--progress"))
+                continue;
+            shown << (arg.contains(' ') ? '"' + arg + '"' : arg);
+        }
+        text = shown.join(' ');
+        text.remove(QStringLiteral("-c push.default=upstream "));
+    }
+    return CredentialRedactor::redact("$ " + program + ' ' + text + '\n');
+}
+
+void JobMonitor::appendCommandLine(const QString& program, const std::optional<QStringList>& arguments)
+{
+    const QString line = commandLine(program, arguments) + '\n';
+    std::lock_guard lock(mutex_);
+    output_ += line;
+}
+
+} // namespace krel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace krel {
+
+enum class JobMonitorState { inProgress, succeeded, failed, canceled };
+
+// The channel between running work and whoever watches or steers it: progress, message,
+// outcome, collected output, and the cancel and progress actions. Every member takes the lock
+// for its whole duration; the actions run under it and must not call back into the monitor.
+class JobMonitor {
+public:
+    using Action = std::function<void()>;
+
+    // For git runs that belong to no job; its output only grows.
+    static const std::shared_ptr<JobMonitor>& shared();
+
+    std::optional<double> progress() const;
+    std::optional<QString> progressMessage() const;
+    JobMonitorState state() const;
+    QString output() const;
+
+    Action cancelationAction() const;
+    void setCancelationAction(Action action);
+    Action progressAction() const;
+    void setProgressAction(Action action);
+
+    void cancel();
+    // Changes only the outcome, for a failed git run.
+    void setState(JobMonitorState state);
+    void fail(const QString& message);
+    void succeed(const QString& message);
+    void update(double progress, const QString& message, JobMonitorState state);
+    void appendOutput(const QString& text);
+    // Two texts appended in one step, so no other output lands between them.
+    void appendOutputs(const QString& first, const QString& second);
+    // True when the chunk held a progress line ("Receiving objects:  45% …") and the monitor took it.
+    bool updateProgress(const QString& gitOutput);
+    void appendCommandLine(const QString& program, const std::optional<QStringList>& arguments);
+
+    // The displayed form of a command line, credentials hidden.
+    static QString commandLine(const QString& program, const std::optional<QStringList>& arguments);
+
+private:
+    void update(double progress, const QString& message, JobMonitorState state, bool notify);
+
+    mutable std::mutex mutex_;
+    std::optional<double> progress_;
+    std::optional<QString> message_;
+    JobMonitorState state_ = JobMonitorState::inProgress;
+    QString output_;
+    Action cancelationAction_;
+    Action progressAction_;
+};
+
+} // namespace krel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Jobs/CircularArray.h"
+#include "Jobs/Job.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace krel {
+
+// Runs jobs concurrently on worker threads, keeps the running ones and the last 50 logged ones,
+// and picks the job the window's status view shows.
+class JobQueue : public std::enable_shared_from_this<JobQueue> {
+public:
+    static std::shared_ptr<JobQueue> create();
+
+    // Returns at once; the job and this queue stay alive until the job has finished.
+    void schedule(const std::shared_ptr<Job>& job);
+    std::shared_ptr<Job> runningJob(const QString& name) const;
+    // Newest first.
+    std::vector<std::shared_ptr<Job>> jobLogItems(const std::function<bool(const Job&)>& matching) const;
+    std::shared_ptr<Job> activeJob() const;
+    // Read without the lock, to see whether the log changed.
+    uint32_t jobLogVersion() const { return jobLogVersion_.load(); }
+
+private:
+    JobQueue() = default;
+    void run(const std::shared_ptr<Job>& job);
+
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Job>> runningJobs_;
+    CircularArray<std::shared_ptr<Job>> jobLog_{50};
+    std::atomic<uint32_t> jobLogVersion_{0};
+};
+
+} // namespace krel

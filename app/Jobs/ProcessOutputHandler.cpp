@@ -1,0 +1,41 @@
+#include "Jobs/ProcessOutputHandler.h"
+
+namespace krel {
+
+void ProcessOutputHandler::handleStdout(const QString& chunk)
+{
+    monitor_->appendOutput(chunk);
+    std::lock_guard lock(mutex_);
+    fullOutput_ += chunk;
+}
+
+void ProcessOutputHandler::handleStderr(const QString& chunk)
+{
+    if (monitor_->updateProgress(chunk))
+        return;
+    monitor_->appendOutput(chunk);
+    std::lock_guard lock(mutex_);
+    fullOutput_ += chunk;
+    stderr_ += chunk;
+}
+
+QString ProcessOutputHandler::fullOutput() const
+{
+    std::lock_guard lock(mutex_);
+    return fullOutput_;
+}
+
+QString ProcessOutputHandler::stderrText() const
+{
+    std::lock_guard lock(mutex_);
+    return stderr_;
+}
+
+void ProcessOutputHandler::clear()
+{
+    std::lock_guard lock(mutex_);
+    fullOutput_.clear();
+    stderr_.clear();
+}
+
+} // namespace krel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace krel {
+
+// Programs and files installed with the application: beside the executable in a build tree,
+// or in <prefix>/libexec/krel/ once installed.
+class AppResources {
+public:
+    static QString resourcePath(const QString& name);
+    static QString askPassHelperPath();
+    static QString gitLfsDirectoryPath();
+    static QString gitFlowDirectoryPath();
+    static QString gpgHelperScriptPath();
+    static QString todoEditorHelperPath();
+};
+
+} // namespace krel

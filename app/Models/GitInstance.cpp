@@ -1,0 +1,60 @@
+#include "Models/GitInstance.h"
+#include "Models/AppResources.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace krel {
+
+namespace {
+const QString systemGit = QStringLiteral("/usr/bin/git");
+const QString brewGit = QStringLiteral("/home/linuxbrew/.linuxbrew/bin/git");
+} // namespace
+
+QString GitInstance::internalGitPath()
+{
+    static const QString path = [] {
+        const QString bundled = AppResources::resourcePath(QStringLiteral("git-instance/bin/git"));
+        return QFileInfo(bundled).isExecutable() ? bundled : systemGit;
+    }();
+    return path;
+}
+
+QString GitInstance::executablePath() const
+{
+    switch (type_) {
+    case Type::custom:
+        return path_;
+    case Type::local:
+        return internalGitPath();
+    case Type::system:
+        return systemGit;
+    case Type::brew:
+        break;
+    }
+    return brewGit;
+}
+
+std::optional<QString> GitInstance::gitExecPath() const
+{
+    if (type_ == Type::system)
+        return std::nullopt;
+    const QFileInfo executable(executablePath());
+    QString resolved = executable.canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = executable.absoluteFilePath();
+    QDir dir = QFileInfo(resolved).dir(); // drop the file name…
+    dir.cdUp();                           // …and its bin directory
+    return QDir::cleanPath(dir.absolutePath() + "/libexec/git-core");
+}
+
+bool GitInstance::isValid() const
+{
+    if (!QFileInfo::exists(executablePath()))
+        return false;
+    if (type_ == Type::system)
+        return true;
+    return QFileInfo(*gitExecPath()).isDir();
+}
+
+} // namespace krel

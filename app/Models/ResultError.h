@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Models/ConnectionError.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace krel {
+
+class GitModule;
+class Remote;
+
+// The application's single error value; `description()` is what the error sheet and the log show.
+class ResultError {
+public:
+    enum class Kind {
+        btError,
+        gitWorkingDirectoryNotExists,
+        gitUnknownError,
+        gitCallbackUnknownError,
+        tagMismatch,
+        lfsFileIsLocked,
+        gitCommitFailed,
+        checkoutLocalChangesWouldBeOverwritten,
+        mergeLocalChangesWouldBeOverwritten,
+        launchPathIsNotExecutable,
+        connectionError,
+        parseError,
+        changesAreTooLarge,
+        repositoryIsLocked,
+        patchDoesNotApply,
+        generic,
+        bug,
+        unknownException,
+        gitDecodeError,
+        gitAgreeingToXCodeLicenseRequired,
+        notFound,
+        canceled,
+        noChanges,
+        unknown,
+    };
+
+    // Payload-less cases, and the cases whose payload is one text (the message, directory,
+    // path, full output or stderr, by case).
+    explicit ResultError(Kind kind, QString text = {}) : kind(kind), text(std::move(text)) {}
+
+    static ResultError gitUnknownError(QString stdoutText, QString stderrText);
+    static ResultError tagMismatch(QString stdoutText, QString stderrText, std::shared_ptr<const GitModule> gitModule,
+                                   std::shared_ptr<const Remote> remote);
+    static ResultError lfsFileIsLocked(QString stdoutText, QString stderrText,
+                                       std::shared_ptr<const GitModule> gitModule, QStringList paths);
+    static ResultError gitCommitFailed(std::shared_ptr<const GitModule> gitModule, QString message, bool amend,
+                                       bool commitAndPush, QString error);
+    static ResultError connection(std::shared_ptr<const ConnectionError> error);
+    static ResultError changesAreTooLarge(qint64 fileSize);
+    // A foreign error caught at a boundary, kept as its own description.
+    static ResultError unknownException(QString errorDescription);
+
+    QString description() const;
+
+    Kind kind;
+    QString text;         // the one-text payload
+    QString stdoutText;   // gitUnknownError, tagMismatch, lfsFileIsLocked
+    QString stderrText;   // the same
+    std::shared_ptr<const GitModule> gitModule;
+    std::shared_ptr<const Remote> remote;
+    QStringList paths;
+    QString message;      // gitCommitFailed
+    bool amend = false;
+    bool commitAndPush = false;
+    QString error;        // gitCommitFailed
+    std::shared_ptr<const ConnectionError> connectionError;
+    qint64 fileSize = 0;
+};
+
+} // namespace krel

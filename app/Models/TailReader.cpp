@@ -1,0 +1,50 @@
+#include "Models/TailReader.h"
+#include "Models/StreamLineReader.h"
+#include "platform/Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace krel {
+
+TailReader::~TailReader() { join(); }
+
+void TailReader::start(std::shared_ptr<CancelationToken> cancel, std::function<void(const QString&)> fallback)
+{
+    thread_ = std::thread([path = path_, cancel = std::move(cancel), fallback = std::move(fallback)] {
+        tail(path, *cancel, fallback);
+    });
+}
+
+void TailReader::join()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void TailReader::tail(const QString& path, const CancelationToken& cancel,
+                      const std::function<void(const QString&)>& fallback)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        logError("Cannot open " + path + ": " + QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    StreamLineReader reader(fd, 4096); // closes the file
+    off_t offset = 0;
+    while (!cancel.isCanceled()) {
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        if (end != offset) {
+            ::lseek(fd, offset, SEEK_SET);
+            reader.rewind();
+            while (const auto line = reader.nextLine())
+                fallback(*line);
+            offset = ::lseek(fd, 0, SEEK_CUR);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+} // namespace krel

@@ -1,0 +1,112 @@
+#include "ffi/ffi.h"
+#include "process/collecting_run.h"
+#include "process/streaming_run.h"
+
+#include <memory>
+
+using namespace bt;
+using bt::process::Command;
+using bt::process::KillSwitch;
+
+namespace {
+
+Result<Command> readCommand(const char* path, const char* currentDir, const char* const* args, size_t argsLen,
+                            const char* const* env, size_t envLen, const uint8_t* input, size_t inputLen)
+{
+    Command command;
+    BT_TRY_ASSIGN(auto program, ffi::strArg(path, "path ptr"));
+    command.path = std::string(program);
+    if (currentDir) {
+        BT_TRY_ASSIGN(auto dir, ffi::strArg(currentDir, "current_dir ptr"));
+        command.currentDir = std::string(dir);
+    }
+    for (size_t i = 0; i < argsLen; ++i) {
+        BT_TRY_ASSIGN(auto arg, ffi::strArg(args[i], "args_ptr"));
+        command.args.emplace_back(arg);
+    }
+    for (size_t i = 0; i + 1 < envLen; i += 2) {
+        BT_TRY_ASSIGN(auto name, ffi::strArg(env[i], "env key ptr"));
+        BT_TRY_ASSIGN(auto value, ffi::strArg(env[i + 1], "env value ptr"));
+        command.env.emplace_back(name, value);
+    }
+    if (input && inputLen > 0)
+        command.input = std::string(reinterpret_cast<const char*>(input), inputLen);
+    return command;
+}
+
+uint8_t* ownedBytes(const std::string& bytes, size_t& len, size_t& cap)
+{
+    len = bytes.size();
+    cap = bytes.empty() ? 0 : bytes.size();
+    if (bytes.empty()) {
+        static uint8_t placeholder;
+        return &placeholder; // never null, never freed
+    }
+    auto* out = static_cast<uint8_t*>(std::malloc(bytes.size()));
+    if (!out)
+        throw std::bad_alloc();
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out;
+}
+
+std::shared_ptr<KillSwitch>& killSwitch(BtProcessCancellationToken* token)
+{
+    return *static_cast<std::shared_ptr<KillSwitch>*>(token->inner);
+}
+
+} // namespace
+
+extern "C" BtResult bt_run_process(const char* path, const char* current_dir, const char* const* args_ptr,
+                                   size_t args_len, const char* const* env_ptr, size_t env_len,
+                                   const uint8_t* stdin_ptr, size_t stdin_len, BtProcessOutput* output)
+{
+    auto command = readCommand(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+    if (!command)
+        return ffi::fail(command.error());
+    auto collected = process::runCollecting(*command);
+    if (!collected)
+        return ffi::fail(collected.error());
+    output->exit_code = collected->exitCode;
+    output->stdout_ptr = ownedBytes(collected->out, output->stdout_len, output->stdout_cap);
+    output->stderr_ptr = ownedBytes(collected->err, output->stderr_len, output->stderr_cap);
+    return ffi::ok();
+}
+
+extern "C" void bt_free_process_output(BtProcessOutput* output)
+{
+    ffi::freePart(output->stdout_ptr, output->stdout_cap);
+    ffi::freePart(output->stderr_ptr, output->stderr_cap);
+}
+
+extern "C" BtResult bt_spawn_process(const char* path, const char* current_dir, const char* const* args_ptr,
+                                     size_t args_len, const char* const* env_ptr, size_t env_len,
+                                     const uint8_t* stdin_ptr, size_t stdin_len, void* context,
+                                     BtProcessOutputCallback callback, BtProcessCancellationToken* token,
+                                     int32_t* exit_code)
+{
+    auto command = readCommand(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+    if (!command)
+        return ffi::fail(command.error());
+    auto sink = std::make_shared<process::OutputSink>(callback, context);
+    auto code = process::runStreaming(*command, std::move(sink), killSwitch(token));
+    if (!code)
+        return ffi::fail(code.error());
+    *exit_code = *code;
+    return ffi::ok();
+}
+
+extern "C" BtProcessCancellationToken bt_process_cancellation_token_new(void)
+{
+    return BtProcessCancellationToken{new std::shared_ptr<KillSwitch>(std::make_shared<KillSwitch>())};
+}
+
+extern "C" BtResult bt_process_cancellation_token_kill(BtProcessCancellationToken* token)
+{
+    return ffi::status(killSwitch(token)->kill());
+}
+
+extern "C" void bt_process_cancellation_token_free(BtProcessCancellationToken* token)
+{
+    delete static_cast<std::shared_ptr<KillSwitch>*>(token->inner);
+    token->inner = nullptr;
+}

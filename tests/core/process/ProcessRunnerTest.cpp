@@ -1,0 +1,220 @@
+#include "bt.h"
+#include "support/TestRepo.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using krel::test::TestRepo;
+
+namespace {
+
+std::string lastError()
+{
+    std::vector<uint8_t> buffer(4096);
+    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
+    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
+}
+
+struct Collected {
+    BtResult result;
+    int exitCode = -1;
+    std::string out, err;
+};
+
+Collected collect(const std::string& path, const std::vector<std::string>& args, const char* dir = nullptr,
+                  const std::vector<std::string>& env = {}, const std::string& input = {})
+{
+    std::vector<const char*> argv, envv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    for (const auto& e : env)
+        envv.push_back(e.c_str());
+    BtProcessOutput output{};
+    Collected c;
+    c.result = bt_run_process(path.c_str(), dir, argv.data(), argv.size(), envv.data(), envv.size(),
+                              reinterpret_cast<const uint8_t*>(input.data()), input.size(), &output);
+    if (c.result.rawValue == BT_OK) {
+        c.exitCode = output.exit_code;
+        c.out.assign(reinterpret_cast<char*>(output.stdout_ptr), output.stdout_len);
+        c.err.assign(reinterpret_cast<char*>(output.stderr_ptr), output.stderr_len);
+        bt_free_process_output(&output);
+    }
+    return c;
+}
+
+struct Chunk {
+    uint8_t stream;
+    std::string bytes;
+    bool operator==(const Chunk&) const = default;
+};
+
+struct Spawned {
+    BtResult result;
+    int32_t exitCode = -1;
+    std::vector<Chunk> chunks;
+};
+
+void record(void* context, uint8_t stream, const uint8_t* data, size_t len)
+{
+    static_cast<Spawned*>(context)->chunks.push_back({stream, std::string(reinterpret_cast<const char*>(data), len)});
+}
+
+Spawned spawn(const std::vector<std::string>& args, BtProcessCancellationToken* token, const char* dir = nullptr)
+{
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    Spawned s;
+    s.result = bt_spawn_process("/bin/sh", dir, argv.data(), argv.size(), nullptr, 0, nullptr, 0, &s, record, token,
+                                &s.exitCode);
+    return s;
+}
+
+Spawned spawnShell(const std::string& script)
+{
+    auto token = bt_process_cancellation_token_new();
+    Spawned s = spawn({"-c", script}, &token);
+    bt_process_cancellation_token_free(&token);
+    return s;
+}
+
+// Alive and not a zombie waiting for its new parent to reap it.
+bool running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+} // namespace
+
+TEST(ProcessRunner, CollectsExactlyWhatGitPrints)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.commitFile("b.txt", "caf\xe9\n", "second \xff");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"log", "--format=%H %s%n%b"}, {"cat-file", "-p", "HEAD:b.txt"}, {"show", "--stat", "HEAD"}}) {
+        const auto expected = repo.tryGit(args);
+        const auto got = collect("/usr/bin/git", args, repo.path().c_str());
+        ASSERT_EQ(got.result.rawValue, BT_OK);
+        EXPECT_EQ(got.exitCode, expected.exitCode);
+        EXPECT_EQ(got.out, expected.out);
+        EXPECT_EQ(got.err, expected.err);
+    }
+    const auto failing = collect("/usr/bin/git", {"rev-parse", "--verify", "nope"}, repo.path().c_str());
+    EXPECT_EQ(failing.exitCode, 128);
+    EXPECT_NE(failing.err, "");
+}
+
+TEST(ProcessRunner, ExitStatusAndSignals)
+{
+    const struct {
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"exit 0", 0},
+        {"exit 128", 128},
+        {"kill -SEGV $$", 128 + 11}, // a signal is never a success
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(collect("/bin/sh", {"-c", c.script}).exitCode, c.exitCode) << c.script;
+        const auto s = spawnShell(c.script);
+        EXPECT_EQ(s.result.rawValue, BT_OK);
+        EXPECT_EQ(s.exitCode, c.exitCode) << c.script;
+    }
+}
+
+TEST(ProcessRunner, LargeInputWhileOutputFlows)
+{
+    std::string input;
+    for (int i = 0; input.size() < 10 * 1024 * 1024; ++i)
+        input += "line " + std::to_string(i) + "\n";
+    // cat echoes to both pipes, so neither output may stall while the input is written.
+    const auto got = collect("/bin/sh", {"-c", "tee /dev/stderr"}, nullptr, {}, input);
+    ASSERT_EQ(got.result.rawValue, BT_OK);
+    EXPECT_EQ(got.out, input);
+    EXPECT_EQ(got.err, input);
+    EXPECT_EQ(collect("/bin/cat", {}, nullptr, {}, input).out, input);
+}
+
+TEST(ProcessRunner, EnvironmentPairsOnTopOfOurs)
+{
+    setenv("KREL_INHERITED", "kept", 1);
+    const auto got = collect("/bin/sh", {"-c", "echo $KREL_INHERITED $A $B"}, nullptr, {"A", "1", "A", "2", "B"});
+    EXPECT_EQ(got.out, "kept 2\n"); // later pair wins, the odd name is ignored
+}
+
+TEST(ProcessRunner, StartFailures)
+{
+    const auto missingDir = collect("/bin/sh", {"-c", "true"}, "/nonexistent-dir");
+    EXPECT_EQ(missingDir.result.rawValue, BT_FAILED);
+    EXPECT_EQ(lastError(), "run '/bin/sh -c true': No such file or directory");
+
+    auto token = bt_process_cancellation_token_new();
+    const auto s = spawn({"-c", "echo hi"}, &token, "/nonexistent-dir");
+    bt_process_cancellation_token_free(&token);
+    EXPECT_EQ(s.result.rawValue, BT_FAILED);
+    EXPECT_TRUE(s.chunks.empty());
+    EXPECT_EQ(lastError(), "run process '/bin/sh -c echo hi': No such file or directory");
+
+    const char* badArg = "\xff";
+    BtProcessOutput output{};
+    EXPECT_EQ(bt_run_process("/bin/echo", nullptr, &badArg, 1, nullptr, 0, nullptr, 0, &output).rawValue, BT_FAILED);
+    EXPECT_TRUE(lastError().starts_with("create str from args_ptr: "));
+}
+
+TEST(ProcessRunner, StreamFraming)
+{
+    const struct {
+        const char* script;
+        std::vector<Chunk> chunks;
+    } cases[] = {
+        {"printf 'a\\nb'", {{0, "a\n"}, {0, "b"}}},
+        {"printf 'x\\r\\ny'", {{0, "x\r\n"}, {0, "y"}}},
+        {"printf '50%%\\r60%%\\r\\ndone' >&2", {{1, "50%\r"}, {1, "60%\r\n"}, {1, "done"}}},
+        {"printf '\\377ok\\n'", {{0, "\xffok\n"}}},
+        {"true", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spawnShell(c.script).chunks, c.chunks) << c.script;
+
+    const auto longLine = spawnShell("head -c 100000 /dev/zero | tr '\\0' x");
+    ASSERT_EQ(longLine.chunks.size(), 1u);
+    EXPECT_EQ(longLine.chunks[0].bytes.size(), 100000u);
+}
+
+TEST(ProcessRunner, KillEndsTheWholeGroup)
+{
+    auto token = bt_process_cancellation_token_new();
+    Spawned s;
+    std::thread runner([&] { s = spawn({"-c", "sleep 60 & echo $!; sleep 60"}, &token); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK);
+    runner.join();
+    EXPECT_EQ(s.result.rawValue, BT_CANCELED);
+    ASSERT_EQ(s.chunks.size(), 1u);
+    const pid_t background = std::stoi(s.chunks[0].bytes);
+    EXPECT_FALSE(running(background)); // the grandchild went with the group
+    EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK); // after the end: nothing sent
+    bt_process_cancellation_token_free(&token);
+}
+
+TEST(ProcessRunner, KillBeforeStartStopsTheRun)
+{
+    auto token = bt_process_cancellation_token_new();
+    EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK);
+    const auto s = spawn({"-c", "sleep 60"}, &token);
+    bt_process_cancellation_token_free(&token);
+    EXPECT_EQ(s.result.rawValue, BT_CANCELED);
+}

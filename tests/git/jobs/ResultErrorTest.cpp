@@ -1,0 +1,65 @@
+#include "Models/GitResponseError.h"
+#include "Models/ResultError.h"
+
+#include <gtest/gtest.h>
+
+using namespace krel;
+using K = ResultError::Kind;
+
+TEST(ResultError, Descriptions)
+{
+    const struct {
+        ResultError error;
+        const char* text;
+    } cases[] = {
+        {ResultError(K::btError, "boom"), "[bt] boom"},
+        {ResultError(K::gitWorkingDirectoryNotExists, "/x"), "Working directory does not exists: '/x'"},
+        {ResultError::gitUnknownError("", ""), ""},
+        {ResultError::gitUnknownError("", "err"), "err"},
+        {ResultError::gitUnknownError("out\n", "err"), "out\n\nerr"},
+        {ResultError(K::launchPathIsNotExecutable, "/p"), "Launch path is not executable: '/p'"},
+        {ResultError::changesAreTooLarge(5), "Changes are too large"},
+        {ResultError(K::bug, "b"), "[Internal bug] b"},
+        {ResultError::gitCommitFailed(nullptr, "m", false, false, "hook"), "[internal] git commit failed"},
+        {ResultError(K::gitDecodeError), "Cannot decode git output"},
+        {ResultError(K::notFound), "[internal] Not found"},
+        {ResultError(K::canceled), "[internal] Job is canceled"},
+        {ResultError(K::noChanges), "[internal] No changes"},
+        {ResultError(K::unknown), "Unknown error"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.error.description().toStdString(), c.text);
+}
+
+TEST(ResultError, RunFailuresConvert)
+{
+    const struct {
+        GitResponseError error;
+        K kind;
+        const char* text;
+    } cases[] = {
+        {GitResponseError::exitCode(128), K::bug, "[Internal bug] Unhandled error exit code 128"},
+        {GitResponseError::unknownError(1, "o", "e"), K::gitUnknownError, "o\ne"},
+        {GitResponseError::fromProcess(ProcessError::unknownError(2, "", "e")), K::gitUnknownError, "e"},
+        {GitResponseError::fromProcess(ProcessError::of(ProcessError::Kind::btError, "t")), K::btError, "[bt] t"},
+        {GitResponseError::workingDirectoryNotExists("/d"), K::gitWorkingDirectoryNotExists,
+         "Working directory does not exists: '/d'"},
+        {GitResponseError::of(GitResponseError::Kind::agreeingToXCodeLicenseRequired),
+         K::gitAgreeingToXCodeLicenseRequired, "Xcode license agreement required"},
+        {GitResponseError::of(GitResponseError::Kind::canceled), K::canceled, "[internal] Job is canceled"},
+    };
+    for (const auto& c : cases) {
+        const auto error = c.error.toResultFailure<int>().error();
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.description().toStdString(), c.text);
+    }
+}
+
+TEST(ConnectionError, Classification)
+{
+    EXPECT_EQ(ConnectionError::from("Authentication failed\nremote: Repository not found. github.com")->kind,
+              ConnectionError::Kind::generic);
+    EXPECT_EQ(ConnectionError::from("remote: Repository not found.\nfatal: https://github.com/a/b")->kind,
+              ConnectionError::Kind::gitHubConnectionError);
+    EXPECT_FALSE(ConnectionError::from("remote: Repository not found.\nfatal: https://example.com/a/b"));
+}
