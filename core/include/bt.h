@@ -72,6 +72,46 @@ void bt_free_array(BtArray *array);
 
 /* ---- Object database, trees, tags and handles -------------------------------------------- */
 
+/* One entry of a tree, in stored order. mode: 16384 directory, 33188 file, 33261 executable,
+ * 40960 symbolic link, 57344 submodule. */
+typedef struct BtTreeItem {
+    uint16_t mode;
+    char *name;
+    BtOid oid;
+} BtTreeItem;
+
+typedef struct BtTreeItems {
+    BtTreeItem *items;
+    uint64_t count;
+    uint64_t capacity;
+} BtTreeItems;
+
+/* An annotated tag: its target (not followed further), tagger, name and message (without its
+ * signature block and one final newline). */
+typedef struct BtTag {
+    BtOid oid;
+    char *tagger_name;
+    char *tagger_email;
+    int64_t tagger_time;
+    char *name;
+    char *message;
+} BtTag;
+
+/* The entries of a tree, or of a commit's root tree. */
+BtResult bt_get_tree_items(const char *git_dir_path, const BtOid *oid, BtTreeItems *out);
+void bt_free_tree_items(BtTreeItems *items);
+
+/* Status 3, without a message, when no object has the id. */
+BtResult bt_get_tag(const char *git_dir_path, const BtOid *oid, BtTag *out);
+void bt_free_tag(BtTag *tag);
+
+BtCommitGraphCache bt_commit_graph_cache_new(const char *git_dir_path);
+void bt_commit_graph_cache_free(BtCommitGraphCache *cache);
+
+BtCancellationToken bt_cancellation_token_new(void);
+void bt_cancellation_token_cancel(BtCancellationToken *token);
+void bt_cancellation_token_free(BtCancellationToken *token);
+
 /* ---- Commit walks, counts, references, stashes, headers and search ----------------------- */
 
 /* Commits in walk order: offsets[i] indexes commit i's id in oids; its parents follow it up to

@@ -1,0 +1,17 @@
+#pragma once
+
+// What lies behind the commit-graph cache and cancellation handles.
+
+#include "bt.h"
+#include "object_db/commit_info_cache.h"
+
+#include <memory>
+
+namespace bt::ffi {
+
+// A call holds the cache only weakly: releasing the handle makes running calls end as canceled.
+std::weak_ptr<CommitInfoCache> commitInfoCache(const BtCommitGraphCache* handle);
+
+bool isCanceled(const BtCancellationToken* token);
+
+} // namespace bt::ffi

@@ -1,0 +1,40 @@
+#include "object_db/alternates.h"
+
+#include "object_db/mapped_file.h"
+#include "utils/text.h"
+
+
+#include <sys/stat.h>
+
+namespace bt {
+
+Result<std::optional<std::vector<std::string>>> read_alternates_file(const std::string& objectsDir)
+{
+    const std::string path = joinPath(objectsDir, "info/alternates");
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::optional<std::vector<std::string>>();
+    auto file = read_whole_file(path);
+    if (!file.ok())
+        return std::move(file).error().context("read alternates in '" + objectsDir + "'");
+    const std::string text = file->value_or(std::string());
+
+    std::vector<std::string> dirs;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos)
+            nl = text.size();
+        const std::string_view raw(text.data() + start, nl - start);
+        start = nl + 1;
+        if (auto err = validateUtf8(raw))
+            return Error(err->message()).context("read alternates in '" + objectsDir + "'");
+        const std::string_view line = trimTrailingUnicodeWhitespace(raw);
+        if (line.empty() || line.front() == '#')
+            continue;
+        dirs.push_back(line.front() == '/' ? std::string(line) : joinPath(objectsDir, line));
+    }
+    return std::optional<std::vector<std::string>>(std::move(dirs));
+}
+
+} // namespace bt

@@ -1,0 +1,307 @@
+#include "object_db/commit_graph/commit_graph.h"
+
+#include "object_db/alternates.h"
+#include "parsing/parse_cursor.h"
+
+#include <cstring>
+#include <map>
+
+#include <sys/stat.h>
+
+namespace bt {
+namespace {
+
+constexpr uint32_t ParentNone = 0x70000000u;
+constexpr uint32_t ParentExtra = 0x80000000u;
+constexpr size_t EntrySize = 36;
+constexpr int MaxAlternateDepth = 5;
+
+std::string n(uint64_t value) { return std::to_string(value); }
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Error conditionFailed(const char* condition, uint64_t left, uint64_t right)
+{
+    return Error(std::string("Condition failed: `") + condition + "` (" + n(left) + " vs " + n(right) + ")");
+}
+
+std::string graphName(const Oid& checksum) { return "info/commit-graphs/graph-" + formatOidHex(checksum) + ".graph"; }
+
+Status checkChecksum(const CommitGraphFile& file, const Oid& hash)
+{
+    if (file.checksum != hash)
+        return Error("Condition failed: `file.checksum == hash` (" + formatOidHex(file.checksum) + " vs " +
+                     formatOidHex(hash) + ")");
+    return success();
+}
+
+Result<std::optional<CommitGraph>> load(const std::string& dir, int depth);
+
+// The chain's layers up to the first one that is found nowhere: later layers build on it and
+// their parent positions would be wrong without it.
+Result<std::vector<CommitGraphFile>> loadChain(const std::string& dir, const std::string& text)
+{
+    std::vector<CommitGraphFile> files;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos)
+            nl = text.size();
+        std::string_view line(text.data() + start, nl - start);
+        start = nl + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        auto hash = parseOid(line);
+        if (!hash.ok())
+            return std::move(hash).error().context("invalid commit-graph chain: line not a hash");
+        const std::string name = graphName(*hash);
+        const std::string path = joinPath(dir, name);
+        if (isRegularFile(path)) {
+            auto file = open_commit_graph_file(path);
+            if (!file.ok())
+                return std::move(file).error().context("open chain commit graph '" + path + "'");
+            BT_TRY(checkChecksum(*file, *hash));
+            files.push_back(std::move(*file));
+            continue;
+        }
+        BT_TRY_ASSIGN(auto alternates, read_alternates_file(dir));
+        bool found = false;
+        for (const std::string& alternate : alternates.value_or(std::vector<std::string>())) {
+            const std::string altPath = joinPath(alternate, name);
+            if (!isRegularFile(altPath))
+                continue;
+            auto file = open_commit_graph_file(altPath);
+            if (!file.ok())
+                return std::move(file).error().context("open alt chain commit graph '" + altPath + "'");
+            BT_TRY(checkChecksum(*file, *hash));
+            files.push_back(std::move(*file));
+            found = true;
+            break;
+        }
+        if (!found)
+            break;
+    }
+    return files;
+}
+
+Result<std::optional<CommitGraph>> load(const std::string& dir, int depth)
+{
+    const std::string single = joinPath(dir, "info/commit-graph");
+    if (isRegularFile(single)) {
+        BT_TRY_ASSIGN(CommitGraphFile file, open_commit_graph_file(single));
+        std::vector<CommitGraphFile> files;
+        files.push_back(std::move(file));
+        return std::optional<CommitGraph>(CommitGraph(std::move(files)));
+    }
+    BT_TRY_ASSIGN(auto chainText, read_whole_file(joinPath(dir, "info/commit-graphs/commit-graph-chain")));
+    if (chainText && !chainText->empty()) {
+        BT_TRY_ASSIGN(std::vector<CommitGraphFile> files, loadChain(dir, *chainText));
+        if (!files.empty())
+            return std::optional<CommitGraph>(CommitGraph(std::move(files)));
+    }
+    if (depth >= MaxAlternateDepth)
+        return std::optional<CommitGraph>();
+    BT_TRY_ASSIGN(auto alternates, read_alternates_file(dir));
+    for (const std::string& alternate : alternates.value_or(std::vector<std::string>())) {
+        auto graph = load(alternate, depth + 1);
+        if (!graph.ok())
+            return std::move(graph).error().context("open alt commit graph '" + alternate + "'");
+        if (*graph)
+            return graph;
+    }
+    return std::optional<CommitGraph>();
+}
+
+} // namespace
+
+Result<std::optional<CommitGraph>> load_commit_graph(const std::string& objectsDir) { return load(objectsDir, 0); }
+
+Result<CommitGraphFile> open_commit_graph_file(const std::string& path)
+{
+    CommitGraphFile file;
+    BT_TRY_ASSIGN(file.mapping, MappedFile::open(path));
+    const uint8_t* p = file.mapping.data();
+    const size_t len = file.mapping.size();
+    if (len < 28)
+        return Error("Invalid commit-graph file '" + path + "'. File is too small (" + n(len) + ")");
+    if (std::memcmp(p, "CGPH", 4) != 0)
+        return Error("Incorrect commit-graph signature in '" + path + "'");
+    if (p[4] != 1)
+        return Error("Unsupported commit graph version '" + n(p[4]) + "'");
+    if (p[5] != 1)
+        return Error("Unsupported hash version '" + n(p[5]) + "'");
+    const size_t chunks = p[6];
+    if (chunks == 0)
+        return Error("No chunks in commit graph");
+    if ((chunks + 1) * 12 > len - 8)
+        return Error("commit-graph chunk table of " + n(chunks) + " chunks does not fit the file");
+    std::memcpy(file.checksum.data(), p + len - 20, 20);
+    const size_t trailer = len - 20;
+    std::map<std::string, ByteRange> ranges;
+    for (size_t i = 0; i < chunks; ++i) {
+        const uint8_t* entry = p + 8 + 12 * i;
+        const std::string id(reinterpret_cast<const char*>(entry), 4);
+        const uint64_t offset = readBe64(entry + 4);
+        uint64_t end = trailer;
+        if (i + 1 < chunks) {
+            end = readBe64(entry + 12 + 4);
+            if (end >= trailer)
+                return Error("chunks extend beyond the trailer");
+        }
+        if (offset > end || offset < 8 + (chunks + 1) * 12)
+            return Error("commit-graph chunk '" + display_text(id) + "' has a bad offset " + n(offset));
+        ranges[id] = ByteRange{size_t(offset), size_t(end)};
+        if (id == "OIDF" && end - offset != 1024)
+            return Error("oid fanout chunk has wrong length");
+    }
+    auto chunk = [&](const char* id) -> std::optional<ByteRange> {
+        auto it = ranges.find(id);
+        return it == ranges.end() ? std::nullopt : std::optional<ByteRange>(it->second);
+    };
+    const auto fanout = chunk("OIDF");
+    if (!fanout)
+        return Error("missing oid fanout chunk");
+    if (!chunk("OIDL"))
+        return Error("missing oid lookup chunk");
+    if (!chunk("CDAT"))
+        return Error("missing commit data chunk");
+    file.oid_lookup_range = *chunk("OIDL");
+    file.commit_data_range = *chunk("CDAT");
+    file.generation_data_range = chunk("GDA2");
+    file.generation_data_overflow_range = chunk("GDO2");
+    file.extra_edge_list_range = chunk("EDGE");
+    for (int b = 0; b < 256; ++b)
+        file.fanout[b] = readBe32(p + fanout->start + 4 * b);
+    const uint64_t count = file.commit_count();
+    if (file.oid_lookup_range.size() != 20 * count)
+        return Error("oid fanout chunk has wrong length");
+    if (file.generation_data_range && file.generation_data_range->size() / 4 != count)
+        return Error("generation chunk is wrong size");
+    return file;
+}
+
+CommitGraph::CommitGraph(std::vector<CommitGraphFile> files) : files_(std::move(files))
+{
+    correctedDates_ = true;
+    for (const CommitGraphFile& file : files_)
+        correctedDates_ = correctedDates_ && file.generation_data_range.has_value();
+}
+
+Result<CommitGraph::Located> CommitGraph::locate(uint64_t position, const char* what) const
+{
+    for (const CommitGraphFile& file : files_) {
+        if (position < file.commit_count())
+            return Located{&file, uint32_t(position)};
+        position -= file.commit_count();
+    }
+    return Error(std::string(what) + n(position));
+}
+
+Result<Oid> CommitGraph::oid_at_position(uint64_t position) const
+{
+    BT_TRY_ASSIGN(Located at, locate(position, "find oid at "));
+    const ByteRange& range = at.file->oid_lookup_range;
+    const uint64_t end = range.start + 20ull * (uint64_t(at.local) + 1);
+    if (range.end < end)
+        return conditionFailed("self.oid_lookup_range.end >= oid_range.end", range.end, end);
+    Oid id;
+    std::memcpy(id.data(), at.file->mapping.data() + end - 20, 20);
+    return id;
+}
+
+Result<std::optional<GraphCommit>> CommitGraph::find_commit(const Oid& id) const
+{
+    for (const CommitGraphFile& file : files_) {
+        const uint8_t b = id[0];
+        uint32_t lo = b == 0 ? 0 : file.fanout[b - 1];
+        uint32_t hi = file.fanout[b];
+        if (hi > file.commit_count() || lo > hi)
+            continue;
+        const uint8_t* ids = file.mapping.data() + file.oid_lookup_range.start;
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            const int cmp = std::memcmp(id.data(), ids + 20ull * mid, 20);
+            if (cmp == 0) {
+                GraphCommit commit;
+                const uint8_t* base = file.mapping.data();
+                const ByteRange& data = file.commit_data_range;
+                const uint64_t entryEnd = data.start + EntrySize * (uint64_t(mid) + 1);
+                if (data.end < entryEnd)
+                    return conditionFailed("self.commit_data_range.end >= commit_data_entry_range.end", data.end,
+                                           entryEnd);
+                const uint8_t* entry = base + entryEnd - EntrySize;
+                const uint32_t parent1 = readBe32(entry + 20);
+                const uint32_t parent2 = readBe32(entry + 24);
+                const uint32_t high = readBe32(entry + 28);
+                const uint64_t time = (uint64_t(high & 3) << 32) | readBe32(entry + 32);
+                commit.committer_time = int64_t(time);
+                if (correctedDates_) {
+                    const ByteRange& gen = *file.generation_data_range;
+                    const uint32_t offset = readBe32(base + gen.start + 4ull * mid);
+                    if (offset & 0x80000000u) {
+                        if (!file.generation_data_overflow_range)
+                            return Error("commit-graph requires overflow generation data but has none");
+                        const ByteRange& over = *file.generation_data_overflow_range;
+                        const uint64_t at = over.start + 8ull * (offset & 0x7FFFFFFFu);
+                        if (at + 8 > over.end)
+                            return Error("generation overflow entry " + n(offset & 0x7FFFFFFFu) +
+                                         " lies outside its chunk");
+                        commit.generation = time + readBe64(base + at);
+                    } else {
+                        commit.generation = time + offset;
+                    }
+                } else {
+                    commit.generation = high >> 2;
+                }
+                BT_TRY(read_parents(file, parent1, parent2, commit.parents));
+                return std::optional<GraphCommit>(std::move(commit));
+            }
+            if (cmp > 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+    }
+    return std::optional<GraphCommit>();
+}
+
+Status CommitGraph::read_parents(const CommitGraphFile& file, uint32_t first, uint32_t second, OidList& out) const
+{
+    const bool firstNone = first == ParentNone, secondNone = second == ParentNone;
+    const bool firstExtra = !firstNone && (first & ParentExtra), secondExtra = !secondNone && (second & ParentExtra);
+    if (firstNone && !secondNone)
+        return Error(secondExtra ? "Incorrect parents: None-Extra" : "Incorrect parents: None-Index");
+    if (firstExtra)
+        return Error(secondNone ? "Incorrect parents: Extra-None"
+                                : secondExtra ? "Incorrect parents: Extra-Extra" : "Incorrect parents: Extra-Index");
+    if (firstNone)
+        return success();
+    BT_TRY_ASSIGN(Oid parent, oid_at_position(first));
+    out.push_back(parent);
+    if (secondNone)
+        return success();
+    if (!secondExtra) {
+        BT_TRY_ASSIGN(Oid other, oid_at_position(second));
+        out.push_back(other);
+        return success();
+    }
+    if (!file.extra_edge_list_range)
+        return Error("commit-graph requires extra edge chunk but has none");
+    const ByteRange& edges = *file.extra_edge_list_range;
+    for (uint64_t index = second & ~ParentExtra;; ++index) {
+        const uint64_t end = edges.start + 4 * (index + 1);
+        if (edges.end < end)
+            return conditionFailed("extra_edge_list_range.end >= entry_data_range.end", edges.end, end);
+        const uint32_t edge = readBe32(file.mapping.data() + end - 4);
+        BT_TRY_ASSIGN(Oid extra, oid_at_position(edge & ~ParentExtra));
+        out.push_back(extra);
+        if (edge & ParentExtra)
+            return success();
+    }
+}
+
+} // namespace bt

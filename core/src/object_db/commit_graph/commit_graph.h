@@ -1,0 +1,72 @@
+#pragma once
+
+#include "object_db/mapped_file.h"
+#include "object_db/object/oid_list.h"
+#include "utils/oid.h"
+#include "utils/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bt {
+
+struct ByteRange {
+    size_t start = 0;
+    size_t end = 0;
+    size_t size() const { return end - start; }
+};
+
+// One mapped commit-graph file, its chunk table checked.
+struct CommitGraphFile {
+    MappedFile mapping;
+    uint32_t fanout[256] = {};
+    ByteRange oid_lookup_range;
+    ByteRange commit_data_range;
+    std::optional<ByteRange> generation_data_range;
+    std::optional<ByteRange> generation_data_overflow_range;
+    std::optional<ByteRange> extra_edge_list_range;
+    Oid checksum{};
+
+    uint32_t commit_count() const { return fanout[255]; }
+};
+
+Result<CommitGraphFile> open_commit_graph_file(const std::string& path);
+
+struct GraphCommit {
+    OidList parents;
+    uint64_t generation = 0;
+    int64_t committer_time = 0;
+};
+
+// The graph of an object database: one file, or the layers of a chain, base first. Global
+// positions count through the layers in order.
+class CommitGraph {
+public:
+    explicit CommitGraph(std::vector<CommitGraphFile> files);
+
+    Result<std::optional<GraphCommit>> find_commit(const Oid& id) const;
+    const std::vector<CommitGraphFile>& files() const { return files_; }
+    // Corrected commit dates are used only when every layer has them.
+    bool uses_corrected_dates() const { return correctedDates_; }
+
+private:
+    struct Located {
+        const CommitGraphFile* file;
+        uint32_t local;
+    };
+    Result<Located> locate(uint64_t position, const char* what) const;
+    Result<Oid> oid_at_position(uint64_t position) const;
+    Status read_parents(const CommitGraphFile& file, uint32_t first, uint32_t second, OidList& out) const;
+
+    std::vector<CommitGraphFile> files_;
+    bool correctedDates_ = false;
+};
+
+// The graph of an objects directory ("info/commit-graph", else the chain, else an alternate's);
+// none when there is none.
+Result<std::optional<CommitGraph>> load_commit_graph(const std::string& objectsDir);
+
+} // namespace bt

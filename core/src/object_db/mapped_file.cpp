@@ -1,0 +1,108 @@
+#include "object_db/mapped_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bt {
+
+std::string systemError(int errorNumber)
+{
+    return std::string(std::strerror(errorNumber)) + " (os error " + std::to_string(errorNumber) + ")";
+}
+
+std::string joinPath(std::string_view dir, std::string_view name)
+{
+    std::string out(dir);
+    if (!out.empty() && out.back() != '/')
+        out += '/';
+    out += name;
+    return out;
+}
+
+Result<MappedFile> MappedFile::open(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Error(systemError(errno)).context("open '" + path + "'");
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Error(systemError(err)).context("read metadata");
+    }
+    MappedFile file;
+    file.size_ = size_t(st.st_size);
+    file.modified_ = st.st_mtim;
+    if (file.size_ > 0) {
+        void* map = mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map == MAP_FAILED) {
+            const int err = errno;
+            ::close(fd);
+            return Error(systemError(err)).context("mmap '" + path + "'");
+        }
+        file.data_ = static_cast<const char*>(map);
+        file.mapped_ = true;
+    }
+    ::close(fd);
+    return file;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), modified_(other.modified_)
+{
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.mapped_ = false;
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
+{
+    if (this != &other) {
+        this->~MappedFile();
+        new (this) MappedFile(std::move(other));
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile()
+{
+    if (mapped_)
+        munmap(const_cast<char*>(data_), size_);
+}
+
+Result<std::optional<std::string>> read_whole_file(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::optional<std::string>();
+        return Error(systemError(errno));
+    }
+    std::string bytes;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes.reserve(size_t(st.st_size));
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int err = errno;
+            ::close(fd);
+            return Error(systemError(err)).context("read to end '" + path + "'");
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    return std::optional<std::string>(std::move(bytes));
+}
+
+} // namespace bt

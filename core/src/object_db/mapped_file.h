@@ -1,0 +1,53 @@
+#pragma once
+
+#include "utils/result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bt {
+
+// A whole file mapped read-only; the descriptor is closed once the map is made.
+class MappedFile {
+public:
+    // Failures: "open '<path>'" / "read metadata" / "mmap '<path>'" over the system's error.
+    static Result<MappedFile> open(const std::string& path);
+
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    ~MappedFile();
+
+    std::string_view bytes() const { return {data_, size_}; }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(data_); }
+    size_t size() const { return size_; }
+    timespec modified() const { return modified_; }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    bool mapped_ = false;
+    timespec modified_{};
+};
+
+inline uint32_t readBe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+inline uint64_t readBe64(const uint8_t* p) { return uint64_t(readBe32(p)) << 32 | readBe32(p + 4); }
+
+// "<dir>/<name>", the slash left out when `dir` already ends with one.
+std::string joinPath(std::string_view dir, std::string_view name);
+
+// The whole file; none when it does not exist. A read failure: "read to end '<path>'".
+Result<std::optional<std::string>> read_whole_file(const std::string& path);
+
+// The system's message for errno.
+std::string systemError(int errorNumber);
+
+} // namespace bt

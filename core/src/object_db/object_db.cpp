@@ -1,0 +1,263 @@
+#include "object_db/object_db.h"
+
+#include "object_db/alternates.h"
+#include "object_db/loose_object.h"
+#include "object_db/object/parsing.h"
+#include "utils/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace bt {
+namespace {
+
+constexpr int MaxAlternatesDepth = 5;
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Ids here are SHA-1 only: a repository in another object format is refused rather than misread.
+Status checkObjectFormat(const std::string& gitDir)
+{
+    BT_TRY_ASSIGN(auto config, read_whole_file(joinPath(gitDir, "config")));
+    if (!config)
+        return success();
+    std::string section;
+    size_t start = 0;
+    while (start < config->size()) {
+        size_t nl = config->find('\n', start);
+        if (nl == std::string::npos)
+            nl = config->size();
+        std::string_view line = trim(std::string_view(*config).substr(start, nl - start));
+        start = nl + 1;
+        if (line.empty() || line.front() == '#' || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            const size_t end = line.find_first_of("] \t\"");
+            section = lower(line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+            const size_t close = line.find(']');
+            if (close == std::string_view::npos)
+                continue;
+            line = trim(line.substr(close + 1));
+            if (line.empty())
+                continue;
+        }
+        if (section != "extensions")
+            continue;
+        const size_t eq = line.find('=');
+        if (lower(trim(line.substr(0, eq))) != "objectformat" || eq == std::string_view::npos)
+            continue;
+        std::string_view value = trim(line.substr(eq + 1));
+        value = trim(value.substr(0, value.find_first_of("#;")));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (lower(value) != "sha1")
+            return Error("repository object format '" + display_text(value) + "' is not supported (only sha1)");
+    }
+    return success();
+}
+
+Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& shallow)
+{
+    auto file = read_whole_file(joinPath(gitDir, "shallow"));
+    if (!file.ok())
+        return std::move(file).error().context("read 'shallow' file");
+    if (!*file)
+        return success();
+    const std::string& text = **file;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos)
+            nl = text.size();
+        const std::string_view line(text.data() + start, nl - start);
+        start = nl + 1;
+        if (line.size() < 40)
+            continue;
+        auto id = parseOid(line.substr(0, 40));
+        if (!id.ok())
+            return std::move(id).error().context("read 'shallow' file");
+        shallow.insert(*id);
+    }
+    return success();
+}
+
+} // namespace
+
+Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
+{
+    ObjectDb db;
+    db.gitDir_ = gitDir;
+    const std::string objects = joinPath(gitDir, "objects");
+    struct stat st;
+    if (::stat(objects.c_str(), &st) != 0)
+        return Error("open '" + objects + "'. Path does not exist");
+    BT_TRY(checkObjectFormat(gitDir));
+    BT_TRY(db.read_alternates(objects, 0));
+    std::stable_sort(db.packs_.begin(), db.packs_.end(), [](const PackFile& a, const PackFile& b) {
+        const timespec ta = a.idx_modified(), tb = b.idx_modified();
+        return ta.tv_sec != tb.tv_sec ? ta.tv_sec > tb.tv_sec : ta.tv_nsec > tb.tv_nsec;
+    });
+    if (loadCommitGraph) {
+        auto graph = load_commit_graph(objects);
+        if (!graph.ok())
+            return std::move(graph).error().context("open commit-graph at '" + objects + "'");
+        db.commitGraph_ = std::move(*graph);
+    }
+    BT_TRY(readShallow(gitDir, db.shallow_));
+    return db;
+}
+
+Status ObjectDb::read_alternates(const std::string& objectsDir, int depth)
+{
+    if (depth > MaxAlternatesDepth)
+        return Error("Too deep alternates depth '" + objectsDir + "'");
+    objectDirs_.push_back(objectsDir);
+    const std::string packDir = joinPath(objectsDir, "pack");
+    DIR* dir = opendir(packDir.c_str());
+    if (!dir) {
+        if (errno == ENOENT)
+            return success();
+        return Error(systemError(errno)).context("read directory '" + packDir + "'");
+    }
+    std::vector<std::string> bases;
+    errno = 0;
+    while (dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".idx" && isUtf8(name))
+            bases.emplace_back(name.substr(0, name.size() - 4));
+        errno = 0;
+    }
+    const int listError = errno;
+    closedir(dir);
+    if (listError)
+        return Error(systemError(listError)).context("read directory '" + packDir + "'");
+    for (const std::string& base : bases) {
+        BT_TRY_ASSIGN(std::optional<PackFile> pack, PackFile::open(objectsDir, base));
+        if (pack)
+            packs_.push_back(std::move(*pack));
+    }
+    BT_TRY_ASSIGN(auto alternates, read_alternates_file(objectsDir));
+    for (const std::string& alternate : alternates.value_or(std::vector<std::string>()))
+        BT_TRY(read_alternates(alternate, depth + 1));
+    return success();
+}
+
+Result<std::optional<Object>> ObjectDb::read_object(const Oid& id, Inflater& inflater) const
+{
+    for (const PackFile& pack : packs_) {
+        BT_TRY_ASSIGN(std::optional<Object> object, pack.find(id, inflater));
+        if (object)
+            return object;
+    }
+    for (const std::string& dir : objectDirs_) {
+        BT_TRY_ASSIGN(std::optional<Object> object, read_loose_object(dir, id, inflater));
+        if (object)
+            return object;
+    }
+    return std::optional<Object>();
+}
+
+Result<std::optional<std::string>> ObjectDb::read_commit(const Oid& id, Inflater& inflater) const
+{
+    auto object = read_object(id, inflater);
+    if (!object.ok())
+        return std::move(object).error().context("read object " + formatOidHex(id));
+    if (!*object)
+        return std::optional<std::string>();
+    if ((*object)->kind != ObjectKind::Commit)
+        return Error::notCommitObject();
+    return std::optional<std::string>(std::move((*object)->data));
+}
+
+Result<CommitInfo> get_commit_info(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
+                                   Inflater& inflater, const Oid& id)
+{
+    const std::shared_ptr<CommitInfoCache> cache = weakCache.lock();
+    if (!cache)
+        return Error::canceled();
+    if (auto hit = cache->find(id))
+        return *hit;
+    const std::string hex = formatOidHex(id);
+    CommitInfo info;
+    bool found = false;
+    if (db.commit_graph()) {
+        auto commit = db.commit_graph()->find_commit(id);
+        if (!commit.ok())
+            return std::move(commit).error().context("try find commit in commit-graph " + hex);
+        if (*commit) {
+            info.parents = std::move((*commit)->parents);
+            info.generation = (*commit)->generation;
+            info.committer_time = (*commit)->committer_time;
+            found = true;
+        }
+    }
+    if (!found) {
+        auto text = db.read_commit(id, inflater);
+        if (!text.ok())
+            return std::move(text).error().context("get commit " + hex);
+        if (!*text)
+            return Error("find commit " + hex);
+        auto parsed = parse_commit_time_and_parents(**text);
+        if (!parsed.ok())
+            return std::move(parsed).error().context("parse commit time and parents for " + hex);
+        info.parents = std::move(parsed->parents);
+        info.committer_time = int64_t(parsed->committer_time);
+    }
+    cache->insert(id, info);
+    return info;
+}
+
+Result<int64_t> get_committer_time(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
+                                   Inflater& inflater, const Oid& id)
+{
+    const std::shared_ptr<CommitInfoCache> cache = weakCache.lock();
+    if (!cache)
+        return Error::canceled();
+    if (auto hit = cache->find(id))
+        return hit->committer_time;
+    const std::string hex = formatOidHex(id);
+    CommitInfo info;
+    if (db.commit_graph()) {
+        BT_TRY_ASSIGN(std::optional<GraphCommit> commit, db.commit_graph()->find_commit(id));
+        if (commit) {
+            info.parents = std::move(commit->parents);
+            info.generation = commit->generation;
+            info.committer_time = commit->committer_time;
+            cache->insert(id, info);
+            return info.committer_time;
+        }
+    }
+    auto object = db.read_object(id, inflater);
+    if (!object.ok())
+        return std::move(object).error().context("read object " + hex);
+    if (!*object || (*object)->kind != ObjectKind::Commit)
+        return int64_t(0);
+    auto parsed = parse_commit_time_and_parents((*object)->data);
+    if (!parsed.ok())
+        return std::move(parsed).error().context("parse commit time and parents for " + hex);
+    info.parents = std::move(parsed->parents);
+    info.committer_time = int64_t(parsed->committer_time);
+    cache->insert(id, info);
+    return info.committer_time;
+}
+
+} // namespace bt

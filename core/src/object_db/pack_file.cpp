@@ -1,0 +1,275 @@
+#include "object_db/pack_file.h"
+
+#include "object_db/delta.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace bt {
+namespace {
+
+constexpr uint8_t OfsDelta = 6;
+constexpr uint8_t RefDelta = 7;
+constexpr size_t IdxHeader = 1032;
+constexpr size_t MaxHeaderBytes = 18;
+// Deflate cannot expand data by more than this factor, so a declared size above
+// it times the compressed bytes left is corrupt.
+constexpr uint64_t MaxDeflateRatio = 1032;
+
+std::atomic<uint64_t> nextPackId{1};
+
+std::string n(uint64_t value) { return std::to_string(value); }
+
+} // namespace
+
+struct PackFile::Entry {
+    uint64_t offset = 0;
+    uint8_t type = 0;
+    uint64_t size = 0;
+    uint64_t dataStart = 0;
+    uint64_t baseOffset = 0; // OBJ_OFS_DELTA
+    Oid baseId{};            // OBJ_REF_DELTA
+};
+
+Result<std::optional<PackFile>> PackFile::open(std::string_view objectsDir, std::string_view baseName)
+{
+    const std::string dir = joinPath(objectsDir, "pack");
+    const std::string idxPath = joinPath(dir, std::string(baseName) + ".idx");
+    const std::string packPath = joinPath(dir, std::string(baseName) + ".pack");
+    struct stat st;
+    if (::stat(packPath.c_str(), &st) != 0)
+        return std::optional<PackFile>();
+
+    PackFile pack;
+    pack.packPath_ = packPath;
+    auto openIdx = [&]() -> Status {
+        BT_TRY_ASSIGN(pack.idx_, MappedFile::open(idxPath));
+        pack.idxModified_ = pack.idx_.modified();
+        const size_t len = pack.idx_.size();
+        const uint8_t* p = pack.idx_.data();
+        if (len < 1064)
+            return Error("Invalid .idx file '" + idxPath + "'. File is too small (" + n(len) + ")");
+        if (!(p[0] == 0xFF && p[1] == 0x74 && p[2] == 0x4F && p[3] == 0x63))
+            return Error("v1 .idx is not supported");
+        const uint32_t version = readBe32(p + 4);
+        if (version != 2)
+            return Error("Unsupported .idx version " + n(version) + " in '" + idxPath + "'");
+        for (int i = 0; i < 256; ++i)
+            pack.fanout_[i] = readBe32(p + 8 + 4 * i);
+        pack.objectCount_ = pack.fanout_[255];
+        // The id, CRC and offset tables must all lie inside the file.
+        const uint64_t needed = IdxHeader + 28ull * pack.objectCount_;
+        if (needed > len)
+            return Error("Invalid .idx file '" + idxPath + "'. It lists " + n(pack.objectCount_) +
+                         " objects but is only " + n(len) + " bytes long");
+        return success();
+    };
+    BT_TRY(openIdx().context("open .idx file '" + idxPath + "'"));
+
+    auto openPack = [&]() -> Status {
+        BT_TRY_ASSIGN(pack.pack_, MappedFile::open(packPath));
+        const size_t len = pack.pack_.size();
+        const uint8_t* p = pack.pack_.data();
+        if (len < 12)
+            return Error("Invalid .pack file '" + packPath + "'. File is too small (" + n(len) + ")");
+        if (std::memcmp(p, "PACK", 4) != 0)
+            return Error("Incorrect .pack signature in '" + packPath + "'");
+        const uint32_t version = readBe32(p + 4);
+        if (version != 2 && version != 3)
+            return Error("Unsupported .pack version " + n(version) + " in '" + packPath + "'");
+        pack.packObjectCount_ = readBe32(p + 8);
+        return success();
+    };
+    BT_TRY(openPack().context("open .pack file '" + packPath + "'"));
+    pack.id_ = nextPackId.fetch_add(1, std::memory_order_relaxed);
+    return std::optional<PackFile>(std::move(pack));
+}
+
+std::optional<uint32_t> PackFile::position_of(const Oid& id) const
+{
+    const uint8_t b = id[0];
+    uint32_t lo = b == 0 ? 0 : fanout_[b - 1];
+    uint32_t hi = fanout_[b];
+    if (hi > objectCount_ || lo > hi)
+        return std::nullopt;
+    const uint8_t* ids = idx_.data() + IdxHeader;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        const int cmp = std::memcmp(id.data(), ids + 20ull * mid, 20);
+        if (cmp == 0)
+            return mid;
+        if (cmp > 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return std::nullopt;
+}
+
+Oid PackFile::oid_at(uint32_t position) const
+{
+    Oid id;
+    std::memcpy(id.data(), idx_.data() + IdxHeader + 20ull * position, 20);
+    return id;
+}
+
+Result<uint64_t> PackFile::offset_at(uint32_t position) const
+{
+    const uint64_t at = IdxHeader + 24ull * objectCount_ + 4ull * position;
+    if (position >= objectCount_ || at + 4 > idx_.size())
+        return Error("Cannot read fanout entry " + n(position));
+    const uint32_t small = readBe32(idx_.data() + at);
+    if (!(small & 0x80000000u))
+        return uint64_t(small);
+    const uint32_t large = small & 0x7FFFFFFFu;
+    const uint64_t largeAt = IdxHeader + 28ull * objectCount_ + 8ull * large;
+    if (largeAt + 8 > idx_.size())
+        return Error("Cannot read 8-byte table entry " + n(large));
+    return readBe64(idx_.data() + largeAt);
+}
+
+Result<std::optional<Object>> PackFile::find(const Oid& id, Inflater& inflater) const
+{
+    const auto position = position_of(id);
+    if (!position)
+        return std::optional<Object>();
+    BT_TRY_ASSIGN(uint64_t offset, offset_at(*position));
+    BT_TRY_ASSIGN(Object object, read_at(offset, inflater));
+    return std::optional<Object>(std::move(object));
+}
+
+Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
+{
+    const uint64_t len = pack_.size();
+    const uint8_t* p = pack_.data();
+    Entry e;
+    e.offset = o;
+    auto header = [&]() -> Status {
+        if (o > len || len - o < MaxHeaderBytes)
+            return Error("read object header at " + n(o));
+        uint8_t c = p[o];
+        e.type = (c >> 4) & 7;
+        e.size = c & 15;
+        size_t used = 1;
+        unsigned shift = 4;
+        while (c & 0x80) {
+            if (used == MaxHeaderBytes)
+                return Error("Read 18 bytes and failed to find a 0-MSB byte. Failed to parse object's variable length");
+            c = p[o + used++];
+            const uint64_t group = c & 0x7f;
+            if (group && (shift >= 64 || group >> (64 - shift)))
+                return Error("out of range integral type conversion attempted")
+                    .context("convert u128 object length to usize");
+            if (shift < 64)
+                e.size |= group << shift;
+            shift += 7;
+        }
+        if (e.type == 0)
+            return Error("0 is an invalid type for a packfile object");
+        if (e.type == 5)
+            return Error("Invalid .pack file object type 5");
+        e.dataStart = o + used;
+        return success();
+    };
+    BT_TRY(header().context("Cannot decode object header at " + n(o)));
+
+    if (e.type == OfsDelta) {
+        uint64_t at = e.dataStart;
+        if (len - at < MaxHeaderBytes)
+            return Error("read negative offset data from ofs-delta object");
+        uint8_t c = p[at++];
+        uint64_t distance = c & 0x7f;
+        while (c & 0x80) {
+            if (at - e.dataStart == MaxHeaderBytes || distance >= (UINT64_MAX >> 7) - 1)
+                return Error("Offset-delta distance at " + n(o) + " does not fit 64 bits");
+            c = p[at++];
+            distance = ((distance + 1) << 7) | (c & 0x7f);
+        }
+        if (distance > o || distance == 0)
+            return Error("Detected a offset delta object has an offset of -" + n(distance) + " bytes from " + n(o) +
+                         ", which is out of bounds");
+        e.baseOffset = o - distance;
+        e.dataStart = at;
+    } else if (e.type == RefDelta) {
+        if (len - e.dataStart < 20)
+            return Error("Detected a ref delta, but failed to read 20 bytes SHA");
+        std::memcpy(e.baseId.data(), p + e.dataStart, 20);
+        e.dataStart += 20;
+    }
+    return e;
+}
+
+Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) const
+{
+    const uint64_t len = pack_.size();
+    if (e.dataStart > len)
+        return Error("read compressed data of .pack file");
+    const uint64_t available = len - e.dataStart;
+    if (e.size / MaxDeflateRatio > available)
+        return Error("Object at " + n(e.offset) + " declares " + n(e.size) + " bytes, more than the " +
+                     n(available) + " bytes left in the pack can hold");
+    std::string data;
+    try {
+        data.resize(e.size);
+    } catch (const std::bad_alloc&) {
+        return Error("Cannot allocate " + n(e.size) + " bytes for the object at " + n(e.offset));
+    }
+    inflater.reset();
+    const std::string_view input(pack_.bytes().substr(e.dataStart));
+    BT_TRY(inflater.finish_exact(input, data.data(), data.size())
+               .context("decompress packed object at '" + n(e.offset) + "'"));
+    return data;
+}
+
+Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const
+{
+    // Walk down to a stored object (or a cached base), then apply the deltas back up.
+    std::vector<Entry> chain;
+    std::unordered_set<uint64_t> seen;
+    DeltaBaseCache& cache = inflater.base_cache();
+    Object base;
+    uint64_t at = offset;
+    while (true) {
+        if (const Object* cached = cache.find(id_, at)) {
+            base = *cached;
+            break;
+        }
+        BT_TRY_ASSIGN(Entry e, read_entry(at));
+        if (e.type != OfsDelta && e.type != RefDelta) {
+            BT_TRY_ASSIGN(base.data, inflate_entry(e, inflater));
+            base.kind = ObjectKind(e.type);
+            if (!chain.empty())
+                cache.insert(id_, at, base);
+            break;
+        }
+        if (chain.size() == MaxDeltaDepth)
+            return Error("Delta chain at " + n(offset) + " is deeper than " + n(MaxDeltaDepth) + " objects");
+        if (!seen.insert(at).second)
+            return Error("Delta chain at " + n(offset) + " loops back to offset " + n(at));
+        if (e.type == OfsDelta) {
+            at = e.baseOffset;
+        } else {
+            const auto position = position_of(e.baseId);
+            if (!position)
+                return Error("find src " + formatOidHex(e.baseId) + " for ref-delta at " + n(e.offset));
+            BT_TRY_ASSIGN(at, offset_at(*position));
+        }
+        chain.push_back(std::move(e));
+    }
+    while (!chain.empty()) {
+        const Entry e = std::move(chain.back());
+        chain.pop_back();
+        BT_TRY_ASSIGN(std::string delta, inflate_entry(e, inflater));
+        BT_TRY_ASSIGN(base.data, apply_delta(base.data, delta));
+        if (!chain.empty())
+            cache.insert(id_, e.offset, base);
+    }
+    return base;
+}
+
+} // namespace bt

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "object_db/inflater.h"
+#include "object_db/mapped_file.h"
+#include "object_db/object/object_kind.h"
+#include "utils/oid.h"
+#include "utils/result.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bt {
+
+// One ".idx"/".pack" pair, both memory-mapped. Read-only after open: any number of threads may
+// read from it at once, each with its own Inflater.
+class PackFile {
+public:
+    // None when the ".pack" file is missing; an index or pack that is not valid is an error.
+    static Result<std::optional<PackFile>> open(std::string_view objectsDir, std::string_view baseName);
+
+    // None when the index does not list the id.
+    Result<std::optional<Object>> find(const Oid& id, Inflater& inflater) const;
+    // The object at a pack offset, delta chains resolved.
+    Result<Object> read_at(uint64_t offset, Inflater& inflater) const;
+
+    // Position in the index's sorted id table, or none.
+    std::optional<uint32_t> position_of(const Oid& id) const;
+    Oid oid_at(uint32_t position) const;
+    Result<uint64_t> offset_at(uint32_t position) const;
+
+    timespec idx_modified() const { return idxModified_; }
+    uint32_t object_count() const { return objectCount_; }
+    uint32_t pack_object_count() const { return packObjectCount_; }
+    const std::string& pack_path() const { return packPath_; }
+    // Unique for the life of the process; keys the delta base caches.
+    uint64_t id() const { return id_; }
+
+    // Longest delta chain that is followed; longer chains are taken as corrupt.
+    static constexpr size_t MaxDeltaDepth = 10000;
+
+private:
+    struct Entry; // a decoded object header
+    PackFile() = default;
+    Result<Entry> read_entry(uint64_t offset) const;
+    Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater) const;
+
+    timespec idxModified_{};
+    MappedFile idx_;
+    uint32_t fanout_[256] = {};
+    uint32_t objectCount_ = 0;
+    MappedFile pack_;
+    uint32_t packObjectCount_ = 0;
+    std::string packPath_;
+    uint64_t id_ = 0;
+};
+
+} // namespace bt
