@@ -1,0 +1,66 @@
+#include "ffi/ffi.h"
+#include "object_db/inflater.h"
+#include "object_db/object_db.h"
+#include "object_db/peel_tag.h"
+#include "refs_db/head.h"
+#include "refs_db/references.h"
+
+namespace {
+
+// Names cannot carry a NUL through a C string: they end at the first one.
+std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+} // namespace
+
+extern "C" BtResult bt_get_references(const char* git_dir_path, bool exclude_tags, BtReferences* out)
+{
+    auto refs = [&]() -> bt::Result<bt::References> {
+        BT_TRY_ASSIGN(std::string_view dir, bt::ffi::strArg(git_dir_path, "git_dir_path ptr"));
+        const std::string gitDir(dir);
+        BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(gitDir, false).context("open object db '" + gitDir + "'"));
+        bt::Inflater inflater;
+        return bt::read_references(gitDir, exclude_tags,
+                                   [&](const bt::Oid& id) { return bt::peel_tag(db, inflater, id); });
+    }();
+    if (!refs.ok())
+        return bt::ffi::fail(refs.error());
+    std::vector<BtReference> records;
+    records.reserve(refs->items.size());
+    for (const bt::Reference& ref : refs->items)
+        records.push_back(
+            BtReference{bt::ffi::ownedString(untilNul(ref.name)), bt::oidToBt(ref.oid), bt::oidToBt(ref.tagOid)});
+    out->references = bt::ffi::copyItems(records, out->count, out->capacity);
+    out->hash = refs->hash;
+    return bt::ffi::ok();
+}
+
+extern "C" void bt_free_references(BtReferences* references)
+{
+    for (uint64_t i = 0; i < references->count; ++i)
+        std::free(references->references[i].name);
+    bt::ffi::freePart(references->references, references->capacity);
+}
+
+extern "C" BtResult bt_get_head(const char* git_dir_path, BtHead* out)
+{
+    auto head = [&]() -> bt::Result<bt::Head> {
+        BT_TRY_ASSIGN(std::string_view dir, bt::ffi::strArg(git_dir_path, "git_dir_path ptr"));
+        return bt::read_head(std::string(dir));
+    }();
+    if (!head.ok())
+        return bt::ffi::fail(head.error());
+    if (head->detached) {
+        out->oid = bt::oidToBt(*head->detached);
+        out->name = nullptr;
+    } else {
+        out->oid = BtOid{};
+        out->name = bt::ffi::ownedString(untilNul(head->target));
+    }
+    return bt::ffi::ok();
+}
+
+extern "C" void bt_free_head(BtHead* head)
+{
+    std::free(head->name);
+    head->name = nullptr;
+}

@@ -1,0 +1,147 @@
+#include "ffi/ffi.h"
+#include "ffi/handles.h"
+#include "object_db/object_db.h"
+#include "walk/behind_ahead.h"
+#include "walk/db_commit_source.h"
+#include "walk/revisions.h"
+
+namespace {
+
+using bt::Result;
+
+// The git directory and its object store with the commit graph, as every walk opens them.
+struct WalkRepo {
+    std::string gitDir;
+    bt::ObjectDb db;
+};
+
+Result<WalkRepo> openWalkRepo(const char* gitDirPath)
+{
+    BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::strArg(gitDirPath, "git_dir_path ptr"));
+    std::string path(gitDir);
+    BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(path, true).context("open object db '" + path + "'"));
+    return WalkRepo{std::move(path), std::move(db)};
+}
+
+BtResult writeRevisions(const Result<bt::RevisionList>& list, BtRevisions* out)
+{
+    if (!list.ok())
+        return bt::ffi::fail(list.error());
+    std::vector<BtOid> oids;
+    oids.reserve(list->oids.size());
+    for (const bt::Oid& id : list->oids)
+        oids.push_back(bt::oidToBt(id));
+    out->oids = bt::ffi::copyItems(oids, out->oid_count, out->oid_capacity);
+    out->offsets = bt::ffi::copyItems(list->offsets, out->offset_count, out->offset_capacity);
+    return bt::ffi::ok();
+}
+
+// Runs a walk over the repository with the caller's commit-info cache.
+template <class F>
+auto withSource(const char* gitDirPath, const BtCommitGraphCache* cache, F&& walk)
+    -> decltype(walk(std::declval<bt::CommitSource&>(), std::string()))
+{
+    BT_TRY_ASSIGN(WalkRepo repo, openWalkRepo(gitDirPath));
+    bt::DbCommitSource source(repo.db, bt::ffi::commitInfoCache(cache));
+    return walk(source, repo.gitDir);
+}
+
+} // namespace
+
+extern "C" BtResult bt_get_committer_times(const char* git_dir_path, const BtOid* oids, uint64_t oid_count,
+                                           const BtCommitGraphCache* cache, BtArray* out)
+{
+    const auto ids = bt::ffi::oidsFromBt(oids, oid_count);
+    auto times = withSource(git_dir_path, cache, [&](bt::CommitSource& source, const std::string&) {
+        return bt::get_committer_times(source, ids);
+    });
+    if (!times.ok())
+        return bt::ffi::fail(times.error());
+    *out = bt::ffi::makeArray(*times);
+    return bt::ffi::ok();
+}
+
+extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* starts, uint64_t start_count,
+                                     bool date_order, uint64_t page_size, uint64_t page_count, const BtOid* required,
+                                     uint64_t required_count, const BtCommitGraphCache* cache,
+                                     const BtCancellationToken* token, BtRevisions* out)
+{
+    bt::RevisionQuery query;
+    query.starts = bt::ffi::oidsFromBt(starts, start_count);
+    query.dateOrder = date_order;
+    query.pageSize = page_size;
+    query.pageCount = page_count;
+    query.required = bt::ffi::oidsFromBt(required, required_count);
+    query.canceled = [token] { return bt::ffi::isCanceled(token); };
+    return writeRevisions(withSource(git_dir_path, cache,
+                                     [&](bt::CommitSource& source, const std::string& gitDir) {
+                                         return bt::get_revisions(source, gitDir, query);
+                                     }),
+                          out);
+}
+
+extern "C" BtResult bt_get_revisions_of_commit(const char* git_dir_path, const BtOid* commit,
+                                               const BtCommitGraphCache* cache, BtRevisions* out)
+{
+    const bt::Oid id = bt::oidFromBt(*commit);
+    return writeRevisions(withSource(git_dir_path, cache,
+                                     [&](bt::CommitSource& source, const std::string& gitDir) {
+                                         return bt::get_revisions_of_commit(source, gitDir, id);
+                                     }),
+                          out);
+}
+
+extern "C" BtResult bt_get_revisions_range(const char* git_dir_path, const BtOid* first, const BtOid* second,
+                                           const BtCommitGraphCache* cache, BtRevisions* out)
+{
+    const bt::Oid a = bt::oidFromBt(*first);
+    const bt::Oid b = bt::oidFromBt(*second);
+    return writeRevisions(withSource(git_dir_path, cache,
+                                     [&](bt::CommitSource& source, const std::string& gitDir) {
+                                         return bt::get_revisions_range(source, gitDir, a, b);
+                                     }),
+                          out);
+}
+
+extern "C" void bt_free_revisions(BtRevisions* revisions)
+{
+    bt::ffi::freePart(revisions->oids, revisions->oid_capacity);
+    bt::ffi::freePart(revisions->offsets, revisions->offset_capacity);
+}
+
+extern "C" BtResult bt_find_revision(const char* git_dir_path, const BtOid* preferred, const BtOid* heads,
+                                     uint64_t head_count, const BtOid* target, const BtCommitGraphCache* cache,
+                                     BtOid* out)
+{
+    const bt::Oid preferredId = bt::oidFromBt(*preferred);
+    const bt::Oid targetId = bt::oidFromBt(*target);
+    const auto headIds = bt::ffi::oidsFromBt(heads, head_count);
+    auto found = withSource(git_dir_path, cache, [&](bt::CommitSource& source, const std::string& gitDir) {
+        return bt::find_revision(source, gitDir, preferredId, headIds, targetId);
+    });
+    if (!found.ok())
+        return bt::ffi::fail(found.error());
+    *out = bt::oidToBt(*found);
+    return bt::ffi::ok();
+}
+
+extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const BtOidPair* pairs, uint64_t pair_count,
+                                               BtArray* out)
+{
+    std::vector<std::pair<bt::Oid, bt::Oid>> idPairs;
+    idPairs.reserve(pair_count);
+    for (uint64_t i = 0; i < pair_count; ++i)
+        idPairs.emplace_back(bt::oidFromBt(pairs[i].first), bt::oidFromBt(pairs[i].second));
+    auto counts = [&]() -> Result<std::vector<bt::CountPair>> {
+        BT_TRY_ASSIGN(WalkRepo repo, openWalkRepo(git_dir_path));
+        // The call has no cache handle: its lookups live as long as the call.
+        auto cache = std::make_shared<bt::CommitInfoCache>("bt_get_behind_ahead_counts '" + repo.gitDir + "'");
+        bt::DbCommitSource source(repo.db, cache);
+        return bt::get_behind_ahead_counts(source, repo.gitDir, idPairs);
+    }();
+    if (!counts.ok())
+        return bt::ffi::fail(counts.error());
+    static_assert(sizeof(bt::CountPair) == 8);
+    *out = bt::ffi::makeArray(*counts);
+    return bt::ffi::ok();
+}

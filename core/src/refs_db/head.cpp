@@ -1,0 +1,29 @@
+#include "refs_db/head.h"
+
+#include "utils/read_file.h"
+#include "utils/text.h"
+
+namespace bt {
+
+namespace {
+
+Result<Head> parseHead(const std::string& gitDir)
+{
+    BT_TRY_ASSIGN(std::string bytes, read_file(gitDir + "/HEAD"));
+    BT_TRY_ASSIGN(std::string text, utf8Text(bytes));
+    const std::string_view trimmed = trimTrailingUnicodeWhitespace(text);
+    if (auto oid = parseOid(trimmed); oid.ok())
+        return Head{*oid, {}};
+    if (trimmed.size() >= 5 && trimmed.substr(0, 5) == "ref: ")
+        return Head{std::nullopt, std::string(trimmed.substr(5))};
+    return Error("parse ref '" + std::string(trimmed) + "'");
+}
+
+} // namespace
+
+Result<Head> read_head(const std::string& gitDir)
+{
+    return parseHead(gitDir).context("read head in '" + gitDir + "'");
+}
+
+} // namespace bt

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "utils/oid.h"
+#include "utils/result.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace bt {
+
+inline constexpr uint64_t kInfiniteGeneration = 0x7FFFFFFFFFFFFFFFULL;
+
+// What a walk needs to know of one commit.
+struct CommitFacts {
+    std::vector<Oid> parents;
+    uint64_t generation = kInfiniteGeneration;
+    int64_t committerTime = 0;
+};
+
+// Where the walks look commits up: the repository's commit-info cache, commit-graph and
+// objects. An id that names another kind of object fails with Error::notCommitObject().
+class CommitSource {
+public:
+    virtual ~CommitSource() = default;
+    virtual Status lookup(const Oid& id, CommitFacts& out) = 0;
+    // The committer time, or 0 when the id names no object or one that is not a commit.
+    virtual Result<int64_t> committerTime(const Oid& id) = 0;
+    // Commits of a shallow clone's boundary are walked without parents.
+    virtual bool isShallow(const Oid& id) const = 0;
+};
+
+} // namespace bt

@@ -1,0 +1,21 @@
+#include "walk/db_commit_source.h"
+
+namespace bt {
+
+Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
+{
+    BT_TRY_ASSIGN(CommitInfo info, get_commit_info(db_, cache_, inflater_, id));
+    out.parents.clear();
+    for (size_t i = 0; i < info.parents.size(); ++i)
+        out.parents.push_back(info.parents[i]);
+    out.generation = info.generation;
+    out.committerTime = info.committer_time;
+    return success();
+}
+
+Result<int64_t> DbCommitSource::committerTime(const Oid& id)
+{
+    return get_committer_time(db_, cache_, inflater_, id);
+}
+
+} // namespace bt

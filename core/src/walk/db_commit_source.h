@@ -1,0 +1,26 @@
+#pragma once
+
+#include "object_db/inflater.h"
+#include "object_db/object_db.h"
+#include "walk/commit_source.h"
+
+#include <memory>
+
+namespace bt {
+
+// Commits of an opened object database, looked up through a commit-info cache.
+class DbCommitSource final : public CommitSource {
+public:
+    DbCommitSource(const ObjectDb& db, std::weak_ptr<CommitInfoCache> cache) : db_(db), cache_(std::move(cache)) {}
+
+    Status lookup(const Oid& id, CommitFacts& out) override;
+    Result<int64_t> committerTime(const Oid& id) override;
+    bool isShallow(const Oid& id) const override { return !db_.shallow().empty() && db_.shallow().count(id); }
+
+private:
+    const ObjectDb& db_;
+    std::weak_ptr<CommitInfoCache> cache_;
+    Inflater inflater_;
+};
+
+} // namespace bt

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "utils/oid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace bt {
+
+// Open-addressing map from an id to a dense index; the ids live in the caller's table, so a
+// slot costs four bytes.
+class OidIndexMap {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    explicit OidIndexMap(const std::vector<Oid>& ids) : ids_(ids) { slots_.assign(1024, kNone); }
+
+    uint32_t find(const Oid& id) const
+    {
+        size_t mask = slots_.size() - 1;
+        for (size_t i = OidHash()(id) & mask;; i = (i + 1) & mask) {
+            const uint32_t s = slots_[i];
+            if (s == kNone || ids_[s] == id)
+                return s;
+        }
+    }
+
+    // Records ids[index]; the id must not be present yet.
+    void insert(uint32_t index)
+    {
+        if ((count_ + 1) * 4 > slots_.size() * 3)
+            grow();
+        place(index);
+        ++count_;
+    }
+
+private:
+    void place(uint32_t index)
+    {
+        size_t mask = slots_.size() - 1;
+        size_t i = OidHash()(ids_[index]) & mask;
+        while (slots_[i] != kNone)
+            i = (i + 1) & mask;
+        slots_[i] = index;
+    }
+    void grow()
+    {
+        std::vector<uint32_t> old(slots_.size() * 2, kNone);
+        old.swap(slots_);
+        for (uint32_t s : old)
+            if (s != kNone)
+                place(s);
+    }
+
+    const std::vector<Oid>& ids_;
+    std::vector<uint32_t> slots_;
+    size_t count_ = 0;
+};
+
+} // namespace bt

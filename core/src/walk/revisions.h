@@ -1,0 +1,38 @@
+#pragma once
+
+#include "walk/commit_source.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bt {
+
+// Commits in walk order; offsets[i] is where commit i's id stands in oids, its parents follow.
+struct RevisionList {
+    std::vector<Oid> oids;
+    std::vector<uint32_t> offsets;
+};
+
+struct RevisionQuery {
+    std::vector<Oid> starts;
+    bool dateOrder = false;
+    uint64_t pageSize = 1;
+    uint64_t pageCount = 1;
+    std::vector<Oid> required;
+    std::function<bool()> canceled; // read once per commit handed out
+};
+
+// `gitDir` only names the repository in messages.
+Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitDir, const RevisionQuery& query);
+// A commit and its two lines of history down to the first commit both reach.
+Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::string& gitDir, const Oid& commit);
+// Two commits and their histories down to the first commit both reach.
+Result<RevisionList> get_revisions_range(CommitSource& source, const std::string& gitDir, const Oid& first,
+                                         const Oid& second);
+// The head a target commit is best attributed to; zero when no head reaches it.
+Result<Oid> find_revision(CommitSource& source, const std::string& gitDir, const Oid& preferred,
+                          const std::vector<Oid>& heads, const Oid& target);
+Result<std::vector<int64_t>> get_committer_times(CommitSource& source, const std::vector<Oid>& ids);
+
+} // namespace bt

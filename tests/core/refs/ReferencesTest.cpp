@@ -1,0 +1,164 @@
+#include "core/walk/HistoryRepo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace krel::test;
+
+namespace {
+
+struct Listed {
+    BtResult status{};
+    std::vector<std::string> lines; // "name oid tag_oid"
+    uint64_t hash = 0;
+    std::string error;
+};
+
+std::string lastError()
+{
+    std::vector<uint8_t> buffer(4096);
+    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
+    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
+}
+
+Listed listRefs(TestRepo& repo, bool excludeTags = false)
+{
+    BtReferences out{};
+    Listed l;
+    l.status = bt_get_references(repo.gitDir().c_str(), excludeTags, &out);
+    if (l.status.rawValue != BT_OK) {
+        l.error = lastError();
+        return l;
+    }
+    for (uint64_t i = 0; i < out.count; ++i) {
+        const BtReference& r = out.references[i];
+        const std::string tag = hexOf(r.tag_oid) == std::string(40, '0') ? "" : hexOf(r.tag_oid);
+        l.lines.push_back(std::string(r.name) + " " + hexOf(r.oid) + " " + tag);
+    }
+    l.hash = out.hash;
+    bt_free_references(&out);
+    return l;
+}
+
+// What git lists: tags peeled to the end of their chain, and the tag object itself beside it.
+std::vector<std::string> gitRefs(TestRepo& repo, const std::vector<std::string>& patterns = {})
+{
+    std::vector<std::string> args{"for-each-ref", "--format=%(refname) %(objectname) %(objecttype)"};
+    args.insert(args.end(), patterns.begin(), patterns.end());
+    std::vector<std::string> out;
+    for (const auto& line : repo.lines(args)) {
+        const size_t space = line.find(' ');
+        const std::string name = line.substr(0, space), id = line.substr(space + 1, 40);
+        if (line.ends_with(" tag"))
+            out.push_back(name + " " + repo.revParse(name + "^{}") + " " + id);
+        else
+            out.push_back(name + " " + id + " ");
+    }
+    return out;
+}
+
+void writeFile(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+} // namespace
+
+TEST(References, LooseAndPackedEqualGit)
+{
+    TestRepo repo = makeHistoryRepo(); // mixed: packed refs, loose refs, one branch in both
+    const Listed mixed = listRefs(repo);
+    ASSERT_EQ(mixed.status.rawValue, BT_OK) << mixed.error;
+    EXPECT_EQ(mixed.lines, gitRefs(repo));
+
+    repo.git({"pack-refs", "--all"});
+    const Listed packed = listRefs(repo);
+    EXPECT_EQ(packed.lines, gitRefs(repo));
+    EXPECT_EQ(packed.hash, mixed.hash); // the same references, wherever they are stored
+
+    const Listed noTags = listRefs(repo, true);
+    EXPECT_EQ(noTags.lines, gitRefs(repo, {"refs/heads", "refs/remotes", "refs/stash"}));
+}
+
+TEST(References, SkippedFilesAndFingerprint)
+{
+    TestRepo repo;
+    const std::string head = repo.commit("one");
+    const Listed before = listRefs(repo);
+    writeFile(repo.gitDir() + "/refs/heads/topic.lock", head + "\n");
+    writeFile(repo.gitDir() + "/refs/heads/.hidden", head + "\n");
+    writeFile(repo.gitDir() + "/refs/heads/x", "ref: refs/heads/main\n");
+    writeFile(repo.gitDir() + "/refs/tagsmith", head + "\n");
+    Listed after = listRefs(repo);
+    ASSERT_EQ(after.status.rawValue, BT_OK) << after.error;
+    EXPECT_EQ(after.lines, (std::vector<std::string>{"refs/heads/main " + head + " ", "refs/tagsmith " + head + " "}));
+    EXPECT_NE(after.hash, before.hash);
+    EXPECT_EQ(listRefs(repo, true).hash, before.hash); // refs/tagsmith is dropped with the tags
+    EXPECT_EQ(listRefs(repo).hash, after.hash);
+
+    writeFile(repo.gitDir() + "/refs/heads/broken", head.substr(1) + "\n");
+    after = listRefs(repo);
+    EXPECT_EQ(after.status.rawValue, BT_FAILED);
+    EXPECT_EQ(after.error, "read references from '" + repo.gitDir() + "': read loose refs: parse oid in '" +
+                               repo.gitDir() + "/refs/heads/broken': OID length must be 40");
+}
+
+TEST(References, PackedFileRules)
+{
+    TestRepo repo;
+    const std::string head = repo.commit("one");
+    repo.annotatedTag("v1", "tag");
+    const std::string tagObject = repo.revParse("v1");
+    repo.git({"pack-refs", "--all"});
+    const std::string packed = repo.gitDir() + "/packed-refs";
+    struct Case {
+        std::string content;
+        std::vector<std::string> expected; // empty: the call fails
+    } cases[] = {
+        // No header; CR LF lines; an entry without a peeled line keeps its id.
+        {head + " refs/heads/main\r\n" + tagObject + " refs/tags/v1\r\n",
+         {"refs/heads/main " + head + " ", "refs/tags/v1 " + tagObject + " "}},
+        {"# pack-refs with: peeled fully-peeled sorted \n" + head + " refs/heads/main\n" + tagObject +
+             " refs/tags/v1\n^" + head + "\nnot an id line that is long enough to be read\n",
+         {"refs/heads/main " + head + " ", "refs/tags/v1 " + head + " " + tagObject}},
+        {"# pack-refs with: peeled sorted \n" + head + " refs/heads/main\n", {}},
+    };
+    repo.remove(".git/refs/heads/main");
+    for (const auto& c : cases) {
+        writeFile(packed, c.content);
+        const Listed l = listRefs(repo);
+        if (c.expected.empty()) {
+            EXPECT_EQ(l.status.rawValue, BT_FAILED);
+            EXPECT_EQ(l.error, "read references from '" + repo.gitDir() +
+                                   "': read packed refs: validate header: Unsupported packed-refs format. Missing "
+                                   "'fully-peeled' header");
+        } else {
+            EXPECT_EQ(l.lines, c.expected) << c.content;
+        }
+    }
+}
+
+TEST(Head, SymbolicDetachedUnbornAndBroken)
+{
+    TestRepo repo;
+    repo.commit("one");
+    const std::string gitDir = repo.gitDir();
+    auto read = [&](BtHead& out) { return bt_get_head(gitDir.c_str(), &out).rawValue; };
+    BtHead out{};
+    ASSERT_EQ(read(out), BT_OK);
+    EXPECT_EQ(std::string(out.name), repo.lines({"symbolic-ref", "HEAD"}).at(0));
+    EXPECT_EQ(hexOf(out.oid), std::string(40, '0'));
+    bt_free_head(&out);
+
+    repo.checkout("--detach");
+    ASSERT_EQ(read(out), BT_OK);
+    EXPECT_EQ(out.name, nullptr);
+    EXPECT_EQ(hexOf(out.oid), repo.revParse("HEAD"));
+
+    repo.git({"checkout", "-q", "--orphan", "Unborn"});
+    ASSERT_EQ(read(out), BT_OK);
+    EXPECT_EQ(std::string(out.name), "refs/heads/Unborn");
+    bt_free_head(&out);
+
+    writeFile(gitDir + "/HEAD", "garbage\n");
+    EXPECT_EQ(read(out), BT_FAILED);
+    EXPECT_EQ(lastError(), "read head in '" + gitDir + "': parse ref 'garbage'");
+}

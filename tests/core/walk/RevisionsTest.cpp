@@ -1,0 +1,355 @@
+#include "core/walk/HistoryRepo.h"
+
+#include "ffi/handles.h"
+#include "object_db/object_db.h"
+#include "walk/db_commit_source.h"
+#include "walk/revisions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace krel::test;
+
+namespace {
+
+struct Walked {
+    BtResult status{};
+    std::vector<std::vector<std::string>> commits; // id, then parents
+    std::string error;
+};
+
+std::string lastError()
+{
+    std::vector<uint8_t> buffer(4096);
+    const int64_t n = bt_get_last_error(buffer.data(), buffer.size());
+    return n > 0 ? std::string(reinterpret_cast<char*>(buffer.data()), size_t(n)) : std::string();
+}
+
+Walked collect(BtResult status, BtRevisions& out)
+{
+    Walked w{status, {}, {}};
+    if (status.rawValue != BT_OK) {
+        w.error = lastError();
+        return w;
+    }
+    for (uint64_t i = 0; i < out.offset_count; ++i) {
+        const uint64_t end = i + 1 < out.offset_count ? out.offsets[i + 1] : out.oid_count;
+        std::vector<std::string> entry;
+        for (uint64_t k = out.offsets[i]; k < end; ++k)
+            entry.push_back(hexOf(out.oids[k]));
+        w.commits.push_back(entry);
+    }
+    bt_free_revisions(&out);
+    return w;
+}
+
+struct WalkOptions {
+    bool dateOrder = false;
+    uint64_t pageSize = 10000;
+    uint64_t pageCount = 1;
+    std::vector<std::string> required;
+    bool cancel = false;
+};
+
+WalkOptions inDateOrder()
+{
+    WalkOptions o;
+    o.dateOrder = true;
+    return o;
+}
+
+WalkOptions canceledBefore()
+{
+    WalkOptions o;
+    o.cancel = true;
+    return o;
+}
+
+WalkOptions paged(uint64_t pageSize, uint64_t pageCount, std::vector<std::string> required)
+{
+    WalkOptions o;
+    o.pageSize = pageSize;
+    o.pageCount = pageCount;
+    o.required = std::move(required);
+    return o;
+}
+
+Walked walk(TestRepo& repo, const std::vector<std::string>& starts, const WalkOptions& o = {})
+{
+    BtCommitGraphCache cache = bt_commit_graph_cache_new(repo.gitDir().c_str());
+    BtCancellationToken token = bt_cancellation_token_new();
+    if (o.cancel)
+        bt_cancellation_token_cancel(&token);
+    const auto s = btOids(starts);
+    const auto r = btOids(o.required);
+    BtRevisions out{};
+    const BtResult status = bt_get_revisions(repo.gitDir().c_str(), s.data(), s.size(), o.dateOrder, o.pageSize,
+                                             o.pageCount, r.data(), r.size(), &cache, &token, &out);
+    Walked w = collect(status, out);
+    bt_cancellation_token_free(&token);
+    bt_commit_graph_cache_free(&cache);
+    return w;
+}
+
+std::vector<std::string> ids(const Walked& w)
+{
+    std::vector<std::string> out;
+    for (const auto& c : w.commits)
+        out.push_back(c.front());
+    return out;
+}
+
+// Every commit comes before each of its parents.
+void expectTopological(const Walked& w)
+{
+    std::map<std::string, size_t> position;
+    for (size_t i = 0; i < w.commits.size(); ++i)
+        position[w.commits[i].front()] = i;
+    for (const auto& c : w.commits)
+        for (size_t k = 1; k < c.size(); ++k) {
+            if (position.count(c[k])) {
+                EXPECT_LT(position[c.front()], position[c[k]]) << c.front() << " after its parent " << c[k];
+            }
+        }
+}
+
+std::set<std::vector<std::string>> gitParents(TestRepo& repo)
+{
+    std::set<std::vector<std::string>> out;
+    for (const auto& line : repo.lines({"rev-list", "--all", "--parents"})) {
+        std::vector<std::string> entry;
+        for (size_t pos = 0; pos < line.size(); pos += 41)
+            entry.push_back(line.substr(pos, 40));
+        out.insert(entry);
+    }
+    return out;
+}
+
+std::vector<std::string> linearHistory(TestRepo& repo, int n)
+{
+    std::vector<std::string> commits;
+    for (int i = 0; i < n; ++i)
+        commits.push_back(repo.commit("c" + std::to_string(i)));
+    std::reverse(commits.begin(), commits.end()); // newest first
+    return commits;
+}
+
+class RevisionsTest : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(RevisionsTest, AllReferencesEqualGit)
+{
+    TestRepo repo = makeHistoryRepo();
+    if (GetParam())
+        repo.writeCommitGraph();
+    const auto starts = allRefTips(repo);
+    const auto expected = gitParents(repo);
+
+    const Walked graph = walk(repo, starts);
+    ASSERT_EQ(graph.status.rawValue, BT_OK) << graph.error;
+    EXPECT_EQ(std::set(graph.commits.begin(), graph.commits.end()), expected);
+    EXPECT_EQ(graph.commits.size(), expected.size()); // no commit twice
+    expectTopological(graph);
+
+    // Distinct commit times make git's date order the only valid one.
+    const Walked date = walk(repo, starts, inDateOrder());
+    ASSERT_EQ(date.status.rawValue, BT_OK) << date.error;
+    EXPECT_EQ(ids(date), repo.lines({"rev-list", "--date-order", "--all"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommitGraph, RevisionsTest, ::testing::Bool());
+
+TEST(Revisions, PagesAndRequiredCommits)
+{
+    TestRepo repo;
+    const auto commits = linearHistory(repo, 10);
+    struct Case {
+        uint64_t pageSize, pageCount;
+        std::vector<std::string> required;
+        size_t expected;
+    } cases[] = {
+        {3, 1, {}, 3},
+        {3, 1, {commits[4]}, 6},
+        {3, 2, {commits[1]}, 6},
+        {3, 1, {commits[4], commits[4]}, 10}, // the second occurrence is never met
+        {3, 1, {std::string(40, 'e')}, 10},   // never reached: the whole history
+        {4, 5, {}, 10},
+    };
+    for (const auto& c : cases) {
+        const Walked w = walk(repo, {commits[0]}, paged(c.pageSize, c.pageCount, c.required));
+        ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
+        EXPECT_EQ(w.commits.size(), c.expected) << c.pageSize << "x" << c.pageCount;
+        EXPECT_EQ(ids(w), std::vector(commits.begin(), commits.begin() + std::ptrdiff_t(w.commits.size())));
+    }
+}
+
+TEST(Revisions, StartsAndFailures)
+{
+    TestRepo repo;
+    const auto commits = linearHistory(repo, 3);
+    repo.annotatedTag("t", "tag");
+    const std::string tree = repo.revParse("HEAD^{tree}");
+    const std::string tagObject = repo.revParse("t");
+
+    Walked w = walk(repo, {});
+    EXPECT_EQ(w.status.rawValue, BT_OK);
+    EXPECT_TRUE(w.commits.empty());
+
+    w = walk(repo, {tree, commits[1], tagObject, commits[1]});
+    ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
+    EXPECT_EQ(ids(w), std::vector(commits.begin() + 1, commits.end()));
+
+    w = walk(repo, {std::string(40, 'a')});
+    EXPECT_EQ(w.status.rawValue, BT_FAILED);
+    EXPECT_EQ(w.error.rfind("iter commits in '" + repo.gitDir() + "': init commit iterator: ", 0), 0u) << w.error;
+    EXPECT_NE(w.error.find("find commit aaaaaaaa"), std::string::npos) << w.error;
+
+    w = walk(repo, {commits[0]}, canceledBefore());
+    EXPECT_EQ(w.status.rawValue, BT_CANCELED);
+    EXPECT_EQ(w.error, "canceled");
+    EXPECT_EQ(walk(repo, {}, canceledBefore()).status.rawValue, BT_OK);
+}
+
+namespace {
+
+// Releases the cache record after a number of lookups, as a caller that frees its handle while
+// a walk runs.
+class ReleasingSource : public bt::CommitSource {
+public:
+    ReleasingSource(const bt::ObjectDb& db, std::shared_ptr<bt::CommitInfoCache> cache, int lookups)
+        : inner_(db, cache), cache_(std::move(cache)), left_(lookups)
+    {
+    }
+    bt::Status lookup(const bt::Oid& id, bt::CommitFacts& out) override
+    {
+        if (--left_ == 0)
+            cache_.reset();
+        return inner_.lookup(id, out);
+    }
+    bt::Result<int64_t> committerTime(const bt::Oid& id) override { return inner_.committerTime(id); }
+    bool isShallow(const bt::Oid& id) const override { return inner_.isShallow(id); }
+
+private:
+    bt::DbCommitSource inner_;
+    std::shared_ptr<bt::CommitInfoCache> cache_;
+    int left_;
+};
+
+} // namespace
+
+TEST(Revisions, ReleasedCacheEndsTheWalkAsCanceled)
+{
+    TestRepo repo;
+    const auto commits = linearHistory(repo, 20);
+    repo.writeCommitGraph();
+    auto db = bt::ObjectDb::open(repo.gitDir(), true);
+    ASSERT_TRUE(db.ok());
+    ReleasingSource source(*db, std::make_shared<bt::CommitInfoCache>("test"), 8);
+    bt::RevisionQuery query;
+    query.starts = {*bt::parseOid(commits[0])};
+    query.pageSize = 100;
+    auto list = bt::get_revisions(source, repo.gitDir(), query);
+    ASSERT_FALSE(list.ok());
+    EXPECT_TRUE(list.error().isCanceled()) << list.error().text();
+}
+
+TEST(Revisions, OfCommitAndRange)
+{
+    TestRepo repo;
+    const std::string c = repo.commit("C");
+    repo.branch("side");
+    const std::string a = repo.commit("A");
+    repo.checkout("side");
+    const std::string b = repo.commit("B");
+    repo.checkout("main");
+    const std::string m = repo.merge({"side"}, "M");
+    BtCommitGraphCache cache = bt_commit_graph_cache_new(repo.gitDir().c_str());
+
+    BtOid oid = btOid(m);
+    BtRevisions out{};
+    Walked w = collect(bt_get_revisions_of_commit(repo.gitDir().c_str(), &oid, &cache, &out), out);
+    ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
+    EXPECT_EQ(ids(w), (std::vector<std::string>{m, b, a, c}));
+    EXPECT_EQ(w.commits[0], (std::vector<std::string>{m, a, b}));
+
+    oid = btOid(a); // one parent: the whole line
+    w = collect(bt_get_revisions_of_commit(repo.gitDir().c_str(), &oid, &cache, &out), out);
+    EXPECT_EQ(ids(w), (std::vector<std::string>{a, c}));
+
+    BtOid first = btOid(a), second = btOid(c);
+    w = collect(bt_get_revisions_range(repo.gitDir().c_str(), &first, &second, &cache, &out), out);
+    EXPECT_EQ(ids(w), (std::vector<std::string>{a, c}));
+    first = btOid(a), second = btOid(b);
+    w = collect(bt_get_revisions_range(repo.gitDir().c_str(), &first, &second, &cache, &out), out);
+    EXPECT_EQ(ids(w), (std::vector<std::string>{b, a, c}));
+    bt_commit_graph_cache_free(&cache);
+}
+
+TEST(Revisions, FindRevision)
+{
+    TestRepo repo;
+    const std::string base = repo.commit("base");
+    repo.branch("side");
+    const std::string mainTip = repo.commit("main work");
+    repo.checkout("side");
+    const std::string sideOnly = repo.commit("side work");
+    const std::string sideTip = repo.commit("side tip");
+    BtCommitGraphCache cache = bt_commit_graph_cache_new(repo.gitDir().c_str());
+    const auto heads = btOids({mainTip, sideTip});
+    auto find = [&](const std::string& preferred, const std::string& target) {
+        const BtOid p = btOid(preferred), t = btOid(target);
+        BtOid out{};
+        EXPECT_EQ(bt_find_revision(repo.gitDir().c_str(), &p, heads.data(), heads.size(), &t, &cache, &out).rawValue,
+                  BT_OK);
+        return hexOf(out);
+    };
+    EXPECT_EQ(find(mainTip, sideOnly), sideTip);
+    EXPECT_EQ(find(sideTip, sideOnly), sideTip);
+    EXPECT_EQ(find(mainTip, mainTip), mainTip);
+    EXPECT_EQ(find(sideTip, base), sideTip); // reached by the longer path
+    EXPECT_EQ(find(mainTip, std::string(40, '0')), std::string(40, '0'));
+    bt_commit_graph_cache_free(&cache);
+}
+
+TEST(Revisions, CommitterTimesEqualGit)
+{
+    TestRepo repo = makeHistoryRepo();
+    for (bool graph : {false, true}) {
+        if (graph)
+            repo.writeCommitGraph();
+        auto commits = repo.lines({"rev-list", "--all"});
+        const std::string blob = repo.revParse("HEAD:a.txt");
+        auto oids = btOids(commits);
+        oids.push_back(btOid(blob));
+        oids.push_back(btOid(std::string(40, 'b')));
+        BtCommitGraphCache cache = bt_commit_graph_cache_new(repo.gitDir().c_str());
+        BtArray out{};
+        ASSERT_EQ(bt_get_committer_times(repo.gitDir().c_str(), oids.data(), oids.size(), &cache, &out).rawValue, BT_OK);
+        ASSERT_EQ(out.count, oids.size());
+        const auto* times = static_cast<const int64_t*>(out.items);
+        for (size_t i = 0; i < commits.size(); ++i)
+            EXPECT_EQ(std::to_string(times[i]), repo.lines({"log", "-1", "--format=%ct", commits[i]}).at(0));
+        EXPECT_EQ(times[commits.size()], 0);
+        EXPECT_EQ(times[commits.size() + 1], 0);
+        bt_free_array(&out);
+        bt_commit_graph_cache_free(&cache);
+    }
+}
+
+TEST(Revisions, ShallowCommitsHaveNoParents)
+{
+    TestRepo origin;
+    const auto commits = linearHistory(origin, 4);
+    TempDir dir;
+    const std::string clone = dir.file("clone");
+    ASSERT_EQ(runProgram({"git", "clone", "-q", "--depth", "2", "file://" + origin.path(), clone}, dir.path()).exitCode, 0);
+    TestRepo repo = TestRepo::at(clone);
+    const Walked w = walk(repo, {commits[0]});
+    ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
+    ASSERT_EQ(w.commits.size(), 2u);
+    EXPECT_EQ(w.commits[1], std::vector<std::string>{commits[1]});
+}
