@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Branch names and prefixes of git-flow, from the "gitflow" configuration.
+struct GitFlowSettings {
+    QString masterBranch;
+    QString developBranch;
+    QString featurePrefix;
+    QString releasePrefix;
+    QString hotfixPrefix;
+    QString versionTag; // takes no part in equality
+
+    friend bool operator==(const GitFlowSettings& a, const GitFlowSettings& b)
+    {
+        return a.masterBranch == b.masterBranch && a.developBranch == b.developBranch &&
+               a.featurePrefix == b.featurePrefix && a.releasePrefix == b.releasePrefix &&
+               a.hotfixPrefix == b.hotfixPrefix;
+    }
+};

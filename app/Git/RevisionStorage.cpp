@@ -1,0 +1,42 @@
+#include "Git/RevisionStorage.h"
+
+#include <QRandomGenerator>
+
+#include <stdexcept>
+
+RevisionStorage::RevisionStorage(std::vector<Sha> shas, std::vector<Sha> parents, std::vector<int64_t> parentsIndexes,
+                                 bool topoOrder, bool reflog)
+    : shas_(std::move(shas))
+    , parents_(std::move(parents))
+    , parentsIndexes_(std::move(parentsIndexes))
+    , gen_(uint8_t(QRandomGenerator::global()->bounded(256)))
+    , topoOrder_(topoOrder)
+    , reflog_(reflog)
+{
+    if (shas_.size() > Handle::maxCount)
+        throw std::length_error("revision storage holds more commits than its handles can address");
+    if (parentsIndexes_.size() != shas_.size())
+        throw std::invalid_argument("revision storage needs one parents index per commit");
+}
+
+const std::shared_ptr<const RevisionStorage>& RevisionStorage::empty()
+{
+    static const auto storage = std::make_shared<const RevisionStorage>(std::vector<Sha>{}, std::vector<Sha>{},
+                                                                        std::vector<int64_t>{}, false, false);
+    return storage;
+}
+
+int64_t RevisionStorage::parentsEnd(size_t index) const
+{
+    return index + 1 < parentsIndexes_.size() ? parentsIndexes_[index + 1] : int64_t(parents_.size());
+}
+
+int64_t RevisionStorage::parentCount(size_t index) const
+{
+    return parentsEnd(index) - parentsIndexes_[index];
+}
+
+ShaBufferIterator RevisionStorage::parentsOf(size_t index) const
+{
+    return {parents_, parentsIndexes_[index], parentsEnd(index)};
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// An author's or committer's identity; compared exactly, e-mail case included.
+struct UserIdentity {
+    QString name;
+    QString email;
+
+    friend bool operator==(const UserIdentity&, const UserIdentity&) = default;
+};
