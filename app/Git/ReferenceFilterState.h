@@ -1,0 +1,4 @@
+#pragma once
+
+// How a reference is shown in the revision list.
+enum class ReferenceFilterState { None, Filter, Hide, InheritedFilter, InheritedHide };

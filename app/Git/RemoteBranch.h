@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Git/Branch.h"
+
+class RemoteBranch : public Branch {
+public:
+    // Null when the name has no "refs/remotes/<remote>/<branch>" part.
+    static std::shared_ptr<const RemoteBranch> create(const QString& fullReference, const Sha& sha,
+                                                      const QDateTime& committerDate);
+
+    RemoteBranch(Sha sha, QString fullReference, QString name, QDateTime committerDate, QString remote,
+                 QString shortName);
+
+    const QString& remote() const { return remote_; }
+    const QString& shortName() const { return shortName_; }
+
+private:
+    QString remote_;
+    QString shortName_;
+};
