@@ -95,6 +95,11 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     for (const char* key : {"signingKey", "expandedSidebarItems", "recentRemote", "recentNewBranchPrefix"})
         EXPECT_TRUE(defaults.value(key).isNull()) << key;
     EXPECT_EQ(f.loadFresh(), Values{});
+
+    // Rewriting keeps the file's permissions.
+    QFile::setPermissions(f.settingsFile, QFile::ReadOwner | QFile::WriteOwner);
+    RepositorySettings::save(*module);
+    EXPECT_EQ(QFile::permissions(f.settingsFile) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST(RepositorySettings, DecodingKeepsWhatIsWellFormed)

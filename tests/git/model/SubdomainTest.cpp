@@ -32,6 +32,7 @@ TEST(Subdomain, SetOperations)
     pending.insert(Subdomain::tags);
     EXPECT_TRUE(pending.contains(Subdomain::tags));
     EXPECT_FALSE(pending.contains(Subdomain::references));
+    EXPECT_EQ((Subdomain{Subdomain::localBranches, Subdomain::remoteBranches, Subdomain::tags}), Subdomain::references);
 }
 
 TEST(RepositoryData, EmptySnapshotIsBuiltOnce)
