@@ -1,42 +1,30 @@
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
-#include <QThreadPool>
+#include "Jobs/WorkerPool.h"
 
 namespace krel {
 
-namespace {
-
-// Shared by every queue; jobs mostly wait on git, so it allows many at once.
-QThreadPool& pool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::max(64, QThread::idealThreadCount()));
-        return p;
-    }();
-    return *pool;
-}
-
-} // namespace
 
 std::shared_ptr<JobQueue> JobQueue::create() { return std::shared_ptr<JobQueue>(new JobQueue); }
 
 void JobQueue::schedule(const std::shared_ptr<Job>& job)
 {
+    uint64_t ticket;
     {
         std::lock_guard lock(mutex_);
-        runningJobs_.push_back(job);
+        ticket = nextTicket_++;
+        runningJobs_.emplace(ticket, job);
         if (job->flags() & Job::logged) {
             jobLog_.append(job);
             ++jobLogVersion_;
         }
     }
     job->setStatus(Job::Status::pending);
-    pool().start([self = shared_from_this(), job] { self->run(job); });
+    WorkerPool::shared().start([self = shared_from_this(), job, ticket] { self->run(job, ticket); });
 }
 
-void JobQueue::run(const std::shared_ptr<Job>& job)
+void JobQueue::run(const std::shared_ptr<Job>& job, uint64_t ticket)
 {
     job->setStatus(Job::Status::running);
     job->run();
@@ -44,7 +32,7 @@ void JobQueue::run(const std::shared_ptr<Job>& job)
         logInfo("Job '" + job->name() + "' canceled");
     {
         std::lock_guard lock(mutex_);
-        std::erase(runningJobs_, job);
+        runningJobs_.erase(ticket);
         ++jobLogVersion_;
     }
     job->setStatus(Job::Status::finished);
@@ -53,7 +41,7 @@ void JobQueue::run(const std::shared_ptr<Job>& job)
 std::shared_ptr<Job> JobQueue::runningJob(const QString& name) const
 {
     std::lock_guard lock(mutex_);
-    for (const auto& job : runningJobs_)
+    for (const auto& [ticket, job] : runningJobs_)
         if (job->name() == name)
             return job;
     return nullptr;

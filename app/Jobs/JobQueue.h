@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,10 +31,12 @@ public:
 
 private:
     JobQueue() = default;
-    void run(const std::shared_ptr<Job>& job);
+    void run(const std::shared_ptr<Job>& job, uint64_t ticket);
 
     mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Job>> runningJobs_;
+    // By scheduling order, so that the first of two equal names is found first.
+    std::map<uint64_t, std::shared_ptr<Job>> runningJobs_;
+    uint64_t nextTicket_ = 0;
     CircularArray<std::shared_ptr<Job>> jobLog_{50};
     std::atomic<uint32_t> jobLogVersion_{0};
 };

@@ -2,6 +2,7 @@
 #include "Models/OutputText.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace krel {
@@ -32,17 +33,23 @@ void ChunkLineReader::rewind()
 qsizetype ChunkLineReader::findDelimiter() const
 {
     const char* data = buffer_.constData();
-    for (qsizetype i = std::max(start_, searched_); i < buffer_.size(); ++i)
-        if (data[i] == '\n' || (data[i] == '\r' && delimiters_ == Delimiters::carriageReturnOrLineFeed))
-            return i;
-    return -1;
+    const qsizetype from = std::max(start_, searched_);
+    const qsizetype length = buffer_.size() - from;
+    const void* lf = std::memchr(data + from, '\n', size_t(length));
+    qsizetype at = lf ? static_cast<const char*>(lf) - data : -1;
+    if (delimiters_ == Delimiters::carriageReturnOrLineFeed) {
+        const void* cr = std::memchr(data + from, '\r', size_t(lf ? at - from : length));
+        if (cr)
+            at = static_cast<const char*>(cr) - data;
+    }
+    return at;
 }
 
 std::optional<QString> ChunkLineReader::nextLine()
 {
     while (!atEof_) {
         if (const qsizetype at = findDelimiter(); at >= 0) {
-            const QByteArray line = buffer_.mid(start_, (keepDelimiter_ ? at + 1 : at) - start_);
+            const QByteArrayView line(buffer_.constData() + start_, (keepDelimiter_ ? at + 1 : at) - start_);
             start_ = at + 1;
             return OutputText::decode(line);
         }

@@ -43,9 +43,9 @@ std::optional<QString> GitInstance::gitExecPath() const
     QString resolved = executable.canonicalFilePath();
     if (resolved.isEmpty())
         resolved = executable.absoluteFilePath();
-    QDir dir = QFileInfo(resolved).dir(); // drop the file name…
-    dir.cdUp();                           // …and its bin directory
-    return QDir::cleanPath(dir.absolutePath() + "/libexec/git-core");
+    // Without the file name and its bin directory.
+    const QString prefix = QFileInfo(QFileInfo(resolved).path()).path();
+    return QDir::cleanPath(prefix + "/libexec/git-core");
 }
 
 bool GitInstance::isValid() const

@@ -87,8 +87,8 @@ bool endedByCancel(const ChildProcess& child, const ChildProcess::Exit& exit)
     return exit.status != 0 && child.wasInterrupted();
 }
 
-// One reading pass per pipe, each on its own thread; the run waits for them with a limit, and
-// a pass still busy after it owns everything it touches.
+// One reading pass per pipe, each on its own thread. The run waits for them with a limit; a
+// pass still busy after it delivers nothing more, since the run's handlers may be gone.
 class ReaderGroup {
 public:
     using MakeReader = std::function<std::unique_ptr<ChunkLineReader>(int fd)>;
@@ -103,8 +103,11 @@ public:
         std::thread([state = state_, fd, makeReader = std::move(makeReader), onLine = std::move(onLine)] {
             {
                 auto reader = makeReader(fd);
-                while (const auto line = reader->nextLine())
-                    onLine(*line);
+                while (const auto line = reader->nextLine()) {
+                    std::lock_guard lock(state->mutex);
+                    if (!state->abandoned)
+                        onLine(*line);
+                }
             }
             std::lock_guard lock(state->mutex);
             --state->pending;
@@ -115,14 +118,17 @@ public:
     bool waitFor(std::chrono::seconds limit)
     {
         std::unique_lock lock(state_->mutex);
-        return state_->done.wait_for(lock, limit, [this] { return state_->pending == 0; });
+        const bool finished = state_->done.wait_for(lock, limit, [this] { return state_->pending == 0; });
+        state_->abandoned = true;
+        return finished;
     }
 
 private:
     struct State {
-        std::mutex mutex;
+        std::mutex mutex; // held around every handler call
         std::condition_variable done;
         int pending = 0;
+        bool abandoned = false;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -321,10 +327,7 @@ GitStreamReaderResponse GitRequest::executeWithReader() const
     const auto child = startOrLog(options);
     if (!child)
         return notStarted(options);
-    auto reader = std::make_shared<StreamLineReader>(child->takeStdout(), pipeChunkSize);
-    // Nobody looks at the status, but the child must still be reaped.
-    std::thread([child] { (void)child->wait(); }).detach();
-    return reader;
+    return std::make_shared<GitStreamReader>(child, pipeChunkSize);
 }
 
 ShellStringResponse GitRequest::executeProgram() const

@@ -37,7 +37,8 @@ struct GitRequest {
     GitResponse executeBt(bool silent, const std::shared_ptr<JobMonitor>& monitor) const;
     GitDataResponse executeData(const std::shared_ptr<CancelationToken>& cancelationToken,
                                 const std::optional<EnvPairs>& environmentVariables) const;
-    // Returns once git has started; the caller reads standard output line by line.
+    // Returns once git has started; the caller reads standard output line by line, then asks
+    // the reader whether git succeeded.
     GitStreamReaderResponse executeWithReader() const;
     // Runs the program named by `path`, not git.
     ShellStringResponse executeProgram() const;

@@ -3,7 +3,7 @@
 #include "Models/GitResponseError.h"
 #include "Models/ProcessError.h"
 #include "Models/RunResponse.h"
-#include "Models/StreamLineReader.h"
+#include "Models/GitStreamReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +26,7 @@ struct NoPayload {};
 
 using GitResponse = RunResponse<GitOutput, GitResponseError>;
 using GitDataResponse = RunResponse<GitDataOutput, GitResponseError>;
-using GitStreamReaderResponse = RunResponse<std::shared_ptr<StreamLineReader>, GitResponseError>;
+using GitStreamReaderResponse = RunResponse<std::shared_ptr<GitStreamReader>, GitResponseError>;
 using ShellStringResponse = RunResponse<GitOutput, ProcessError>;
 using ExecuteWithCallbackResponse = RunResponse<NoPayload, GitResponseError>;
 

@@ -1,16 +1,14 @@
 #include "Models/OutputText.h"
 
-#include <QStringDecoder>
+#include <QUtf8StringView>
 
 namespace krel {
 
-std::optional<QString> OutputText::decode(const QByteArray& bytes)
+std::optional<QString> OutputText::decode(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    if (QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
 QString OutputText::stderrText(const QByteArray& bytes)

@@ -44,7 +44,7 @@ void forwardChunk(void* context, uint8_t stream, const uint8_t* data, size_t len
     }
     const auto* run = static_cast<const SpawnWithCallbackInner*>(context);
     // Chunks are whole lines, so decoding them one by one loses nothing.
-    const auto text = OutputText::decode(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(len)));
+    const auto text = OutputText::decode(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(len)));
     const auto& handler = stream != 0 ? run->stderrHandler : run->stdoutHandler;
     if (!handler) {
         logWarning(QStringLiteral("Callback target is invalid"));

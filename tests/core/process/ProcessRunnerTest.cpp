@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -61,9 +62,12 @@ struct Spawned {
     std::vector<Chunk> chunks;
 };
 
+std::atomic<int> chunksSeen{0};
+
 void record(void* context, uint8_t stream, const uint8_t* data, size_t len)
 {
     static_cast<Spawned*>(context)->chunks.push_back({stream, std::string(reinterpret_cast<const char*>(data), len)});
+    ++chunksSeen;
 }
 
 Spawned spawn(const std::vector<std::string>& args, BtProcessCancellationToken* token, const char* dir = nullptr)
@@ -198,16 +202,17 @@ TEST(ProcessRunner, KillEndsTheWholeGroup)
 {
     auto token = bt_process_cancellation_token_new();
     Spawned s;
+    chunksSeen = 0;
     std::thread runner([&] { s = spawn({"-c", "sleep 60 & echo $!; sleep 60"}, &token); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    while (chunksSeen == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK);
     runner.join();
     EXPECT_EQ(s.result.rawValue, BT_CANCELED);
-    ASSERT_EQ(s.chunks.size(), 1u);
-    const pid_t background = std::stoi(s.chunks[0].bytes);
-    EXPECT_FALSE(running(background)); // the grandchild went with the group
     EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK); // after the end: nothing sent
     bt_process_cancellation_token_free(&token);
+    ASSERT_EQ(s.chunks.size(), 1u);
+    EXPECT_FALSE(running(std::stoi(s.chunks[0].bytes))); // the grandchild went with the group
 }
 
 TEST(ProcessRunner, KillBeforeStartStopsTheRun)

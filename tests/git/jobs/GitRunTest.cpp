@@ -94,6 +94,7 @@ TEST_F(GitRuns, CollectingRunsReturnWhatGitPrints)
     while (const auto line = reader.value()->nextLine())
         lines << *line;
     EXPECT_EQ((lines.join('\n') + '\n').toStdString(), expectedOut.toStdString());
+    EXPECT_FALSE(reader.value()->finish());
 
     QStringList streamed;
     std::mutex mutex;
@@ -161,6 +162,12 @@ TEST_F(GitRuns, FailingGitIsNeverOutput)
     EXPECT_EQ(result.error().status, 128);
     EXPECT_EQ(result.error().stderrText, "fatal: Needed a single revision\n");
     EXPECT_EQ(monitor->state(), JobMonitorState::failed);
+
+    const auto reader = request(repo, {"log", "nope"}).executeWithReader();
+    ASSERT_TRUE(reader.ok());
+    EXPECT_FALSE(reader.value()->nextLine());
+    ASSERT_TRUE(reader.value()->finish());
+    EXPECT_EQ(reader.value()->finish()->status, 128);
 
     const auto bt = request(repo, {"rev-parse", "--verify", "nope"}).executeBt(true, nullptr);
     ASSERT_FALSE(bt.ok());

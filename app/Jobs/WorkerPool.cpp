@@ -1,0 +1,67 @@
+#include "Jobs/WorkerPool.h"
+
+#include <chrono>
+#include <thread>
+
+namespace krel {
+
+WorkerPool& WorkerPool::shared()
+{
+    // Never destroyed: workers may still be running when static objects go.
+    static auto* pool = new WorkerPool(64);
+    return *pool;
+}
+
+void WorkerPool::start(std::function<void()> task)
+{
+    std::unique_lock lock(mutex_);
+    tasks_.push_back(std::move(task));
+    dispatch(lock);
+}
+
+// Wakes or starts one more worker when work is waiting; at most one is on its way at a time,
+// and each worker that takes a task passes the baton on, so a burst costs the scheduling
+// thread no wake-up per task.
+void WorkerPool::dispatch(std::unique_lock<std::mutex>& lock)
+{
+    if (tasks_.empty() || waking_ || starting_)
+        return;
+    if (idle_ > 0) {
+        waking_ = true;
+        lock.unlock();
+        wake_.notify_one();
+    } else if (threads_ < maxThreads_) {
+        ++threads_;
+        ++starting_;
+        lock.unlock();
+        std::thread([this] { work(); }).detach();
+    }
+}
+
+void WorkerPool::work()
+{
+    std::unique_lock lock(mutex_);
+    --starting_;
+    for (;;) {
+        while (tasks_.empty()) {
+            ++idle_;
+            const auto status = wake_.wait_for(lock, std::chrono::seconds(30));
+            --idle_;
+            waking_ = false; // whoever wakes, the next wake-up may be sent
+            if (status == std::cv_status::timeout && tasks_.empty()) {
+                --threads_;
+                return;
+            }
+        }
+        auto task = std::move(tasks_.front());
+        tasks_.pop_front();
+        dispatch(lock);
+        if (lock.owns_lock())
+            lock.unlock();
+        task();
+        task = nullptr; // release what it holds before waiting again
+        lock.lock();
+    }
+}
+
+} // namespace krel

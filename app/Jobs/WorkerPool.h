@@ -1,0 +1,34 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace krel {
+
+// The process-wide threads that run jobs. Jobs mostly wait on git, so the pool grows up to a
+// generous limit, but it wakes only as many threads as there is work, which keeps scheduling
+// cheap when many small jobs arrive at once. Idle threads end after a while.
+class WorkerPool {
+public:
+    static WorkerPool& shared();
+
+    void start(std::function<void()> task);
+
+private:
+    explicit WorkerPool(int maxThreads) : maxThreads_(maxThreads) {}
+    void work();
+    void dispatch(std::unique_lock<std::mutex>& lock);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    const int maxThreads_;
+    int threads_ = 0;
+    int idle_ = 0;
+    int starting_ = 0;
+    bool waking_ = false;
+};
+
+} // namespace krel
