@@ -20,6 +20,23 @@ bool readVarint(std::string_view bytes, size_t& pos, uint64_t& value)
     return false;
 }
 
+struct DeltaHeader {
+    uint64_t base_size = 0;
+    uint64_t result_size = 0;
+    size_t instructions = 0; // offset of the first instruction
+};
+
+// The two sizes at the start of an inflated delta.
+Result<DeltaHeader> readHeader(std::string_view delta)
+{
+    DeltaHeader header;
+    size_t pos = 0;
+    if (!readVarint(delta, pos, header.base_size) || !readVarint(delta, pos, header.result_size))
+        return Error("Cannot read the sizes at the start of a delta");
+    header.instructions = pos;
+    return header;
+}
+
 struct Copy {
     uint64_t offset = 0;
     uint64_t size = 0;
@@ -78,19 +95,9 @@ Result<uint64_t> run(std::string_view base, std::string_view delta, size_t pos, 
 
 } // namespace
 
-Result<DeltaHeader> read_delta_header(std::string_view delta)
-{
-    DeltaHeader header;
-    size_t pos = 0;
-    if (!readVarint(delta, pos, header.base_size) || !readVarint(delta, pos, header.result_size))
-        return Error("Cannot read the sizes at the start of a delta");
-    header.instructions = pos;
-    return header;
-}
-
 Result<std::string> apply_delta(std::string_view base, std::string_view delta)
 {
-    BT_TRY_ASSIGN(DeltaHeader header, read_delta_header(delta));
+    BT_TRY_ASSIGN(DeltaHeader header, readHeader(delta));
     if (header.base_size != base.size())
         return Error("Expected base object size doesn't match actual object size");
     BT_TRY_ASSIGN(uint64_t size, run(base, delta, header.instructions, nullptr));

@@ -8,15 +8,6 @@
 
 namespace bt {
 
-struct DeltaHeader {
-    uint64_t base_size = 0;
-    uint64_t result_size = 0;
-    size_t instructions = 0; // offset of the first instruction
-};
-
-// The two sizes at the start of an inflated delta.
-Result<DeltaHeader> read_delta_header(std::string_view delta);
-
 // Rebuilds an object from its base and delta. Every copy must lie inside the base, every insert
 // inside the delta, and the result must be exactly the declared size; the instructions are
 // checked before anything is allocated.

@@ -100,17 +100,33 @@ Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& 
     return success();
 }
 
+// A worktree's git directory keeps its objects, configuration and shallow list in the main
+// git directory that its "commondir" file names.
+Result<std::string> commonDirOf(const std::string& gitDir)
+{
+    BT_TRY_ASSIGN(auto file, read_whole_file(joinPath(gitDir, "commondir")));
+    if (!file)
+        return gitDir;
+    std::string_view dir = *file;
+    while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r'))
+        dir.remove_suffix(1);
+    if (dir.empty())
+        return gitDir;
+    return dir.front() == '/' ? std::string(dir) : joinPath(gitDir, dir);
+}
+
 } // namespace
 
 Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
 {
     ObjectDb db;
     db.gitDir_ = gitDir;
-    const std::string objects = joinPath(gitDir, "objects");
+    BT_TRY_ASSIGN(const std::string commonDir, commonDirOf(gitDir));
+    const std::string objects = joinPath(commonDir, "objects");
     struct stat st;
     if (::stat(objects.c_str(), &st) != 0)
         return Error("open '" + objects + "'. Path does not exist");
-    BT_TRY(checkObjectFormat(gitDir));
+    BT_TRY(checkObjectFormat(commonDir));
     BT_TRY(db.read_alternates(objects, 0));
     std::stable_sort(db.packs_.begin(), db.packs_.end(), [](const PackFile& a, const PackFile& b) {
         const timespec ta = a.idx_modified(), tb = b.idx_modified();
@@ -122,7 +138,7 @@ Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
             return std::move(graph).error().context("open commit-graph at '" + objects + "'");
         db.commitGraph_ = std::move(*graph);
     }
-    BT_TRY(readShallow(gitDir, db.shallow_));
+    BT_TRY(readShallow(commonDir, db.shallow_));
     return db;
 }
 

@@ -46,7 +46,6 @@ Result<std::optional<PackFile>> PackFile::open(std::string_view objectsDir, std:
         return std::optional<PackFile>();
 
     PackFile pack;
-    pack.packPath_ = packPath;
     auto openIdx = [&]() -> Status {
         BT_TRY_ASSIGN(pack.idx_, MappedFile::open(idxPath));
         pack.idxModified_ = pack.idx_.modified();
@@ -109,13 +108,6 @@ std::optional<uint32_t> PackFile::position_of(const Oid& id) const
             hi = mid;
     }
     return std::nullopt;
-}
-
-Oid PackFile::oid_at(uint32_t position) const
-{
-    Oid id;
-    std::memcpy(id.data(), idx_.data() + IdxHeader + 20ull * position, 20);
-    return id;
 }
 
 Result<uint64_t> PackFile::offset_at(uint32_t position) const

@@ -28,13 +28,11 @@ public:
 
     // Position in the index's sorted id table, or none.
     std::optional<uint32_t> position_of(const Oid& id) const;
-    Oid oid_at(uint32_t position) const;
     Result<uint64_t> offset_at(uint32_t position) const;
 
     timespec idx_modified() const { return idxModified_; }
     uint32_t object_count() const { return objectCount_; }
     uint32_t pack_object_count() const { return packObjectCount_; }
-    const std::string& pack_path() const { return packPath_; }
     // Unique for the life of the process; keys the delta base caches.
     uint64_t id() const { return id_; }
 
@@ -53,7 +51,6 @@ private:
     uint32_t objectCount_ = 0;
     MappedFile pack_;
     uint32_t packObjectCount_ = 0;
-    std::string packPath_;
     uint64_t id_ = 0;
 };
 

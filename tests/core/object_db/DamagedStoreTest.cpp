@@ -73,7 +73,8 @@ struct HandPack {
     {
         entries.push_back({id, header(7, delta.size()) + std::string(base.begin(), base.end()) + deflate(delta)});
     }
-    void write(const std::string& objectsDir) const
+    // With `largeOffsets`, every offset goes through the 8-byte table, as for packs over 2 GiB.
+    void write(const std::string& objectsDir, bool largeOffsets = false) const
     {
         std::string pack = "PACK" + be32(2) + be32(uint32_t(entries.size()));
         std::vector<std::pair<bt::Oid, uint32_t>> index;
@@ -89,8 +90,11 @@ struct HandPack {
         for (auto& e : index)
             idx += std::string(e.first.begin(), e.first.end());
         idx += std::string(4 * index.size(), '\0');
-        for (auto& e : index)
-            idx += be32(e.second);
+        for (size_t i = 0; i < index.size(); ++i)
+            idx += largeOffsets ? be32(0x80000000u | uint32_t(i)) : be32(index[i].second);
+        if (largeOffsets)
+            for (auto& e : index)
+                idx += be32(0) + be32(e.second);
         idx += std::string(40, '\0');
         fs::create_directories(objectsDir + "/pack");
         std::ofstream(objectsDir + "/pack/pack-hand.pack", std::ios::binary) << pack;
@@ -130,12 +134,14 @@ void readEverything(TestRepo& repo, const std::vector<krel::test::GitObject>& ob
     for (const auto& expected : objects) {
         const bt::Oid id = krel::test::oid(expected.id);
         auto object = db->read_object(id, inflater);
-        if (!object.ok())
+        if (!object.ok()) {
             EXPECT_FALSE(object.error().text().empty());
+        }
         if (expected.type == "commit") {
             auto info = bt::get_commit_info(*db, cache, inflater, id);
-            if (!info.ok())
+            if (!info.ok()) {
                 EXPECT_FALSE(info.error().text().empty());
+            }
         }
     }
 }
@@ -162,7 +168,7 @@ TEST(DamagedStore, TruncatedAndFlippedFilesGiveErrors)
         const std::string path = entry.path().string();
         if (entry.is_regular_file() &&
             (path.ends_with(".idx") || path.ends_with(".pack") || path.ends_with("commit-graph") ||
-             path.find("/objects/info/") == std::string::npos && path.find("/pack/") == std::string::npos))
+             (path.find("/objects/info/") == std::string::npos && path.find("/pack/") == std::string::npos)))
             files.push_back(path);
     }
     ASSERT_GE(files.size(), 4u);
@@ -264,6 +270,21 @@ TEST(DamagedStore, HandWrittenPacks)
     ASSERT_TRUE(object.ok()) << object.error().text();
     EXPECT_EQ((*object)->data, "hello!!!");
     EXPECT_EQ((*object)->kind, bt::ObjectKind::Blob);
+}
+
+TEST(DamagedStore, LargeOffsetTable)
+{
+    TestRepo repo(TestRepo::Kind::Bare);
+    HandPack pack;
+    const bt::Oid first = fakeId(0x00), last = fakeId(0xff, 0xff);
+    pack.add(first, 3, "first", 5);
+    pack.add(last, 3, "last", 4);
+    pack.write(repo.gitDir() + "/objects", true);
+    auto db = bt::ObjectDb::open(repo.gitDir(), false);
+    ASSERT_TRUE(db.ok());
+    bt::Inflater inflater;
+    EXPECT_EQ((*db->read_object(first, inflater))->data, "first");
+    EXPECT_EQ((*db->read_object(last, inflater))->data, "last");
 }
 
 TEST(DamagedStore, LooseObjectsMustEndAtTheirDeclaredSize)

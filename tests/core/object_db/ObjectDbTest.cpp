@@ -47,6 +47,19 @@ TEST(ObjectDb, AlternatesResolveRelativePathsAndSkipComments)
     EXPECT_EQ(repo.git({"cat-file", "-t", head}), "commit\n"); // git agrees
 }
 
+TEST(ObjectDb, WorktreeGitDirReadsTheMainStore)
+{
+    TestRepo repo;
+    const std::string head = repo.commit("one", {{"a", "a\n"}});
+    krel::test::TempDir dir;
+    repo.addWorktree(dir.file("wt"), "feature");
+    const std::string worktreeGitDir = repo.gitDir() + "/worktrees/wt";
+    ASSERT_TRUE(fs::exists(worktreeGitDir + "/commondir"));
+    auto db = bt::ObjectDb::open(worktreeGitDir, false);
+    ASSERT_TRUE(db.ok()) << db.error().text();
+    EXPECT_TRUE(canRead(*db, head));
+}
+
 TEST(ObjectDb, AlternatesCycleFails)
 {
     TestRepo a(TestRepo::Kind::Bare), b(TestRepo::Kind::Bare);

@@ -1,0 +1,108 @@
+#include "object_db/inflater.h"
+#include "object_db/object_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, got);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The commits and trees of $BENCH_REPO in pack order, the order `git cat-file --unordered` uses.
+const std::vector<bt::Oid>& commitsAndTrees(const std::string& repo)
+{
+    static const std::vector<bt::Oid> ids = [&] {
+        std::vector<bt::Oid> out;
+        const std::string list = capture("git -C '" + repo +
+                                         "' cat-file --batch-all-objects --unordered "
+                                         "--batch-check='%(objectname) %(objecttype)'");
+        for (size_t pos = 0; pos < list.size();) {
+            const size_t nl = list.find('\n', pos);
+            const std::string_view line(list.data() + pos, nl - pos);
+            if (line.ends_with(" commit") || line.ends_with(" tree"))
+                out.push_back(bt::parseOid(line.substr(0, 40)).value());
+            pos = nl + 1;
+        }
+        return out;
+    }();
+    return ids;
+}
+
+std::string gitDirOf(const std::string& repo)
+{
+    return std::filesystem::exists(repo + "/.git") ? repo + "/.git" : repo;
+}
+
+// bench/compare/object_db_read, which times git on the same objects.
+void BM_ReadCommitsAndTrees(benchmark::State& state)
+{
+    const char* repo = std::getenv("BENCH_REPO");
+    if (!repo) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    const auto& ids = commitsAndTrees(repo);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto db = bt::ObjectDb::open(gitDirOf(repo), false);
+        bt::Inflater inflater;
+        for (const bt::Oid& id : ids) {
+            auto object = db->read_object(id, inflater);
+            if (!object.ok() || !*object) {
+                state.SkipWithError("object read failed");
+                return;
+            }
+            bytes += (*object)->data.size();
+        }
+    }
+    state.counters["objects"] = double(ids.size());
+    state.SetBytesProcessed(int64_t(bytes));
+}
+BENCHMARK(BM_ReadCommitsAndTrees)->Unit(benchmark::kMillisecond);
+
+// Opening maps the indexes only: it must stay cheap however many packs there are.
+void BM_OpenWithManyPacks(benchmark::State& state)
+{
+    static const std::string dir = [] {
+        const std::string path = std::filesystem::temp_directory_path() / "krel-bench-many-packs";
+        if (!std::filesystem::exists(path + "/.git/objects/pack")) {
+            std::string script = "set -e; rm -rf '" + path + "'; git init -q '" + path + "'; cd '" + path +
+                                 "'; for i in $(seq 1 100); do echo $i > f; git add f; "
+                                 "git -c user.name=b -c user.email=b@b commit -q -m $i; "
+                                 "git repack -q; done";
+            if (std::system(script.c_str()) != 0)
+                return std::string();
+        }
+        return path;
+    }();
+    if (dir.empty()) {
+        state.SkipWithError("could not make the repository");
+        return;
+    }
+    size_t packs = 0;
+    for (auto _ : state) {
+        auto db = bt::ObjectDb::open(dir + "/.git", false);
+        packs = db->packs().size();
+        benchmark::DoNotOptimize(packs);
+    }
+    state.counters["packs"] = double(packs);
+}
+BENCHMARK(BM_OpenWithManyPacks)->Unit(benchmark::kMicrosecond);
+
+} // namespace
