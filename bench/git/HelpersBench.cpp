@@ -57,4 +57,3 @@ static void BM_RewrapCommitMessage(benchmark::State& state)
 }
 BENCHMARK(BM_RewrapCommitMessage);
 
-BENCHMARK_MAIN();

@@ -143,4 +143,3 @@ BENCHMARK(scheduleEmptyJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();

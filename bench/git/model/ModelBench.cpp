@@ -74,4 +74,3 @@ BENCHMARK(sortChangedFiles)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();

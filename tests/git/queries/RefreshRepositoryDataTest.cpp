@@ -3,6 +3,7 @@
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/RepositoryReferences.h"
+#include "Git/RepositorySettings.h"
 #include "Git/UpstreamStatusCache.h"
 #include "QueryHelpers.h"
 #include "RepositoryFixture.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <set>
 
 using namespace krel::test;
@@ -238,4 +241,55 @@ TEST(RefreshRepositoryData, PageCounts)
     const std::pair<int64_t, uint64_t> cases[] = {{0, 1}, {1, 1}, {10000, 1}, {10001, 2}, {25000, 3}, {-5, 1}};
     for (const auto& [max, pages] : cases)
         EXPECT_EQ(RefreshRepositoryDataGitCommand::pageCount(max), pages) << max;
+}
+
+TEST(RefreshRepositoryData, HidingStashesRebuildsTheStashList)
+{
+    useDefaults(true, 100000);
+    TestRepo repo;
+    repo.commit("one", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "changed\n");
+    repo.stash("kept");
+    Refresher refresher(open(repo.path()));
+    const auto first = refresher.run(nullptr, Subdomain::none);
+    ASSERT_TRUE(first.ok());
+    refresher.module->settings().modify([](RepositorySettings::Values& v) { v.hideStashes = true; });
+    const auto hidden = refresher.run(first.value(), Subdomain::none);
+    ASSERT_TRUE(hidden.ok());
+    EXPECT_FALSE(hidden.value()->showStashesInRevisionList);
+    EXPECT_NE(hidden.value()->stashes, first.value()->stashes);
+    EXPECT_EQ(*hidden.value()->stashes, *first.value()->stashes);
+    EXPECT_EQ(hidden.value()->revisionStorage, first.value()->revisionStorage);
+}
+
+TEST(RefreshRepositoryData, CancelDuringTheWalkDeliversNothing)
+{
+    useDefaults(true, 100000);
+    TestRepo repo;
+    // A long first-parent chain, so that the walk is still running when the cancel comes.
+    std::string stream;
+    constexpr int commits = 60000;
+    for (int i = 1; i <= commits; ++i) {
+        stream += "commit refs/heads/main\nmark :" + std::to_string(i) + "\ncommitter T <t@krel.invalid> " +
+                  std::to_string(1600000000 + i) + " +0000\ndata 1\nc\n";
+        if (i > 1)
+            stream += "from :" + std::to_string(i - 1) + "\n";
+    }
+    repo.git({"fast-import", "--quiet"}, stream);
+    Refresher refresher(open(repo.path()));
+    auto monitor = std::make_shared<krel::JobMonitor>();
+    std::atomic<bool> done = false;
+    std::optional<krel::GitResult<RepositoryDataPtr>> result;
+    std::thread job([&] {
+        result = refresher.run(nullptr, Subdomain::none, monitor);
+        done = true;
+    });
+    // The walk is the only step that installs a cancel action.
+    while (!done && !monitor->cancelationAction())
+        std::this_thread::yield();
+    monitor->cancel();
+    job.join();
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error().kind, ResultError::Kind::canceled);
+    EXPECT_FALSE(monitor->cancelationAction());
 }
