@@ -275,7 +275,10 @@ TEST(RefreshRepositoryData, CancelDuringTheWalkDeliversNothing)
         if (i > 1)
             stream += "from :" + std::to_string(i - 1) + "\n";
     }
-    repo.git({"fast-import", "--quiet"}, stream);
+    // fast-import grows and shrinks its heap constantly; a generous top pad saves most of its time.
+    const auto imported = runProgram({"git", "fast-import", "--quiet"}, repo.path(), stream,
+                                     {{"GLIBC_TUNABLES", "glibc.malloc.top_pad=268435456:glibc.malloc.trim_threshold=1073741824"}});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
     Refresher refresher(open(repo.path()));
     auto monitor = std::make_shared<krel::JobMonitor>();
     std::atomic<bool> done = false;
