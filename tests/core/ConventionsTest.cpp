@@ -95,7 +95,7 @@ TEST(Conventions, OidWords)
     EXPECT_EQ(bt::oidFromBt(bt::oidToBt(id)), id);
 
     EXPECT_EQ(bt::parseOid("abc").error().text(), "OID length must be 40");
-    EXPECT_EQ(bt::parseOid(std::string(39, 'a') + "g").error().text(), "invalid hex value");
+    EXPECT_EQ(bt::parseOid("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaag").error().text(), "invalid hex value");
     const auto mixed = bt::parseOid("4B825DC642CB6EB9A060E54BF8D69288FBEE4904");
     ASSERT_TRUE(mixed.ok());
     EXPECT_EQ(bt::formatOidHex(*mixed), "4b825dc642cb6eb9a060e54bf8d69288fbee4904");
