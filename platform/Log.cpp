@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/Redact.h"
+
 #include <QFileInfo>
 #include <QMutex>
 
@@ -33,6 +35,12 @@ void Logger::addDestination(std::shared_ptr<LogDestination> destination)
 {
     QMutexLocker lock(&state_->mutex);
     state_->destinations.push_back(std::move(destination));
+}
+
+void Logger::removeDestination(const std::shared_ptr<LogDestination>& destination)
+{
+    QMutexLocker lock(&state_->mutex);
+    std::erase(state_->destinations, destination);
 }
 
 bool Logger::hasDestinations() const
@@ -71,9 +79,10 @@ void Logger::log(LogLevel level, const char* function, const char* file, int lin
     const QString prefix = symbol(level);
     const QString fileName = QFileInfo(QString::fromUtf8(file)).completeBaseName();
     const QString functionName = QString::fromUtf8(function);
+    const QString text = redactSecrets(message);
     for (const auto& d : targets)
         if (level >= d->outputLevel)
-            d->write(level, prefix, functionName, fileName, line, message);
+            d->write(level, prefix, functionName, fileName, line, text);
 }
 
 } // namespace krel

@@ -26,7 +26,9 @@ public:
 
     bool outputs(LogLevel level) const;
     void addDestination(std::shared_ptr<LogDestination> destination);
+    void removeDestination(const std::shared_ptr<LogDestination>& destination);
     bool hasDestinations() const;
+    // Credentials in the message are redacted before any destination sees it.
     void log(LogLevel level, const char* function, const char* file, int line, const QString& message);
 
     static QString symbol(LogLevel level);

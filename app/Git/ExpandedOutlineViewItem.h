@@ -1,12 +1,16 @@
 #pragma once
 
-#include <QList>
 #include <QString>
+
+#include <vector>
 
 // An expanded group or folder of an outline, with its expanded children.
 struct ExpandedOutlineViewItem {
     QString title;
-    QList<ExpandedOutlineViewItem> children;
-
-    friend bool operator==(const ExpandedOutlineViewItem&, const ExpandedOutlineViewItem&) = default;
+    std::vector<ExpandedOutlineViewItem> children;
 };
+
+inline bool operator==(const ExpandedOutlineViewItem& a, const ExpandedOutlineViewItem& b)
+{
+    return a.title == b.title && a.children == b.children;
+}

@@ -1,5 +1,7 @@
 #include "Git/GitModule.h"
 
+#include "Git/Submodule.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +19,56 @@ std::optional<QByteArray> readNonEmpty(const QString& path)
     return bytes;
 }
 
+struct Location {
+    QString top;
+    QString gitDirectory;
+};
+
+std::optional<Location> findRepository(const QString& directory)
+{
+    QString candidate = QFileInfo(directory).canonicalFilePath();
+    while (!candidate.isEmpty()) {
+        const QFileInfo dotGit(QDir(candidate).filePath(".git"));
+        if (dotGit.isDir())
+            return Location{candidate, dotGit.canonicalFilePath()};
+        if (dotGit.isFile()) {
+            QFile file(dotGit.filePath());
+            if (file.open(QIODevice::ReadOnly)) {
+                const QString text = QString::fromUtf8(file.readAll()).trimmed();
+                if (text.startsWith("gitdir: ")) {
+                    const QFileInfo target(QDir(candidate).absoluteFilePath(text.mid(8)));
+                    if (target.isDir())
+                        return Location{candidate, target.canonicalFilePath()};
+                }
+            }
+        }
+        const QString parent = QFileInfo(candidate).path();
+        if (parent == candidate)
+            break;
+        candidate = parent;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::shared_ptr<GitModule> GitModule::locate(const QString& directory)
+{
+    const auto location = findRepository(directory);
+    if (!location)
+        return nullptr;
+    std::optional<QString> superProject;
+    const QString parent = QFileInfo(location->top).path();
+    if (parent != location->top) {
+        if (const auto enclosing = findRepository(parent)) {
+            const auto submodules = Submodule::load(QDir(enclosing->top).filePath(".gitmodules"));
+            for (const auto& submodule : submodules.value_or(std::vector<Submodule>{}))
+                if (!submodule.path.isEmpty() && location->top.endsWith(u'/' + QDir::cleanPath(submodule.path)))
+                    superProject = enclosing->top;
+        }
+    }
+    return std::make_shared<GitModule>(location->top, location->gitDirectory, superProject);
+}
 
 GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath)
     : path_(std::move(path)), gitDirectory_(std::move(gitDirectory)), superProjectPath_(std::move(superProjectPath))

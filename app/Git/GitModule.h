@@ -14,6 +14,12 @@ class GitModule {
 public:
     GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath = std::nullopt);
 
+    // The repository that holds `directory`: the nearest enclosing folder with a ".git" folder
+    // or a ".git" file naming the git directory ("gitdir: …"), paths with symbolic links
+    // resolved as git shows them. The super-project is set when the enclosing repository's
+    // ".gitmodules" lists this work tree. Null when no repository holds the directory.
+    static std::shared_ptr<GitModule> locate(const QString& directory);
+
     // The root of the working tree.
     const QString& path() const { return path_; }
     // The repository's own git directory (".git/worktrees/<name>" for a linked worktree).

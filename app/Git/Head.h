@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/Sha.h"
+#include "Models/GitResult.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -8,13 +9,17 @@
 #include <variant>
 
 class GitModule;
-struct BtFailure;
 
 // What HEAD points at: a commit id when detached, else the full name of a reference.
 class Head {
 public:
     static Head detached(Sha sha) { return Head(sha); }
     static Head reference(QString fullName) { return Head(std::move(fullName)); }
+
+    // Through the core library, from the module's git directory.
+    static krel::GitResult<Head> read(const GitModule& gitModule);
+    // Through "git rev-parse HEAD", for callers that only need the id.
+    static krel::GitResult<Sha> resolveSha(const GitModule& gitModule);
 
     bool isDetached() const { return value_.index() == 0; }
     const Sha* detachedSha() const { return std::get_if<Sha>(&value_); }

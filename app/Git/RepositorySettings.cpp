@@ -72,11 +72,11 @@ std::optional<ExpandedOutlineViewItem> outlineItem(const QJsonValue& value)
     ExpandedOutlineViewItem item{object.value("title").toString(), {}};
     for (const auto& child : object.value("children").toArray())
         if (auto converted = outlineItem(child))
-            item.children.append(*converted);
+            item.children.push_back(*converted);
     return item;
 }
 
-QJsonArray outlineArray(const QList<ExpandedOutlineViewItem>& items)
+QJsonArray outlineArray(const std::vector<ExpandedOutlineViewItem>& items)
 {
     QJsonArray out;
     for (const auto& item : items)
@@ -119,7 +119,7 @@ std::optional<RepositorySettings::Values> RepositorySettings::decode(const QJson
         v.expandedSidebarItems.emplace();
         for (const auto& element : o.value("expandedSidebarItems").toArray())
             if (auto item = outlineItem(element))
-                v.expandedSidebarItems->append(*item);
+                v.expandedSidebarItems->push_back(*item);
     }
     if (o.value("recentRevisionSearchQueries").isArray())
         v.recentRevisionSearchQueries = RevisionSearchQuery::decodeList(o.value("recentRevisionSearchQueries").toArray());

@@ -24,7 +24,7 @@ public:
 
     struct Values {
         QString draftMessage;
-        std::optional<QList<ExpandedOutlineViewItem>> expandedSidebarItems;
+        std::optional<std::vector<ExpandedOutlineViewItem>> expandedSidebarItems;
         QList<RevisionSearchQuery> recentRevisionSearchQueries;
         std::optional<QString> signingKey;
         bool signOff = false;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 // Which parts of a repository's loaded data and working-copy status have gone stale.
 struct Subdomain {
@@ -33,6 +34,12 @@ struct Subdomain {
 
     constexpr Subdomain() = default;
     constexpr Subdomain(int64_t raw) : rawValue(raw) {}
+    // A list of parts: Subdomain{Subdomain::head, Subdomain::tags}.
+    constexpr Subdomain(std::initializer_list<int64_t> parts)
+    {
+        for (int64_t part : parts)
+            rawValue |= part;
+    }
 
     constexpr bool contains(Subdomain other) const { return (rawValue & other.rawValue) == other.rawValue; }
     constexpr bool intersects(Subdomain other) const { return (rawValue & other.rawValue) != 0; }

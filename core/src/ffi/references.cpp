@@ -1,16 +1,12 @@
 #include "ffi/ffi.h"
+#include "ffi/identities.h"
 #include "object_db/inflater.h"
 #include "object_db/object_db.h"
 #include "object_db/peel_tag.h"
 #include "refs_db/head.h"
 #include "refs_db/references.h"
 
-namespace {
-
-// Names cannot carry a NUL through a C string: they end at the first one.
-std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
-
-} // namespace
+using bt::ffi::untilNul;
 
 extern "C" BtResult bt_get_references(const char* git_dir_path, bool exclude_tags, BtReferences* out)
 {

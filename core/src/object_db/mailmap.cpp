@@ -138,7 +138,8 @@ std::pair<std::string, std::string> Mailmap::map(std::string name, std::string e
     auto alias = lowerBoundBy(it->aliases, name, aliasKey);
     if (alias != it->aliases.end() && cmp_ignore_ascii_case(alias->oldName, name) == 0)
         return {alias->newName.value_or(name), alias->newEmail.value_or(email)};
-    return {it->newName.value_or(name), it->newEmail.value_or(it->email)};
+    // As git does, an entry without a new address keeps the commit's address as written there.
+    return {it->newName.value_or(name), it->newEmail.value_or(email)};
 }
 
 } // namespace bt

@@ -23,7 +23,7 @@ TEST(Mailmap, Rules)
         P expected;
     } cases[] = {
         {"", "A B <a@x>", {"A B", "a@x"}},
-        {"Real Name <Real@X>\n", "old <real@x>", {"Real Name", "Real@X"}},
+        {"Real Name <Real@X>\n", "old <real@x>", {"Real Name", "real@x"}},
         {"<new@x> <old@x>\n", "Someone <OLD@x>", {"Someone", "new@x"}},
         {"New <new@x> <old@x>\n", "Someone <old@x>", {"New", "new@x"}},
         {"New <new@x> Old <old@x>\n", "old <old@x>", {"New", "new@x"}},

@@ -1,6 +1,7 @@
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryStatus.h"
 #include "LogCapture.h"
+#include "StatusRecords.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -14,53 +15,6 @@ using Status = ChangedFile::Status;
 using Type = ChangedFile::ChangeType;
 
 namespace {
-
-Status side(char letter)
-{
-    switch (letter) {
-    case ' ':
-        return Status::none;
-    case '?':
-        return Status::untracked;
-    case '!':
-        return Status::ignored;
-    default:
-        return ChangedFile::parseStatus(QString(QChar(letter)));
-    }
-}
-
-// Records as the working-copy status makes them: a conflict or an untracked/ignored file in
-// one record, other entries split into their index and working-directory parts.
-std::vector<ChangedFile> statusOf(TestRepo& repo)
-{
-    const std::string out = repo.git({"status", "--porcelain", "-z", "--ignored", "--untracked-files=all"});
-    std::vector<ChangedFile> files;
-    size_t pos = 0;
-    while (pos < out.size()) {
-        const size_t end = out.find('\0', pos);
-        const std::string entry = out.substr(pos, end - pos);
-        pos = end + 1;
-        const Status x = side(entry[0]), y = side(entry[1]);
-        const QString path = QString::fromStdString(entry.substr(3));
-        std::optional<QString> oldPath;
-        if (entry[0] == 'R' || entry[0] == 'C') {
-            const size_t oldEnd = out.find('\0', pos);
-            oldPath = QString::fromStdString(out.substr(pos, oldEnd - pos));
-            pos = oldEnd + 1;
-        }
-        const bool conflict = x == Status::unmerged || y == Status::unmerged ||
-                              (x == y && (x == Status::added || x == Status::deleted));
-        const bool whole = conflict || x == Status::untracked || x == Status::ignored || x == Status::none ||
-                           y == Status::none;
-        if (whole) {
-            files.emplace_back(oldPath, path, x, y, false);
-        } else {
-            files.emplace_back(oldPath, path, x, Status::none, false);
-            files.emplace_back(std::nullopt, path, Status::none, y, false);
-        }
-    }
-    return files;
-}
 
 struct Expected {
     const char* path;
@@ -112,7 +66,7 @@ TEST(ChangedFile, EditsRenamesTypeChangesUntrackedAndIgnoredFromRealStatus)
     repo.write("debug.log", "x\n");
     repo.write("Zeta", "z2\n");
 
-    expectTable(statusOf(repo), {
+    expectTable(krel::test::statusRecords(repo), {
         {"Zeta", Type::modified, false, false, "none", "modified"}, // uppercase sorts first
         {"added", Type::added, true, true, "added", "none"},
         {"both", Type::modified, false, false, "none", "modified"}, // unstaged part first
@@ -149,7 +103,7 @@ TEST(ChangedFile, EveryConflictKindFromARealMerge)
     repo.commit("ours");
     EXPECT_NE(repo.tryGit({"merge", "other"}).exitCode, 0);
 
-    const auto files = statusOf(repo);
+    const auto files = krel::test::statusRecords(repo);
     expectTable(files, {
         {"aa", Type::unmerged, false, false, "added", "added"},
         {"dd", Type::unmerged, false, false, "deleted", "deleted"},

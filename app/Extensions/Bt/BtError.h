@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Models/ResultError.h"
+#include "bt.h"
+
+// The application error for a failed core call. Must run on the thread that made the call,
+// before any other core call there: the core keeps one message per thread and hands it over once.
+class BtError {
+public:
+    static krel::ResultError toResult(BtResult result);
+};

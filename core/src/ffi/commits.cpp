@@ -1,0 +1,112 @@
+#include "ffi/ffi.h"
+#include "ffi/handles.h"
+#include "ffi/identities.h"
+#include "object_db/commits.h"
+#include "object_db/stashes.h"
+
+namespace {
+
+using bt::Result;
+using bt::ffi::untilNul;
+
+struct CommitRepo {
+    std::string gitDir;
+    bt::ObjectDb db;
+    bt::IdentityCache identities;
+};
+
+Result<CommitRepo> openCommitRepo(const char* workingDirPath, const char* gitDirPath)
+{
+    BT_TRY_ASSIGN(std::string_view workingDir, bt::ffi::strArg(workingDirPath, "working_dir_path ptr"));
+    BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::strArg(gitDirPath, "git_dir_path ptr"));
+    std::string path(gitDir);
+    BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(path, false).context("open object db at '" + path + "'"));
+    return CommitRepo{std::move(path), std::move(db), bt::IdentityCache::with_mailmap(bt::ffi::mailmapPath(workingDir))};
+}
+
+} // namespace
+
+extern "C" BtResult bt_get_revision_headers(const char* working_dir_path, const char* git_dir_path, const BtOid* oids,
+                                            uint64_t count, BtRevisionHeaders* out)
+{
+    auto repo = openCommitRepo(working_dir_path, git_dir_path);
+    if (!repo.ok())
+        return bt::ffi::fail(repo.error());
+    const auto ids = bt::ffi::oidsFromBt(oids, count);
+    auto records = bt::read_revision_headers(repo->db, ids, repo->identities);
+    if (!records.ok())
+        return bt::ffi::fail(std::move(records).error().context("get commits"));
+    if (records->size() != count)
+        return bt::ffi::fail(bt::Error("oids and result length mismatch"));
+    std::vector<BtRevisionHeader> headers;
+    headers.reserve(records->size());
+    for (const auto& r : *records)
+        headers.push_back(BtRevisionHeader{r.author, int64_t(r.authorTime), bt::ffi::ownedString(untilNul(r.subject)),
+                                           uint8_t(r.hasBody ? 1 : 0)});
+    out->headers = bt::ffi::copyItems(headers, out->headers_len, out->headers_capacity);
+    out->identities = bt::ffi::identityRecords(repo->identities, out->identities_len, out->identities_capacity);
+    return bt::ffi::ok();
+}
+
+extern "C" void bt_free_revision_headers(BtRevisionHeaders* headers)
+{
+    for (uint64_t i = 0; i < headers->headers_len; ++i)
+        std::free(headers->headers[i].message);
+    bt::ffi::freePart(headers->headers, headers->headers_capacity);
+    bt::ffi::freeIdentityRecords(headers->identities, headers->identities_len, headers->identities_capacity);
+}
+
+extern "C" BtResult bt_search_commits(const char* git_dir_path, const BtOid* oids, uint64_t count, const char* query,
+                                      const BtOid* known_matches, uint64_t known_count, const BtCancellationToken* token,
+                                      BtArray* out)
+{
+    auto found = [&]() -> Result<std::vector<bt::Oid>> {
+        BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::strArg(git_dir_path, "git_dir_path ptr"));
+        const auto ids = bt::ffi::oidsFromBt(oids, count);
+        bt::CommitSearch search;
+        BT_TRY_ASSIGN(std::string_view text, bt::ffi::strArg(query, "query ptr"));
+        search.query = std::string(text);
+        for (uint64_t i = 0; i < known_count; ++i)
+            search.knownMatches.insert(bt::oidFromBt(known_matches[i]));
+        search.canceled = [token] { return bt::ffi::isCanceled(token); };
+        const std::string path(gitDir);
+        BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(path, false).context("open object db at '" + path + "'"));
+        return bt::search_commits(db, ids, search);
+    }();
+    if (!found.ok())
+        return bt::ffi::fail(found.error());
+    std::vector<BtOid> matches;
+    matches.reserve(found->size());
+    for (const bt::Oid& id : *found)
+        matches.push_back(bt::oidToBt(id));
+    *out = bt::ffi::makeArray(matches);
+    return bt::ffi::ok();
+}
+
+extern "C" BtResult bt_get_stashes(const char* working_dir_path, const char* git_dir_path, BtStashes* out)
+{
+    auto repo = openCommitRepo(working_dir_path, git_dir_path);
+    if (!repo.ok())
+        return bt::ffi::fail(repo.error());
+    auto stashes = bt::read_stashes(repo->db, repo->gitDir, repo->identities);
+    if (!stashes.ok())
+        return bt::ffi::fail(stashes.error());
+    std::vector<BtStash> records;
+    records.reserve(stashes->size());
+    for (size_t i = 0; i < stashes->size(); ++i) {
+        const auto& s = (*stashes)[i];
+        records.push_back(BtStash{uint32_t(i), bt::oidToBt(s.oid), bt::oidToBt(s.parent), s.author,
+                                  int64_t(s.authorTime), bt::ffi::ownedString(untilNul(s.message))});
+    }
+    out->stashes = bt::ffi::copyItems(records, out->stashes_len, out->stashes_capacity);
+    out->identities = bt::ffi::identityRecords(repo->identities, out->identities_len, out->identities_capacity);
+    return bt::ffi::ok();
+}
+
+extern "C" void bt_free_stashes(BtStashes* stashes)
+{
+    for (uint64_t i = 0; i < stashes->stashes_len; ++i)
+        std::free(stashes->stashes[i].message);
+    bt::ffi::freePart(stashes->stashes, stashes->stashes_capacity);
+    bt::ffi::freeIdentityRecords(stashes->identities, stashes->identities_len, stashes->identities_capacity);
+}

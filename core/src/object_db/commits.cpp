@@ -1,0 +1,169 @@
+#include "object_db/commits.h"
+
+#include "object_db/ascii_case_matcher.h"
+#include "object_db/inflater.h"
+#include "object_db/object/parsing.h"
+#include "utils/text.h"
+#include "utils/work_pool.h"
+
+#include <memory>
+#include <mutex>
+
+namespace bt {
+
+namespace {
+
+// One inflater per pool worker: the pool never runs two pieces on one worker at once.
+std::vector<std::unique_ptr<Inflater>> workerInflaters()
+{
+    std::vector<std::unique_ptr<Inflater>> out(WorkPool::shared().threadCount());
+    for (auto& inflater : out)
+        inflater = std::make_unique<Inflater>();
+    return out;
+}
+
+Result<std::string> readCommitText(const ObjectDb& db, Inflater& inflater, const Oid& id)
+{
+    BT_TRY_ASSIGN(std::optional<std::string> text, db.read_commit(id, inflater));
+    if (!text)
+        return Error("find object " + formatOidHex(id));
+    return std::move(*text);
+}
+
+bool isAsciiWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+struct HeaderParts {
+    std::string identity;
+    uint64_t authorTime = 0;
+    size_t messageStart = 0;
+};
+
+Result<HeaderParts> parseHeader(std::string_view text)
+{
+    ParseCursor cursor(text);
+    BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
+    if (!hasTree)
+        return Error("find tree header:\n" + cursor.error_context());
+    for (;;) {
+        BT_TRY_ASSIGN(bool parent, skip_header(cursor, "parent "));
+        if (!parent)
+            break;
+    }
+    auto author = parse_signature_header(cursor, "author ");
+    if (!author.ok())
+        return std::move(author).error().context("parse 'author' signature header");
+    HeaderParts parts{decodeText(author->identity), author->time, 0};
+    for (;;) {
+        auto skipped = skip_any_header(cursor);
+        if (!skipped.ok())
+            return std::move(skipped).error().context("skip header");
+        if (!*skipped)
+            break;
+    }
+    if (!cursor.consume_byte('\n'))
+        return Error("find commit message separator:\n" + cursor.error_context());
+    parts.messageStart = cursor.pos();
+    return parts;
+}
+
+// The author line's identity and what follows the headers, for the search.
+struct SearchParts {
+    std::string_view identity;
+    size_t messageStart = 0;
+};
+
+Result<SearchParts> parseForSearch(std::string_view text)
+{
+    ParseCursor cursor(text);
+    BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
+    if (!hasTree)
+        return Error("skip 'tree' header:\n" + cursor.error_context());
+    for (;;) {
+        BT_TRY_ASSIGN(bool parent, skip_header(cursor, "parent "));
+        if (!parent)
+            break;
+    }
+    auto author = parse_signature_header(cursor, "author ");
+    if (!author.ok())
+        return std::move(author).error().context("parse 'author' header");
+    SearchParts parts{author->identity, 0};
+    for (;;) {
+        auto skipped = skip_any_header(cursor);
+        if (!skipped.ok())
+            return std::move(skipped).error().context("skip header");
+        if (!*skipped)
+            break;
+    }
+    if (cursor.atEnd() || cursor.peek() != '\n')
+        return Error("skip commit message separator:\n" + cursor.error_context());
+    parts.messageStart = cursor.pos() + 1;
+    return parts;
+}
+
+// Text that is not UTF-8 is read as Windows-1252.
+bool matchesDecoded(const AsciiCaseMatcher& matcher, std::string_view bytes)
+{
+    return isUtf8(bytes) ? matcher.isMatch(bytes) : matcher.isMatch(decodeWindows1252(bytes));
+}
+
+} // namespace
+
+Result<std::vector<RevisionHeaderRecord>> read_revision_headers(const ObjectDb& db, const std::vector<Oid>& ids,
+                                                                IdentityCache& identities)
+{
+    auto inflaters = workerInflaters();
+    std::mutex identitiesMutex;
+    return orderedParallelMap<RevisionHeaderRecord>(
+        ids.size(), [&](size_t worker, size_t i) -> Result<RevisionHeaderRecord> {
+            BT_TRY_ASSIGN(std::string text, readCommitText(db, *inflaters[worker], ids[i]));
+            auto header = parseHeader(text);
+            if (!header.ok())
+                return std::move(header).error().context("parse " + formatOidHex(ids[i]) + " commit header");
+            const std::string_view message = std::string_view(text).substr(header->messageStart);
+            const size_t end = subject_end(message);
+            RevisionHeaderRecord record;
+            record.subject = make_subject(decodeText(message.substr(0, end)));
+            size_t pos = end;
+            while (pos < message.size() && isAsciiWhitespace(static_cast<unsigned char>(message[pos])))
+                ++pos;
+            record.hasBody = pos < message.size();
+            record.authorTime = header->authorTime;
+            std::lock_guard lock(identitiesMutex);
+            record.author = identities.get_or_insert(header->identity);
+            return record;
+        });
+}
+
+Result<std::vector<Oid>> search_commits(const ObjectDb& db, const std::vector<Oid>& ids, const CommitSearch& search)
+{
+    const AsciiCaseMatcher matcher(unicode_lowercase(search.query));
+    auto inflaters = workerInflaters();
+    std::vector<std::string> hexSlots(inflaters.size());
+    auto kept = orderedParallelFilter(ids.size(), [&](size_t worker, size_t i) -> Result<bool> {
+        if (search.canceled && search.canceled())
+            return Error::canceled();
+        const Oid& id = ids[i];
+        if (!search.knownMatches.empty() && search.knownMatches.count(id))
+            return true;
+        std::string& hex = hexSlots[worker];
+        hex = formatOidHex(id);
+        if (matcher.isMatch(hex))
+            return true;
+        BT_TRY_ASSIGN(std::string text, readCommitText(db, *inflaters[worker], id));
+        auto parts = parseForSearch(text);
+        if (!parts.ok())
+            return std::move(parts).error().context("search in commit " + hex);
+        if (matchesDecoded(matcher, parts->identity))
+            return true;
+        return matchesDecoded(matcher, std::string_view(text).substr(parts->messageStart));
+    });
+    if (!kept.ok())
+        return std::move(kept).error().context("search commits").context("search commits for '" + search.query + "'");
+    std::vector<Oid> out;
+    out.reserve(kept->size());
+    for (size_t i : *kept)
+        out.push_back(ids[i]);
+    return out;
+}
+
+} // namespace bt

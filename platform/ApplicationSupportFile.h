@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace krel {
+
+// The files the application keeps directly inside its support folder.
+enum class ApplicationSupportFile { Accounts, RepositoriesJson, RepositoriesToml, Session };
+
+inline QString fileName(ApplicationSupportFile file)
+{
+    switch (file) {
+    case ApplicationSupportFile::Accounts:
+        return QStringLiteral("accounts.json");
+    case ApplicationSupportFile::RepositoriesJson:
+        return QStringLiteral("repositories.json");
+    case ApplicationSupportFile::RepositoriesToml:
+        return QStringLiteral("repositories.toml");
+    case ApplicationSupportFile::Session:
+        return QStringLiteral("session.json");
+    }
+    return {};
+}
+
+} // namespace krel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace krel {
+
+// Runs an action once a quiet period has passed after the last request, with the last request's
+// parameter. Lives on the thread that schedules it; destroying it drops a pending run.
+template<typename Parameter>
+class DelayedAction {
+public:
+    DelayedAction(double delaySeconds, std::function<void(const Parameter&)> action)
+        : action_(std::move(action))
+    {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(int(delaySeconds * 1000));
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void schedule(const Parameter& parameter)
+    {
+        parameter_ = parameter;
+        timer_.start(); // restarts a pending timer
+    }
+
+    bool isPending() const { return timer_.isActive(); }
+    const std::optional<Parameter>& parameter() const { return parameter_; }
+
+private:
+    void tick()
+    {
+        if (parameter_)
+            action_(*parameter_);
+    }
+
+    std::function<void(const Parameter&)> action_;
+    std::optional<Parameter> parameter_;
+    QTimer timer_;
+};
+
+// The parameterless form.
+template<>
+class DelayedAction<void> {
+public:
+    DelayedAction(double delaySeconds, std::function<void()> action)
+        : inner_(delaySeconds, [action = std::move(action)](const bool&) { action(); })
+    {
+    }
+    void schedule() { inner_.schedule(true); }
+    bool isPending() const { return inner_.isPending(); }
+
+private:
+    DelayedAction<bool> inner_;
+};
+
+} // namespace krel
