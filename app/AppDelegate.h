@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+
+namespace krel {
+
+class KrelWindowController;
+class UserDefaults;
+
+// The application's spine: start-up and shutdown, reopening, the application-wide menu
+// actions and the menus rebuilt each time they open.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct RecentRepository {
+        QString alias; // empty when the repository has none
+        QString path;
+    };
+    using RecentRepositories = std::function<QList<RecentRepository>(int count)>;
+
+    explicit AppDelegate(UserDefaults& userDefaults);
+    ~AppDelegate() override;
+    // The delegate of the running application: the first one made.
+    static AppDelegate& instance();
+
+    void applicationWillFinishLaunching();
+    // `arguments` as the process got them, the program first.
+    void applicationDidFinishLaunching(const QStringList& arguments);
+    void applicationWillTerminate();
+    // A second launch asked this instance to come forward; answers whether windows opened.
+    bool applicationShouldOpenUntitledFile(bool isActive);
+
+    // Menu actions.
+    void newWindow();
+    void openDocument() { showOpenPanel(); }
+    void showOpenPanel();
+    QFileDialog* openPanel() const { return openPanel_; }
+    void openUrl(const QUrl& url);
+    void menuNeedsUpdate(QMenu* menu);
+
+    // Where the Open Recent menu takes its repositories from, most recent first.
+    void setRecentRepositories(RecentRepositories source) { recentRepositories_ = std::move(source); }
+
+    // The start banner with the version, git, update channel and web site.
+    static QString welcome(UserDefaults& userDefaults);
+
+private:
+    void updateOpenRecentMenu(QMenu* menu);
+    void updateViewMenu(QMenu* menu, KrelWindowController* controller);
+    static void clearMenu(QMenu* menu);
+    static KrelWindowController* currentRepositoryTab(QMenu* menu);
+
+    UserDefaults& userDefaults_;
+    QPointer<QFileDialog> openPanel_;
+    RecentRepositories recentRepositories_;
+};
+
+} // namespace krel

@@ -1,0 +1,17 @@
+#include "Controls/BorderedView.h"
+
+#include "Services/ThemeColor.h"
+
+#include <QPainter>
+
+BorderedView::BorderedView(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void BorderedView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(ThemeColor::named(QStringLiteral("ControlBorderColor")).color(palette()));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}

@@ -1,0 +1,15 @@
+#include "Controls/HeaderView.h"
+
+#include "Services/ThemeColor.h"
+
+#include <QPainter>
+
+HeaderView::HeaderView(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void HeaderView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), ThemeColor::named(QStringLiteral("HeaderBackgroundColor")).color(palette()));
+}

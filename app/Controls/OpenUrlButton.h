@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPushButton>
+
+// A button that opens its web address with the default handler.
+class OpenUrlButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit OpenUrlButton(const QString& title = {}, QWidget* parent = nullptr);
+    QString url;
+    // False, doing nothing, without a valid http or https address.
+    bool open() const;
+};

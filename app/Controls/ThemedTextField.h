@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A text field in the theme's text-field colour; with `secure` it hides what is typed.
+class ThemedTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit ThemedTextField(QWidget* parent = nullptr, bool secure = false);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// A text view whose background follows the appearance like ThemedView's.
+class ThemedTextView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ThemedTextView(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyBackground();
+    bool applying_ = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace krel {
+
+class MainWindow;
+
+// Builds a main window's menu bar: the application-wide items answered by the application
+// delegate and the window actions answered by the selected tab.
+class MainMenu {
+public:
+    static void build(MainWindow* window);
+};
+
+} // namespace krel

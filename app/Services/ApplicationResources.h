@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the images and colours compiled into the interface library; static libraries drop
+// resources that nothing references, so every reader calls this first. Cheap after the first call.
+void loadApplicationResources();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QToolBar;
+
+namespace krel {
+
+class KrelWindowController;
+class MainWindow;
+
+// The menu and toolbar actions that work on a main window's selected tab, enabled by what
+// that tab shows.
+class WindowActions : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowActions(MainWindow* window);
+
+    QAction* action(const QString& name) const { return actions_.value(name); }
+    void validate(KrelWindowController* controller);
+    void fillToolbar(QToolBar* toolbar);
+
+private:
+    void perform(const QString& name);
+
+    MainWindow* window_;
+    QHash<QString, QAction*> actions_;
+};
+
+} // namespace krel

@@ -1,0 +1,53 @@
+#include "platform/SingleInstance.h"
+
+#include "platform/Log.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+
+namespace krel {
+
+namespace {
+const QString objectPath = QStringLiteral("/");
+}
+
+SingleInstance::SingleInstance(QString serviceName, QObject* parent)
+    : QObject(parent), serviceName_(std::move(serviceName))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (!owner_)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(objectPath);
+    bus.unregisterService(serviceName_);
+}
+
+bool SingleInstance::claim()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        logWarning(QStringLiteral("No session bus: running without the single-instance check"));
+        return true;
+    }
+    const auto reply = bus.interface()->registerService(serviceName_, QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        owner_ = bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
+        return true;
+    }
+    QDBusInterface running(serviceName_, objectPath, serviceName_, bus);
+    running.call(QStringLiteral("activate"));
+    return false;
+}
+
+void SingleInstance::activate()
+{
+    emit activationRequested();
+}
+
+} // namespace krel

@@ -1,0 +1,254 @@
+#include "Controls/AttributedRanges.h"
+#include "Controls/BadgeLabel.h"
+#include "Controls/FallbackView.h"
+#include "Controls/FilepathLabel.h"
+#include "Controls/HorizontalScrollArea.h"
+#include "Controls/HyperlinkTextField.h"
+#include "Controls/InputEventHandlerTableView.h"
+#include "Controls/OnlyIntegerValidator.h"
+#include "Controls/RecessedPopUpButton.h"
+#include "Controls/TruncatingLabel.h"
+#include "Services/Theme.h"
+#include "Controls/TableViewWithDoubleClick.h"
+#include "Controls/ThinProgressIndicator.h"
+#include "UiApplication.h"
+#include "Utils/FileStatusIconService.h"
+#include "Utils/ImageHelper.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace krel::test;
+
+TEST(Controls, BadgeIsFourteenWiderThanItsText)
+{
+    uiApplication();
+    BadgeLabel badge;
+    badge.setStringValue("7");
+    QFont font = badge.font();
+    font.setPointSizeF(13);
+    const QFontMetricsF metrics(font);
+    EXPECT_EQ(badge.sizeHint().width(), int(std::ceil(metrics.horizontalAdvance("7") + 14)));
+    EXPECT_EQ(badge.sizeHint().height(), int(std::ceil(metrics.height())));
+}
+
+TEST(Controls, ProgressJumpsBackAndAnimatesForward)
+{
+    uiApplication();
+    ThinProgressIndicator bar;
+    bar.resize(100, 3);
+    bar.setProgress(60);
+    EXPECT_TRUE(bar.isAnimating());
+    EXPECT_TRUE(bar.inProgress());
+    bar.setProgress(40); // backwards while animating towards 60: jump
+    EXPECT_FALSE(bar.isAnimating());
+    EXPECT_EQ(bar.value(), 40);
+
+    bar.setProgress(60);
+    bar.setProgress(80); // forwards: continues from 60
+    EXPECT_EQ(bar.value(), 60);
+    EXPECT_TRUE(bar.isAnimating());
+    QTRY_COMPARE_WITH_TIMEOUT(bar.value(), 80.0, 3000);
+    EXPECT_FALSE(bar.isHidden());
+
+    bar.setProgress(100);
+    EXPECT_FALSE(bar.inProgress());
+    QTRY_VERIFY_WITH_TIMEOUT(bar.isHidden(), 3000);
+}
+
+TEST(Controls, FilepathLabelEmphasisesTheFileName)
+{
+    uiApplication();
+    FilepathLabel label;
+    label.resize(600, 20);
+    label.setFilepath("src/core/file.cpp");
+    EXPECT_TRUE(label.displayedText().contains(">src/core/</span>"));
+    EXPECT_TRUE(label.displayedText().contains(">file.cpp</span>"));
+
+    label.setOldFilepath(QString("old/a.cpp"));
+    EXPECT_TRUE(label.displayedText().contains(">old/</span>"));
+    EXPECT_TRUE(label.displayedText().contains(" → "));
+
+    label.setOldFilepath(QString("a.cpp")); // without a folder the old path is not shown
+    EXPECT_FALSE(label.displayedText().contains(" → "));
+    label.setFilepath("README.md");
+    EXPECT_EQ(label.displayedText(), "README.md");
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+
+    label.setFilepath("a/<b>.txt"); // names are text, never markup
+    EXPECT_TRUE(label.displayedText().contains("&lt;b&gt;.txt"));
+}
+
+TEST(Controls, HyperlinkOnlyForWebAddresses)
+{
+    uiApplication();
+    HyperlinkTextField field("Visit");
+    field.setUrl("not a url");
+    EXPECT_EQ(field.text(), "Visit");
+    field.setUrl("file:///etc/passwd");
+    EXPECT_EQ(field.text(), "Visit");
+    field.setUrl("https://example.com/a?b=1");
+    EXPECT_TRUE(field.text().contains("href=\"https://example.com/a?b=1\""));
+    EXPECT_TRUE(field.text().contains(">Visit</a>"));
+    EXPECT_TRUE(field.openExternalLinks());
+    EXPECT_EQ(field.cursor().shape(), Qt::PointingHandCursor);
+    field.setUrl("https://example.org"); // setting again restyles the same text
+    EXPECT_TRUE(field.text().contains(">Visit</a>"));
+    EXPECT_FALSE(field.text().contains("example.com"));
+}
+
+TEST(Controls, IntegerValidator)
+{
+    uiApplication();
+    OnlyIntegerValidator validator;
+    const std::pair<const char*, QValidator::State> cases[] = {
+        {"", QValidator::Acceptable},    {"42", QValidator::Acceptable},  {"-7", QValidator::Acceptable},
+        {" 12 ", QValidator::Acceptable}, {"-", QValidator::Intermediate}, {"1.5", QValidator::Invalid},
+        {"12a", QValidator::Invalid},    {"abc", QValidator::Invalid},
+    };
+    for (const auto& [text, state] : cases) {
+        QString input = text;
+        int position = 0;
+        EXPECT_EQ(validator.validate(input, position), state) << text;
+    }
+}
+
+TEST(Controls, AttributedRangesLaterListWins)
+{
+    QTextCharFormat bold, red;
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(Qt::blue);
+    red.setForeground(Qt::red);
+    // "fix: parser crash" with the prefix "fix:" and a search match "x: pa"
+    const auto pieces = applyAttributes({{{{0, 4}}, bold}, {{{2, 5}}, red}}, 17);
+    ASSERT_EQ(pieces.size(), 3);
+    EXPECT_EQ(std::pair(pieces[0].start, pieces[0].length), std::pair(0, 2));
+    EXPECT_EQ(pieces[0].format.foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(std::pair(pieces[1].start, pieces[1].length), std::pair(2, 2));
+    EXPECT_EQ(pieces[1].format.foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(pieces[1].format.fontWeight(), QFont::Bold);
+    EXPECT_EQ(std::pair(pieces[2].start, pieces[2].length), std::pair(4, 3));
+    EXPECT_FALSE(pieces[2].format.hasProperty(QTextFormat::FontWeight));
+
+    const auto matches = applyAttributes({{{{1, 1}, {5, 2}}, red}}, 6); // a range past the end is cut
+    ASSERT_EQ(matches.size(), 2);
+    EXPECT_EQ(std::pair(matches[1].start, matches[1].length), std::pair(5, 1));
+}
+
+TEST(Controls, TableReportsClicksAndReturn)
+{
+    uiApplication();
+    QStandardItemModel model(3, 1);
+    TableViewWithDoubleClick table;
+    table.setModel(&model);
+    table.resize(200, 200);
+    table.show();
+    QList<int> clicks, doubles, returns;
+    table.didClickRow = [&](int row) { clicks << row; };
+    table.didDoubleClickRow = [&](int row) { doubles << row; };
+    table.didPressReturnOnRow = [&](int row) { returns << row; };
+
+    QTest::keyClick(&table, Qt::Key_Return); // nothing selected
+    EXPECT_TRUE(returns.isEmpty());
+
+    const QPoint row1 = table.visualRect(model.index(1, 0)).center();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, row1);
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, row1);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(5, 190)); // below the last row
+    EXPECT_EQ(clicks.first(), 1);
+    EXPECT_FALSE(clicks.contains(-1));
+    EXPECT_EQ(doubles, QList<int>{1});
+
+    table.selectRow(2);
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(returns, QList<int>{2});
+
+    EXPECT_EQ(table.selectedOrClickedRows(0), QList<int>{0});
+    EXPECT_EQ(table.selectedOrClickedRows(2), QList<int>{2});
+    EXPECT_EQ(table.selectedOrClickedRows(-1), QList<int>{2});
+}
+
+TEST(Controls, FallbackViewShowsOnlyWhatIsSet)
+{
+    uiApplication();
+    FallbackView view;
+    view.show();
+    EXPECT_TRUE(view.titleLabel()->isHidden());
+    EXPECT_TRUE(view.subtitleLabel()->isHidden());
+    EXPECT_TRUE(view.button()->isHidden());
+    int clicked = 0;
+    view.buttonClicked = [&] { ++clicked; };
+    view.setSubtitle(QString("12 MB"));
+    view.setButtonTitle(QString("Load Diff"));
+    EXPECT_FALSE(view.subtitleLabel()->isHidden());
+    view.button()->click();
+    EXPECT_EQ(clicked, 1);
+    view.setSubtitle(std::nullopt);
+    EXPECT_TRUE(view.subtitleLabel()->isHidden());
+}
+
+TEST(Controls, StatusIconsAndRoundedBitmap)
+{
+    uiApplication();
+    auto& icons = FileStatusIconService::shared();
+    EXPECT_EQ(icons.icon('!').cacheKey(), icons.icon('A').cacheKey());
+    EXPECT_EQ(icons.icon('M').cacheKey(), icons.icon('M').cacheKey());
+    EXPECT_EQ(icons.icon('M').cacheKey(), icons.icon('T').cacheKey());
+    EXPECT_FALSE(icons.icon('U').isNull());
+
+    QImage big(300, 200, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    const QImage rounded = ImageHelper::roundedBitmap(big, 10, 10);
+    EXPECT_EQ(rounded.size(), QSize(94, 94));
+    EXPECT_EQ(qAlpha(rounded.pixel(0, 0)), 0);
+    EXPECT_EQ(QColor(rounded.pixel(47, 47)), QColor(Qt::blue));
+}
+
+TEST(Controls, TakenClicksDoNotSelect)
+{
+    uiApplication();
+    QStandardItemModel model(3, 1);
+    InputEventHandlerTableView table;
+    table.setModel(&model);
+    table.resize(200, 200);
+    table.show();
+    QList<int> downs;
+    table.onMouseDown = [&](QMouseEvent*, int row) { downs << row; };
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(1, 0)).center());
+    EXPECT_EQ(downs, QList<int>{1});
+    EXPECT_FALSE(table.selectionModel()->hasSelection());
+
+    table.onMouseDown = nullptr;
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(2, 0)).center());
+    EXPECT_TRUE(table.selectionModel()->isRowSelected(2, {}));
+}
+
+TEST(Controls, RecessedButtonHoverAndTruncation)
+{
+    uiApplication();
+    RecessedPopUpButton button("All Branches");
+    button.setCheckable(true);
+    const QColor normal = button.titleColor();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_TRUE(button.isMouseOver());
+    EXPECT_EQ(button.titleColor(), Theme::shared().recessedButtonHoveredTextColor.color(button.palette()));
+    button.setChecked(true); // on: hovering does not change the title colour
+    const QColor on = button.titleColor();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(button.titleColor(), on);
+    EXPECT_NE(on, normal);
+
+    TruncatingLabel label("/a/very/long/path/to/some/file.txt", Qt::ElideLeft);
+    label.resize(60, 20);
+    label.show();
+    EXPECT_TRUE(label.text().startsWith(QChar(0x2026)));
+    EXPECT_EQ(label.fullText(), "/a/very/long/path/to/some/file.txt");
+    label.resize(1000, 20);
+    EXPECT_EQ(label.text(), label.fullText());
+}

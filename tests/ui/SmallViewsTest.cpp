@@ -1,0 +1,96 @@
+#include "Controls/DraggableView.h"
+#include "Controls/ExpandingTextView.h"
+#include "Controls/KeyDownObservableView.h"
+#include "Extensions/Widgets/WidgetExtensions.h"
+#include "UiApplication.h"
+
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace krel::test;
+
+TEST(SmallViews, ExpandingTextViewFollowsItsText)
+{
+    uiApplication();
+    ExpandingTextView view;
+    view.resize(200, 10);
+    view.show();
+    view.setPlainText("one line");
+    const int one = view.height();
+    view.setPlainText("one\ntwo\nthree\nfour");
+    EXPECT_GT(view.height(), one * 2);
+    EXPECT_TRUE(view.isReadOnly());
+}
+
+TEST(SmallViews, DraggingTheHandleMovesTheDivider)
+{
+    uiApplication();
+    QSplitter split(Qt::Vertical);
+    split.addWidget(new QWidget);
+    split.addWidget(new QWidget);
+    split.resize(200, 401);
+    split.setSizes({200, 200});
+    split.show();
+    DraggableView handle;
+    handle.resize(200, 10);
+    handle.targetSplitView = &split;
+    handle.show();
+    const int before = split.sizes()[0];
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&handle, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 35), QPointF(5, 35), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&handle, &move);
+    QApplication::sendEvent(&handle, &move); // the same place again: no further movement
+    EXPECT_EQ(split.sizes()[0], before + 30);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 35), QPointF(5, 35), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(&handle, &release);
+    QMouseEvent later(QEvent::MouseMove, QPointF(5, 80), QPointF(5, 80), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&handle, &later); // released: no more dragging
+    EXPECT_EQ(split.sizes()[0], before + 30);
+}
+
+TEST(SmallViews, KeysOfferedOnlyWhileFocusIsInside)
+{
+    uiApplication();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* observed = new KeyDownObservableView;
+    auto* inner = new QLineEdit(observed);
+    auto* outside = new QLineEdit;
+    layout->addWidget(observed);
+    layout->addWidget(outside);
+    window.show();
+    window.activateWindow();
+    int offered = 0;
+    observed->handleKeyDown = [&](QKeyEvent*) {
+        ++offered;
+        return true;
+    };
+    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_K, Qt::ControlModifier);
+    outside->setFocus();
+    QApplication::sendEvent(observed, &shortcut);
+    EXPECT_EQ(offered, 0);
+    inner->setFocus();
+    QApplication::sendEvent(observed, &shortcut);
+    EXPECT_EQ(offered, 1);
+}
+
+TEST(SmallViews, ResizeKeepsRightEdgeAndVerticalCentre)
+{
+    uiApplication();
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    WidgetExtensions::resize(&window, 300, 200, false);
+    EXPECT_EQ(window.geometry(), QRect(200, 150, 300, 200));
+
+    QWidget parent;
+    parent.resize(100, 50);
+    auto* child = new QWidget;
+    WidgetExtensions::addFillingSubview(&parent, child, 8, 4);
+    parent.show();
+    QApplication::processEvents();
+    EXPECT_EQ(child->geometry(), QRect(8, 4, 84, 42));
+}

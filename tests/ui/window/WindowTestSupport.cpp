@@ -1,0 +1,95 @@
+#include "WindowTestSupport.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace krel::test {
+
+QApplication& windowTestApplication()
+{
+    static QApplication* app = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        isolateGitEnvironment();
+        // Settings, support folder and logs go to a private folder, never the user's.
+        static QTemporaryDir home;
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            qputenv(variable, QDir(home.path()).filePath(QString::fromLatin1(variable)).toUtf8());
+        static int argc = 1;
+        static char name[] = "krel_ui_tests";
+        static char* argv[] = {name, nullptr};
+        auto* application = new QApplication(argc, argv);
+        QApplication::setOrganizationName(QStringLiteral("Vastrimond"));
+        QApplication::setApplicationName(QStringLiteral("Krel"));
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        static AppDelegate delegate(UserDefaults::standard());
+        return application;
+    }();
+    return *app;
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void WindowTest::SetUp()
+{
+    windowTestApplication();
+    manager().closeAllWindows();
+    manager().closedWindowsSession(manager().session);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WindowTest::TearDown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        top->close();
+    manager().closeAllWindows();
+    manager().closedWindowsSession(manager().session);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<MainWindow*> WindowTest::mainWindows() const
+{
+    std::vector<MainWindow*> windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MainWindow*>(top); window && window->isVisible())
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+WindowManager::OpenResult WindowTest::tryOpen(const std::string& path)
+{
+    std::optional<WindowManager::OpenResult> result;
+    manager().openRepository(QString::fromStdString(path), nullptr,
+                             [&result](const WindowManager::OpenResult& r) { result = r; });
+    EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+    return result.value_or(WindowManager::OpenResult::failure(ResultError(ResultError::Kind::unknown)));
+}
+
+KrelWindowController* WindowTest::open(const std::string& path, GitModulePtr after)
+{
+    std::optional<WindowManager::OpenResult> result;
+    manager().openRepository(QString::fromStdString(path), std::move(after),
+                             [&result](const WindowManager::OpenResult& r) { result = r; });
+    EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+    if (!result || !result->isSuccess()) {
+        ADD_FAILURE() << "cannot open " << path;
+        return nullptr;
+    }
+    return result->value();
+}
+
+QStringList WindowTest::tabPaths(MainWindow* window)
+{
+    QStringList paths;
+    for (KrelWindowController* tab : window->tabWindows())
+        paths.append(tab->gitModule() ? tab->gitModule()->path() : QStringLiteral("<manager>"));
+    return paths;
+}
+
+} // namespace krel::test

@@ -1,0 +1,41 @@
+#pragma once
+
+// The application as the window tests need it: one QApplication on the offscreen platform,
+// settings and support folder in a private folder, the delegate, and a clean window manager
+// before each test.
+
+#include "AppDelegate.h"
+#include "KrelWindowController.h"
+#include "MainWindow.h"
+#include "UI/WindowManager.h"
+#include "platform/UserDefaults.h"
+#include "support/TestRepo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace krel::test {
+
+QApplication& windowTestApplication();
+
+// Processes events until the condition holds; false after a generous wait.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000);
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    WindowManager& manager() { return WindowManager::shared(); }
+    std::vector<MainWindow*> mainWindows() const;
+    // Opens and waits; fails the test when the open fails.
+    KrelWindowController* open(const std::string& path, GitModulePtr after = nullptr);
+    WindowManager::OpenResult tryOpen(const std::string& path);
+    static QStringList tabPaths(MainWindow* window);
+};
+
+} // namespace krel::test
