@@ -216,20 +216,20 @@ QString ChangedFile::iconName(Status status)
     case Status::added:
     case Status::ignored:
     case Status::untracked:
-        return QStringLiteral("resourceStatusAdd");
+        return QStringLiteral("StatusAddIcon");
     case Status::modified:
     case Status::unmerged:
-        return QStringLiteral("resourceStatusEdit");
+        return QStringLiteral("StatusEditIcon");
     case Status::copied:
-        return QStringLiteral("resourceStatusCopy");
+        return QStringLiteral("StatusCopyIcon");
     case Status::deleted:
-        return QStringLiteral("resourceStatusRemove");
+        return QStringLiteral("StatusRemoveIcon");
     case Status::renamed:
-        return QStringLiteral("resourceStatusRename");
+        return QStringLiteral("StatusRenameIcon");
     case Status::typeChanged:
-        return QStringLiteral("resourceStatusTypeChange");
+        return QStringLiteral("StatusEditIcon");
     default:
-        return QStringLiteral("resourceStatusUnknown");
+        return QStringLiteral("StatusTypeChangeIcon");
     }
 }
 
@@ -238,20 +238,20 @@ QString ChangedFile::iconName(ChangeType type)
     switch (type) {
     case ChangeType::modified:
     case ChangeType::unmerged:
-        return QStringLiteral("resourceStatusEdit");
+        return QStringLiteral("StatusEditIcon");
     case ChangeType::added:
     case ChangeType::ignored:
-        return QStringLiteral("resourceStatusAdd");
+        return QStringLiteral("StatusAddIcon");
     case ChangeType::deleted:
-        return QStringLiteral("resourceStatusRemove");
+        return QStringLiteral("StatusRemoveIcon");
     case ChangeType::renamed:
-        return QStringLiteral("resourceStatusRename");
+        return QStringLiteral("StatusRenameIcon");
     case ChangeType::copied:
-        return QStringLiteral("resourceStatusCopy");
+        return QStringLiteral("StatusCopyIcon");
     case ChangeType::typeChanged:
-        return QStringLiteral("resourceStatusTypeChange");
+        return QStringLiteral("StatusEditIcon");
     case ChangeType::unknown:
         break;
     }
-    return QStringLiteral("resourceStatusUnknown");
+    return QStringLiteral("StatusTypeChangeIcon");
 }

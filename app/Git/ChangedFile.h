@@ -43,6 +43,7 @@ public:
 
     static QString name(Status status);
     static QString title(Status status);
+    // Image names as the theme holds them (its status resources), for the views to load.
     static QString iconName(Status status);
     static QString iconName(ChangeType type);
 

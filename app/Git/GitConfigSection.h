@@ -20,4 +20,6 @@ struct GitConfigSection {
         }
         return std::nullopt;
     }
+
+    friend bool operator==(const GitConfigSection&, const GitConfigSection&) = default;
 };

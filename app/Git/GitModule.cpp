@@ -62,7 +62,7 @@ std::shared_ptr<GitModule> GitModule::locate(const QString& directory)
     if (parent != location->top) {
         if (const auto enclosing = findRepository(parent)) {
             const auto submodules = Submodule::load(QDir(enclosing->top).filePath(".gitmodules"));
-            for (const auto& submodule : submodules.value_or(std::vector<Submodule>{}))
+            for (const auto& submodule : submodules.ok() ? submodules.value() : std::vector<Submodule>{})
                 if (!submodule.path.isEmpty() && location->top.endsWith(u'/' + QDir::cleanPath(submodule.path)))
                     superProject = enclosing->top;
         }

@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 namespace {
 
 const char* const typeNames[] = {"message", "author", "diffContent", "diffPath"};

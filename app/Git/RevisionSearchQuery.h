@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // A search request of the revision list's search tab.
 struct RevisionSearchQuery {
     enum class Type { message, author, diffContent, diffPath };

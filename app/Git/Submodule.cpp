@@ -1,7 +1,8 @@
 #include "Git/Submodule.h"
 
+#include "Models/GitRequest.h"
+
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 
@@ -42,19 +43,18 @@ int compareNatural(const QString& a, const QString& b)
 
 } // namespace
 
-std::optional<std::vector<Submodule>> Submodule::load(const QString& gitmodulesFile, QString* error)
+krel::GitResult<std::vector<Submodule>> Submodule::load(const QString& gitmodulesFile)
 {
-    if (!QFileInfo::exists(gitmodulesFile))
+    const QFileInfo file(gitmodulesFile);
+    if (!file.exists())
         return std::vector<Submodule>{};
-    // git's own configuration parser, so quoting, escapes and includes read exactly as git reads them
-    QProcess git;
-    git.start("git", {"config", "--file", QFileInfo(gitmodulesFile).absoluteFilePath(), "--null", "--list"});
-    git.closeWriteChannel();
-    if (!git.waitForFinished(-1) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0) {
-        if (error)
-            *error = QString::fromUtf8(git.readAllStandardError()).trimmed();
-        return std::nullopt;
-    }
+    // git's own configuration parser, so quoting and escapes read exactly as git reads them
+    krel::GitRequest request;
+    request.currentDir = file.absolutePath();
+    request.command = QStringList{"config", "--file", file.absoluteFilePath(), "--null", "--list"};
+    const krel::GitResponse response = request.execute(true, nullptr);
+    if (!response.ok())
+        return response.error().toResultError();
     std::vector<Submodule> out;
     QString currentSection;
     std::optional<Submodule> current;
@@ -63,10 +63,10 @@ std::optional<std::vector<Submodule>> Submodule::load(const QString& gitmodulesF
             out.push_back(*current);
         current.reset();
     };
-    for (const QByteArray& entry : git.readAllStandardOutput().split('\0')) {
-        const qsizetype newline = entry.indexOf('\n');
-        const QString key = QString::fromUtf8(newline < 0 ? entry : entry.left(newline));
-        const QString value = newline < 0 ? QString() : QString::fromUtf8(entry.mid(newline + 1));
+    for (const QString& entry : response.value().stdoutText.split(QChar(u'\0'))) {
+        const qsizetype newline = entry.indexOf(u'\n');
+        const QString key = newline < 0 ? entry : entry.left(newline);
+        const QString value = newline < 0 ? QString() : entry.mid(newline + 1);
         const qsizetype firstDot = key.indexOf(u'.'), lastDot = key.lastIndexOf(u'.');
         if (firstDot < 0)
             continue;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Models/GitResult.h"
+
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 // A submodule declared in a work tree's ".gitmodules".
@@ -11,8 +12,8 @@ struct Submodule {
     bool isActive = true;
 
     // Sorted by path, case-insensitive with digit runs by value. A missing file gives an empty
-    // list; a file git cannot parse gives git's message in `error`.
-    static std::optional<std::vector<Submodule>> load(const QString& gitmodulesFile, QString* error = nullptr);
+    // list; a file git cannot parse fails with git's error.
+    static krel::GitResult<std::vector<Submodule>> load(const QString& gitmodulesFile);
 
     friend bool operator==(const Submodule&, const Submodule&) = default;
 };

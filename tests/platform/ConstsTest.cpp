@@ -10,8 +10,9 @@ TEST(Consts, ExecutablesAndAddresses)
     EXPECT_EQ(Consts::brewGitPath(), "/home/linuxbrew/.linuxbrew/bin/git");
     // The first existing gpg wins; the Debian package installs /usr/bin/gpg.
     const auto gpg = Consts::gpgPath();
-    if (QFileInfo::exists("/usr/bin/gpg"))
+    if (QFileInfo::exists("/usr/bin/gpg")) {
         EXPECT_EQ(gpg, "/usr/bin/gpg");
+    }
     for (const QUrl* url : {&Consts::websiteUrl(), &Consts::issueTrackerUrl(), &Consts::leanBranchingHelpUrl(),
                             &Consts::twitterUrl(), &Consts::gitHubApi(), &Consts::bitbucketApi(), &Consts::gitLab()}) {
         EXPECT_TRUE(url->isValid());

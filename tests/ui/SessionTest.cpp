@@ -112,8 +112,9 @@ TEST(Session, UndecodableFilesAreKeptAsideAndReported)
         LogCapture log;
         EXPECT_FALSE(Session::read(path)) << content.toStdString();
         EXPECT_FALSE(log.messages(level).isEmpty());
-        if (!expected.isEmpty())
+        if (!expected.isEmpty()) {
             EXPECT_EQ(log.messages(LogLevel::Warning).mid(0, expected.size()), expected);
+        }
         EXPECT_FALSE(QFile::exists(path)) << "moved aside";
         const QStringList aside = QDir(folder).entryList({"session.json.corrupt-*"});
         ASSERT_EQ(aside.size(), 1);

@@ -114,7 +114,7 @@ TEST(ChangedFile, EveryConflictKindFromARealMerge)
         {"uu", Type::unmerged, false, false, "modified", "modified"},
     });
     for (const auto& file : files)
-        EXPECT_EQ(ChangedFile::iconName(file.changeType()), "resourceStatusEdit");
+        EXPECT_EQ(ChangedFile::iconName(file.changeType()), "StatusEditIcon");
 }
 
 TEST(ChangedFile, UnexpectedPairsLogAndNameParsing)
@@ -149,6 +149,9 @@ TEST(ChangedFile, UnexpectedPairsLogAndNameParsing)
     EXPECT_EQ(ChangedFile::changeTypeFromLetter("X"), Type::unknown);
     EXPECT_EQ(ChangedFile::changeTypeFromRaw(8), Type::unknown);
     EXPECT_FALSE(ChangedFile::changeTypeFromRaw(9));
+    // The theme draws type changes with the edit image and unknown entries with the type-change one.
+    EXPECT_EQ(ChangedFile::iconName(Type::typeChanged), "StatusEditIcon");
+    EXPECT_EQ(ChangedFile::iconName(Status::unknown), "StatusTypeChangeIcon");
 }
 
 TEST(ChangedFile, OrderIsCodePointOrderAndIdentityIgnoresStatus)

@@ -26,15 +26,18 @@ TEST(Submodule, ReadsGitmodulesInPathOrder)
                             "X\n"},
                            dir.path());
     const auto submodules = Submodule::load(QString::fromStdString(file));
-    ASSERT_TRUE(submodules);
-    EXPECT_EQ(*submodules, (std::vector<Submodule>{{"Lib1", true}, {"lib2", false}, {"lib10", true}, {"z", true}}));
+    ASSERT_TRUE(submodules.ok());
+    EXPECT_EQ(submodules.value(), (std::vector<Submodule>{{"Lib1", true}, {"lib2", false}, {"lib10", true}, {"z", true}}));
 
-    EXPECT_EQ(Submodule::load(QString::fromStdString(dir.file("missing"))), std::vector<Submodule>{});
+    const auto missing = Submodule::load(QString::fromStdString(dir.file("missing")));
+    ASSERT_TRUE(missing.ok());
+    EXPECT_TRUE(missing.value().empty());
 
     krel::test::runProgram({"sh", "-c", "printf '[submodule \"x\"\\n\\tpath = a\\n' > broken"}, dir.path());
-    QString error;
-    EXPECT_FALSE(Submodule::load(QString::fromStdString(dir.file("broken")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto broken = Submodule::load(QString::fromStdString(dir.file("broken")));
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().kind, krel::ResultError::Kind::gitUnknownError);
+    EXPECT_TRUE(broken.error().description().contains("broken")) << broken.error().description().toStdString();
 }
 
 TEST(Submodule, StorageAndWorktreeEquality)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/GitFlowSettings.h"
+#include "Models/GitResult.h"
+
+#include <optional>
+
+// The git-flow branch names and prefixes of a configuration; none when git-flow is not set up.
+class GetGitFlowSettingsGitCommand {
+public:
+    static krel::GitResult<std::optional<GitFlowSettings>> execute(const GitConfig& gitConfig);
+};

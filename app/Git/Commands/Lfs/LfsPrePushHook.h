@@ -1,0 +1,6 @@
+#pragma once
+
+class GitModule;
+
+// Whether the repository's pre-push hook runs Git LFS (the sign that LFS is set up here).
+bool hasLfsPrePushHook(const GitModule& gitModule);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Git/GitModule.h"
+#include "Git/Reference.h"
+#include "Git/ReferenceStorage.h"
+#include "Git/RevisionStorage.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitRequest.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <vector>
+
+// The revision list of a repository: every commit reachable from the references (and HEAD,
+// and optionally the reflog), walked by the core library in pages of 10000.
+class GetRevisionStorageGitCommand {
+public:
+    static constexpr uint64_t pageSize = 10000;
+
+    static krel::GitResult<RevisionStoragePtr> execute(const GitModule& gitModule,
+                                                       const ReferenceStorage& referenceStorage, bool topoOrder,
+                                                       bool reflog, uint64_t pageCount,
+                                                       const std::vector<Sha>& priorityShas,
+                                                       const CommitGraphCache& commitGraphCache,
+                                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+    static krel::GitResult<RevisionStoragePtr> makeRevisionStorage(const BtRevisions& revisions, bool topoOrder,
+                                                                   bool reflog);
+    // From a log command whose lines are "%H%P".
+    static krel::GitResult<RevisionStoragePtr> executeLog(const GitModule& gitModule,
+                                                          const krel::GitRequest& request, bool topoOrder,
+                                                          bool reflog,
+                                                          const std::shared_ptr<krel::JobMonitor>& monitor);
+
+    // `branch` strictly ahead of `upstream`: it can be pushed as a fast-forward.
+    static bool isInfrontUpstream(const Reference& branch, const GitModule& gitModule, const Reference& upstream);
+    // `reference` has commits that `other` lacks.
+    static bool isAhead(const Reference& reference, const GitModule& gitModule, const Reference& other);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/GitModule.h"
+#include "Git/Reference.h"
+#include "Git/ReferenceStorage.h"
+#include "Git/Subdomain.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+
+// The named references of a repository: the compact table through the core library, or a
+// sorted list of reference objects from "for-each-ref".
+class GetReferencesGitCommand {
+public:
+    static krel::GitResult<ReferenceStoragePtr> executeNew(const GitModule& gitModule, const GitConfig& gitConfig);
+    // Only the local-branch, remote-branch and tag bits choose what is listed.
+    static krel::GitResult<QList<ReferencePtr>> execute(const GitModule& gitModule, Subdomain subdomains);
+
+    // One for-each-ref line, or null (logged) when it cannot be read.
+    static ReferencePtr parseLine(const QString& line);
+};
+
+// The id of the first 40 hex digits of `text`, unchecked: callers test the form first.
+Sha parseSha(QStringView text);

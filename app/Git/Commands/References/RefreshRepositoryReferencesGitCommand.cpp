@@ -1,0 +1,128 @@
+#include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
+
+#include "Extensions/Bt/BtError.h"
+#include "Git/Head.h"
+#include "Git/RepositorySettings.h"
+#include "platform/Log.h"
+#include "bt.h"
+
+#include <QTimeZone>
+
+#include <vector>
+
+using krel::GitResult;
+
+namespace {
+
+// The filter held just the checked-out branch, or it and its upstream.
+bool filterFollowsActiveBranch(const ReferenceStorage& storage, const QStringList& filter)
+{
+    const auto active = storage.activeBranchIndex();
+    if (!active)
+        return false;
+    const QString& branch = storage.refs()[*active];
+    if (!filter.contains(branch))
+        return false;
+    if (filter.size() == 1)
+        return true;
+    if (filter.size() != 2)
+        return false;
+    const qsizetype local = *active - storage.localBranches().start;
+    if (local < 0 || local >= storage.upstreams().size() || !storage.upstreams()[local])
+        return false;
+    return filter.contains(*storage.upstreams()[local]);
+}
+
+QStringList filterFor(const ReferenceStorage& storage, qsizetype activeIndex)
+{
+    QStringList filter{storage.refs()[activeIndex]};
+    const qsizetype local = activeIndex - storage.localBranches().start;
+    if (local >= 0 && local < storage.upstreams().size() && storage.upstreams()[local])
+        filter.append(*storage.upstreams()[local]);
+    return filter;
+}
+
+GitResult<QList<QDateTime>> committerDates(const QByteArray& gitDir, const QList<Sha>& shas,
+                                           const CommitGraphCache& cache)
+{
+    std::vector<BtOid> oids;
+    oids.reserve(size_t(shas.size()));
+    for (const Sha& sha : shas)
+        oids.push_back(sha.toBt());
+    BtArray times{};
+    const BtResult result = bt_get_committer_times(gitDir.constData(), oids.data(), oids.size(), cache.handle(), &times);
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    QList<QDateTime> dates;
+    dates.reserve(qsizetype(times.count));
+    const auto* seconds = static_cast<const int64_t*>(times.items);
+    for (uint64_t i = 0; i < times.count; ++i)
+        dates.append(QDateTime::fromSecsSinceEpoch(seconds[i], QTimeZone::utc()));
+    bt_free_array(&times);
+    return dates;
+}
+
+} // namespace
+
+GitResult<ReferenceStoragePtr> RefreshRepositoryReferencesGitCommand::refreshReferenceStorage(
+    const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags, const ReferenceStoragePtr& previous,
+    const CommitGraphCache& commitGraphCache)
+{
+    const QByteArray gitDir = gitModule.mainGitDirectory().toUtf8();
+    BtReferences references{};
+    const BtResult result = bt_get_references(gitDir.constData(), hideTags, &references);
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    const quint64 refsHash = references.hash;
+    const auto head = Head::read(gitModule);
+    if (!head.ok()) {
+        bt_free_references(&references);
+        logError(head.error().description());
+        return head.error();
+    }
+    const auto upstreams = ReferenceStorage::readUpstreams(gitConfig.sections());
+    if (previous && previous->refsHash() == refsHash) {
+        bt_free_references(&references);
+        if (previous->upstreamsHash() == ReferenceStorage::hashOf(upstreams) &&
+            previous->headHash() == ReferenceStorage::hashOf(std::optional<Head>(head.value())))
+            return previous;
+        const ReferenceStorage::Table table{previous->refs(), previous->shas(), previous->tagObjectShas(), refsHash};
+        return ReferenceStorage::create(table, previous->committerDates(), upstreams, head.value());
+    }
+    const auto table = ReferenceStorage::tableFromCore(references);
+    bt_free_references(&references);
+    const auto dates = committerDates(gitDir, table.shas, commitGraphCache);
+    if (!dates.ok())
+        return dates.error();
+    return ReferenceStorage::create(table, dates.value(), upstreams, head.value());
+}
+
+GitResult<RepositoryReferencesPtr> RefreshRepositoryReferencesGitCommand::execute(
+    GitModule& gitModule, const GitConfig& gitConfig, const RepositoryReferencesPtr& previous,
+    const CommitGraphCache& commitGraphCache)
+{
+    const bool hideTags = gitModule.settings().values().hideTags;
+    const auto storage = refreshReferenceStorage(gitModule, gitConfig, hideTags,
+                                                 previous ? previous->referenceStorage() : nullptr, commitGraphCache);
+    if (!storage.ok())
+        return storage.error();
+    const ReferenceStoragePtr& current = storage.value();
+    if (previous) {
+        const ReferenceStorage& old = *previous->referenceStorage();
+        const auto newActive = current->activeBranchIndex();
+        if (filterFollowsActiveBranch(old, previous->filterReferences()) && newActive &&
+            *newActive != *old.activeBranchIndex()) {
+            const QStringList filter = filterFor(*current, *newActive);
+            gitModule.settings().modify([&](RepositorySettings::Values& values) { values.filterReferences = filter; });
+            RepositorySettings::save(gitModule);
+        }
+    }
+    const auto settings = gitModule.settings().values();
+    if (previous && current == previous->referenceStorage() &&
+        settings.pinnedReferences == previous->pinnedReferences() &&
+        settings.filterReferences == previous->filterReferences() &&
+        settings.hiddenReferences == previous->hiddenReferences())
+        return previous;
+    return std::make_shared<const RepositoryReferences>(current, settings.pinnedReferences, settings.hiddenReferences,
+                                                        settings.filterReferences, settings.hideTags);
+}

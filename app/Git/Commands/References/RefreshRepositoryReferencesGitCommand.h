@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/GitModule.h"
+#include "Git/ReferenceStorage.h"
+#include "Git/RepositoryReferences.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+
+using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
+
+// Re-reads every reference through the core library and hands back the previous objects when
+// the content hashes say nothing changed.
+class RefreshRepositoryReferencesGitCommand {
+public:
+    // May move a filter that follows the checked-out branch to the newly checked-out branch,
+    // changing and saving the module's settings.
+    static krel::GitResult<RepositoryReferencesPtr> execute(GitModule& gitModule, const GitConfig& gitConfig,
+                                                            const RepositoryReferencesPtr& previous,
+                                                            const CommitGraphCache& commitGraphCache);
+    static krel::GitResult<ReferenceStoragePtr> refreshReferenceStorage(const GitModule& gitModule,
+                                                                        const GitConfig& gitConfig, bool hideTags,
+                                                                        const ReferenceStoragePtr& previous,
+                                                                        const CommitGraphCache& commitGraphCache);
+};

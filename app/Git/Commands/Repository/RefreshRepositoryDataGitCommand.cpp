@@ -1,0 +1,242 @@
+#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+
+#include "Extensions/Bt/BtError.h"
+#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
+#include "Git/Commands/Lfs/LfsPrePushHook.h"
+#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
+#include "Git/Commands/Stashes/GetStashesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
+#include "Git/BugtrackerCollection.h"
+#include "Git/Remote.h"
+#include "Git/RepositorySettings.h"
+#include "platform/Log.h"
+#include "platform/Stopwatch.h"
+#include "platform/UserDefaults.h"
+#include "bt.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+using krel::GitResult;
+using krel::ResultError;
+
+namespace {
+
+using Remotes = std::vector<std::shared_ptr<const Remote>>;
+
+std::optional<QDateTime> modificationDate(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return info.lastModified();
+}
+
+bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return monitor && monitor->state() == krel::JobMonitorState::canceled;
+}
+
+template <class T>
+bool equalItems(const std::vector<std::shared_ptr<const T>>& a, const std::vector<std::shared_ptr<const T>>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x == y || (x && y && *x == *y); });
+}
+
+template <class T>
+bool equalObjects(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+QList<Remote> remoteList(const Remotes& remotes)
+{
+    QList<Remote> list;
+    for (const auto& remote : remotes)
+        list.append(*remote);
+    return list;
+}
+
+} // namespace
+
+uint64_t RefreshRepositoryDataGitCommand::pageCount(int64_t maxCommitCount)
+{
+    return uint64_t(std::max<int64_t>(1, (maxCommitCount - 1) / revisionPageSize + 1));
+}
+
+GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule& gitModule, bool showReflog,
+                                                                      const RepositoryDataPtr& previous,
+                                                                      Subdomain subdomains,
+                                                                      const CommitGraphCache& commitGraphCache,
+                                                                      const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const krel::Stopwatch stopwatch(QStringLiteral("RefreshRepositoryDataGitCommand"));
+    const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
+    const ResultError canceled(ResultError::Kind::canceled);
+    if (isCanceled(monitor))
+        return canceled;
+    auto data = std::make_shared<RepositoryData>();
+    const QDir mainGitDir(gitModule.mainGitDirectory());
+
+    // Configuration.
+    const QString configPath = mainGitDir.filePath(QStringLiteral("config"));
+    const auto configDate = modificationDate(configPath);
+    const bool configUnchanged = previous && configDate == previous->gitConfigUpdateTime;
+    if (configUnchanged) {
+        data->gitConfig = previous->gitConfig;
+    } else {
+        auto config = GitConfig::read(configPath);
+        if (!config.ok())
+            return config.error();
+        data->gitConfig = previous && equalObjects(previous->gitConfig, config.value()) ? previous->gitConfig
+                                                                                       : config.value();
+    }
+    data->gitConfigUpdateTime = configDate;
+    const GitConfig& config = *data->gitConfig;
+
+    // Remotes.
+    if (previous && (!subdomains.contains(Subdomain::remotes) || configUnchanged)) {
+        data->remotes = previous->remotes;
+    } else {
+        for (const Remote& remote : Remote::readRemotes(config.sections(), {}))
+            data->remotes.push_back(std::make_shared<const Remote>(remote));
+    }
+
+    // Issue-tracker rules.
+    if (!previous || subdomains.contains(Subdomain::bugTrackerSettings))
+        data->bugtrackers = std::make_shared<const BugtrackerCollection>(
+            GetBugtrackerDefinitions::execute(gitModule, remoteList(data->remotes)));
+    else
+        data->bugtrackers = previous->bugtrackers;
+
+    // Custom commands are read by their own model; until it reads any, the list carries over.
+    if (previous)
+        data->customCommands = previous->customCommands;
+
+    // Stashes.
+    const bool hideStashes = gitModule.settings().values().hideStashes;
+    const bool stashVisibilityChanged = previous && hideStashes == previous->showStashesInRevisionList;
+    if (!previous || subdomains.contains(Subdomain::stashes)) {
+        auto stashes = GetStashesGitCommand::execute(gitModule);
+        data->stashes = std::make_shared<const RepositoryStashes>(
+            stashes.ok() ? stashes.value() : std::vector<std::shared_ptr<const StashRevision>>{});
+    } else if (stashVisibilityChanged) {
+        data->stashes = std::make_shared<const RepositoryStashes>(previous->stashes->items());
+    } else {
+        data->stashes = previous->stashes;
+    }
+    data->showStashesInRevisionList = !hideStashes;
+
+    // References, on every run.
+    auto references = RefreshRepositoryReferencesGitCommand::execute(
+        gitModule, config, previous ? previous->references : nullptr, commitGraphCache);
+    if (!references.ok())
+        return references.error();
+    data->references = references.value();
+    if (isCanceled(monitor))
+        return canceled;
+
+    // Submodules.
+    const QString gitmodulesPath = QDir(gitModule.path()).filePath(QStringLiteral(".gitmodules"));
+    const auto gitmodulesDate = modificationDate(gitmodulesPath);
+    if (previous && (!subdomains.contains(Subdomain::submodules) || gitmodulesDate == previous->submodules->updateTime)) {
+        data->submodules = previous->submodules;
+    } else {
+        const auto submodules = Submodule::load(gitmodulesPath);
+        data->submodules = submodules ? std::make_shared<const SubmoduleStorage>(SubmoduleStorage{*submodules, gitmodulesDate})
+                                      : std::make_shared<const SubmoduleStorage>();
+    }
+
+    // Worktrees.
+    if (previous && !subdomains.contains(Subdomain::worktrees)) {
+        data->worktrees = previous->worktrees;
+    } else {
+        const auto worktrees = GetWorktreesGitCommand::execute(gitModule);
+        data->worktrees = RepositoryWorktrees(worktrees.ok() ? worktrees.value() : std::vector<Worktree>{});
+    }
+
+    // Git-flow settings.
+    if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || configUnchanged)) {
+        data->gitFlowSettings = previous->gitFlowSettings;
+    } else {
+        const auto gitFlow = GetGitFlowSettingsGitCommand::execute(config);
+        if (gitFlow.ok())
+            data->gitFlowSettings = gitFlow.value();
+        else
+            logWarning("Failed to read gitflow settings: " + gitFlow.error().description());
+    }
+
+    // Git LFS.
+    const auto prePushDate = modificationDate(mainGitDir.filePath(QStringLiteral("hooks/pre-push")));
+    data->gitLfsUpdateTime = prePushDate;
+    data->gitLfsInitialized =
+        previous && prePushDate == previous->gitLfsUpdateTime ? previous->gitLfsInitialized : hasLfsPrePushHook(gitModule);
+
+    auto& defaults = krel::UserDefaults::standard();
+    const bool topoOrder = defaults.boolValue(QStringLiteral("useTopologicalCommitOrder"));
+    data->lastUpdateTime = QDateTime::currentDateTime();
+
+    if (previous && previous->lastUpdateTime.date() == data->lastUpdateTime.date() &&
+        equalObjects(previous->gitConfig, data->gitConfig) && previous->revisionStorage &&
+        topoOrder == previous->revisionStorage->topoOrder() && showReflog == previous->revisionStorage->reflog() &&
+        data->gitLfsInitialized == previous->gitLfsInitialized && equalItems(data->remotes, previous->remotes) &&
+        equalObjects(data->bugtrackers, previous->bugtrackers) && data->customCommands == previous->customCommands &&
+        equalObjects(data->references, previous->references) && !stashVisibilityChanged &&
+        equalObjects(data->stashes, previous->stashes) && equalObjects(data->submodules, previous->submodules) &&
+        data->worktrees == previous->worktrees && data->gitFlowSettings == previous->gitFlowSettings)
+        return ResultError(ResultError::Kind::noChanges);
+    if (isCanceled(monitor))
+        return canceled;
+
+    // Revisions.
+    if (!previous || subdomains.contains(Subdomain::revisions)) {
+        const ReferenceStorage& storage = *data->references->referenceStorage();
+        std::vector<Sha> starts;
+        if (storage.headSha())
+            starts.push_back(*storage.headSha());
+        const auto pages = pageCount(defaults.intValue(QStringLiteral("maxCommitCount")));
+        auto revisions = GetRevisionStorageGitCommand::execute(gitModule, storage, topoOrder, showReflog, pages,
+                                                               starts, commitGraphCache, monitor);
+        if (!revisions.ok())
+            return revisions.error();
+        data->revisionStorage = revisions.value();
+    } else {
+        data->revisionStorage = previous->revisionStorage;
+    }
+    if (isCanceled(monitor))
+        return canceled;
+
+    auto upstream = getUpstreamStatus(gitModule, *data->references);
+    if (!upstream.ok())
+        return upstream.error();
+    data->upstreamStatus = upstream.value();
+    if (isCanceled(monitor))
+        return canceled;
+    return RepositoryDataPtr(std::move(data));
+}
+
+GitResult<std::shared_ptr<const UpstreamStatusCache>>
+RefreshRepositoryDataGitCommand::getUpstreamStatus(const GitModule& gitModule,
+                                                         const RepositoryReferences& references)
+{
+    const krel::Stopwatch stopwatch(QStringLiteral("getUpstreamStatus"));
+    const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
+    auto pairing = UpstreamStatusCache::pair(references);
+    const QByteArray gitDir = gitModule.mainGitDirectory().toUtf8();
+    const std::vector<BtOidPair> pairs(pairing.pairs.begin(), pairing.pairs.end());
+    BtArray counts{};
+    const BtResult result = bt_get_behind_ahead_counts(gitDir.constData(), pairs.data(), pairs.size(), &counts);
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    auto cache = std::make_shared<const UpstreamStatusCache>(UpstreamStatusCache::withCounts(
+        std::move(pairing), static_cast<const uint32_t*>(counts.items), size_t(counts.count)));
+    bt_free_array(&counts);
+    return cache;
+}

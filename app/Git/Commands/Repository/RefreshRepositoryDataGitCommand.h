@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/Subdomain.h"
+#include "Git/UpstreamStatusCache.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+
+// Turns the repository on disk into a new RepositoryData, reusing every part of the previous
+// data whose inputs did not change. Answers `noChanges` when the cheap parts show nothing new,
+// before the expensive revision walk; `canceled` when the job was cancelled.
+class RefreshRepositoryDataGitCommand {
+public:
+    static constexpr int64_t revisionPageSize = 10000;
+
+    static krel::GitResult<RepositoryDataPtr> execute(GitModule& gitModule, bool showReflog,
+                                                      const RepositoryDataPtr& previous, Subdomain subdomains,
+                                                      const CommitGraphCache& commitGraphCache,
+                                                      const std::shared_ptr<krel::JobMonitor>& monitor);
+
+    // Behind/ahead of every local branch that has an upstream; the core is asked only for pairs
+    // whose tips differ.
+    static krel::GitResult<std::shared_ptr<const UpstreamStatusCache>>
+    getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& references);
+
+    // Pages of 10000 revisions the walk reads for a "maxCommitCount".
+    static uint64_t pageCount(int64_t maxCommitCount);
+};

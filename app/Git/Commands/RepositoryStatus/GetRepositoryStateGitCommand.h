@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/GitModule.h"
+#include "Git/GitPoint.h"
+#include "Git/Reference.h"
+#include "Git/RepositoryState.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+// Which operation is in progress, from the files git leaves in the module's own git directory,
+// with the unmerged files among the given changed files.
+class GetRepositoryStateGitCommand {
+public:
+    static krel::GitResult<RepositoryState> execute(const GitModule& gitModule,
+                                                    const std::vector<ChangedFile>& changedFiles,
+                                                    const QList<ReferencePtr>& references);
+
+    // Prefers references outside "backup/", the branches kept before interactive rebases.
+    static krel::GitResult<ReferencePtr> readHeadReferenceFromFile(const QString& path,
+                                                                   const QList<ReferencePtr>& refs);
+    static krel::GitResult<std::shared_ptr<const GitPoint>> readGitPointFromFile(const QString& path,
+                                                                                const QList<ReferencePtr>& refs);
+    static std::optional<Sha> readShaFromFile(const QString& path);
+    static std::optional<int64_t> readIntFromFile(const QString& path);
+    // Commands still to run; comment lines start with "^", the comment character we set.
+    static int64_t countTodoLines(const QString& path);
+    static std::vector<Sha> readDoneShas(const QString& path);
+};

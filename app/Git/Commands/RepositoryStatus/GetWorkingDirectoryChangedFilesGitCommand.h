@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/GitModule.h"
+#include "Git/Submodule.h"
+#include "Models/GitResult.h"
+
+#include <vector>
+
+// Files that differ between a tree and the index, from raw "diff-index -z" output.
+class GetWorkingDirectoryChangedFilesGitCommand {
+public:
+    // What an amended HEAD would contain: the index against HEAD's parent (or the empty tree
+    // when HEAD is a root commit).
+    static krel::GitResult<std::vector<ChangedFile>> execute(const GitModule& gitModule,
+                                                             const std::vector<Submodule>& submodules);
+    // Never fails: a malformed record ends the parse, keeping what was read before it.
+    static std::vector<ChangedFile> parseChangedFiles(const QString& output, const std::vector<Submodule>& submodules);
+};

@@ -1,0 +1,29 @@
+#include "Git/Commands/Revision/GetShaGitCommand.h"
+
+#include "Models/GitRequest.h"
+
+krel::GitResult<ReferencePtr> GetShaGitCommand::execute(const GitModule& gitModule,
+                                                        const QList<ReferencePtr>& references, const QString& name)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                  QStringLiteral("--end-of-options"), name};
+    const auto response = request.execute(false, nullptr);
+    if (!response.ok())
+        return response.error().toResultError();
+    const QString text = response.value().stdoutText.trimmed();
+    const auto sha = Sha::fromString(QStringView(text));
+    if (!sha)
+        return krel::ResultError(krel::ResultError::Kind::parseError, "Cannot parse sha in '" + text + "'");
+    return referenceFor(*sha, references);
+}
+
+ReferencePtr GetShaGitCommand::referenceFor(const Sha& sha, const QList<ReferencePtr>& references,
+                                            const std::function<bool(const Reference&)>& accept)
+{
+    for (const auto& reference : references)
+        if (reference->sha() == sha && (!accept || accept(*reference)))
+            return reference;
+    return std::make_shared<const Reference>(sha, QString(), sha.shortHexString(), QDateTime::currentDateTimeUtc());
+}

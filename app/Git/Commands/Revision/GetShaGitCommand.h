@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Reference.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+
+// The commit a name stands for, as one of the given references when one points there.
+class GetShaGitCommand {
+public:
+    static krel::GitResult<ReferencePtr> execute(const GitModule& gitModule, const QList<ReferencePtr>& references,
+                                                 const QString& name);
+    // The reference at `sha` whose name passes `accept`, else an unnamed one shown by its short id.
+    static ReferencePtr referenceFor(const Sha& sha, const QList<ReferencePtr>& references,
+                                     const std::function<bool(const Reference&)>& accept = {});
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Worktree.h"
+#include "Models/GitResult.h"
+
+#include <optional>
+#include <vector>
+
+// The main and linked worktrees of a repository, read from the git directory; no child process.
+class GetWorktreesGitCommand {
+public:
+    // Empty without linked worktrees. Fails (notFound) only when the worktrees folder cannot be listed.
+    static krel::GitResult<std::vector<Worktree>> execute(const GitModule& gitModule);
+    static std::optional<QString> readHeadString(const QString& gitDirectory);
+    // Where the worktree's ".git" file is, as its entry's "gitdir" file says.
+    static std::optional<QString> readWorktreeGitdirFile(const QString& worktreeGitDirectory);
+};

@@ -1,0 +1,120 @@
+#include "Extensions/Bt/BtRecords.h"
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Models/GitRequest.h"
+#include "platform/UserDefaults.h"
+#include "bt.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint64_t firstPage = 200; // rows a window shows before scrolling, with room
+
+std::shared_ptr<GitModule> benchModule(benchmark::State& state)
+{
+    const char* path = std::getenv("BENCH_REPO");
+    if (!path) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return nullptr;
+    }
+    auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
+    if (!module.ok()) {
+        state.SkipWithError(module.error().description().toStdString().c_str());
+        return nullptr;
+    }
+    auto& defaults = krel::UserDefaults::standard();
+    defaults.registerApplicationDefaults();
+    return module.value();
+}
+
+void firstPageHeaders(const GitModule& module, const RevisionStorage& storage)
+{
+    std::vector<BtOid> oids;
+    for (size_t i = 0; i < std::min<size_t>(firstPage, storage.count()); ++i)
+        oids.push_back(storage.shas()[i].toBt());
+    const QByteArray workTree = module.path().toUtf8(), gitDir = module.mainGitDirectory().toUtf8();
+    BtRevisionHeaders headers{};
+    if (bt_get_revision_headers(workTree.constData(), gitDir.constData(), oids.data(), oids.size(), &headers).rawValue ==
+        BT_OK) {
+        benchmark::DoNotOptimize(BtRecords::revisionHeaders(headers));
+        bt_free_revision_headers(&headers);
+    }
+}
+
+size_t workingCopyStatus(const GitModule& module)
+{
+    krel::GitRequest request;
+    request.currentDir = module.path();
+    request.command = QStringList{"-c", "core.quotepath=false", "status", "--porcelain", "-z", "--untracked-files=all"};
+    const auto response = request.execute(true, nullptr);
+    if (!response.ok())
+        return 0;
+    return GetChangedFilesGitCommand().parseLines(GetChangedFilesGitCommand::records(response.value().stdoutText), {})
+        .changedFiles.size();
+}
+
+void reportPeakMemory(benchmark::State& state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// References, the revision walk, the first page's headers and the working-copy status, as the
+// first refresh of a new tab does them.
+void BM_FirstLoad(benchmark::State& state)
+{
+    const auto module = benchModule(state);
+    if (!module)
+        return;
+    size_t commits = 0;
+    for (auto _ : state) {
+        CommitGraphCache cache(module);
+        const auto data = RefreshRepositoryDataGitCommand::execute(*module, false, nullptr, Subdomain::none, cache,
+                                                                   std::make_shared<krel::JobMonitor>());
+        if (!data.ok()) {
+            state.SkipWithError(data.error().description().toStdString().c_str());
+            return;
+        }
+        commits = data.value()->revisionStorage->count();
+        firstPageHeaders(*module, *data.value()->revisionStorage);
+        benchmark::DoNotOptimize(workingCopyStatus(*module));
+    }
+    state.counters["commits"] = double(commits);
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A refresh that finds nothing new must not walk history.
+void BM_RefreshNothingNew(benchmark::State& state)
+{
+    const auto module = benchModule(state);
+    if (!module)
+        return;
+    CommitGraphCache cache(module);
+    const auto first = RefreshRepositoryDataGitCommand::execute(*module, false, nullptr, Subdomain::none, cache,
+                                                                std::make_shared<krel::JobMonitor>());
+    if (!first.ok()) {
+        state.SkipWithError(first.error().description().toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const auto again = RefreshRepositoryDataGitCommand::execute(*module, false, first.value(), Subdomain::none,
+                                                                    cache, std::make_shared<krel::JobMonitor>());
+        if (again.ok() || again.error().kind != krel::ResultError::Kind::noChanges) {
+            state.SkipWithError("the repository changed during the benchmark");
+            return;
+        }
+    }
+    state.counters["references"] = double(first.value()->references->referenceStorage()->refs().size());
+}
+BENCHMARK(BM_RefreshNothingNew)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Sha.h"
+#include "support/TestRepo.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace krel::test {
+
+inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The module as git locates it: work tree and absolute git directory.
+std::shared_ptr<::GitModule> moduleOf(TestRepo& repo);
+
+// `git rev-parse <arg>` in `dir`, without the line end.
+std::string gitRevParse(const std::string& dir, const std::string& arg);
+
+std::vector<std::string> shaTexts(const std::vector<::Sha>& shas);
+
+} // namespace krel::test

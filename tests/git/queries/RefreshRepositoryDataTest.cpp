@@ -1,0 +1,241 @@
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/UpstreamStatusCache.h"
+#include "QueryHelpers.h"
+#include "RepositoryFixture.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace krel::test;
+using krel::ResultError;
+
+namespace {
+
+struct Refresher {
+    std::shared_ptr<GitModule> module;
+    CommitGraphCache cache;
+    explicit Refresher(std::shared_ptr<GitModule> m) : module(m), cache(m) {}
+
+    krel::GitResult<RepositoryDataPtr> run(const RepositoryDataPtr& previous, Subdomain subdomains,
+                                           std::shared_ptr<krel::JobMonitor> monitor = nullptr)
+    {
+        if (!monitor)
+            monitor = std::make_shared<krel::JobMonitor>();
+        return RefreshRepositoryDataGitCommand::execute(*module, false, previous, subdomains, cache, monitor);
+    }
+};
+
+std::shared_ptr<GitModule> open(const std::string& path)
+{
+    auto result = OpenRepositoryGitCommand::execute(qs(path));
+    EXPECT_TRUE(result.ok());
+    return result.value();
+}
+
+void useDefaults(bool topoOrder, int maxCommitCount)
+{
+    auto& defaults = krel::UserDefaults::standard();
+    defaults.registerApplicationDefaults();
+    defaults.setValue("useTopologicalCommitOrder", topoOrder);
+    defaults.setValue("maxCommitCount", maxCommitCount);
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        out.push_back(text.substr(start, at - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+} // namespace
+
+TEST(RefreshRepositoryData, FirstLoadEqualsGit)
+{
+    useDefaults(true, 100000);
+    RichRepository f;
+    TestRepo& repo = f.repo;
+    Refresher refresher(open(repo.path()));
+    const auto result = refresher.run(nullptr, Subdomain::none);
+    ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
+    const RepositoryData& data = *result.value();
+
+    // References: every name with its final object, as for-each-ref peels them.
+    std::map<std::string, std::string> gitRefs;
+    for (const auto& line : repo.lines({"for-each-ref", "--format=%(symref)%09%(refname) %(objectname) %(*objectname)"})) {
+        const auto fields = split(line.substr(line.find('\t') + 1), ' ');
+        if (line[0] == '\t') // a symbolic reference is no entry of its own
+            gitRefs[fields[0]] = fields[2].empty() ? fields[1] : fields[2];
+    }
+    std::map<std::string, std::string> ours;
+    const auto& storage = *data.references->referenceStorage();
+    for (qsizetype i = 0; i < storage.refs().size(); ++i)
+        ours[storage.refs()[i].toStdString()] = storage.shas()[i].hexString().toStdString();
+    EXPECT_EQ(ours, gitRefs);
+    EXPECT_EQ(storage.headSha()->hexString().toStdString(), repo.revParse("HEAD"));
+    EXPECT_EQ(storage.committerDates().size(), storage.refs().size());
+
+    // Revisions: what rev-list walks from the same starting points, parents before children.
+    const auto revList = repo.lines({"rev-list", "--topo-order", "--branches", "--remotes", "--tags", "HEAD"});
+    const auto walked = shaTexts(data.revisionStorage->shas());
+    EXPECT_EQ(std::set(walked.begin(), walked.end()), std::set(revList.begin(), revList.end()));
+    EXPECT_EQ(walked.size(), revList.size());
+    EXPECT_EQ(walked.front(), repo.revParse("HEAD"));
+    EXPECT_TRUE(data.revisionStorage->topoOrder());
+
+    // Stashes, with the mailmap applied to their authors.
+    const auto stashLines = repo.lines({"stash", "list", "--format=%gd%x09%H%x09%P%x09%aN%x09%s"});
+    ASSERT_EQ(data.stashes->items().size(), stashLines.size());
+    for (size_t i = 0; i < stashLines.size(); ++i) {
+        const auto fields = split(stashLines[i], '\t');
+        const auto& stash = *data.stashes->items()[i];
+        EXPECT_EQ(stash.reflogName().toStdString(), fields[0]);
+        EXPECT_EQ(stash.sha().hexString().toStdString(), fields[1]);
+        EXPECT_EQ(stash.firstParent().hexString().toStdString(), split(fields[2], ' ')[0]);
+        EXPECT_EQ(stash.header().author.name.toStdString(), fields[3]);
+        EXPECT_EQ(stash.header().message.toStdString(), fields[4]);
+    }
+
+    // Worktrees, main first, as the porcelain list names them.
+    std::vector<std::pair<std::string, std::string>> gitWorktrees;
+    for (const auto& line : repo.lines({"worktree", "list", "--porcelain"})) {
+        if (line.rfind("worktree ", 0) == 0)
+            gitWorktrees.push_back({line.substr(9), ""});
+        else if (line.rfind("branch ", 0) == 0)
+            gitWorktrees.back().second = line.substr(7);
+    }
+    const auto& worktrees = data.worktrees.items();
+    ASSERT_EQ(worktrees.size(), gitWorktrees.size());
+    for (size_t i = 0; i < worktrees.size(); ++i) {
+        EXPECT_EQ(QDir(worktrees[i].path).canonicalPath(), QDir(qs(gitWorktrees[i].first)).canonicalPath());
+        EXPECT_EQ(worktrees[i].headString.toStdString(), gitWorktrees[i].second);
+        EXPECT_EQ(worktrees[i].isPrimary, i == 0);
+        EXPECT_EQ(worktrees[i].isActive, i == 0);
+    }
+
+    // Submodules as "submodule status" lists them.
+    const auto status = repo.lines({"submodule", "status"});
+    ASSERT_EQ(data.submodules->items.size(), status.size());
+    EXPECT_EQ(data.submodules->items[0].path.toStdString(), split(status[0].substr(1), ' ')[1]);
+    EXPECT_TRUE(data.submodules->updateTime.has_value());
+
+    // Upstream status against git's own count.
+    const auto counts = split(repo.lines({"rev-list", "--left-right", "--count", "main...origin/main"})[0], '\t');
+    const auto main = data.upstreamStatus->upstreamStatusCache().value("refs/heads/main");
+    EXPECT_EQ(main.ahead, std::stoi(counts[0]));
+    EXPECT_EQ(main.behind, std::stoi(counts[1]));
+
+    EXPECT_EQ(data.remotes.size(), 1u);
+    EXPECT_FALSE(data.gitFlowSettings.has_value());
+    EXPECT_TRUE(data.showStashesInRevisionList);
+}
+
+TEST(RefreshRepositoryData, NothingNewThenANewCommit)
+{
+    useDefaults(true, 100000);
+    RichRepository f;
+    Refresher refresher(open(f.repo.path()));
+    const auto first = refresher.run(nullptr, Subdomain::none);
+    ASSERT_TRUE(first.ok());
+
+    const auto again = refresher.run(first.value(), Subdomain::none);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().kind, ResultError::Kind::noChanges);
+
+    const std::string commit = f.repo.commit("new work", {{"new.txt", "new\n"}});
+    const auto after = refresher.run(first.value(), Subdomain::repositoryData);
+    ASSERT_TRUE(after.ok()) << after.error().description().toStdString();
+    const RepositoryData& data = *after.value();
+    EXPECT_EQ(data.revisionStorage->shas().front().hexString().toStdString(), commit);
+    EXPECT_EQ(data.revisionStorage->count(), first.value()->revisionStorage->count() + 1);
+    // Parts whose files did not change are the previous objects.
+    EXPECT_EQ(data.gitConfig, first.value()->gitConfig);
+    EXPECT_EQ(data.submodules, first.value()->submodules);
+}
+
+TEST(RefreshRepositoryData, ReusesWhatTheCallerDoesNotInvalidate)
+{
+    useDefaults(false, 100000);
+    RichRepository f;
+    Refresher refresher(open(f.repo.path()));
+    const auto first = refresher.run(nullptr, Subdomain::none);
+    ASSERT_TRUE(first.ok());
+    EXPECT_FALSE(first.value()->revisionStorage->topoOrder());
+    // A date-ordered walk is git's date order exactly.
+    EXPECT_EQ(shaTexts(first.value()->revisionStorage->shas()),
+              f.repo.lines({"rev-list", "--date-order", "--branches", "--remotes", "--tags", "HEAD"}));
+
+    f.repo.git({"stash", "drop", "-q"});
+    f.repo.commit("moves main");
+    const auto stale = refresher.run(first.value(), Subdomain::none);
+    ASSERT_TRUE(stale.ok());
+    // Only the references are read on every run; stashes and revisions wait for their bits.
+    EXPECT_EQ(stale.value()->stashes, first.value()->stashes);
+    EXPECT_EQ(stale.value()->revisionStorage, first.value()->revisionStorage);
+    EXPECT_NE(stale.value()->references, first.value()->references);
+
+    const auto fresh = refresher.run(stale.value(), Subdomain::stashes | Subdomain::revisions);
+    ASSERT_TRUE(fresh.ok());
+    EXPECT_EQ(fresh.value()->stashes->items().size(), 1u);
+    EXPECT_EQ(fresh.value()->revisionStorage->shas().front().hexString().toStdString(), f.repo.revParse("HEAD"));
+}
+
+TEST(RefreshRepositoryData, WorktreeReadsTheMainRepository)
+{
+    useDefaults(true, 100000);
+    RichRepository f;
+    Refresher refresher(open(f.worktree));
+    const auto result = refresher.run(nullptr, Subdomain::none);
+    ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
+    const RepositoryData& data = *result.value();
+    EXPECT_EQ(data.stashes->items().size(), 2u);
+    EXPECT_EQ(data.remotes.size(), 1u);
+    ASSERT_EQ(data.worktrees.items().size(), 2u);
+    EXPECT_FALSE(data.worktrees.items()[0].isActive);
+    EXPECT_TRUE(data.worktrees.items()[1].isActive);
+    EXPECT_EQ(data.references->activeBranch()->fullReference(), "refs/heads/linked-branch");
+}
+
+TEST(RefreshRepositoryData, CanceledRunsDeliverNothing)
+{
+    useDefaults(true, 100000);
+    RichRepository f;
+    Refresher refresher(open(f.repo.path()));
+    auto monitor = std::make_shared<krel::JobMonitor>();
+    monitor->cancel();
+    const auto result = refresher.run(nullptr, Subdomain::none, monitor);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, ResultError::Kind::canceled);
+}
+
+TEST(RefreshRepositoryData, BrokenConfigurationFailsTheRefresh)
+{
+    useDefaults(true, 100000);
+    TestRepo repo;
+    repo.commit("one");
+    Refresher refresher(open(repo.path()));
+    const auto first = refresher.run(nullptr, Subdomain::none);
+    ASSERT_TRUE(first.ok());
+    repo.write(".git/config", "[core\n");
+    const auto result = refresher.run(first.value(), Subdomain::all);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, ResultError::Kind::generic);
+}
+
+TEST(RefreshRepositoryData, PageCounts)
+{
+    const std::pair<int64_t, uint64_t> cases[] = {{0, 1}, {1, 1}, {10000, 1}, {10001, 2}, {25000, 3}, {-5, 1}};
+    for (const auto& [max, pages] : cases)
+        EXPECT_EQ(RefreshRepositoryDataGitCommand::pageCount(max), pages) << max;
+}
