@@ -3,6 +3,7 @@
 #include "KrelWindowController.h"
 #include "MainWindow.h"
 #include "Services/Session.h"
+#include "Services/Theme.h"
 #include "UI/WindowManager.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRandomGenerator>
-#include <QStyle>
 
 namespace krel {
 
@@ -226,7 +226,7 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu)
 void AppDelegate::updateOpenRecentMenu(QMenu* menu)
 {
     clearMenu(menu);
-    const QIcon folder = menu->style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon folder = Theme::image(QStringLiteral("NSFolder"));
     const auto recent = recentRepositories_(8);
     for (int i = 0; i < recent.size() && i < 8; ++i) {
         const RecentRepository& repository = recent[i];

@@ -3,9 +3,9 @@
 #include "AppDelegate.h"
 #include "KrelWindowController.h"
 #include "MainWindow.h"
+#include "Services/Theme.h"
 
 #include <QAction>
-#include <QStyle>
 #include <QToolBar>
 
 namespace krel {
@@ -71,12 +71,11 @@ WindowActions::WindowActions(MainWindow* window) : QObject(window), window_(wind
         connect(action, &QAction::triggered, this, [this, name] { perform(name); });
         actions_.insert(name, action);
     }
-    actions_.value(QStringLiteral("refresh"))->setIcon(window->style()->standardIcon(QStyle::SP_BrowserReload));
-    actions_.value(QStringLiteral("openRepository"))->setIcon(window->style()->standardIcon(QStyle::SP_DirOpenIcon));
-    actions_.value(QStringLiteral("showFetchSheet"))->setIcon(window->style()->standardIcon(QStyle::SP_ArrowDown));
-    actions_.value(QStringLiteral("showPullSheet"))->setIcon(window->style()->standardIcon(QStyle::SP_ArrowDown));
-    actions_.value(QStringLiteral("showPushSheet"))->setIcon(window->style()->standardIcon(QStyle::SP_ArrowUp));
-    actions_.value(QStringLiteral("saveStash"))->setIcon(window->style()->standardIcon(QStyle::SP_DialogSaveButton));
+    for (const auto& [name, image] : {std::pair{"refresh", "RefreshIcon"}, std::pair{"showFetchSheet", "FetchIcon"},
+                                      std::pair{"showPullSheet", "PullIcon"}, std::pair{"showPushSheet", "PushIcon"},
+                                      std::pair{"saveStash", "StashIcon"}})
+        actions_.value(QString::fromLatin1(name))->setIcon(Theme::image(QString::fromLatin1(image)));
+    actions_.value(QStringLiteral("openRepository"))->setIcon(Theme::image(QStringLiteral("NSFolder")));
 }
 
 void WindowActions::validate(KrelWindowController* controller)

@@ -11,6 +11,7 @@ namespace krel {
 
 namespace {
 const QString objectPath = QStringLiteral("/");
+const QString interfaceName = QStringLiteral("com.Vastrimond.Krel");
 }
 
 SingleInstance::SingleInstance(QString serviceName, QObject* parent)
@@ -40,7 +41,7 @@ bool SingleInstance::claim()
         owner_ = bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
         return true;
     }
-    QDBusInterface running(serviceName_, objectPath, serviceName_, bus);
+    QDBusInterface running(serviceName_, objectPath, interfaceName, bus);
     running.call(QStringLiteral("activate"));
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Git/RepositorySettings.h"
 #include "KrelWindowController.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
@@ -181,7 +182,7 @@ void ErrorWindowController::showEvent(QShowEvent* event)
 
 void ErrorWindowController::offerRepair(const QString& title)
 {
-    if (title.isEmpty())
+    if (title.isEmpty() || !canRepair(error_))
         return;
     firstButton_->setText(title);
     firstButton_->show();
@@ -233,11 +234,80 @@ void ErrorWindowController::firstButtonClicked()
     case Kind::repositoryIsLocked:
         removeIndexLock();
         break;
+    case Kind::lfsFileIsLocked:
+        runRepair(QStringLiteral("Force LFS Unlock"),
+                  QStringList{QStringLiteral("lfs"), QStringLiteral("unlock"), QStringLiteral("--force"),
+                              QStringLiteral("--")} +
+                      error_.paths,
+                  QByteArray(), {});
+        break;
+    case Kind::gitCommitFailed:
+        if (!error_.error.contains(identityMissing))
+            commitWithoutHooks();
+        break;
     default:
-        // Force fetch, LFS unlock, commit without hooks and identity set-up need the
-        // repository operations and settings sheet, which this build does not have yet.
         break;
     }
+}
+
+bool ErrorWindowController::canRepair(const ResultError& error)
+{
+    // The force fetch and the identity set-up hand over to the fetch operation and the
+    // repository settings sheet, which this build does not have yet.
+    return error.kind != ResultError::Kind::tagMismatch &&
+           !(error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing));
+}
+
+void ErrorWindowController::commitWithoutHooks()
+{
+    auto* controller = windowController();
+    if (!controller || !controller->gitModule())
+        return;
+    QStringList arguments{QStringLiteral("commit"), QStringLiteral("--no-verify"), QStringLiteral("-F"),
+                          QStringLiteral("-")};
+    if (controller->gitModule()->settings().values().signOff)
+        arguments.append(QStringLiteral("--signoff"));
+    if (error_.amend)
+        arguments.append(QStringLiteral("--amend"));
+    runRepair(error_.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"), arguments, error_.message.toUtf8(),
+              [](::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); });
+}
+
+void ErrorWindowController::runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
+                                      std::function<void(::GitModule&)> onSuccess)
+{
+    auto* controller = windowController();
+    if (!controller || !controller->gitModule())
+        return;
+    const GitModulePtr module = controller->gitModule();
+    QPointer<ErrorWindowController> self(this);
+    QPointer<KrelWindowController> window(controller);
+    firstButton_->setEnabled(false);
+    controller->jobQueue()->schedule(std::make_shared<Job>(
+        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        [self, window, module, arguments, input, onSuccess](const std::shared_ptr<JobMonitor>& monitor) {
+            GitRequest request;
+            request.currentDir = module->path();
+            request.command = arguments;
+            if (!input.isEmpty())
+                request.stdinData = input;
+            const GitResponse response = request.execute(false, monitor);
+            std::optional<ResultError> failure;
+            if (!response.ok())
+                failure = response.error().toResultError();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, window, module, failure, onSuccess] {
+                if (!self || !window)
+                    return;
+                if (failure) {
+                    self->result = KrelSheetResult::failure(*failure);
+                } else {
+                    if (onSuccess)
+                        onSuccess(*module);
+                    self->result = KrelSheetResult::success();
+                }
+                self->endSheet();
+            }, Qt::QueuedConnection);
+        }));
 }
 
 void ErrorWindowController::removeIndexLock()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Controllers/Sheets/KrelSheetController.h"
+#include "Git/GitModule.h"
 #include "Models/ResultError.h"
+
+#include <functional>
 
 class QPushButton;
 class QTextEdit;
@@ -40,6 +43,11 @@ private:
     void offerRepair(const QString& title);
     void startCommitHookTest();
     void removeIndexLock();
+    void commitWithoutHooks();
+    // Runs git in the window's repository as a job of the window, then ends the sheet.
+    void runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
+                   std::function<void(::GitModule&)> onSuccess);
+    static bool canRepair(const ResultError& error);
 
     ResultError error_;
     QTextEdit* errorTextView_ = nullptr;

@@ -1,6 +1,9 @@
 #include "Controllers/Sheets/KrelSheetController.h"
 
 #include "KrelWindowController.h"
+#include "MainWindow.h"
+#include "WindowActions.h"
+#include "Services/Theme.h"
 #include "platform/Log.h"
 
 #include <QAbstractButton>
@@ -16,7 +19,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 
 namespace krel {
 
@@ -124,8 +126,9 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
         return;
     }
     progressIndicator->hide();
-    const auto icon = status == SheetStatus::success ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning;
-    statusImageView->setPixmap(style()->standardIcon(icon).pixmap(18, 18));
+    const Theme& theme = Theme::shared();
+    const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
+    statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
     statusImageView->show();
 }
 
@@ -198,6 +201,9 @@ void KrelSheetController::setMainMenuItemsEnabled(bool enabled)
             for (QAction* sub : item->menu()->actions())
                 sub->setEnabled(enabled);
         }
+        // Items the window's content disables stay disabled.
+        if (auto* main = qobject_cast<MainWindow*>(window); main && enabled)
+            main->actions()->validate(main->selectedWindow());
     }
 }
 

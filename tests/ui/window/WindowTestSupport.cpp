@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "ui/UiApplication.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -9,20 +11,14 @@ namespace krel::test {
 QApplication& windowTestApplication()
 {
     static QApplication* app = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
         isolateGitEnvironment();
         // Settings, support folder and logs go to a private folder, never the user's.
         static QTemporaryDir home;
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
             qputenv(variable, QDir(home.path()).filePath(QString::fromLatin1(variable)).toUtf8());
-        static int argc = 1;
-        static char name[] = "krel_ui_tests";
-        static char* argv[] = {name, nullptr};
-        auto* application = new QApplication(argc, argv);
+        QApplication* application = &uiApplication();
         QApplication::setOrganizationName(QStringLiteral("Vastrimond"));
         QApplication::setApplicationName(QStringLiteral("Krel"));
-        QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setQuitOnLastWindowClosed(false);
         static AppDelegate delegate(UserDefaults::standard());
         return application;

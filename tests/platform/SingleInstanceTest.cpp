@@ -1,0 +1,37 @@
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using krel::SingleInstance;
+
+TEST(SingleInstanceTest, ASecondLaunchActivatesTheFirst)
+{
+    int argc = 1;
+    char programName[] = "krel_platform_tests";
+    char* argv[] = {programName, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus";
+    const QString name = QStringLiteral("com.Vastrimond.KrelTest%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++activations; });
+
+    // The second instance calls the first over the bus; run that call on a connection of its own.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
+    ASSERT_TRUE(other.isConnected());
+    QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/"), QStringLiteral("com.Vastrimond.Krel"),
+                                                       QStringLiteral("activate"));
+    other.send(call);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+    QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}

@@ -1,0 +1,156 @@
+#include "WindowTestSupport.h"
+
+#include "Controllers/Sheets/KrelSheetController.h"
+#include "WindowActions.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace krel;
+using namespace krel::test;
+
+namespace {
+
+QMenu* findMenu(MainWindow* window, const char* name)
+{
+    return window->menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
+}
+
+QStringList titles(const QMenu* menu)
+{
+    QStringList list;
+    for (const QAction* item : menu->actions())
+        list.append(item->text());
+    return list;
+}
+
+QAction* tagged(QMenu* menu, int tag)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->property("tag").toInt() == tag)
+            return item;
+    }
+    return nullptr;
+}
+
+const QStringList disabledWithManager{
+    "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showCommitView", "showAllCommitsView",
+    "showAllCommitsCommitDetailsView", "showAllCommitsCommitChangesView", "showAllCommitsCommitFileTreeView",
+    "showHeadRevision", "toggleShowReflogInRevisionList", "toggleReferenceFilter", "toggleHideTagsInRevisionList",
+    "toggleHideStashesInRevisionList", "showQuickLaunchCheckout", "showCreateBranchSheet", "showCreateTagSheet",
+    "applyPatch", "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositorySettingsSheet",
+    "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet", "showBenchmarkSheet"};
+const QStringList alwaysEnabled{"openRepository", "performFindPanelAction", "openRepositoryInExternalEditor",
+                                "createNewBranch", "showFeedbackSheet", "showCreateNewRepositorySheet",
+                                "showCloneSheet", "showAccountsSheet", "showConfigureSshKeysSheet", "refresh",
+                                "showAddWorktreeSheet", "bisectStart"};
+
+class MenusAndActionsTest : public WindowTest {};
+
+TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIsShown)
+{
+    KrelWindowController* managerTab = manager().openNewWindow();
+    WindowActions* actions = managerTab->mainWindow()->actions();
+    for (const QString& name : disabledWithManager)
+        EXPECT_FALSE(actions->action(name)->isEnabled()) << name.toStdString();
+    for (const QString& name : alwaysEnabled)
+        EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
+
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    open(repo.path());
+    for (const QString& name : disabledWithManager + alwaysEnabled)
+        EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
+}
+
+TEST_F(MenusAndActionsTest, OpenRecentListsTheEightMostRecentWithAliases)
+{
+    KrelWindowController* tab = manager().openNewWindow();
+    QList<AppDelegate::RecentRepository> recent;
+    for (int i = 0; i < 10; ++i)
+        recent.append({i == 1 ? QStringLiteral("Alias") : QString(), QStringLiteral("/repos/r%1").arg(i)});
+    AppDelegate::instance().setRecentRepositories([recent](int count) { return recent.mid(0, count + 2); });
+    QMenu* menu = findMenu(tab->mainWindow(), "openRecentMenu");
+    for (int opening = 0; opening < 2; ++opening) {
+        emit menu->aboutToShow();
+        EXPECT_EQ(titles(menu), (QStringList{"r0", "Alias", "r2", "r3", "r4", "r5", "r6", "r7"}));
+    }
+    EXPECT_FALSE(menu->actions().front()->icon().isNull());
+
+    AppDelegate::instance().setRecentRepositories([](int) { return QList<AppDelegate::RecentRepository>(); });
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+TEST_F(MenusAndActionsTest, ViewMenuFollowsTheRepositorySettings)
+{
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    QMenu* view = findMenu(tab->mainWindow(), "viewMenu");
+    emit view->aboutToShow();
+    EXPECT_EQ(tagged(view, 2002)->text(), QStringLiteral("Hide Tags"));
+    EXPECT_EQ(tagged(view, 2003)->text(), QStringLiteral("Filter by Active Branch"));
+    EXPECT_FALSE(tagged(view, 2005)->isChecked());
+    EXPECT_EQ(tagged(view, 2001)->text(), QStringLiteral("Show Lost Commits (Reflog)"));
+
+    tab->gitModule()->settings().modify([](RepositorySettings::Values& values) {
+        values.hideTags = true;
+        values.hideStashes = true;
+        values.filterReferences = {QStringLiteral("refs/heads/main")};
+    });
+    emit view->aboutToShow();
+    EXPECT_EQ(tagged(view, 2002)->text(), QStringLiteral("Show Tags"));
+    EXPECT_EQ(tagged(view, 2003)->text(), QStringLiteral("Clear Branch Filter"));
+    EXPECT_TRUE(tagged(view, 2005)->isChecked());
+}
+
+TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)
+{
+    KrelWindowController* tab = manager().openNewWindow();
+    QMenu* repository = findMenu(tab->mainWindow(), "repositoryMenu");
+    QAction* bisect = tab->mainWindow()->actions()->action(QStringLiteral("bisectStart"));
+    ASSERT_TRUE(repository->actions().contains(bisect));
+    auto* sheet = new KrelSheetController;
+    bool completed = false;
+    sheet->showSheet(tab, false, [&](KrelSheetController* ended) {
+        completed = true;
+        EXPECT_EQ(ended->result.kind(), KrelSheetResult::Kind::success);
+        EXPECT_FALSE(bisect->isEnabled()); // enabled again only after the completion
+    });
+    EXPECT_FALSE(bisect->isEnabled());
+    sheet->submit();
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(bisect->isEnabled());
+    // What the manager tab disables stays disabled.
+    EXPECT_FALSE(tab->mainWindow()->actions()->action(QStringLiteral("showFetchSheet"))->isEnabled());
+}
+
+TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
+{
+    AppDelegate& app = AppDelegate::instance();
+    app.showOpenPanel();
+    QPointer<QFileDialog> first = app.openPanel();
+    ASSERT_TRUE(first);
+    app.showOpenPanel(); // while it is up, the same panel comes forward
+    EXPECT_EQ(app.openPanel(), first);
+    first->reject();
+    EXPECT_EQ(app.openPanel(), nullptr);
+
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    app.showOpenPanel();
+    QFileDialog* second = app.openPanel();
+    ASSERT_TRUE(second);
+    second->setDirectory(QString::fromStdString(repo.path()));
+    second->selectFile(QString::fromStdString(repo.path()));
+    QMetaObject::invokeMethod(second, "accept");
+    EXPECT_EQ(app.openPanel(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !mainWindows().empty(); }));
+    EXPECT_EQ(mainWindows()[0]->selectedWindow()->gitModule()->path(),
+              QDir(QString::fromStdString(repo.path())).canonicalPath());
+}
+
+} // namespace
