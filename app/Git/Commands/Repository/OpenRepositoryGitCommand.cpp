@@ -144,11 +144,10 @@ GitResult<QString> OpenRepositoryGitCommand::findSuperProject(const QString& pat
     const auto top = GetTopLevelGitCommand::execute(QFileInfo(cleanPath).path());
     if (!top.ok())
         return top.error();
-    QString error;
-    const auto submodules = Submodule::load(QDir(top.value()).filePath(QStringLiteral(".gitmodules")), &error);
-    if (!submodules)
-        return ResultError(ResultError::Kind::generic, error);
-    for (const Submodule& submodule : *submodules) {
+    const auto submodules = Submodule::load(QDir(top.value()).filePath(QStringLiteral(".gitmodules")));
+    if (!submodules.ok())
+        return submodules.error();
+    for (const Submodule& submodule : submodules.value()) {
         // Whole components only: a submodule at "lib" is not the folder ".../mylib".
         const QString suffix = QDir::cleanPath(submodule.path);
         if (!suffix.isEmpty() && cleanPath.endsWith(u'/' + suffix))

@@ -150,8 +150,9 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
         data->submodules = previous->submodules;
     } else {
         const auto submodules = Submodule::load(gitmodulesPath);
-        data->submodules = submodules ? std::make_shared<const SubmoduleStorage>(SubmoduleStorage{*submodules, gitmodulesDate})
-                                      : std::make_shared<const SubmoduleStorage>();
+        data->submodules = submodules.ok()
+                               ? std::make_shared<const SubmoduleStorage>(SubmoduleStorage{submodules.value(), gitmodulesDate})
+                               : std::make_shared<const SubmoduleStorage>();
     }
 
     // Worktrees.
