@@ -1,5 +1,6 @@
 #include "KrelWindowController.h"
 
+#include "Controllers/RepositoryStatusManager.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "MainWindow.h"
@@ -53,26 +54,6 @@ QWidget* makeSidebar(QWidget* parent)
     auto* sidebar = new QListWidget(parent);
     sidebar->setFrameShape(QFrame::NoFrame);
     return sidebar;
-}
-
-QWidget* makeRepositoryView(const ::GitModule& module, QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto* name = new QLabel(QFileInfo(module.path()).fileName(), view);
-    name->setObjectName(QStringLiteral("repositoryName"));
-    QFont font = name->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    name->setFont(font);
-    auto* path = new QLabel(QDir::toNativeSeparators(module.path()), view);
-    path->setObjectName(QStringLiteral("repositoryPath"));
-    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(name);
-    layout->addWidget(path);
-    layout->addStretch(1);
-    return view;
 }
 
 QWidget* makeRepositoryManagerView(QWidget* parent)
@@ -156,24 +137,39 @@ void KrelWindowController::showRepositoryManager()
 void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
 {
     gitModule_ = std::move(module);
-    setContentSplit(makeSidebar(nullptr), makeRepositoryView(*gitModule_, nullptr));
+    // A tab that already shows a repository keeps its view and only swaps the module.
+    if (!repositoryController_) {
+        auto* repositoryController = new RepositoryController;
+        setContentSplit(makeSidebar(nullptr), repositoryController);
+        repositoryController_ = repositoryController;
+    }
     content_ = Content::repository;
     title_ = QFileInfo(gitModule_->path()).fileName();
     setWindowTitle(title_);
+    repositoryController_->setGitModule(gitModule_);
     if (refresh) {
-        refreshContent();
-        splitView_->widget(1)->setFocus();
+        repositoryController_->refreshAll();
+        repositoryController_->setFocus();
     }
     emit contentChanged();
 }
 
-void KrelWindowController::refreshContent()
+void KrelWindowController::refreshContent(bool userRequested)
 {
     if (auto* sheet = visibleSheet()) {
         sheet->refresh(true);
         return;
     }
-    // The repository manager's lists and the repository view reload here once they exist.
+    // The repository manager's lists reload here once they exist.
+    if (content_ == Content::repository && repositoryController_)
+        repositoryController_->refreshAll(userRequested);
+}
+
+void KrelWindowController::setTitle(const QString& title)
+{
+    title_ = title;
+    setWindowTitle(title_);
+    emit contentChanged();
 }
 
 void KrelWindowController::updateTabColorLabel(bool isDirty)
@@ -222,6 +218,9 @@ void KrelWindowController::newWindowForTab()
 void KrelWindowController::windowDidBecomeMain()
 {
     refreshContent();
+    RepositoryStatusManager& statusManager = RepositoryStatusManager::shared();
+    if (!UserDefaults::standard().boolValue(QStringLiteral("disableAutomaticStatusUpdate")) && statusManager.isUpdateDue())
+        statusManager.delayedAction().schedule();
 }
 
 void KrelWindowController::closeWindow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/RepositoryController.h"
 #include "Git/GitModule.h"
 
 #include <QPointer>
@@ -35,12 +36,16 @@ public:
     // The main window whose tab this is; null before it is placed in one.
     MainWindow* mainWindow() const;
     QString title() const { return title_; }
+    void setTitle(const QString& title);
+    // The repository view of the shown repository; null for the repository manager.
+    RepositoryController* repositoryController() const { return repositoryController_; }
     bool isDirty() const { return isDirty_; }
 
     void windowDidLoad();
     virtual void showRepositoryManager();
     virtual void showRepository(GitModulePtr module, bool refresh);
-    virtual void refreshContent();
+    // `userRequested` for the Refresh action: its failures are shown, not only logged.
+    virtual void refreshContent(bool userRequested = false);
     virtual void updateTabColorLabel(bool isDirty);
     KrelSheetController* visibleSheet() const;
     // Nothing for a cancelled operation.
@@ -68,6 +73,7 @@ private:
     QSplitter* splitView_ = nullptr;
     Content content_ = Content::empty;
     GitModulePtr gitModule_;
+    QPointer<RepositoryController> repositoryController_;
     QString title_;
     bool isDirty_ = false;
     bool closed_ = false;

@@ -98,8 +98,12 @@ void MainWindow::updateTab(KrelWindowController* controller)
         return;
     tabs_->setTabText(index, controller->title());
     tabs_->setTabToolTip(index, controller->toolTip());
-    if (controller == selectedWindow())
-        selectionChanged();
+    // Only the texts: treating a content change as a new selection would refresh the
+    // repository again, and every refresh changes the content.
+    if (controller == selectedWindow()) {
+        setWindowTitle(controller->title());
+        actions_->validate(controller);
+    }
 }
 
 void MainWindow::selectionChanged()

@@ -98,7 +98,7 @@ void WindowActions::perform(const QString& name)
         AppDelegate::instance().showOpenPanel();
     } else if (name == QLatin1String("refresh")) {
         if (controller)
-            controller->refreshContent();
+            controller->refreshContent(true);
     }
     // The other actions hand over to repository commands and sheets that are not built yet.
 }

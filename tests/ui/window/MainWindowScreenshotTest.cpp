@@ -28,9 +28,9 @@ TEST_F(MainWindowScreenshotTest, MainWindowWithTwoRepositoryTabs)
     EXPECT_TRUE(window->toolbar()->isVisible());
     EXPECT_EQ(window->tabWidget()->tabBar()->count(), 2);
     EXPECT_EQ(window->tabWidget()->tabBar()->tabText(1), QDir(QString::fromStdString(second.path())).dirName());
-    auto* path = selected->findChild<QLabel*>(QStringLiteral("repositoryPath"));
-    ASSERT_TRUE(path && path->isVisible());
-    EXPECT_EQ(path->text(), QDir(QString::fromStdString(second.path())).canonicalPath());
+    ASSERT_TRUE(selected->repositoryController() && selected->repositoryController()->isVisible());
+    EXPECT_EQ(selected->repositoryController()->gitModule()->path(),
+              QDir(QString::fromStdString(second.path())).canonicalPath());
 
     const QImage image = window->grab().toImage();
     const QString file = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("main-window-two-tabs.png"));

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "Commands/RefreshRepositoryCommand.h"
 #include "ui/UiApplication.h"
 
 #include <QDir>
@@ -77,7 +78,11 @@ KrelWindowController* WindowTest::open(const std::string& path, GitModulePtr aft
         ADD_FAILURE() << "cannot open " << path;
         return nullptr;
     }
-    return result->value();
+    // The tab's first refresh runs git in the repository; let it finish before the test does.
+    KrelWindowController* controller = result->value();
+    if (RepositoryController* repository = controller->repositoryController())
+        EXPECT_TRUE(waitFor([repository] { return !repository->refreshRepositoryCommand()->activeRefreshJob(); }));
+    return controller;
 }
 
 QStringList WindowTest::tabPaths(MainWindow* window)

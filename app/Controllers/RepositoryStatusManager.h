@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/DelayedAction.h"
+
+#include <QDateTime>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+
+class GitModule;
+
+namespace krel {
+
+class RepositoryController;
+
+// Keeps the dirty markers of the tabs the user is not working in current: shortly after a
+// window comes to the front, at most once per interval, it asks git for the tracked changes of
+// every other open repository, off the GUI thread.
+class RepositoryStatusManager {
+public:
+    static RepositoryStatusManager& shared();
+
+    RepositoryStatusManager();
+
+    bool isUpdateDue() const { return isUpdateDue(QDateTime::currentDateTimeUtc()); }
+    bool isUpdateDue(const QDateTime& now) const;
+    const std::optional<QDateTime>& lastUpdateTime() const { return lastUpdateTime_; }
+    DelayedAction<void>& delayedAction() { return delayedAction_; }
+    // Starts one update of the repository views of every tab but the active one.
+    void updateStatus();
+
+    // Staged or unstaged changes of tracked files; false when git fails.
+    static bool hasTrackedChanges(const ::GitModule& gitModule);
+
+private:
+    static std::vector<RepositoryController*> repositoryControllers();
+    static void apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty);
+
+    QThreadPool processingQueue_;
+    DelayedAction<void> delayedAction_;
+    std::optional<QDateTime> lastUpdateTime_;
+};
+
+} // namespace krel

@@ -1,0 +1,74 @@
+// How long the GUI thread is held while a tab refreshes a large repository ($BENCH_REPO). A
+// 1 ms timer ticks on the GUI thread throughout; the longest gap between two ticks is the
+// longest single stretch of work the event loop did during the refresh.
+
+#include "Commands/RefreshRepositoryCommand.h"
+#include "Controllers/RepositoryController.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "KrelWindowController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QApplication& application()
+{
+    static QApplication* app = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "krel_ui_bench";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+void BM_RefreshKeepsTheEventLoopResponsive(benchmark::State& state)
+{
+    const char* path = std::getenv("BENCH_REPO");
+    if (!path) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    application();
+    const auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
+    if (!module.ok()) {
+        state.SkipWithError("BENCH_REPO is not a repository");
+        return;
+    }
+    krel::KrelWindowController tab;
+    tab.windowDidLoad();
+    tab.showRepository(module.value(), false);
+    krel::RepositoryController* controller = tab.repositoryController();
+
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        // A fresh load each round: the previous data would make the refresh answer "no changes".
+        controller->setRepositoryData(nullptr, krel::RefreshSelection::keep());
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, sinceTick.restart());
+        });
+        ticker.start();
+        controller->refreshAll();
+        while (controller->refreshRepositoryCommand()->activeRefreshJob())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        ticker.stop();
+        longestStall = std::max(longestStall, sinceTick.elapsed());
+    }
+    state.counters["longest_gui_stall_ms"] = double(longestStall);
+}
+BENCHMARK(BM_RefreshKeepsTheEventLoopResponsive)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

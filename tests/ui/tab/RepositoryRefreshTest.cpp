@@ -1,0 +1,254 @@
+#include "TabTestSupport.h"
+
+#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Git/RepositoryReferences.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+
+#include <QSignalSpy>
+#include <QSplitter>
+
+namespace krel::test {
+namespace {
+
+
+class RepositoryRefreshTest : public TabTest {
+protected:
+    QStringList deliveries;
+
+    void track(RepositoryController* controller)
+    {
+        connect(controller, &RepositoryController::repositoryDataUpdated, [this] { deliveries << "data"; });
+        connect(controller, &RepositoryController::repositoryStatusUpdated, [this] { deliveries << "status"; });
+    }
+
+    template <class Functor>
+    void connect(RepositoryController* controller, void (RepositoryController::*signal)(), Functor functor)
+    {
+        connections.push_back(QObject::connect(controller, signal, functor));
+    }
+
+    void TearDown() override
+    {
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+        TabTest::TearDown();
+    }
+
+    std::vector<QMetaObject::Connection> connections;
+};
+
+TEST_F(RepositoryRefreshTest, OpeningDeliversWhatGitReports)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    repo.write("a.txt", "changed\n");
+    repo.write("new.txt", "untracked\n");
+
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->repositoryData()->references);
+    EXPECT_EQ(controller->repositoryData()->references->headSha()->hexString().toStdString(), head);
+    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), gitStatusLines(repo));
+    EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
+    EXPECT_FALSE(controller->invalidatedSubdomains.intersects(
+        Subdomain{Subdomain::repositoryData, Subdomain::repositoryStatus, Subdomain::changedFiles}));
+    EXPECT_EQ(controller->repositoryName(), QFileInfo(QString::fromStdString(repo.path())).fileName());
+}
+
+TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitView)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    track(controller);
+
+    repo.commitFile("b.txt", "two\n", "outside");
+    controller->refreshAll();
+    std::shared_ptr<Job> job = controller->refreshRepositoryCommand()->activeRefreshJob();
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->name(), QStringLiteral("Refresh Repository"));
+    EXPECT_EQ(job->flags(), 0);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(deliveries, (QStringList{"data", "status"}));
+
+    deliveries.clear();
+    repo.commitFile("c.txt", "three\n", "outside again");
+    controller->invalidatedSubdomains = Subdomain::all;
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), false);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(deliveries, (QStringList{"status", "data"}));
+}
+
+TEST_F(RepositoryRefreshTest, ASecondRequestCancelsTheFirst)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    track(controller);
+
+    repo.commitFile("b.txt", "two\n", "outside");
+    controller->refreshAll();
+    std::shared_ptr<Job> first = controller->refreshRepositoryCommand()->activeRefreshJob();
+    controller->refreshAll();
+    std::shared_ptr<Job> second = controller->refreshRepositoryCommand()->activeRefreshJob();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->monitor()->state(), JobMonitorState::canceled);
+    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_TRUE(waitFor([&] { return first->status() == Job::Status::finished; }));
+    QTest::qWait(50);
+    // Only the second job delivered.
+    EXPECT_EQ(deliveries, (QStringList{"data", "status"}));
+}
+
+TEST_F(RepositoryRefreshTest, NothingNewDeliversNothingAndClearsTheDataBits)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    track(controller);
+    const RepositoryDataPtr before = controller->repositoryData();
+
+    controller->invalidatedSubdomains = Subdomain::repositoryData;
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(deliveries.isEmpty());
+    EXPECT_EQ(controller->repositoryData(), before);
+    EXPECT_TRUE(controller->invalidatedSubdomains.isEmpty());
+}
+
+TEST_F(RepositoryRefreshTest, OnlyChangedFilesKeepsTheStateAndReadsNoData)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    track(controller);
+
+    repo.commitFile("b.txt", "two\n", "not read");
+    repo.write("a.txt", "edited\n");
+    controller->invalidatedSubdomains = Subdomain::changedFiles;
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(deliveries, (QStringList{"status"}));
+    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), (QStringList{"M  a.txt"}));
+}
+
+TEST_F(RepositoryRefreshTest, StatusArguments)
+{
+    struct Case {
+        std::optional<bool> hideUntracked;
+        bool showIgnored;
+        QStringList expected;
+    };
+    const QStringList base{"status", "--porcelain", "-z"};
+    for (const Case& c : {Case{std::nullopt, false, base + QStringList{"--untracked-files=all"}},
+                          Case{false, false, base + QStringList{"--untracked-files=all"}},
+                          Case{true, false, base + QStringList{"--untracked-files=no"}},
+                          Case{true, true, base + QStringList{"--untracked-files=no", "--ignored"}}})
+        EXPECT_EQ(RefreshRepositoryCommand::statusArguments(c.hideUntracked, c.showIgnored), c.expected);
+}
+
+TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("new.txt", "untracked\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->gitModule()->settings().modify([](RepositorySettings::Values& v) { v.hideUntrackedFiles = true; });
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(controller->repositoryStatus()->changedFiles.empty());
+    EXPECT_FALSE(controller->isWorkingDirectoryDirty);
+}
+
+// A status failure is shown when the user asked for the refresh, and only logged otherwise.
+TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* tab = controller->windowController();
+    repo.write(".git/index", "not an index");
+
+    controller->invalidatedSubdomains = Subdomain::changedFiles;
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_FALSE(tab->visibleSheet());
+    EXPECT_TRUE(controller->invalidatedSubdomains.contains(Subdomain::changedFiles));
+
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true, true);
+    EXPECT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
+    EXPECT_TRUE(qobject_cast<ErrorWindowController*>(tab->visibleSheet()));
+}
+
+TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* tab = controller->windowController();
+    EXPECT_FALSE(tab->isDirty());
+
+    repo.write("a.txt", "edited\n");
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(controller->isWorkingDirectoryDirty);
+    EXPECT_TRUE(tab->isDirty());
+
+    repo.git({"checkout", "--", "a.txt"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_FALSE(tab->isDirty());
+}
+
+TEST_F(RepositoryRefreshTest, SwitchingViewsRefreshesInTheirOrder)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    track(controller);
+
+    repo.commitFile("b.txt", "two\n", "outside");
+    repo.write("a.txt", "edited\n");
+    controller->showCommitView(false);
+    EXPECT_FALSE(controller->isCommitViewHidden());
+    EXPECT_TRUE(controller->contentSplitView()->isHidden());
+    ASSERT_TRUE(waitForRefresh(controller));
+    // Only the status was asked for.
+    EXPECT_EQ(deliveries, (QStringList{"status"}));
+
+    deliveries.clear();
+    controller->showRevisionList();
+    EXPECT_TRUE(controller->isCommitViewHidden());
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(deliveries, (QStringList{"data", "status"}));
+
+    deliveries.clear();
+    controller->showRevisionList();
+    EXPECT_FALSE(controller->refreshRepositoryCommand()->activeRefreshJob());
+}
+
+TEST_F(RepositoryRefreshTest, HideTagsStoresTrueWhenUnset)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->toggleHideTags();
+    EXPECT_TRUE(controller->gitModule()->settings().values().hideTags);
+    EXPECT_TRUE(RepositorySettings::load(*controller->gitModule())->values().hideTags);
+    ASSERT_TRUE(waitForRefresh(controller));
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,41 @@
+#include "TabTestSupport.h"
+
+#include "Commands/RefreshFileStatusCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Jobs/Job.h"
+
+namespace krel::test {
+
+RepositoryController* TabTest::openTab(const TestRepo& repo)
+{
+    KrelWindowController* tab = open(repo.path());
+    if (!tab || !tab->repositoryController())
+        return nullptr;
+    RepositoryController* controller = tab->repositoryController();
+    EXPECT_TRUE(waitFor([controller] { return controller->repositoryData() && controller->repositoryStatus(); }));
+    EXPECT_TRUE(waitForRefresh(controller));
+    return controller;
+}
+
+bool TabTest::waitForRefresh(RepositoryController* controller)
+{
+    return waitFor([controller] { return !controller->refreshRepositoryCommand()->activeRefreshJob(); });
+}
+
+QStringList TabTest::lines(const std::vector<ChangedFile>& files)
+{
+    QStringList result;
+    for (const ChangedFile& file : files)
+        result << RefreshFileStatusCommand::traceLine(file);
+    return result;
+}
+
+QStringList TabTest::gitStatusLines(TestRepo& repo)
+{
+    const std::string output = repo.git({"status", "--porcelain", "-z", "--untracked-files=all"});
+    const auto collection = GetChangedFilesGitCommand().parseLines(
+        GetChangedFilesGitCommand::records(QString::fromStdString(output)), {});
+    return lines(collection.changedFiles);
+}
+
+} // namespace krel::test

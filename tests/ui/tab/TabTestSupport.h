@@ -1,0 +1,27 @@
+#pragma once
+
+// Repository tabs opened through the window manager on real repositories, and what the tests
+// compare them with: git's own answers.
+
+#include "ui/window/WindowTestSupport.h"
+
+#include "Commands/RefreshRepositoryCommand.h"
+#include "Controllers/RepositoryController.h"
+
+#include <QStringList>
+
+namespace krel::test {
+
+class TabTest : public WindowTest {
+public:
+    // Opens the repository and waits until its first refresh has delivered.
+    RepositoryController* openTab(const TestRepo& repo);
+    // Waits until the tab's refresh job has applied its last result.
+    static bool waitForRefresh(RepositoryController* controller);
+    // One "X  path" / " X path" line per entry, as the file-status trace writes them.
+    static QStringList lines(const std::vector<ChangedFile>& files);
+    // What a full "git status" reports, read by the status parser.
+    static QStringList gitStatusLines(TestRepo& repo);
+};
+
+} // namespace krel::test
