@@ -71,8 +71,9 @@ TEST_F(SheetBaseTest, StatusRowShowsEachState)
         EXPECT_EQ(sheet.statusImageView->isVisible(), c.image);
         EXPECT_EQ(sheet.statusLabel->isVisible(), c.label);
         EXPECT_EQ(sheet.isOperationInProgress(), c.inProgress);
-        if (c.label)
+        if (c.label) {
             EXPECT_EQ(sheet.statusLabel->text(), message);
+        }
     }
 }
 

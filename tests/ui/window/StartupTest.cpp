@@ -65,8 +65,9 @@ TEST_F(StartupTest, ASavedSessionIsRestoredInOrderWithoutAnExtraWindow)
     EXPECT_TRUE(tabs.contains(QStringList{path(a), path(b)}));
     EXPECT_TRUE(tabs.contains(QStringList{path(c)}));
     for (MainWindow* window : windows) {
-        if (window->tabWindows().size() == 2)
+        if (window->tabWindows().size() == 2) {
             EXPECT_EQ(window->selectedWindow()->gitModule()->path(), path(b));
+        }
     }
 }
 
