@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+#include <variant>
 #include <unistd.h>
 
 namespace krel {
@@ -214,6 +215,38 @@ GitResponseError gitFailure(int status, const QString& out, const QString& err)
     return GitResponseError::unknownError(status, out, err);
 }
 
+struct CollectedRun {
+    QByteArray out;
+    QString err;
+    int status = 0;
+};
+
+// Starts git, feeds its input and collects both outputs; the monitor or the token can cancel it.
+std::variant<CollectedRun, GitResponseError> collectRun(const GitRequest& request, const std::optional<EnvPairs>& env,
+                                                        const std::shared_ptr<JobMonitor>& monitor,
+                                                        const std::shared_ptr<CancelationToken>& token)
+{
+    if (missingDirectory(request.currentDir)) {
+        logError("Working directory '" + *request.currentDir + "' doesn't exist");
+        return GitResponseError::workingDirectoryNotExists(*request.currentDir);
+    }
+    const auto options =
+        gitOptions(request, taskEnvironment(EnvPathMode::brewAndParent, env), request.stdinData.has_value());
+    const auto child = startOrLog(options);
+    if (!child)
+        return notStarted(options);
+    ChildProcess::Collected collected;
+    ChildProcess::Exit exit;
+    {
+        CancelHook hook(monitor, token, child);
+        collected = child->collect(request.stdinData.value_or(QByteArray()));
+        exit = child->wait();
+    }
+    if (endedByCancel(*child, exit))
+        return GitResponseError::of(GitResponseError::Kind::canceled);
+    return CollectedRun{collected.out, OutputText::stderrText(collected.err), exit.status};
+}
+
 } // namespace
 
 bool GitRequest::isLockedIndexLine(const QString& line)
@@ -226,30 +259,16 @@ GitResponse GitRequest::execute(bool silent, const std::shared_ptr<JobMonitor>& 
 {
     if (monitor)
         monitor->appendCommandLine(gitProgram, command);
-    if (missingDirectory(currentDir)) {
-        logError("Working directory '" + *currentDir + "' doesn't exist");
-        return GitResponseError::workingDirectoryNotExists(*currentDir);
-    }
-    const auto options = gitOptions(*this, taskEnvironment(EnvPathMode::brewAndParent, env), stdinData.has_value());
-    const auto child = startOrLog(options);
-    if (!child)
-        return notStarted(options);
-    ChildProcess::Collected collected;
-    ChildProcess::Exit exit;
-    {
-        CancelHook hook(monitor, nullptr, child);
-        collected = child->collect(stdinData.value_or(QByteArray()));
-        exit = child->wait();
-    }
-    if (endedByCancel(*child, exit))
-        return GitResponseError::of(GitResponseError::Kind::canceled);
-    const QString err = OutputText::stderrText(collected.err);
-    const auto out = OutputText::decode(collected.out);
+    auto run = collectRun(*this, env, monitor, nullptr);
+    if (auto* error = std::get_if<GitResponseError>(&run))
+        return *error;
+    const auto& [outBytes, err, status] = std::get<CollectedRun>(run);
+    const auto out = OutputText::decode(outBytes);
     if (!out)
         return GitResponseError::of(GitResponseError::Kind::decodeError);
     if (monitor)
         monitor->appendOutputs(*out + '\n', err + '\n');
-    if (exit.status < 1)
+    if (status < 1)
         return GitOutput{*out, err};
     const bool canceled = monitor && monitor->state() == JobMonitorState::canceled;
     if (!silent && !canceled)
@@ -257,7 +276,7 @@ GitResponse GitRequest::execute(bool silent, const std::shared_ptr<JobMonitor>& 
     // A user's cancel stays the outcome of the job.
     if (monitor && !canceled)
         monitor->setState(JobMonitorState::failed);
-    return gitFailure(exit.status, *out, err);
+    return gitFailure(status, *out, err);
 }
 
 GitResponse GitRequest::executeBt(bool silent, const std::shared_ptr<JobMonitor>& monitor) const
@@ -291,29 +310,14 @@ GitResponse GitRequest::executeBt(bool silent, const std::shared_ptr<JobMonitor>
 GitDataResponse GitRequest::executeData(const std::shared_ptr<CancelationToken>& cancelationToken,
                                         const std::optional<EnvPairs>& environmentVariables) const
 {
-    if (missingDirectory(currentDir)) {
-        logError("Working directory '" + *currentDir + "' doesn't exist");
-        return GitResponseError::workingDirectoryNotExists(*currentDir);
-    }
-    const auto options =
-        gitOptions(*this, taskEnvironment(EnvPathMode::brewAndParent, environmentVariables), stdinData.has_value());
-    const auto child = startOrLog(options);
-    if (!child)
-        return notStarted(options);
-    ChildProcess::Collected collected;
-    ChildProcess::Exit exit;
-    {
-        CancelHook hook(nullptr, cancelationToken, child);
-        collected = child->collect(stdinData.value_or(QByteArray()));
-        exit = child->wait();
-    }
-    if (endedByCancel(*child, exit))
-        return GitResponseError::of(GitResponseError::Kind::canceled);
-    const QString err = OutputText::stderrText(collected.err);
-    if (exit.status < 1)
-        return GitDataOutput{collected.out, err};
+    auto run = collectRun(*this, environmentVariables, nullptr, cancelationToken);
+    if (auto* error = std::get_if<GitResponseError>(&run))
+        return *error;
+    const auto& [out, err, status] = std::get<CollectedRun>(run);
+    if (status < 1)
+        return GitDataOutput{out, err};
     logGitError(QStringLiteral("Git error '"), command, err);
-    return gitFailure(exit.status, OutputText::decode(collected.out).value_or(QString()), err);
+    return gitFailure(status, OutputText::decode(out).value_or(QString()), err);
 }
 
 GitStreamReaderResponse GitRequest::executeWithReader() const
