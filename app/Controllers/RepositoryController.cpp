@@ -53,7 +53,8 @@ RepositoryController::RepositoryController(QWidget* parent)
     contentSplitView_ = new QSplitter(Qt::Vertical, this);
     contentSplitView_->setObjectName(QStringLiteral("contentSplitView"));
     contentSplitView_->setChildrenCollapsible(false);
-    contentSplitView_->addWidget(makeContainer(contentSplitView_, QStringLiteral("revisionListContainer")));
+    revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
+    contentSplitView_->addWidget(revisionListContainer_);
     commitDetailsContainer_ = makeContainer(contentSplitView_, QStringLiteral("commitDetailsContainer"));
     contentSplitView_->addWidget(commitDetailsContainer_);
     commitViewContainer_ = makeContainer(this, QStringLiteral("commitViewContainer"));
@@ -185,6 +186,14 @@ void RepositoryController::applyFullStatus(RepositoryStatusPtr status, uint64_t 
 {
     statusStamp_ = std::max(statusStamp_, stamp);
     setRepositoryStatus(std::move(status));
+}
+
+void RepositoryController::layoutRevisionList(bool focusTable)
+{
+    if (QLayout* revisionListLayout = revisionListContainer_->layout())
+        revisionListLayout->activate();
+    if (focusTable)
+        revisionListContainer_->setFocus();
 }
 
 void RepositoryController::showCommitView(bool /*focusCommitMessage*/)

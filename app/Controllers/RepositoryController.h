@@ -73,6 +73,10 @@ public:
     void setRepositoryData(RepositoryDataPtr data, const RefreshSelection& selection);
     void setRepositoryStatus(RepositoryStatusPtr status);
 
+    // Lays the revision list out under whichever bars above it are shown; with `focusTable`
+    // the revision table takes the keyboard focus.
+    void layoutRevisionList(bool focusTable);
+
     void showCommitView(bool focusCommitMessage);
     void showRevisionList();
     void toggleShowReflog();
@@ -91,6 +95,8 @@ public:
 
     QWidget* notificationBarContainer() const { return notificationBarContainer_; }
     QSplitter* contentSplitView() const { return contentSplitView_; }
+    // The revision table and the bars above it, top to bottom.
+    QWidget* revisionListContainer() const { return revisionListContainer_; }
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
     QWidget* commitViewContainer() const { return commitViewContainer_; }
 
@@ -116,6 +122,7 @@ private:
 
     QWidget* notificationBarContainer_;
     QSplitter* contentSplitView_;
+    QWidget* revisionListContainer_;
     QWidget* commitDetailsContainer_;
     QWidget* commitViewContainer_;
 
