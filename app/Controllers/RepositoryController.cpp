@@ -1,6 +1,9 @@
 #include "Controllers/RepositoryController.h"
 
 #include "Commands/RefreshRepositoryCommand.h"
+#include "Controls/RevisionTableModel.h"
+#include "Controls/RevisionTableView.h"
+#include "Git/RevisionDiffTarget.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Jobs/JobQueue.h"
 #include "KrelWindowController.h"
@@ -43,7 +46,10 @@ QString shortSha(const QString& sha)
 }
 
 RepositoryController::RepositoryController(QWidget* parent)
-    : QWidget(parent), refreshRepositoryCommand_(new RefreshRepositoryCommand(this))
+    : QWidget(parent)
+    , refreshRepositoryCommand_(new RefreshRepositoryCommand(this))
+    , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
+    , revisionTableModel_(new RevisionTableModel(*revisionsDataSource_, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,6 +61,16 @@ RepositoryController::RepositoryController(QWidget* parent)
     contentSplitView_->setChildrenCollapsible(false);
     revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
     contentSplitView_->addWidget(revisionListContainer_);
+    tableView_ = new RevisionTableView(revisionListContainer_);
+    tableView_->setObjectName(QStringLiteral("tableView"));
+    tableView_->setRevisionModel(revisionTableModel_);
+    revisionListContainer_->layout()->addWidget(tableView_);
+    connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RepositoryController::showSelectedRevisions);
+    connect(tableView_->subjectDelegate(), &RevisionSubjectDelegate::mergeExpandRequested, this,
+            &RepositoryController::expandMerge);
+    connect(tableView_->subjectDelegate(), &RevisionSubjectDelegate::mergeCollapseRequested, this,
+            &RepositoryController::collapseMerge);
     commitDetailsContainer_ = makeContainer(contentSplitView_, QStringLiteral("commitDetailsContainer"));
     contentSplitView_->addWidget(commitDetailsContainer_);
     commitViewContainer_ = makeContainer(this, QStringLiteral("commitViewContainer"));
@@ -157,15 +173,84 @@ void RepositoryController::revisionOrderChanged()
     refreshAll();
 }
 
-void RepositoryController::setRepositoryData(RepositoryDataPtr data, const RefreshSelection& /*selection*/)
+void RepositoryController::setRepositoryData(RepositoryDataPtr data, const RefreshSelection& selection)
 {
-    // The revision list and the sidebar take the data and the selection once they exist.
     if (!windowController() || !gitModule_)
         return;
+    QList<Sha> targets;
+    const bool keep = selection.kind == RefreshSelection::Kind::keep;
+    if (selection.kind == RefreshSelection::Kind::revisions)
+        targets = QList<Sha>(selection.revisions.begin(), selection.revisions.end());
+    else if (keep)
+        targets = tableView_->selectedCommits();
+    const bool selectHead = targets.isEmpty() && selection.kind != RefreshSelection::Kind::revisions;
+
     repositoryData_ = std::move(data);
+    const RepositoryData& shown = repositoryData_ ? *repositoryData_ : *RepositoryData::empty();
+    revisionsDataSource_->reload(shown, shown.revisionStorage, gitModule_, jobQueue());
     if (!repositoryData_)
         return;
     emit repositoryDataUpdated();
+    if (selectHead) {
+        const std::optional<Sha> head = repositoryData_->references ? repositoryData_->references->headSha()
+                                                                    : std::nullopt;
+        if (head)
+            targets = {*head};
+    }
+    restoreSelection(targets, !keep);
+}
+
+void RepositoryController::restoreSelection(const QList<Sha>& commits, bool scroll)
+{
+    tableView_->selectCommits(commits);
+    const QModelIndexList rows = tableView_->selectionModel()->selectedRows();
+    const bool foundTarget = std::any_of(commits.begin(), commits.end(), [&](const Sha& sha) {
+        return revisionsDataSource_->visualGraph()->row(sha).has_value();
+    });
+    if (scroll && foundTarget && !rows.isEmpty())
+        tableView_->scrollTo(*std::min_element(rows.begin(), rows.end()));
+}
+
+void RepositoryController::showSelectedRevisions()
+{
+    if (!gitModule_)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : tableView_->selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    std::vector<Sha> shas;
+    for (int row : rows) {
+        revisionsDataSource_->ensureDecoration(row);
+        shas.push_back(revisionsDataSource_->visualGraph()->sha(row));
+    }
+    std::shared_ptr<const RevisionDiffTarget> target;
+    if (shas.size() == 1)
+        target = std::make_shared<RevisionDiffTarget::Revision>(shas[0]);
+    else if (shas.size() == 2)
+        target = std::make_shared<RevisionDiffTarget::Range>(shas[0], shas[1]);
+    else
+        target = std::make_shared<RevisionDiffTarget::MultipleRevisions>(shas[0], shas);
+    emit selectedRevisionsShown(target);
+}
+
+void RepositoryController::expandMerge(const Sha& merge)
+{
+    setMergeCollapsed(merge, false);
+}
+
+void RepositoryController::collapseMerge(const Sha& merge)
+{
+    setMergeCollapsed(merge, true);
+}
+
+void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
+{
+    if (!windowController() || !repositoryData_ || !gitModule_)
+        return;
+    tableView_->setMergeCollapsed(merge, collapsed, *repositoryData_, gitModule_, jobQueue());
 }
 
 void RepositoryController::setRepositoryStatus(RepositoryStatusPtr status)
@@ -193,7 +278,7 @@ void RepositoryController::layoutRevisionList(bool focusTable)
     if (QLayout* revisionListLayout = revisionListContainer_->layout())
         revisionListLayout->activate();
     if (focusTable)
-        revisionListContainer_->setFocus();
+        tableView_->setFocus();
 }
 
 void RepositoryController::showCommitView(bool /*focusCommitMessage*/)

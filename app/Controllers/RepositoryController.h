@@ -16,6 +16,10 @@
 
 class CommitGraphCache;
 class QSplitter;
+class RevisionDiffTarget;
+class RevisionTableModel;
+class RevisionTableView;
+class RevisionsDataSource;
 
 namespace krel {
 
@@ -77,6 +81,13 @@ public:
     // the revision table takes the keyboard focus.
     void layoutRevisionList(bool focusTable);
 
+    RevisionsDataSource& revisionsDataSource() const { return *revisionsDataSource_; }
+    RevisionTableView* tableView() const { return tableView_; }
+    // Shows the selected rows in the details pane: one commit, the range between two, or several.
+    void showSelectedRevisions();
+    void expandMerge(const Sha& merge);
+    void collapseMerge(const Sha& merge);
+
     void showCommitView(bool focusCommitMessage);
     void showRevisionList();
     void toggleShowReflog();
@@ -105,10 +116,16 @@ public slots:
     void revisionOrderChanged();
 
 signals:
+    // What the details pane is to show for the selected rows.
+    void selectedRevisionsShown(std::shared_ptr<const RevisionDiffTarget> target);
     void repositoryDataUpdated();
     void repositoryStatusUpdated();
 
 private:
+    // Selects the rows of `commits` in the rebuilt list (row 0 when none is left); `scroll`
+    // brings the first of them into view.
+    void restoreSelection(const QList<Sha>& commits, bool scroll);
+    void setMergeCollapsed(const Sha& merge, bool collapsed);
     void refreshWithAllBits(bool dataFirst, bool userRequested = false);
 
     GitModulePtr gitModule_;
@@ -119,6 +136,9 @@ private:
     std::optional<QString> parentRepositoryName_;
     std::optional<QString> repositoryName_;
     RefreshRepositoryCommand* refreshRepositoryCommand_;
+    std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
+    RevisionTableModel* revisionTableModel_;
+    RevisionTableView* tableView_;
 
     QWidget* notificationBarContainer_;
     QSplitter* contentSplitView_;

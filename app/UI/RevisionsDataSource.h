@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryReferences.h"
@@ -35,7 +36,7 @@ public:
     using HeadersLoader =
         std::function<krel::GitResult<std::vector<RevisionHeader>>(const GitModule&, const std::vector<Sha>&)>;
 
-    explicit RevisionsDataSource(HeadersLoader loadHeaders);
+    explicit RevisionsDataSource(HeadersLoader loadHeaders = loadRevisionHeaders);
     RevisionsDataSource(const RevisionsDataSource&) = delete;
     RevisionsDataSource& operator=(const RevisionsDataSource&) = delete;
 

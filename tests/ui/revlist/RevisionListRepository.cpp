@@ -1,7 +1,7 @@
 #include "RevisionListRepository.h"
 
-#include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtRecords.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/GitConfigSection.h"
 #include "Git/Head.h"
 #include "Git/ReferenceStorage.h"
@@ -102,21 +102,7 @@ LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter, const
 
 RevisionsDataSource::HeadersLoader coreHeadersLoader()
 {
-    return [](const ::GitModule& module, const std::vector<Sha>& shas) -> GitResult<std::vector<RevisionHeader>> {
-        std::vector<BtOid> oids;
-        for (const Sha& sha : shas)
-            oids.push_back(sha.toBt());
-        BtRevisionHeaders raw{};
-        const QByteArray path = module.path().toUtf8();
-        const QByteArray gitDir = module.gitDirectory().toUtf8();
-        const BtResult status = bt_get_revision_headers(path.constData(), gitDir.constData(), oids.data(),
-                                                        oids.size(), &raw);
-        if (status.rawValue != BT_OK)
-            return BtError::toResult(status);
-        auto headers = BtRecords::revisionHeaders(raw);
-        bt_free_revision_headers(&raw);
-        return headers;
-    };
+    return loadRevisionHeaders;
 }
 
 bool waitFor(const std::function<bool()>& done)

@@ -1,0 +1,159 @@
+#include "TabTestSupport.h"
+
+#include "Controls/RevisionTableModel.h"
+#include "Controls/RevisionTableView.h"
+#include "Git/RevisionDiffTarget.h"
+#include "UI/RevisionsDataSource.h"
+
+#include <QItemSelectionModel>
+
+namespace krel::test {
+namespace {
+
+Sha sha(const std::string& hex)
+{
+    return *Sha::fromString(QString::fromStdString(hex));
+}
+
+class RevisionListTabTest : public TabTest {
+protected:
+    std::shared_ptr<const RevisionDiffTarget> shown;
+    QMetaObject::Connection connection;
+
+    void watch(RepositoryController* controller)
+    {
+        connection = QObject::connect(controller, &RepositoryController::selectedRevisionsShown,
+                                      [this](std::shared_ptr<const RevisionDiffTarget> target) { shown = target; });
+    }
+
+    void TearDown() override
+    {
+        QObject::disconnect(connection);
+        TabTest::TearDown();
+    }
+
+    static QList<Sha> selected(RepositoryController* controller) { return controller->tableView()->selectedCommits(); }
+
+    static void selectRows(RepositoryController* controller, const QList<int>& rows)
+    {
+        RevisionTableView* table = controller->tableView();
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(table->model()->index(row, 0),
+                             table->model()->index(row, RevisionTableModel::ColumnCount - 1));
+        table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+
+    static void refresh(RepositoryController* controller, const RefreshSelection& selection)
+    {
+        controller->invalidatedSubdomains = Subdomain::all;
+        controller->refreshRepositoryCommand()->execute(controller, selection, true);
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+};
+
+TEST_F(RevisionListTabTest, OpeningShowsEveryCommitWithHeadSelectedAndItsHeaderLoaded)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.branch("side");
+    repo.checkout("side");
+    repo.commitFile("b.txt", "two\n", "on side");
+    repo.checkout("main");
+    repo.commitFile("c.txt", "three\n", "on main");
+    const std::string head = repo.merge({"side"}, "merge side");
+
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const std::vector<std::string> commits = repo.lines({"rev-list", "--topo-order", "--all"});
+    RevisionTableView* table = controller->tableView();
+    ASSERT_EQ(table->model()->rowCount(), int(commits.size()));
+    EXPECT_EQ(selected(controller), QList<Sha>{sha(head)});
+
+    const QModelIndex headSubject = table->model()->index(0, RevisionTableModel::Subject);
+    ASSERT_TRUE(waitFor([&] { return headSubject.data().toString() == QStringLiteral("merge side"); }));
+    EXPECT_EQ(table->model()->index(0, RevisionTableModel::ShaColumn).data().toString(),
+              QString::fromStdString(head.substr(0, 7)));
+}
+
+TEST_F(RevisionListTabTest, RefreshKeepsTheSelectedCommitsAndShowsTheirRange)
+{
+    TestRepo repo;
+    const std::string first = repo.commitFile("a.txt", "one\n", "first");
+    const std::string second = repo.commitFile("b.txt", "two\n", "second");
+    repo.commitFile("c.txt", "three\n", "third");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    watch(controller);
+
+    selectRows(controller, {1, 2});
+    repo.commitFile("d.txt", "four\n", "made outside");
+    shown.reset();
+    refresh(controller, RefreshSelection::keep());
+
+    EXPECT_EQ(selected(controller), (QList<Sha>{sha(second), sha(first)}));
+    const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(shown.get());
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->sha(), sha(second));
+    EXPECT_EQ(range->src(), sha(first));
+}
+
+TEST_F(RevisionListTabTest, SelectionAfterARefresh)
+{
+    TestRepo repo;
+    const std::string first = repo.commitFile("a.txt", "one\n", "first");
+    const std::string second = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    struct Case {
+        const char* name;
+        RefreshSelection selection;
+        QList<int> selectedBefore;
+        QList<Sha> expected;
+    };
+    const Case cases[] = {
+        {"keep without a selection selects HEAD", RefreshSelection::keep(), {}, {sha(second)}},
+        {"head", RefreshSelection::head(), {1}, {sha(second)}},
+        {"given commits", RefreshSelection::of({sha(first)}), {0}, {sha(first)}},
+        {"an empty list selects the first row", RefreshSelection::of({}), {1}, {sha(second)}},
+        {"a commit no longer shown selects the first row",
+         RefreshSelection::of({sha("0123456789012345678901234567890123456789")}),
+         {1},
+         {sha(second)}},
+    };
+    for (const Case& c : cases) {
+        selectRows(controller, c.selectedBefore);
+        controller->setRepositoryData(controller->repositoryData(), c.selection);
+        EXPECT_EQ(selected(controller), c.expected) << c.name;
+    }
+}
+
+TEST_F(RevisionListTabTest, CollapsingAMergeKeepsTheSelectionAndFallsBackToTheFirstRow)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.branch("side");
+    repo.checkout("side");
+    const std::string sideCommit = repo.commitFile("b.txt", "two\n", "on side");
+    repo.checkout("main");
+    const std::string mainCommit = repo.commitFile("c.txt", "three\n", "on main");
+    const std::string merge = repo.merge({"side"}, "merge side");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto& graph = controller->revisionsDataSource().visualGraph();
+    const int rows = int(graph->rowCount());
+
+    selectRows(controller, {int(*graph->row(sha(mainCommit)))});
+    controller->collapseMerge(sha(merge));
+    EXPECT_LT(controller->tableView()->model()->rowCount(), rows);
+    EXPECT_EQ(selected(controller), QList<Sha>{sha(mainCommit)});
+
+    controller->expandMerge(sha(merge));
+    selectRows(controller, {int(*controller->revisionsDataSource().visualGraph()->row(sha(sideCommit)))});
+    controller->collapseMerge(sha(merge));
+    EXPECT_EQ(selected(controller), QList<Sha>{sha(merge)});
+}
+
+} // namespace
+} // namespace krel::test
