@@ -4,6 +4,7 @@
 #include "Git/Remote.h"
 #include "Git/RemoteBranch.h"
 #include "Jobs/JobQueue.h"
+#include "Services/RemoteTypeIcon.h"
 #include "Services/Theme.h"
 #include "platform/Log.h"
 
@@ -14,10 +15,18 @@
 
 namespace {
 
-const QIcon& remoteIcon()
+// The logo of the remote's hosting service; its account knows the service better than its URL.
+QIcon remoteIcon(const std::vector<std::shared_ptr<const Remote>>& remotes, const QString& remoteName)
 {
-    static const QIcon icon = Theme::image(Theme::shared().resourceRemoteServer);
-    return icon;
+    const auto remote = std::find_if(remotes.begin(), remotes.end(),
+                                     [&](const auto& candidate) { return candidate->name() == remoteName; });
+    if (remote != remotes.end()) {
+        const auto& account = (*remote)->account();
+        const QIcon logo = Theme::image(iconName(account ? account->serviceType : (*remote)->repositoryUrl().remoteType()));
+        if (!logo.isNull())
+            return logo;
+    }
+    return Theme::image(Theme::shared().resourceRemoteServer);
 }
 
 const QIcon& worktreeIcon()
@@ -194,9 +203,9 @@ QList<DecoratedReference> RevisionsDataSource::makeDecoratedReferences(const QLi
     result.reserve(references.size());
     for (const auto& reference : references) {
         DecoratedReference label{reference, QIcon(), std::nullopt};
-        if (dynamic_cast<const RemoteBranch*>(reference.get())) {
+        if (const auto* remoteBranch = dynamic_cast<const RemoteBranch*>(reference.get())) {
             label.graphColumn = lineId;
-            label.icon = remoteIcon();
+            label.icon = remoteIcon(remotes_, remoteBranch->remote());
         } else if (dynamic_cast<const LocalBranch*>(reference.get())) {
             label.graphColumn = lineId;
             if (!worktrees_.dict().isEmpty() && worktrees_.dict().contains(reference->fullReference()))

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Git/RemoteType.h"
+
+#include <QString>
+
+// The name of the theme image that shows a hosting service: its logo, or the generic remote
+// image for hosts we do not know.
+QString iconName(RemoteType type);
