@@ -1,19 +1,25 @@
-// How long the GUI thread is held while a tab refreshes a large repository ($BENCH_REPO). A
-// 1 ms timer ticks on the GUI thread throughout; the longest gap between two ticks is the
-// longest single stretch of work the event loop did during the refresh.
+// A repository tab on a large repository ($BENCH_REPO): the time from opening it to the first
+// painted page of the revision list, and how long the GUI thread is held while it refreshes
+// (a 1 ms timer ticks on the GUI thread throughout; the longest gap between two ticks is the
+// longest single stretch of work the event loop did during the refresh).
 
 #include "Commands/RefreshRepositoryCommand.h"
 #include "Controllers/RepositoryController.h"
+#include "Controls/RevisionTableModel.h"
+#include "Controls/RevisionTableView.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "KrelWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -31,22 +37,61 @@ QApplication& application()
     return *app;
 }
 
-void BM_RefreshKeepsTheEventLoopResponsive(benchmark::State& state)
+GitModulePtr benchRepository(benchmark::State& state)
 {
     const char* path = std::getenv("BENCH_REPO");
     if (!path) {
         state.SkipWithError("BENCH_REPO is not set");
-        return;
+        return nullptr;
     }
     application();
     const auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
     if (!module.ok()) {
         state.SkipWithError("BENCH_REPO is not a repository");
-        return;
+        return nullptr;
     }
+    return module.value();
+}
+
+void waitUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void BM_OpenRepositoryToFirstPaintedPage(benchmark::State& state)
+{
+    const GitModulePtr module = benchRepository(state);
+    if (!module)
+        return;
+    QImage frame(1200, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        krel::KrelWindowController tab;
+        tab.windowDidLoad();
+        tab.showRepository(module, false);
+        krel::RepositoryController* controller = tab.repositoryController();
+        RevisionTableView* table = controller->tableView();
+        table->resize(frame.size());
+        waitUntil([&] {
+            return table->model()->rowCount() > 0 && !table->model()->index(0, RevisionTableModel::Subject).data().toString().isEmpty();
+        });
+        QPainter painter(&frame);
+        table->render(&painter);
+        state.PauseTiming();
+        waitUntil([&] { return !controller->refreshRepositoryCommand()->activeRefreshJob(); });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenRepositoryToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RefreshKeepsTheEventLoopResponsive(benchmark::State& state)
+{
+    const GitModulePtr module = benchRepository(state);
+    if (!module)
+        return;
     krel::KrelWindowController tab;
     tab.windowDidLoad();
-    tab.showRepository(module.value(), false);
+    tab.showRepository(module, false);
     krel::RepositoryController* controller = tab.repositoryController();
 
     qint64 longestStall = 0;

@@ -214,7 +214,6 @@ TEST(RevisionGraph, OctopusWiderThanTheLaneIndexDegradesWithoutCorruptingOtherRo
     uiApplication();
     TestRepo repo;
     repo.commit("root");
-    const std::string tree = repo.revParse("HEAD^{tree}");
     std::string stream;
     // 300 one-commit side roots made through fast-import, then one merge of all of them.
     stream += "reset refs/heads/main\nfrom " + repo.revParse("HEAD") + "\n\n";
@@ -227,10 +226,11 @@ TEST(RevisionGraph, OctopusWiderThanTheLaneIndexDegradesWithoutCorruptingOtherRo
         stream += "merge :" + std::to_string(i + 1) + "\n";
     stream += "\n";
     repo.git({"fast-import", "--quiet"}, stream);
+    std::string deletions;
     for (int i = 0; i < 300; ++i)
-        repo.git({"branch", "-q", "-D", "side" + std::to_string(i)});
+        deletions += "delete refs/heads/side" + std::to_string(i) + "\n";
+    repo.git({"update-ref", "--stdin"}, deletions);
     repo.git({"reset", "-q", "--hard", "main"});
-    (void)tree;
 
     Harness harness(repo);
     harness.decorateAll();
