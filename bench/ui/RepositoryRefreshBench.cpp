@@ -68,7 +68,7 @@ void BM_OpenRepositoryToFirstPaintedPage(benchmark::State& state)
     for (auto _ : state) {
         krel::KrelWindowController tab;
         tab.windowDidLoad();
-        tab.showRepository(module, false);
+        tab.showRepository(module, true);
         krel::RepositoryController* controller = tab.repositoryController();
         RevisionTableView* table = controller->tableView();
         table->resize(frame.size());
