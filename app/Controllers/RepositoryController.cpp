@@ -5,6 +5,7 @@
 #include "Jobs/JobQueue.h"
 #include "KrelWindowController.h"
 #include "Models/ResultError.h"
+#include "UI/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -55,6 +56,9 @@ RepositoryController::RepositoryController(QWidget* parent)
     contentSplitView_->setChildrenCollapsible(false);
     revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
     contentSplitView_->addWidget(revisionListContainer_);
+    contextSearchBarView_ = new ContextSearchBarView(revisionListContainer_);
+    contextSearchBarView_->setRepositoryController(this);
+    revisionListContainer_->layout()->addWidget(contextSearchBarView_);
     commitDetailsContainer_ = makeContainer(contentSplitView_, QStringLiteral("commitDetailsContainer"));
     contentSplitView_->addWidget(commitDetailsContainer_);
     commitViewContainer_ = makeContainer(this, QStringLiteral("commitViewContainer"));
@@ -194,6 +198,15 @@ void RepositoryController::layoutRevisionList(bool focusTable)
         revisionListLayout->activate();
     if (focusTable)
         revisionListContainer_->setFocus();
+}
+
+void RepositoryController::toggleFindPanel()
+{
+    // The commit view's file lists get their filter panel with the commit controller.
+    if (contentSplitView_->isHidden())
+        return;
+    contextSearchBarView_->setBarVisible(true);
+    contextSearchBarView_->updateVisibility();
 }
 
 void RepositoryController::showCommitView(bool /*focusCommitMessage*/)

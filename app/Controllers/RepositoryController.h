@@ -15,6 +15,7 @@
 #include <vector>
 
 class CommitGraphCache;
+class ContextSearchBarView;
 class QSplitter;
 
 namespace krel {
@@ -77,6 +78,9 @@ public:
     // the revision table takes the keyboard focus.
     void layoutRevisionList(bool focusTable);
 
+    // The find command: shows the revision list's search bar and focuses it again.
+    void toggleFindPanel();
+
     void showCommitView(bool focusCommitMessage);
     void showRevisionList();
     void toggleShowReflog();
@@ -97,6 +101,7 @@ public:
     QSplitter* contentSplitView() const { return contentSplitView_; }
     // The revision table and the bars above it, top to bottom.
     QWidget* revisionListContainer() const { return revisionListContainer_; }
+    ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
     QWidget* commitViewContainer() const { return commitViewContainer_; }
 
@@ -123,6 +128,7 @@ private:
     QWidget* notificationBarContainer_;
     QSplitter* contentSplitView_;
     QWidget* revisionListContainer_;
+    ContextSearchBarView* contextSearchBarView_;
     QWidget* commitDetailsContainer_;
     QWidget* commitViewContainer_;
 
