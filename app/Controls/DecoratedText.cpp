@@ -59,7 +59,7 @@ QList<DecoratedText::Range> DecoratedText::subjectPrefixRanges(const QString& su
     if (subject.startsWith(u'[')) {
         const qsizetype close = subject.indexOf(u']');
         if (close >= 0)
-            return {{0, int(close + 1)}};
+            return { { 0, int(close + 1) } };
     }
     const qsizetype blank = subject.indexOf(u' ');
     if (blank <= 0)
@@ -67,11 +67,11 @@ QList<DecoratedText::Range> DecoratedText::subjectPrefixRanges(const QString& su
     const qsizetype colon = subject.indexOf(u':', 1);
     if (colon < 0 || colon >= blank)
         return {};
-    return {{0, int(colon)}};
+    return { { 0, int(colon) } };
 }
 
-QList<DecoratedText::Range> DecoratedText::searchMatchRanges(const QString& text,
-                                                             const std::optional<QString>& searchString)
+QList<DecoratedText::Range> DecoratedText::searchMatchRanges(
+    const QString& text, const std::optional<QString>& searchString)
 {
     QList<Range> ranges;
     if (!searchString || searchString->isEmpty())
@@ -79,22 +79,22 @@ QList<DecoratedText::Range> DecoratedText::searchMatchRanges(const QString& text
     const qsizetype length = searchString->size();
     for (qsizetype at = text.indexOf(*searchString, 0, Qt::CaseInsensitive); at >= 0;
          at = text.indexOf(*searchString, at + length, Qt::CaseInsensitive))
-        ranges.append({int(at), int(length)});
+        ranges.append({ int(at), int(length) });
     return ranges;
 }
 
-DecoratedText DecoratedText::highlighted(const QString& text, const std::optional<QString>& searchString,
-                                         const QPalette& palette)
+DecoratedText DecoratedText::highlighted(
+    const QString& text, const std::optional<QString>& searchString, const QPalette& palette)
 {
     DecoratedText result(text);
     const QList<Range> matches = searchMatchRanges(text, searchString);
     if (!matches.isEmpty())
-        result.formats_ = applyAttributes({{matches, attributes(palette).searchMatch}}, int(text.size()));
+        result.formats_ = applyAttributes({ { matches, attributes(palette).searchMatch } }, int(text.size()));
     return result;
 }
 
-DecoratedText DecoratedText::commitSubject(const QString& subject, const std::optional<QString>& searchString,
-                                           bool hasMoreLines, const QPalette& palette)
+DecoratedText DecoratedText::commitSubject(
+    const QString& subject, const std::optional<QString>& searchString, bool hasMoreLines, const QPalette& palette)
 {
     const QList<Range> prefix = subjectPrefixRanges(subject);
     const QList<Range> matches = searchMatchRanges(subject, searchString);
@@ -102,9 +102,10 @@ DecoratedText DecoratedText::commitSubject(const QString& subject, const std::op
         return DecoratedText(subject);
     const Attributes& set = attributes(palette);
     DecoratedText result(subject);
-    result.formats_ = applyAttributes({{prefix, set.subjectPrefix}, {matches, set.searchMatch}}, int(subject.size()));
+    result.formats_
+        = applyAttributes({ { prefix, set.subjectPrefix }, { matches, set.searchMatch } }, int(subject.size()));
     if (hasMoreLines) {
-        result.formats_.append({int(subject.size()), int(moreLinesMarker.size()), set.moreLinesMarker});
+        result.formats_.append({ int(subject.size()), int(moreLinesMarker.size()), set.moreLinesMarker });
         result.text_ += moreLinesMarker;
     }
     return result;
@@ -117,8 +118,8 @@ void DecoratedText::highlightMatches(const std::optional<QString>& searchString,
         return;
     QList<AttributedRanges> lists;
     for (const auto& range : std::as_const(formats_))
-        lists.append({{{range.start, range.length}}, range.format});
-    lists.append({matches, attributes(palette).searchMatch});
+        lists.append({ { { range.start, range.length } }, range.format });
+    lists.append({ matches, attributes(palette).searchMatch });
     formats_ = applyAttributes(lists, int(text_.size()));
 }
 
@@ -139,7 +140,7 @@ DecoratedText DecoratedText::elided(qreal width, const QFont& font) const
     DecoratedText result(text_.left(cut) + ellipsis);
     for (const auto& range : formats_)
         if (range.start < cut)
-            result.formats_.append({range.start, std::min(range.length, cut - range.start), range.format});
+            result.formats_.append({ range.start, std::min(range.length, cut - range.start), range.format });
     return result;
 }
 

@@ -38,12 +38,12 @@ public:
     }
 
     // The text with its search matches highlighted; plain without matches.
-    static DecoratedText highlighted(const QString& text, const std::optional<QString>& searchString,
-                                     const QPalette& palette);
+    static DecoratedText highlighted(
+        const QString& text, const std::optional<QString>& searchString, const QPalette& palette);
     // A subject with its prefix emphasised, its matches highlighted and " ↩" after it when the
     // message has more lines; plain when none of that applies.
-    static DecoratedText commitSubject(const QString& subject, const std::optional<QString>& searchString,
-                                       bool hasMoreLines, const QPalette& palette);
+    static DecoratedText commitSubject(
+        const QString& subject, const std::optional<QString>& searchString, bool hasMoreLines, const QPalette& palette);
     // Adds the search-match format to every match in the text, over the formats it already has.
     void highlightMatches(const std::optional<QString>& searchString, const QPalette& palette);
 

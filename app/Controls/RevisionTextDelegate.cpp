@@ -32,7 +32,7 @@ std::optional<QString> RevisionTextDelegate::highlightString(const QModelIndex& 
 QRectF RevisionTextDelegate::searchMarkRect(const QRect& cell)
 {
     return QRectF(cell.right() + 1 - markMargin - markDiameter, cell.center().y() + 0.5 - markDiameter / 2,
-                  markDiameter, markDiameter);
+        markDiameter, markDiameter);
 }
 
 void RevisionTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

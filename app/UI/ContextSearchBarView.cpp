@@ -104,7 +104,10 @@ void ContextSearchBarView::updateMatchesCount(std::optional<int> count)
         matchesCountLabel_->setText(*count == 1 ? tr("1 match") : tr("%1 matches").arg(*count));
 }
 
-void ContextSearchBarView::setBusy(bool busy) { busyIndicator_->setVisible(busy); }
+void ContextSearchBarView::setBusy(bool busy)
+{
+    busyIndicator_->setVisible(busy);
+}
 
 void ContextSearchBarView::searchTextChanged()
 {
@@ -137,7 +140,9 @@ void ContextSearchBarView::hideBar()
 bool ContextSearchBarView::handleKey(const QKeyEvent& event)
 {
     switch (event.key()) {
-    case Qt::Key_Escape: hideBar(); return true;
+    case Qt::Key_Escape:
+        hideBar();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         const auto& jump = event.modifiers() & Qt::ShiftModifier ? selectPreviousMatch : selectNextMatch;
@@ -145,7 +150,8 @@ bool ContextSearchBarView::handleKey(const QKeyEvent& event)
             jump();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -70,7 +70,7 @@ TEST(ContextSearchBar, FindDoesNothingInTheCommitView)
 
 TEST(ContextSearchBar, EscapeAndDoneHideTheBarAndDropTheSearch)
 {
-    for (const bool escape : {true, false}) {
+    for (const bool escape : { true, false }) {
         BarHarness t;
         t.controller.toggleFindPanel();
         QTest::keyClicks(&t.field, "abc");
@@ -87,7 +87,7 @@ TEST(ContextSearchBar, EscapeAndDoneHideTheBarAndDropTheSearch)
         EXPECT_TRUE(t.bar.matchesCountLabel()->text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), t.controller.revisionListContainer());
         t.waitPastDelay();
-        EXPECT_EQ(t.searches, QList<std::optional<QString>>{std::nullopt});
+        EXPECT_EQ(t.searches, QList<std::optional<QString>> { std::nullopt });
     }
 }
 
@@ -98,14 +98,14 @@ TEST(ContextSearchBar, TypingIsDebouncedAndBlankTextResetsAtOnce)
     t.controller.toggleFindPanel();
     // The lone blank resets at once; the whole text is searched once, blank included.
     QTest::keyClicks(&t.field, " ab");
-    EXPECT_EQ(t.searches, Searches{std::nullopt});
+    EXPECT_EQ(t.searches, Searches { std::nullopt });
     t.waitPastDelay();
-    EXPECT_EQ(t.searches, (Searches{std::nullopt, QStringLiteral(" ab")}));
+    EXPECT_EQ(t.searches, (Searches { std::nullopt, QStringLiteral(" ab") }));
 
     t.searches.clear();
     t.field.selectAll();
     QTest::keyClicks(&t.field, "   ");
-    EXPECT_EQ(t.searches, (Searches{std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(t.searches, (Searches { std::nullopt, std::nullopt, std::nullopt }));
     t.waitPastDelay();
     EXPECT_EQ(t.searches.size(), 3);
 }
@@ -135,8 +135,8 @@ TEST(ContextSearchBar, MatchesCountTexts)
 {
     uiApplication();
     ContextSearchBarView bar;
-    const std::pair<std::optional<int>, const char*> cases[] = {
-        {0, "0 matches"}, {1, "1 match"}, {2, "2 matches"}, {1234, "1234 matches"}, {std::nullopt, ""}};
+    const std::pair<std::optional<int>, const char*> cases[]
+        = { { 0, "0 matches" }, { 1, "1 match" }, { 2, "2 matches" }, { 1234, "1234 matches" }, { std::nullopt, "" } };
     for (const auto& [count, text] : cases) {
         bar.updateMatchesCount(count);
         EXPECT_EQ(bar.matchesCountLabel()->text(), QString::fromUtf8(text));

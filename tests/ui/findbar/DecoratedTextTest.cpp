@@ -16,13 +16,10 @@ TEST(DecoratedText, SearchMatchRanges)
         Ranges expected;
     };
     const Case cases[] = {
-        {"aAa", QStringLiteral("a"), {{0, 1}, {1, 1}, {2, 1}}},
-        {"aAa", QStringLiteral("aa"), {{0, 2}}},
-        {"Fix the FIX in fix.c", QStringLiteral("fix"), {{0, 3}, {8, 3}, {15, 3}}},
-        {"anything", QString(), {}},
-        {"anything", std::nullopt, {}},
-        {"anything", QStringLiteral("xyz"), {}},
-        {"Straße", QStringLiteral("STRASSE"), {}}, // no locale: no multi-character folding
+        { "aAa", QStringLiteral("a"), { { 0, 1 }, { 1, 1 }, { 2, 1 } } }, { "aAa", QStringLiteral("aa"), { { 0, 2 } } },
+        { "Fix the FIX in fix.c", QStringLiteral("fix"), { { 0, 3 }, { 8, 3 }, { 15, 3 } } },
+        { "anything", QString(), {} }, { "anything", std::nullopt, {} }, { "anything", QStringLiteral("xyz"), {} },
+        { "Straße", QStringLiteral("STRASSE"), {} }, // no locale: no multi-character folding
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecoratedText::searchMatchRanges(QString::fromUtf8(c.text), c.search), c.expected) << c.text;
@@ -35,18 +32,18 @@ TEST(DecoratedText, SubjectPrefixRanges)
         Ranges expected;
     };
     const Case cases[] = {
-        {"[WIP] fix: typo", {{0, 5}}},
-        {"[PROJ-12] Add the parser", {{0, 9}}},
-        {"fix(ui): align the buttons", {{0, 7}}},
-        {"fix:text and more", {{0, 3}}},
-        {"Update the readme", {}},
-        {":colon first word", {}},
-        {"fix:no-blank", {}},
-        {" fix: leading blank", {}},
-        {"[wip:draft without close", {{0, 4}}},
-        {"[no close bracket", {}},
-        {"word then: colon", {}},
-        {"", {}},
+        { "[WIP] fix: typo", { { 0, 5 } } },
+        { "[PROJ-12] Add the parser", { { 0, 9 } } },
+        { "fix(ui): align the buttons", { { 0, 7 } } },
+        { "fix:text and more", { { 0, 3 } } },
+        { "Update the readme", {} },
+        { ":colon first word", {} },
+        { "fix:no-blank", {} },
+        { " fix: leading blank", {} },
+        { "[wip:draft without close", { { 0, 4 } } },
+        { "[no close bracket", {} },
+        { "word then: colon", {} },
+        { "", {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecoratedText::subjectPrefixRanges(QString::fromUtf8(c.subject)), c.expected) << c.subject;
@@ -60,19 +57,20 @@ TEST(DecoratedText, PlainUnlessSomethingApplies)
 
     EXPECT_TRUE(DecoratedText::highlighted(QStringLiteral("Alice"), QStringLiteral("bob"), palette).isPlain());
     EXPECT_TRUE(DecoratedText::highlighted(QStringLiteral("Alice"), QString(), palette).isPlain());
-    const DecoratedText author = DecoratedText::highlighted(QStringLiteral("Alice Lice"), QStringLiteral("lic"), palette);
+    const DecoratedText author
+        = DecoratedText::highlighted(QStringLiteral("Alice Lice"), QStringLiteral("lic"), palette);
     ASSERT_EQ(author.formats().size(), 2);
     EXPECT_EQ(author.formats()[1].start, 6);
     EXPECT_EQ(author.formats()[1].format.background(), set.searchMatch.background());
 
-    const DecoratedText plain = DecoratedText::commitSubject(QStringLiteral("Update the readme"), std::nullopt, false,
-                                                             palette);
+    const DecoratedText plain
+        = DecoratedText::commitSubject(QStringLiteral("Update the readme"), std::nullopt, false, palette);
     EXPECT_TRUE(plain.isPlain());
     EXPECT_EQ(plain.text(), QStringLiteral("Update the readme"));
 
     // More lines: attributed, ending with the marker in its own format.
-    const DecoratedText more = DecoratedText::commitSubject(QStringLiteral("Update the readme"), std::nullopt, true,
-                                                            palette);
+    const DecoratedText more
+        = DecoratedText::commitSubject(QStringLiteral("Update the readme"), std::nullopt, true, palette);
     ASSERT_FALSE(more.isPlain());
     EXPECT_EQ(more.text(), QStringLiteral("Update the readme \u21A9"));
     ASSERT_EQ(more.formats().size(), 1);
@@ -87,8 +85,8 @@ TEST(DecoratedText, PrefixAndMatchCombine)
     const QPalette palette = darkPalette();
     const auto& set = DecoratedText::attributes(palette);
     // "fix" is both the prefix and a match; "ix" again later is only a match.
-    const DecoratedText subject = DecoratedText::commitSubject(QStringLiteral("fix: mix"), QStringLiteral("ix"), false,
-                                                               palette);
+    const DecoratedText subject
+        = DecoratedText::commitSubject(QStringLiteral("fix: mix"), QStringLiteral("ix"), false, palette);
     const auto& f = subject.formats();
     ASSERT_EQ(f.size(), 3);
     EXPECT_EQ(std::pair(f[0].start, f[0].length), std::pair(0, 1));
@@ -103,7 +101,8 @@ TEST(DecoratedText, PrefixAndMatchCombine)
     // Highlighting a decorated text in place keeps what it had.
     DecoratedText marked = DecoratedText::commitSubject(QStringLiteral("fix: mix"), std::nullopt, true, palette);
     marked.highlightMatches(QStringLiteral("IX"), palette);
-    const QList<QTextLayout::FormatRange> expected = subject.formats() + QList<QTextLayout::FormatRange>{{8, 2, set.moreLinesMarker}};
+    const QList<QTextLayout::FormatRange> expected
+        = subject.formats() + QList<QTextLayout::FormatRange> { { 8, 2, set.moreLinesMarker } };
     EXPECT_EQ(marked.formats(), expected);
     marked.highlightMatches(QString(), palette);
     EXPECT_EQ(marked.formats().size(), 4);
@@ -115,9 +114,9 @@ TEST(DecoratedText, ElidedAtTheTailKeepingFormats)
     const QPalette palette = lightPalette();
     QFont font;
     font.setPixelSize(12);
-    const DecoratedText long_ = DecoratedText::commitSubject(
-        QStringLiteral("[PROJ-12] Rework the whole configuration loader and its tests"), QStringLiteral("loader"),
-        true, palette);
+    const DecoratedText long_
+        = DecoratedText::commitSubject(QStringLiteral("[PROJ-12] Rework the whole configuration loader and its tests"),
+            QStringLiteral("loader"), true, palette);
     EXPECT_EQ(long_.elided(10000, font).text(), long_.text());
 
     const qreal width = QFontMetricsF(font).horizontalAdvance(QStringLiteral("[PROJ-12] Rework the"));
