@@ -27,6 +27,13 @@ public:
         timer_.start(); // restarts a pending timer
     }
 
+    // Drops a pending run and its parameter.
+    void cancel()
+    {
+        timer_.stop();
+        parameter_.reset();
+    }
+
     bool isPending() const { return timer_.isActive(); }
     const std::optional<Parameter>& parameter() const { return parameter_; }
 

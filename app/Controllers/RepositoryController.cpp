@@ -8,6 +8,7 @@
 #include "Jobs/JobQueue.h"
 #include "KrelWindowController.h"
 #include "Models/ResultError.h"
+#include "UI/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -61,6 +62,9 @@ RepositoryController::RepositoryController(QWidget* parent)
     contentSplitView_->setChildrenCollapsible(false);
     revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
     contentSplitView_->addWidget(revisionListContainer_);
+    contextSearchBarView_ = new ContextSearchBarView(revisionListContainer_);
+    contextSearchBarView_->setRepositoryController(this);
+    revisionListContainer_->layout()->addWidget(contextSearchBarView_);
     tableView_ = new RevisionTableView(revisionListContainer_);
     tableView_->setObjectName(QStringLiteral("tableView"));
     tableView_->setRevisionModel(revisionTableModel_);
@@ -279,6 +283,15 @@ void RepositoryController::layoutRevisionList(bool focusTable)
         revisionListLayout->activate();
     if (focusTable)
         tableView_->setFocus();
+}
+
+void RepositoryController::toggleFindPanel()
+{
+    // The commit view's file lists get their filter panel with the commit controller.
+    if (contentSplitView_->isHidden())
+        return;
+    contextSearchBarView_->setBarVisible(true);
+    contextSearchBarView_->updateVisibility();
 }
 
 void RepositoryController::showCommitView(bool /*focusCommitMessage*/)

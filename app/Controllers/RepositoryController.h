@@ -15,6 +15,7 @@
 #include <vector>
 
 class CommitGraphCache;
+class ContextSearchBarView;
 class QSplitter;
 class RevisionDiffTarget;
 class RevisionTableModel;
@@ -87,6 +88,8 @@ public:
     void showSelectedRevisions();
     void expandMerge(const Sha& merge);
     void collapseMerge(const Sha& merge);
+    // The find command: shows the revision list's search bar and focuses it again.
+    void toggleFindPanel();
 
     void showCommitView(bool focusCommitMessage);
     void showRevisionList();
@@ -108,6 +111,7 @@ public:
     QSplitter* contentSplitView() const { return contentSplitView_; }
     // The revision table and the bars above it, top to bottom.
     QWidget* revisionListContainer() const { return revisionListContainer_; }
+    ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
     QWidget* commitViewContainer() const { return commitViewContainer_; }
 
@@ -143,6 +147,7 @@ private:
     QWidget* notificationBarContainer_;
     QSplitter* contentSplitView_;
     QWidget* revisionListContainer_;
+    ContextSearchBarView* contextSearchBarView_;
     QWidget* commitDetailsContainer_;
     QWidget* commitViewContainer_;
 

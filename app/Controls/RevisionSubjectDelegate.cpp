@@ -1,7 +1,9 @@
 #include "Controls/RevisionSubjectDelegate.h"
 
+#include "Controls/DecoratedText.h"
 #include "Controls/RevisionListGraphPainter.h"
 #include "Controls/RevisionTableModel.h"
+#include "Controls/RevisionTextDelegate.h"
 #include "Git/Branch.h"
 
 #include <QApplication>
@@ -31,23 +33,16 @@ void RevisionSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     if (!row)
         return;
     RevisionListGraphPainter::State state;
-    state.searchString = searchString;
+    state.searchString = index.data(RevisionTableModel::ContextSearchStringRole).toString();
     state.isGraphPointMouseOver = hoveredPoint == index;
     painter->save();
     painter->setClipRect(option.rect);
     RevisionListGraphPainter::paint(*painter, QRectF(option.rect), *row, state, option.palette);
     const qreal left = RevisionListGraphPainter::intrinsicWidth(*row) + 2;
     const QRect textRect = option.rect.adjusted(int(left), 0, -2, 0);
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->setFont(opt.font);
-    if (selected)
-        painter->setPen(option.palette.color(QPalette::HighlightedText));
-    else if (row->isReachable)
-        painter->setPen(option.palette.color(QPalette::Text));
-    else
-        painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                      QFontMetrics(opt.font).elidedText(text, Qt::ElideRight, textRect.width()));
+    DecoratedText::commitSubject(text, RevisionTextDelegate::highlightString(index), index.data(RevisionTableModel::HasMoreLinesRole).toBool(),
+                                 option.palette)
+        .paint(*painter, textRect, opt.font, RevisionTextDelegate::textColor(option, index));
     painter->restore();
 }
 

@@ -15,7 +15,6 @@ class RevisionSubjectDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QString searchString;
     // The row whose merge point the pointer is over (invalid: none).
     QPersistentModelIndex hoveredPoint;
 

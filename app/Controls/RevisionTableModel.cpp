@@ -89,6 +89,36 @@ QString RevisionTableModel::text(const DecoratedRevision& row, int column) const
     }
 }
 
+std::optional<QString> RevisionTableModel::highlightString(const DecoratedRevision& row, int column) const
+{
+    const auto& contextSearch = source_.contextSearch();
+    const RevisionVisualGraph& graph = *row.revisionVisualGraph;
+    const bool isStash = graph.isStash(row.row);
+    switch (column) {
+    case Subject:
+        if (contextSearch)
+            return contextSearch->searchString;
+        if (isStash)
+            return std::nullopt;
+        if (const auto& sidebar = source_.sidebarSearch; sidebar && sidebar->query.type == RevisionSearchQuery::Type::message
+                                                     && sidebar->matches.contains(graph.sha(row.row)))
+            return sidebar->query.searchString;
+        return std::nullopt;
+    case Author:
+    case ShaColumn:
+        if (contextSearch && !isStash)
+            return contextSearch->searchString;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+bool RevisionTableModel::isSearchMatch(const DecoratedRevision& row) const
+{
+    const auto& sidebar = source_.sidebarSearch;
+    return sidebar && sidebar->matches.contains(row.revisionVisualGraph->sha(row.row));
+}
+
 QVariant RevisionTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
@@ -108,6 +138,16 @@ QVariant RevisionTableModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return row->isReachable ? QVariant() : QVariant(Theme::shared().secondaryLabelColor.color(palette_));
     case DecoratedRevisionRole: return QVariant::fromValue(static_cast<void*>(row));
+    case HighlightRole: {
+        const auto highlight = highlightString(*row, index.column());
+        return highlight ? QVariant(*highlight) : QVariant();
+    }
+    case HasMoreLinesRole: return index.column() == Subject && row->revisionHeader && row->revisionHeader->hasBody;
+    case SearchMatchRole: return index.column() == Date && isSearchMatch(*row);
+    case ContextSearchStringRole: {
+        const auto& contextSearch = source_.contextSearch();
+        return index.column() == Subject && contextSearch ? QVariant(contextSearch->searchString) : QVariant();
+    }
     default: return {};
     }
 }

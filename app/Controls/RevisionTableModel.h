@@ -13,6 +13,14 @@ public:
     enum Column { Subject, Author, ShaColumn, Date, ColumnCount };
     // The row's DecoratedRevision, as a pointer that lives as long as the data source keeps it.
     static constexpr int DecoratedRevisionRole = Qt::UserRole + 1;
+    // The text a cell highlights (a QString), or no value when it highlights nothing.
+    static constexpr int HighlightRole = Qt::UserRole + 2;
+    // Subject: whether the message has lines after the subject.
+    static constexpr int HasMoreLinesRole = Qt::UserRole + 3;
+    // Date: whether the row's commit is among the search tab's matches.
+    static constexpr int SearchMatchRole = Qt::UserRole + 4;
+    // Subject: the context search's text, for the graph's labels (no value without a search).
+    static constexpr int ContextSearchStringRole = Qt::UserRole + 5;
 
     explicit RevisionTableModel(RevisionsDataSource& source, QObject* parent = nullptr);
 
@@ -32,6 +40,8 @@ public:
 
 private:
     QString text(const DecoratedRevision& row, int column) const;
+    std::optional<QString> highlightString(const DecoratedRevision& row, int column) const;
+    bool isSearchMatch(const DecoratedRevision& row) const;
 
     RevisionsDataSource& source_;
     QPalette palette_;

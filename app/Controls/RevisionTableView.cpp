@@ -9,6 +9,7 @@
 RevisionTableView::RevisionTableView(QWidget* parent)
     : QTableView(parent)
     , delegate_(new RevisionSubjectDelegate(this))
+    , textDelegate_(new RevisionTextDelegate(this))
 {
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -25,6 +26,8 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(20);
     setItemDelegateForColumn(RevisionTableModel::Subject, delegate_);
+    for (int column : {RevisionTableModel::Author, RevisionTableModel::ShaColumn, RevisionTableModel::Date})
+        setItemDelegateForColumn(column, textDelegate_);
 }
 
 void RevisionTableView::setRevisionModel(RevisionTableModel* model)

@@ -2,6 +2,7 @@
 
 #include "Controls/RevisionSubjectDelegate.h"
 #include "Controls/RevisionTableModel.h"
+#include "Controls/RevisionTextDelegate.h"
 
 #include <QTableView>
 
@@ -34,4 +35,5 @@ protected:
 private:
     RevisionTableModel* model_ = nullptr;
     RevisionSubjectDelegate* delegate_;
+    RevisionTextDelegate* textDelegate_;
 };

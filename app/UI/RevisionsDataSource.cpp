@@ -12,6 +12,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -278,6 +279,42 @@ void RevisionsDataSource::applyHeaders(int64_t page, const RevisionVisualGraphPt
     }
     if (count > 0 && onRowsChanged)
         onRowsChanged(std::vector<int64_t>(rows.begin(), rows.begin() + ptrdiff_t(count)));
+}
+
+void RevisionsDataSource::setContextSearch(std::optional<RevisionContextSearch> search)
+{
+    std::vector<int64_t> rows;
+    for (const auto& decorated : decoratedRevisions_) {
+        const Sha& sha = visualGraph_->sha(decorated->row);
+        if ((contextSearch_ && contextSearch_->matches.contains(sha)) || (search && search->matches.contains(sha)))
+            rows.push_back(decorated->row);
+    }
+    contextSearch_ = std::move(search);
+    if (!rows.empty() && onRowsChanged)
+        onRowsChanged(rows);
+}
+
+std::optional<int64_t> RevisionsDataSource::nextContextSearchMatch(int64_t from, bool includingStart) const
+{
+    if (!contextSearch_)
+        return std::nullopt;
+    const int64_t rowCount = visualGraph_->rowCount();
+    for (int64_t row = std::max<int64_t>(from, 0); row < rowCount; ++row) {
+        if (row == from && !includingStart)
+            continue;
+        if (contextSearch_->matches.contains(visualGraph_->sha(row)))
+            return row;
+    }
+    return std::nullopt;
+}
+
+void RevisionsDataSource::reloadDecoratedRows()
+{
+    if (decoratedRevisions_.empty() || !onRowsChanged)
+        return;
+    std::vector<int64_t> rows(decoratedRevisions_.size());
+    std::iota(rows.begin(), rows.end(), int64_t(0));
+    onRowsChanged(rows);
 }
 
 std::optional<int64_t> RevisionsDataSource::mergeSideEndRow(int64_t row)

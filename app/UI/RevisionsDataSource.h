@@ -8,6 +8,8 @@
 #include "Models/GitResult.h"
 #include "UI/DecoratedRevision.h"
 #include "UI/GraphLanes.h"
+#include "UI/RevisionContextSearch.h"
+#include "UI/RevisionSearch.h"
 #include "UI/RevisionVisualGraph.h"
 #include "platform/LRUCache.h"
 
@@ -64,6 +66,18 @@ public:
     // The decorated row, or null when it cannot be decorated (no repository or queue).
     DecoratedRevisionPtr decorated(int64_t row);
 
+    const std::optional<RevisionContextSearch>& contextSearch() const { return contextSearch_; }
+    // Stores the search and redraws the decorated rows that the old or the new search marks;
+    // rows not decorated yet pick it up when they are drawn.
+    void setContextSearch(std::optional<RevisionContextSearch> search);
+    // The first row at or after `from` whose commit matches the context search; `from` itself
+    // counts only with `includingStart`.
+    std::optional<int64_t> nextContextSearchMatch(int64_t from, bool includingStart) const;
+
+    // Set by the search tab, which calls reloadDecoratedRows() after changing it.
+    std::optional<RevisionSearch> sidebarSearch;
+    void reloadDecoratedRows();
+
     // The merge that brought the branch of `row` in, or the newest commit of its first-parent
     // chain above it.
     std::optional<int64_t> mergeSideEndRow(int64_t row);
@@ -90,6 +104,7 @@ private:
     RevisionVisualGraphPtr visualGraph_;
     std::vector<DecoratedRevisionPtr> decoratedRevisions_;
     bool filterContainsActiveBranch_ = false;
+    std::optional<RevisionContextSearch> contextSearch_;
     krel::LRUCache<Sha, RevisionHeader> headerCache_{headerCacheCapacity};
     std::vector<int64_t> activeRevisionHeaderPageRequests_;
     std::optional<QSet<Sha>> reachableChildren_;

@@ -1,5 +1,6 @@
 // The revision list on a synthetic history of a million commits: building the visible rows,
-// decorating and painting the first screen, and painting one screen while scrolling.
+// decorating and painting the first screen, and painting one screen while scrolling, plain or
+// with a context search.
 
 #include "Controls/RevisionTableView.h"
 #include "Jobs/JobQueue.h"
@@ -108,6 +109,28 @@ void BM_PaintOneScreenWhileScrolling(benchmark::State& state)
     state.counters["rows_decorated"] = double(list.source.decoratedRevisions().size());
 }
 BENCHMARK(BM_PaintOneScreenWhileScrolling)->Unit(benchmark::kMillisecond);
+
+// The same with a context search active: every commit row's subject, author and short id are
+// laid out with highlighted ranges instead of drawn as plain text.
+void BM_PaintOneScreenWithContextSearch(benchmark::State& state)
+{
+    application();
+    List list;
+    list.open();
+    list.source.setContextSearch(RevisionContextSearch{QStringLiteral("e"), {}});
+    list.paint();
+    int row = 0;
+    for (auto _ : state) {
+        row += 37;
+        list.view.scrollTo(list.model.index(row, 0), QAbstractItemView::PositionAtTop);
+        list.paint();
+        // Let arrived header pages land, so that most screens have subjects and authors to mark.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PaintOneScreenWithContextSearch)->Unit(benchmark::kMillisecond);
 
 // Bytes of the visible-row structures for each commit: the row items plus the decorated rows
 // with their segments, over a fully decorated list.

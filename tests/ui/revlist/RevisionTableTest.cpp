@@ -1,5 +1,6 @@
 #include "Controls/RevisionListGraphPainter.h"
 #include "Controls/RevisionTableView.h"
+#include "Controls/RevisionTextDelegate.h"
 #include "Jobs/JobQueue.h"
 #include "ui/Palettes.h"
 #include "RevisionListRepository.h"
@@ -167,5 +168,161 @@ TEST(RevisionTable, ScreenshotsInLightAndDarkPalettes)
         const QImage image = t.view.grab().toImage();
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.save(folder + "/revision-list-" + name + ".png"));
+    }
+}
+
+namespace {
+
+RevisionContextSearch contextSearch(const char* text, QSet<Sha> matches = {})
+{
+    return {QString::fromUtf8(text), std::move(matches)};
+}
+
+RevisionSearch sidebarSearch(RevisionSearchQuery::Type type, const char* text, QSet<Sha> matches)
+{
+    return {{type, RevisionSearchQuery::Scope::repository, QString::fromUtf8(text)}, std::move(matches)};
+}
+
+} // namespace
+
+TEST(RevisionTable, CellsHighlightByTheSearchRules)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    TableHarness t(repo);
+    ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
+    const auto& graph = *t.source.visualGraph();
+    const int stash = 0;
+    const int head = 1;
+    ASSERT_TRUE(graph.isStash(stash));
+    const Sha feature = sha(repo.revParse("feature"));
+    const int featureRow = int(*graph.row(feature));
+    const Sha stashSha = graph.sha(stash);
+    using Type = RevisionSearchQuery::Type;
+    const std::optional<QString> none;
+    const auto text = [](const char* s) { return std::optional<QString>(QString::fromUtf8(s)); };
+
+    struct Case {
+        const char* name;
+        std::optional<RevisionContextSearch> context;
+        std::optional<RevisionSearch> sidebar;
+        int row;
+        std::optional<QString> subject, author, sha;
+        bool dateMark;
+    };
+    const Case cases[] = {
+        {"no search", {}, {}, head, none, none, none, false},
+        {"context, commit", contextSearch("the"), {}, head, text("the"), text("the"), text("the"), false},
+        {"context, stash", contextSearch("the"), {}, stash, text("the"), none, none, false},
+        {"message search, match", {}, sidebarSearch(Type::message, "feature", {feature, stashSha}), featureRow,
+         text("feature"), none, none, true},
+        {"message search, other row", {}, sidebarSearch(Type::message, "feature", {feature, stashSha}), head, none,
+         none, none, false},
+        {"message search, stash", {}, sidebarSearch(Type::message, "feature", {feature, stashSha}), stash, none, none,
+         none, true},
+        {"author search", {}, sidebarSearch(Type::author, "Thor", {feature}), featureRow, none, none, none, true},
+        {"context before sidebar", contextSearch("x"), sidebarSearch(Type::message, "feature", {feature}), featureRow,
+         text("x"), text("x"), text("x"), true},
+    };
+    for (const auto& c : cases) {
+        t.source.setContextSearch(c.context);
+        t.source.sidebarSearch = c.sidebar;
+        const auto highlight = [&](int column) { return RevisionTextDelegate::highlightString(t.model.index(c.row, column)); };
+        EXPECT_EQ(highlight(RevisionTableModel::Subject), c.subject) << c.name;
+        EXPECT_EQ(highlight(RevisionTableModel::Author), c.author) << c.name;
+        EXPECT_EQ(highlight(RevisionTableModel::ShaColumn), c.sha) << c.name;
+        EXPECT_EQ(highlight(RevisionTableModel::Date), none) << c.name;
+        EXPECT_EQ(t.model.index(c.row, RevisionTableModel::Date).data(RevisionTableModel::SearchMatchRole).toBool(),
+                  c.dateMark)
+            << c.name;
+    }
+
+    // HEAD's four texts are bold, every other row's regular.
+    for (int column = 0; column < RevisionTableModel::ColumnCount; ++column) {
+        EXPECT_TRUE(t.model.index(head, column).data(Qt::FontRole).value<QFont>().bold()) << column;
+        EXPECT_FALSE(t.model.index(featureRow, column).data(Qt::FontRole).value<QFont>().bold()) << column;
+    }
+}
+
+TEST(RevisionTable, ContextSearchReloadsTheRowsItChanges)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    TableHarness t(repo);
+    ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
+    const auto& graph = *t.source.visualGraph();
+    ASSERT_GE(graph.rowCount(), 6);
+    std::set<int> reloaded;
+    QObject::connect(&t.model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        EXPECT_EQ(from.column(), 0);
+        EXPECT_EQ(to.column(), RevisionTableModel::ColumnCount - 1);
+        for (int r = from.row(); r <= to.row(); ++r)
+            reloaded.insert(r);
+    });
+    const auto shas = [&](std::initializer_list<int> rows) {
+        QSet<Sha> set;
+        for (int r : rows)
+            set.insert(graph.sha(r));
+        return set;
+    };
+
+    t.source.setContextSearch(contextSearch("a", shas({2, 3})));
+    EXPECT_EQ(reloaded, (std::set<int>{2, 3}));
+    reloaded.clear();
+    t.source.setContextSearch(contextSearch("ab", shas({3, 5})));
+    EXPECT_EQ(reloaded, (std::set<int>{2, 3, 5}));
+    EXPECT_EQ(t.source.contextSearch()->searchString, QStringLiteral("ab"));
+
+    struct Case {
+        int64_t from;
+        bool includingStart;
+        std::optional<int64_t> expected;
+    };
+    const Case cases[] = {{3, true, 3}, {3, false, 5}, {5, false, std::nullopt}, {0, false, 3}, {-1, false, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(t.source.nextContextSearchMatch(c.from, c.includingStart), c.expected) << c.from;
+
+    reloaded.clear();
+    t.source.setContextSearch(std::nullopt);
+    EXPECT_EQ(reloaded, (std::set<int>{3, 5}));
+    EXPECT_EQ(t.source.nextContextSearchMatch(0, true), std::nullopt);
+
+    reloaded.clear();
+    t.source.reloadDecoratedRows();
+    EXPECT_EQ(int(reloaded.size()), t.model.rowCount());
+
+    // An empty list has no match.
+    RevisionsDataSource empty{coreHeadersLoader()};
+    empty.setContextSearch(contextSearch("a", shas({2})));
+    EXPECT_EQ(empty.nextContextSearchMatch(0, true), std::nullopt);
+}
+
+TEST(RevisionTable, HighlightedScreenshots)
+{
+    uiApplication();
+    TestRepo repo;
+    buildBranches(repo);
+    repo.commitFile("c.txt", "1", "fix(ui): align the labels\n\nThe body of the message.");
+    repo.commitFile("c.txt", "2", "[WIP] fix: the typo in the feature list");
+    TableHarness t(repo);
+    ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
+    const auto& graph = *t.source.visualGraph();
+    QSet<Sha> matches;
+    for (int r = 0; r < t.model.rowCount(); ++r)
+        if (t.model.index(r, RevisionTableModel::Subject).data().toString().contains(QStringLiteral("the")))
+            matches.insert(graph.sha(r));
+    t.source.setContextSearch(contextSearch("the", matches));
+    t.source.sidebarSearch = sidebarSearch(RevisionSearchQuery::Type::author, "Thor", {graph.sha(3), graph.sha(5)});
+    t.source.reloadDecoratedRows();
+    t.view.selectRow(4);
+    const QString folder = QDir(QString(QT_TESTCASE_BUILDDIR)).filePath("screenshots");
+    QDir().mkpath(folder);
+    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        t.view.setPalette(palette);
+        const QImage image = t.view.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(image.save(folder + "/revision-list-highlighted-" + name + ".png"));
     }
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Git/Sha.h"
+
+#include <QSet>
+#include <QString>
+
+// The revision list's in-place search: the text as typed (not trimmed) and the commits that
+// matched it.
+struct RevisionContextSearch {
+    QString searchString;
+    QSet<Sha> matches;
+};
