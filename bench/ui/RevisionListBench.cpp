@@ -94,43 +94,30 @@ void BM_OpenToFirstPaintedPage(benchmark::State& state)
 }
 BENCHMARK(BM_OpenToFirstPaintedPage)->Unit(benchmark::kMillisecond);
 
-void BM_PaintOneScreenWhileScrolling(benchmark::State& state)
+// One screen painted after each scroll step; with a context search every commit row's subject,
+// author and short id are laid out with highlighted ranges instead of drawn as plain text.
+void BM_PaintOneScreenWhileScrolling(benchmark::State& state, bool withContextSearch)
 {
     application();
     List list;
     list.open();
+    if (withContextSearch)
+        list.source.setContextSearch(RevisionContextSearch{QStringLiteral("e"), {}});
     list.paint();
     int row = 0;
     for (auto _ : state) {
         row += 37;
         list.view.scrollTo(list.model.index(row, 0), QAbstractItemView::PositionAtTop);
         list.paint();
-    }
-    state.counters["rows_decorated"] = double(list.source.decoratedRevisions().size());
-}
-BENCHMARK(BM_PaintOneScreenWhileScrolling)->Unit(benchmark::kMillisecond);
-
-// The same with a context search active: every commit row's subject, author and short id are
-// laid out with highlighted ranges instead of drawn as plain text.
-void BM_PaintOneScreenWithContextSearch(benchmark::State& state)
-{
-    application();
-    List list;
-    list.open();
-    list.source.setContextSearch(RevisionContextSearch{QStringLiteral("e"), {}});
-    list.paint();
-    int row = 0;
-    for (auto _ : state) {
-        row += 37;
-        list.view.scrollTo(list.model.index(row, 0), QAbstractItemView::PositionAtTop);
-        list.paint();
-        // Let arrived header pages land, so that most screens have subjects and authors to mark.
+        // Let arrived header pages land, so that most screens have subjects and authors to draw.
         state.PauseTiming();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["rows_decorated"] = double(list.source.decoratedRevisions().size());
 }
-BENCHMARK(BM_PaintOneScreenWithContextSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintOneScreenWhileScrolling, plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintOneScreenWhileScrolling, with_context_search, true)->Unit(benchmark::kMillisecond);
 
 // Bytes of the visible-row structures for each commit: the row items plus the decorated rows
 // with their segments, over a fully decorated list.

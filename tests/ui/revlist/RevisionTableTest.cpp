@@ -2,11 +2,10 @@
 #include "Controls/RevisionTableView.h"
 #include "Controls/RevisionTextDelegate.h"
 #include "Jobs/JobQueue.h"
-#include "ui/Palettes.h"
+#include "ui/Screenshots.h"
 #include "RevisionListRepository.h"
 #include "ui/UiApplication.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,14 +160,7 @@ TEST(RevisionTable, ScreenshotsInLightAndDarkPalettes)
     buildBranches(repo);
     TableHarness t(repo);
     ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
-    const QString folder = QDir(QString(QT_TESTCASE_BUILDDIR)).filePath("screenshots");
-    QDir().mkpath(folder);
-    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
-        t.view.setPalette(palette);
-        const QImage image = t.view.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(folder + "/revision-list-" + name + ".png"));
-    }
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(t.view, QStringLiteral("revision-list")));
 }
 
 namespace {
@@ -317,12 +309,5 @@ TEST(RevisionTable, HighlightedScreenshots)
     t.source.sidebarSearch = sidebarSearch(RevisionSearchQuery::Type::author, "Thor", {graph.sha(3), graph.sha(5)});
     t.source.reloadDecoratedRows();
     t.view.selectRow(4);
-    const QString folder = QDir(QString(QT_TESTCASE_BUILDDIR)).filePath("screenshots");
-    QDir().mkpath(folder);
-    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
-        t.view.setPalette(palette);
-        const QImage image = t.view.grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        ASSERT_TRUE(image.save(folder + "/revision-list-highlighted-" + name + ".png"));
-    }
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(t.view, QStringLiteral("revision-list-highlighted")));
 }
