@@ -89,6 +89,13 @@ RevisionsHeaderController::RevisionsHeaderController(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+RevisionsHeaderController::~RevisionsHeaderController()
+{
+    // Nobody waits for the links any more: stop running the repository's expressions.
+    for (auto* search : linkSearch_)
+        search->cancel();
+}
+
 RevisionsHeaderController::Row RevisionsHeaderController::firstRow()
 {
     return {0, revisionHeaderTextView_, revisionAuthorDateLabel_, revisionShaLabel_, revisionAuthorLabel_,

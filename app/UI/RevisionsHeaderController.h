@@ -24,6 +24,7 @@ class RevisionsHeaderController : public QWidget {
     Q_OBJECT
 public:
     explicit RevisionsHeaderController(QWidget* parent = nullptr);
+    ~RevisionsHeaderController() override;
 
     AttributedTextLine::Attributes headerTextAttributes;
     std::function<void()> onSwapRevisions;
