@@ -3,6 +3,7 @@
 #include "Commands/RefreshRepositoryCommand.h"
 #include "Controls/RevisionTableModel.h"
 #include "Controls/RevisionTableView.h"
+#include "UI/RevisionListStatusBar.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Jobs/JobQueue.h"
@@ -62,6 +63,9 @@ RepositoryController::RepositoryController(QWidget* parent)
     contentSplitView_->setChildrenCollapsible(false);
     revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
     contentSplitView_->addWidget(revisionListContainer_);
+    revisionListStatusBar_ = new RevisionListStatusBar(revisionListContainer_);
+    revisionListStatusBar_->setRepositoryController(this);
+    revisionListContainer_->layout()->addWidget(revisionListStatusBar_);
     contextSearchBarView_ = new ContextSearchBarView(revisionListContainer_);
     contextSearchBarView_->setRepositoryController(this);
     revisionListContainer_->layout()->addWidget(contextSearchBarView_);

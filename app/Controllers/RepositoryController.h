@@ -26,6 +26,7 @@ namespace krel {
 
 class JobQueue;
 class KrelWindowController;
+class RevisionListStatusBar;
 class RefreshRepositoryCommand;
 class ResultError;
 
@@ -112,6 +113,7 @@ public:
     // The revision table and the bars above it, top to bottom.
     QWidget* revisionListContainer() const { return revisionListContainer_; }
     ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
+    RevisionListStatusBar* revisionListStatusBar() const { return revisionListStatusBar_; }
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
     QWidget* commitViewContainer() const { return commitViewContainer_; }
 
@@ -147,6 +149,7 @@ private:
     QWidget* notificationBarContainer_;
     QSplitter* contentSplitView_;
     QWidget* revisionListContainer_;
+    RevisionListStatusBar* revisionListStatusBar_;
     ContextSearchBarView* contextSearchBarView_;
     QWidget* commitDetailsContainer_;
     QWidget* commitViewContainer_;

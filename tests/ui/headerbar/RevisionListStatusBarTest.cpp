@@ -6,10 +6,9 @@
 #include "Services/Theme.h"
 #include "UI/RevisionListStatusBar.h"
 #include "support/LogCapture.h"
-#include "ui/Palettes.h"
+#include "ui/Screenshots.h"
 #include "ui/tab/TabTestSupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -165,8 +164,7 @@ TEST_F(RevisionListStatusBarTest, ScreenshotsInLightAndDark)
     RepositoryController* controller = openRepository();
     ASSERT_TRUE(controller);
     ASSERT_TRUE(filterTo(controller, {"refs/heads/feature", "refs/tags/v1.0"}));
-    const QString folder = QDir(QString(QT_TESTCASE_BUILDDIR)).filePath("screenshots");
-    QDir().mkpath(folder);
+    const QString folder = screenshotFolder();
     for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         QApplication::setPalette(palette);
         RevisionListStatusBar shown;

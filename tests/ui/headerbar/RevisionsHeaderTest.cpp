@@ -6,12 +6,11 @@
 #include "Services/Theme.h"
 #include "UI/RevisionsHeaderController.h"
 #include "support/TestRepo.h"
-#include "ui/Palettes.h"
+#include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
 #include "platform/UserDefaults.h"
 #include "ui/window/WindowTestSupport.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -225,8 +224,7 @@ TEST_F(RevisionsHeaderTest, IssueReferencesBecomeLinksOfTheSubject)
 TEST(RevisionsHeaderScreenshot, LightAndDark)
 {
     uiApplication();
-    const QString folder = QDir(QString(QT_TESTCASE_BUILDDIR)).filePath("screenshots");
-    QDir().mkpath(folder);
+    const QString folder = screenshotFolder();
     for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         QApplication::setPalette(palette);
         RevisionsHeaderController header;

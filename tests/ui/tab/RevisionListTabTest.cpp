@@ -3,6 +3,10 @@
 #include "Controls/RevisionTableModel.h"
 #include "Controls/RevisionTableView.h"
 #include "Git/RevisionDiffTarget.h"
+#include "UI/ContextSearchBarView.h"
+#include "UI/RevisionListStatusBar.h"
+
+#include <QLayout>
 #include "UI/RevisionsDataSource.h"
 
 #include <QItemSelectionModel>
@@ -153,6 +157,34 @@ TEST_F(RevisionListTabTest, CollapsingAMergeKeepsTheSelectionAndFallsBackToTheFi
     selectRows(controller, {int(*controller->revisionsDataSource().visualGraph()->row(sha(sideCommit)))});
     controller->collapseMerge(sha(merge));
     EXPECT_EQ(selected(controller), QList<Sha>{sha(merge)});
+}
+
+} // namespace
+} // namespace krel::test
+
+namespace krel::test {
+namespace {
+
+TEST_F(RevisionListTabTest, StatusBarAndSearchBarStandAboveTheTableAndFollowTheFilter)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.tag("v1.0");
+    repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QLayout* layout = controller->revisionListContainer()->layout();
+    EXPECT_EQ(layout->itemAt(0)->widget(), controller->revisionListStatusBar());
+    EXPECT_EQ(layout->itemAt(1)->widget(), controller->contextSearchBarView());
+    EXPECT_EQ(layout->itemAt(2)->widget(), controller->tableView());
+    EXPECT_EQ(controller->revisionListStatusBar()->heightConstraint(), 0);
+
+    controller->gitModule()->settings().modify(
+        [](RepositorySettings::Values& values) { values.filterReferences = {QStringLiteral("refs/tags/v1.0")}; });
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(controller->revisionListStatusBar()->heightConstraint(), RevisionListStatusBar::totalHeight);
+    EXPECT_EQ(controller->tableView()->model()->rowCount(), 1);
 }
 
 } // namespace
