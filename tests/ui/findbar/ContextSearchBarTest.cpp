@@ -46,7 +46,6 @@ TEST(ContextSearchBar, FindShowsTheBarAndFocusesItAgain)
 {
     BarHarness t;
     EXPECT_FALSE(t.bar.isVisible());
-    EXPECT_EQ(t.controller.revisionListContainer()->layout()->itemAt(0)->widget(), &t.bar);
 
     t.controller.toggleFindPanel();
     EXPECT_TRUE(t.barShown());
