@@ -4,7 +4,6 @@
 #include "ui/UiApplication.h"
 
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
