@@ -50,6 +50,21 @@ BtOid referenceTip(const std::string& dir, const std::string& name)
     return tip;
 }
 
+// Every reference with its tags peeled, as each walk and refresh reads them first.
+void BM_References(benchmark::State& state)
+{
+    const std::string dir = gitDir();
+    if (dir.empty()) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    size_t count = 0;
+    for (auto _ : state)
+        count = referenceTips(dir).size();
+    state.counters["references"] = double(count);
+}
+BENCHMARK(BM_References)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Walks all references in graph order, 10,000 commits a page.
 uint64_t walk(const std::string& dir, uint64_t pageCount, std::vector<BtOid>* ids = nullptr)
 {
