@@ -1,5 +1,7 @@
 #include "object_db/peel_memo.h"
 
+#include <mutex>
+
 namespace bt {
 
 PeelMemo& PeelMemo::shared()
@@ -10,7 +12,7 @@ PeelMemo& PeelMemo::shared()
 
 std::optional<Oid> PeelMemo::find(const std::string& gitDir, const Oid& id) const
 {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     const auto repository = byRepository_.find(gitDir);
     if (repository == byRepository_.end())
         return std::nullopt;
@@ -22,7 +24,7 @@ std::optional<Oid> PeelMemo::find(const std::string& gitDir, const Oid& id) cons
 
 void PeelMemo::insert(const std::string& gitDir, const Oid& id, const Oid& peeled)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (entries_ >= MaxEntries) {
         byRepository_.clear();
         entries_ = 0;

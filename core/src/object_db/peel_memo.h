@@ -2,7 +2,7 @@
 
 #include "utils/oid.h"
 
-#include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -22,7 +22,7 @@ public:
     static constexpr size_t MaxEntries = size_t(1) << 20;
 
 private:
-    mutable std::mutex mutex_;
+    mutable std::shared_mutex mutex_;
     std::unordered_map<std::string, std::unordered_map<Oid, Oid, OidHash>> byRepository_;
     size_t entries_ = 0;
 };

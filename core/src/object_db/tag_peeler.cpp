@@ -17,12 +17,13 @@ TagPeeler::TagPeeler(std::string gitDir, const ObjectDb& db)
 
 Result<Oid> TagPeeler::peel(size_t worker, const Oid& id)
 {
-    if (graph_ && graph_->position_of(id))
-        return id;
     PeelMemo& memo = PeelMemo::shared();
     if (auto known = memo.find(gitDir_, id))
         return *known;
-    BT_TRY_ASSIGN(Oid peeled, peel_tag(db_, inflaters_[worker], id));
+    Oid peeled = id;
+    if (!graph_ || !graph_->position_of(id)) {
+        BT_TRY_ASSIGN(peeled, peel_tag(db_, inflaters_[worker], id));
+    }
     memo.insert(gitDir_, id, peeled);
     return peeled;
 }
