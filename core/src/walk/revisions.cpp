@@ -18,6 +18,7 @@ Status startIter(CommitIter& iter, const std::string& gitDir, const std::vector<
     return iter.start(starts).context("iter commits in '" + gitDir + "'");
 }
 
+// `node` is the commit the iterator handed out last.
 void append(RevisionList& list, const CommitIter& iter, uint32_t node)
 {
     list.offsets.push_back(uint32_t(list.oids.size()));

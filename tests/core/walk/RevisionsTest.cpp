@@ -265,26 +265,39 @@ TEST(Revisions, StartsAndFailures)
 namespace {
 
 // Releases the cache record after a number of lookups, as a caller that frees its handle while
-// a walk runs.
+// a walk runs. With the graph handed on, the walk reads commits from it and only asks whether
+// the cache is still there.
 class ReleasingSource : public bt::CommitSource {
 public:
-    ReleasingSource(const bt::ObjectDb& db, std::shared_ptr<bt::CommitInfoCache> cache, int lookups)
-        : inner_(db, cache), cache_(std::move(cache)), left_(lookups)
+    ReleasingSource(const bt::ObjectDb& db, std::shared_ptr<bt::CommitInfoCache> cache, int lookups, bool useGraph)
+        : inner_(db, cache), cache_(std::move(cache)), left_(lookups), useGraph_(useGraph)
     {
     }
     bt::Status lookup(const bt::Oid& id, bt::CommitFacts& out) override
     {
-        if (--left_ == 0)
-            cache_.reset();
+        countDown();
         return inner_.lookup(id, out);
     }
     bt::Result<int64_t> committerTime(const bt::Oid& id) override { return inner_.committerTime(id); }
     bool isShallow(const bt::Oid& id) const override { return inner_.isShallow(id); }
+    const bt::CommitGraph* graph() const override { return useGraph_ ? inner_.graph() : nullptr; }
+    bool released() const override
+    {
+        countDown();
+        return inner_.released();
+    }
 
 private:
+    void countDown() const
+    {
+        if (--left_ == 0)
+            cache_.reset();
+    }
+
     bt::DbCommitSource inner_;
-    std::shared_ptr<bt::CommitInfoCache> cache_;
-    int left_;
+    mutable std::shared_ptr<bt::CommitInfoCache> cache_;
+    mutable int left_;
+    bool useGraph_;
 };
 
 } // namespace
@@ -296,13 +309,15 @@ TEST(Revisions, ReleasedCacheEndsTheWalkAsCanceled)
     repo.writeCommitGraph();
     auto db = bt::ObjectDb::open(repo.gitDir(), true);
     ASSERT_TRUE(db.ok());
-    ReleasingSource source(*db, std::make_shared<bt::CommitInfoCache>("test"), 8);
-    bt::RevisionQuery query;
-    query.starts = {*bt::parseOid(commits[0])};
-    query.pageSize = 100;
-    auto list = bt::get_revisions(source, repo.gitDir(), query);
-    ASSERT_FALSE(list.ok());
-    EXPECT_TRUE(list.error().isCanceled()) << list.error().text();
+    for (bool useGraph : {false, true}) {
+        ReleasingSource source(*db, std::make_shared<bt::CommitInfoCache>("test"), 8, useGraph);
+        bt::RevisionQuery query;
+        query.starts = {*bt::parseOid(commits[0])};
+        query.pageSize = 100;
+        auto list = bt::get_revisions(source, repo.gitDir(), query);
+        ASSERT_FALSE(list.ok()) << useGraph;
+        EXPECT_TRUE(list.error().isCanceled()) << list.error().text();
+    }
 }
 
 TEST(Revisions, OfCommitAndRange)
