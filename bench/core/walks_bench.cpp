@@ -50,10 +50,25 @@ BtOid referenceTip(const std::string& dir, const std::string& name)
     return tip;
 }
 
-// Walks all references in graph order, 10,000 commits a page.
-uint64_t walk(const std::string& dir, uint64_t pageCount, std::vector<BtOid>* ids = nullptr)
+// Every reference with its tags peeled, as each walk and refresh reads them first.
+void BM_References(benchmark::State& state)
 {
-    const std::vector<BtOid> tips = referenceTips(dir);
+    const std::string dir = gitDir();
+    if (dir.empty()) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    size_t count = 0;
+    for (auto _ : state)
+        count = referenceTips(dir).size();
+    state.counters["references"] = double(count);
+}
+BENCHMARK(BM_References)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Walks from the given tips in graph order, 10,000 commits a page.
+uint64_t walkFrom(const std::string& dir, const std::vector<BtOid>& tips, uint64_t pageCount,
+                  std::vector<BtOid>* ids = nullptr)
+{
     BtCommitGraphCache cache = bt_commit_graph_cache_new(dir.c_str());
     BtCancellationToken token = bt_cancellation_token_new();
     BtRevisions out{};
@@ -70,6 +85,12 @@ uint64_t walk(const std::string& dir, uint64_t pageCount, std::vector<BtOid>* id
     bt_cancellation_token_free(&token);
     bt_commit_graph_cache_free(&cache);
     return commits;
+}
+
+// Walks all references, read first as the application reads them.
+uint64_t walk(const std::string& dir, uint64_t pageCount, std::vector<BtOid>* ids = nullptr)
+{
+    return walkFrom(dir, referenceTips(dir), pageCount, ids);
 }
 
 // Moves the commit graph aside while a benchmark without it runs, and back afterwards.
@@ -107,6 +128,22 @@ void walkBenchmark(benchmark::State& state, bool graph, uint64_t pages)
         commits = walk(dir, pages);
     state.counters["commits"] = double(commits);
 }
+
+// The first page alone, the references read beforehand.
+void BM_WalkFirstPageOnly_Graph(benchmark::State& state)
+{
+    const std::string dir = gitDir();
+    if (dir.empty()) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    const std::vector<BtOid> tips = referenceTips(dir);
+    uint64_t commits = 0;
+    for (auto _ : state)
+        commits = walkFrom(dir, tips, 1);
+    state.counters["commits"] = double(commits);
+}
+BENCHMARK(BM_WalkFirstPageOnly_Graph)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WalkAllTopo_Graph(benchmark::State& state) { walkBenchmark(state, true, kAllPages); }
 void BM_WalkAllTopo_NoGraph(benchmark::State& state) { walkBenchmark(state, false, kAllPages); }

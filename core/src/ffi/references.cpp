@@ -1,8 +1,7 @@
 #include "ffi/ffi.h"
 #include "ffi/identities.h"
-#include "object_db/inflater.h"
 #include "object_db/object_db.h"
-#include "object_db/peel_tag.h"
+#include "object_db/tag_peeler.h"
 #include "refs_db/head.h"
 #include "refs_db/references.h"
 
@@ -14,9 +13,9 @@ extern "C" BtResult bt_get_references(const char* git_dir_path, bool exclude_tag
         BT_TRY_ASSIGN(std::string_view dir, bt::ffi::strArg(git_dir_path, "git_dir_path ptr"));
         const std::string gitDir(dir);
         BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(gitDir, false).context("open object db '" + gitDir + "'"));
-        bt::Inflater inflater;
+        bt::TagPeeler peeler(gitDir, db);
         return bt::read_references(gitDir, exclude_tags,
-                                   [&](const bt::Oid& id) { return bt::peel_tag(db, inflater, id); });
+                                   [&](size_t worker, const bt::Oid& id) { return peeler.peel(worker, id); });
     }();
     if (!refs.ok())
         return bt::ffi::fail(refs.error());

@@ -2,12 +2,13 @@
 
 #include "object_db/object/oid_list.h"
 #include "utils/oid.h"
+#include "utils/oid_index_map.h"
 
 #include <cstdint>
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace bt {
 
@@ -21,19 +22,30 @@ struct CommitInfo {
 };
 
 // What earlier calls learnt about a repository's commits; shared by every call that passes the
-// same handle. Entries are added, never removed.
+// same handle. Entries are added, never removed, and never change: a commit's parents and time
+// are fixed by its id. Held flat (ids, compact records and one parent pool) because a large
+// repository's walk fills it with millions of commits.
 class CommitInfoCache {
 public:
-    explicit CommitInfoCache(std::string label) : label_(std::move(label)) {}
+    explicit CommitInfoCache(std::string label) : label_(std::move(label)), index_(ids_) {}
 
     std::optional<CommitInfo> find(const Oid& id) const;
     void insert(const Oid& id, const CommitInfo& info);
     const std::string& label() const { return label_; }
 
 private:
+    struct Record {
+        uint64_t generation;
+        int64_t committerTime;
+        uint32_t parentBegin; // into parents_; the next record's begin ends it
+    };
+
     std::string label_;
     mutable std::shared_mutex mutex_;
-    std::unordered_map<Oid, CommitInfo, OidHash> map_;
+    std::vector<Oid> ids_;
+    OidIndexMap index_;
+    std::vector<Record> records_;
+    std::vector<Oid> parents_;
 };
 
 } // namespace bt

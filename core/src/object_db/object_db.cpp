@@ -214,30 +214,28 @@ Result<CommitInfo> get_commit_info(const ObjectDb& db, const std::weak_ptr<Commi
         return *hit;
     const std::string hex = formatOidHex(id);
     CommitInfo info;
-    bool found = false;
     if (db.commit_graph()) {
         auto commit = db.commit_graph()->find_commit(id);
         if (!commit.ok())
             return std::move(commit).error().context("try find commit in commit-graph " + hex);
+        // The graph answers as fast as the cache would: only commits read from objects are kept.
         if (*commit) {
             info.parents = std::move((*commit)->parents);
             info.generation = (*commit)->generation;
             info.committer_time = (*commit)->committer_time;
-            found = true;
+            return info;
         }
     }
-    if (!found) {
-        auto text = db.read_commit(id, inflater);
-        if (!text.ok())
-            return std::move(text).error().context("get commit " + hex);
-        if (!*text)
-            return Error("find commit " + hex);
-        auto parsed = parse_commit_time_and_parents(**text);
-        if (!parsed.ok())
-            return std::move(parsed).error().context("parse commit time and parents for " + hex);
-        info.parents = std::move(parsed->parents);
-        info.committer_time = int64_t(parsed->committer_time);
-    }
+    auto text = db.read_commit(id, inflater);
+    if (!text.ok())
+        return std::move(text).error().context("get commit " + hex);
+    if (!*text)
+        return Error("find commit " + hex);
+    auto parsed = parse_commit_time_and_parents(**text);
+    if (!parsed.ok())
+        return std::move(parsed).error().context("parse commit time and parents for " + hex);
+    info.parents = std::move(parsed->parents);
+    info.committer_time = int64_t(parsed->committer_time);
     cache->insert(id, info);
     return info;
 }
@@ -254,13 +252,8 @@ Result<int64_t> get_committer_time(const ObjectDb& db, const std::weak_ptr<Commi
     CommitInfo info;
     if (db.commit_graph()) {
         BT_TRY_ASSIGN(std::optional<GraphCommit> commit, db.commit_graph()->find_commit(id));
-        if (commit) {
-            info.parents = std::move(commit->parents);
-            info.generation = commit->generation;
-            info.committer_time = commit->committer_time;
-            cache->insert(id, info);
-            return info.committer_time;
-        }
+        if (commit)
+            return commit->committer_time;
     }
     auto object = db.read_object(id, inflater);
     if (!object.ok())

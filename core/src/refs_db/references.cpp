@@ -3,12 +3,15 @@
 #include "utils/read_file.h"
 #include "utils/sip_hash.h"
 #include "utils/text.h"
+#include "utils/work_pool.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace bt {
 
@@ -21,39 +24,77 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 bool hasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-Status readLooseFile(const std::string& gitDir, const std::string& path, std::string_view fileName, const PeelTag& peel,
-                     std::vector<Reference>& out)
+// A small file in an open directory: opening it by its name in the directory spares the
+// kernel a walk of the whole path for each of thousands of references.
+Result<std::string> readFileAt(int dirFd, const char* name)
 {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Error(std::strerror(errno));
+    std::string out;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            Error e(std::strerror(errno));
+            ::close(fd);
+            return e;
+        }
+        out.append(buffer, size_t(n));
+        // A regular file reads short only at its end: no second call to learn that.
+        if (size_t(n) < sizeof buffer)
+            break;
+    }
+    ::close(fd);
+    return out;
+}
+
+// A regular file met under "refs": the directory it lies in and its name there.
+struct LooseFile {
+    size_t dir;
+    std::string path;
+    size_t nameStart;
+};
+
+// One loose reference file; nothing for files that are not references.
+Result<std::optional<Reference>> readLooseFile(const std::string& gitDir, int dirFd, const LooseFile& file,
+                                               const PeelTag& peel, size_t worker)
+{
+    const std::string& path = file.path;
+    const std::string_view fileName = std::string_view(path).substr(file.nameStart);
     if (!fileName.empty() && isUtf8(fileName)) {
         if (fileName.front() == '.' || (fileName.size() >= 5 && fileName.ends_with(".lock")))
-            return success();
+            return std::optional<Reference>();
     }
-    auto bytes = read_file(path);
+    auto bytes = readFileAt(dirFd, path.c_str() + file.nameStart);
     if (!bytes.ok() || !isUtf8(*bytes))
-        return success();
+        return std::optional<Reference>();
     const std::string_view content = trimTrailingUnicodeWhitespace(*bytes);
     if (content.size() >= 5 && hasPrefix(content, "ref: "))
-        return success();
+        return std::optional<Reference>();
     auto oid = parseOid(content);
     if (!oid.ok())
         return Error(std::move(oid).error()).context("parse oid in '" + path + "'");
     if (!isUtf8(path))
-        return success();
+        return std::optional<Reference>();
     std::string name = path.substr(gitDir.size() + 1);
     std::replace(name.begin(), name.end(), '\\', '/');
     Reference ref{std::move(name), *oid, {}};
     if (ref.name.size() >= 10 && hasPrefix(ref.name, "refs/tags/")) {
-        auto target = peel(ref.oid);
+        auto target = peel(worker, ref.oid);
         if (!target.ok())
             return Error(std::move(target).error()).context("find loose tag target for '" + ref.name + "'");
         if (*target != ref.oid)
             ref.tagOid = ref.oid;
         ref.oid = *target;
     }
-    out.push_back(std::move(ref));
-    return success();
+    return std::optional<Reference>(std::move(ref));
 }
 
+// Lists the tree under "refs" first, keeping its directories open, then reads the files on the
+// work pool: a repository may hold tens of thousands of loose references.
 Result<std::vector<Reference>> readLooseRefs(const std::string& gitDir, const PeelTag& peel)
 {
     const std::string root = gitDir + "/refs";
@@ -61,31 +102,59 @@ Result<std::vector<Reference>> readLooseRefs(const std::string& gitDir, const Pe
     if (!top)
         return Error(std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")")
             .context("read files in '" + gitDir + "/refs'");
-    std::vector<std::pair<DirHandle, std::string>> stack;
-    stack.emplace_back(std::move(top), root);
-    std::vector<Reference> out;
-    while (!stack.empty()) {
-        DIR* dir = stack.back().first.get();
+    std::vector<std::pair<DirHandle, std::string>> dirs;
+    dirs.emplace_back(std::move(top), root);
+    std::vector<size_t> pending{0};
+    std::vector<LooseFile> files;
+    while (!pending.empty()) {
+        const size_t at = pending.back();
+        DIR* dir = dirs[at].first.get();
         errno = 0;
         const dirent* entry = readdir(dir);
         if (!entry) {
-            stack.pop_back();
+            pending.pop_back();
             continue;
         }
         const std::string_view fileName = entry->d_name;
         if (fileName == "." || fileName == "..")
             continue;
-        const std::string path = stack.back().second + "/" + std::string(fileName);
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            if (DirHandle sub{opendir(path.c_str())})
-                stack.emplace_back(std::move(sub), path);
-        } else if (S_ISREG(st.st_mode)) {
-            BT_TRY(readLooseFile(gitDir, path, fileName, peel, out));
+        const int dirFd = ::dirfd(dir);
+        // The entry's type spares a stat per reference; some file systems do not give it.
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        std::string path = dirs[at].second + "/" + std::string(fileName);
+        if (type == DT_DIR) {
+            const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            DIR* sub = ::fdopendir(fd);
+            if (!sub) {
+                ::close(fd);
+                continue;
+            }
+            dirs.emplace_back(DirHandle(sub), std::move(path));
+            pending.push_back(dirs.size() - 1);
+        } else if (type == DT_REG) {
+            const size_t nameStart = dirs[at].second.size() + 1;
+            files.push_back(LooseFile{at, std::move(path), nameStart});
         }
     }
+    BT_TRY_ASSIGN(auto read, orderedParallelMap<std::optional<Reference>>(
+                                 files.size(), [&](size_t worker, size_t i) {
+                                     const LooseFile& file = files[i];
+                                     return readLooseFile(gitDir, ::dirfd(dirs[file.dir].first.get()), file, peel,
+                                                          worker);
+                                 }));
+    std::vector<Reference> out;
+    out.reserve(read.size());
+    for (auto& ref : read)
+        if (ref)
+            out.push_back(std::move(*ref));
     return out;
 }
 

@@ -20,8 +20,9 @@ struct References {
     uint64_t hash = 0;
 };
 
-// Follows annotated tags from an id to the first object that is not a tag.
-using PeelTag = std::function<Result<Oid>(const Oid&)>;
+// Follows annotated tags from an id to the first object that is not a tag. Called on the work
+// pool: `worker` is below its thread count and no two concurrent calls share one.
+using PeelTag = std::function<Result<Oid>(size_t worker, const Oid&)>;
 
 // Loose and packed references of a git directory, loose ones winning over packed ones of the
 // same name; symbolic references are not listed.

@@ -102,7 +102,7 @@ Result<std::vector<CountPair>> get_behind_ahead_counts(CommitSource& source, con
         auto touched = waiting.extract(c);
         if (touched.empty())
             continue;
-        const auto parents = iter.parents(c);
+        const auto parents = iter.lastParents();
         for (uint32_t k : touched.mapped()) {
             if (finished[k])
                 continue;

@@ -10,51 +10,79 @@ bool CommitIter::GenLess::operator()(const GenItem& a, const GenItem& b) const
         return a.generation < b.generation;
     if (a.time != b.time)
         return a.time < b.time;
-    return (*ids)[a.node] < (*ids)[b.node];
+    return std::memcmp(iter->idBytes(a.node), iter->idBytes(b.node), 20) < 0;
 }
 
-bool CommitIter::DateLess::operator()(uint32_t a, uint32_t b) const
+bool CommitIter::DateLess::operator()(const DateItem& a, const DateItem& b) const
 {
-    if (iter->time_[a] != iter->time_[b])
-        return iter->time_[a] < iter->time_[b];
-    return iter->ids_[a] < iter->ids_[b];
+    if (a.time != b.time)
+        return a.time < b.time;
+    return std::memcmp(iter->idBytes(a.node), iter->idBytes(b.node), 20) < 0;
 }
 
 CommitIter::CommitIter(CommitSource& source, Order order)
-    : source_(source), order_(order), index_(ids_), dateQueue_(DateLess{this}), exploreQueue_(GenLess{&ids_}),
-      indegreeQueue_(GenLess{&ids_})
+    : source_(source), graph_(source.graph()), graphCount_(graph_ ? graph_->commit_count() : 0), order_(order),
+      flags_(graphCount_), indegree_(graphCount_), extraIndex_(extraIds_), dateQueue_(DateLess{this}),
+      indegreeQueue_(GenLess{this})
 {
+}
+
+const uint8_t* CommitIter::idBytes(uint32_t node) const
+{
+    return inGraph(node) ? graph_->oid_bytes(node) : extraIds_[node - graphCount_].data();
+}
+
+Oid CommitIter::id(uint32_t node) const
+{
+    Oid out;
+    std::memcpy(out.data(), idBytes(node), 20);
+    return out;
+}
+
+uint32_t CommitIter::find(const Oid& id) const
+{
+    if (graph_)
+        if (auto position = graph_->position_of(id))
+            return *position;
+    const uint32_t extra = extraIndex_.find(id);
+    return extra == OidIndexMap::kNone ? extra : graphCount_ + extra;
 }
 
 uint32_t CommitIter::nodeFor(const Oid& id)
 {
-    uint32_t node = index_.find(id);
-    if (node != OidIndexMap::kNone)
-        return node;
-    node = uint32_t(ids_.size());
-    ids_.push_back(id);
-    generation_.push_back(kInfiniteGeneration);
-    time_.push_back(0);
-    flags_.push_back(0);
-    indegree_.push_back(0);
+    const uint32_t known = find(id);
+    if (known != OidIndexMap::kNone)
+        return known;
+    const auto extra = uint32_t(extraIds_.size());
+    extraIds_.push_back(id);
+    extraGeneration_.push_back(kInfiniteGeneration);
+    extraTime_.push_back(0);
     parentBegin_.push_back(0);
     parentCount_.push_back(0);
-    index_.insert(node);
-    return node;
+    flags_.push_back(0);
+    indegree_.push_back(0);
+    extraIndex_.insert(extra);
+    return graphCount_ + extra;
 }
 
 Status CommitIter::loadInfo(uint32_t node)
 {
+    if (inGraph(node)) {
+        if (source_.released())
+            return Error::canceled();
+        return success();
+    }
     if (flags_[node] & HasInfo)
         return success();
-    BT_TRY(source_.lookup(ids_[node], facts_));
-    generation_[node] = facts_.generation;
-    time_[node] = facts_.committerTime;
+    const uint32_t extra = node - graphCount_;
+    BT_TRY(source_.lookup(extraIds_[extra], facts_));
+    extraGeneration_[extra] = facts_.generation;
+    extraTime_[extra] = facts_.committerTime;
     flags_[node] |= HasInfo;
-    parentBegin_[node] = uint32_t(parentPool_.size());
-    if (source_.isShallow(ids_[node]))
+    parentBegin_[extra] = uint32_t(parentPool_.size());
+    if (source_.isShallow(extraIds_[extra]))
         return success();
-    parentCount_[node] = uint32_t(facts_.parents.size());
+    parentCount_[extra] = uint32_t(facts_.parents.size());
     for (const Oid& parent : facts_.parents) {
         const uint32_t p = nodeFor(parent);
         parentPool_.push_back(p);
@@ -66,9 +94,9 @@ Status CommitIter::loadParents(uint32_t node)
 {
     if (flags_[node] & ParentsLoaded)
         return success();
-    const uint32_t begin = parentBegin_[node];
-    for (uint32_t k = 0; k < parentCount_[node]; ++k) {
-        const uint32_t p = parentPool_[begin + k];
+    const uint32_t extra = node - graphCount_;
+    for (uint32_t k = 0; k < parentCount_[extra]; ++k) {
+        const uint32_t p = parentPool_[parentBegin_[extra] + k];
         auto st = loadInfo(p);
         if (!st.ok())
             return std::move(st)
@@ -80,51 +108,57 @@ Status CommitIter::loadParents(uint32_t node)
     return success();
 }
 
-void CommitIter::processParents(uint32_t node)
+Result<GraphKey> CommitIter::key(uint32_t node) const
 {
-    if (flags_[node] & ParentsProcessed)
-        return;
-    flags_[node] |= ParentsProcessed;
-    const uint32_t begin = parentBegin_[node];
-    for (uint32_t k = 0; k < parentCount_[node]; ++k)
-        flags_[parentPool_[begin + k]] |= Known;
+    if (inGraph(node))
+        return graph_->key_at(node);
+    const uint32_t extra = node - graphCount_;
+    return GraphKey{extraGeneration_[extra], extraTime_[extra]};
 }
 
-Status CommitIter::exploreTo(uint64_t generation)
+Result<CommitIter::GenItem> CommitIter::genItem(uint32_t node) const
 {
-    while (!exploreQueue_.empty() && exploreQueue_.top().generation >= generation) {
-        const uint32_t e = exploreQueue_.top().node;
-        exploreQueue_.pop();
-        auto st = loadParents(e);
-        if (!st.ok())
-            return std::move(st).error().context("get_commit_parents " + hex(e)).context("explore_walk_step");
-        processParents(e);
-        const uint32_t begin = parentBegin_[e];
-        for (uint32_t k = 0; k < parentCount_[e]; ++k) {
-            const uint32_t p = parentPool_[begin + k];
-            if (!(flags_[p] & Explored)) {
-                flags_[p] |= Explored;
-                exploreQueue_.push(genItem(p));
-            }
-        }
+    BT_TRY_ASSIGN(GraphKey k, key(node));
+    return GenItem{k.generation, k.committer_time, node};
+}
+
+Result<std::span<const uint32_t>> CommitIter::parentsOf(uint32_t node)
+{
+    if (!inGraph(node)) {
+        BT_TRY(loadParents(node));
+        const uint32_t extra = node - graphCount_;
+        return std::span<const uint32_t>(parentPool_.data() + parentBegin_[extra], parentCount_[extra]);
     }
-    return success();
+    if (source_.released())
+        return Error::canceled();
+    if (source_.isShallow(id(node))) {
+        graphParents_.clear();
+    } else {
+        auto st = graph_->parents_at(node, graphParents_);
+        if (!st.ok())
+            return std::move(st).error().context("get gen and committer time for " + hex(node) + " parents");
+    }
+    return std::span<const uint32_t>(graphParents_);
 }
 
+// Counts, for every commit down to the cutoff generation, the children that the walk reaches.
+// A commit's children all have greater generations, so its count is complete once the commits
+// above its generation were counted.
 Status CommitIter::computeIndegrees(uint64_t cutoff)
 {
     while (!indegreeQueue_.empty() && indegreeQueue_.top().generation >= cutoff) {
         const GenItem c = indegreeQueue_.top();
         indegreeQueue_.pop();
-        auto explored = exploreTo(c.generation);
-        if (!explored.ok())
-            return std::move(explored).error().context("explore_to_depth " + std::to_string(c.generation));
-        auto st = loadParents(c.node);
-        if (!st.ok())
-            return std::move(st).error().context("indegree_walk_step");
-        const uint32_t begin = parentBegin_[c.node];
-        for (uint32_t k = 0; k < parentCount_[c.node]; ++k) {
-            const uint32_t p = parentPool_[begin + k];
+        auto failed = [&](Error e) {
+            return std::move(e)
+                .context("get_commit_parents " + hex(c.node))
+                .context("explore_walk_step")
+                .context("explore_to_depth " + std::to_string(c.generation));
+        };
+        auto parents = parentsOf(c.node);
+        if (!parents.ok())
+            return failed(std::move(parents).error());
+        for (const uint32_t p : *parents) {
             if (flags_[p] & HasIndegree) {
                 ++indegree_[p];
             } else {
@@ -133,24 +167,33 @@ Status CommitIter::computeIndegrees(uint64_t cutoff)
             }
             if (!(flags_[p] & Queued)) {
                 flags_[p] |= Queued;
-                indegreeQueue_.push(genItem(p));
+                auto item = genItem(p);
+                if (!item.ok())
+                    return failed(std::move(item)
+                                      .error()
+                                      .context("get_gen_and_committer_time " + hex(p))
+                                      .context("get gen and committer time for " + hex(c.node) + " parents"));
+                indegreeQueue_.push(*item);
             }
         }
     }
     return success();
 }
 
-void CommitIter::pushOutput(uint32_t node)
+Status CommitIter::pushOutput(uint32_t node)
 {
-    if (order_ == Order::Graph)
+    if (order_ == Order::Graph) {
         stack_.push_back(node);
-    else
-        dateQueue_.push(node);
+        return success();
+    }
+    BT_TRY_ASSIGN(GraphKey k, key(node));
+    dateQueue_.push(DateItem{k.committer_time, node});
+    return success();
 }
 
 Status CommitIter::start(const std::vector<Oid>& starts)
 {
-    std::vector<uint32_t> nodes;
+    std::vector<GenItem> items;
     for (const Oid& id : starts) {
         const uint32_t node = nodeFor(id);
         if (flags_[node] & Start)
@@ -162,29 +205,26 @@ Status CommitIter::start(const std::vector<Oid>& starts)
                 continue;
             return std::move(st).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         }
-        nodes.push_back(node);
+        auto item = genItem(node);
+        if (!item.ok())
+            return std::move(item).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
+        items.push_back(*item);
     }
-    std::stable_sort(nodes.begin(), nodes.end(), [&](uint32_t a, uint32_t b) { return time_[a] > time_[b]; });
-    for (uint32_t node : nodes) {
-        indegree_[node] = 1;
-        minGeneration_ = std::min(minGeneration_, generation_[node]);
-        flags_[node] |= Known | Explored | Queued | HasIndegree;
-        exploreQueue_.push(genItem(node));
-        indegreeQueue_.push(genItem(node));
+    std::stable_sort(items.begin(), items.end(), [](const GenItem& a, const GenItem& b) { return a.time > b.time; });
+    for (const GenItem& item : items) {
+        indegree_[item.node] = 1;
+        flags_[item.node] |= Queued | HasIndegree;
+        indegreeQueue_.push(item);
     }
-    auto computed = computeIndegrees(minGeneration_);
-    if (!computed.ok())
-        return std::move(computed)
-            .error()
-            .context("compute indegrees to depth " + std::to_string(minGeneration_))
-            .context("init commit iterator");
-    for (uint32_t node : nodes) {
-        if (indegree_[node] != 1)
-            continue;
-        auto st = loadParents(node);
+    // A start that another start reaches must wait for its children. Rather than count
+    // in-degrees down to the oldest start before anything comes out, every start is queued
+    // now and its count completed when it comes up (see next()); one whose children are not
+    // all out yet is passed over then and queued again by its last child, as a start counted
+    // up front would be. Starts that no other start reaches keep their places.
+    for (const GenItem& item : items) {
+        auto st = pushOutput(item.node);
         if (!st.ok())
-            return std::move(st).error().context("get commit parents for " + hex(node)).context("init commit iterator");
-        pushOutput(node);
+            return std::move(st).error().context("get commit parents for " + hex(item.node)).context("init commit iterator");
     }
     if (order_ == Order::Graph)
         std::reverse(stack_.begin(), stack_.end());
@@ -193,39 +233,59 @@ Status CommitIter::start(const std::vector<Oid>& starts)
 
 Result<std::optional<uint32_t>> CommitIter::next()
 {
-    uint32_t c;
-    if (order_ == Order::Graph) {
-        if (stack_.empty())
-            return std::optional<uint32_t>();
-        c = stack_.back();
-        stack_.pop_back();
-    } else {
-        if (dateQueue_.empty())
-            return std::optional<uint32_t>();
-        c = dateQueue_.top();
-        dateQueue_.pop();
-    }
     auto fail = [](Error e) { return std::move(e).context("expand topo walk"); };
-    if (!(flags_[c] & HasIndegree))
-        return fail(Error("find indegree for " + hex(c)));
-    indegree_[c] = 0;
-    if (auto st = loadParents(c); !st.ok())
-        return fail(std::move(st).error().context("get commit parents for " + hex(c)));
-    processParents(c);
-    const uint32_t begin = parentBegin_[c];
-    for (uint32_t k = 0; k < parentCount_[c]; ++k) {
-        const uint32_t p = parentPool_[begin + k];
-        if (generation_[p] < minGeneration_) {
-            minGeneration_ = generation_[p];
-            if (auto st = computeIndegrees(minGeneration_); !st.ok())
-                return fail(std::move(st).error().context("compute_indegrees_to_depth " + std::to_string(minGeneration_)));
+    // Completes the in-degrees down to a generation.
+    auto countTo = [&](uint64_t generation) -> Status {
+        if (generation >= minGeneration_)
+            return success();
+        minGeneration_ = generation;
+        auto st = computeIndegrees(generation);
+        if (!st.ok())
+            return std::move(st).error().context("compute_indegrees_to_depth " + std::to_string(generation));
+        return success();
+    };
+    uint32_t c;
+    for (;;) {
+        if (order_ == Order::Graph) {
+            if (stack_.empty())
+                return std::optional<uint32_t>();
+            c = stack_.back();
+            stack_.pop_back();
+        } else {
+            if (dateQueue_.empty())
+                return std::optional<uint32_t>();
+            c = dateQueue_.top().node;
+            dateQueue_.pop();
         }
+        if (flags_[c] & Start) {
+            auto k = key(c);
+            if (!k.ok())
+                return fail(std::move(k).error().context("get_gen_and_committer_time " + hex(c)));
+            if (auto st = countTo(k->generation); !st.ok())
+                return fail(std::move(st).error());
+        }
+        if (!(flags_[c] & HasIndegree))
+            return fail(Error("find indegree for " + hex(c)));
+        // Anything else is a start with children still to come, or one already handed out.
+        if (indegree_[c] == 1)
+            break;
+    }
+    indegree_[c] = 0;
+    auto parents = parentsOf(c);
+    if (!parents.ok())
+        return fail(std::move(parents).error().context("get commit parents for " + hex(c)));
+    lastParents_.assign(parents->begin(), parents->end());
+    for (const uint32_t p : lastParents_) {
+        auto k = key(p);
+        if (!k.ok())
+            return fail(std::move(k).error().context("get_gen_and_committer_time " + hex(p)));
+        if (auto st = countTo(k->generation); !st.ok())
+            return fail(std::move(st).error());
         if (!(flags_[p] & HasIndegree))
             return fail(Error("find indegree for " + hex(p)));
         if (--indegree_[p] == 1) {
-            if (auto st = loadParents(p); !st.ok())
+            if (auto st = pushOutput(p); !st.ok())
                 return fail(std::move(st).error().context("get commit parents for " + hex(p)));
-            pushOutput(p);
         }
     }
     return std::optional<uint32_t>(c);

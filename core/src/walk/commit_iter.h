@@ -1,7 +1,7 @@
 #pragma once
 
 #include "walk/commit_source.h"
-#include "walk/oid_index_map.h"
+#include "utils/oid_index_map.h"
 
 #include <queue>
 #include <span>
@@ -11,7 +11,8 @@ namespace bt {
 
 // Hands out commits in topological order (never a commit before a child of it that the walk
 // reaches), using generation numbers to visit only the history that decides the next commit.
-// Commits are numbered densely in the order the walk meets them.
+// Commits of the source's commit graph are numbered by their graph position and read straight
+// from it; any other commit gets a number after those, in the order the walk meets it.
 class CommitIter {
 public:
     enum class Order { Graph, Date };
@@ -24,23 +25,17 @@ public:
     // The next commit, or nothing at the end of the walk.
     Result<std::optional<uint32_t>> next();
 
-    const Oid& id(uint32_t node) const { return ids_[node]; }
-    std::span<const uint32_t> parents(uint32_t node) const
-    {
-        return {parentPool_.data() + parentBegin_[node], parentCount_[node]};
-    }
-    size_t nodeCount() const { return ids_.size(); }
+    Oid id(uint32_t node) const;
+    // The parents of the commit handed out last.
+    std::span<const uint32_t> lastParents() const { return lastParents_; }
     // The number of a commit the walk has met, or OidIndexMap::kNone.
-    uint32_t find(const Oid& id) const { return index_.find(id); }
+    uint32_t find(const Oid& id) const;
 
 private:
     enum Flag : uint8_t {
-        Known = 1,
         ParentsLoaded = 2, // every parent has its generation and time
-        Explored = 4,
         Queued = 8,
         HasInfo = 16,
-        ParentsProcessed = 32,
         HasIndegree = 64,
         Start = 128,
     };
@@ -49,45 +44,60 @@ private:
         int64_t time;
         uint32_t node;
     };
+    struct DateItem {
+        int64_t time;
+        uint32_t node;
+    };
     struct GenLess {
-        const std::vector<Oid>* ids;
+        const CommitIter* iter;
         bool operator()(const GenItem& a, const GenItem& b) const;
     };
     struct DateLess {
         const CommitIter* iter;
-        bool operator()(uint32_t a, uint32_t b) const;
+        bool operator()(const DateItem& a, const DateItem& b) const;
     };
 
+    bool inGraph(uint32_t node) const { return node < graphCount_; }
+    const uint8_t* idBytes(uint32_t node) const;
+    std::string hex(uint32_t node) const { return formatOidHex(id(node)); }
     uint32_t nodeFor(const Oid& id);
     Status loadInfo(uint32_t node);
     Status loadParents(uint32_t node);
-    void processParents(uint32_t node);
+    Result<GraphKey> key(uint32_t node) const;
+    Result<GenItem> genItem(uint32_t node) const;
+    // The node's parents; graph nodes share one buffer, valid until the next call.
+    Result<std::span<const uint32_t>> parentsOf(uint32_t node);
     Status computeIndegrees(uint64_t cutoff);
-    Status exploreTo(uint64_t generation);
-    void pushOutput(uint32_t node);
-    GenItem genItem(uint32_t node) const { return {generation_[node], time_[node], node}; }
-    std::string hex(uint32_t node) const { return formatOidHex(ids_[node]); }
+    Status pushOutput(uint32_t node);
 
     CommitSource& source_;
+    const CommitGraph* graph_;
+    uint32_t graphCount_;
     Order order_;
     CommitFacts facts_; // reused lookup buffer
+    std::vector<uint32_t> graphParents_;
+    std::vector<uint32_t> lastParents_;
 
-    std::vector<Oid> ids_;
-    OidIndexMap index_;
-    std::vector<uint64_t> generation_;
-    std::vector<int64_t> time_;
+    // Per commit the walk may meet: the graph's first, then the others.
     std::vector<uint8_t> flags_;
     // 32 bits: a commit may have far more children than 16 bits count.
     std::vector<uint32_t> indegree_;
+
+    // Commits outside the graph, indexed by node - graphCount_.
+    std::vector<Oid> extraIds_;
+    OidIndexMap extraIndex_;
+    std::vector<uint64_t> extraGeneration_;
+    std::vector<int64_t> extraTime_;
     std::vector<uint32_t> parentBegin_;
     std::vector<uint32_t> parentCount_;
     std::vector<uint32_t> parentPool_;
 
     std::vector<uint32_t> stack_;
-    std::priority_queue<uint32_t, std::vector<uint32_t>, DateLess> dateQueue_;
-    std::priority_queue<GenItem, std::vector<GenItem>, GenLess> exploreQueue_;
+    std::priority_queue<DateItem, std::vector<DateItem>, DateLess> dateQueue_;
     std::priority_queue<GenItem, std::vector<GenItem>, GenLess> indegreeQueue_;
-    uint64_t minGeneration_ = kInfiniteGeneration;
+    // In-degrees are complete for every commit of at least this generation; above every
+    // generation until the first computation.
+    uint64_t minGeneration_ = UINT64_MAX;
 };
 
 } // namespace bt

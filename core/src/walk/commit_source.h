@@ -1,5 +1,6 @@
 #pragma once
 
+#include "object_db/commit_graph/commit_graph.h"
 #include "utils/oid.h"
 #include "utils/result.h"
 
@@ -27,6 +28,11 @@ public:
     virtual Result<int64_t> committerTime(const Oid& id) = 0;
     // Commits of a shallow clone's boundary are walked without parents.
     virtual bool isShallow(const Oid& id) const = 0;
+    // A commit graph whose positions the walks may use to number its commits instead of asking
+    // `lookup` about each; none by default.
+    virtual const CommitGraph* graph() const { return nullptr; }
+    // True once the cache behind the source was released: reading the graph then fails as well.
+    virtual bool released() const { return false; }
 };
 
 } // namespace bt

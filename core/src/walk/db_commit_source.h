@@ -16,6 +16,8 @@ public:
     Status lookup(const Oid& id, CommitFacts& out) override;
     Result<int64_t> committerTime(const Oid& id) override;
     bool isShallow(const Oid& id) const override { return !db_.shallow().empty() && db_.shallow().count(id); }
+    const CommitGraph* graph() const override { return db_.commit_graph() ? &*db_.commit_graph() : nullptr; }
+    bool released() const override { return cache_.expired(); }
 
 private:
     const ObjectDb& db_;

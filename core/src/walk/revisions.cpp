@@ -18,11 +18,12 @@ Status startIter(CommitIter& iter, const std::string& gitDir, const std::vector<
     return iter.start(starts).context("iter commits in '" + gitDir + "'");
 }
 
+// `node` is the commit the iterator handed out last.
 void append(RevisionList& list, const CommitIter& iter, uint32_t node)
 {
     list.offsets.push_back(uint32_t(list.oids.size()));
     list.oids.push_back(iter.id(node));
-    for (uint32_t p : iter.parents(node))
+    for (uint32_t p : iter.lastParents())
         list.oids.push_back(iter.id(p));
 }
 
@@ -83,7 +84,7 @@ Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::st
         const bool inFirst = first.erase(c) > 0;
         const bool inSecond = second.erase(c) > 0;
         append(list, iter, c);
-        const auto parents = iter.parents(c);
+        const auto parents = iter.lastParents();
         if (inFirst && inSecond)
             break;
         if (inFirst || inSecond) {
@@ -117,7 +118,7 @@ Result<RevisionList> get_revisions_range(CommitSource& source, const std::string
         if (inFirst && inSecond)
             break;
         if (inFirst || inSecond) {
-            const auto parents = iter.parents(c);
+            const auto parents = iter.lastParents();
             (inFirst ? firstSet : secondSet).insert(parents.begin(), parents.end());
         }
     }
@@ -146,7 +147,7 @@ Result<Oid> find_revision(CommitSource& source, const std::string& gitDir, const
             mine = it->second;
         if (iter.id(c) == target)
             return onPreferred && !pending.empty() ? preferred : iter.id(mine.origin);
-        for (uint32_t p : iter.parents(c)) {
+        for (uint32_t p : iter.lastParents()) {
             if (onPreferred)
                 pending.insert(p);
             auto [it, inserted] = attribution.try_emplace(p, Attribution{mine.origin, mine.distance + 1});

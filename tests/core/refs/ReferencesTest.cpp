@@ -74,6 +74,21 @@ TEST(References, LooseAndPackedEqualGit)
     EXPECT_EQ(noTags.lines, gitRefs(repo, {"refs/heads", "refs/remotes", "refs/stash"}));
 }
 
+// Peeling answers from the commit graph and from what earlier listings peeled; a tag moved to
+// another object must still be peeled afresh.
+TEST(References, RepeatedListingsWithCommitGraphEqualGit)
+{
+    TestRepo repo = makeHistoryRepo();
+    repo.writeCommitGraph();
+    EXPECT_EQ(listRefs(repo).lines, gitRefs(repo));
+    EXPECT_EQ(listRefs(repo).lines, gitRefs(repo));
+    repo.git({"tag", "-f", "-a", "loose-annotated", "-m", "moved", "HEAD~2"});
+    repo.git({"tag", "-f", "loose-light", "v1.0"});
+    const Listed moved = listRefs(repo);
+    ASSERT_EQ(moved.status.rawValue, BT_OK) << moved.error;
+    EXPECT_EQ(moved.lines, gitRefs(repo));
+}
+
 TEST(References, SkippedFilesAndFingerprint)
 {
     TestRepo repo;

@@ -160,6 +160,57 @@ TEST_P(RevisionsTest, AllReferencesEqualGit)
 
 INSTANTIATE_TEST_SUITE_P(CommitGraph, RevisionsTest, ::testing::Bool());
 
+// Starts far apart in generation, some reached by others: with a commit graph the walk counts
+// in-degrees only as deep as the next commit needs, and must still list what git lists.
+TEST(Revisions, StartsAcrossGenerationsKeepGitsOrder)
+{
+    TestRepo repo;
+    for (int i = 0; i < 24; ++i) {
+        repo.commit("main " + std::to_string(i));
+        if (i == 1)
+            repo.tag("old");
+        if (i == 5 || i == 12)
+            repo.branch("side" + std::to_string(i));
+        if (i == 8) {
+            repo.branch("skewed");
+            repo.tag("mid");
+        }
+        if (i == 16) {
+            repo.checkout("side12");
+            repo.commit("side 12 work");
+            repo.checkout("main");
+            repo.merge({"side12"}, "merge side 12");
+        }
+    }
+    repo.checkout("side5");
+    repo.commit("side 5 one");
+    repo.commit("side 5 two");
+    // A child older than the start it grows from: that start comes up while its child waits.
+    repo.checkout("skewed");
+    const std::string past = "@1600000000 +0000";
+    ASSERT_EQ(runProgram({"git", "commit", "-q", "--allow-empty", "-m", "skewed clock"}, repo.path(), {},
+                         {{"GIT_AUTHOR_DATE", past}, {"GIT_COMMITTER_DATE", past}})
+                  .exitCode,
+              0);
+    repo.checkout("main");
+    const auto starts = allRefTips(repo);
+    std::vector<std::string> gitArgs{"rev-list", "--topo-order"};
+    gitArgs.insert(gitArgs.end(), starts.begin(), starts.end());
+
+    // Without generations every in-degree is counted before the first commit comes out.
+    const Walked counted = walk(repo, starts);
+    const Walked countedByDate = walk(repo, starts, inDateOrder());
+    repo.writeCommitGraph();
+    const Walked lazy = walk(repo, starts);
+    const Walked lazyByDate = walk(repo, starts, inDateOrder());
+    ASSERT_EQ(lazy.status.rawValue, BT_OK) << lazy.error;
+    EXPECT_EQ(ids(lazy), repo.lines(gitArgs));
+    EXPECT_EQ(ids(counted), ids(lazy));
+    gitArgs[1] = "--date-order";
+    EXPECT_EQ(ids(lazyByDate), repo.lines(gitArgs));
+    EXPECT_EQ(ids(countedByDate), ids(lazyByDate));
+}
+
 TEST(Revisions, PagesAndRequiredCommits)
 {
     TestRepo repo;
@@ -214,26 +265,39 @@ TEST(Revisions, StartsAndFailures)
 namespace {
 
 // Releases the cache record after a number of lookups, as a caller that frees its handle while
-// a walk runs.
+// a walk runs. With the graph handed on, the walk reads commits from it and only asks whether
+// the cache is still there.
 class ReleasingSource : public bt::CommitSource {
 public:
-    ReleasingSource(const bt::ObjectDb& db, std::shared_ptr<bt::CommitInfoCache> cache, int lookups)
-        : inner_(db, cache), cache_(std::move(cache)), left_(lookups)
+    ReleasingSource(const bt::ObjectDb& db, std::shared_ptr<bt::CommitInfoCache> cache, int lookups, bool useGraph)
+        : inner_(db, cache), cache_(std::move(cache)), left_(lookups), useGraph_(useGraph)
     {
     }
     bt::Status lookup(const bt::Oid& id, bt::CommitFacts& out) override
     {
-        if (--left_ == 0)
-            cache_.reset();
+        countDown();
         return inner_.lookup(id, out);
     }
     bt::Result<int64_t> committerTime(const bt::Oid& id) override { return inner_.committerTime(id); }
     bool isShallow(const bt::Oid& id) const override { return inner_.isShallow(id); }
+    const bt::CommitGraph* graph() const override { return useGraph_ ? inner_.graph() : nullptr; }
+    bool released() const override
+    {
+        countDown();
+        return inner_.released();
+    }
 
 private:
+    void countDown() const
+    {
+        if (--left_ == 0)
+            cache_.reset();
+    }
+
     bt::DbCommitSource inner_;
-    std::shared_ptr<bt::CommitInfoCache> cache_;
-    int left_;
+    mutable std::shared_ptr<bt::CommitInfoCache> cache_;
+    mutable int left_;
+    bool useGraph_;
 };
 
 } // namespace
@@ -245,13 +309,15 @@ TEST(Revisions, ReleasedCacheEndsTheWalkAsCanceled)
     repo.writeCommitGraph();
     auto db = bt::ObjectDb::open(repo.gitDir(), true);
     ASSERT_TRUE(db.ok());
-    ReleasingSource source(*db, std::make_shared<bt::CommitInfoCache>("test"), 8);
-    bt::RevisionQuery query;
-    query.starts = {*bt::parseOid(commits[0])};
-    query.pageSize = 100;
-    auto list = bt::get_revisions(source, repo.gitDir(), query);
-    ASSERT_FALSE(list.ok());
-    EXPECT_TRUE(list.error().isCanceled()) << list.error().text();
+    for (bool useGraph : {false, true}) {
+        ReleasingSource source(*db, std::make_shared<bt::CommitInfoCache>("test"), 8, useGraph);
+        bt::RevisionQuery query;
+        query.starts = {*bt::parseOid(commits[0])};
+        query.pageSize = 100;
+        auto list = bt::get_revisions(source, repo.gitDir(), query);
+        ASSERT_FALSE(list.ok()) << useGraph;
+        EXPECT_TRUE(list.error().isCanceled()) << list.error().text();
+    }
 }
 
 TEST(Revisions, OfCommitAndRange)

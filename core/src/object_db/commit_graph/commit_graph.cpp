@@ -187,90 +187,94 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path)
 CommitGraph::CommitGraph(std::vector<CommitGraphFile> files) : files_(std::move(files))
 {
     correctedDates_ = true;
-    for (const CommitGraphFile& file : files_)
-        correctedDates_ = correctedDates_ && file.generation_data_range.has_value();
-}
-
-Result<CommitGraph::Located> CommitGraph::locate(uint64_t position, const char* what) const
-{
     for (const CommitGraphFile& file : files_) {
-        if (position < file.commit_count())
-            return Located{&file, uint32_t(position)};
-        position -= file.commit_count();
+        correctedDates_ = correctedDates_ && file.generation_data_range.has_value();
+        commitCount_ += file.commit_count();
     }
-    return Error(std::string(what) + n(position));
 }
 
-Result<Oid> CommitGraph::oid_at_position(uint64_t position) const
+CommitGraph::Located CommitGraph::locateValid(uint32_t position) const
 {
-    BT_TRY_ASSIGN(Located at, locate(position, "find oid at "));
-    const ByteRange& range = at.file->oid_lookup_range;
-    const uint64_t end = range.start + 20ull * (uint64_t(at.local) + 1);
-    if (range.end < end)
-        return conditionFailed("self.oid_lookup_range.end >= oid_range.end", range.end, end);
-    Oid id;
-    std::memcpy(id.data(), at.file->mapping.data() + end - 20, 20);
-    return id;
+    const CommitGraphFile* file = files_.data();
+    while (position >= file->commit_count()) {
+        position -= file->commit_count();
+        ++file;
+    }
+    return Located{file, position};
 }
 
-Result<std::optional<GraphCommit>> CommitGraph::find_commit(const Oid& id) const
+const uint8_t* CommitGraph::oid_bytes(uint32_t position) const
 {
+    const Located at = locateValid(position);
+    return at.file->mapping.data() + at.file->oid_lookup_range.start + 20ull * at.local;
+}
+
+std::optional<uint32_t> CommitGraph::position_of(const Oid& id) const
+{
+    uint32_t base = 0;
     for (const CommitGraphFile& file : files_) {
         const uint8_t b = id[0];
         uint32_t lo = b == 0 ? 0 : file.fanout[b - 1];
         uint32_t hi = file.fanout[b];
-        if (hi > file.commit_count() || lo > hi)
-            continue;
-        const uint8_t* ids = file.mapping.data() + file.oid_lookup_range.start;
-        while (lo < hi) {
-            const uint32_t mid = lo + (hi - lo) / 2;
-            const int cmp = std::memcmp(id.data(), ids + 20ull * mid, 20);
-            if (cmp == 0) {
-                GraphCommit commit;
-                const uint8_t* base = file.mapping.data();
-                const ByteRange& data = file.commit_data_range;
-                const uint64_t entryEnd = data.start + EntrySize * (uint64_t(mid) + 1);
-                if (data.end < entryEnd)
-                    return conditionFailed("self.commit_data_range.end >= commit_data_entry_range.end", data.end,
-                                           entryEnd);
-                const uint8_t* entry = base + entryEnd - EntrySize;
-                const uint32_t parent1 = readBe32(entry + 20);
-                const uint32_t parent2 = readBe32(entry + 24);
-                const uint32_t high = readBe32(entry + 28);
-                const uint64_t time = (uint64_t(high & 3) << 32) | readBe32(entry + 32);
-                commit.committer_time = int64_t(time);
-                if (correctedDates_) {
-                    const ByteRange& gen = *file.generation_data_range;
-                    const uint32_t offset = readBe32(base + gen.start + 4ull * mid);
-                    if (offset & 0x80000000u) {
-                        if (!file.generation_data_overflow_range)
-                            return Error("commit-graph requires overflow generation data but has none");
-                        const ByteRange& over = *file.generation_data_overflow_range;
-                        const uint64_t at = over.start + 8ull * (offset & 0x7FFFFFFFu);
-                        if (at + 8 > over.end)
-                            return Error("generation overflow entry " + n(offset & 0x7FFFFFFFu) +
-                                         " lies outside its chunk");
-                        commit.generation = time + readBe64(base + at);
-                    } else {
-                        commit.generation = time + offset;
-                    }
-                } else {
-                    commit.generation = high >> 2;
-                }
-                BT_TRY(read_parents(file, parent1, parent2, commit.parents));
-                return std::optional<GraphCommit>(std::move(commit));
+        if (hi <= file.commit_count() && lo <= hi) {
+            const uint8_t* ids = file.mapping.data() + file.oid_lookup_range.start;
+            while (lo < hi) {
+                const uint32_t mid = lo + (hi - lo) / 2;
+                const int cmp = std::memcmp(id.data(), ids + 20ull * mid, 20);
+                if (cmp == 0)
+                    return base + mid;
+                if (cmp > 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
             }
-            if (cmp > 0)
-                lo = mid + 1;
-            else
-                hi = mid;
         }
+        base += file.commit_count();
     }
-    return std::optional<GraphCommit>();
+    return std::nullopt;
 }
 
-Status CommitGraph::read_parents(const CommitGraphFile& file, uint32_t first, uint32_t second, OidList& out) const
+Result<const uint8_t*> CommitGraph::entry(const Located& at) const
 {
+    const ByteRange& data = at.file->commit_data_range;
+    const uint64_t entryEnd = data.start + EntrySize * (uint64_t(at.local) + 1);
+    if (data.end < entryEnd)
+        return conditionFailed("self.commit_data_range.end >= commit_data_entry_range.end", data.end, entryEnd);
+    return at.file->mapping.data() + entryEnd - EntrySize;
+}
+
+Result<GraphKey> CommitGraph::key_at(uint32_t position) const
+{
+    const Located at = locateValid(position);
+    BT_TRY_ASSIGN(const uint8_t* e, entry(at));
+    const uint32_t high = readBe32(e + 28);
+    const uint64_t time = (uint64_t(high & 3) << 32) | readBe32(e + 32);
+    GraphKey key{high >> 2, int64_t(time)};
+    if (!correctedDates_)
+        return key;
+    const CommitGraphFile& file = *at.file;
+    const uint8_t* base = file.mapping.data();
+    const uint32_t offset = readBe32(base + file.generation_data_range->start + 4ull * at.local);
+    if (!(offset & 0x80000000u)) {
+        key.generation = time + offset;
+        return key;
+    }
+    if (!file.generation_data_overflow_range)
+        return Error("commit-graph requires overflow generation data but has none");
+    const ByteRange& over = *file.generation_data_overflow_range;
+    const uint64_t overflowAt = over.start + 8ull * (offset & 0x7FFFFFFFu);
+    if (overflowAt + 8 > over.end)
+        return Error("generation overflow entry " + n(offset & 0x7FFFFFFFu) + " lies outside its chunk");
+    key.generation = time + readBe64(base + overflowAt);
+    return key;
+}
+
+Status CommitGraph::parents_at(uint32_t position, std::vector<uint32_t>& out) const
+{
+    out.clear();
+    const Located at = locateValid(position);
+    BT_TRY_ASSIGN(const uint8_t* e, entry(at));
+    const uint32_t first = readBe32(e + 20), second = readBe32(e + 24);
     const bool firstNone = first == ParentNone, secondNone = second == ParentNone;
     const bool firstExtra = !firstNone && (first & ParentExtra), secondExtra = !secondNone && (second & ParentExtra);
     if (firstNone && !secondNone)
@@ -278,30 +282,50 @@ Status CommitGraph::read_parents(const CommitGraphFile& file, uint32_t first, ui
     if (firstExtra)
         return Error(secondNone ? "Incorrect parents: Extra-None"
                                 : secondExtra ? "Incorrect parents: Extra-Extra" : "Incorrect parents: Extra-Index");
+    auto add = [&](uint32_t parent) -> Status {
+        if (parent >= commitCount_)
+            return Error("find oid at " + n(parent - commitCount_));
+        out.push_back(parent);
+        return success();
+    };
     if (firstNone)
         return success();
-    BT_TRY_ASSIGN(Oid parent, oid_at_position(first));
-    out.push_back(parent);
+    BT_TRY(add(first));
     if (secondNone)
         return success();
-    if (!secondExtra) {
-        BT_TRY_ASSIGN(Oid other, oid_at_position(second));
-        out.push_back(other);
-        return success();
-    }
-    if (!file.extra_edge_list_range)
+    if (!secondExtra)
+        return add(second);
+    if (!at.file->extra_edge_list_range)
         return Error("commit-graph requires extra edge chunk but has none");
-    const ByteRange& edges = *file.extra_edge_list_range;
+    const ByteRange& edges = *at.file->extra_edge_list_range;
     for (uint64_t index = second & ~ParentExtra;; ++index) {
         const uint64_t end = edges.start + 4 * (index + 1);
         if (edges.end < end)
             return conditionFailed("extra_edge_list_range.end >= entry_data_range.end", edges.end, end);
-        const uint32_t edge = readBe32(file.mapping.data() + end - 4);
-        BT_TRY_ASSIGN(Oid extra, oid_at_position(edge & ~ParentExtra));
-        out.push_back(extra);
+        const uint32_t edge = readBe32(at.file->mapping.data() + end - 4);
+        BT_TRY(add(edge & ~ParentExtra));
         if (edge & ParentExtra)
             return success();
     }
+}
+
+Result<std::optional<GraphCommit>> CommitGraph::find_commit(const Oid& id) const
+{
+    const std::optional<uint32_t> position = position_of(id);
+    if (!position)
+        return std::optional<GraphCommit>();
+    BT_TRY_ASSIGN(GraphKey key, key_at(*position));
+    std::vector<uint32_t> parents;
+    BT_TRY(parents_at(*position, parents));
+    GraphCommit commit;
+    commit.generation = key.generation;
+    commit.committer_time = key.committer_time;
+    for (uint32_t parent : parents) {
+        Oid parentId;
+        std::memcpy(parentId.data(), oid_bytes(parent), 20);
+        commit.parents.push_back(parentId);
+    }
+    return std::optional<GraphCommit>(std::move(commit));
 }
 
 } // namespace bt

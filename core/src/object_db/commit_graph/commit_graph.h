@@ -41,6 +41,11 @@ struct GraphCommit {
     int64_t committer_time = 0;
 };
 
+struct GraphKey {
+    uint64_t generation = 0;
+    int64_t committer_time = 0;
+};
+
 // The graph of an object database: one file, or the layers of a chain, base first. Global
 // positions count through the layers in order.
 class CommitGraph {
@@ -48,6 +53,16 @@ public:
     explicit CommitGraph(std::vector<CommitGraphFile> files);
 
     Result<std::optional<GraphCommit>> find_commit(const Oid& id) const;
+
+    // Commits addressed by their global position, as the walks number them.
+    uint32_t commit_count() const { return commitCount_; }
+    std::optional<uint32_t> position_of(const Oid& id) const;
+    // `position` must be below commit_count().
+    const uint8_t* oid_bytes(uint32_t position) const;
+    Result<GraphKey> key_at(uint32_t position) const;
+    // Replaces `out` with the parents' positions, in parent order.
+    Status parents_at(uint32_t position, std::vector<uint32_t>& out) const;
+
     const std::vector<CommitGraphFile>& files() const { return files_; }
     // Corrected commit dates are used only when every layer has them.
     bool uses_corrected_dates() const { return correctedDates_; }
@@ -57,11 +72,11 @@ private:
         const CommitGraphFile* file;
         uint32_t local;
     };
-    Result<Located> locate(uint64_t position, const char* what) const;
-    Result<Oid> oid_at_position(uint64_t position) const;
-    Status read_parents(const CommitGraphFile& file, uint32_t first, uint32_t second, OidList& out) const;
+    Located locateValid(uint32_t position) const;
+    Result<const uint8_t*> entry(const Located& at) const;
 
     std::vector<CommitGraphFile> files_;
+    uint32_t commitCount_ = 0;
     bool correctedDates_ = false;
 };
 
