@@ -74,12 +74,18 @@ TEST(ObjectDb, ShallowList)
 {
     TestRepo repo(TestRepo::Kind::Bare);
     const std::string id(40, 'a');
-    writeFile(repo.gitDir() + "/shallow", std::string(40, 'B') + "\r\n" + id + " trailing\n" + std::string(39, 'c') + "\n");
+    // Appended, not concatenated: GCC 12 misreads `std::string(n, c) + literal` as an overflow.
+    const std::string shallow = repo.gitDir() + "/shallow";
+    std::string lines(40, 'B');
+    lines.append("\r\n").append(id).append(" trailing\n").append(39, 'c').append("\n");
+    writeFile(shallow, lines);
     auto db = bt::ObjectDb::open(repo.gitDir(), false);
     ASSERT_TRUE(db.ok()) << db.error().text();
     EXPECT_EQ(db->shallow().size(), 2u);
     EXPECT_TRUE(db->shallow().count(krel::test::oid(id)));
-    writeFile(repo.gitDir() + "/shallow", std::string(39, 'a') + "x\n");
+    std::string badLine(39, 'a');
+    badLine.append("x\n");
+    writeFile(shallow, badLine);
     auto bad = bt::ObjectDb::open(repo.gitDir(), false);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().text(), "read 'shallow' file: invalid hex value");
