@@ -215,11 +215,15 @@ std::string TestRepo::git(const std::vector<std::string>& args, std::string_view
     return r.out;
 }
 
+void writeFile(const std::string& path, std::string_view content)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
 void TestRepo::write(std::string_view relative, std::string_view content)
 {
-    const fs::path p = fs::path(path_) / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
+    writeFile((fs::path(path_) / relative).string(), content);
 }
 
 void TestRepo::remove(std::string_view relative) { fs::remove_all(fs::path(path_) / relative); }

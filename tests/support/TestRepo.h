@@ -21,6 +21,9 @@ struct RunResult {
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& cwd, std::string_view input = {},
                      const std::map<std::string, std::string>& extraEnv = {});
 
+// Writes `content` to `path` as it is, making the parent folders first.
+void writeFile(const std::string& path, std::string_view content);
+
 // A private temporary folder, removed with everything in it when the object goes.
 class TempDir {
 public:

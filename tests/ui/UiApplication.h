@@ -3,8 +3,10 @@
 // One QApplication for the interface tests, on the offscreen platform unless told otherwise.
 
 #include <QApplication>
+#include <QTest>
 
 #include <cstdlib>
+#include <functional>
 
 namespace krel::test {
 
@@ -21,6 +23,12 @@ inline QApplication& uiApplication()
         return application;
     }();
     return *app;
+}
+
+// Runs queued main-thread work until `condition` holds or the time is up.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 } // namespace krel::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 using krel::test::lastError;
+using krel::test::writeFile;
 
 namespace {
 
@@ -21,11 +22,6 @@ struct Parsed {
     // (name, subsection) per section with its variables.
     std::vector<std::pair<std::pair<std::string, std::string>, Entries>> sections;
 };
-
-void writeFile(const std::string& path, std::string_view text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 Parsed parseFile(const std::string& path)
 {

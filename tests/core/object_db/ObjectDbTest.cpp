@@ -12,15 +12,10 @@
 #include <fstream>
 
 using krel::test::TestRepo;
+using krel::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 bool canRead(const bt::ObjectDb& db, const std::string& hex)
 {

@@ -54,8 +54,6 @@ std::vector<std::string> gitRefs(TestRepo& repo, const std::vector<std::string>&
     return out;
 }
 
-void writeFile(const std::string& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
-
 } // namespace
 
 TEST(References, LooseAndPackedEqualGit)

@@ -13,6 +13,7 @@
 #include <vector>
 
 using krel::test::lastError;
+using krel::test::writeFile;
 
 namespace {
 
@@ -39,8 +40,6 @@ std::string readFile(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
-
-void writeFile(const std::string& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
 Loaded load(const std::string& path)
 {

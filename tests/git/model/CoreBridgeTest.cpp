@@ -1,4 +1,5 @@
 #include "Extensions/Bt/BtError.h"
+#include "support/ShaText.h"
 #include "Extensions/Bt/BtRecords.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/GitModule.h"
@@ -13,14 +14,12 @@
 using krel::ResultError;
 using krel::test::LogCapture;
 using krel::test::TestRepo;
+using krel::test::q;
+using krel::test::sha;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 std::shared_ptr<GitModule> moduleOf(TestRepo& repo) { return std::make_shared<GitModule>(q(repo.path()), q(repo.gitDir())); }
-
-Sha sha(const std::string& hex) { return *Sha::fromString(q(hex)); }
 
 // A walk from every branch tip through the core, turned into a storage by the bridge.
 RevisionStoragePtr walkAll(TestRepo& repo, const CommitGraphCache& cache)

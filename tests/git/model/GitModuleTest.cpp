@@ -1,4 +1,5 @@
 #include "Git/GitModule.h"
+#include "support/ShaText.h"
 #include "support/TestRepo.h"
 
 #include <QDir>
@@ -9,10 +10,9 @@
 
 using krel::test::TempDir;
 using krel::test::TestRepo;
+using krel::test::q;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 struct RevParse {
     QString top, gitDir, commonDir;

@@ -1,4 +1,5 @@
 #include "Extensions/Bt/BtRecords.h"
+#include "support/ShaText.h"
 #include "Git/RepositoryStashes.h"
 #include "Git/RevisionStorage.h"
 #include "support/TestRepo.h"
@@ -8,10 +9,9 @@
 #include <sstream>
 
 using krel::test::TestRepo;
+using krel::test::sha;
 
 namespace {
-
-Sha sha(const std::string& hex) { return *Sha::fromString(QByteArrayView(hex.data(), qsizetype(hex.size()))); }
 
 Sha shaOf(int n) { return Sha{uint32_t(n), 0, 0, 0, 0}; }
 

@@ -1,14 +1,14 @@
 #include "Git/ReferenceStorage.h"
+#include "support/ShaText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 using Pair = ReferenceStorage::UpstreamTrackingReference;
 using krel::test::LogCapture;
+using krel::test::shaOf;
 
 namespace {
-
-Sha shaOf(char digit) { return *Sha::fromString(QString(40, QChar::fromLatin1(digit))); }
 
 ReferenceStorage::Table table(const QStringList& refs)
 {

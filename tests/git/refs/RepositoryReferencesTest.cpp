@@ -1,14 +1,14 @@
 #include "Git/RepositoryReferences.h"
+#include "support/ShaText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 using krel::test::LogCapture;
+using krel::test::shaOf;
 using State = ReferenceFilterState;
 
 namespace {
-
-Sha shaOf(char digit) { return *Sha::fromString(QString(40, QChar::fromLatin1(digit))); }
 
 ReferenceStoragePtr storageOf(const QList<std::pair<QString, char>>& refs, const std::optional<Head>& head = std::nullopt,
                               const QList<QDateTime>& dates = {})

@@ -1,4 +1,5 @@
 #include "RevisionListRepository.h"
+#include "support/ShaText.h"
 #include "UI/RevisionsDataSource.h"
 #include "ui/UiApplication.h"
 #include "Jobs/JobQueue.h"
@@ -11,9 +12,6 @@
 using namespace krel::test;
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-Sha sha(const std::string& hex) { return *Sha::fromString(q(hex)); }
 
 // Branches, a merge, an octopus merge, tags and two stashes on one commit.
 void buildHistory(TestRepo& repo)

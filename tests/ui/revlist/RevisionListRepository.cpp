@@ -7,16 +7,11 @@
 #include "Git/ReferenceStorage.h"
 #include "Git/RepositoryReferences.h"
 #include "bt.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include "support/ShaText.h"
 
 namespace krel::test {
 
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 ReferenceStorage::Table readTable(const TestRepo& repo)
 {
@@ -103,19 +98,6 @@ LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter, const
 RevisionsDataSource::HeadersLoader coreHeadersLoader()
 {
     return loadRevisionHeaders;
-}
-
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 } // namespace krel::test

@@ -7,6 +7,7 @@
 #include "Git/RepositoryData.h"
 #include "UI/RevisionsDataSource.h"
 #include "support/TestRepo.h"
+#include "ui/UiApplication.h"
 
 #include <QStringList>
 
@@ -23,8 +24,5 @@ LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter = {}, 
 
 // Headers through the core, as the application reads them.
 RevisionsDataSource::HeadersLoader coreHeadersLoader();
-
-// Runs queued main-thread work until `done` holds or a few seconds pass.
-bool waitFor(const std::function<bool()>& done);
 
 } // namespace krel::test

@@ -1,4 +1,5 @@
 #include "Controls/RevisionListGraphPainter.h"
+#include "support/ShaText.h"
 #include "Controls/RevisionTableView.h"
 #include "Controls/RevisionTextDelegate.h"
 #include "Jobs/JobQueue.h"
@@ -13,8 +14,6 @@
 using namespace krel::test;
 
 namespace {
-
-Sha sha(const std::string& hex) { return *Sha::fromString(QString::fromStdString(hex)); }
 
 // main with a merged feature branch, a fix branch left open, a tag and a stash.
 void buildBranches(TestRepo& repo)

@@ -1,4 +1,5 @@
 #include "TabTestSupport.h"
+#include "support/ShaText.h"
 
 #include "Controls/RevisionTableModel.h"
 #include "Controls/RevisionTableView.h"
@@ -13,11 +14,6 @@
 
 namespace krel::test {
 namespace {
-
-Sha sha(const std::string& hex)
-{
-    return *Sha::fromString(QString::fromStdString(hex));
-}
 
 class RevisionListTabTest : public TabTest {
 protected:
@@ -158,12 +154,6 @@ TEST_F(RevisionListTabTest, CollapsingAMergeKeepsTheSelectionAndFallsBackToTheFi
     controller->collapseMerge(sha(merge));
     EXPECT_EQ(selected(controller), QList<Sha>{sha(merge)});
 }
-
-} // namespace
-} // namespace krel::test
-
-namespace krel::test {
-namespace {
 
 TEST_F(RevisionListTabTest, StatusBarAndSearchBarStandAboveTheTableAndFollowTheFilter)
 {

@@ -27,11 +27,6 @@ QApplication& windowTestApplication()
     return *app;
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
 void WindowTest::SetUp()
 {
     windowTestApplication();

@@ -10,6 +10,7 @@
 #include "UI/WindowManager.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRepo.h"
+#include "ui/UiApplication.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,9 +22,6 @@
 namespace krel::test {
 
 QApplication& windowTestApplication();
-
-// Processes events until the condition holds; false after a generous wait.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000);
 
 class WindowTest : public ::testing::Test {
 protected:
