@@ -26,6 +26,8 @@ function(krel_test name dir)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   # Test files compiled in batches: most of their time goes to the same gtest and Qt templates.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A batch includes the test files, so GCC takes their anonymous fixtures for header types.
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   set(c_sources ${sources})
   list(FILTER c_sources INCLUDE REGEX "\\.c$")
   if(c_sources)
