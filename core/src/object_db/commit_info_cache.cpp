@@ -1,5 +1,6 @@
 #include "object_db/commit_info_cache.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace bt {
@@ -15,7 +16,6 @@ std::optional<CommitInfo> CommitInfoCache::find(const Oid& id) const
     CommitInfo info;
     for (size_t k = record.parentBegin; k < end; ++k)
         info.parents.push_back(parents_[k]);
-    info.generation = record.generation;
     info.committer_time = record.committerTime;
     return info;
 }
@@ -25,11 +25,50 @@ void CommitInfoCache::insert(const Oid& id, const CommitInfo& info)
     std::unique_lock lock(mutex_);
     if (index_.find(id) != OidIndexMap::kNone)
         return;
-    records_.push_back(Record{info.generation, info.committer_time, uint32_t(parents_.size())});
+    records_.push_back(Record{info.committer_time, uint32_t(parents_.size())});
     for (size_t k = 0; k < info.parents.size(); ++k)
         parents_.push_back(info.parents[k]);
     ids_.push_back(id);
     index_.insert(uint32_t(ids_.size() - 1));
+}
+
+void CommitInfoCache::insert(const CommitBatch& batch)
+{
+    std::unique_lock lock(mutex_);
+    uint32_t parentBegin = 0;
+    for (size_t i = 0; i < batch.ids.size(); ++i) {
+        const uint32_t parentEnd = batch.parentEnds[i];
+        if (index_.find(batch.ids[i]) == OidIndexMap::kNone) {
+            records_.push_back(
+                Record{batch.committerTimes[i], uint32_t(parents_.size())});
+            parents_.insert(parents_.end(), batch.parents.begin() + parentBegin, batch.parents.begin() + parentEnd);
+            ids_.push_back(batch.ids[i]);
+            index_.insert(uint32_t(ids_.size() - 1));
+        }
+        parentBegin = parentEnd;
+    }
+}
+
+bool CommitInfoCache::has_pack(const Oid& checksum) const
+{
+    std::shared_lock lock(mutex_);
+    return std::find(packs_.begin(), packs_.end(), checksum) != packs_.end();
+}
+
+void CommitInfoCache::add_pack(const Oid& checksum)
+{
+    std::unique_lock lock(mutex_);
+    if (std::find(packs_.begin(), packs_.end(), checksum) == packs_.end())
+        packs_.push_back(checksum);
+}
+
+void CommitBatch::add(const Oid& id, int64_t committerTime, const OidList& commitParents)
+{
+    ids.push_back(id);
+    committerTimes.push_back(committerTime);
+    for (size_t k = 0; k < commitParents.size(); ++k)
+        parents.push_back(commitParents[k]);
+    parentEnds.push_back(uint32_t(parents.size()));
 }
 
 } // namespace bt

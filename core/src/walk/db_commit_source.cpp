@@ -1,5 +1,7 @@
 #include "walk/db_commit_source.h"
 
+#include "object_db/pack_commits.h"
+
 namespace bt {
 
 Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
@@ -16,6 +18,13 @@ Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
 Result<int64_t> DbCommitSource::committerTime(const Oid& id)
 {
     return get_committer_time(db_, cache_, inflater_, id);
+}
+
+Status DbCommitSource::readAhead(const std::function<bool()>& canceled)
+{
+    if (db_.commit_graph())
+        return success();
+    return read_pack_commits(db_, cache_, canceled);
 }
 
 } // namespace bt
