@@ -49,6 +49,14 @@ void CommitInfoCache::insert(const CommitBatch& batch)
     }
 }
 
+void CommitInfoCache::reserve(size_t commits)
+{
+    std::unique_lock lock(mutex_);
+    ids_.reserve(ids_.size() + commits);
+    records_.reserve(records_.size() + commits);
+    parents_.reserve(parents_.size() + commits);
+}
+
 bool CommitInfoCache::has_pack(const Oid& checksum) const
 {
     std::shared_lock lock(mutex_);

@@ -117,6 +117,8 @@ Status read_pack_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache
                 return Error::canceled();
             if (cache->has_pack(pack.checksum()))
                 continue;
+            // Room for every object: pages of it that commits do not fill are never touched.
+            cache->reserve(pack.object_count());
         }
         BT_TRY(readPack(pack, weakCache, canceled));
         const std::shared_ptr<CommitInfoCache> cache = weakCache.lock();
