@@ -49,6 +49,12 @@ void CommitInfoCache::insert(const CommitBatch& batch)
     }
 }
 
+size_t CommitInfoCache::size() const
+{
+    std::shared_lock lock(mutex_);
+    return ids_.size();
+}
+
 void CommitInfoCache::reserve(size_t commits)
 {
     std::unique_lock lock(mutex_);

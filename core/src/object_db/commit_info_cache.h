@@ -51,6 +51,7 @@ public:
     bool has_pack(const Oid& checksum) const;
     void add_pack(const Oid& checksum);
     const std::string& label() const { return label_; }
+    size_t size() const;
 
 private:
     // Commits read from objects have no generation to keep.

@@ -41,6 +41,8 @@ public:
         (void)canceled;
         return success();
     }
+    // How many commits the last readAhead left at hand: a walk may make room for that many.
+    virtual size_t readAheadCount() const { return 0; }
 };
 
 } // namespace bt

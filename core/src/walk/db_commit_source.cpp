@@ -24,7 +24,10 @@ Status DbCommitSource::readAhead(const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
         return success();
-    return read_pack_commits(db_, cache_, canceled);
+    BT_TRY(read_pack_commits(db_, cache_, canceled));
+    if (const auto cache = cache_.lock())
+        readAheadCount_ = cache->size();
+    return success();
 }
 
 } // namespace bt

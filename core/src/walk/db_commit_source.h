@@ -21,11 +21,13 @@ public:
     // Without a commit graph every walk needs each reachable commit's parents before its first
     // commit comes out, so every commit of the packs is read on the work pool.
     Status readAhead(const std::function<bool()>& canceled) override;
+    size_t readAheadCount() const override { return readAheadCount_; }
 
 private:
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;
     Inflater inflater_;
+    size_t readAheadCount_ = 0;
 };
 
 } // namespace bt
