@@ -20,6 +20,19 @@ std::optional<CommitInfo> CommitInfoCache::find(const Oid& id) const
     return info;
 }
 
+bool CommitInfoCache::find(const Oid& id, std::vector<Oid>& parents, int64_t& committerTime) const
+{
+    std::shared_lock lock(mutex_);
+    const uint32_t at = index_.find(id);
+    if (at == OidIndexMap::kNone)
+        return false;
+    const Record& record = records_[at];
+    const size_t end = at + 1 < records_.size() ? records_[at + 1].parentBegin : parents_.size();
+    parents.assign(parents_.begin() + record.parentBegin, parents_.begin() + ptrdiff_t(end));
+    committerTime = record.committerTime;
+    return true;
+}
+
 void CommitInfoCache::insert(const Oid& id, const CommitInfo& info)
 {
     std::unique_lock lock(mutex_);

@@ -41,6 +41,8 @@ public:
     explicit CommitInfoCache(std::string label) : label_(std::move(label)), index_(ids_) {}
 
     std::optional<CommitInfo> find(const Oid& id) const;
+    // The same into the caller's buffers, for lookups one after another; false when absent.
+    bool find(const Oid& id, std::vector<Oid>& parents, int64_t& committerTime) const;
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);

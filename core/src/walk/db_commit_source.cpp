@@ -6,6 +6,11 @@ namespace bt {
 
 Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
 {
+    // Most lookups of a walk that read ahead are cache hits.
+    if (const auto cache = cache_.lock(); cache && cache->find(id, out.parents, out.committerTime)) {
+        out.generation = kInfiniteGeneration;
+        return success();
+    }
     BT_TRY_ASSIGN(CommitInfo info, get_commit_info(db_, cache_, inflater_, id));
     out.parents.clear();
     for (size_t i = 0; i < info.parents.size(); ++i)
