@@ -40,7 +40,8 @@ Pieces piecesByOffset(const PackFile& pack)
             end = std::max(end, *offset + 1);
     }
     const size_t pieces = std::max<size_t>(1, count / kObjectsPerPiece);
-    auto pieceOf = [&](uint64_t offset) { return size_t((unsigned __int128)offset * pieces / end); };
+    const uint64_t stride = (end + pieces - 1) / pieces;
+    auto pieceOf = [&](uint64_t offset) { return size_t(offset / stride); };
     out.begins.assign(pieces + 1, 0);
     for (const uint64_t offset : offsets)
         if (offset != UINT64_MAX)
