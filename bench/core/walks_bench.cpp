@@ -5,12 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -200,16 +200,21 @@ void BM_BehindAhead500(benchmark::State& state)
 }
 BENCHMARK(BM_BehindAhead500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long currentRssKb()
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+long statusKb(const std::string& key)
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+    return 0;
 }
 
 // Peak memory of one whole graph-order walk, per commit listed; run it alone in its process
-// (--benchmark_filter=WalkMemory) so that the peak is this walk's.
+// (--benchmark_filter=WalkMemory). `bytes_per_commit` is the walk's own peak, the references
+// read beforehand and the peak reset after them; `with_references` is the process's peak from
+// before the references were read.
 void BM_WalkMemory(benchmark::State& state)
 {
     const std::string dir = gitDir();
@@ -217,14 +222,21 @@ void BM_WalkMemory(benchmark::State& state)
         state.SkipWithError("BENCH_REPO is not set");
         return;
     }
-    const long before = currentRssKb();
+    const long start = statusKb("VmRSS");
     uint64_t commits = 0;
-    for (auto _ : state)
-        commits = walk(dir, kAllPages);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    long walkPeak = 0, peak = 0;
+    for (auto _ : state) {
+        const std::vector<BtOid> tips = referenceTips(dir);
+        const long referencesPeak = statusKb("VmHWM");
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
+        const long before = statusKb("VmRSS");
+        commits = walkFrom(dir, tips, kAllPages);
+        walkPeak = statusKb("VmHWM") - before;
+        peak = std::max(referencesPeak, statusKb("VmHWM")) - start;
+    }
     state.counters["commits"] = double(commits);
-    state.counters["bytes_per_commit"] = commits ? double(usage.ru_maxrss - before) * 1024.0 / double(commits) : 0;
+    state.counters["bytes_per_commit"] = commits ? double(walkPeak) * 1024.0 / double(commits) : 0;
+    state.counters["with_references"] = commits ? double(peak) * 1024.0 / double(commits) : 0;
 }
 BENCHMARK(BM_WalkMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

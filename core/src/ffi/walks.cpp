@@ -5,6 +5,9 @@
 #include "walk/db_commit_source.h"
 #include "walk/revisions.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace {
 
 using bt::Result;
@@ -27,11 +30,18 @@ BtResult writeRevisions(const Result<bt::RevisionList>& list, BtRevisions* out)
 {
     if (!list.ok())
         return bt::ffi::fail(list.error());
-    std::vector<BtOid> oids;
-    oids.reserve(list->oids.size());
-    for (const bt::Oid& id : list->oids)
-        oids.push_back(bt::oidToBt(id));
-    out->oids = bt::ffi::copyItems(oids, out->oid_count, out->oid_capacity);
+    // Converted straight into the C array: a whole history's ids are tens of megabytes.
+    if (list->oids.empty()) {
+        out->oids = bt::ffi::copyItems(std::vector<BtOid>(), out->oid_count, out->oid_capacity);
+    } else {
+        auto* oids = static_cast<BtOid*>(std::malloc(sizeof(BtOid) * list->oids.size()));
+        if (!oids)
+            throw std::bad_alloc();
+        for (size_t i = 0; i < list->oids.size(); ++i)
+            oids[i] = bt::oidToBt(list->oids[i]);
+        out->oids = oids;
+        out->oid_count = out->oid_capacity = list->oids.size();
+    }
     out->offsets = bt::ffi::copyItems(list->offsets, out->offset_count, out->offset_capacity);
     return bt::ffi::ok();
 }

@@ -1,5 +1,6 @@
 #include "object_db/commit_info_cache.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace bt {
@@ -15,9 +16,21 @@ std::optional<CommitInfo> CommitInfoCache::find(const Oid& id) const
     CommitInfo info;
     for (size_t k = record.parentBegin; k < end; ++k)
         info.parents.push_back(parents_[k]);
-    info.generation = record.generation;
     info.committer_time = record.committerTime;
     return info;
+}
+
+bool CommitInfoCache::find(const Oid& id, std::vector<Oid>& parents, int64_t& committerTime) const
+{
+    std::shared_lock lock(mutex_);
+    const uint32_t at = index_.find(id);
+    if (at == OidIndexMap::kNone)
+        return false;
+    const Record& record = records_[at];
+    const size_t end = at + 1 < records_.size() ? records_[at + 1].parentBegin : parents_.size();
+    parents.assign(parents_.begin() + record.parentBegin, parents_.begin() + ptrdiff_t(end));
+    committerTime = record.committerTime;
+    return true;
 }
 
 void CommitInfoCache::insert(const Oid& id, const CommitInfo& info)
@@ -25,11 +38,64 @@ void CommitInfoCache::insert(const Oid& id, const CommitInfo& info)
     std::unique_lock lock(mutex_);
     if (index_.find(id) != OidIndexMap::kNone)
         return;
-    records_.push_back(Record{info.generation, info.committer_time, uint32_t(parents_.size())});
+    records_.push_back(Record{info.committer_time, uint32_t(parents_.size())});
     for (size_t k = 0; k < info.parents.size(); ++k)
         parents_.push_back(info.parents[k]);
     ids_.push_back(id);
     index_.insert(uint32_t(ids_.size() - 1));
+}
+
+void CommitInfoCache::insert(const CommitBatch& batch)
+{
+    std::unique_lock lock(mutex_);
+    uint32_t parentBegin = 0;
+    for (size_t i = 0; i < batch.ids.size(); ++i) {
+        const uint32_t parentEnd = batch.parentEnds[i];
+        if (index_.find(batch.ids[i]) == OidIndexMap::kNone) {
+            records_.push_back(
+                Record{batch.committerTimes[i], uint32_t(parents_.size())});
+            parents_.insert(parents_.end(), batch.parents.begin() + parentBegin, batch.parents.begin() + parentEnd);
+            ids_.push_back(batch.ids[i]);
+            index_.insert(uint32_t(ids_.size() - 1));
+        }
+        parentBegin = parentEnd;
+    }
+}
+
+size_t CommitInfoCache::size() const
+{
+    std::shared_lock lock(mutex_);
+    return ids_.size();
+}
+
+void CommitInfoCache::reserve(size_t commits)
+{
+    std::unique_lock lock(mutex_);
+    ids_.reserve(ids_.size() + commits);
+    records_.reserve(records_.size() + commits);
+    parents_.reserve(parents_.size() + commits);
+}
+
+bool CommitInfoCache::has_pack(const Oid& checksum) const
+{
+    std::shared_lock lock(mutex_);
+    return std::find(packs_.begin(), packs_.end(), checksum) != packs_.end();
+}
+
+void CommitInfoCache::add_pack(const Oid& checksum)
+{
+    std::unique_lock lock(mutex_);
+    if (std::find(packs_.begin(), packs_.end(), checksum) == packs_.end())
+        packs_.push_back(checksum);
+}
+
+void CommitBatch::add(const Oid& id, int64_t committerTime, const OidList& commitParents)
+{
+    ids.push_back(id);
+    committerTimes.push_back(committerTime);
+    for (size_t k = 0; k < commitParents.size(); ++k)
+        parents.push_back(commitParents[k]);
+    parentEnds.push_back(uint32_t(parents.size()));
 }
 
 } // namespace bt

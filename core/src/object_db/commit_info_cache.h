@@ -21,6 +21,17 @@ struct CommitInfo {
     int64_t committer_time = 0;
 };
 
+// Commits read together from their objects, added to the cache at once. Commit i's parents
+// are parents[parentEnds[i - 1] (0 for the first) .. parentEnds[i]).
+struct CommitBatch {
+    std::vector<Oid> ids;
+    std::vector<int64_t> committerTimes;
+    std::vector<uint32_t> parentEnds;
+    std::vector<Oid> parents;
+
+    void add(const Oid& id, int64_t committerTime, const OidList& commitParents);
+};
+
 // What earlier calls learnt about a repository's commits; shared by every call that passes the
 // same handle. Entries are added, never removed, and never change: a commit's parents and time
 // are fixed by its id. Held flat (ids, compact records and one parent pool) because a large
@@ -30,12 +41,23 @@ public:
     explicit CommitInfoCache(std::string label) : label_(std::move(label)), index_(ids_) {}
 
     std::optional<CommitInfo> find(const Oid& id) const;
+    // The same into the caller's buffers, for lookups one after another; false when absent.
+    bool find(const Oid& id, std::vector<Oid>& parents, int64_t& committerTime) const;
     void insert(const Oid& id, const CommitInfo& info);
+    // Ids already present are passed over.
+    void insert(const CommitBatch& batch);
+    // Makes room for this many more commits with as many parents, so that batches added from
+    // several threads do not wait while the tables are copied to larger ones.
+    void reserve(size_t commits);
+    // Whether every commit stored whole in the pack with this checksum was added.
+    bool has_pack(const Oid& checksum) const;
+    void add_pack(const Oid& checksum);
     const std::string& label() const { return label_; }
+    size_t size() const;
 
 private:
+    // Commits read from objects have no generation to keep.
     struct Record {
-        uint64_t generation;
         int64_t committerTime;
         uint32_t parentBegin; // into parents_; the next record's begin ends it
     };
@@ -46,6 +68,7 @@ private:
     OidIndexMap index_;
     std::vector<Record> records_;
     std::vector<Oid> parents_;
+    std::vector<Oid> packs_;
 };
 
 } // namespace bt

@@ -1,5 +1,6 @@
 #include "object_db/mapped_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -50,6 +51,18 @@ Result<MappedFile> MappedFile::open(const std::string& path)
     }
     ::close(fd);
     return file;
+}
+
+void MappedFile::release_pages(size_t begin, size_t end) const
+{
+    if (!mapped_)
+        return;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<uintptr_t>(data_);
+    const uintptr_t first = (base + begin + page - 1) / page * page;
+    const uintptr_t last = (base + std::min(end, size_)) / page * page;
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept

@@ -26,6 +26,9 @@ public:
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(data_); }
     size_t size() const { return size_; }
     timespec modified() const { return modified_; }
+    // Lets go of the memory pages that lie wholly inside [begin, end): a later read maps them
+    // again from the file. For a pass over a large file that should not stay resident.
+    void release_pages(size_t begin, size_t end) const;
 
 private:
     const char* data_ = nullptr;

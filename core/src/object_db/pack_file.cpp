@@ -125,6 +125,21 @@ Result<uint64_t> PackFile::offset_at(uint32_t position) const
     return readBe64(idx_.data() + largeAt);
 }
 
+Oid PackFile::id_at(uint32_t position) const
+{
+    Oid out;
+    std::memcpy(out.data(), idx_.data() + IdxHeader + 20ull * position, 20);
+    return out;
+}
+
+Oid PackFile::checksum() const
+{
+    // The index ends with the pack's checksum and its own.
+    Oid out;
+    std::memcpy(out.data(), idx_.data() + idx_.size() - 40, 20);
+    return out;
+}
+
 Result<std::optional<Object>> PackFile::find(const Oid& id, Inflater& inflater) const
 {
     const auto position = position_of(id);
@@ -216,6 +231,15 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
     BT_TRY(inflater.finish_exact(input, data.data(), data.size())
                .context("decompress packed object at '" + n(e.offset) + "'"));
     return data;
+}
+
+Result<std::optional<std::string>> PackFile::read_whole_at(uint64_t offset, ObjectKind kind, Inflater& inflater) const
+{
+    BT_TRY_ASSIGN(Entry e, read_entry(offset));
+    if (e.type != uint8_t(kind))
+        return std::optional<std::string>();
+    BT_TRY_ASSIGN(std::string data, inflate_entry(e, inflater));
+    return std::optional<std::string>(std::move(data));
 }
 
 Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const

@@ -26,9 +26,21 @@ public:
     // The object at a pack offset, delta chains resolved.
     Result<Object> read_at(uint64_t offset, Inflater& inflater) const;
 
+    // The content of the object at an offset when the pack stores it whole and of that kind;
+    // none for another kind or a delta (whose kind is its base's), neither of which is inflated.
+    Result<std::optional<std::string>> read_whole_at(uint64_t offset, ObjectKind kind, Inflater& inflater) const;
+
+    // Lets the memory pages of a stretch of the pack go once a pass has read it.
+    void release_pages(uint64_t begin, uint64_t end) const { pack_.release_pages(begin, end); }
+    void release_index_pages() const { idx_.release_pages(0, idx_.size()); }
+
     // Position in the index's sorted id table, or none.
     std::optional<uint32_t> position_of(const Oid& id) const;
     Result<uint64_t> offset_at(uint32_t position) const;
+    // The id at a position below object_count().
+    Oid id_at(uint32_t position) const;
+    // The pack's checksum as its index records it: names the pack's content.
+    Oid checksum() const;
 
     timespec idx_modified() const { return idxModified_; }
     uint32_t object_count() const { return objectCount_; }

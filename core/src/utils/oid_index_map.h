@@ -26,6 +26,21 @@ public:
         }
     }
 
+    // Makes room for this many ids in all without growing again.
+    void reserve(size_t count)
+    {
+        size_t size = slots_.size();
+        while (count * 4 > size * 3)
+            size *= 2;
+        if (size == slots_.size())
+            return;
+        std::vector<uint32_t> old(size, kNone);
+        old.swap(slots_);
+        for (uint32_t s : old)
+            if (s != kNone)
+                place(s);
+    }
+
     // Records ids[index]; the id must not be present yet.
     void insert(uint32_t index)
     {
@@ -53,14 +68,7 @@ private:
             i = (i + 1) & mask;
         slots_[i] = index;
     }
-    void grow()
-    {
-        std::vector<uint32_t> old(slots_.size() * 2, kNone);
-        old.swap(slots_);
-        for (uint32_t s : old)
-            if (s != kNone)
-                place(s);
-    }
+    void grow() { reserve(slots_.size()); }
 
     const std::vector<Oid>& ids_;
     std::vector<uint32_t> slots_;

@@ -25,6 +25,20 @@ CommitIter::CommitIter(CommitSource& source, Order order)
       flags_(graphCount_), indegree_(graphCount_), extraIndex_(extraIds_), dateQueue_(DateLess{this}),
       indegreeQueue_(GenLess{this})
 {
+    if (graph_)
+        return;
+    // A walk that read ahead meets most of those commits: growing the tables step by step
+    // would copy them over and over.
+    const size_t expected = source.readAheadCount();
+    extraIds_.reserve(expected);
+    extraIndex_.reserve(expected);
+    extraGeneration_.reserve(expected);
+    extraTime_.reserve(expected);
+    parentBegin_.reserve(expected);
+    parentCount_.reserve(expected);
+    flags_.reserve(expected);
+    indegree_.reserve(expected);
+    parentPool_.reserve(expected);
 }
 
 const uint8_t* CommitIter::idBytes(uint32_t node) const

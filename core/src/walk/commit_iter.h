@@ -17,6 +17,7 @@ class CommitIter {
 public:
     enum class Order { Graph, Date };
 
+    // Without a commit graph, room is made for the commits the source read ahead.
     CommitIter(CommitSource& source, Order order);
     CommitIter(const CommitIter&) = delete;
     CommitIter& operator=(const CommitIter&) = delete;

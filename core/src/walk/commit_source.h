@@ -5,6 +5,7 @@
 #include "utils/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace bt {
@@ -33,6 +34,15 @@ public:
     virtual const CommitGraph* graph() const { return nullptr; }
     // True once the cache behind the source was released: reading the graph then fails as well.
     virtual bool released() const { return false; }
+    // Reads ahead, in parallel, the commits a walk of the whole history meets, where that beats
+    // looking them up one after another; ends as canceled once `canceled` (may be empty) says so.
+    virtual Status readAhead(const std::function<bool()>& canceled)
+    {
+        (void)canceled;
+        return success();
+    }
+    // How many commits the last readAhead left at hand: a walk may make room for that many.
+    virtual size_t readAheadCount() const { return 0; }
 };
 
 } // namespace bt

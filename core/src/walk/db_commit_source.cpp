@@ -1,9 +1,16 @@
 #include "walk/db_commit_source.h"
 
+#include "object_db/pack_commits.h"
+
 namespace bt {
 
 Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
 {
+    // Most lookups of a walk that read ahead are cache hits.
+    if (const auto cache = cache_.lock(); cache && cache->find(id, out.parents, out.committerTime)) {
+        out.generation = kInfiniteGeneration;
+        return success();
+    }
     BT_TRY_ASSIGN(CommitInfo info, get_commit_info(db_, cache_, inflater_, id));
     out.parents.clear();
     for (size_t i = 0; i < info.parents.size(); ++i)
@@ -16,6 +23,16 @@ Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
 Result<int64_t> DbCommitSource::committerTime(const Oid& id)
 {
     return get_committer_time(db_, cache_, inflater_, id);
+}
+
+Status DbCommitSource::readAhead(const std::function<bool()>& canceled)
+{
+    if (db_.commit_graph())
+        return success();
+    BT_TRY(read_pack_commits(db_, cache_, canceled));
+    if (const auto cache = cache_.lock())
+        readAheadCount_ = cache->size();
+    return success();
 }
 
 } // namespace bt

@@ -18,11 +18,16 @@ public:
     bool isShallow(const Oid& id) const override { return !db_.shallow().empty() && db_.shallow().count(id); }
     const CommitGraph* graph() const override { return db_.commit_graph() ? &*db_.commit_graph() : nullptr; }
     bool released() const override { return cache_.expired(); }
+    // Without a commit graph every walk needs each reachable commit's parents before its first
+    // commit comes out, so every commit of the packs is read on the work pool.
+    Status readAhead(const std::function<bool()>& canceled) override;
+    size_t readAheadCount() const override { return readAheadCount_; }
 
 private:
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;
     Inflater inflater_;
+    size_t readAheadCount_ = 0;
 };
 
 } // namespace bt

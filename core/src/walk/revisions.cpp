@@ -37,6 +37,9 @@ Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitD
     list.oids.reserve(std::min(wanted, kMaxReserve));
     list.offsets.reserve(std::min(wanted, kMaxReserve));
 
+    // The in-degrees need every commit the starts reach before the first one comes out.
+    if (!query.starts.empty())
+        BT_TRY(source.readAhead(query.canceled));
     CommitIter iter(source, query.dateOrder ? CommitIter::Order::Date : CommitIter::Order::Graph);
     BT_TRY(startIter(iter, gitDir, query.starts));
 
