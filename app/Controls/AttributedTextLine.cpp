@@ -38,10 +38,19 @@ void AttributedTextLine::setLinks(QList<BugtrackerLink> links)
     update();
 }
 
-QString AttributedTextLine::visibleText() const
+DecoratedText AttributedTextLine::shown() const
 {
-    return QFontMetricsF(attributes_.font).elidedText(text_, attributes_.lineBreakMode, width());
+    QList<QTextLayout::FormatRange> formats;
+    for (const BugtrackerLink& link : links_) {
+        QTextCharFormat format;
+        format.setForeground(Theme::shared().hyperlinkTextColor.color(palette()));
+        format.setFontUnderline(true);
+        formats.append({int(link.start), int(link.end - link.start), format});
+    }
+    return DecoratedText(text_, std::move(formats)).elided(width(), attributes_.font);
 }
+
+QString AttributedTextLine::visibleText() const { return shown().text(); }
 
 QSize AttributedTextLine::sizeHint() const
 {
@@ -53,52 +62,26 @@ QSize AttributedTextLine::minimumSizeHint() const { return QSize(0, sizeHint().h
 
 void AttributedTextLine::paintEvent(QPaintEvent*)
 {
-    const QString shown = visibleText();
-    const qsizetype kept = linkableLength(shown);
-    QList<QTextLayout::FormatRange> formats;
-    for (const BugtrackerLink& link : links_) {
-        if (link.start >= kept)
-            continue;
-        QTextCharFormat format;
-        format.setForeground(Theme::shared().hyperlinkTextColor.color(palette()));
-        format.setFontUnderline(true);
-        formats.append({int(link.start), int(std::min(link.end, kept) - link.start), format});
-    }
-    QTextLayout layout(shown, attributes_.font);
-    layout.setFormats(formats);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
     QPainter painter(this);
-    painter.setPen(attributes_.foregroundColor.color(palette()));
-    const double top = (height() - QFontMetricsF(attributes_.font).height()) / 2;
-    layout.draw(&painter, QPointF(0, top));
-}
-
-qsizetype AttributedTextLine::linkableLength(const QString& shown) const
-{
-    if (shown == text_)
-        return shown.size();
-    // A cut at the tail keeps the text's start, so the links' offsets still hold before the "…".
-    return attributes_.lineBreakMode == Qt::ElideRight ? shown.size() - 1 : 0;
+    shown().paint(painter, rect(), attributes_.font, attributes_.foregroundColor.color(palette()));
 }
 
 const BugtrackerLink* AttributedTextLine::linkAt(double x) const
 {
     if (links_.isEmpty())
         return nullptr;
-    const QString shown = visibleText();
-    const qsizetype kept = linkableLength(shown);
-    QTextLayout layout(shown, attributes_.font);
+    const DecoratedText line = shown();
+    QTextLayout layout(line.text(), attributes_.font);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
+    QTextLine textLine = layout.createLine();
     layout.endLayout();
-    const int position = line.xToCursor(x, QTextLine::CursorOnCharacter);
-    if (position >= kept)
-        return nullptr;
-    for (const BugtrackerLink& link : links_)
-        if (position >= link.start && position < link.end)
-            return &link;
+    const int position = textLine.xToCursor(x, QTextLine::CursorOnCharacter);
+    // Links end where the cut begins: the "…" links to nothing.
+    for (const auto& range : line.formats())
+        if (position >= range.start && position < range.start + range.length)
+            for (const BugtrackerLink& link : links_)
+                if (position >= link.start && position < link.end)
+                    return &link;
     return nullptr;
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "Controls/DecoratedText.h"
 #include "Git/BugtrackerCollection.h"
 #include "Services/ThemeColor.h"
 
 #include <QFont>
 #include <QWidget>
 
-// One line of text in one font and colour, cut where it does not fit, with ranges that link to
-// web pages: the pointer turns into a hand over them and a click opens the page.
+// One line of text in one font and colour, cut at its tail where it does not fit, with ranges
+// that link to web pages: the pointer turns into a hand over them and a click opens the page.
 class AttributedTextLine : public QWidget {
     Q_OBJECT
 public:
     struct Attributes {
-        Qt::TextElideMode lineBreakMode = Qt::ElideRight;
         QFont font;
         ThemeColor foregroundColor;
     };
@@ -36,8 +36,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // How much of `shown` is the text itself, where links may be drawn.
-    qsizetype linkableLength(const QString& shown) const;
+    // The text with its links underlined, cut to the current width.
+    DecoratedText shown() const;
     // The link under `x`, or null.
     const BugtrackerLink* linkAt(double x) const;
 

@@ -32,8 +32,9 @@ public:
     static QList<Range> searchMatchRanges(const QString& text, const std::optional<QString>& searchString);
 
     DecoratedText() = default;
-    explicit DecoratedText(QString text)
+    explicit DecoratedText(QString text, QList<QTextLayout::FormatRange> formats = {})
         : text_(std::move(text))
+        , formats_(std::move(formats))
     {
     }
 

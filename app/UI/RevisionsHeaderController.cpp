@@ -28,7 +28,7 @@ AttributedTextLine::Attributes makeHeaderTextAttributes()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(14);
-    return {Qt::ElideRight, font, Theme::shared().labelColor};
+    return {font, Theme::shared().labelColor};
 }
 
 } // namespace
