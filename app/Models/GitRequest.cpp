@@ -202,6 +202,42 @@ std::shared_ptr<ChildProcess> startOrLog(const ChildProcess::Options& options)
     return child;
 }
 
+// A program other than git, checked and started in the shell's environment; the error tells why
+// it could not start.
+std::variant<std::shared_ptr<ChildProcess>, ProcessError> startProgram(const QString& program,
+                                                                      const std::optional<QStringList>& command,
+                                                                      const std::optional<QString>& currentDir,
+                                                                      EnvPathMode envPathMode)
+{
+    if (missingDirectory(currentDir)) {
+        logError("Working directory '" + *currentDir + "' doesn't exist");
+        return ProcessError::of(ProcessError::Kind::workingDirectoryNotExists, *currentDir);
+    }
+    if (!isExecutableFile(program)) {
+        logWarning("'" + program + "' is not executable");
+        return ProcessError::of(ProcessError::Kind::launchPathIsNotExecutable, program);
+    }
+    ChildProcess::Options options;
+    options.program = program;
+    options.arguments = command.value_or(QStringList());
+    options.environment = ChildEnvironment::shellEnvironment(GitRunSettings::current().gitInstance, envPathMode);
+    options.currentDir = currentDir;
+    auto child = startOrLog(options);
+    if (!child)
+        return ProcessError::of(ProcessError::Kind::launchPathIsNotExecutable, program);
+    return child;
+}
+
+// What a finished program run answers: its output, or the failure with both outputs.
+ShellStringResponse programResult(const QString& program, const std::optional<QStringList>& command, int status,
+                                  const QString& out, const QString& err)
+{
+    if (status < 1)
+        return GitOutput{out, err};
+    logWarning(CredentialRedactor::redact("Shell error " + program + " '" + argumentText(command) + "':\n" + err));
+    return ProcessError::unknownError(status, out, err);
+}
+
 GitResponseError notStarted(const ChildProcess::Options& options)
 {
     return GitResponseError::fromProcess(
@@ -337,33 +373,17 @@ GitStreamReaderResponse GitRequest::executeWithReader() const
 ShellStringResponse GitRequest::executeProgram() const
 {
     const QString program = path.value_or(QString());
-    if (missingDirectory(currentDir)) {
-        logError("Working directory '" + *currentDir + "' doesn't exist");
-        return ProcessError::of(ProcessError::Kind::workingDirectoryNotExists, *currentDir);
-    }
-    if (!isExecutableFile(program)) {
-        logWarning("'" + program + "' is not executable");
-        return ProcessError::of(ProcessError::Kind::launchPathIsNotExecutable, program);
-    }
-    ChildProcess::Options options;
-    options.program = program;
-    options.arguments = command.value_or(QStringList());
-    options.environment =
-        ChildEnvironment::shellEnvironment(GitRunSettings::current().gitInstance, EnvPathMode::parent);
-    options.currentDir = currentDir;
-    const auto child = startOrLog(options);
-    if (!child)
-        return ProcessError::of(ProcessError::Kind::launchPathIsNotExecutable, program);
+    auto started = startProgram(program, command, currentDir, EnvPathMode::parent);
+    if (auto* error = std::get_if<ProcessError>(&started))
+        return *error;
+    const auto& child = std::get<std::shared_ptr<ChildProcess>>(started);
     const auto collected = child->collect({});
     const auto exit = child->wait();
     const QString err = OutputText::stderrText(collected.err);
     const auto out = OutputText::decode(collected.out);
     if (!out)
         return ProcessError::of(ProcessError::Kind::decodeError);
-    if (exit.status < 1)
-        return GitOutput{*out, err};
-    logWarning(CredentialRedactor::redact("Shell error " + program + " '" + argumentText(command) + "':\n" + err));
-    return ProcessError::unknownError(exit.status, *out, err);
+    return programResult(program, command, exit.status, *out, err);
 }
 
 ExecuteWithCallbackResponse GitRequest::executeWithCallback(const std::optional<EnvPairs>& runEnv,
@@ -516,22 +536,10 @@ ShellStringResponse GitRequest::executeProgramStreaming(const LineHandler& stdou
     const QString program = path.value_or(QString());
     if (monitor)
         monitor->appendCommandLine(program, command);
-    if (missingDirectory(currentDir)) {
-        logError("Working directory '" + *currentDir + "' doesn't exist");
-        return ProcessError::of(ProcessError::Kind::workingDirectoryNotExists, *currentDir);
-    }
-    if (!isExecutableFile(program)) {
-        logWarning("'" + program + "' is not executable");
-        return ProcessError::of(ProcessError::Kind::launchPathIsNotExecutable, program);
-    }
-    ChildProcess::Options options;
-    options.program = program;
-    options.arguments = command.value_or(QStringList());
-    options.environment = ChildEnvironment::shellEnvironment(GitRunSettings::current().gitInstance, envPathMode);
-    options.currentDir = currentDir;
-    const auto child = startOrLog(options);
-    if (!child)
-        return ProcessError::of(ProcessError::Kind::launchPathIsNotExecutable, program);
+    auto started = startProgram(program, command, currentDir, envPathMode);
+    if (auto* error = std::get_if<ProcessError>(&started))
+        return *error;
+    const auto& child = std::get<std::shared_ptr<ChildProcess>>(started);
     auto out = std::make_shared<Collected>();
     auto err = std::make_shared<Collected>();
     ChildProcess::Exit exit;
@@ -552,12 +560,7 @@ ShellStringResponse GitRequest::executeProgramStreaming(const LineHandler& stdou
     }
     if (endedByCancel(*child, exit))
         return ProcessError::of(ProcessError::Kind::canceled);
-    const QString outText = out->text(), errText = err->text();
-    if (exit.status < 1)
-        return GitOutput{outText, errText};
-    logWarning(
-        CredentialRedactor::redact("Shell error " + program + " '" + argumentText(command) + "':\n" + errText));
-    return ProcessError::unknownError(exit.status, outText, errText);
+    return programResult(program, command, exit.status, out->text(), err->text());
 }
 
 ExecuteWithCallbackResponse GitRequest::executeRetryingWhileLocked(int retries, ProcessOutputHandler& outputHandler,
