@@ -32,18 +32,31 @@ Result<std::string> readCommitText(const ObjectDb& db, Inflater& inflater, const
 
 bool isAsciiWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-struct HeaderParts {
-    std::string identity;
+// The author line and where the message starts. The two readers report failures in their own
+// words, so the texts of the three steps that can fail come from the caller.
+struct CommitHeader {
+    std::string_view identity;
     uint64_t authorTime = 0;
     size_t messageStart = 0;
 };
 
-Result<HeaderParts> parseHeader(std::string_view text)
+struct CommitHeaderTexts {
+    const char* tree;
+    const char* author;
+    const char* separator;
+};
+
+constexpr CommitHeaderTexts headerTexts{"find tree header", "parse 'author' signature header",
+                                        "find commit message separator"};
+constexpr CommitHeaderTexts searchTexts{"skip 'tree' header", "parse 'author' header",
+                                        "skip commit message separator"};
+
+Result<CommitHeader> parseCommitHeader(std::string_view text, const CommitHeaderTexts& texts)
 {
     ParseCursor cursor(text);
     BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
     if (!hasTree)
-        return Error("find tree header:\n" + cursor.error_context());
+        return Error(std::string(texts.tree) + ":\n" + cursor.error_context());
     for (;;) {
         BT_TRY_ASSIGN(bool parent, skip_header(cursor, "parent "));
         if (!parent)
@@ -51,8 +64,8 @@ Result<HeaderParts> parseHeader(std::string_view text)
     }
     auto author = parse_signature_header(cursor, "author ");
     if (!author.ok())
-        return std::move(author).error().context("parse 'author' signature header");
-    HeaderParts parts{decodeText(author->identity), author->time, 0};
+        return std::move(author).error().context(texts.author);
+    CommitHeader header{author->identity, author->time, 0};
     for (;;) {
         auto skipped = skip_any_header(cursor);
         if (!skipped.ok())
@@ -61,43 +74,9 @@ Result<HeaderParts> parseHeader(std::string_view text)
             break;
     }
     if (!cursor.consume_byte('\n'))
-        return Error("find commit message separator:\n" + cursor.error_context());
-    parts.messageStart = cursor.pos();
-    return parts;
-}
-
-// The author line's identity and what follows the headers, for the search.
-struct SearchParts {
-    std::string_view identity;
-    size_t messageStart = 0;
-};
-
-Result<SearchParts> parseForSearch(std::string_view text)
-{
-    ParseCursor cursor(text);
-    BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
-    if (!hasTree)
-        return Error("skip 'tree' header:\n" + cursor.error_context());
-    for (;;) {
-        BT_TRY_ASSIGN(bool parent, skip_header(cursor, "parent "));
-        if (!parent)
-            break;
-    }
-    auto author = parse_signature_header(cursor, "author ");
-    if (!author.ok())
-        return std::move(author).error().context("parse 'author' header");
-    SearchParts parts{author->identity, 0};
-    for (;;) {
-        auto skipped = skip_any_header(cursor);
-        if (!skipped.ok())
-            return std::move(skipped).error().context("skip header");
-        if (!*skipped)
-            break;
-    }
-    if (cursor.atEnd() || cursor.peek() != '\n')
-        return Error("skip commit message separator:\n" + cursor.error_context());
-    parts.messageStart = cursor.pos() + 1;
-    return parts;
+        return Error(std::string(texts.separator) + ":\n" + cursor.error_context());
+    header.messageStart = cursor.pos();
+    return header;
 }
 
 // Text that is not UTF-8 is read as Windows-1252.
@@ -116,7 +95,7 @@ Result<std::vector<RevisionHeaderRecord>> read_revision_headers(const ObjectDb& 
     return orderedParallelMap<RevisionHeaderRecord>(
         ids.size(), [&](size_t worker, size_t i) -> Result<RevisionHeaderRecord> {
             BT_TRY_ASSIGN(std::string text, readCommitText(db, *inflaters[worker], ids[i]));
-            auto header = parseHeader(text);
+            auto header = parseCommitHeader(text, headerTexts);
             if (!header.ok())
                 return std::move(header).error().context("parse " + formatOidHex(ids[i]) + " commit header");
             const std::string_view message = std::string_view(text).substr(header->messageStart);
@@ -128,8 +107,9 @@ Result<std::vector<RevisionHeaderRecord>> read_revision_headers(const ObjectDb& 
                 ++pos;
             record.hasBody = pos < message.size();
             record.authorTime = header->authorTime;
+            const std::string identity = decodeText(header->identity);
             std::lock_guard lock(identitiesMutex);
-            record.author = identities.get_or_insert(header->identity);
+            record.author = identities.get_or_insert(identity);
             return record;
         });
 }
@@ -150,7 +130,7 @@ Result<std::vector<Oid>> search_commits(const ObjectDb& db, const std::vector<Oi
         if (matcher.isMatch(hex))
             return true;
         BT_TRY_ASSIGN(std::string text, readCommitText(db, *inflaters[worker], id));
-        auto parts = parseForSearch(text);
+        auto parts = parseCommitHeader(text, searchTexts);
         if (!parts.ok())
             return std::move(parts).error().context("search in commit " + hex);
         if (matchesDecoded(matcher, parts->identity))
