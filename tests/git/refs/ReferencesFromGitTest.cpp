@@ -1,53 +1,18 @@
 #include "Git/RepositoryReferences.h"
 #include "Git/UpstreamStatusCache.h"
 #include "bt.h"
+#include "support/CoreReferences.h"
 #include "support/TestRepo.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
 
 using krel::test::TestRepo;
+using krel::test::branchSections;
+using krel::test::readHead;
+using krel::test::readTable;
 
 namespace {
-
-ReferenceStorage::Table readTable(const TestRepo& repo)
-{
-    BtReferences refs{};
-    const BtResult status = bt_get_references(repo.gitDir().c_str(), false, &refs);
-    EXPECT_EQ(status.rawValue, uint32_t(BT_OK));
-    if (status.rawValue != BT_OK)
-        return {};
-    auto table = ReferenceStorage::tableFromCore(refs);
-    bt_free_references(&refs);
-    return table;
-}
-
-std::optional<Head> readHead(const TestRepo& repo)
-{
-    BtHead head{};
-    if (bt_get_head(repo.gitDir().c_str(), &head).rawValue != BT_OK)
-        return std::nullopt;
-    auto value = head.name ? Head::reference(QString::fromUtf8(head.name)) : Head::detached(Sha::fromBt(head.oid));
-    bt_free_head(&head);
-    return value;
-}
-
-// The repository's "branch.*" configuration as sections, one per branch in file order.
-QList<GitConfigSection> branchSections(TestRepo& repo)
-{
-    QList<GitConfigSection> sections;
-    const auto result = repo.tryGit({"config", "--local", "--get-regexp", "^branch\\."});
-    for (const auto& line : krel::test::splitLines(result.out)) {
-        const QString text = QString::fromStdString(line);
-        const qsizetype space = text.indexOf(u' ');
-        const QString key = text.left(space);
-        const QString branch = key.mid(7, key.lastIndexOf(u'.') - 7);
-        if (sections.isEmpty() || sections.last().subSection != branch)
-            sections.append({"branch", branch, {}});
-        sections.last().variables.append({key.mid(key.lastIndexOf(u'.') + 1), text.mid(space + 1)});
-    }
-    return sections;
-}
 
 ReferenceStoragePtr readStorage(TestRepo& repo)
 {

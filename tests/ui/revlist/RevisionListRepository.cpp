@@ -2,52 +2,14 @@
 
 #include "Extensions/Bt/BtRecords.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/GitConfigSection.h"
-#include "Git/Head.h"
-#include "Git/ReferenceStorage.h"
 #include "Git/RepositoryReferences.h"
 #include "bt.h"
+#include "support/CoreReferences.h"
 #include "support/ShaText.h"
 
 namespace krel::test {
 
 namespace {
-
-ReferenceStorage::Table readTable(const TestRepo& repo)
-{
-    BtReferences refs{};
-    if (bt_get_references(repo.gitDir().c_str(), false, &refs).rawValue != BT_OK)
-        return {};
-    auto table = ReferenceStorage::tableFromCore(refs);
-    bt_free_references(&refs);
-    return table;
-}
-
-std::optional<Head> readHead(const TestRepo& repo)
-{
-    BtHead head{};
-    if (bt_get_head(repo.gitDir().c_str(), &head).rawValue != BT_OK)
-        return std::nullopt;
-    auto value = head.name ? Head::reference(QString::fromUtf8(head.name)) : Head::detached(Sha::fromBt(head.oid));
-    bt_free_head(&head);
-    return value;
-}
-
-QList<GitConfigSection> branchSections(TestRepo& repo)
-{
-    QList<GitConfigSection> sections;
-    const auto result = repo.tryGit({"config", "--local", "--get-regexp", "^branch\\."});
-    for (const auto& line : splitLines(result.out)) {
-        const QString text = q(line);
-        const qsizetype space = text.indexOf(u' ');
-        const QString key = text.left(space);
-        const QString branch = key.mid(7, key.lastIndexOf(u'.') - 7);
-        if (sections.isEmpty() || sections.last().subSection != branch)
-            sections.append({"branch", branch, {}});
-        sections.last().variables.append({key.mid(key.lastIndexOf(u'.') + 1), text.mid(space + 1)});
-    }
-    return sections;
-}
 
 RevisionStoragePtr readRevisions(TestRepo& repo)
 {
