@@ -1,6 +1,6 @@
-#include "Controllers/RepositoryController.h"
-#include "Controls/RevisionTableView.h"
-#include "UI/ContextSearchBarView.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/ContextSearchBarView.h"
 #include "ui/UiApplication.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Controllers/RepositoryStatusManager.h"
+#include "RepositoryTab/RepositoryStatusManager.h"
 #include "Git/RepositoryReferences.h"
 
 namespace krel::test {

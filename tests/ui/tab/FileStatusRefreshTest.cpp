@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Commands/RefreshFileStatusCommand.h"
+#include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 

@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Git/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"

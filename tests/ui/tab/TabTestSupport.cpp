@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Commands/RefreshFileStatusCommand.h"
+#include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Jobs/Job.h"
 

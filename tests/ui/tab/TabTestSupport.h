@@ -5,8 +5,8 @@
 
 #include "ui/window/WindowTestSupport.h"
 
-#include "Commands/RefreshRepositoryCommand.h"
-#include "Controllers/RepositoryController.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
 
 #include <QStringList>
 

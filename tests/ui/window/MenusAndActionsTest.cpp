@@ -1,7 +1,7 @@
 #include "WindowTestSupport.h"
 
-#include "Controllers/Sheets/KrelSheetController.h"
-#include "WindowActions.h"
+#include "Sheets/KrelSheetController.h"
+#include "Window/WindowActions.h"
 
 #include <QAction>
 #include <QFileDialog>

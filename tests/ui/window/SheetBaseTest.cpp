@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "Controllers/Sheets/GitOperationSheetController.h"
+#include "Sheets/GitOperationSheetController.h"
 
 #include <QGroupBox>
 #include <QLabel>
