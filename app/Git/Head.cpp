@@ -20,9 +20,9 @@ krel::GitResult<Sha> Head::resolveSha(const GitModule& gitModule)
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList{"rev-parse", "HEAD"};
-    const krel::GitResponse response = request.execute(true, nullptr);
+    const krel::GitResponse response = request.run({.silent = true});
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     const QString output = response.value().stdoutText;
     if (const auto sha = Sha::fromString(output.trimmed()))
         return *sha;

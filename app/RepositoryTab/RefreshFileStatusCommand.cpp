@@ -92,11 +92,11 @@ void RefreshFileStatusCommand::execute(RepositoryController* controller, const Q
             GitRequest request;
             request.currentDir = gitModule->path();
             request.command = arguments(files, showIgnoredFiles);
-            const GitResponse response = request.execute(false, nullptr);
+            const GitResponse response = request.run();
 
             Outcome outcome;
             if (!response.ok()) {
-                outcome.error = response.error().toResultError();
+                outcome.error = response.error();
             } else {
                 static const std::vector<Submodule> noSubmodules;
                 const auto& submodules = data->submodules ? data->submodules->items : noSubmodules;

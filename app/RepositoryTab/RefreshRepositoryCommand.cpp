@@ -166,12 +166,12 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
     GitRequest request;
     request.currentDir = snapshot.gitModule->path();
     request.command = statusArguments(snapshot.hideUntrackedFiles, snapshot.showIgnoredFiles);
-    const GitResponse response = request.execute(false, monitor);
+    const GitResponse response = request.run({.monitor = monitor});
 
     std::optional<ResultError> failure;
     auto status = std::make_shared<RepositoryStatus>();
     if (!response.ok()) {
-        failure = response.error().toResultError();
+        failure = response.error();
     } else {
         static const std::vector<Submodule> noSubmodules;
         const std::vector<Submodule>& submodules =

@@ -86,7 +86,7 @@ bool RepositoryStatusManager::hasTrackedChanges(const ::GitModule& gitModule)
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("status"), QStringLiteral("--porcelain"),
                                   QStringLiteral("--untracked-files=no"), QStringLiteral("-z")};
-    const GitResponse response = request.execute(true, nullptr);
+    const GitResponse response = request.run({.silent = true});
     return response.ok() && !response.value().stdoutText.trimmed().isEmpty();
 }
 

@@ -67,7 +67,7 @@ bool hasCommitHooks(const QString& workingDirectory)
     GitRequest request;
     request.currentDir = workingDirectory;
     request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")};
-    const GitResponse response = request.execute(true, nullptr);
+    const GitResponse response = request.run({.silent = true});
     if (!response.ok())
         return false;
     const QString output = response.value().stdoutText.trimmed();
@@ -291,10 +291,10 @@ void ErrorWindowController::runRepair(const QString& name, const QStringList& ar
             request.command = arguments;
             if (!input.isEmpty())
                 request.stdinData = input;
-            const GitResponse response = request.execute(false, monitor);
+            const GitResponse response = request.run({.monitor = monitor});
             std::optional<ResultError> failure;
             if (!response.ok())
-                failure = response.error().toResultError();
+                failure = response.error();
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, window, module, failure, onSuccess] {
                 if (!self || !window)
                     return;

@@ -53,7 +53,7 @@ size_t workingCopyStatus(const GitModule& module)
     krel::GitRequest request;
     request.currentDir = module.path();
     request.command = QStringList{"-c", "core.quotepath=false", "status", "--porcelain", "-z", "--untracked-files=all"};
-    const auto response = request.execute(true, nullptr);
+    const auto response = request.run({.silent = true});
     if (!response.ok())
         return 0;
     return GetChangedFilesGitCommand().parseLines(GetChangedFilesGitCommand::records(response.value().stdoutText), {})

@@ -39,9 +39,9 @@ GitResult<std::vector<BtOid>> reflogShas(const GitModule& gitModule)
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("reflog"), QStringLiteral("--all"), QStringLiteral("--pretty=format:%H")};
-    const auto response = request.executeBt(false, nullptr);
+    const auto response = request.run();
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     std::vector<BtOid> shas;
     for (const QStringView line : QStringView(response.value().stdoutText).split(u'\n'))
         if (const auto sha = Sha::fromString(line))
@@ -77,9 +77,21 @@ private:
     BtCancellationToken token_;
 };
 
-bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
+// Adds one "%H%P" line of a log; false when the line holds something else.
+bool addLogLine(QStringView line, std::vector<Sha>& shas, std::vector<Sha>& parents, std::vector<int64_t>& indexes)
 {
-    return monitor && monitor->state() == krel::JobMonitorState::canceled;
+    const auto sha = Sha::fromString(line.left(40));
+    if (!sha)
+        return false;
+    shas.push_back(*sha);
+    indexes.push_back(int64_t(parents.size()));
+    for (const QStringView piece : line.mid(40).split(u' ', Qt::SkipEmptyParts)) {
+        const auto parent = Sha::fromString(piece);
+        if (!parent)
+            return false;
+        parents.push_back(*parent);
+    }
+    return true;
 }
 
 // (commits only `left` has, commits only `right` has)
@@ -158,44 +170,27 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const Git
 {
     krel::GitRequest run = request;
     run.currentDir = gitModule.path();
-    auto started = run.executeWithReader();
-    if (!started.ok())
-        return started.error().toResultError();
-    const auto reader = started.value();
     std::vector<Sha> shas;
     std::vector<Sha> parents;
     std::vector<int64_t> parentsIndexes;
     shas.reserve(100000);
     parents.reserve(120000);
     parentsIndexes.reserve(100000);
-    for (;;) {
-        if (shas.size() % 100 == 0 && isCanceled(monitor)) {
-            reader->close();
-            return ResultError(ResultError::Kind::canceled);
-        }
-        const auto line = reader->nextLine();
-        if (!line)
-            break;
-        if (line->size() < 40)
-            continue;
-        const QStringView view(*line);
-        const auto sha = Sha::fromString(view.left(40));
-        if (!sha) {
-            reader->close();
-            return ResultError(ResultError::Kind::parseError, "Cannot parse SHA in '" + *line + "'");
-        }
-        shas.push_back(*sha);
-        parentsIndexes.push_back(int64_t(parents.size()));
-        for (const QStringView piece : view.mid(40).split(u' ', Qt::SkipEmptyParts)) {
-            const auto parent = Sha::fromString(piece);
-            if (!parent) {
-                reader->close();
-                return ResultError(ResultError::Kind::parseError, "Cannot parse SHA in '" + *line + "'");
-            }
-            parents.push_back(*parent);
-        }
-    }
-    reader->close();
+    std::optional<ResultError> parseFailure;
+    const auto stop = std::make_shared<krel::CancelationToken>();
+    const auto readLine = [&](const QString& line) {
+        const QStringView view = QStringView(line).chopped(line.endsWith(u'\n') ? 1 : 0);
+        if (parseFailure || view.size() < 40 || addLogLine(view, shas, parents, parentsIndexes))
+            return;
+        parseFailure = ResultError(ResultError::Kind::parseError, "Cannot parse SHA in '" + view.toString() + "'");
+        stop->cancel();
+    };
+    const auto logged =
+        run.run({.monitor = monitor, .cancelationToken = stop, .out = krel::StreamOutput::lines(readLine)});
+    if (parseFailure)
+        return *parseFailure;
+    if (!logged.ok())
+        return logged.error();
     if (shas.size() > RevisionStorage::Handle::maxCount)
         return ResultError(ResultError::Kind::generic, QStringLiteral("Too many commits to list"));
     return std::make_shared<const RevisionStorage>(std::move(shas), std::move(parents), std::move(parentsIndexes),

@@ -63,9 +63,9 @@ GitResult<QList<ReferencePtr>> GetReferencesGitCommand::execute(const GitModule&
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
-    const auto response = request.execute(false, nullptr);
+    const auto response = request.run();
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     const QStringList lines = response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
     QList<ReferencePtr> references;
     references.reserve(lines.size());

@@ -1,4 +1,4 @@
-#include "Models/ChunkLineReader.h"
+#include "Models/StreamLineReader.h"
 #include "Models/OutputText.h"
 
 #include <cerrno>
@@ -7,22 +7,21 @@
 
 namespace krel {
 
-ChunkLineReader::ChunkLineReader(int fd, qsizetype chunkSize, Delimiters delimiters, bool keepDelimiter)
-    : fd_(fd), chunkSize_(chunkSize), delimiters_(delimiters), keepDelimiter_(keepDelimiter)
+StreamLineReader::StreamLineReader(int fd, qsizetype chunkSize) : fd_(fd), chunkSize_(chunkSize)
 {
     buffer_.reserve(chunkSize);
 }
 
-ChunkLineReader::~ChunkLineReader() { close(); }
+StreamLineReader::~StreamLineReader() { close(); }
 
-void ChunkLineReader::close()
+void StreamLineReader::close()
 {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
 }
 
-void ChunkLineReader::rewind()
+void StreamLineReader::rewind()
 {
     buffer_.clear();
     start_ = 0;
@@ -30,26 +29,20 @@ void ChunkLineReader::rewind()
     atEof_ = false;
 }
 
-qsizetype ChunkLineReader::findDelimiter() const
+qsizetype StreamLineReader::findDelimiter() const
 {
     const char* data = buffer_.constData();
     const qsizetype from = std::max(start_, searched_);
     const qsizetype length = buffer_.size() - from;
     const void* lf = std::memchr(data + from, '\n', size_t(length));
-    qsizetype at = lf ? static_cast<const char*>(lf) - data : -1;
-    if (delimiters_ == Delimiters::carriageReturnOrLineFeed) {
-        const void* cr = std::memchr(data + from, '\r', size_t(lf ? at - from : length));
-        if (cr)
-            at = static_cast<const char*>(cr) - data;
-    }
-    return at;
+    return lf ? static_cast<const char*>(lf) - data : -1;
 }
 
-std::optional<QString> ChunkLineReader::nextLine()
+std::optional<QString> StreamLineReader::nextLine()
 {
     while (!atEof_) {
         if (const qsizetype at = findDelimiter(); at >= 0) {
-            const QByteArrayView line(buffer_.constData() + start_, (keepDelimiter_ ? at + 1 : at) - start_);
+            const QByteArrayView line(buffer_.constData() + start_, at - start_);
             start_ = at + 1;
             return OutputText::decode(line);
         }
