@@ -10,7 +10,6 @@
 #include "Git/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Window/KrelWindowController.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
@@ -50,8 +49,8 @@ void RefreshRepositoryCommand::execute(RepositoryController* controller, Refresh
 {
     if (!controller || !controller->gitModule() || !controller->commitGraphCache())
         return;
-    KrelWindowController* windowController = controller->windowController();
-    if (!windowController)
+    const std::shared_ptr<JobQueue> jobQueue = controller->jobQueue();
+    if (!jobQueue)
         return;
 
     Snapshot snapshot;
@@ -98,7 +97,7 @@ void RefreshRepositoryCommand::execute(RepositoryController* controller, Refresh
                                          group->wait();
                                      });
     activeRefreshJob_ = job;
-    windowController->jobQueue()->schedule(job);
+    jobQueue->schedule(job);
 }
 
 RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot& snapshot,

@@ -1,13 +1,14 @@
 #include "RepositoryTab/RepositoryController.h"
 
+#include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionListStatusBar.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Jobs/JobQueue.h"
-#include "Window/KrelWindowController.h"
 #include "Models/ResultError.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
@@ -64,10 +65,17 @@ RepositoryController::RepositoryController(QWidget* parent)
     revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
     contentSplitView_->addWidget(revisionListContainer_);
     revisionListStatusBar_ = new RevisionListStatusBar(revisionListContainer_);
-    revisionListStatusBar_->setRepositoryController(this);
+    connect(this, &RepositoryController::repositoryDataUpdated, revisionListStatusBar_,
+            [this] { revisionListStatusBar_->repositoryDataUpdated(repositoryData_); });
+    connect(revisionListStatusBar_, &RevisionListStatusBar::heightChanged, this, [this] { layoutRevisionList(false); });
+    connect(revisionListStatusBar_, &RevisionListStatusBar::exitReflogRequested, this,
+            &RepositoryController::toggleShowReflog);
+    connect(revisionListStatusBar_, &RevisionListStatusBar::clearFilterRequested, this,
+            [this] { shared<ClearReferenceFilter>().execute(this); });
     revisionListContainer_->layout()->addWidget(revisionListStatusBar_);
     contextSearchBarView_ = new ContextSearchBarView(revisionListContainer_);
-    contextSearchBarView_->setRepositoryController(this);
+    connect(contextSearchBarView_, &ContextSearchBarView::barVisibilityChanged, this,
+            &RepositoryController::layoutRevisionList);
     revisionListContainer_->layout()->addWidget(contextSearchBarView_);
     tableView_ = new RevisionTableView(revisionListContainer_);
     tableView_->setObjectName(QStringLiteral("tableView"));
@@ -99,21 +107,6 @@ RepositoryController::RepositoryController(QWidget* parent)
 
 RepositoryController::~RepositoryController() = default;
 
-KrelWindowController* RepositoryController::windowController() const
-{
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (auto* controller = qobject_cast<KrelWindowController*>(widget))
-            return controller;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<JobQueue> RepositoryController::jobQueue() const
-{
-    KrelWindowController* controller = windowController();
-    return controller ? controller->jobQueue() : nullptr;
-}
-
 QString RepositoryController::displayName() const
 {
     if (!repositoryName_)
@@ -138,8 +131,7 @@ void RepositoryController::setGitModule(GitModulePtr gitModule)
 
 void RepositoryController::updateRepositoryName()
 {
-    KrelWindowController* controller = windowController();
-    if (!controller || !gitModule_)
+    if (!jobQueue_ || !gitModule_)
         return;
     const std::optional<QString>& superProjectPath = gitModule_->superProjectPath();
     // Read from the file system only: this runs on the GUI thread.
@@ -150,14 +142,12 @@ void RepositoryController::updateRepositoryName()
     } else {
         repositoryName_ = lastPathComponent(gitModule_->path());
     }
-    controller->setTitle(repositoryName_ ? displayName() : tr("Repository Manager"));
+    emit titleChanged(repositoryName_ ? displayName() : tr("Repository Manager"));
 }
 
 void RepositoryController::updateTabDirtyIndicator()
 {
-    if (KrelWindowController* controller = windowController())
-        controller->updateTabColorLabel(isWorkingDirectoryDirty
-                                        && !UserDefaults::standard().boolValue(disableAutomaticStatusUpdateKey));
+    emit tabDirtyChanged(isWorkingDirectoryDirty && !UserDefaults::standard().boolValue(disableAutomaticStatusUpdateKey));
 }
 
 void RepositoryController::refreshAll(bool userRequested)
@@ -183,7 +173,7 @@ void RepositoryController::revisionOrderChanged()
 
 void RepositoryController::setRepositoryData(RepositoryDataPtr data, const RefreshSelection& selection)
 {
-    if (!windowController() || !gitModule_)
+    if (!jobQueue_ || !gitModule_)
         return;
     QList<Sha> targets;
     const bool keep = selection.kind == RefreshSelection::Kind::keep;
@@ -256,7 +246,7 @@ void RepositoryController::collapseMerge(const Sha& merge)
 
 void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
 {
-    if (!windowController() || !repositoryData_ || !gitModule_)
+    if (!jobQueue_ || !repositoryData_ || !gitModule_)
         return;
     tableView_->setMergeCollapsed(merge, collapsed, *repositoryData_, gitModule_, jobQueue());
 }
@@ -359,8 +349,7 @@ std::vector<RepositoryController::SubmoduleToUpdate> RepositoryController::submo
 
 void RepositoryController::showError(const ResultError& error)
 {
-    if (KrelWindowController* controller = windowController())
-        controller->showError(error);
+    emit errorOccurred(error);
 }
 
 } // namespace krel

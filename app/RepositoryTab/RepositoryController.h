@@ -6,6 +6,7 @@
 #include "Git/RepositoryStatus.h"
 #include "Git/Submodule.h"
 #include "Git/Subdomain.h"
+#include "Models/ResultError.h"
 
 #include <QWidget>
 
@@ -25,10 +26,8 @@ class RevisionsDataSource;
 namespace krel {
 
 class JobQueue;
-class KrelWindowController;
 class RevisionListStatusBar;
 class RefreshRepositoryCommand;
-class ResultError;
 
 // The first seven characters of a commit id.
 QString shortSha(const QString& sha);
@@ -50,9 +49,9 @@ public:
     explicit RepositoryController(QWidget* parent = nullptr);
     ~RepositoryController() override;
 
-    // The tab this view is shown in; null while the view is in no tab.
-    KrelWindowController* windowController() const;
-    std::shared_ptr<JobQueue> jobQueue() const;
+    // The queue of the tab this view is shown in; null while the view is in no tab.
+    const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
+    void setJobQueue(std::shared_ptr<JobQueue> jobQueue) { jobQueue_ = std::move(jobQueue); }
 
     const GitModulePtr& gitModule() const { return gitModule_; }
     const std::shared_ptr<CommitGraphCache>& commitGraphCache() const { return commitGraphCache_; }
@@ -126,6 +125,10 @@ signals:
     void selectedRevisionsShown(std::shared_ptr<const RevisionDiffTarget> target);
     void repositoryDataUpdated();
     void repositoryStatusUpdated();
+    // For the tab showing this view: its title, its dirty marker, a failure to show.
+    void titleChanged(const QString& title);
+    void tabDirtyChanged(bool isDirty);
+    void errorOccurred(const krel::ResultError& error);
 
 private:
     // Selects the rows of `commits` in the rebuilt list (row 0 when none is left); `scroll`
@@ -134,6 +137,7 @@ private:
     void setMergeCollapsed(const Sha& merge, bool collapsed);
     void refreshWithAllBits(bool dataFirst, bool userRequested = false);
 
+    std::shared_ptr<JobQueue> jobQueue_;
     GitModulePtr gitModule_;
     std::shared_ptr<CommitGraphCache> commitGraphCache_;
     RepositoryDataPtr repositoryData_;

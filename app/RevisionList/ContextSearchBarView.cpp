@@ -1,6 +1,5 @@
 #include "RevisionList/ContextSearchBarView.h"
 
-#include "RepositoryTab/RepositoryController.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,14 +62,8 @@ ContextSearchBarView::ContextSearchBarView(QWidget* parent)
 
     // Only the user's edits: emptying the field on hiding resets the search itself.
     connect(searchTextField_, &QLineEdit::textEdited, this, [this] { searchTextChanged(); });
-    connect(previousMatchButton_, &QToolButton::clicked, this, [this] {
-        if (selectPreviousMatch)
-            selectPreviousMatch();
-    });
-    connect(nextMatchButton_, &QToolButton::clicked, this, [this] {
-        if (selectNextMatch)
-            selectNextMatch();
-    });
+    connect(previousMatchButton_, &QToolButton::clicked, this, &ContextSearchBarView::previousMatchRequested);
+    connect(nextMatchButton_, &QToolButton::clicked, this, &ContextSearchBarView::nextMatchRequested);
     connect(doneButton_, &QPushButton::clicked, this, [this] { hideBar(); });
 
     setFixedHeight(0);
@@ -84,16 +77,14 @@ void ContextSearchBarView::updateVisibility()
         show();
         searchTextField_->setFocus(Qt::ShortcutFocusReason);
         searchTextField_->selectAll();
-        if (repositoryController_)
-            repositoryController_->layoutRevisionList(false);
+        emit barVisibilityChanged(false);
         return;
     }
     setFixedHeight(0);
     hide();
     searchTextField_->clear();
     searchTextChanged();
-    if (repositoryController_)
-        repositoryController_->layoutRevisionList(true);
+    emit barVisibilityChanged(true);
 }
 
 void ContextSearchBarView::updateMatchesCount(std::optional<int> count)
@@ -127,8 +118,7 @@ void ContextSearchBarView::refreshContextSearch(const std::optional<QString>& se
         setBusy(false);
         updateMatchesCount(std::nullopt);
     }
-    if (onSearch)
-        onSearch(searchString);
+    emit searchRequested(searchString);
 }
 
 void ContextSearchBarView::hideBar()
@@ -145,9 +135,10 @@ bool ContextSearchBarView::handleKey(const QKeyEvent& event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        const auto& jump = event.modifiers() & Qt::ShiftModifier ? selectPreviousMatch : selectNextMatch;
-        if (jump)
-            jump();
+        if (event.modifiers() & Qt::ShiftModifier)
+            emit previousMatchRequested();
+        else
+            emit nextMatchRequested();
         return true;
     }
     default:

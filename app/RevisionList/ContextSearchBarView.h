@@ -2,10 +2,8 @@
 
 #include "platform/DelayedAction.h"
 
-#include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -13,10 +11,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-
-namespace krel {
-class RepositoryController;
-}
 
 // The thin bar above a repository tab's revision list that searches the listed commits in
 // place: typing (debounced) asks for a search, Return and Shift-Return or the jump buttons move
@@ -29,10 +23,6 @@ public:
 
     explicit ContextSearchBarView(QWidget* parent = nullptr);
 
-    // The tab whose revision list the bar sits above; the bar lays the list out again when it
-    // is shown or hidden.
-    void setRepositoryController(krel::RepositoryController* controller) { repositoryController_ = controller; }
-
     // Whether the bar should be shown (QWidget::isVisible is Qt's own state); applied by
     // updateVisibility().
     bool isBarVisible() const { return barVisible_; }
@@ -44,17 +34,21 @@ public:
     void updateMatchesCount(std::optional<int> count);
     void setBusy(bool busy);
 
-    // A search for the text as typed, or no text to drop the current search.
-    std::function<void(const std::optional<QString>&)> onSearch;
-    std::function<void()> selectNextMatch;
-    std::function<void()> selectPreviousMatch;
-
     QLineEdit* searchTextField() const { return searchTextField_; }
     QLabel* matchesCountLabel() const { return matchesCountLabel_; }
     QProgressBar* busyIndicator() const { return busyIndicator_; }
     QToolButton* previousMatchButton() const { return previousMatchButton_; }
     QToolButton* nextMatchButton() const { return nextMatchButton_; }
     QPushButton* doneButton() const { return doneButton_; }
+
+signals:
+    // A search for the text as typed, or no text to drop the current search.
+    void searchRequested(const std::optional<QString>& searchString);
+    void nextMatchRequested();
+    void previousMatchRequested();
+    // The bar was shown or hidden: the list below lays itself out again, and takes the focus
+    // back when the bar went.
+    void barVisibilityChanged(bool focusList);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,7 +61,6 @@ private:
     bool handleKey(const QKeyEvent& event);
 
     bool barVisible_ = false;
-    QPointer<krel::RepositoryController> repositoryController_;
     QLineEdit* searchTextField_;
     QProgressBar* busyIndicator_;
     QLabel* matchesCountLabel_;

@@ -1,14 +1,10 @@
 #include "RevisionList/RevisionListStatusBar.h"
 
-#include "RepositoryTab/ClearReferenceFilter.h"
-#include "RepositoryTab/SharedCommand.h"
-#include "RepositoryTab/RepositoryController.h"
 #include "Widgets/ReferenceTextField.h"
 #include "Widgets/ThemedLabel.h"
 #include "Widgets/TruncatingLabel.h"
 #include "Git/RepositoryReferences.h"
 #include "Appearance/Theme.h"
-#include "platform/Log.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -54,15 +50,6 @@ RevisionListStatusBar::RevisionListStatusBar(QWidget* parent)
     setHeightConstraint(0);
 }
 
-void RevisionListStatusBar::setRepositoryController(RepositoryController* controller)
-{
-    disconnect(dataUpdatedConnection_);
-    repositoryController_ = controller;
-    if (controller)
-        dataUpdatedConnection_ = connect(controller, &RepositoryController::repositoryDataUpdated, this,
-                                         [this, controller] { repositoryDataUpdated(controller); });
-}
-
 void RevisionListStatusBar::setHeightConstraint(int height)
 {
     heightConstraint_ = height;
@@ -80,14 +67,10 @@ QString RevisionListStatusBar::statusText(const QStringList& references)
     return quoted.join(QStringLiteral(", "));
 }
 
-void RevisionListStatusBar::repositoryDataUpdated(RepositoryController* sender)
+void RevisionListStatusBar::repositoryDataUpdated(const RepositoryDataPtr& data)
 {
-    if (!repositoryController_ || sender != repositoryController_) {
-        if (repositoryController_ || sender)
-            logError(QStringLiteral("Repository data update came from an incorrect object"));
-        return;
-    }
-    if (const RepositoryDataPtr& data = repositoryController_->repositoryData()) {
+    data_ = data;
+    if (data) {
         if (data->revisionStorage && data->revisionStorage->reflog()) {
             headerLabel_->setText(QStringLiteral("Reflog mode enabled"));
             cancelReferenceTextField_->setText(QStringLiteral("Exit"));
@@ -98,24 +81,23 @@ void RevisionListStatusBar::repositoryDataUpdated(RepositoryController* sender)
             references_ = data->references->filterReferences();
         } else {
             setHeightConstraint(0);
-            repositoryController_->layoutRevisionList(false);
+            emit heightChanged();
             return;
         }
         statusLabel_->setFullText(statusText(references_));
         setHeightConstraint(totalHeight);
     }
-    repositoryController_->layoutRevisionList(false);
+    emit heightChanged();
 }
 
 void RevisionListStatusBar::referenceTextFieldClicked(ReferenceTextField*)
 {
-    if (!repositoryController_ || !repositoryController_->repositoryData())
+    if (!data_)
         return;
-    const RepositoryData& data = *repositoryController_->repositoryData();
-    if (data.revisionStorage && data.revisionStorage->reflog())
-        repositoryController_->toggleShowReflog();
-    else if (data.references && data.references->isFilterEnabled())
-        shared<ClearReferenceFilter>().execute(repositoryController_);
+    if (data_->revisionStorage && data_->revisionStorage->reflog())
+        emit exitReflogRequested();
+    else if (data_->references && data_->references->isFilterEnabled())
+        emit clearFilterRequested();
 }
 
 } // namespace krel

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Git/RepositoryData.h"
 #include "Widgets/ReferenceTextFieldDelegate.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,8 +10,6 @@ class QLabel;
 class TruncatingLabel;
 
 namespace krel {
-
-class RepositoryController;
 
 // The thin bar above the revision list that says the list does not show the plain history: it
 // is filtered to some references, or it shows the reflog. Its link leaves that mode. Collapsed to
@@ -23,10 +21,6 @@ public:
 
     explicit RevisionListStatusBar(QWidget* parent = nullptr);
 
-    RepositoryController* repositoryController() const { return repositoryController_; }
-    // Follows `controller`'s data deliveries from now on, and no earlier controller's.
-    void setRepositoryController(RepositoryController* controller);
-
     QWidget* contentView() const { return contentView_; }
     QLabel* headerLabel() const { return headerLabel_; }
     TruncatingLabel* statusLabel() const { return statusLabel_; }
@@ -37,15 +31,21 @@ public:
     // "'main', 'origin/'": each entry without its "refs/…/" prefix, in single quotes.
     static QString statusText(const QStringList& references);
 
-    // A data delivery of `sender`: recomputes the mode from the loaded data.
-    void repositoryDataUpdated(RepositoryController* sender);
+    // A data delivery of the tab: recomputes the mode from the loaded data.
+    void repositoryDataUpdated(const RepositoryDataPtr& data);
     void referenceTextFieldClicked(ReferenceTextField* field) override;
+
+signals:
+    // The bar's height changed: the list below lays itself out again.
+    void heightChanged();
+    // The link was clicked in reflog mode, or while the list is filtered.
+    void exitReflogRequested();
+    void clearFilterRequested();
 
 private:
     void setHeightConstraint(int height);
 
-    QPointer<RepositoryController> repositoryController_;
-    QMetaObject::Connection dataUpdatedConnection_;
+    RepositoryDataPtr data_;
     QWidget* contentView_;
     QLabel* headerLabel_;
     TruncatingLabel* statusLabel_;

@@ -9,11 +9,11 @@ RevisionTableModel::RevisionTableModel(RevisionsDataSource& source, QObject* par
     : QAbstractTableModel(parent)
     , source_(source)
 {
-    source_.onReset = [this] {
+    connect(&source_, &RevisionsDataSource::reset, this, [this] {
         beginResetModel();
         endResetModel();
-    };
-    source_.onRowsChanged = [this](const std::vector<int64_t>& rows) {
+    });
+    connect(&source_, &RevisionsDataSource::rowsChanged, this, [this](const std::vector<int64_t>& rows) {
         if (rows.empty())
             return;
         // Rows arrive in ascending runs: one signal per run.
@@ -24,7 +24,7 @@ RevisionTableModel::RevisionTableModel(RevisionsDataSource& source, QObject* par
                 first = i;
             }
         }
-    };
+    });
 }
 
 DecoratedRevision* RevisionTableModel::decoratedRow(int row) const

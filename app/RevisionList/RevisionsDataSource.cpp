@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <numeric>
@@ -74,8 +75,7 @@ void RevisionsDataSource::reload(const RepositoryData& repositoryData, RevisionS
     ctx2_.clear();
     const auto& active = references_->activeBranch();
     filterContainsActiveBranch_ = active && references_->filterReferences().contains(active->name());
-    if (onReset)
-        onReset();
+    emit reset();
 }
 
 DecoratedRevisionPtr RevisionsDataSource::decorated(int64_t row)
@@ -237,26 +237,27 @@ void RevisionsDataSource::requestHeaders(int64_t page)
             shasToLoad.push_back(sha);
         }
     }
-    if (!cachedRows.empty() && onRowsChanged)
-        onRowsChanged(cachedRows);
+    if (!cachedRows.empty())
+        emit rowsChanged(cachedRows);
 
     // The job runs even with nothing to load, so that the page leaves the pending list.
     auto job = std::make_shared<krel::Job>(
         QStringLiteral("Load revision headers"), uint8_t(0),
         [loader = loadHeaders_, gitModule = gitModule_, graph = visualGraph_, rows = std::move(rowsToLoad),
-         shas = std::move(shasToLoad), page, self = std::weak_ptr<RevisionsDataSource*>(self_)](
+         shas = std::move(shasToLoad), page, self = QPointer<RevisionsDataSource>(this)](
             const std::shared_ptr<krel::JobMonitor>&) {
             auto headers = shas.empty() ? krel::GitResult<std::vector<RevisionHeader>>(std::vector<RevisionHeader>{})
                                         : loader(*gitModule, shas);
             if (!headers.ok())
                 logError(QStringLiteral("ensureDecoration(_:) in UI/RevisionsDataSource: %1")
                              .arg(headers.error().description()));
-            // Checked on the main thread, where the data source is destroyed.
+            // The job may outlive the data source: `self` is read on the main thread only, where
+            // the data source is destroyed.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, graph, rows, shas, page, headers = std::move(headers)] {
-                    if (auto source = self.lock())
-                        (*source)->applyHeaders(page, graph, rows, shas, headers);
+                    if (self)
+                        self->applyHeaders(page, graph, rows, shas, headers);
                 },
                 Qt::QueuedConnection);
         });
@@ -277,8 +278,8 @@ void RevisionsDataSource::applyHeaders(int64_t page, const RevisionVisualGraphPt
         headerCache_.setValue(values[i], shas[i]);
         decoratedRevisions_[size_t(rows[i])]->revisionHeader = values[i];
     }
-    if (count > 0 && onRowsChanged)
-        onRowsChanged(std::vector<int64_t>(rows.begin(), rows.begin() + ptrdiff_t(count)));
+    if (count > 0)
+        emit rowsChanged(std::vector<int64_t>(rows.begin(), rows.begin() + ptrdiff_t(count)));
 }
 
 void RevisionsDataSource::setContextSearch(std::optional<RevisionContextSearch> search)
@@ -290,8 +291,8 @@ void RevisionsDataSource::setContextSearch(std::optional<RevisionContextSearch> 
             rows.push_back(decorated->row);
     }
     contextSearch_ = std::move(search);
-    if (!rows.empty() && onRowsChanged)
-        onRowsChanged(rows);
+    if (!rows.empty())
+        emit rowsChanged(rows);
 }
 
 std::optional<int64_t> RevisionsDataSource::nextContextSearchMatch(int64_t from, bool includingStart) const
@@ -310,11 +311,11 @@ std::optional<int64_t> RevisionsDataSource::nextContextSearchMatch(int64_t from,
 
 void RevisionsDataSource::reloadDecoratedRows()
 {
-    if (decoratedRevisions_.empty() || !onRowsChanged)
+    if (decoratedRevisions_.empty())
         return;
     std::vector<int64_t> rows(decoratedRevisions_.size());
     std::iota(rows.begin(), rows.end(), int64_t(0));
-    onRowsChanged(rows);
+    emit rowsChanged(rows);
 }
 
 std::optional<int64_t> RevisionsDataSource::mergeSideEndRow(int64_t row)

@@ -13,6 +13,7 @@
 #include "RevisionList/RevisionVisualGraph.h"
 #include "platform/LRUCache.h"
 
+#include <QObject>
 #include <QSet>
 
 #include <functional>
@@ -30,7 +31,8 @@ class JobQueue;
 // as far as somebody reads them (the lanes of a row follow from the row above), and the
 // author, date and message of the rows, loaded a page at a time off the main thread.
 // Main thread only.
-class RevisionsDataSource {
+class RevisionsDataSource : public QObject {
+    Q_OBJECT
 public:
     static constexpr int64_t pageSize = 200;
     static constexpr int headerCacheCapacity = 400;
@@ -39,12 +41,6 @@ public:
         std::function<krel::GitResult<std::vector<RevisionHeader>>(const GitModule&, const std::vector<Sha>&)>;
 
     explicit RevisionsDataSource(HeadersLoader loadHeaders = loadRevisionHeaders);
-    RevisionsDataSource(const RevisionsDataSource&) = delete;
-    RevisionsDataSource& operator=(const RevisionsDataSource&) = delete;
-
-    // Rows whose content changed (header arrived, search changed), and a full reset.
-    std::function<void(const std::vector<int64_t>& rows)> onRowsChanged;
-    std::function<void()> onReset;
 
     // Refills from new data (or the same data after a merge was collapsed or expanded) and
     // starts decorating again from row 0 on demand. The header cache survives.
@@ -85,6 +81,11 @@ public:
     static std::optional<int64_t> headerPageToPrefetch(int64_t row, int64_t page, int64_t rowCount,
                                                        const std::vector<DecoratedRevisionPtr>& decorated);
 
+signals:
+    // Rows whose content changed (header arrived, search changed), and a full reset.
+    void rowsChanged(const std::vector<int64_t>& rows);
+    void reset();
+
 private:
     void decorateRows(int64_t from, int64_t to);
     DecoratedRevisionPtr decorate(int64_t row);
@@ -112,6 +113,4 @@ private:
     std::optional<QSet<Sha>> behindChildren_;
     GraphLanes ctx1_;
     GraphLanes ctx2_;
-    // Header jobs reach the data source through this, so a job may outlive it.
-    std::shared_ptr<RevisionsDataSource*> self_ = std::make_shared<RevisionsDataSource*>(this);
 };

@@ -110,8 +110,7 @@ RevisionsHeaderController::Row RevisionsHeaderController::secondRow()
 
 void RevisionsHeaderController::swapRevisions()
 {
-    if (onSwapRevisions)
-        onSwapRevisions();
+    emit swapRevisionsRequested();
 }
 
 void RevisionsHeaderController::show(const RevisionPtr& revision, const BugtrackerCollection* bugtrackers,

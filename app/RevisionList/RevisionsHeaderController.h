@@ -8,7 +8,6 @@
 #include <QFutureWatcher>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,7 +18,7 @@ class RoundedBackgroundLabel;
 
 // The header above a diff or a revision's details: one row per shown revision (subject, short
 // id on a coloured badge, author, date, avatar) or a placeholder text in a row's place, and a
-// button that swaps the two revisions through `onSwapRevisions`, which the hosting view sets.
+// button whose swap the hosting view carries out.
 class RevisionsHeaderController : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +26,6 @@ public:
     ~RevisionsHeaderController() override;
 
     AttributedTextLine::Attributes headerTextAttributes;
-    std::function<void()> onSwapRevisions;
 
     AttributedTextLine* revisionHeaderTextView() const { return revisionHeaderTextView_; }
     QLabel* revisionAuthorDateLabel() const { return revisionAuthorDateLabel_; }
@@ -50,6 +48,9 @@ public:
     // directory's changes; `bugtrackers` may be null.
     void show(const RevisionPtr& revision, const BugtrackerCollection* bugtrackers, const RevisionPtr& otherRevision,
               bool compareWithWorkingDirectory);
+
+signals:
+    void swapRevisionsRequested();
 
 private:
     struct Row;

@@ -3,7 +3,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Git/RepositorySettings.h"
-#include "Window/KrelWindowController.h"
+#include "Sheets/SheetHost.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -191,11 +191,11 @@ void ErrorWindowController::offerRepair(const QString& title)
 
 void ErrorWindowController::startCommitHookTest()
 {
-    auto* controller = windowController();
-    if (!controller || !controller->gitModule())
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
         return;
     QPointer<ErrorWindowController> self(this);
-    const QString path = controller->gitModule()->path();
+    const QString path = tab->gitModule()->path();
     QThreadPool::globalInstance()->start([self, path] {
         const bool hooks = hasCommitHooks(path);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, hooks] {
@@ -205,13 +205,9 @@ void ErrorWindowController::startCommitHookTest()
     });
 }
 
-KrelWindowController* ErrorWindowController::windowController() const
+SheetHost* ErrorWindowController::host() const
 {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* controller = qobject_cast<KrelWindowController*>(w))
-            return controller;
-    }
-    return nullptr;
+    return SheetHost::of(this);
 }
 
 void ErrorWindowController::firstButtonClicked()
@@ -221,10 +217,11 @@ void ErrorWindowController::firstButtonClicked()
     case Kind::gitAgreeingToXCodeLicenseRequired: {
         UserDefaults::standard().setGitInstance(GitInstanceType::local());
         result = KrelSheetResult::success();
-        QPointer<KrelWindowController> controller = windowController();
+        QPointer<ErrorWindowController> self(this);
         endSheet();
-        if (controller)
-            controller->refreshContent();
+        // Whoever heard of the end may have closed the tab, and the sheet with it.
+        if (SheetHost* host = self ? self->host() : nullptr)
+            host->refreshContent();
         break;
     }
     case Kind::gitUnknownError:
@@ -260,12 +257,12 @@ bool ErrorWindowController::canRepair(const ResultError& error)
 
 void ErrorWindowController::commitWithoutHooks()
 {
-    auto* controller = windowController();
-    if (!controller || !controller->gitModule())
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
         return;
     QStringList arguments{QStringLiteral("commit"), QStringLiteral("--no-verify"), QStringLiteral("-F"),
                           QStringLiteral("-")};
-    if (controller->gitModule()->settings().values().signOff)
+    if (tab->gitModule()->settings().values().signOff)
         arguments.append(QStringLiteral("--signoff"));
     if (error_.amend)
         arguments.append(QStringLiteral("--amend"));
@@ -276,16 +273,15 @@ void ErrorWindowController::commitWithoutHooks()
 void ErrorWindowController::runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
                                       std::function<void(::GitModule&)> onSuccess)
 {
-    auto* controller = windowController();
-    if (!controller || !controller->gitModule())
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = tab->gitModule();
     QPointer<ErrorWindowController> self(this);
-    QPointer<KrelWindowController> window(controller);
     firstButton_->setEnabled(false);
-    controller->jobQueue()->schedule(std::make_shared<Job>(
+    tab->jobQueue()->schedule(std::make_shared<Job>(
         name, Job::logged | Job::activatable | Job::shownAtOnce,
-        [self, window, module, arguments, input, onSuccess](const std::shared_ptr<JobMonitor>& monitor) {
+        [self, module, arguments, input, onSuccess](const std::shared_ptr<JobMonitor>& monitor) {
             GitRequest request;
             request.currentDir = module->path();
             request.command = arguments;
@@ -295,8 +291,9 @@ void ErrorWindowController::runRepair(const QString& name, const QStringList& ar
             std::optional<ResultError> failure;
             if (!response.ok())
                 failure = response.error();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, window, module, failure, onSuccess] {
-                if (!self || !window)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, module, failure, onSuccess] {
+                // The sheet goes with its tab.
+                if (!self)
                     return;
                 if (failure) {
                     self->result = KrelSheetResult::failure(*failure);
@@ -312,11 +309,11 @@ void ErrorWindowController::runRepair(const QString& name, const QStringList& ar
 
 void ErrorWindowController::removeIndexLock()
 {
-    auto* controller = windowController();
-    if (!controller || !controller->gitModule())
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
         return;
     // The lock may belong to one of this window's own git runs: removing it then corrupts the index.
-    const auto running = controller->jobQueue()->jobLogItems(
+    const auto running = tab->jobQueue()->jobLogItems(
         [](const Job& job) { return job.status() == Job::Status::running; });
     if (!running.empty()) {
         auto* refusal = new QMessageBox(QMessageBox::Information, tr("Git is still running"),
@@ -330,7 +327,7 @@ void ErrorWindowController::removeIndexLock()
         refusal->open();
         return;
     }
-    const QString lockPath = QDir(controller->gitModule()->gitDirectory()).filePath(QStringLiteral("index.lock"));
+    const QString lockPath = QDir(tab->gitModule()->gitDirectory()).filePath(QStringLiteral("index.lock"));
     auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove index.lock?"),
                                     tr("Remove '%1'? Only do this when no other git program is running in "
                                        "this repository.")
@@ -346,9 +343,8 @@ void ErrorWindowController::removeIndexLock()
         QFile lock(lockPath);
         if (!lock.remove())
             logError(QStringLiteral("Cannot remove '") + lockPath + QStringLiteral("': ") + lock.errorString());
-        QPointer<KrelWindowController> controller = self->windowController();
-        if (controller)
-            controller->refreshContent();
+        if (SheetHost* host = self->host())
+            host->refreshContent();
         self->result = KrelSheetResult::success();
         self->endSheet();
     });

@@ -11,7 +11,7 @@ class QTextEdit;
 
 namespace krel {
 
-class KrelWindowController;
+class SheetHost;
 
 // The sheet through which a failed operation reaches the user, with one repair for the
 // failures it knows how to mend.
@@ -39,7 +39,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    KrelWindowController* windowController() const;
+    SheetHost* host() const;
     void offerRepair(const QString& title);
     void startCommitHookTest();
     void removeIndexLock();

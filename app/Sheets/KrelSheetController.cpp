@@ -1,8 +1,7 @@
 #include "Sheets/KrelSheetController.h"
 
-#include "Window/KrelWindowController.h"
-#include "Window/MainWindow.h"
-#include "Window/WindowActions.h"
+#include "Sheets/SheetEvents.h"
+#include "Sheets/SheetHost.h"
 #include "Appearance/Theme.h"
 #include "platform/Log.h"
 
@@ -147,10 +146,8 @@ void KrelSheetController::hideStatus()
 
 std::shared_ptr<JobQueue> KrelSheetController::jobQueue() const
 {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* controller = qobject_cast<KrelWindowController*>(w))
-            return controller->jobQueue();
-    }
+    if (SheetHost* host = SheetHost::of(this))
+        return host->jobQueue();
     logError(QStringLiteral("❗️Can't find JobQueue"));
     return nullptr;
 }
@@ -174,7 +171,7 @@ void KrelSheetController::setControlsEnabled(bool enabled, QWidget* view)
     }
 }
 
-void KrelSheetController::showSheet(QWidget* parent, bool critical, Completion complete)
+void KrelSheetController::showSheet(QWidget* parent, bool critical)
 {
     if (!parent) {
         logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
@@ -182,13 +179,11 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical, Completion c
     }
     setMainMenuItemsEnabled(false);
     presented_ = true;
-    complete_ = std::move(complete);
     setParent(parent, windowFlags() | Qt::Dialog);
     setWindowModality(Qt::WindowModal);
     connect(this, &QDialog::finished, this, [this] {
         presented_ = false;
-        if (complete_)
-            complete_(this);
+        emit sheetEnded(this);
         setMainMenuItemsEnabled(true);
         deleteLater();
     }, Qt::SingleShotConnection);
@@ -209,10 +204,10 @@ void KrelSheetController::setMainMenuItemsEnabled(bool enabled)
             for (QAction* sub : item->menu()->actions())
                 sub->setEnabled(enabled);
         }
-        // Items the window's content disables stay disabled.
-        if (auto* main = qobject_cast<MainWindow*>(window); main && enabled)
-            main->actions()->validate(main->selectedWindow());
     }
+    // Items a window's content disables stay disabled.
+    if (enabled)
+        emit SheetEvents::shared().mainMenuItemsEnabled();
 }
 
 } // namespace krel

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -23,8 +22,6 @@ class JobQueue;
 class KrelSheetController : public QDialog {
     Q_OBJECT
 public:
-    using Completion = std::function<void(KrelSheetController*)>;
-
     explicit KrelSheetController(QWidget* parent = nullptr);
     // A sheet that goes with its window before it ended gives the menus back.
     ~KrelSheetController() override;
@@ -59,13 +56,17 @@ public:
     // Direct children only; group boxes are entered, image labels and other containers are not.
     static void setControlsEnabled(bool enabled, QWidget* view);
 
-    // The completion runs once, after the sheet has ended; afterwards the dialog is released.
-    void showSheet(QWidget* parent, bool critical = false, Completion complete = {});
+    // sheetEnded follows once the sheet has ended; afterwards the dialog is released.
+    void showSheet(QWidget* parent, bool critical = false);
     // Enables or disables the items of the main menus' repository menu (the one tagged 4).
     static void setMainMenuItemsEnabled(bool enabled);
 
     // The area subclasses fill; the status row sits below it.
     QWidget* contentView() const { return content_; }
+
+signals:
+    // Before the menus are given back; `sheet` still holds its result.
+    void sheetEnded(krel::KrelSheetController* sheet);
 
 protected:
     // Ends the sheet with the current `result`; only changes it when not shown.
@@ -76,7 +77,6 @@ private:
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
-    Completion complete_;
     bool presented_ = false;
 };
 

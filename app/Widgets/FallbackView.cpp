@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 QLabel* makeLabel(const QString& text, double points, QWidget* parent)
@@ -48,10 +50,7 @@ FallbackView::FallbackView(QWidget* parent)
     layout->addWidget(subtitle_);
     button_ = new QPushButton(QStringLiteral("Load Diff"), this);
     button_->hide();
-    connect(button_, &QPushButton::clicked, this, [this] {
-        if (buttonClicked)
-            buttonClicked();
-    });
+    connect(button_, &QPushButton::clicked, this, &FallbackView::buttonClicked);
     layout->addWidget(button_, 0, Qt::AlignHCenter);
     layout->addStretch();
 }
@@ -74,6 +73,5 @@ void FallbackView::setButtonTitle(const std::optional<QString>& buttonTitle)
 void FallbackView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (heightChanged)
-        heightChanged();
+    emit heightChanged();
 }

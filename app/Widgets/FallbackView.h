@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -18,12 +17,13 @@ public:
     void setSubtitle(const std::optional<QString>& subtitle);
     void setButtonTitle(const std::optional<QString>& buttonTitle);
 
-    std::function<void()> buttonClicked;
-    std::function<void()> heightChanged;
-
     QLabel* titleLabel() const { return title_; }
     QLabel* subtitleLabel() const { return subtitle_; }
     QPushButton* button() const { return button_; }
+
+signals:
+    void buttonClicked();
+    void heightChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

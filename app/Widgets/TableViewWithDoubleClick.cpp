@@ -13,16 +13,16 @@ void TableViewWithDoubleClick::mousePressEvent(QMouseEvent* event)
 {
     QTableView::mousePressEvent(event);
     const int row = rowAt(event->position().toPoint().y());
-    if (row >= 0 && didClickRow)
-        didClickRow(row);
+    if (row >= 0)
+        emit rowClicked(row);
 }
 
 void TableViewWithDoubleClick::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
     const int row = rowAt(event->position().toPoint().y());
-    if (row >= 0 && didDoubleClickRow)
-        didDoubleClickRow(row);
+    if (row >= 0)
+        emit rowDoubleClicked(row);
 }
 
 void TableViewWithDoubleClick::keyPressEvent(QKeyEvent* event)
@@ -30,8 +30,7 @@ void TableViewWithDoubleClick::keyPressEvent(QKeyEvent* event)
     const QModelIndex current = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
     const bool selected = current.isValid() && selectionModel()->isRowSelected(current.row(), current.parent());
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selected) {
-        if (didPressReturnOnRow)
-            didPressReturnOnRow(current.row());
+        emit returnPressedOnRow(current.row());
         event->accept();
         return;
     }

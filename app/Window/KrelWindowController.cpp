@@ -1,6 +1,6 @@
 #include "Window/KrelWindowController.h"
 
-#include "RepositoryTab/RepositoryStatusManager.h"
+#include "Window/RepositoryStatusManager.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
@@ -140,6 +140,11 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
     // A tab that already shows a repository keeps its view and only swaps the module.
     if (!repositoryController_) {
         auto* repositoryController = new RepositoryController;
+        repositoryController->setJobQueue(jobQueue_);
+        connect(repositoryController, &RepositoryController::titleChanged, this, &KrelWindowController::setTitle);
+        connect(repositoryController, &RepositoryController::tabDirtyChanged, this,
+                &KrelWindowController::updateTabColorLabel);
+        connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
         setContentSplit(makeSidebar(nullptr), repositoryController);
         repositoryController_ = repositoryController;
     }

@@ -2,6 +2,7 @@
 
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/GitModule.h"
+#include "Sheets/SheetHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,7 @@ class ResultError;
 
 // One tab of a main window: shows the repository manager or one repository, owns the job queue
 // every operation started from it runs on, and shows failures.
-class KrelWindowController : public QWidget {
+class KrelWindowController : public QWidget, public SheetHost {
     Q_OBJECT
 public:
     enum class Content { empty, repositoryManager, repository };
@@ -29,10 +30,10 @@ public:
     KrelWindowController();
     ~KrelWindowController() override;
 
-    const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
+    const std::shared_ptr<JobQueue>& jobQueue() const override { return jobQueue_; }
     Content content() const { return content_; }
     // The shown repository; null unless the tab shows one.
-    const GitModulePtr& gitModule() const { return gitModule_; }
+    const GitModulePtr& gitModule() const override { return gitModule_; }
     // The main window whose tab this is; null before it is placed in one.
     MainWindow* mainWindow() const;
     QString title() const { return title_; }
@@ -45,7 +46,7 @@ public:
     virtual void showRepositoryManager();
     virtual void showRepository(GitModulePtr module, bool refresh);
     // `userRequested` for the Refresh action: its failures are shown, not only logged.
-    virtual void refreshContent(bool userRequested = false);
+    void refreshContent(bool userRequested = false) override;
     virtual void updateTabColorLabel(bool isDirty);
     KrelSheetController* visibleSheet() const;
     // Nothing for a cancelled operation.

@@ -3,6 +3,7 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainMenu.h"
 #include "Window/WindowActions.h"
+#include "Sheets/SheetEvents.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -19,6 +20,8 @@ MainWindow::MainWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(640, 400);
     actions_ = new WindowActions(this);
+    connect(&SheetEvents::shared(), &SheetEvents::mainMenuItemsEnabled, this,
+            [this] { actions_->validate(selectedWindow()); });
 
     toolbar_ = addToolBar(tr("Toolbar"));
     toolbar_->setObjectName(QStringLiteral("mainToolbar"));

@@ -148,9 +148,9 @@ TEST(Controls, TableReportsClicksAndReturn)
     table.resize(200, 200);
     table.show();
     QList<int> clicks, doubles, returns;
-    table.didClickRow = [&](int row) { clicks << row; };
-    table.didDoubleClickRow = [&](int row) { doubles << row; };
-    table.didPressReturnOnRow = [&](int row) { returns << row; };
+    QObject::connect(&table, &TableViewWithDoubleClick::rowClicked, [&](int row) { clicks << row; });
+    QObject::connect(&table, &TableViewWithDoubleClick::rowDoubleClicked, [&](int row) { doubles << row; });
+    QObject::connect(&table, &TableViewWithDoubleClick::returnPressedOnRow, [&](int row) { returns << row; });
 
     QTest::keyClick(&table, Qt::Key_Return); // nothing selected
     EXPECT_TRUE(returns.isEmpty());
@@ -181,7 +181,7 @@ TEST(Controls, FallbackViewShowsOnlyWhatIsSet)
     EXPECT_TRUE(view.subtitleLabel()->isHidden());
     EXPECT_TRUE(view.button()->isHidden());
     int clicked = 0;
-    view.buttonClicked = [&] { ++clicked; };
+    QObject::connect(&view, &FallbackView::buttonClicked, [&] { ++clicked; });
     view.setSubtitle(QString("12 MB"));
     view.setButtonTitle(QString("Load Diff"));
     EXPECT_FALSE(view.subtitleLabel()->isHidden());

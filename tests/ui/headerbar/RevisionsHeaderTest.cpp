@@ -197,7 +197,7 @@ TEST_F(RevisionsHeaderTest, SwapButtonCallsTheHostsAction)
     header.show(revisionWith(Sha{}, "x"), nullptr, nullptr, false);
     QTest::mouseClick(header.swapRevisionsButton(), Qt::LeftButton); // nothing set: nothing happens
     int swaps = 0;
-    header.onSwapRevisions = [&] { ++swaps; };
+    QObject::connect(&header, &RevisionsHeaderController::swapRevisionsRequested, [&] { ++swaps; });
     QTest::mouseClick(header.swapRevisionsButton(), Qt::LeftButton);
     EXPECT_EQ(swaps, 1);
 }

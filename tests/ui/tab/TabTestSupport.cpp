@@ -22,6 +22,15 @@ bool TabTest::waitForRefresh(RepositoryController* controller)
     return waitFor([controller] { return !controller->refreshRepositoryCommand()->activeRefreshJob(); });
 }
 
+KrelWindowController* TabTest::tabOf(RepositoryController* controller)
+{
+    for (QWidget* widget = controller->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* tab = qobject_cast<KrelWindowController*>(widget))
+            return tab;
+    }
+    return nullptr;
+}
+
 QStringList TabTest::lines(const std::vector<ChangedFile>& files)
 {
     QStringList result;

@@ -1,4 +1,4 @@
-#include "RepositoryTab/RepositoryStatusManager.h"
+#include "Window/RepositoryStatusManager.h"
 
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/GitModule.h"
