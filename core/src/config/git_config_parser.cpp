@@ -24,11 +24,11 @@ Status checkText(std::string_view text)
 
 } // namespace
 
-Result<std::vector<GitConfigSection>> GitConfigParser::parse(std::string_view text)
+Result<std::vector<GitConfigSection>> GitConfigParser::parse(std::string_view text, bool anyBytes)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    GitConfigParser parser(text);
+    GitConfigParser parser(text, anyBytes);
     BT_TRY(parser.parseAll());
     return std::move(parser.sections_);
 }
@@ -149,7 +149,8 @@ Result<std::string> GitConfigParser::parseSubsection()
         }
         out += c;
     }
-    BT_TRY(checkText(out));
+    if (!anyBytes_)
+        BT_TRY(checkText(out));
     return out;
 }
 
@@ -223,7 +224,8 @@ Result<std::string> GitConfigParser::parseValue()
     }
     if (quoted)
         return failure("unclosed quote:\n");
-    BT_TRY(checkText(out));
+    if (!anyBytes_)
+        BT_TRY(checkText(out));
     return out;
 }
 

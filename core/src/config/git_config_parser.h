@@ -23,10 +23,12 @@ struct GitConfigSection {
 // is merged, folded or interpreted; the first malformed construct fails with its line.
 class GitConfigParser {
 public:
-    static Result<std::vector<GitConfigSection>> parse(std::string_view text);
+    // Texts handed out through the C interface must be UTF-8 without NUL bytes; git itself takes
+    // any bytes, and so does the repository's own reading (`anyBytes`).
+    static Result<std::vector<GitConfigSection>> parse(std::string_view text, bool anyBytes = false);
 
 private:
-    explicit GitConfigParser(std::string_view text) : text_(text) {}
+    GitConfigParser(std::string_view text, bool anyBytes) : text_(text), anyBytes_(anyBytes) {}
 
     Status parseAll();
     Status parseSection();
@@ -42,6 +44,7 @@ private:
     std::string_view readName(bool (*isNameByte)(unsigned char));
 
     std::string_view text_;
+    bool anyBytes_;
     size_t pos_ = 0;
     std::vector<GitConfigSection> sections_;
 };

@@ -6,12 +6,8 @@ namespace {
 
 bt::Result<std::vector<bt::GitConfigSection>> readConfig(const std::string& path)
 {
-    auto bytes = bt::readWholeFile(path);
-    if (!bytes.ok()) {
-        // A missing configuration file is a failure like any other here, not status 3.
-        return bt::Error(bytes.error().text());
-    }
-    return bt::GitConfigParser::parse(*bytes);
+    BT_TRY_ASSIGN(const std::string bytes, bt::read_whole_file(path, bt::ConfigFile));
+    return bt::GitConfigParser::parse(bytes);
 }
 
 BtGitConfigSection toC(const bt::GitConfigSection& section)

@@ -7,10 +7,12 @@ namespace {
 
 bt::Result<bt::RepositoryManager> load(const std::string& path)
 {
-    BT_TRY_ASSIGN(const std::string bytes, bt::readWholeFile(path));
-    if (auto err = bt::validateUtf8(bytes))
+    BT_TRY_ASSIGN(const std::optional<std::string> bytes, bt::read_file_if_exists(path, bt::RepositoryListFile));
+    if (!bytes)
+        return bt::Error::notFound();
+    if (auto err = bt::validateUtf8(*bytes))
         return bt::Error(err->message());
-    return bt::readRepositoryManagerToml(bytes);
+    return bt::readRepositoryManagerToml(*bytes);
 }
 
 char** ownedStrings(const std::vector<std::string>& texts, uint64_t& count, uint64_t& capacity)

@@ -1,6 +1,7 @@
 #include "object_db/loose_object.h"
 
 #include "object_db/mapped_file.h"
+#include "utils/whole_file.h"
 
 #include <cstring>
 #include <new>
@@ -44,7 +45,7 @@ Result<std::optional<Object>> read_loose_object(std::string_view objectsDir, con
 {
     const std::string hex = formatOidHex(id);
     const std::string path = joinPath(objectsDir, hex.substr(0, 2) + "/" + hex.substr(2));
-    BT_TRY_ASSIGN(std::optional<std::string> file, read_whole_file(path));
+    BT_TRY_ASSIGN(std::optional<std::string> file, read_file_if_exists(path, LooseObjectFile));
     if (!file)
         return std::optional<Object>();
     const std::string_view input(*file);

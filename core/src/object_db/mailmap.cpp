@@ -1,10 +1,9 @@
 #include "object_db/mailmap.h"
 
 #include "parsing/parse_cursor.h"
+#include "utils/whole_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace bt {
 
@@ -55,13 +54,10 @@ std::weak_ordering cmp_ignore_ascii_case(std::string_view a, std::string_view b)
 
 Mailmap Mailmap::read(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto text = read_file_if_exists(path, MailmapFile);
+    if (!text.ok() || !*text)
         return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return {};
-    return parse(text);
+    return parse(**text);
 }
 
 Mailmap Mailmap::parse(std::string_view text)

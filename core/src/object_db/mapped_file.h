@@ -47,10 +47,4 @@ inline uint64_t readBe64(const uint8_t* p) { return uint64_t(readBe32(p)) << 32 
 // "<dir>/<name>", the slash left out when `dir` already ends with one.
 std::string joinPath(std::string_view dir, std::string_view name);
 
-// The whole file; none when it does not exist. A read failure: "read to end '<path>'".
-Result<std::optional<std::string>> read_whole_file(const std::string& path);
-
-// The system's message for errno.
-std::string systemError(int errorNumber);
-
 } // namespace bt

@@ -1,9 +1,11 @@
 #include "object_db/object_db.h"
 
+#include "config/git_config_parser.h"
 #include "object_db/alternates.h"
 #include "object_db/loose_object.h"
 #include "object_db/object/parsing.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,59 +27,29 @@ std::string lower(std::string_view text)
     return out;
 }
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Ids here are SHA-1 only: a repository in another object format is refused rather than misread.
 Status checkObjectFormat(const std::string& gitDir)
 {
-    BT_TRY_ASSIGN(auto config, read_whole_file(joinPath(gitDir, "config")));
-    if (!config)
+    const std::string path = joinPath(gitDir, "config");
+    BT_TRY_ASSIGN(auto text, read_file_if_exists(path, ConfigFile));
+    if (!text)
         return success();
-    std::string section;
-    size_t start = 0;
-    while (start < config->size()) {
-        size_t nl = config->find('\n', start);
-        if (nl == std::string::npos)
-            nl = config->size();
-        std::string_view line = trim(std::string_view(*config).substr(start, nl - start));
-        start = nl + 1;
-        if (line.empty() || line.front() == '#' || line.front() == ';')
+    BT_TRY_ASSIGN(auto sections, GitConfigParser::parse(*text, true).context("parse '" + path + "'"));
+    for (const GitConfigSection& section : sections) {
+        if (lower(section.name) != "extensions" || !section.subsection.empty())
             continue;
-        if (line.front() == '[') {
-            const size_t end = line.find_first_of("] \t\"");
-            section = lower(line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
-            const size_t close = line.find(']');
-            if (close == std::string_view::npos)
-                continue;
-            line = trim(line.substr(close + 1));
-            if (line.empty())
-                continue;
+        for (const GitConfigVariable& variable : section.variables) {
+            if (lower(variable.name) == "objectformat" && lower(variable.value) != "sha1")
+                return Error("repository object format '" + display_text(variable.value) +
+                             "' is not supported (only sha1)");
         }
-        if (section != "extensions")
-            continue;
-        const size_t eq = line.find('=');
-        if (lower(trim(line.substr(0, eq))) != "objectformat" || eq == std::string_view::npos)
-            continue;
-        std::string_view value = trim(line.substr(eq + 1));
-        value = trim(value.substr(0, value.find_first_of("#;")));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (lower(value) != "sha1")
-            return Error("repository object format '" + display_text(value) + "' is not supported (only sha1)");
     }
     return success();
 }
 
 Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& shallow)
 {
-    auto file = read_whole_file(joinPath(gitDir, "shallow"));
+    auto file = read_file_if_exists(joinPath(gitDir, "shallow"), ShallowFile);
     if (!file.ok())
         return std::move(file).error().context("read 'shallow' file");
     if (!*file)
@@ -104,7 +76,7 @@ Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& 
 // git directory that its "commondir" file names.
 Result<std::string> commonDirOf(const std::string& gitDir)
 {
-    BT_TRY_ASSIGN(auto file, read_whole_file(joinPath(gitDir, "commondir")));
+    BT_TRY_ASSIGN(auto file, read_file_if_exists(joinPath(gitDir, "commondir"), CommonDirFile));
     if (!file)
         return gitDir;
     std::string_view dir = *file;

@@ -2,23 +2,18 @@
 
 #include "object_db/inflater.h"
 #include "object_db/object/parsing.h"
-#include "utils/read_file.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace bt {
 
 namespace {
 
-Result<std::vector<Oid>> readReflog(const std::string& gitDir, const std::string& path)
+Result<std::vector<Oid>> readReflog(std::string_view text)
 {
-    auto bytes = read_file(path);
-    if (!bytes.ok())
-        return std::move(bytes).error().context("open stash at '" + gitDir + "/logs/refs/stash'");
     std::vector<Oid> ids;
-    const std::string_view text = *bytes;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -76,10 +71,12 @@ Status parseStash(std::string_view text, StashRecord& stash, IdentityCache& iden
 Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& gitDir, IdentityCache& identities)
 {
     const std::string path = gitDir + "/logs/refs/stash";
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
+    auto bytes = read_file_if_exists(path, StashReflogFile);
+    if (!bytes.ok())
+        return std::move(bytes).error().context("open stash at '" + path + "'");
+    if (!*bytes)
         return std::vector<StashRecord>();
-    BT_TRY_ASSIGN(std::vector<Oid> ids, readReflog(gitDir, path));
+    BT_TRY_ASSIGN(std::vector<Oid> ids, readReflog(**bytes));
     Inflater inflater;
     std::vector<std::pair<Oid, std::string>> objects;
     for (const Oid& id : ids) {

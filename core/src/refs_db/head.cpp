@@ -1,7 +1,7 @@
 #include "refs_db/head.h"
 
-#include "utils/read_file.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 
 namespace bt {
 
@@ -9,7 +9,7 @@ namespace {
 
 Result<Head> parseHead(const std::string& gitDir)
 {
-    BT_TRY_ASSIGN(std::string bytes, read_file(gitDir + "/HEAD"));
+    BT_TRY_ASSIGN(std::string bytes, read_whole_file(gitDir + "/HEAD", HeadFile));
     BT_TRY_ASSIGN(std::string text, utf8Text(bytes));
     const std::string_view trimmed = trimTrailingUnicodeWhitespace(text);
     if (auto oid = parseOid(trimmed); oid.ok())

@@ -1,13 +1,12 @@
 #include "refs_db/references.h"
 
-#include "utils/read_file.h"
 #include "utils/sip_hash.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 #include "utils/work_pool.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,33 +22,6 @@ struct DirCloser {
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 bool hasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-// A small file in an open directory: opening it by its name in the directory spares the
-// kernel a walk of the whole path for each of thousands of references.
-Result<std::string> readFileAt(int dirFd, const char* name)
-{
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Error(std::strerror(errno));
-    std::string out;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            Error e(std::strerror(errno));
-            ::close(fd);
-            return e;
-        }
-        out.append(buffer, size_t(n));
-        // A regular file reads short only at its end: no second call to learn that.
-        if (size_t(n) < sizeof buffer)
-            break;
-    }
-    ::close(fd);
-    return out;
-}
 
 // A regular file met under "refs": the directory it lies in and its name there.
 struct LooseFile {
@@ -68,7 +40,7 @@ Result<std::optional<Reference>> readLooseFile(const std::string& gitDir, int di
         if (fileName.front() == '.' || (fileName.size() >= 5 && fileName.ends_with(".lock")))
             return std::optional<Reference>();
     }
-    auto bytes = readFileAt(dirFd, path.c_str() + file.nameStart);
+    auto bytes = read_whole_file_at(dirFd, path.c_str() + file.nameStart, LooseRefFile);
     if (!bytes.ok() || !isUtf8(*bytes))
         return std::optional<Reference>();
     const std::string_view content = trimTrailingUnicodeWhitespace(*bytes);
@@ -100,8 +72,7 @@ Result<std::vector<Reference>> readLooseRefs(const std::string& gitDir, const Pe
     const std::string root = gitDir + "/refs";
     DirHandle top(opendir(root.c_str()));
     if (!top)
-        return Error(std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")")
-            .context("read files in '" + gitDir + "/refs'");
+        return Error(systemError(errno)).context("read files in '" + gitDir + "/refs'");
     std::vector<std::pair<DirHandle, std::string>> dirs;
     dirs.emplace_back(std::move(top), root);
     std::vector<size_t> pending{0};
@@ -171,14 +142,13 @@ Result<std::vector<Reference>> readPackedRefs(const std::string& gitDir)
 {
     std::vector<Reference> out;
     const std::string path = gitDir + "/packed-refs";
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return out;
-    auto bytes = read_file(path);
+    auto bytes = read_file_if_exists(path, PackedRefsFile);
     if (!bytes.ok())
         return std::move(bytes).error().context("read packed-refs file at '" + path + "'");
+    if (!*bytes)
+        return out;
     out.reserve(512);
-    const std::string_view text = *bytes;
+    const std::string_view text = **bytes;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);

@@ -1,10 +1,17 @@
 #include "utils/error.h"
 
+#include <cstring>
+
 namespace bt {
 
 Error::Error(std::string message, Kind kind) : kind_(kind)
 {
     messages_.push_back(std::move(message));
+}
+
+std::string systemError(int errorNumber)
+{
+    return std::string(std::strerror(errorNumber)) + " (os error " + std::to_string(errorNumber) + ")";
 }
 
 Error Error::canceled() { return Error("canceled", Kind::Canceled); }

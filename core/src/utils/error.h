@@ -38,4 +38,7 @@ private:
     Kind kind_;
 };
 
+// The system's message for an errno value, with the number: "<message> (os error <n>)".
+std::string systemError(int errorNumber);
+
 } // namespace bt

@@ -96,6 +96,17 @@ TEST(ObjectDb, OtherObjectFormatsAreRefused)
     EXPECT_EQ(db.error().text(), "repository object format 'sha256' is not supported (only sha1)");
 }
 
+// git takes any bytes in a value, so a name written in Latin-1 must not keep a repository closed.
+TEST(ObjectDb, ConfigValuesInAnyEncodingOpen)
+{
+    TestRepo repo(TestRepo::Kind::Bare);
+    repo.git({"config", "user.name", "Jos\xE9"});
+    repo.git({"config", "core.repositoryformatversion", "1"});
+    repo.git({"config", "extensions.objectFormat", "sha1"});
+    auto db = bt::ObjectDb::open(repo.gitDir(), false);
+    EXPECT_TRUE(db.ok()) << db.error().text();
+}
+
 TEST(ObjectDb, PackedCopyWinsOverLooseAndNewestPackFirst)
 {
     TestRepo repo;

@@ -2,6 +2,7 @@
 
 #include "object_db/alternates.h"
 #include "parsing/parse_cursor.h"
+#include "utils/whole_file.h"
 
 #include <cstring>
 #include <map>
@@ -97,7 +98,7 @@ Result<std::optional<CommitGraph>> load(const std::string& dir, int depth)
         files.push_back(std::move(file));
         return std::optional<CommitGraph>(CommitGraph(std::move(files)));
     }
-    BT_TRY_ASSIGN(auto chainText, read_whole_file(joinPath(dir, "info/commit-graphs/commit-graph-chain")));
+    BT_TRY_ASSIGN(auto chainText, read_file_if_exists(joinPath(dir, "info/commit-graphs/commit-graph-chain"), CommitGraphChainFile));
     if (chainText && !chainText->empty()) {
         BT_TRY_ASSIGN(std::vector<CommitGraphFile> files, loadChain(dir, *chainText));
         if (!files.empty())
