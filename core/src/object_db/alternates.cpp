@@ -8,7 +8,7 @@ namespace bt {
 
 Result<std::optional<std::vector<std::string>>> read_alternates_file(const std::string& objectsDir)
 {
-    const std::string path = joinPath(objectsDir, "info/alternates");
+    const std::string path = join_path(objectsDir, "info/alternates");
     auto file = read_file_if_exists(path, AlternatesFile);
     if (!file.ok())
         return std::move(file).error().context("read alternates in '" + objectsDir + "'");
@@ -24,12 +24,12 @@ Result<std::optional<std::vector<std::string>>> read_alternates_file(const std::
             nl = text.size();
         const std::string_view raw(text.data() + start, nl - start);
         start = nl + 1;
-        if (auto err = validateUtf8(raw))
+        if (auto err = validate_utf8(raw))
             return Error(err->message()).context("read alternates in '" + objectsDir + "'");
-        const std::string_view line = trimTrailingUnicodeWhitespace(raw);
+        const std::string_view line = trim_trailing_unicode_whitespace(raw);
         if (line.empty() || line.front() == '#')
             continue;
-        dirs.push_back(line.front() == '/' ? std::string(line) : joinPath(objectsDir, line));
+        dirs.push_back(line.front() == '/' ? std::string(line) : join_path(objectsDir, line));
     }
     return std::optional<std::vector<std::string>>(std::move(dirs));
 }

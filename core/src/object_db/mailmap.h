@@ -39,8 +39,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
-    void addEntry(Entry entry);
-    void addAlias(const std::string& email, Alias alias);
+    void add_entry(Entry entry);
+    void add_alias(const std::string& email, Alias alias);
     std::vector<Entry>::const_iterator find(std::string_view email) const;
 
     std::vector<Entry> entries_;

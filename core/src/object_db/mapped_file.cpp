@@ -11,7 +11,7 @@
 
 namespace bt {
 
-std::string joinPath(std::string_view dir, std::string_view name)
+std::string join_path(std::string_view dir, std::string_view name)
 {
     std::string out(dir);
     if (!out.empty() && out.back() != '/')
@@ -24,12 +24,12 @@ Result<MappedFile> MappedFile::open(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Error(systemError(errno)).context("open '" + path + "'");
+        return Error(system_error(errno)).context("open '" + path + "'");
     struct stat st;
     if (fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        return Error(systemError(err)).context("read metadata");
+        return Error(system_error(err)).context("read metadata");
     }
     MappedFile file;
     file.size_ = size_t(st.st_size);
@@ -39,7 +39,7 @@ Result<MappedFile> MappedFile::open(const std::string& path)
         if (map == MAP_FAILED) {
             const int err = errno;
             ::close(fd);
-            return Error(systemError(err)).context("mmap '" + path + "'");
+            return Error(system_error(err)).context("mmap '" + path + "'");
         }
         file.data_ = static_cast<const char*>(map);
         file.mapped_ = true;

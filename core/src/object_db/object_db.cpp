@@ -28,9 +28,9 @@ std::string lower(std::string_view text)
 }
 
 // Ids here are SHA-1 only: a repository in another object format is refused rather than misread.
-Status checkObjectFormat(const std::string& gitDir)
+Status check_object_format(const std::string& gitDir)
 {
-    const std::string path = joinPath(gitDir, "config");
+    const std::string path = join_path(gitDir, "config");
     BT_TRY_ASSIGN(auto text, read_file_if_exists(path, ConfigFile));
     if (!text)
         return success();
@@ -47,9 +47,9 @@ Status checkObjectFormat(const std::string& gitDir)
     return success();
 }
 
-Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& shallow)
+Status read_shallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& shallow)
 {
-    auto file = read_file_if_exists(joinPath(gitDir, "shallow"), ShallowFile);
+    auto file = read_file_if_exists(join_path(gitDir, "shallow"), ShallowFile);
     if (!file.ok())
         return std::move(file).error().context("read 'shallow' file");
     if (!*file)
@@ -64,7 +64,7 @@ Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& 
         start = nl + 1;
         if (line.size() < 40)
             continue;
-        auto id = parseOid(line.substr(0, 40));
+        auto id = parse_oid(line.substr(0, 40));
         if (!id.ok())
             return std::move(id).error().context("read 'shallow' file");
         shallow.insert(*id);
@@ -74,9 +74,9 @@ Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& 
 
 // A worktree's git directory keeps its objects, configuration and shallow list in the main
 // git directory that its "commondir" file names.
-Result<std::string> commonDirOf(const std::string& gitDir)
+Result<std::string> common_dir_of(const std::string& gitDir)
 {
-    BT_TRY_ASSIGN(auto file, read_file_if_exists(joinPath(gitDir, "commondir"), CommonDirFile));
+    BT_TRY_ASSIGN(auto file, read_file_if_exists(join_path(gitDir, "commondir"), CommonDirFile));
     if (!file)
         return gitDir;
     std::string_view dir = *file;
@@ -84,7 +84,7 @@ Result<std::string> commonDirOf(const std::string& gitDir)
         dir.remove_suffix(1);
     if (dir.empty())
         return gitDir;
-    return dir.front() == '/' ? std::string(dir) : joinPath(gitDir, dir);
+    return dir.front() == '/' ? std::string(dir) : join_path(gitDir, dir);
 }
 
 } // namespace
@@ -93,12 +93,12 @@ Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
 {
     ObjectDb db;
     db.gitDir_ = gitDir;
-    BT_TRY_ASSIGN(const std::string commonDir, commonDirOf(gitDir));
-    const std::string objects = joinPath(commonDir, "objects");
+    BT_TRY_ASSIGN(const std::string commonDir, common_dir_of(gitDir));
+    const std::string objects = join_path(commonDir, "objects");
     struct stat st;
     if (::stat(objects.c_str(), &st) != 0)
         return Error("open '" + objects + "'. Path does not exist");
-    BT_TRY(checkObjectFormat(commonDir));
+    BT_TRY(check_object_format(commonDir));
     BT_TRY(db.read_alternates(objects, 0));
     std::stable_sort(db.packs_.begin(), db.packs_.end(), [](const PackFile& a, const PackFile& b) {
         const timespec ta = a.idx_modified(), tb = b.idx_modified();
@@ -110,7 +110,7 @@ Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
             return std::move(graph).error().context("open commit-graph at '" + objects + "'");
         db.commitGraph_ = std::move(*graph);
     }
-    BT_TRY(readShallow(commonDir, db.shallow_));
+    BT_TRY(read_shallow(commonDir, db.shallow_));
     return db;
 }
 
@@ -119,25 +119,25 @@ Status ObjectDb::read_alternates(const std::string& objectsDir, int depth)
     if (depth > MaxAlternatesDepth)
         return Error("Too deep alternates depth '" + objectsDir + "'");
     objectDirs_.push_back(objectsDir);
-    const std::string packDir = joinPath(objectsDir, "pack");
+    const std::string packDir = join_path(objectsDir, "pack");
     DIR* dir = opendir(packDir.c_str());
     if (!dir) {
         if (errno == ENOENT)
             return success();
-        return Error(systemError(errno)).context("read directory '" + packDir + "'");
+        return Error(system_error(errno)).context("read directory '" + packDir + "'");
     }
     std::vector<std::string> bases;
     errno = 0;
     while (dirent* entry = readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".idx" && isUtf8(name))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".idx" && is_utf8(name))
             bases.emplace_back(name.substr(0, name.size() - 4));
         errno = 0;
     }
     const int listError = errno;
     closedir(dir);
     if (listError)
-        return Error(systemError(listError)).context("read directory '" + packDir + "'");
+        return Error(system_error(listError)).context("read directory '" + packDir + "'");
     for (const std::string& base : bases) {
         BT_TRY_ASSIGN(std::optional<PackFile> pack, PackFile::open(objectsDir, base));
         if (pack)
@@ -168,11 +168,11 @@ Result<std::optional<std::string>> ObjectDb::read_commit(const Oid& id, Inflater
 {
     auto object = read_object(id, inflater);
     if (!object.ok())
-        return std::move(object).error().context("read object " + formatOidHex(id));
+        return std::move(object).error().context("read object " + format_oid_hex(id));
     if (!*object)
         return std::optional<std::string>();
     if ((*object)->kind != ObjectKind::Commit)
-        return Error::notCommitObject();
+        return Error::not_commit_object();
     return std::optional<std::string>(std::move((*object)->data));
 }
 
@@ -184,7 +184,7 @@ Result<CommitInfo> get_commit_info(const ObjectDb& db, const std::weak_ptr<Commi
         return Error::canceled();
     if (auto hit = cache->find(id))
         return *hit;
-    const std::string hex = formatOidHex(id);
+    const std::string hex = format_oid_hex(id);
     CommitInfo info;
     if (db.commit_graph()) {
         auto commit = db.commit_graph()->find_commit(id);
@@ -220,7 +220,7 @@ Result<int64_t> get_committer_time(const ObjectDb& db, const std::weak_ptr<Commi
         return Error::canceled();
     if (auto hit = cache->find(id))
         return hit->committer_time;
-    const std::string hex = formatOidHex(id);
+    const std::string hex = format_oid_hex(id);
     CommitInfo info;
     if (db.commit_graph()) {
         BT_TRY_ASSIGN(std::optional<GraphCommit> commit, db.commit_graph()->find_commit(id));

@@ -11,7 +11,7 @@ namespace bt {
 
 namespace {
 
-Result<std::vector<Oid>> readReflog(std::string_view text)
+Result<std::vector<Oid>> read_reflog(std::string_view text)
 {
     std::vector<Oid> ids;
     size_t pos = 0;
@@ -23,10 +23,10 @@ Result<std::vector<Oid>> readReflog(std::string_view text)
         pos = eol + 1;
         if (line.empty())
             break;
-        BT_TRY_ASSIGN(std::string checked, utf8Text(line));
+        BT_TRY_ASSIGN(std::string checked, utf8_text(line));
         const size_t first = line.find(' ');
         const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-        auto id = second == std::string_view::npos ? Result<Oid>(Error("")) : parseOid(line.substr(first + 1, second - first - 1));
+        auto id = second == std::string_view::npos ? Result<Oid>(Error("")) : parse_oid(line.substr(first + 1, second - first - 1));
         if (!id.ok())
             return Error("read stash reflog line:\n'" + checked + "'");
         ids.push_back(*id);
@@ -35,7 +35,7 @@ Result<std::vector<Oid>> readReflog(std::string_view text)
     return ids;
 }
 
-Status parseStash(std::string_view text, StashRecord& stash, IdentityCache& identities)
+Status parse_stash(std::string_view text, StashRecord& stash, IdentityCache& identities)
 {
     ParseCursor cursor(text);
     BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
@@ -53,14 +53,14 @@ Status parseStash(std::string_view text, StashRecord& stash, IdentityCache& iden
     auto author = parse_signature_header(cursor, "author ");
     if (!author.ok())
         return std::move(author).error().context("parse 'author' signature line");
-    stash.author = identities.get_or_insert(decodeText(author->identity));
+    stash.author = identities.get_or_insert(decode_text(author->identity));
     stash.authorTime = author->time;
     BT_TRY_ASSIGN(bool hasCommitter, skip_header(cursor, "committer "));
     if (!hasCommitter)
         return Error("find committer header:\n" + cursor.error_context());
     // The blank line that ends the headers; a text that ends here has no message.
     const std::string_view rest = cursor.rest();
-    BT_TRY_ASSIGN(std::string message, utf8Text(rest.empty() ? rest : rest.substr(1)));
+    BT_TRY_ASSIGN(std::string message, utf8_text(rest.empty() ? rest : rest.substr(1)));
     if (auto cut = find_paragraph_break(message))
         message.resize(*cut);
     std::replace(message.begin(), message.end(), '\n', ' ');
@@ -68,7 +68,7 @@ Status parseStash(std::string_view text, StashRecord& stash, IdentityCache& iden
     return success();
 }
 
-Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& gitDir, IdentityCache& identities)
+Result<std::vector<StashRecord>> read_all(const ObjectDb& db, const std::string& gitDir, IdentityCache& identities)
 {
     const std::string path = gitDir + "/logs/refs/stash";
     auto bytes = read_file_if_exists(path, StashReflogFile);
@@ -76,7 +76,7 @@ Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& 
         return std::move(bytes).error().context("open stash at '" + path + "'");
     if (!*bytes)
         return std::vector<StashRecord>();
-    BT_TRY_ASSIGN(std::vector<Oid> ids, readReflog(**bytes));
+    BT_TRY_ASSIGN(std::vector<Oid> ids, read_reflog(**bytes));
     Inflater inflater;
     std::vector<std::pair<Oid, std::string>> objects;
     for (const Oid& id : ids) {
@@ -91,7 +91,7 @@ Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& 
     std::vector<StashRecord> stashes(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         stashes[i].oid = objects[i].first;
-        BT_TRY(parseStash(objects[i].second, stashes[i], identities).context("parse stash " + formatOidHex(objects[i].first)));
+        BT_TRY(parse_stash(objects[i].second, stashes[i], identities).context("parse stash " + format_oid_hex(objects[i].first)));
     }
     return stashes;
 }
@@ -100,7 +100,7 @@ Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& 
 
 Result<std::vector<StashRecord>> read_stashes(const ObjectDb& db, const std::string& gitDir, IdentityCache& identities)
 {
-    return readAll(db, gitDir, identities).context("read stashes in '" + gitDir + "'");
+    return read_all(db, gitDir, identities).context("read stashes in '" + gitDir + "'");
 }
 
 } // namespace bt

@@ -47,6 +47,6 @@ Result<std::optional<std::string>> read_file_if_exists(const std::string& path, 
 
 // Replaces the file through a temporary file in the same folder, so a reader never sees a
 // half-written file and a failed write leaves the old one. Keeps an existing file's permissions.
-Status writeFileAtomically(const std::string& path, std::string_view bytes);
+Status write_file_atomically(const std::string& path, std::string_view bytes);
 
 } // namespace bt
