@@ -141,7 +141,7 @@ extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const B
     std::vector<std::pair<bt::Oid, bt::Oid>> idPairs;
     idPairs.reserve(pair_count);
     for (uint64_t i = 0; i < pair_count; ++i)
-        idPairs.emplace_back(bt::oid_from_bt(pairs[i].first), bt::oid_from_bt(pairs[i].second));
+        idPairs.emplace_back(bt::oid_from_bt(pairs[i].left), bt::oid_from_bt(pairs[i].right));
     auto counts = [&]() -> Result<std::vector<bt::CountPair>> {
         BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(git_dir_path));
         // The call has no cache handle: its lookups live as long as the call.
