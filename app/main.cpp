@@ -34,7 +34,6 @@ int main(int argc, char* argv[])
             active->mainWindow()->activateWindow();
         }
     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate, &app] { delegate.applicationDidFinishLaunching(app.arguments()); });
     return app.exec();
 }

@@ -57,6 +57,8 @@ AppDelegate::AppDelegate(UserDefaults& userDefaults) : userDefaults_(userDefault
     if (!runningDelegate)
         runningDelegate = this;
     recentRepositories_ = [](int) { return QList<RecentRepository>(); };
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 AppDelegate::~AppDelegate()
@@ -148,6 +150,15 @@ void AppDelegate::applyAppearance(const std::optional<QString>& theme)
     } else {
         QApplication::setPalette(QPalette()); // back to the system's
     }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Quitting closes every window before the application ends; by then the session would
+    // only hold the record of closed windows.
+    if (watched == qApp && event->type() == QEvent::Quit)
+        applicationWillTerminate();
+    return false;
 }
 
 void AppDelegate::applicationWillTerminate()
