@@ -185,6 +185,7 @@ void RepositoryController::setRepositoryData(RepositoryDataPtr data, const Refre
 {
     if (!windowController() || !gitModule_)
         return;
+    shownRefreshError_.reset();
     QList<Sha> targets;
     const bool keep = selection.kind == RefreshSelection::Kind::keep;
     if (selection.kind == RefreshSelection::Kind::revisions)
@@ -361,6 +362,15 @@ void RepositoryController::showError(const ResultError& error)
 {
     if (KrelWindowController* controller = windowController())
         controller->showError(error);
+}
+
+void RepositoryController::showRefreshError(const ResultError& error, bool userRequested)
+{
+    const QString description = error.description();
+    if (!userRequested && shownRefreshError_ == description)
+        return;
+    shownRefreshError_ = description;
+    showError(error);
 }
 
 } // namespace krel
