@@ -36,6 +36,8 @@ public:
     void applicationDidFinishLaunching(const QStringList& arguments);
     // Saves the session; runs when quitting is asked for, while the windows are still open.
     void applicationWillTerminate();
+    // The arguments of this launch or of a later one handed over (the program first).
+    void handleCommandLine(const QStringList& arguments);
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
