@@ -20,12 +20,14 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
-    if (!instance.claim())
+    if (!instance.claim(app.arguments()))
         return 0;
 
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate, [&delegate] {
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
+                     [&delegate](const QStringList& arguments) {
+        delegate.handleCommandLine(arguments);
         auto& manager = WindowManager::shared();
         if (manager.managedWindows().empty()) {
             delegate.applicationShouldOpenUntitledFile(true);
@@ -34,7 +36,6 @@ int main(int argc, char* argv[])
             active->mainWindow()->activateWindow();
         }
     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     QTimer::singleShot(0, &delegate, [&delegate, &app] { delegate.applicationDidFinishLaunching(app.arguments()); });
     return app.exec();
 }

@@ -28,7 +28,7 @@ SingleInstance::~SingleInstance()
     bus.unregisterService(serviceName_);
 }
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(const QStringList& arguments)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -42,13 +42,13 @@ bool SingleInstance::claim()
         return true;
     }
     QDBusInterface running(serviceName_, objectPath, interfaceName, bus);
-    running.call(QStringLiteral("activate"));
+    running.call(QStringLiteral("activate"), arguments);
     return false;
 }
 
-void SingleInstance::activate()
+void SingleInstance::activate(const QStringList& arguments)
 {
-    emit activationRequested();
+    emit activationRequested(arguments);
 }
 
 } // namespace krel

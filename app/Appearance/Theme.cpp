@@ -1,6 +1,7 @@
 #include "Appearance/Theme.h"
 
 #include "Appearance/ApplicationResources.h"
+#include "Appearance/ThemedIconEngine.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,7 +89,10 @@ QIcon Theme::image(const QString& name)
     } else {
         loadApplicationResources();
         const QString path = QStringLiteral(":/Images/") + name + QStringLiteral(".svg");
-        if (QFile::exists(path))
+        const QString darkPath = QStringLiteral(":/Images/") + name + QStringLiteral("Dark.svg");
+        if (QFile::exists(path) && QFile::exists(darkPath))
+            icon = QIcon(new ThemedIconEngine(QIcon(path), QIcon(darkPath)));
+        else if (QFile::exists(path))
             icon = QIcon(path);
     }
     if (!icon.isNull())

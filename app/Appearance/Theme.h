@@ -18,6 +18,7 @@ public:
     // Qt has no colour-scheme setting here: a dark window colour means the dark appearance.
     static bool isDark(const QPalette& palette);
     // An image of the application's resources, or the platform's for "NSCaution" and "NSFolder".
+    // An image with a "<name>Dark" picture beside it draws that one in the dark appearance.
     static QIcon image(const QString& name);
 
     const AppearanceType type = AppearanceType::Light;

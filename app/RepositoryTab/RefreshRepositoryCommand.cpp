@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace krel {
@@ -23,6 +24,12 @@ namespace {
 bool isCanceled(const std::shared_ptr<JobMonitor>& monitor)
 {
     return monitor->state() == JobMonitorState::canceled;
+}
+
+// Of a folder deleted under its tab git only says that it cannot read a file in it.
+bool isFolderGone(const ::GitModule& module)
+{
+    return !QFileInfo(module.path()).isDir();
 }
 
 } // namespace
@@ -125,8 +132,7 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
         return data;
     }
 
-    const ResultError& error = result.error();
-    if (error.kind == ResultError::Kind::noChanges) {
+    if (result.error().kind == ResultError::Kind::noChanges) {
         group->enqueue([controller = snapshot.controller, monitor] {
             if (controller && !isCanceled(monitor))
                 controller->invalidatedSubdomains.remove(Subdomain::repositoryData);
@@ -134,10 +140,13 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
         return snapshot.repositoryData;
     }
 
+    const ResultError error = isFolderGone(*snapshot.gitModule)
+        ? ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, snapshot.gitModule->path())
+        : result.error();
     logError(error.description());
-    group->enqueue([controller = snapshot.controller, error] {
+    group->enqueue([controller = snapshot.controller, error, userRequested = snapshot.userRequested] {
         if (controller)
-            controller->showError(error);
+            controller->showRefreshError(error, userRequested);
     });
     return nullptr;
 }
@@ -197,7 +206,8 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
         return;
     if (failure) {
         logError(QStringLiteral("Repository Status failed: ") + failure->description());
-        if (snapshot.userRequested) {
+        // A folder that is gone is reported once, by the data step.
+        if (snapshot.userRequested && !isFolderGone(*snapshot.gitModule)) {
             group->enqueue([controller = snapshot.controller, monitor, error = *failure] {
                 if (controller && !isCanceled(monitor))
                     controller->showError(error);

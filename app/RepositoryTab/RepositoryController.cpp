@@ -175,6 +175,7 @@ void RepositoryController::setRepositoryData(RepositoryDataPtr data, const Refre
 {
     if (!jobQueue_ || !gitModule_)
         return;
+    shownRefreshError_.reset();
     QList<Sha> targets;
     const bool keep = selection.kind == RefreshSelection::Kind::keep;
     if (selection.kind == RefreshSelection::Kind::revisions)
@@ -350,6 +351,15 @@ std::vector<RepositoryController::SubmoduleToUpdate> RepositoryController::submo
 void RepositoryController::showError(const ResultError& error)
 {
     emit errorOccurred(error);
+}
+
+void RepositoryController::showRefreshError(const ResultError& error, bool userRequested)
+{
+    const QString description = error.description();
+    if (!userRequested && shownRefreshError_ == description)
+        return;
+    shownRefreshError_ = description;
+    showError(error);
 }
 
 } // namespace krel

@@ -99,6 +99,9 @@ public:
 
     std::vector<SubmoduleToUpdate> submodulesToUpdateOnCheckout() const;
     void showError(const ResultError& error);
+    // A failed data refresh. Every activation of the tab refreshes it, so a failure that stays
+    // is shown once, and again only when the user asks for the refresh.
+    void showRefreshError(const ResultError& error, bool userRequested);
 
     // Status reads are stamped in the order they start, so that an answer read before the
     // status the tab shows cannot replace it.
@@ -143,6 +146,8 @@ private:
     RepositoryDataPtr repositoryData_;
     RepositoryStatusPtr repositoryStatus_;
     uint64_t statusStamp_ = 0;
+    // The refresh failure last shown; cleared once the data loads.
+    std::optional<QString> shownRefreshError_;
     std::optional<QString> parentRepositoryName_;
     std::optional<QString> repositoryName_;
     RefreshRepositoryCommand* refreshRepositoryCommand_;

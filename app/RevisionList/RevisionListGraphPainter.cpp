@@ -367,7 +367,7 @@ void RevisionListGraphPainter::drawLabel(QPainter& painter, const DecoratedRefer
         box.addRoundedRect(QRectF(rect.left(), rect.top(), drawsText ? 24 : 20, rect.height()).adjusted(1, 1, -1, -1),
                            3, 3);
         if (drawsText)
-            painter.setClipRect(QRectF(rect.left(), rect.top(), 20, rect.height()));
+            painter.setClipRect(QRectF(rect.left(), rect.top(), 20, rect.height()), Qt::IntersectClip);
         painter.fillPath(box, palette.color(QPalette::Base));
         if (drawsText) {
             painter.setPen(QPen(border, 1));

@@ -36,7 +36,7 @@ void RevisionSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     state.searchString = index.data(RevisionTableModel::ContextSearchStringRole).toString();
     state.isGraphPointMouseOver = hoveredPoint == index;
     painter->save();
-    painter->setClipRect(option.rect);
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     RevisionListGraphPainter::paint(*painter, QRectF(option.rect), *row, state, option.palette);
     const qreal left = RevisionListGraphPainter::intrinsicWidth(*row) + 2;
     const QRect textRect = option.rect.adjusted(int(left), 0, -2, 0);

@@ -57,6 +57,8 @@ AppDelegate::AppDelegate(UserDefaults& userDefaults) : userDefaults_(userDefault
     if (!runningDelegate)
         runningDelegate = this;
     recentRepositories_ = [](int) { return QList<RecentRepository>(); };
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 AppDelegate::~AppDelegate()
@@ -103,10 +105,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
     configureLogging(Logger::instance());
     applyAppearance(userDefaults_.stringValue(QStringLiteral("theme")));
     logInfo(welcome(userDefaults_));
-    if (arguments.size() >= 2) {
-        logInfo(QStringLiteral("Command line arguments: '") + arguments.join(QStringLiteral(", ")) + u'\'');
-        // The launcher's requests are carried out once the command-line launcher lands.
-    }
+    handleCommandLine(arguments);
     auto openFirstWindow = [] {
         if (WindowManager::shared().managedWindows().empty())
             WindowManager::shared().openNewWindow();
@@ -120,6 +119,15 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
         return;
     }
     openFirstWindow();
+}
+
+void AppDelegate::handleCommandLine(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return;
+    logInfo(QStringLiteral("Command line arguments: '") + arguments.join(QStringLiteral(", ")) + u'\'');
+    logInfo(QStringLiteral("Received the command-line request '") + arguments[1] +
+            QStringLiteral("'; carrying out such requests is not supported yet"));
 }
 
 void AppDelegate::applyAppearance(const std::optional<QString>& theme)
@@ -148,6 +156,15 @@ void AppDelegate::applyAppearance(const std::optional<QString>& theme)
     } else {
         QApplication::setPalette(QPalette()); // back to the system's
     }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // Quitting closes every window before the application ends; by then the session would
+    // only hold the record of closed windows.
+    if (watched == qApp && event->type() == QEvent::Quit)
+        applicationWillTerminate();
+    return false;
 }
 
 void AppDelegate::applicationWillTerminate()

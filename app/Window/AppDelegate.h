@@ -34,7 +34,10 @@ public:
     void applicationWillFinishLaunching();
     // `arguments` as the process got them, the program first.
     void applicationDidFinishLaunching(const QStringList& arguments);
+    // Saves the session; runs when quitting is asked for, while the windows are still open.
     void applicationWillTerminate();
+    // The arguments of this launch or of a later one handed over (the program first).
+    void handleCommandLine(const QStringList& arguments);
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
@@ -53,6 +56,9 @@ public:
     static void applyAppearance(const std::optional<QString>& theme);
     // The start banner with the version, git, update channel and web site.
     static QString welcome(UserDefaults& userDefaults);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateOpenRecentMenu(QMenu* menu);

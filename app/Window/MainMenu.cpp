@@ -66,7 +66,8 @@ void MainMenu::build(MainWindow* window)
     krel->addAction(QObject::tr("Preferences…"))->setEnabled(false);
     krel->addAction(QObject::tr("Check for Updates…"))->setEnabled(false);
     krel->addSeparator();
-    krel->addAction(QObject::tr("Quit Krel"), QKeySequence::Quit, qApp, &QApplication::quit);
+    // Not the standard Quit key: some platform themes bind none to it.
+    krel->addAction(QObject::tr("Quit Krel"), QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QApplication::quit);
 
     QMenu* file = addMenu(bar, QObject::tr("&File"));
     file->addAction(QObject::tr("New Window"), QKeySequence::New, app, &AppDelegate::newWindow);

@@ -2,6 +2,7 @@
 
 #include "Window/KrelWindowController.h"
 #include "Window/MainMenu.h"
+#include "Window/Session.h"
 #include "Window/WindowActions.h"
 #include "Sheets/SheetEvents.h"
 
@@ -14,6 +15,21 @@
 #include <QToolButton>
 
 namespace krel {
+
+namespace {
+
+// Screens do not overlap, so their shares of the frame add up.
+bool isMostlyOnScreen(const QRect& frame)
+{
+    qint64 visible = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->availableGeometry().intersected(frame);
+        visible += qint64(shown.width()) * shown.height();
+    }
+    return visible * 2 > qint64(frame.width()) * frame.height();
+}
+
+} // namespace
 
 MainWindow::MainWindow()
 {
@@ -121,15 +137,14 @@ void MainWindow::selectionChanged()
 void MainWindow::setFrame(const QRectF& frame)
 {
     const QRect rect = frame.toAlignedRect();
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(rect);
-    if (onScreen || !QGuiApplication::primaryScreen()) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary || (frame != Session::defaultLastWindowFrame && isMostlyOnScreen(rect))) {
         setGeometry(rect);
         return;
     }
-    QRect placed(QPoint(), rect.size());
-    placed.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    const QRect available = primary->availableGeometry();
+    QRect placed(QPoint(), rect.size().boundedTo(available.size()));
+    placed.moveCenter(available.center());
     setGeometry(placed);
 }
 

@@ -29,8 +29,8 @@ public:
     QTabWidget* tabWidget() const { return tabs_; }
     QToolBar* toolbar() const { return toolbar_; }
     WindowActions* actions() const { return actions_; }
-    // Puts the window where a saved frame says, moved onto the primary screen when that
-    // frame lies off every screen.
+    // Puts the window where a saved frame says; the default frame, and one mostly off every
+    // screen, is centred on the primary screen instead.
     void setFrame(const QRectF& frame);
     QRectF frame() const;
 

@@ -100,8 +100,13 @@ std::optional<Session> Session::read()
 std::optional<Session> Session::read(const QString& path)
 {
     QFile file(path);
+    // The first start of a new user: nothing has been saved yet.
+    if (!file.exists()) {
+        logInfo(QStringLiteral("No session file '") + path + QStringLiteral("' yet"));
+        return std::nullopt;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        logError(file.errorString());
+        logError(QStringLiteral("Cannot read the session file '") + path + QStringLiteral("': ") + file.errorString());
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
@@ -109,7 +114,7 @@ std::optional<Session> Session::read(const QString& path)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        logError(error.errorString());
+        logError(QStringLiteral("Cannot read the session file '") + path + QStringLiteral("': ") + error.errorString());
         setAside(path);
         return std::nullopt;
     }

@@ -99,6 +99,9 @@ void WindowActions::perform(const QString& name)
     } else if (name == QLatin1String("refresh")) {
         if (controller)
             controller->refreshContent(true);
+    } else if (name == QLatin1String("performFindPanelAction")) {
+        if (RepositoryController* repository = controller ? controller->repositoryController() : nullptr)
+            repository->toggleFindPanel();
     }
     // The other actions hand over to repository commands and sheets that are not built yet.
 }

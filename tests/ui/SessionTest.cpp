@@ -124,9 +124,13 @@ TEST(Session, UndecodableFilesAreKeptAsideAndReported)
         kept.remove();
     }
 
+    // No file is the normal first start; a file that cannot be read is an error that names it.
     LogCapture log;
     EXPECT_FALSE(Session::read(folder + "/missing.json"));
-    EXPECT_EQ(log.messages(LogLevel::Error).size(), 1);
+    EXPECT_TRUE(log.messages(LogLevel::Error).isEmpty());
+    EXPECT_FALSE(Session::read(folder));
+    ASSERT_EQ(log.messages(LogLevel::Error).size(), 1);
+    EXPECT_TRUE(log.messages(LogLevel::Error)[0].contains(folder));
 }
 
 TEST(Session, FailedWriteKeepsThePreviousFile)

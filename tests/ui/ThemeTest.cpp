@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 
 #include <QDirIterator>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace krel::test;
@@ -66,6 +67,31 @@ TEST(Theme, LineAttributesAndImages)
     for (; images.hasNext(); ++count)
         EXPECT_FALSE(QIcon(images.next()).pixmap(16, 16).isNull());
     EXPECT_GT(count, 0);
+}
+
+TEST(Theme, LabelImagesHaveALightAndADarkPicture)
+{
+    uiApplication();
+    const QPalette saved = QApplication::palette();
+    const auto drawn = [](const QIcon& icon, const QPalette& palette) {
+        QApplication::setPalette(palette);
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon.paint(&painter, image.rect());
+        return image;
+    };
+    for (const char* name : {"ActiveBranchLabelIcon", "WorktreeIcon", "BisectGoodIcon", "BisectBadIcon"}) {
+        const QIcon icon = Theme::image(QString::fromLatin1(name));
+        ASSERT_FALSE(icon.isNull()) << name;
+        const QImage light = drawn(icon, lightPalette());
+        const QImage dark = drawn(icon, darkPalette());
+        EXPECT_NE(light, dark) << name;
+        QImage blank(light.size(), light.format());
+        blank.fill(Qt::transparent);
+        EXPECT_NE(light, blank) << name;
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST(Theme, MissingNamedColourIsConspicuousAndReportedOnce)

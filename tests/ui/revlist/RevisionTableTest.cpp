@@ -3,11 +3,13 @@
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionTextDelegate.h"
 #include "Jobs/JobQueue.h"
+#include "ui/Palettes.h"
 #include "ui/Screenshots.h"
 #include "RevisionListRepository.h"
 #include "ui/UiApplication.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,6 +90,34 @@ TEST(RevisionTable, ColumnsAndCellTextsFollowGit)
     const int fixRow = int(*t.source.visualGraph()->row(sha(repo.revParse("fix"))));
     EXPECT_FALSE(t.model.decoratedRow(fixRow)->isReachable);
     EXPECT_TRUE(t.model.index(fixRow, 1).data(Qt::ForegroundRole).isValid());
+}
+
+TEST(RevisionTable, LabelsThatDoNotFitStayInTheSubjectColumn)
+{
+    uiApplication();
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "Initial commit");
+    for (int i = 0; i < 6; ++i)
+        repo.tag("release-candidate-" + std::to_string(i));
+    TableHarness t(repo);
+    ASSERT_TRUE(waitFor([&] { return t.headersLoaded(); }));
+
+    QImage image(600, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, 24);
+    option.palette = lightPalette();
+    option.state = QStyle::State_Enabled;
+    {
+        QPainter painter(&image);
+        t.view.itemDelegateForColumn(RevisionTableModel::Subject)
+            ->paint(&painter, option, t.model.index(0, RevisionTableModel::Subject));
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = option.rect.right() + 1; x < image.width(); ++x)
+            outside += qAlpha(image.pixel(x, y)) != 0;
+    EXPECT_EQ(outside, 0);
 }
 
 TEST(RevisionTable, StashSubjects)

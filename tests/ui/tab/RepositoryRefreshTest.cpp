@@ -5,8 +5,12 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 
+#include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
 
 namespace krel::test {
 namespace {
@@ -187,6 +191,49 @@ TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
     controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true, true);
     EXPECT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
     EXPECT_TRUE(qobject_cast<ErrorWindowController*>(tab->visibleSheet()));
+}
+
+TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabStillCloses)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* tab = controller->windowController();
+    MainWindow* window = tab->mainWindow();
+    const QString path = controller->gitModule()->path();
+    ASSERT_TRUE(QDir(path).removeRecursively());
+
+    const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
+    const auto dismiss = [&] {
+        QPointer<ErrorWindowController> sheet = sheets().value(0);
+        ASSERT_TRUE(sheet);
+        sheet->cancelSheet();
+        ASSERT_TRUE(waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return sheet.isNull();
+        }));
+    };
+    // Each activation of the window and each selection of the tab refreshes it.
+    for (int activation = 0; activation < 3; ++activation) {
+        tab->windowDidBecomeMain();
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+    ASSERT_EQ(sheets().size(), 1);
+    EXPECT_EQ(sheets().front()->errorTextView()->toPlainText(),
+              QStringLiteral("Working directory does not exists: '") + path + u'\'');
+    dismiss();
+    tab->windowDidBecomeMain();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(sheets().isEmpty());
+
+    tab->refreshContent(true);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(sheets().size(), 1);
+    dismiss();
+
+    emit window->tabWidget()->tabCloseRequested(window->tabWidget()->indexOf(tab));
+    EXPECT_TRUE(manager().managedWindows().empty());
 }
 
 TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)

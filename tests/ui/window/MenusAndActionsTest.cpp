@@ -1,10 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "RevisionList/ContextSearchBarView.h"
+#include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
 #include "Window/WindowActions.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -105,6 +108,37 @@ TEST_F(MenusAndActionsTest, ViewMenuFollowsTheRepositorySettings)
     EXPECT_EQ(tagged(view, 2002)->text(), QStringLiteral("Show Tags"));
     EXPECT_EQ(tagged(view, 2003)->text(), QStringLiteral("Clear Branch Filter"));
     EXPECT_TRUE(tagged(view, 2005)->isChecked());
+}
+
+TEST_F(MenusAndActionsTest, CtrlFAndEditFindShowTheSearchBar)
+{
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    ContextSearchBarView* bar = tab->repositoryController()->contextSearchBarView();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    tab->repositoryController()->tableView()->setFocus();
+
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([bar] { return bar->isBarVisible() && bar->isVisible(); }));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(bar->searchTextField()));
+
+    QTest::keyClick(bar->searchTextField(), Qt::Key_Escape);
+    ASSERT_FALSE(bar->isBarVisible());
+    QMenu* edit = nullptr;
+    for (QAction* item : window->menuBar()->actions()) {
+        if (item->text() == QStringLiteral("&Edit"))
+            edit = item->menu();
+    }
+    ASSERT_TRUE(edit);
+    const QList<QAction*> items = edit->actions();
+    const auto find = std::find_if(items.begin(), items.end(),
+                                   [](QAction* item) { return item->text() == QStringLiteral("Find…"); });
+    ASSERT_NE(find, items.end());
+    (*find)->trigger();
+    EXPECT_TRUE(bar->isBarVisible() && bar->isVisible());
 }
 
 TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)

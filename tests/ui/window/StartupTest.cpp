@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace krel;
 using namespace krel::test;
@@ -33,6 +34,30 @@ protected:
         AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
         QTest::qWait(200);
         waitFor([&] { return !mainWindows().empty(); });
+    }
+    // Ctrl+Q in the active window, run as the application runs: inside its event loop, which
+    // ends once the quit has closed the windows.
+    static void quitWithCtrlQ(MainWindow* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(1); });
+        deadline.start(20000);
+        QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+        ASSERT_EQ(QApplication::exec(), 0) << "Ctrl+Q did not quit";
+    }
+    // The main windows in the order the window manager made them.
+    static std::vector<MainWindow*> windowsInOrder()
+    {
+        std::vector<MainWindow*> windows;
+        for (const auto& managed : WindowManager::shared().managedWindows()) {
+            MainWindow* window = managed.windowController->mainWindow();
+            if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
+                windows.push_back(window);
+        }
+        return windows;
     }
 };
 
@@ -86,6 +111,70 @@ TEST_F(StartupTest, QuittingWritesTheOpenWindowsAndTabs)
     ASSERT_EQ(workspace.windows.size(), 1);
     EXPECT_EQ(workspace.windows[0].tabs, (QStringList{QDir(QString::fromStdString(a.path())).canonicalPath(),
                                                       QDir(QString::fromStdString(b.path())).canonicalPath()}));
+}
+
+TEST_F(StartupTest, QuitAndStartBringBackTheSameWindowsTabsAndSelection)
+{
+    TestRepo repos[5];
+    for (TestRepo& repo : repos)
+        repo.commit("first", {{"f.txt", "x"}});
+    struct Layout {
+        std::vector<std::vector<int>> windows; // repositories per window, in tab order
+        std::vector<QRectF> frames;
+    };
+    const Layout layouts[] = {
+        {{{0, 1, 2}, {3, 4}}, {QRectF(10, 20, 700, 450), QRectF(60, 70, 650, 420)}},
+        {{{0}}, {QRectF(30, 40, 680, 430)}},
+    };
+    for (const Layout& layout : layouts) {
+        struct Expected {
+            QStringList tabs;
+            QString selected;
+            QRectF frame;
+        };
+        std::vector<Expected> expected;
+        for (size_t w = 0; w < layout.windows.size(); ++w) {
+            if (w > 0)
+                manager().openNewWindow(); // its manager tab turns into the first repository
+            KrelWindowController* previous = nullptr;
+            for (int index : layout.windows[w])
+                previous = open(repos[index].path(), previous ? previous->gitModule() : nullptr);
+            MainWindow* window = previous->mainWindow();
+            window->setFrame(layout.frames[w]);
+            // The second tab where there is one.
+            KrelWindowController* selected = window->tabWindows().value(1, window->tabWindows().front());
+            window->selectWindow(selected);
+            expected.push_back({tabPaths(window), selected->gitModule()->path(), window->frame()});
+        }
+        ASSERT_EQ(windowsInOrder().size(), layout.windows.size());
+
+        quitWithCtrlQ(windowsInOrder().front());
+        EXPECT_TRUE(mainWindows().empty());
+
+        launch();
+        ASSERT_TRUE(waitFor([&] { return windowsInOrder().size() == layout.windows.size(); }));
+        const auto windows = windowsInOrder();
+        for (size_t w = 0; w < windows.size(); ++w) {
+            EXPECT_EQ(tabPaths(windows[w]), expected[w].tabs) << "window " << w;
+            EXPECT_EQ(windows[w]->selectedWindow()->gitModule()->path(), expected[w].selected) << "window " << w;
+            EXPECT_EQ(windows[w]->frame(), expected[w].frame) << "window " << w;
+        }
+        manager().closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(StartupTest, ACommandLineRequestIsLoggedAsReceived)
+{
+    LogCapture log(LogLevel::Info);
+    AppDelegate::instance().handleCommandLine({QStringLiteral("krel")});
+    EXPECT_TRUE(log.messages(LogLevel::Info).isEmpty());
+    AppDelegate::instance().handleCommandLine(
+        {QStringLiteral("krel"), QStringLiteral("/work/project"), QStringLiteral("--later")});
+    EXPECT_EQ(log.messages(LogLevel::Info),
+              (QStringList{QStringLiteral("Command line arguments: 'krel, /work/project, --later'"),
+                           QStringLiteral("Received the command-line request '/work/project'; carrying out such "
+                                          "requests is not supported yet")}));
 }
 
 TEST(StartupMigrationTest, OldSettingsAreMigratedOnce)

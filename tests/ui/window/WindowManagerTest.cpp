@@ -3,6 +3,8 @@
 #include "support/LogCapture.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 
 using namespace krel;
 using namespace krel::test;
@@ -171,6 +173,35 @@ TEST_F(WindowManagerTest, RestoringOnlyMissingRepositoriesOpensNoWindow)
     ASSERT_TRUE(waitFor([&] { return done.has_value(); }));
     EXPECT_FALSE(*done);
     EXPECT_TRUE(mainWindows().empty());
+}
+
+TEST_F(WindowManagerTest, NewWindowsWithTheDefaultFrameOrMostlyOffScreenAreCentred)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRectF kept(screen.left() + 20, screen.top() + 20, 660, 420);
+    struct Case {
+        std::optional<QRectF> frame; // none: the session's last frame
+        bool centred;
+    };
+    const Case cases[] = {
+        {std::nullopt, true}, // a fresh session still has the default frame
+        {Session::defaultLastWindowFrame, true},
+        {kept.translated(screen.width() - 200, 0), true},
+        {kept.translated(screen.width() - kept.width() / 2 - 100, 0), false},
+        {kept, false},
+    };
+    manager().session.lastWindowFrame = Session::defaultLastWindowFrame;
+    for (const Case& c : cases) {
+        MainWindow* window = manager().openNewWindow(c.frame)->mainWindow();
+        const QRect frame = window->frame().toRect();
+        if (c.centred) {
+            EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 1);
+            EXPECT_TRUE(screen.contains(frame));
+        } else {
+            EXPECT_EQ(QRectF(frame), *c.frame);
+        }
+        window->close();
+    }
 }
 
 TEST_F(WindowManagerTest, SwitchingWorkspacesSavesTheOldOneAndOpensTheOther)
