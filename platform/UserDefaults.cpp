@@ -11,10 +11,8 @@ namespace krel {
 
 namespace {
 
-const QString gitInstanceTypeKey = QStringLiteral("gitInstanceType");
-const QString customGitInstancePathKey = QStringLiteral("customGitInstancePath");
-
-std::optional<bool> parseBool(const QVariant& v)
+// Stored values that do not convert read as the key's fallback; an absent key is an invalid value.
+bool fromStored(const QVariant& v, bool fallback)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
@@ -25,7 +23,71 @@ std::optional<bool> parseBool(const QVariant& v)
         return true;
     if (text == u"false" || text == u"0" || text == u"no")
         return false;
-    return std::nullopt;
+    return fallback;
+}
+
+int fromStored(const QVariant& v, int fallback)
+{
+    bool ok = false;
+    const int stored = v.toInt(&ok);
+    return ok ? stored : fallback;
+}
+
+double fromStored(const QVariant& v, double fallback)
+{
+    bool ok = false;
+    const double stored = v.toDouble(&ok);
+    return ok ? stored : fallback;
+}
+
+std::optional<QString> fromStored(const QVariant& v, const std::optional<QString>& fallback)
+{
+    return v.typeId() == QMetaType::QString ? std::optional(v.toString()) : fallback;
+}
+
+std::optional<QStringList> fromStored(const QVariant& v, const std::optional<QStringList>& fallback)
+{
+    // The INI format reads a one-element list back as a plain string.
+    if (v.typeId() == QMetaType::QString)
+        return QStringList{v.toString()};
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList();
+    if (v.typeId() != QMetaType::QVariantList)
+        return fallback;
+    QStringList list;
+    for (const QVariant& item : v.toList()) {
+        if (item.typeId() != QMetaType::QString)
+            return fallback;
+        list.append(item.toString());
+    }
+    return list;
+}
+
+// Only a real Boolean counts; INI keeps Booleans as the words true and false.
+std::optional<bool> fromStored(const QVariant& v, std::optional<bool> fallback)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString text = v.toString();
+    if (text == u"true" || text == u"false")
+        return text == u"true";
+    return fallback;
+}
+
+QVariant fromStored(const QVariant& v, const QVariant&) { return v; }
+
+QVariant toStored(bool value) { return value; }
+QVariant toStored(int value) { return value; }
+QVariant toStored(double value) { return value; }
+QVariant toStored(const QVariant& value) { return value; }
+QVariant toStored(const QString& value) { return value; }
+// A list, even when empty or with one element, so that it reads back as a list.
+QVariant toStored(const QStringList& value) { return QVariantList(value.begin(), value.end()); }
+
+template <class T>
+QVariant toStored(const std::optional<T>& value)
+{
+    return value ? toStored(*value) : QVariant();
 }
 
 bool isExecutableFile(const QString& path)
@@ -56,164 +118,13 @@ UserDefaults::UserDefaults(std::unique_ptr<QSettings> settings)
 
 UserDefaults::~UserDefaults() = default;
 
-QVariantMap UserDefaults::applicationDefaults()
-{
-    return {
-        {QStringLiteral("enabledTabsOnFirstRun"), false},
-        {QStringLiteral("appearance"), 0},
-        {QStringLiteral("migratedToKrel2_15"), false},
-        {QStringLiteral("migratedToKrel2_41"), false},
-        {QStringLiteral("migratedToMacOs111"), false},
-        {QStringLiteral("applicationUpdateChannel"), 2},
-        {QStringLiteral("activityManagerViewMode"), 2},
-        {QStringLiteral("envPathMode"), 1},
-        {QStringLiteral("useTopologicalCommitOrder"), true},
-        {QStringLiteral("maxCommitCount"), 100000},
-        {QStringLiteral("automaticStatusUpdateInterval"), 60},
-        {QStringLiteral("disableAutomaticStatusUpdate"), false},
-        {QStringLiteral("updateSubmodulesOnCheckout"), true},
-        {QStringLiteral("revisionDiffLayoutMode"), 0},
-        {QStringLiteral("separateRevisionDiffLayoutMode"), 1},
-        {QStringLiteral("popupDiffLayoutMode"), 1},
-        {QStringLiteral("commitDiffLayoutMode"), 0},
-        {QStringLiteral("historyDiffLayoutMode"), 0},
-        {QStringLiteral("contextSize"), 3},
-        {QStringLiteral("diffIgnoreWhitespaces"), false},
-        {QStringLiteral("diffShowEntireFile"), false},
-        {QStringLiteral("separateRevisionDiffShowEntireFile"), false},
-        {QStringLiteral("diffShowHiddenSymbols"), false},
-        {QStringLiteral("diffWordWrapKey"), false},
-        {QStringLiteral("diffShowChangeMarks"), false},
-        {QStringLiteral("disableSyntaxHighlighting"), false},
-        {QStringLiteral("imageDiffHighlightPixels"), false},
-        {QStringLiteral("enableCommitSpellChecking"), true},
-        {QStringLiteral("pushAutomacicallyOnCommit"), false},
-        {QStringLiteral("commitSubjectLimitLow"), 50},
-        {QStringLiteral("commitSubjectLimitHigh"), 70},
-        {QStringLiteral("fileListMode"), 0},
-        {QStringLiteral("openAiLoggedIn"), false},
-        {QStringLiteral("localBranchSortOrder"), 2},
-        {QStringLiteral("remoteBranchSortOrder"), 2},
-        {QStringLiteral("tagSortOrder"), 1},
-        {QStringLiteral("compactBranchLabels"), true},
-        {QStringLiteral("revisionDetailsActiveTab"), 0},
-        {QStringLiteral("showBugtrackerHyperlinks"), true},
-        {QStringLiteral("terminalClient"), 0},
-        {QStringLiteral("disableExternalAvatarService"), false},
-        {QStringLiteral("fetchRemotesAutomatically"), true},
-        {QStringLiteral("repositoryManagerScanDepth"), 6},
-        {QStringLiteral("externalDiffTool"), 0},
-        {QStringLiteral("mergeTool"), 0},
-        {QStringLiteral("mergerLayoutOrientation"), 0},
-        {QStringLiteral("fetchAllTags"), false},
-        {QStringLiteral("fetchSheetFetchAllTags"), false},
-        {QStringLiteral("fetchSheetFetchAllRemotes"), false},
-        {QStringLiteral("pushSheetPushAllTags"), false},
-        {QStringLiteral("pullSheetRebase"), false},
-        {QStringLiteral("pullSheetStashAndReapply"), false},
-        {QStringLiteral("createBranchSheetCheckout"), true},
-        {QStringLiteral("createBranchSheetCheckoutDontRemember"), false},
-        {QStringLiteral("checkoutStashAndReapply"), false},
-        {QStringLiteral("checkoutAndSyncSheetStashAndReapply"), false},
-        {QStringLiteral("cherryPickSheetAppendOriginSha"), false},
-        {QStringLiteral("mergeType"), 0},
-        {QStringLiteral("rebaseSheetAutostash"), false},
-        {QStringLiteral("rebaseSheetUpdateRefs"), false},
-        {QStringLiteral("createInteractiveRabaseBackup"), false},
-        {QStringLiteral("saveStashSheetStageNewFiles"), true},
-        {QStringLiteral("deleteStashAfterApply"), false},
-        {QStringLiteral("createTagSheetPush"), false},
-        {QStringLiteral("gitFlowFinishFeatureDeleteBranches"), true},
-        {QStringLiteral("gitFlowFinishFeatureRebase"), false},
-        {QStringLiteral("gitFlowFinishFeatureNoFastForward"), false},
-    };
-}
-
-void UserDefaults::registerApplicationDefaults() { registerDefaults(applicationDefaults()); }
-
-void UserDefaults::registerDefaults(const QVariantMap& defaults)
+QVariant UserDefaults::stored(QLatin1String key) const
 {
     QMutexLocker lock(&mutex_);
-    defaults_.insert(defaults);
+    return settings_->value(key);
 }
 
-QVariant UserDefaults::value(const QString& key) const
-{
-    QMutexLocker lock(&mutex_);
-    if (settings_->contains(key))
-        return settings_->value(key);
-    return defaults_.value(key);
-}
-
-bool UserDefaults::contains(const QString& key) const
-{
-    QMutexLocker lock(&mutex_);
-    return settings_->contains(key);
-}
-
-bool UserDefaults::boolValue(const QString& key) const
-{
-    QMutexLocker lock(&mutex_);
-    if (settings_->contains(key))
-        if (const auto b = parseBool(settings_->value(key)))
-            return *b;
-    return parseBool(defaults_.value(key)).value_or(false);
-}
-
-int UserDefaults::intValue(const QString& key) const
-{
-    QMutexLocker lock(&mutex_);
-    bool ok = false;
-    if (settings_->contains(key)) {
-        const int stored = settings_->value(key).toInt(&ok);
-        if (ok)
-            return stored;
-    }
-    const int registered = defaults_.value(key).toInt(&ok);
-    return ok ? registered : 0;
-}
-
-double UserDefaults::doubleValue(const QString& key) const
-{
-    QMutexLocker lock(&mutex_);
-    bool ok = false;
-    if (settings_->contains(key)) {
-        const double stored = settings_->value(key).toDouble(&ok);
-        if (ok)
-            return stored;
-    }
-    const double registered = defaults_.value(key).toDouble(&ok);
-    return ok ? registered : 0;
-}
-
-std::optional<QString> UserDefaults::stringValue(const QString& key) const
-{
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return v.toString();
-}
-
-std::optional<QStringList> UserDefaults::stringListValue(const QString& key) const
-{
-    const QVariant v = value(key);
-    // The INI format reads a one-element list back as a plain string.
-    if (v.typeId() == QMetaType::QString)
-        return QStringList{v.toString()};
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList();
-    if (v.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList list;
-    for (const QVariant& item : v.toList()) {
-        if (item.typeId() != QMetaType::QString)
-            return std::nullopt;
-        list.append(item.toString());
-    }
-    return list;
-}
-
-void UserDefaults::setValue(const QString& key, const QVariant& value)
+void UserDefaults::store(QLatin1String key, const QVariant& value)
 {
     {
         QMutexLocker lock(&mutex_);
@@ -226,9 +137,45 @@ void UserDefaults::setValue(const QString& key, const QVariant& value)
     emit valueChanged(key);
 }
 
-void UserDefaults::remove(const QString& key) { setValue(key, QVariant()); }
+template <class T>
+T UserDefaults::value(const Preference<T>& preference) const
+{
+    return fromStored(stored(preference.key), preference.fallback);
+}
 
-void UserDefaults::set(const QVariant& value, PreferenceKey key) { setValue(preferenceKeyName(key), value); }
+template <class T>
+bool UserDefaults::contains(const Preference<T>& preference) const
+{
+    QMutexLocker lock(&mutex_);
+    return settings_->contains(preference.key);
+}
+
+template <class T>
+void UserDefaults::set(const Preference<T>& preference, const std::type_identity_t<T>& value)
+{
+    store(preference.key, toStored(value));
+}
+
+template <class T>
+void UserDefaults::remove(const Preference<T>& preference)
+{
+    store(preference.key, QVariant());
+}
+
+// The types PreferenceKey uses.
+#define KREL_PREFERENCE_TYPE(T)                                                                                       \
+    template T UserDefaults::value(const Preference<T>&) const;                                                       \
+    template bool UserDefaults::contains(const Preference<T>&) const;                                                 \
+    template void UserDefaults::set(const Preference<T>&, const std::type_identity_t<T>&);                            \
+    template void UserDefaults::remove(const Preference<T>&);
+KREL_PREFERENCE_TYPE(bool)
+KREL_PREFERENCE_TYPE(int)
+KREL_PREFERENCE_TYPE(double)
+KREL_PREFERENCE_TYPE(std::optional<bool>)
+KREL_PREFERENCE_TYPE(std::optional<QString>)
+KREL_PREFERENCE_TYPE(std::optional<QStringList>)
+KREL_PREFERENCE_TYPE(QVariant)
+#undef KREL_PREFERENCE_TYPE
 
 void UserDefaults::warnOnce(const QString& message) const
 {
@@ -243,7 +190,7 @@ void UserDefaults::warnOnce(const QString& message) const
 
 GitInstanceType UserDefaults::gitInstance() const
 {
-    switch (intValue(gitInstanceTypeKey)) {
+    switch (value(PreferenceKey::gitInstanceType)) {
     case 0:
         return GitInstanceType::system();
     case 3: {
@@ -255,7 +202,7 @@ GitInstanceType UserDefaults::gitInstance() const
         return GitInstanceType::local();
     }
     case 2: {
-        const auto path = stringValue(customGitInstancePathKey);
+        const auto path = value(PreferenceKey::customGitInstancePath);
         if (path && isExecutableFile(*path))
             return GitInstanceType::custom(*path);
         warnOnce(QStringLiteral("Can't find custom git instance. Fall back to internal git"));
@@ -310,11 +257,11 @@ void UserDefaults::setGitInstance(const GitInstanceType& instance)
         break;
     }
     logInfo(QStringLiteral("Git instance changed to ") + kind + QStringLiteral(" '") + executablePath(instance) + u'\'');
-    setValue(gitInstanceTypeKey, code);
+    set(PreferenceKey::gitInstanceType, code);
     if (instance.kind == GitInstanceType::Kind::Custom)
-        setValue(customGitInstancePathKey, instance.customPath);
+        set(PreferenceKey::customGitInstancePath, instance.customPath);
     else
-        remove(customGitInstancePathKey);
+        remove(PreferenceKey::customGitInstancePath);
     QMutexLocker lock(&mutex_);
     warned_.clear(); // a new choice deserves its own warning when it goes missing
 }
@@ -323,8 +270,8 @@ QFont UserDefaults::diffFont()
 {
     if (diffFont_)
         return *diffFont_;
-    if (const auto name = stringValue(preferenceKeyName(PreferenceKey::DiffFontName))) {
-        double size = doubleValue(preferenceKeyName(PreferenceKey::DiffFontSize));
+    if (const auto name = value(PreferenceKey::diffFontName)) {
+        double size = value(PreferenceKey::diffFontSize);
         if (size <= 0)
             size = 11;
         if (QFontDatabase::hasFamily(*name)) {
@@ -342,97 +289,92 @@ QFont UserDefaults::diffFont()
 
 void UserDefaults::setDiffFont(const QFont& font)
 {
-    set(font.family(), PreferenceKey::DiffFontName);
-    set(font.pointSizeF(), PreferenceKey::DiffFontSize);
+    set(PreferenceKey::diffFontName, font.family());
+    set(PreferenceKey::diffFontSize, font.pointSizeF());
     diffFont_ = font;
 }
 
-MergeTool UserDefaults::readTool(const QString& codeKey, const QString& pathKey, const QString& argumentsKey) const
+struct UserDefaults::ToolKeys {
+    const Preference<int>& code;
+    const Preference<std::optional<QString>>& path;
+    const Preference<std::optional<QStringList>>& arguments;
+};
+
+const UserDefaults::ToolKeys UserDefaults::mergeToolKeys{PreferenceKey::mergeTool,
+                                                          PreferenceKey::externalMergeToolCustomPath,
+                                                          PreferenceKey::externalMergeToolCustomArguments};
+const UserDefaults::ToolKeys UserDefaults::diffToolKeys{PreferenceKey::externalDiffTool,
+                                                         PreferenceKey::externalDiffToolCustomPath,
+                                                         PreferenceKey::externalDiffToolCustomArguments};
+
+MergeTool UserDefaults::readTool(const ToolKeys& keys) const
 {
-    const int code = intValue(codeKey);
+    const int code = value(keys.code);
     if (code < 0 || code > 13)
         return MergeTool::of(MergeTool::Kind::FileMerge);
     const auto kind = MergeTool::Kind(code);
     if (kind != MergeTool::Kind::Custom)
         return MergeTool::of(kind);
-    const auto path = stringValue(pathKey);
-    const auto arguments = contains(argumentsKey) ? stringListValue(argumentsKey) : std::nullopt;
+    const auto path = value(keys.path);
+    const auto arguments = value(keys.arguments);
     if (!path || !arguments)
         return MergeTool::of(MergeTool::Kind::FileMerge);
     return MergeTool::custom(*path, *arguments);
 }
 
-void UserDefaults::writeTool(const MergeTool& tool, const QString& codeKey, const QString& pathKey,
-                             const QString& argumentsKey)
+void UserDefaults::writeTool(const MergeTool& tool, const ToolKeys& keys)
 {
-    setValue(codeKey, int(tool.kind));
+    set(keys.code, int(tool.kind));
     if (tool.kind == MergeTool::Kind::Custom) {
-        setValue(pathKey, tool.customPath);
-        // a list, even when empty or with one element, so that it reads back as a list
-        setValue(argumentsKey, QVariant(QVariantList(tool.customArguments.begin(), tool.customArguments.end())));
+        set(keys.path, tool.customPath);
+        set(keys.arguments, tool.customArguments);
     } else {
-        remove(pathKey);
-        remove(argumentsKey);
+        remove(keys.path);
+        remove(keys.arguments);
     }
 }
 
 MergeTool UserDefaults::externalMergeTool() const
 {
-    return readTool(QStringLiteral("mergeTool"), QStringLiteral("externalMergeToolCustomPath"),
-                    QStringLiteral("externalMergeToolCustomArguments"));
+    return readTool(mergeToolKeys);
 }
 
 void UserDefaults::setExternalMergeTool(const MergeTool& tool)
 {
-    writeTool(tool, QStringLiteral("mergeTool"), QStringLiteral("externalMergeToolCustomPath"),
-              QStringLiteral("externalMergeToolCustomArguments"));
+    writeTool(tool, mergeToolKeys);
 }
 
 MergeTool UserDefaults::externalDiffTool() const
 {
-    return readTool(QStringLiteral("externalDiffTool"), QStringLiteral("externalDiffToolCustomPath"),
-                    QStringLiteral("externalDiffToolCustomArguments"));
+    return readTool(diffToolKeys);
 }
 
 void UserDefaults::setExternalDiffTool(const MergeTool& tool)
 {
-    writeTool(tool, QStringLiteral("externalDiffTool"), QStringLiteral("externalDiffToolCustomPath"),
-              QStringLiteral("externalDiffToolCustomArguments"));
+    writeTool(tool, diffToolKeys);
 }
 
 std::optional<QList<ExpandedOutlineViewItem>> UserDefaults::expandedRepositoryManagerItems() const
 {
-    return ExpandedOutlineViewItem::fromVariant(value(QStringLiteral("expandedRepositoryManagerItems")));
+    return ExpandedOutlineViewItem::fromVariant(value(PreferenceKey::expandedRepositoryManagerItems));
 }
 
 void UserDefaults::setExpandedRepositoryManagerItems(const std::optional<QList<ExpandedOutlineViewItem>>& items)
 {
-    setValue(QStringLiteral("expandedRepositoryManagerItems"),
-             items ? QVariant(ExpandedOutlineViewItem::toVariant(*items)) : QVariant());
+    set(PreferenceKey::expandedRepositoryManagerItems,
+        items ? QVariant(ExpandedOutlineViewItem::toVariant(*items)) : QVariant());
 }
 
-std::optional<QString> UserDefaults::recentPatchDirectory() const
-{
-    return stringValue(preferenceKeyName(PreferenceKey::RecentPatchDirectory));
-}
+std::optional<QString> UserDefaults::recentPatchDirectory() const { return value(PreferenceKey::recentPatchDirectory); }
 
 void UserDefaults::setRecentPatchDirectory(const std::optional<QString>& folder)
 {
-    set(folder ? QVariant(*folder) : QVariant(), PreferenceKey::RecentPatchDirectory);
+    set(PreferenceKey::recentPatchDirectory, folder);
 }
 
 std::optional<bool> UserDefaults::enableRemoteServiceNotifications() const
 {
-    if (!contains(QStringLiteral("enableRemoteServiceNotifications")))
-        return std::nullopt;
-    const QVariant v = value(QStringLiteral("enableRemoteServiceNotifications"));
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    // INI keeps Booleans as the words true and false
-    const QString text = v.toString();
-    if (text == u"true" || text == u"false")
-        return text == u"true";
-    return std::nullopt;
+    return value(PreferenceKey::enableRemoteServiceNotifications);
 }
 
 } // namespace krel

@@ -14,11 +14,12 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace krel {
 
-// The application's global settings: an INI store with defaults registered in memory at each
-// start, typed accessors and a change signal per key. Safe to use from any thread.
+// The application's global settings: an INI store read and written through the typed keys of
+// PreferenceKey, with a change signal per key. Safe to use from any thread.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -28,24 +29,16 @@ public:
     explicit UserDefaults(const QString& iniPath, QObject* parent = nullptr);
     ~UserDefaults() override;
 
-    static QVariantMap applicationDefaults();
-    void registerApplicationDefaults();
-    void registerDefaults(const QVariantMap& defaults);
-
-    // The stored value, else the registered default, else an invalid value.
-    QVariant value(const QString& key) const;
-    bool contains(const QString& key) const; // stored, not merely registered
-    // Stored values that do not convert read as the registered default (false, 0 without one).
-    bool boolValue(const QString& key) const;
-    int intValue(const QString& key) const;
-    double doubleValue(const QString& key) const;
-    std::optional<QString> stringValue(const QString& key) const;
-    std::optional<QStringList> stringListValue(const QString& key) const;
-
-    // An invalid value removes the key.
-    void setValue(const QString& key, const QVariant& value);
-    void remove(const QString& key);
-    void set(const QVariant& value, PreferenceKey key);
+    // The stored value, else the key's fallback (also for a stored value that does not convert).
+    template <class T>
+    T value(const Preference<T>& preference) const;
+    template <class T>
+    bool contains(const Preference<T>& preference) const; // stored, not merely a fallback
+    // No value (of an optional type) removes the key.
+    template <class T>
+    void set(const Preference<T>& preference, const std::type_identity_t<T>& value);
+    template <class T>
+    void remove(const Preference<T>& preference);
 
     // A selected git that is missing (an unmounted volume, an uninstalled Homebrew) is replaced
     // by the internal git for this run only; the user's choice stays stored.
@@ -75,13 +68,17 @@ signals:
 
 private:
     explicit UserDefaults(std::unique_ptr<QSettings> settings);
-    MergeTool readTool(const QString& codeKey, const QString& pathKey, const QString& argumentsKey) const;
-    void writeTool(const MergeTool& tool, const QString& codeKey, const QString& pathKey, const QString& argumentsKey);
+    struct ToolKeys;
+    static const ToolKeys mergeToolKeys;
+    static const ToolKeys diffToolKeys;
+    MergeTool readTool(const ToolKeys& keys) const;
+    void writeTool(const MergeTool& tool, const ToolKeys& keys);
+    QVariant stored(QLatin1String key) const;
+    void store(QLatin1String key, const QVariant& value);
     void warnOnce(const QString& message) const;
 
     mutable QMutex mutex_;
     std::unique_ptr<QSettings> settings_;
-    QVariantMap defaults_;
     mutable QSet<QString> warned_;
     std::optional<QFont> diffFont_;
 };

@@ -13,6 +13,7 @@
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
+#include "platform/UserDefaults.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -44,6 +45,7 @@ struct RefreshRepositoryCommand::Snapshot {
     std::optional<bool> hideUntrackedFiles;
     bool showIgnoredFiles = false;
     bool showReflogInRevisionList = false;
+    RevisionListOptions revisionListOptions{};
     RefreshSelection selection;
     std::shared_ptr<CommitGraphCache> commitGraphCache;
     bool userRequested = false;
@@ -70,6 +72,9 @@ void RefreshRepositoryCommand::execute(RepositoryController* controller, Refresh
     snapshot.hideUntrackedFiles = snapshot.gitModule->settings().values().hideUntrackedFiles;
     snapshot.showIgnoredFiles = controller->showIgnoredFiles();
     snapshot.showReflogInRevisionList = controller->showReflogInRevisionList;
+    const UserDefaults& defaults = UserDefaults::standard();
+    snapshot.revisionListOptions = {defaults.value(PreferenceKey::useTopologicalCommitOrder),
+                                    defaults.value(PreferenceKey::maxCommitCount)};
     snapshot.selection = std::move(selection);
     snapshot.commitGraphCache = controller->commitGraphCache();
     snapshot.userRequested = userRequested;
@@ -115,8 +120,9 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
         return snapshot.repositoryData;
 
     auto result = RefreshRepositoryDataGitCommand::execute(*snapshot.gitModule, snapshot.showReflogInRevisionList,
-                                                           snapshot.repositoryData, snapshot.invalidatedSubdomains,
-                                                           *snapshot.commitGraphCache, monitor);
+                                                           snapshot.revisionListOptions, snapshot.repositoryData,
+                                                           snapshot.invalidatedSubdomains, *snapshot.commitGraphCache,
+                                                           monitor);
     if (isCanceled(monitor))
         return snapshot.repositoryData;
 

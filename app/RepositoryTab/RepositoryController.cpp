@@ -23,8 +23,6 @@ namespace krel {
 
 namespace {
 
-const QString disableAutomaticStatusUpdateKey = QStringLiteral("disableAutomaticStatusUpdate");
-
 QString lastPathComponent(const QString& path)
 {
     return QFileInfo(path).fileName();
@@ -96,11 +94,11 @@ RepositoryController::RepositoryController(QWidget* parent)
     layout->addWidget(commitViewContainer_, 1);
 
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == disableAutomaticStatusUpdateKey)
+        if (key == PreferenceKey::disableAutomaticStatusUpdate.key)
             updateTabDirtyIndicator();
-        else if (key == QLatin1String("useTopologicalCommitOrder"))
+        else if (key == PreferenceKey::useTopologicalCommitOrder.key)
             revisionOrderChanged();
-        else if (key == QLatin1String("compactBranchLabels"))
+        else if (key == PreferenceKey::compactBranchLabels.key)
             setRepositoryData(repositoryData_, RefreshSelection::keep());
     });
 }
@@ -147,7 +145,7 @@ void RepositoryController::updateRepositoryName()
 
 void RepositoryController::updateTabDirtyIndicator()
 {
-    emit tabDirtyChanged(isWorkingDirectoryDirty && !UserDefaults::standard().boolValue(disableAutomaticStatusUpdateKey));
+    emit tabDirtyChanged(isWorkingDirectoryDirty && !UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate));
 }
 
 void RepositoryController::refreshAll(bool userRequested)
@@ -256,7 +254,7 @@ void RepositoryController::setRepositoryStatus(RepositoryStatusPtr status)
 {
     repositoryStatus_ = std::move(status);
     isWorkingDirectoryDirty = repositoryStatus_ && repositoryStatus_->changedFilesCount > 0;
-    if (!UserDefaults::standard().boolValue(disableAutomaticStatusUpdateKey))
+    if (!UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate))
         updateTabDirtyIndicator();
     emit repositoryStatusUpdated();
 }
@@ -336,7 +334,7 @@ std::vector<RepositoryController::SubmoduleToUpdate> RepositoryController::submo
 {
     if (!repositoryData_ || !repositoryStatus_ || !repositoryData_->submodules
         || repositoryData_->submodules->items.empty()
-        || !UserDefaults::standard().boolValue(QStringLiteral("updateSubmodulesOnCheckout")))
+        || !UserDefaults::standard().value(PreferenceKey::updateSubmodulesOnCheckout))
         return {};
     std::vector<SubmoduleToUpdate> submodules;
     for (const Submodule& submodule : repositoryData_->submodules->items) {

@@ -59,7 +59,7 @@ bool isActive(const DecoratedReference& label)
     return local && local->isActive();
 }
 
-bool compactMode() { return krel::UserDefaults::standard().boolValue(QStringLiteral("compactBranchLabels")); }
+bool compactMode() { return krel::UserDefaults::standard().value(krel::PreferenceKey::compactBranchLabels); }
 
 constexpr qreal labelGap = 4;
 constexpr qreal compactGap = 2;

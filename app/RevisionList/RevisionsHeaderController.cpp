@@ -157,7 +157,7 @@ void RevisionsHeaderController::fill(const Row& row, const Revision& revision,
     search->cancel();
     row.textView->setText(subject);
     if (bugtrackers && !bugtrackers->bugtrackers().isEmpty()) {
-        const bool enabled = krel::UserDefaults::standard().boolValue(QStringLiteral("showBugtrackerHyperlinks"));
+        const bool enabled = krel::UserDefaults::standard().value(krel::PreferenceKey::showBugtrackerHyperlinks);
         search->setFuture(bugtrackers->linksAsync(subject, enabled));
         AttributedTextLine* textView = row.textView;
         connect(search, &QFutureWatcherBase::finished, this, [search, textView] {

@@ -74,27 +74,26 @@ AppDelegate& AppDelegate::instance()
 
 void AppDelegate::applicationWillFinishLaunching()
 {
-    userDefaults_.setValue(QStringLiteral("NSQuitAlwaysKeepsWindows"), true);
-    userDefaults_.registerApplicationDefaults();
-    if (!userDefaults_.boolValue(QStringLiteral("migratedToKrel2_15"))) {
-        const bool dark = userDefaults_.intValue(QStringLiteral("appearance")) == 1;
-        userDefaults_.setValue(QStringLiteral("theme"), dark ? QStringLiteral("dark") : QStringLiteral("system"));
-        userDefaults_.setValue(QStringLiteral("fetchAllTags"),
-                               userDefaults_.boolValue(QStringLiteral("fetchSheetFetchAllTags")));
-        userDefaults_.setValue(QStringLiteral("migratedToKrel2_15"), true);
+    userDefaults_.set(PreferenceKey::quitAlwaysKeepsWindows, true);
+    // The registered defaults are the fallbacks of PreferenceKey: nothing to register.
+    if (!userDefaults_.value(PreferenceKey::migratedToKrel2_15)) {
+        const bool dark = userDefaults_.value(PreferenceKey::appearance) == 1;
+        userDefaults_.set(PreferenceKey::theme, dark ? QStringLiteral("dark") : QStringLiteral("system"));
+        userDefaults_.set(PreferenceKey::fetchAllTags, userDefaults_.value(PreferenceKey::fetchSheetFetchAllTags));
+        userDefaults_.set(PreferenceKey::migratedToKrel2_15, true);
     }
-    if (!userDefaults_.boolValue(QStringLiteral("migratedToKrel2_41"))) {
-        userDefaults_.setValue(QStringLiteral("maxCommitCount"),
-                               std::max(userDefaults_.intValue(QStringLiteral("maxCommitCount")), 100000));
-        userDefaults_.setValue(QStringLiteral("migratedToKrel2_41"), true);
+    if (!userDefaults_.value(PreferenceKey::migratedToKrel2_41)) {
+        userDefaults_.set(PreferenceKey::maxCommitCount,
+                          std::max(userDefaults_.value(PreferenceKey::maxCommitCount), 100000));
+        userDefaults_.set(PreferenceKey::migratedToKrel2_41, true);
     }
 }
 
 QString AppDelegate::welcome(UserDefaults& userDefaults)
 {
     const QString channel =
-        userDefaults.intValue(QStringLiteral("applicationUpdateChannel")) == 1 ? QStringLiteral("stable")
-                                                                               : QStringLiteral("develop");
+        userDefaults.value(PreferenceKey::applicationUpdateChannel) == 1 ? QStringLiteral("stable")
+                                                                         : QStringLiteral("develop");
     const int picture = int(QRandomGenerator::global()->bounded(21));
     return bannerPicture(picture).arg(QCoreApplication::applicationVersion(), gitInstanceText(userDefaults.gitInstance()),
                                       channel, Consts::websiteUrl().toString());
@@ -103,7 +102,7 @@ QString AppDelegate::welcome(UserDefaults& userDefaults)
 void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
 {
     configureLogging(Logger::instance());
-    applyAppearance(userDefaults_.stringValue(QStringLiteral("theme")));
+    applyAppearance(userDefaults_.value(PreferenceKey::theme));
     logInfo(welcome(userDefaults_));
     handleCommandLine(arguments);
     auto openFirstWindow = [] {

@@ -104,8 +104,8 @@ void KrelWindowController::windowDidLoad()
 
     // Our tab bar is always shown, so the first window of a user needs nothing toggled.
     auto& defaults = UserDefaults::standard();
-    if (!defaults.boolValue(QStringLiteral("enabledTabsOnFirstRun")))
-        defaults.setValue(QStringLiteral("enabledTabsOnFirstRun"), true);
+    if (!defaults.value(PreferenceKey::enabledTabsOnFirstRun))
+        defaults.set(PreferenceKey::enabledTabsOnFirstRun, true);
 }
 
 void KrelWindowController::setContentSplit(QWidget* sidebar, QWidget* content)
@@ -224,7 +224,7 @@ void KrelWindowController::windowDidBecomeMain()
 {
     refreshContent();
     RepositoryStatusManager& statusManager = RepositoryStatusManager::shared();
-    if (!UserDefaults::standard().boolValue(QStringLiteral("disableAutomaticStatusUpdate")) && statusManager.isUpdateDue())
+    if (!UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate) && statusManager.isUpdateDue())
         statusManager.delayedAction().schedule();
 }
 

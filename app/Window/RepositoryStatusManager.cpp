@@ -27,7 +27,7 @@ bool RepositoryStatusManager::isUpdateDue(const QDateTime& now) const
     if (!lastUpdateTime_)
         return true;
     const double elapsed = double(lastUpdateTime_->msecsTo(now)) / 1000.0;
-    const int interval = UserDefaults::standard().intValue(QStringLiteral("automaticStatusUpdateInterval"));
+    const int interval = UserDefaults::standard().value(PreferenceKey::automaticStatusUpdateInterval);
     return elapsed > (interval != 0 ? double(interval) : 60.0);
 }
 
@@ -73,7 +73,7 @@ void RepositoryStatusManager::apply(const std::shared_ptr<::GitModule>& gitModul
     for (RepositoryController* controller : repositoryControllers()) {
         if (controller->gitModule() && *controller->gitModule() == *gitModule) {
             controller->isWorkingDirectoryDirty = isDirty;
-            if (!UserDefaults::standard().boolValue(QStringLiteral("disableAutomaticStatusUpdate")))
+            if (!UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate))
                 controller->updateTabDirtyIndicator();
             return;
         }

@@ -4,7 +4,7 @@
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Models/GitRequest.h"
-#include "platform/UserDefaults.h"
+#include "platform/PreferenceKey.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,9 @@
 namespace {
 
 constexpr uint64_t firstPage = 200; // rows a window shows before scrolling, with room
+// The settings a new user has, whatever this machine's user stored.
+const RevisionListOptions defaultOptions{krel::PreferenceKey::useTopologicalCommitOrder.fallback,
+                                         krel::PreferenceKey::maxCommitCount.fallback};
 
 std::shared_ptr<GitModule> benchModule(benchmark::State& state)
 {
@@ -28,8 +31,6 @@ std::shared_ptr<GitModule> benchModule(benchmark::State& state)
         state.SkipWithError(module.error().description().toStdString().c_str());
         return nullptr;
     }
-    auto& defaults = krel::UserDefaults::standard();
-    defaults.registerApplicationDefaults();
     return module.value();
 }
 
@@ -69,7 +70,8 @@ void BM_FirstLoad(benchmark::State& state)
     size_t commits = 0;
     for (auto _ : state) {
         CommitGraphCache cache(module);
-        const auto data = RefreshRepositoryDataGitCommand::execute(*module, false, nullptr, Subdomain::none, cache,
+        const auto data = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, nullptr,
+                                                                   Subdomain::none, cache,
                                                                    std::make_shared<krel::JobMonitor>());
         if (!data.ok()) {
             state.SkipWithError(data.error().description().toStdString().c_str());
@@ -91,15 +93,17 @@ void BM_RefreshNothingNew(benchmark::State& state)
     if (!module)
         return;
     CommitGraphCache cache(module);
-    const auto first = RefreshRepositoryDataGitCommand::execute(*module, false, nullptr, Subdomain::none, cache,
+    const auto first = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, nullptr,
+                                                                Subdomain::none, cache,
                                                                 std::make_shared<krel::JobMonitor>());
     if (!first.ok()) {
         state.SkipWithError(first.error().description().toStdString().c_str());
         return;
     }
     for (auto _ : state) {
-        const auto again = RefreshRepositoryDataGitCommand::execute(*module, false, first.value(), Subdomain::none,
-                                                                    cache, std::make_shared<krel::JobMonitor>());
+        const auto again = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, first.value(),
+                                                                    Subdomain::none, cache,
+                                                                    std::make_shared<krel::JobMonitor>());
         if (again.ok() || again.error().kind != krel::ResultError::Kind::noChanges) {
             state.SkipWithError("the repository changed during the benchmark");
             return;

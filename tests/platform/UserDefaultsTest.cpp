@@ -15,15 +15,10 @@ namespace {
 struct Store {
     QTemporaryDir dir;
     QString path = dir.filePath("Krel.conf");
-    std::unique_ptr<UserDefaults> defaults = make();
-    std::unique_ptr<UserDefaults> make()
-    {
-        auto d = std::make_unique<UserDefaults>(path);
-        d->registerApplicationDefaults();
-        return d;
-    }
+    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(path);
     // A second store on the same file: what the next launch reads.
-    void reopen() { defaults = make(); }
+    void reopen() { defaults = std::make_unique<UserDefaults>(path); }
+    // A line an earlier version, or the user, wrote into the file.
     void writeRaw(const QString& key, const QString& iniValue)
     {
         QFile file(path);
@@ -36,67 +31,75 @@ struct Store {
 
 } // namespace
 
-TEST(UserDefaults, RegisteredDefaultsReadBackThenStoredValues)
+TEST(UserDefaults, AbsentKeysReadTheirDefaultsThenStoredValues)
 {
     Store store;
-    const QVariantMap registered = UserDefaults::applicationDefaults();
-    ASSERT_EQ(registered.size(), 67);
-
-    const std::pair<const char*, QVariant> spotChecks[] = {
-        {"maxCommitCount", 100000},         {"contextSize", 3},
-        {"commitSubjectLimitLow", 50},      {"commitSubjectLimitHigh", 70},
-        {"repositoryManagerScanDepth", 6},  {"automaticStatusUpdateInterval", 60},
-        {"applicationUpdateChannel", 2},    {"envPathMode", 1},
-        {"useTopologicalCommitOrder", true}, {"compactBranchLabels", true},
-        {"gitFlowFinishFeatureDeleteBranches", true}, {"diffShowEntireFile", false},
+    const std::pair<const Preference<int>&, int> ints[] = {
+        {PreferenceKey::maxCommitCount, 100000},        {PreferenceKey::contextSize, 3},
+        {PreferenceKey::commitSubjectLimitLow, 50},     {PreferenceKey::commitSubjectLimitHigh, 70},
+        {PreferenceKey::repositoryManagerScanDepth, 6}, {PreferenceKey::automaticStatusUpdateInterval, 60},
+        {PreferenceKey::applicationUpdateChannel, 2},   {PreferenceKey::envPathMode, 1},
+        {PreferenceKey::gitInstanceType, 0},            {PreferenceKey::separateRevisionDiffLayoutMode, 1},
     };
-    for (const auto& [key, expected] : spotChecks)
-        EXPECT_EQ(registered.value(key), expected) << key;
-
-    for (auto it = registered.begin(); it != registered.end(); ++it) {
-        if (it.value().typeId() == QMetaType::Bool)
-            EXPECT_EQ(store.defaults->boolValue(it.key()), it.value().toBool()) << it.key().toStdString();
-        else
-            EXPECT_EQ(store.defaults->intValue(it.key()), it.value().toInt()) << it.key().toStdString();
-        EXPECT_FALSE(store.defaults->contains(it.key()));
+    const std::pair<const Preference<bool>&, bool> bools[] = {
+        {PreferenceKey::useTopologicalCommitOrder, true},    {PreferenceKey::compactBranchLabels, true},
+        {PreferenceKey::gitFlowFinishFeatureDeleteBranches, true}, {PreferenceKey::diffShowEntireFile, false},
+        {PreferenceKey::disableAutomaticStatusUpdate, false}, {PreferenceKey::showBugtrackerHyperlinks, true},
+        {PreferenceKey::updateSubmodulesOnCheckout, true},   {PreferenceKey::congratulationsDone2026, false},
+    };
+    for (const auto& [key, expected] : ints) {
+        EXPECT_EQ(store.defaults->value(key), expected) << key.key.data();
+        EXPECT_FALSE(store.defaults->contains(key)) << key.key.data();
+        store.defaults->set(key, expected + 7);
     }
-
-    for (auto it = registered.begin(); it != registered.end(); ++it)
-        store.defaults->setValue(it.key(), it.value().typeId() == QMetaType::Bool ? QVariant(!it.value().toBool())
-                                                                                 : QVariant(it.value().toInt() + 7));
+    for (const auto& [key, expected] : bools) {
+        EXPECT_EQ(store.defaults->value(key), expected) << key.key.data();
+        store.defaults->set(key, !expected);
+    }
     store.reopen();
-    for (auto it = registered.begin(); it != registered.end(); ++it) {
-        if (it.value().typeId() == QMetaType::Bool)
-            EXPECT_EQ(store.defaults->boolValue(it.key()), !it.value().toBool()) << it.key().toStdString();
-        else
-            EXPECT_EQ(store.defaults->intValue(it.key()), it.value().toInt() + 7) << it.key().toStdString();
-    }
+    for (const auto& [key, expected] : ints)
+        EXPECT_EQ(store.defaults->value(key), expected + 7) << key.key.data();
+    for (const auto& [key, expected] : bools)
+        EXPECT_EQ(store.defaults->value(key), !expected) << key.key.data();
 }
 
-TEST(UserDefaults, ValuesThatDoNotConvertReadAsTheirDefault)
+TEST(UserDefaults, ValuesEarlierRunsStoredReadTheSame)
 {
     Store store;
     store.writeRaw("maxCommitCount", "lots");
-    EXPECT_EQ(store.defaults->intValue("maxCommitCount"), 100000);
+    EXPECT_EQ(store.defaults->value(PreferenceKey::maxCommitCount), 100000) << "does not convert";
+    store.writeRaw("contextSize", "9");
+    EXPECT_EQ(store.defaults->value(PreferenceKey::contextSize), 9);
     store.writeRaw("compactBranchLabels", "maybe");
-    EXPECT_TRUE(store.defaults->boolValue("compactBranchLabels"));
-    store.writeRaw("fetchAllTags", "true");
-    EXPECT_TRUE(store.defaults->boolValue("fetchAllTags"));
+    EXPECT_TRUE(store.defaults->value(PreferenceKey::compactBranchLabels));
+    store.writeRaw("disableAutomaticStatusUpdate", "true");
+    EXPECT_TRUE(store.defaults->value(PreferenceKey::disableAutomaticStatusUpdate));
+    store.writeRaw("useTopologicalCommitOrder", "0");
+    EXPECT_FALSE(store.defaults->value(PreferenceKey::useTopologicalCommitOrder));
+    store.writeRaw("theme", "dark");
+    EXPECT_EQ(store.defaults->value(PreferenceKey::theme), "dark");
+    store.writeRaw("sshKeys", "/k/a");
+    EXPECT_EQ(store.defaults->value(PreferenceKey::sshKeys), QStringList{"/k/a"}) << "one-element list";
+    store.writeRaw("externalDiffToolCustomArguments", "$LOCAL, $REMOTE");
+    EXPECT_EQ(store.defaults->value(PreferenceKey::externalDiffToolCustomArguments),
+              (QStringList{"$LOCAL", "$REMOTE"}));
 }
 
-TEST(UserDefaults, GenericSetterStoresAndRemovesAndSignals)
+TEST(UserDefaults, SettersStoreAndRemoveAndSignal)
 {
     Store store;
     QSignalSpy changed(store.defaults.get(), &UserDefaults::valueChanged);
-    store.defaults->set(12, PreferenceKey::ContextSize);
-    EXPECT_EQ(store.defaults->intValue("contextSize"), 12);
-    store.defaults->set(QVariant(), PreferenceKey::ContextSize);
-    EXPECT_FALSE(store.defaults->contains("contextSize"));
-    EXPECT_EQ(store.defaults->intValue("contextSize"), 3);
-    ASSERT_EQ(changed.size(), 2);
+    store.defaults->set(PreferenceKey::contextSize, 12);
+    EXPECT_EQ(store.defaults->value(PreferenceKey::contextSize), 12);
+    store.defaults->remove(PreferenceKey::contextSize);
+    EXPECT_FALSE(store.defaults->contains(PreferenceKey::contextSize));
+    EXPECT_EQ(store.defaults->value(PreferenceKey::contextSize), 3);
+    store.defaults->set(PreferenceKey::fileListLayout, QString("list"));
+    store.defaults->set(PreferenceKey::fileListLayout, std::nullopt);
+    EXPECT_FALSE(store.defaults->contains(PreferenceKey::fileListLayout));
+    ASSERT_EQ(changed.size(), 4);
     EXPECT_EQ(changed.at(0).at(0).toString(), "contextSize");
-    EXPECT_EQ(preferenceKeyName(PreferenceKey::MigratedToKrel2_41), "migratedToKrel2_41");
-    EXPECT_EQ(preferenceKeyName(PreferenceKey::UpdateSubmodulesOnCheckout), "updateSubmodulesOnCheckout");
+    EXPECT_EQ(changed.at(3).at(0).toString(), "fileListLayout");
 }
 
 TEST(UserDefaults, MissingGitFallsBackForThisRunAndKeepsTheChoice)
@@ -114,8 +117,9 @@ TEST(UserDefaults, MissingGitFallsBackForThisRunAndKeepsTheChoice)
     };
     for (const auto& c : cases) {
         store.reopen();
-        store.defaults->setValue("gitInstanceType", c.type);
-        store.defaults->setValue("customGitInstancePath", c.customPath ? QVariant(c.customPath) : QVariant());
+        store.defaults->set(PreferenceKey::gitInstanceType, c.type);
+        store.defaults->set(PreferenceKey::customGitInstancePath,
+                            c.customPath ? std::optional<QString>(c.customPath) : std::nullopt);
         LogCapture log;
         EXPECT_EQ(store.defaults->gitInstance(), GitInstanceType::local()) << c.type;
         EXPECT_EQ(store.defaults->gitInstance(), GitInstanceType::local()) << c.type;
@@ -125,8 +129,8 @@ TEST(UserDefaults, MissingGitFallsBackForThisRunAndKeepsTheChoice)
         else
             EXPECT_TRUE(warnings.isEmpty());
         EXPECT_TRUE(log.messages(LogLevel::Info).isEmpty());
-        EXPECT_EQ(store.defaults->intValue("gitInstanceType"), c.type);
-        EXPECT_EQ(store.defaults->contains("customGitInstancePath"), c.customPath != nullptr);
+        EXPECT_EQ(store.defaults->value(PreferenceKey::gitInstanceType), c.type);
+        EXPECT_EQ(store.defaults->contains(PreferenceKey::customGitInstancePath), c.customPath != nullptr);
     }
 }
 
@@ -139,22 +143,22 @@ TEST(UserDefaults, GitInstanceWritesCodesAndLogsTheChange)
 
     LogCapture log;
     store.defaults->setGitInstance(GitInstanceType::custom(fakeGit));
-    EXPECT_EQ(store.defaults->intValue("gitInstanceType"), 2);
+    EXPECT_EQ(store.defaults->value(PreferenceKey::gitInstanceType), 2);
     EXPECT_EQ(store.defaults->gitInstance(), GitInstanceType::custom(fakeGit));
     EXPECT_EQ(log.messages(LogLevel::Info),
               QStringList{QStringLiteral("Git instance changed to %1 '%1'").arg(fakeGit)});
 
     log.clear();
     store.defaults->setGitInstance(GitInstanceType::system());
-    EXPECT_EQ(store.defaults->intValue("gitInstanceType"), 0);
-    EXPECT_FALSE(store.defaults->contains("customGitInstancePath"));
+    EXPECT_EQ(store.defaults->value(PreferenceKey::gitInstanceType), 0);
+    EXPECT_FALSE(store.defaults->contains(PreferenceKey::customGitInstancePath));
     EXPECT_EQ(store.defaults->gitInstance(), GitInstanceType::system());
     EXPECT_EQ(log.messages(LogLevel::Info), QStringList{"Git instance changed to system '/usr/bin/git'"});
 
     store.defaults->setGitInstance(GitInstanceType::brew());
-    EXPECT_EQ(store.defaults->intValue("gitInstanceType"), 3);
+    EXPECT_EQ(store.defaults->value(PreferenceKey::gitInstanceType), 3);
     store.defaults->setGitInstance(GitInstanceType::local());
-    EXPECT_EQ(store.defaults->intValue("gitInstanceType"), 1);
+    EXPECT_EQ(store.defaults->value(PreferenceKey::gitInstanceType), 1);
 }
 
 TEST(UserDefaults, MergeAndDiffToolsKeepTheirStoredCodes)
@@ -163,8 +167,8 @@ TEST(UserDefaults, MergeAndDiffToolsKeepTheirStoredCodes)
     auto& d = *store.defaults;
     EXPECT_EQ(d.externalMergeTool(), MergeTool::of(MergeTool::Kind::FileMerge));
 
-    d.setValue("mergeTool", 8);
-    d.setValue("externalMergeToolCustomPath", "/opt/tool");
+    d.set(PreferenceKey::mergeTool, 8);
+    d.set(PreferenceKey::externalMergeToolCustomPath, QString("/opt/tool"));
     EXPECT_EQ(d.externalMergeTool(), MergeTool::of(MergeTool::Kind::FileMerge)) << "custom without arguments";
 
     for (const QStringList& arguments : {QStringList{}, QStringList{"$LOCAL"}, QStringList{"-a", "$REMOTE, x"}}) {
@@ -174,13 +178,13 @@ TEST(UserDefaults, MergeAndDiffToolsKeepTheirStoredCodes)
     }
 
     store.defaults->setExternalMergeTool(MergeTool::of(MergeTool::Kind::Kdiff3));
-    EXPECT_EQ(store.defaults->intValue("mergeTool"), 11);
-    EXPECT_FALSE(store.defaults->contains("externalMergeToolCustomPath"));
-    EXPECT_FALSE(store.defaults->contains("externalMergeToolCustomArguments"));
+    EXPECT_EQ(store.defaults->value(PreferenceKey::mergeTool), 11);
+    EXPECT_FALSE(store.defaults->contains(PreferenceKey::externalMergeToolCustomPath));
+    EXPECT_FALSE(store.defaults->contains(PreferenceKey::externalMergeToolCustomArguments));
 
     for (auto [code, kind] : {std::pair{3, MergeTool::Kind::Kdiff3Legacy}, std::pair{13, MergeTool::Kind::Kaleidoscope4},
                               std::pair{14, MergeTool::Kind::FileMerge}, std::pair{-1, MergeTool::Kind::FileMerge}}) {
-        store.defaults->setValue("externalDiffTool", code);
+        store.defaults->set(PreferenceKey::externalDiffTool, code);
         EXPECT_EQ(store.defaults->externalDiffTool(), MergeTool::of(kind)) << code;
     }
     EXPECT_EQ(store.defaults->externalMergeTool(), MergeTool::of(MergeTool::Kind::Kdiff3)) << "separate keys";
@@ -199,20 +203,20 @@ TEST(UserDefaults, ExpandedItemsPatchFolderAndNotificationSwitch)
     const QVariantList malformed{QVariantMap{}, QVariantMap{{"title", 5}, {"children", QVariantList{}}},
                                  QVariantMap{{"title", "ok"}, {"children", QVariantList{}}},
                                  QVariantMap{{"title", "bad children"}, {"children", "x"}}};
-    store.defaults->setValue("expandedRepositoryManagerItems", malformed);
+    store.defaults->set(PreferenceKey::expandedRepositoryManagerItems, malformed);
     EXPECT_EQ(store.defaults->expandedRepositoryManagerItems(), (QList<ExpandedOutlineViewItem>{{"ok", {}}}));
-    store.defaults->setValue("expandedRepositoryManagerItems", "not a list");
+    store.defaults->set(PreferenceKey::expandedRepositoryManagerItems, "not a list");
     EXPECT_FALSE(store.defaults->expandedRepositoryManagerItems());
 
     store.defaults->setRecentPatchDirectory("/home/me/patches");
     EXPECT_EQ(store.defaults->recentPatchDirectory(), "/home/me/patches");
     store.defaults->setRecentPatchDirectory(std::nullopt);
-    EXPECT_FALSE(store.defaults->contains("recentPatchDirectory"));
+    EXPECT_FALSE(store.defaults->contains(PreferenceKey::recentPatchDirectory));
 
     EXPECT_FALSE(store.defaults->enableRemoteServiceNotifications());
-    store.defaults->setValue("enableRemoteServiceNotifications", false);
+    store.defaults->set(PreferenceKey::enableRemoteServiceNotifications, false);
     store.reopen();
     EXPECT_EQ(store.defaults->enableRemoteServiceNotifications(), false);
-    store.defaults->setValue("enableRemoteServiceNotifications", "sometimes");
+    store.writeRaw("enableRemoteServiceNotifications", "sometimes");
     EXPECT_FALSE(store.defaults->enableRemoteServiceNotifications());
 }

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using krel::PreferenceKey;
+namespace PreferenceKey = krel::PreferenceKey;
 using krel::UserDefaults;
 
 TEST(DiffFont, FallsBackToTheFixedFontAtEleven)
@@ -29,8 +29,8 @@ TEST(DiffFont, FallsBackToTheFixedFontAtEleven)
     int n = 0;
     for (const auto& c : cases) {
         UserDefaults defaults(dir.filePath(QString("case%1.conf").arg(n++)));
-        defaults.set(c.name ? QString(c.name) : installed, PreferenceKey::DiffFontName);
-        defaults.set(c.size, PreferenceKey::DiffFontSize);
+        defaults.set(PreferenceKey::diffFontName, c.name ? QString(c.name) : installed);
+        defaults.set(PreferenceKey::diffFontSize, c.size);
         const QFont font = defaults.diffFont();
         EXPECT_EQ(font.family(), c.family);
         EXPECT_EQ(font.pointSizeF(), c.expectedSize);
@@ -40,7 +40,7 @@ TEST(DiffFont, FallsBackToTheFixedFontAtEleven)
     QFont chosen(installed);
     chosen.setPointSizeF(13);
     defaults.setDiffFont(chosen);
-    EXPECT_EQ(defaults.stringValue("diffFontName"), installed);
-    EXPECT_EQ(defaults.doubleValue("diffFontSize"), 13);
+    EXPECT_EQ(defaults.value(PreferenceKey::diffFontName), installed);
+    EXPECT_EQ(defaults.value(PreferenceKey::diffFontSize), 13);
     EXPECT_EQ(UserDefaults(dir.filePath("set.conf")).diffFont().pointSizeF(), 13);
 }

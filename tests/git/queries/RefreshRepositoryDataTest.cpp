@@ -7,7 +7,6 @@
 #include "Git/UpstreamStatusCache.h"
 #include "QueryHelpers.h"
 #include "RepositoryFixture.h"
-#include "platform/UserDefaults.h"
 
 #include <QDir>
 
@@ -26,6 +25,7 @@ namespace {
 struct Refresher {
     std::shared_ptr<GitModule> module;
     CommitGraphCache cache;
+    RevisionListOptions options{true, 100000};
     explicit Refresher(std::shared_ptr<GitModule> m) : module(m), cache(m) {}
 
     krel::GitResult<RepositoryDataPtr> run(const RepositoryDataPtr& previous, Subdomain subdomains,
@@ -33,7 +33,7 @@ struct Refresher {
     {
         if (!monitor)
             monitor = std::make_shared<krel::JobMonitor>();
-        return RefreshRepositoryDataGitCommand::execute(*module, false, previous, subdomains, cache, monitor);
+        return RefreshRepositoryDataGitCommand::execute(*module, false, options, previous, subdomains, cache, monitor);
     }
 };
 
@@ -42,14 +42,6 @@ std::shared_ptr<GitModule> open(const std::string& path)
     auto result = OpenRepositoryGitCommand::execute(qs(path));
     EXPECT_TRUE(result.ok());
     return result.value();
-}
-
-void useDefaults(bool topoOrder, int maxCommitCount)
-{
-    auto& defaults = krel::UserDefaults::standard();
-    defaults.registerApplicationDefaults();
-    defaults.setValue("useTopologicalCommitOrder", topoOrder);
-    defaults.setValue("maxCommitCount", maxCommitCount);
 }
 
 std::vector<std::string> split(const std::string& text, char separator)
@@ -66,7 +58,6 @@ std::vector<std::string> split(const std::string& text, char separator)
 
 TEST(RefreshRepositoryData, FirstLoadEqualsGit)
 {
-    useDefaults(true, 100000);
     RichRepository f;
     TestRepo& repo = f.repo;
     Refresher refresher(open(repo.path()));
@@ -146,7 +137,6 @@ TEST(RefreshRepositoryData, FirstLoadEqualsGit)
 
 TEST(RefreshRepositoryData, NothingNewThenANewCommit)
 {
-    useDefaults(true, 100000);
     RichRepository f;
     Refresher refresher(open(f.repo.path()));
     const auto first = refresher.run(nullptr, Subdomain::none);
@@ -169,9 +159,9 @@ TEST(RefreshRepositoryData, NothingNewThenANewCommit)
 
 TEST(RefreshRepositoryData, ReusesWhatTheCallerDoesNotInvalidate)
 {
-    useDefaults(false, 100000);
     RichRepository f;
     Refresher refresher(open(f.repo.path()));
+    refresher.options.topoOrder = false;
     const auto first = refresher.run(nullptr, Subdomain::none);
     ASSERT_TRUE(first.ok());
     EXPECT_FALSE(first.value()->revisionStorage->topoOrder());
@@ -196,7 +186,6 @@ TEST(RefreshRepositoryData, ReusesWhatTheCallerDoesNotInvalidate)
 
 TEST(RefreshRepositoryData, WorktreeReadsTheMainRepository)
 {
-    useDefaults(true, 100000);
     RichRepository f;
     Refresher refresher(open(f.worktree));
     const auto result = refresher.run(nullptr, Subdomain::none);
@@ -212,7 +201,6 @@ TEST(RefreshRepositoryData, WorktreeReadsTheMainRepository)
 
 TEST(RefreshRepositoryData, CanceledRunsDeliverNothing)
 {
-    useDefaults(true, 100000);
     RichRepository f;
     Refresher refresher(open(f.repo.path()));
     auto monitor = std::make_shared<krel::JobMonitor>();
@@ -224,7 +212,6 @@ TEST(RefreshRepositoryData, CanceledRunsDeliverNothing)
 
 TEST(RefreshRepositoryData, BrokenConfigurationFailsTheRefresh)
 {
-    useDefaults(true, 100000);
     TestRepo repo;
     repo.commit("one");
     Refresher refresher(open(repo.path()));
@@ -245,7 +232,6 @@ TEST(RefreshRepositoryData, PageCounts)
 
 TEST(RefreshRepositoryData, HidingStashesRebuildsTheStashList)
 {
-    useDefaults(true, 100000);
     TestRepo repo;
     repo.commit("one", {{"a.txt", "a\n"}});
     repo.write("a.txt", "changed\n");
@@ -264,7 +250,6 @@ TEST(RefreshRepositoryData, HidingStashesRebuildsTheStashList)
 
 TEST(RefreshRepositoryData, CancelDuringTheWalkDeliversNothing)
 {
-    useDefaults(true, 100000);
     TestRepo repo;
     // A long first-parent chain, so that the walk is still running when the cancel comes.
     std::string stream;

@@ -56,8 +56,6 @@ protected:
     static void SetUpTestSuite()
     {
         uiApplication();
-        // As at launch: issue links are on by default.
-        krel::UserDefaults::standard().registerApplicationDefaults();
     }
 
     RowView first() const { return view(header.revisionCustomLabel(), header.revisionShaLabel(), header.revisionHeaderTextView()); }

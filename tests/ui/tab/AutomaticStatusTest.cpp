@@ -10,8 +10,8 @@ class AutomaticStatusTest : public TabTest {
 protected:
     void TearDown() override
     {
-        UserDefaults::standard().remove(QStringLiteral("disableAutomaticStatusUpdate"));
-        UserDefaults::standard().remove(QStringLiteral("automaticStatusUpdateInterval"));
+        UserDefaults::standard().remove(PreferenceKey::disableAutomaticStatusUpdate);
+        UserDefaults::standard().remove(PreferenceKey::automaticStatusUpdateInterval);
         TabTest::TearDown();
     }
 
@@ -71,7 +71,7 @@ TEST_F(AutomaticStatusTest, BackgroundTabIsDirtyAfterATrackedEditOnly)
 
     // With automatic updates off the answer is kept but the tab is not marked.
     background.git({"checkout", "--", "a.txt"});
-    UserDefaults::standard().setValue(QStringLiteral("disableAutomaticStatusUpdate"), true);
+    UserDefaults::standard().set(PreferenceKey::disableAutomaticStatusUpdate, true);
     EXPECT_FALSE(backgroundTab->isDirty());
     first->isWorkingDirectoryDirty = true;
     manager.updateStatus();
@@ -111,7 +111,7 @@ TEST_F(AutomaticStatusTest, UpdatesAreDueOncePerInterval)
     };
     for (const Case& c : {Case{60, 30, false}, Case{60, 61, true}, Case{0, 30, false}, Case{0, 61, true},
                           Case{10, 11, true}, Case{10, 9, false}, Case{-5, 0, true}}) {
-        UserDefaults::standard().setValue(QStringLiteral("automaticStatusUpdateInterval"), c.interval);
+        UserDefaults::standard().set(PreferenceKey::automaticStatusUpdateInterval, c.interval);
         EXPECT_EQ(manager.isUpdateDue(last.addSecs(c.secondsLater)), c.due) << c.interval << " " << c.secondsLater;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -192,22 +193,27 @@ TEST(StartupMigrationTest, OldSettingsAreMigratedOnce)
     };
     for (const Case& c : cases) {
         QTemporaryDir folder;
-        UserDefaults defaults(folder.filePath(QStringLiteral("settings.ini")));
-        for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
-            defaults.setValue(it.key(), it.value());
+        const QString file = folder.filePath(QStringLiteral("settings.ini"));
+        {
+            // The file an earlier version left.
+            QSettings earlier(file, QSettings::IniFormat);
+            for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
+                earlier.setValue(it.key(), it.value());
+        }
+        UserDefaults defaults(file);
         AppDelegate delegate(defaults);
         delegate.applicationWillFinishLaunching();
-        EXPECT_EQ(defaults.stringValue(QStringLiteral("theme")), c.theme);
-        EXPECT_EQ(defaults.intValue(QStringLiteral("maxCommitCount")), c.maxCommitCount);
-        EXPECT_TRUE(defaults.boolValue(QStringLiteral("migratedToKrel2_15")));
-        EXPECT_TRUE(defaults.boolValue(QStringLiteral("NSQuitAlwaysKeepsWindows")));
+        EXPECT_EQ(defaults.value(PreferenceKey::theme), c.theme);
+        EXPECT_EQ(defaults.value(PreferenceKey::maxCommitCount), c.maxCommitCount);
+        EXPECT_TRUE(defaults.value(PreferenceKey::migratedToKrel2_15));
+        EXPECT_TRUE(defaults.value(PreferenceKey::quitAlwaysKeepsWindows));
 
         // A later start keeps what the user chose since.
-        defaults.setValue(QStringLiteral("maxCommitCount"), 300);
-        defaults.setValue(QStringLiteral("theme"), QStringLiteral("light"));
+        defaults.set(PreferenceKey::maxCommitCount, 300);
+        defaults.set(PreferenceKey::theme, QStringLiteral("light"));
         delegate.applicationWillFinishLaunching();
-        EXPECT_EQ(defaults.intValue(QStringLiteral("maxCommitCount")), 300);
-        EXPECT_EQ(defaults.stringValue(QStringLiteral("theme")), QStringLiteral("light"));
+        EXPECT_EQ(defaults.value(PreferenceKey::maxCommitCount), 300);
+        EXPECT_EQ(defaults.value(PreferenceKey::theme), QStringLiteral("light"));
     }
 }
 
@@ -216,9 +222,8 @@ TEST(StartupBannerTest, BannerCarriesChannelGitAndWebSite)
     windowTestApplication();
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath(QStringLiteral("settings.ini")));
-    defaults.registerApplicationDefaults();
     EXPECT_TRUE(AppDelegate::welcome(defaults).contains(QStringLiteral("Update Channel: develop")));
-    defaults.setValue(QStringLiteral("applicationUpdateChannel"), 1);
+    defaults.set(PreferenceKey::applicationUpdateChannel, 1);
     const QString banner = AppDelegate::welcome(defaults);
     EXPECT_TRUE(banner.startsWith(u'\n'));
     EXPECT_TRUE(banner.contains(QStringLiteral("Update Channel: stable")));

@@ -14,7 +14,6 @@
 #include "Git/RepositorySettings.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
-#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +70,7 @@ uint64_t RefreshRepositoryDataGitCommand::pageCount(int64_t maxCommitCount)
 }
 
 GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule& gitModule, bool showReflog,
+                                                                      const RevisionListOptions& options,
                                                                       const RepositoryDataPtr& previous,
                                                                       Subdomain subdomains,
                                                                       const CommitGraphCache& commitGraphCache,
@@ -179,8 +179,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     data->gitLfsInitialized =
         previous && prePushDate == previous->gitLfsUpdateTime ? previous->gitLfsInitialized : hasLfsPrePushHook(gitModule);
 
-    auto& defaults = krel::UserDefaults::standard();
-    const bool topoOrder = defaults.boolValue(QStringLiteral("useTopologicalCommitOrder"));
+    const bool topoOrder = options.topoOrder;
     data->lastUpdateTime = QDateTime::currentDateTime();
 
     if (previous && previous->lastUpdateTime.date() == data->lastUpdateTime.date() &&
@@ -201,7 +200,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
         std::vector<Sha> starts;
         if (storage.headSha())
             starts.push_back(*storage.headSha());
-        const auto pages = pageCount(defaults.intValue(QStringLiteral("maxCommitCount")));
+        const auto pages = pageCount(options.maxCommitCount);
         auto revisions = GetRevisionStorageGitCommand::execute(gitModule, storage, topoOrder, showReflog, pages,
                                                                starts, commitGraphCache, monitor);
         if (!revisions.ok())

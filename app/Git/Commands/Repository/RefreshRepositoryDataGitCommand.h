@@ -4,6 +4,7 @@
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryReferences.h"
+#include "Git/RevisionListOptions.h"
 #include "Git/Subdomain.h"
 #include "Git/UpstreamStatusCache.h"
 #include "Jobs/JobMonitor.h"
@@ -19,6 +20,7 @@ public:
     static constexpr int64_t revisionPageSize = 10000;
 
     static krel::GitResult<RepositoryDataPtr> execute(GitModule& gitModule, bool showReflog,
+                                                      const RevisionListOptions& options,
                                                       const RepositoryDataPtr& previous, Subdomain subdomains,
                                                       const CommitGraphCache& commitGraphCache,
                                                       const std::shared_ptr<krel::JobMonitor>& monitor);
