@@ -208,7 +208,12 @@ TEST(ProcessRunner, KillEndsTheWholeGroup)
     EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK); // after the end: nothing sent
     bt_process_cancellation_token_free(&token);
     ASSERT_EQ(s.chunks.size(), 1u);
-    EXPECT_FALSE(running(std::stoi(s.chunks[0].bytes))); // the grandchild went with the group
+    // The grandchild goes with the group; the kernel may take a moment to end it (long under ThreadSanitizer).
+    const pid_t grandchild = std::stoi(s.chunks[0].bytes);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running(grandchild) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running(grandchild));
 }
 
 TEST(ProcessRunner, KillBeforeStartStopsTheRun)
