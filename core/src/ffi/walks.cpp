@@ -1,6 +1,7 @@
 #include "ffi/ffi.h"
 #include "ffi/handles.h"
 #include "object_db/object_db.h"
+#include "object_db/tag_peeler.h"
 #include "walk/behind_ahead.h"
 #include "walk/db_commit_source.h"
 #include "walk/revisions.h"
@@ -155,6 +156,25 @@ extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const B
             idPairs.emplace_back(bt::oid_from_bt(pairs[i].left), bt::oid_from_bt(pairs[i].right));
         auto counts = [&]() -> Result<std::vector<bt::CountPair>> {
             BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(git_dir_path));
+            // Annotated tags count from their commits, as git counts them; anything else is refused
+            // rather than answered 0/0.
+            bt::TagPeeler peeler(repo.gitDir, repo.db);
+            bt::Inflater inflater;
+            auto commit_of = [&](const bt::Oid& id) -> Result<bt::Oid> {
+                BT_TRY_ASSIGN(bt::Oid peeled, peeler.peel(0, id));
+                if (repo.db.commit_graph() && repo.db.commit_graph()->position_of(peeled))
+                    return peeled;
+                auto commit = repo.db.read_commit(peeled, inflater);
+                if (!commit.ok() && commit.error().root_kind() == bt::Error::Kind::NotCommitObject)
+                    return bt::Error(bt::format_oid_hex(id) + " is not a commit");
+                if (!commit.ok())
+                    return std::move(commit).error();
+                return peeled;
+            };
+            for (auto& [left, right] : idPairs) {
+                BT_TRY_ASSIGN(left, commit_of(left));
+                BT_TRY_ASSIGN(right, commit_of(right));
+            }
             // The call has no cache handle: its lookups live as long as the call.
             auto cache = std::make_shared<bt::CommitInfoCache>("bt_get_behind_ahead_counts '" + repo.gitDir + "'");
             bt::DbCommitSource source(repo.db, cache);
