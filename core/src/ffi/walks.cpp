@@ -52,6 +52,9 @@ template <class F>
 auto with_source(const char* gitDirPath, const BtCommitGraphCache* cache, F&& walk)
     -> decltype(walk(std::declval<bt::CommitSource&>(), std::string()))
 {
+    // A released cache means the caller gave up on the walk (canceled); a missing one is a mistake.
+    if (!cache || !cache->inner)
+        return bt::Error("no commit-graph cache handle given");
     BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(gitDirPath));
     bt::DbCommitSource source(repo.db, bt::ffi::commit_info_cache(cache));
     return walk(source, repo.gitDir);
