@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan tsan clean
+.PHONY: all deps configure build run test bench asan fuzz tsan clean
 
 all: build
 
@@ -30,11 +30,19 @@ bench: build
 	bench/run $(BUILD)
 
 # The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug
+	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target krel_core_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -L core --output-on-failure -j $(JOBS)
+
+# The repository readers fuzzed for a bounded time under the same sanitizers.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	$(ASAN_CONFIGURE)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target krel_fuzz_readers
+	scripts/fuzz-readers $(ASAN_BUILD) $(FUZZ_SECONDS)
 
 # The core library's tests under ThreadSanitizer.
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
