@@ -1,10 +1,11 @@
 # Two commands on a fresh machine: `make run` and `make test`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan clean
+.PHONY: all deps configure build run test bench asan fuzz tsan clean
 
 all: build
 
@@ -29,10 +30,28 @@ bench: build
 	bench/run $(BUILD)
 
 # The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug
+	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target krel_core_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests $(ASAN_BUILD) -L core -j $(JOBS)
 
+# The repository readers fuzzed for a bounded time under the same sanitizers.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	$(ASAN_CONFIGURE)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target krel_fuzz_readers
+	scripts/fuzz-readers $(ASAN_BUILD) $(FUZZ_SECONDS)
+
+# The core library's tests under ThreadSanitizer.
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DKREL_CORE_ONLY=ON -DKREL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target krel_core_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir $(TSAN_BUILD) -L core --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 extern "C" {
 int krel_c_last_error_empty(void);
 int krel_c_free_zeroed_array(void);
@@ -99,4 +101,18 @@ TEST(Conventions, OidWords)
     const auto mixed = bt::parse_oid("4B825DC642CB6EB9A060E54BF8D69288FBEE4904");
     ASSERT_TRUE(mixed.ok());
     EXPECT_EQ(bt::format_oid_hex(*mixed), "4b825dc642cb6eb9a060e54bf8d69288fbee4904");
+}
+
+// Whatever a body throws ends as the entry's failure, never as an exception across the C boundary.
+TEST(Conventions, ThrownFailuresBecomeErrorResults)
+{
+    const BtResult thrown = bt::ffi::guarded([]() -> BtResult { throw std::runtime_error("broken input"); });
+    EXPECT_EQ(thrown.rawValue, BT_FAILED);
+    std::string text;
+    ASSERT_GE(readLastError(text, 100), 0);
+    EXPECT_EQ(text, "broken input");
+    EXPECT_EQ(bt::ffi::guarded([]() -> BtResult { throw std::bad_alloc(); }).rawValue, BT_FAILED);
+    ASSERT_GE(readLastError(text, 100), 0);
+    EXPECT_EQ(text, "out of memory");
+    EXPECT_EQ(bt::ffi::guarded([]() -> BtResult { throw 7; }).rawValue, BT_FAILED);
 }

@@ -32,23 +32,25 @@ Result<CommitRepo> open_commit_repo(const char* workingDirPath, const char* gitD
 extern "C" BtResult bt_get_revision_headers(const char* working_dir_path, const char* git_dir_path, const BtOid* oids,
                                             uint64_t count, BtRevisionHeaders* out)
 {
-    auto repo = open_commit_repo(working_dir_path, git_dir_path);
-    if (!repo.ok())
-        return bt::ffi::fail(repo.error());
-    const auto ids = bt::ffi::oids_from_bt(oids, count);
-    auto records = bt::read_revision_headers(repo->db, ids, repo->identities);
-    if (!records.ok())
-        return bt::ffi::fail(std::move(records).error().context("get commits"));
-    if (records->size() != count)
-        return bt::ffi::fail(bt::Error("oids and result length mismatch"));
-    std::vector<BtRevisionHeader> headers;
-    headers.reserve(records->size());
-    for (const auto& r : *records)
-        headers.push_back(BtRevisionHeader{r.author, clamped_time(r.authorTime), bt::ffi::owned_string(until_nul(r.subject)),
-                                           uint8_t(r.hasBody ? 1 : 0)});
-    out->headers = bt::ffi::copy_items(headers, out->headers_len, out->headers_capacity);
-    out->identities = bt::ffi::identity_records(repo->identities, out->identities_len, out->identities_capacity);
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto repo = open_commit_repo(working_dir_path, git_dir_path);
+        if (!repo.ok())
+            return bt::ffi::fail(repo.error());
+        const auto ids = bt::ffi::oids_from_bt(oids, count);
+        auto records = bt::read_revision_headers(repo->db, ids, repo->identities);
+        if (!records.ok())
+            return bt::ffi::fail(std::move(records).error().context("get commits"));
+        if (records->size() != count)
+            return bt::ffi::fail(bt::Error("oids and result length mismatch"));
+        std::vector<BtRevisionHeader> headers;
+        headers.reserve(records->size());
+        for (const auto& r : *records)
+            headers.push_back(BtRevisionHeader{r.author, clamped_time(r.authorTime), bt::ffi::owned_string(until_nul(r.subject)),
+                                               uint8_t(r.hasBody ? 1 : 0)});
+        out->headers = bt::ffi::copy_items(headers, out->headers_len, out->headers_capacity);
+        out->identities = bt::ffi::identity_records(repo->identities, out->identities_len, out->identities_capacity);
+        return bt::ffi::ok();
+    });
 }
 
 extern "C" void bt_free_revision_headers(BtRevisionHeaders* headers)
@@ -63,47 +65,51 @@ extern "C" BtResult bt_search_commits(const char* git_dir_path, const BtOid* oid
                                       const BtOid* known_matches, uint64_t known_count, const BtCancellationToken* token,
                                       BtArray* out)
 {
-    auto found = [&]() -> Result<std::vector<bt::Oid>> {
-        BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::str_arg(git_dir_path, "git_dir_path ptr"));
-        const auto ids = bt::ffi::oids_from_bt(oids, count);
-        bt::CommitSearch search;
-        BT_TRY_ASSIGN(std::string_view text, bt::ffi::str_arg(query, "query ptr"));
-        search.query = std::string(text);
-        for (uint64_t i = 0; i < known_count; ++i)
-            search.knownMatches.insert(bt::oid_from_bt(known_matches[i]));
-        search.canceled = [token] { return bt::ffi::is_canceled(token); };
-        const std::string path(gitDir);
-        BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(path, false).context("open object db at '" + path + "'"));
-        return bt::search_commits(db, ids, search);
-    }();
-    if (!found.ok())
-        return bt::ffi::fail(found.error());
-    std::vector<BtOid> matches;
-    matches.reserve(found->size());
-    for (const bt::Oid& id : *found)
-        matches.push_back(bt::oid_to_bt(id));
-    *out = bt::ffi::make_array(matches);
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto found = [&]() -> Result<std::vector<bt::Oid>> {
+            BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::str_arg(git_dir_path, "git_dir_path ptr"));
+            const auto ids = bt::ffi::oids_from_bt(oids, count);
+            bt::CommitSearch search;
+            BT_TRY_ASSIGN(std::string_view text, bt::ffi::str_arg(query, "query ptr"));
+            search.query = std::string(text);
+            for (uint64_t i = 0; i < known_count; ++i)
+                search.knownMatches.insert(bt::oid_from_bt(known_matches[i]));
+            search.canceled = [token] { return bt::ffi::is_canceled(token); };
+            const std::string path(gitDir);
+            BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(path, false).context("open object db at '" + path + "'"));
+            return bt::search_commits(db, ids, search);
+        }();
+        if (!found.ok())
+            return bt::ffi::fail(found.error());
+        std::vector<BtOid> matches;
+        matches.reserve(found->size());
+        for (const bt::Oid& id : *found)
+            matches.push_back(bt::oid_to_bt(id));
+        *out = bt::ffi::make_array(matches);
+        return bt::ffi::ok();
+    });
 }
 
 extern "C" BtResult bt_get_stashes(const char* working_dir_path, const char* git_dir_path, BtStashes* out)
 {
-    auto repo = open_commit_repo(working_dir_path, git_dir_path);
-    if (!repo.ok())
-        return bt::ffi::fail(repo.error());
-    auto stashes = bt::read_stashes(repo->db, repo->gitDir, repo->identities);
-    if (!stashes.ok())
-        return bt::ffi::fail(stashes.error());
-    std::vector<BtStash> records;
-    records.reserve(stashes->size());
-    for (size_t i = 0; i < stashes->size(); ++i) {
-        const auto& s = (*stashes)[i];
-        records.push_back(BtStash{uint32_t(i), bt::oid_to_bt(s.oid), bt::oid_to_bt(s.parent), s.author,
-                                  clamped_time(s.authorTime), bt::ffi::owned_string(until_nul(s.message))});
-    }
-    out->stashes = bt::ffi::copy_items(records, out->stashes_len, out->stashes_capacity);
-    out->identities = bt::ffi::identity_records(repo->identities, out->identities_len, out->identities_capacity);
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto repo = open_commit_repo(working_dir_path, git_dir_path);
+        if (!repo.ok())
+            return bt::ffi::fail(repo.error());
+        auto stashes = bt::read_stashes(repo->db, repo->gitDir, repo->identities);
+        if (!stashes.ok())
+            return bt::ffi::fail(stashes.error());
+        std::vector<BtStash> records;
+        records.reserve(stashes->size());
+        for (size_t i = 0; i < stashes->size(); ++i) {
+            const auto& s = (*stashes)[i];
+            records.push_back(BtStash{uint32_t(i), bt::oid_to_bt(s.oid), bt::oid_to_bt(s.parent), s.author,
+                                      clamped_time(s.authorTime), bt::ffi::owned_string(until_nul(s.message))});
+        }
+        out->stashes = bt::ffi::copy_items(records, out->stashes_len, out->stashes_capacity);
+        out->identities = bt::ffi::identity_records(repo->identities, out->identities_len, out->identities_capacity);
+        return bt::ffi::ok();
+    });
 }
 
 extern "C" void bt_free_stashes(BtStashes* stashes)

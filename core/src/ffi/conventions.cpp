@@ -27,6 +27,16 @@ BtResult fail(const Error& error)
     return BtResult{error.is_canceled() ? uint32_t(BT_CANCELED) : uint32_t(BT_FAILED)};
 }
 
+BtResult fail_noexcept(const char* text) noexcept
+{
+    try {
+        lastError = text;
+    } catch (...) {
+        lastError.reset();
+    }
+    return BtResult{BT_FAILED};
+}
+
 char* owned_string(std::string_view text)
 {
     auto* out = static_cast<char*>(std::malloc(text.size() + 1));

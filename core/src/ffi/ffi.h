@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
@@ -21,7 +22,26 @@ Result<std::string_view> str_arg(const char* ptr, const char* label);
 // Stores the failure as this thread's last error (not for status 3) and returns its status.
 BtResult fail(const Error& error);
 
+// As fail, for a text that may be recorded only in part when memory has run out.
+BtResult fail_noexcept(const char* text) noexcept;
+
 inline BtResult ok() { return BtResult{BT_OK}; }
+
+// Runs an entry's body so that no exception crosses the C boundary (where it would end the
+// process): anything thrown becomes the entry's failure.
+template <class F>
+BtResult guarded(F&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return fail_noexcept("out of memory");
+    } catch (const std::exception& e) {
+        return fail_noexcept(e.what());
+    } catch (...) {
+        return fail_noexcept("unexpected failure");
+    }
+}
 
 // Runs `body` (returning Status or Result<T>) and records any failure.
 template <class R>

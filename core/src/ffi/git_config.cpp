@@ -27,19 +27,21 @@ BtGitConfigSection to_c(const bt::GitConfigSection& section)
 
 extern "C" BtResult bt_parse_git_config(const char* path, BtGitConfig* out)
 {
-    auto pathText = bt::ffi::str_arg(path, "path ptr");
-    if (!pathText.ok())
-        return bt::ffi::fail(pathText.error());
-    const std::string file(*pathText);
-    auto sections = read_config(file).context("open git config at '" + file + "'");
-    if (!sections.ok())
-        return bt::ffi::fail(sections.error());
-    std::vector<BtGitConfigSection> records;
-    records.reserve(sections->size());
-    for (const auto& section : *sections)
-        records.push_back(to_c(section));
-    out->sections = bt::ffi::copy_items(records, out->count, out->capacity);
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto pathText = bt::ffi::str_arg(path, "path ptr");
+        if (!pathText.ok())
+            return bt::ffi::fail(pathText.error());
+        const std::string file(*pathText);
+        auto sections = read_config(file).context("open git config at '" + file + "'");
+        if (!sections.ok())
+            return bt::ffi::fail(sections.error());
+        std::vector<BtGitConfigSection> records;
+        records.reserve(sections->size());
+        for (const auto& section : *sections)
+            records.push_back(to_c(section));
+        out->sections = bt::ffi::copy_items(records, out->count, out->capacity);
+        return bt::ffi::ok();
+    });
 }
 
 extern "C" void bt_free_git_config(BtGitConfig* config)

@@ -33,8 +33,12 @@ extern "C" BtCommitGraphCache bt_commit_graph_cache_new(const char* git_dir_path
 {
     // The path only labels the cache; a path that is not UTF-8 still gets one.
     const std::string_view path = git_dir_path ? std::string_view(git_dir_path) : std::string_view();
-    auto record = std::make_shared<bt::CommitInfoCache>(bt::decode_text(path));
-    return BtCommitGraphCache{new CacheHolder{std::move(record)}};
+    try {
+        auto record = std::make_shared<bt::CommitInfoCache>(bt::decode_text(path));
+        return BtCommitGraphCache{new CacheHolder{std::move(record)}};
+    } catch (...) {
+        return BtCommitGraphCache{nullptr}; // out of memory: no exception may cross the C boundary
+    }
 }
 
 extern "C" void bt_commit_graph_cache_free(BtCommitGraphCache* cache)
@@ -47,7 +51,7 @@ extern "C" void bt_commit_graph_cache_free(BtCommitGraphCache* cache)
 
 extern "C" BtCancellationToken bt_cancellation_token_new(void)
 {
-    return BtCancellationToken{new std::atomic<uint8_t>(0)};
+    return BtCancellationToken{new (std::nothrow) std::atomic<uint8_t>(0)};
 }
 
 extern "C" void bt_cancellation_token_cancel(BtCancellationToken* token)

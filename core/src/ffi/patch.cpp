@@ -51,23 +51,25 @@ extern "C" BtResult bt_tokenize_patch(const uint8_t* text, size_t text_len, cons
                                       size_t src_prefix_len, const uint8_t* dst_prefix, size_t dst_prefix_len,
                                       BtArray* out)
 {
-    // Token offsets are 32-bit.
-    if (text_len > std::numeric_limits<uint32_t>::max())
-        return bt::ffi::fail(bt::Error("patch text of " + std::to_string(text_len) + " bytes exceeds 4 GiB"));
-    bt::PatchTokenizer tokenizer(bytes(text, text_len), bytes(src_prefix, src_prefix_len),
-                                 bytes(dst_prefix, dst_prefix_len));
-    TokenBuffer tokens;
-    bt::PatchToken token{};
-    for (;;) {
-        switch (tokenizer.next(token)) {
-        case bt::PatchTokenizer::Step::Token:
-            tokens.push(token);
-            continue;
-        case bt::PatchTokenizer::Step::End:
-            *out = tokens.release();
-            return bt::ffi::ok();
-        case bt::PatchTokenizer::Step::Failed:
-            return bt::ffi::fail(tokenizer.error());
+    return bt::ffi::guarded([&]() -> BtResult {
+        // Token offsets are 32-bit.
+        if (text_len > std::numeric_limits<uint32_t>::max())
+            return bt::ffi::fail(bt::Error("patch text of " + std::to_string(text_len) + " bytes exceeds 4 GiB"));
+        bt::PatchTokenizer tokenizer(bytes(text, text_len), bytes(src_prefix, src_prefix_len),
+                                     bytes(dst_prefix, dst_prefix_len));
+        TokenBuffer tokens;
+        bt::PatchToken token{};
+        for (;;) {
+            switch (tokenizer.next(token)) {
+            case bt::PatchTokenizer::Step::Token:
+                tokens.push(token);
+                continue;
+            case bt::PatchTokenizer::Step::End:
+                *out = tokens.release();
+                return bt::ffi::ok();
+            case bt::PatchTokenizer::Step::Failed:
+                return bt::ffi::fail(tokenizer.error());
+            }
         }
-    }
+    });
 }

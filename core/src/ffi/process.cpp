@@ -60,16 +60,18 @@ extern "C" BtResult bt_run_process(const char* path, const char* current_dir, co
                                    size_t args_len, const char* const* env_ptr, size_t env_len,
                                    const uint8_t* stdin_ptr, size_t stdin_len, BtProcessOutput* output)
 {
-    auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
-    if (!command)
-        return ffi::fail(command.error());
-    auto collected = process::run_collecting(*command);
-    if (!collected)
-        return ffi::fail(collected.error());
-    output->exit_code = collected->exitCode;
-    output->stdout_ptr = owned_bytes(collected->out, output->stdout_len, output->stdout_cap);
-    output->stderr_ptr = owned_bytes(collected->err, output->stderr_len, output->stderr_cap);
-    return ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+        if (!command)
+            return ffi::fail(command.error());
+        auto collected = process::run_collecting(*command);
+        if (!collected)
+            return ffi::fail(collected.error());
+        output->exit_code = collected->exitCode;
+        output->stdout_ptr = owned_bytes(collected->out, output->stdout_len, output->stdout_cap);
+        output->stderr_ptr = owned_bytes(collected->err, output->stderr_len, output->stderr_cap);
+        return ffi::ok();
+    });
 }
 
 extern "C" void bt_free_process_output(BtProcessOutput* output)
@@ -84,15 +86,17 @@ extern "C" BtResult bt_spawn_process(const char* path, const char* current_dir, 
                                      BtProcessOutputCallback callback, BtProcessCancellationToken* token,
                                      int32_t* exit_code)
 {
-    auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
-    if (!command)
-        return ffi::fail(command.error());
-    auto sink = std::make_shared<process::OutputSink>(callback, context);
-    auto code = process::run_streaming(*command, std::move(sink), kill_switch(token));
-    if (!code)
-        return ffi::fail(code.error());
-    *exit_code = *code;
-    return ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+        if (!command)
+            return ffi::fail(command.error());
+        auto sink = std::make_shared<process::OutputSink>(callback, context);
+        auto code = process::run_streaming(*command, std::move(sink), kill_switch(token));
+        if (!code)
+            return ffi::fail(code.error());
+        *exit_code = *code;
+        return ffi::ok();
+    });
 }
 
 extern "C" BtProcessCancellationToken bt_process_cancellation_token_new(void)
@@ -102,7 +106,9 @@ extern "C" BtProcessCancellationToken bt_process_cancellation_token_new(void)
 
 extern "C" BtResult bt_process_cancellation_token_kill(BtProcessCancellationToken* token)
 {
-    return ffi::status(kill_switch(token)->kill());
+    return bt::ffi::guarded([&]() -> BtResult {
+        return ffi::status(kill_switch(token)->kill());
+    });
 }
 
 extern "C" void bt_process_cancellation_token_free(BtProcessCancellationToken* token)

@@ -65,27 +65,29 @@ bt::Result<bt::RepositoryManager> manager_args(const char* const* source_dirs, s
 
 extern "C" BtResult bt_load_repository_manager(const char* path, BtRepositoryManager* out)
 {
-    auto pathText = bt::ffi::str_arg(path, "path ptr");
-    if (!pathText.ok())
-        return bt::ffi::fail(pathText.error());
-    const std::string file(*pathText);
-    auto manager = load(file).context("read '" + file + "'");
-    if (!manager.ok())
-        return bt::ffi::fail(manager.error());
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto pathText = bt::ffi::str_arg(path, "path ptr");
+        if (!pathText.ok())
+            return bt::ffi::fail(pathText.error());
+        const std::string file(*pathText);
+        auto manager = load(file).context("read '" + file + "'");
+        if (!manager.ok())
+            return bt::ffi::fail(manager.error());
 
-    std::vector<BtRepositoryEntry> entries;
-    entries.reserve(manager->repositories.size());
-    for (const bt::Repository& repository : manager->repositories)
-        entries.push_back({bt::ffi::owned_string(repository.path),
-                           repository.alias ? bt::ffi::owned_string(*repository.alias) : nullptr,
-                           repository.opened.value_or(0)});
-    BtRepositoryManager record{};
-    record.source_dirs = owned_strings(manager->sourceDirs, record.source_dirs_count, record.source_dirs_capacity);
-    record.scan_depth = manager->scanDepth;
-    record.ignore = owned_strings(manager->ignore, record.ignore_count, record.ignore_capacity);
-    record.repositories = bt::ffi::copy_items(entries, record.repositories_count, record.repositories_capacity);
-    *out = record;
-    return bt::ffi::ok();
+        std::vector<BtRepositoryEntry> entries;
+        entries.reserve(manager->repositories.size());
+        for (const bt::Repository& repository : manager->repositories)
+            entries.push_back({bt::ffi::owned_string(repository.path),
+                               repository.alias ? bt::ffi::owned_string(*repository.alias) : nullptr,
+                               repository.opened.value_or(0)});
+        BtRepositoryManager record{};
+        record.source_dirs = owned_strings(manager->sourceDirs, record.source_dirs_count, record.source_dirs_capacity);
+        record.scan_depth = manager->scanDepth;
+        record.ignore = owned_strings(manager->ignore, record.ignore_count, record.ignore_capacity);
+        record.repositories = bt::ffi::copy_items(entries, record.repositories_count, record.repositories_capacity);
+        *out = record;
+        return bt::ffi::ok();
+    });
 }
 
 extern "C" void bt_free_repository_manager(BtRepositoryManager* manager)
@@ -109,15 +111,17 @@ extern "C" BtResult bt_save_repository_manager(const char* path, const char* con
                                                const char* const* aliases, size_t aliases_len,
                                                const uint32_t* opened, size_t opened_len)
 {
-    auto pathText = bt::ffi::str_arg(path, "path ptr");
-    if (!pathText.ok())
-        return bt::ffi::fail(pathText.error());
-    const std::string file(*pathText);
-    auto manager = manager_args(source_dirs, source_dirs_len, scan_depth, ignore, ignore_len, paths, paths_len,
-                               aliases, aliases_len, opened, opened_len);
-    if (!manager.ok())
-        return bt::ffi::fail(manager.error());
-    const std::string text = bt::write_repository_manager_toml(*manager);
-    return bt::ffi::status(
-        bt::write_file_atomically(file, text).context("save repository manager to '" + file + "'"));
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto pathText = bt::ffi::str_arg(path, "path ptr");
+        if (!pathText.ok())
+            return bt::ffi::fail(pathText.error());
+        const std::string file(*pathText);
+        auto manager = manager_args(source_dirs, source_dirs_len, scan_depth, ignore, ignore_len, paths, paths_len,
+                                   aliases, aliases_len, opened, opened_len);
+        if (!manager.ok())
+            return bt::ffi::fail(manager.error());
+        const std::string text = bt::write_repository_manager_toml(*manager);
+        return bt::ffi::status(
+            bt::write_file_atomically(file, text).context("save repository manager to '" + file + "'"));
+    });
 }

@@ -69,9 +69,11 @@ Result<std::vector<BtSyntaxToken>> highlight(const char* fileTypeArg, const char
 extern "C" BtResult bt_highlight_syntax(const char* file_type, const char* text, const BtRange* ranges,
                                         size_t count, BtArray* out)
 {
-    auto tokens = highlight(file_type, text, ranges, count);
-    if (!tokens.ok())
-        return bt::ffi::fail(tokens.error());
-    *out = bt::ffi::make_array(*tokens);
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto tokens = highlight(file_type, text, ranges, count);
+        if (!tokens.ok())
+            return bt::ffi::fail(tokens.error());
+        *out = bt::ffi::make_array(*tokens);
+        return bt::ffi::ok();
+    });
 }

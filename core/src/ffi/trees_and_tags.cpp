@@ -19,19 +19,21 @@ std::string_view until_nul(std::string_view text) { return text.substr(0, text.f
 
 extern "C" BtResult bt_get_tree_items(const char* git_dir_path, const BtOid* oid, BtTreeItems* out)
 {
-    auto items = [&]() -> bt::Result<std::vector<bt::TreeItem>> {
-        BT_TRY_ASSIGN(bt::ObjectDb db, open_db(git_dir_path));
-        bt::Inflater inflater;
-        return bt::list_tree(db, inflater, bt::oid_from_bt(*oid));
-    }();
-    if (!items.ok())
-        return bt::ffi::fail(items.error());
-    std::vector<BtTreeItem> records;
-    records.reserve(items->size());
-    for (const bt::TreeItem& item : *items)
-        records.push_back(BtTreeItem{uint16_t(item.mode), bt::ffi::owned_string(item.name), bt::oid_to_bt(item.id)});
-    out->items = bt::ffi::copy_items(records, out->count, out->capacity);
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto items = [&]() -> bt::Result<std::vector<bt::TreeItem>> {
+            BT_TRY_ASSIGN(bt::ObjectDb db, open_db(git_dir_path));
+            bt::Inflater inflater;
+            return bt::list_tree(db, inflater, bt::oid_from_bt(*oid));
+        }();
+        if (!items.ok())
+            return bt::ffi::fail(items.error());
+        std::vector<BtTreeItem> records;
+        records.reserve(items->size());
+        for (const bt::TreeItem& item : *items)
+            records.push_back(BtTreeItem{uint16_t(item.mode), bt::ffi::owned_string(item.name), bt::oid_to_bt(item.id)});
+        out->items = bt::ffi::copy_items(records, out->count, out->capacity);
+        return bt::ffi::ok();
+    });
 }
 
 extern "C" void bt_free_tree_items(BtTreeItems* items)
@@ -43,20 +45,22 @@ extern "C" void bt_free_tree_items(BtTreeItems* items)
 
 extern "C" BtResult bt_get_tag(const char* git_dir_path, const BtOid* oid, BtTag* out)
 {
-    auto tag = [&]() -> bt::Result<bt::AnnotatedTag> {
-        BT_TRY_ASSIGN(bt::ObjectDb db, open_db(git_dir_path));
-        bt::Inflater inflater;
-        return bt::read_annotated_tag(db, inflater, bt::oid_from_bt(*oid));
-    }();
-    if (!tag.ok())
-        return bt::ffi::fail(tag.error());
-    out->oid = bt::oid_to_bt(tag->target);
-    out->tagger_name = bt::ffi::owned_string(until_nul(tag->tagger_name));
-    out->tagger_email = bt::ffi::owned_string(until_nul(tag->tagger_email));
-    out->tagger_time = int64_t(tag->tagger_time);
-    out->name = bt::ffi::owned_string(until_nul(tag->name));
-    out->message = bt::ffi::owned_string(until_nul(tag->message));
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        auto tag = [&]() -> bt::Result<bt::AnnotatedTag> {
+            BT_TRY_ASSIGN(bt::ObjectDb db, open_db(git_dir_path));
+            bt::Inflater inflater;
+            return bt::read_annotated_tag(db, inflater, bt::oid_from_bt(*oid));
+        }();
+        if (!tag.ok())
+            return bt::ffi::fail(tag.error());
+        out->oid = bt::oid_to_bt(tag->target);
+        out->tagger_name = bt::ffi::owned_string(until_nul(tag->tagger_name));
+        out->tagger_email = bt::ffi::owned_string(until_nul(tag->tagger_email));
+        out->tagger_time = int64_t(tag->tagger_time);
+        out->name = bt::ffi::owned_string(until_nul(tag->name));
+        out->message = bt::ffi::owned_string(until_nul(tag->message));
+        return bt::ffi::ok();
+    });
 }
 
 extern "C" void bt_free_tag(BtTag* tag)

@@ -1,6 +1,7 @@
 #include "ffi/ffi.h"
 #include "ffi/handles.h"
 #include "object_db/object_db.h"
+#include "object_db/tag_peeler.h"
 #include "walk/behind_ahead.h"
 #include "walk/db_commit_source.h"
 #include "walk/revisions.h"
@@ -51,6 +52,9 @@ template <class F>
 auto with_source(const char* gitDirPath, const BtCommitGraphCache* cache, F&& walk)
     -> decltype(walk(std::declval<bt::CommitSource&>(), std::string()))
 {
+    // A released cache means the caller gave up on the walk (canceled); a missing one is a mistake.
+    if (!cache || !cache->inner)
+        return bt::Error("no commit-graph cache handle given");
     BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(gitDirPath));
     bt::DbCommitSource source(repo.db, bt::ffi::commit_info_cache(cache));
     return walk(source, repo.gitDir);
@@ -61,14 +65,16 @@ auto with_source(const char* gitDirPath, const BtCommitGraphCache* cache, F&& wa
 extern "C" BtResult bt_get_committer_times(const char* git_dir_path, const BtOid* oids, uint64_t oid_count,
                                            const BtCommitGraphCache* cache, BtArray* out)
 {
-    const auto ids = bt::ffi::oids_from_bt(oids, oid_count);
-    auto times = with_source(git_dir_path, cache, [&](bt::CommitSource& source, const std::string&) {
-        return bt::get_committer_times(source, ids);
+    return bt::ffi::guarded([&]() -> BtResult {
+        const auto ids = bt::ffi::oids_from_bt(oids, oid_count);
+        auto times = with_source(git_dir_path, cache, [&](bt::CommitSource& source, const std::string&) {
+            return bt::get_committer_times(source, ids);
+        });
+        if (!times.ok())
+            return bt::ffi::fail(times.error());
+        *out = bt::ffi::make_array(*times);
+        return bt::ffi::ok();
     });
-    if (!times.ok())
-        return bt::ffi::fail(times.error());
-    *out = bt::ffi::make_array(*times);
-    return bt::ffi::ok();
 }
 
 extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* starts, uint64_t start_count,
@@ -76,41 +82,47 @@ extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* star
                                      uint64_t required_count, const BtCommitGraphCache* cache,
                                      const BtCancellationToken* token, BtRevisions* out)
 {
-    bt::RevisionQuery query;
-    query.starts = bt::ffi::oids_from_bt(starts, start_count);
-    query.dateOrder = date_order;
-    query.pageSize = page_size;
-    query.pageCount = page_count;
-    query.required = bt::ffi::oids_from_bt(required, required_count);
-    query.canceled = [token] { return bt::ffi::is_canceled(token); };
-    return write_revisions(with_source(git_dir_path, cache,
-                                     [&](bt::CommitSource& source, const std::string& gitDir) {
-                                         return bt::get_revisions(source, gitDir, query);
-                                     }),
-                          out);
+    return bt::ffi::guarded([&]() -> BtResult {
+        bt::RevisionQuery query;
+        query.starts = bt::ffi::oids_from_bt(starts, start_count);
+        query.dateOrder = date_order;
+        query.pageSize = page_size;
+        query.pageCount = page_count;
+        query.required = bt::ffi::oids_from_bt(required, required_count);
+        query.canceled = [token] { return bt::ffi::is_canceled(token); };
+        return write_revisions(with_source(git_dir_path, cache,
+                                         [&](bt::CommitSource& source, const std::string& gitDir) {
+                                             return bt::get_revisions(source, gitDir, query);
+                                         }),
+                              out);
+    });
 }
 
 extern "C" BtResult bt_get_revisions_of_commit(const char* git_dir_path, const BtOid* commit,
                                                const BtCommitGraphCache* cache, BtRevisions* out)
 {
-    const bt::Oid id = bt::oid_from_bt(*commit);
-    return write_revisions(with_source(git_dir_path, cache,
-                                     [&](bt::CommitSource& source, const std::string& gitDir) {
-                                         return bt::get_revisions_of_commit(source, gitDir, id);
-                                     }),
-                          out);
+    return bt::ffi::guarded([&]() -> BtResult {
+        const bt::Oid id = bt::oid_from_bt(*commit);
+        return write_revisions(with_source(git_dir_path, cache,
+                                         [&](bt::CommitSource& source, const std::string& gitDir) {
+                                             return bt::get_revisions_of_commit(source, gitDir, id);
+                                         }),
+                              out);
+    });
 }
 
 extern "C" BtResult bt_get_revisions_range(const char* git_dir_path, const BtOid* first, const BtOid* second,
                                            const BtCommitGraphCache* cache, BtRevisions* out)
 {
-    const bt::Oid a = bt::oid_from_bt(*first);
-    const bt::Oid b = bt::oid_from_bt(*second);
-    return write_revisions(with_source(git_dir_path, cache,
-                                     [&](bt::CommitSource& source, const std::string& gitDir) {
-                                         return bt::get_revisions_range(source, gitDir, a, b);
-                                     }),
-                          out);
+    return bt::ffi::guarded([&]() -> BtResult {
+        const bt::Oid a = bt::oid_from_bt(*first);
+        const bt::Oid b = bt::oid_from_bt(*second);
+        return write_revisions(with_source(git_dir_path, cache,
+                                         [&](bt::CommitSource& source, const std::string& gitDir) {
+                                             return bt::get_revisions_range(source, gitDir, a, b);
+                                         }),
+                              out);
+    });
 }
 
 extern "C" void bt_free_revisions(BtRevisions* revisions)
@@ -123,35 +135,58 @@ extern "C" BtResult bt_find_revision(const char* git_dir_path, const BtOid* pref
                                      uint64_t head_count, const BtOid* target, const BtCommitGraphCache* cache,
                                      BtOid* out)
 {
-    const bt::Oid preferredId = bt::oid_from_bt(*preferred);
-    const bt::Oid targetId = bt::oid_from_bt(*target);
-    const auto headIds = bt::ffi::oids_from_bt(heads, head_count);
-    auto found = with_source(git_dir_path, cache, [&](bt::CommitSource& source, const std::string& gitDir) {
-        return bt::find_revision(source, gitDir, preferredId, headIds, targetId);
+    return bt::ffi::guarded([&]() -> BtResult {
+        const bt::Oid preferredId = bt::oid_from_bt(*preferred);
+        const bt::Oid targetId = bt::oid_from_bt(*target);
+        const auto headIds = bt::ffi::oids_from_bt(heads, head_count);
+        auto found = with_source(git_dir_path, cache, [&](bt::CommitSource& source, const std::string& gitDir) {
+            return bt::find_revision(source, gitDir, preferredId, headIds, targetId);
+        });
+        if (!found.ok())
+            return bt::ffi::fail(found.error());
+        *out = bt::oid_to_bt(*found);
+        return bt::ffi::ok();
     });
-    if (!found.ok())
-        return bt::ffi::fail(found.error());
-    *out = bt::oid_to_bt(*found);
-    return bt::ffi::ok();
 }
 
 extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const BtOidPair* pairs, uint64_t pair_count,
                                                BtArray* out)
 {
-    std::vector<std::pair<bt::Oid, bt::Oid>> idPairs;
-    idPairs.reserve(pair_count);
-    for (uint64_t i = 0; i < pair_count; ++i)
-        idPairs.emplace_back(bt::oid_from_bt(pairs[i].left), bt::oid_from_bt(pairs[i].right));
-    auto counts = [&]() -> Result<std::vector<bt::CountPair>> {
-        BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(git_dir_path));
-        // The call has no cache handle: its lookups live as long as the call.
-        auto cache = std::make_shared<bt::CommitInfoCache>("bt_get_behind_ahead_counts '" + repo.gitDir + "'");
-        bt::DbCommitSource source(repo.db, cache);
-        return bt::get_behind_ahead_counts(source, repo.gitDir, idPairs);
-    }();
-    if (!counts.ok())
-        return bt::ffi::fail(counts.error());
-    static_assert(sizeof(bt::CountPair) == 8);
-    *out = bt::ffi::make_array(*counts);
-    return bt::ffi::ok();
+    return bt::ffi::guarded([&]() -> BtResult {
+        std::vector<std::pair<bt::Oid, bt::Oid>> idPairs;
+        idPairs.reserve(pair_count);
+        for (uint64_t i = 0; i < pair_count; ++i)
+            idPairs.emplace_back(bt::oid_from_bt(pairs[i].left), bt::oid_from_bt(pairs[i].right));
+        auto counts = [&]() -> Result<std::vector<bt::CountPair>> {
+            BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(git_dir_path));
+            // Annotated tags count from their commits, as git counts them; anything else is refused
+            // rather than answered 0/0.
+            bt::TagPeeler peeler(repo.gitDir, repo.db);
+            bt::Inflater inflater;
+            auto commit_of = [&](const bt::Oid& id) -> Result<bt::Oid> {
+                BT_TRY_ASSIGN(bt::Oid peeled, peeler.peel(0, id));
+                if (repo.db.commit_graph() && repo.db.commit_graph()->position_of(peeled))
+                    return peeled;
+                auto commit = repo.db.read_commit(peeled, inflater);
+                if (!commit.ok() && commit.error().root_kind() == bt::Error::Kind::NotCommitObject)
+                    return bt::Error(bt::format_oid_hex(id) + " is not a commit");
+                if (!commit.ok())
+                    return std::move(commit).error();
+                return peeled;
+            };
+            for (auto& [left, right] : idPairs) {
+                BT_TRY_ASSIGN(left, commit_of(left));
+                BT_TRY_ASSIGN(right, commit_of(right));
+            }
+            // The call has no cache handle: its lookups live as long as the call.
+            auto cache = std::make_shared<bt::CommitInfoCache>("bt_get_behind_ahead_counts '" + repo.gitDir + "'");
+            bt::DbCommitSource source(repo.db, cache);
+            return bt::get_behind_ahead_counts(source, repo.gitDir, idPairs);
+        }();
+        if (!counts.ok())
+            return bt::ffi::fail(counts.error());
+        static_assert(sizeof(bt::CountPair) == 8);
+        *out = bt::ffi::make_array(*counts);
+        return bt::ffi::ok();
+    });
 }

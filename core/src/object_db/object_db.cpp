@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -99,13 +101,14 @@ Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
     if (::stat(objects.c_str(), &st) != 0)
         return Error("open '" + objects + "'. Path does not exist");
     BT_TRY(check_object_format(commonDir));
-    BT_TRY(db.read_alternates(objects, 0));
+    std::set<std::string> visited;
+    BT_TRY(db.read_alternates(objects, 0, visited));
     std::stable_sort(db.packs_.begin(), db.packs_.end(), [](const PackFile& a, const PackFile& b) {
         const timespec ta = a.idx_modified(), tb = b.idx_modified();
         return ta.tv_sec != tb.tv_sec ? ta.tv_sec > tb.tv_sec : ta.tv_nsec > tb.tv_nsec;
     });
     if (loadCommitGraph) {
-        auto graph = load_commit_graph(objects);
+        auto graph = load_commit_graph(db.objectDirs_);
         if (!graph.ok())
             return std::move(graph).error().context("open commit-graph at '" + objects + "'");
         db.commitGraph_ = std::move(*graph);
@@ -114,8 +117,15 @@ Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
     return db;
 }
 
-Status ObjectDb::read_alternates(const std::string& objectsDir, int depth)
+Status ObjectDb::read_alternates(const std::string& objectsDir, int depth, std::set<std::string>& visited)
 {
+    // Each store once, by its real path, as git does: stores that share alternates would
+    // otherwise be opened once per path to them, and a store naming itself would recurse.
+    char* real = ::realpath(objectsDir.c_str(), nullptr);
+    const bool first = visited.insert(real ? std::string(real) : objectsDir).second;
+    std::free(real);
+    if (!first)
+        return success();
     if (depth > MaxAlternatesDepth)
         return Error("Too deep alternates depth '" + objectsDir + "'");
     objectDirs_.push_back(objectsDir);
@@ -145,7 +155,7 @@ Status ObjectDb::read_alternates(const std::string& objectsDir, int depth)
     }
     BT_TRY_ASSIGN(auto alternates, read_alternates_file(objectsDir));
     for (const std::string& alternate : alternates.value_or(std::vector<std::string>()))
-        BT_TRY(read_alternates(alternate, depth + 1));
+        BT_TRY(read_alternates(alternate, depth + 1, visited));
     return success();
 }
 

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     const std::unordered_set<Oid, OidHash>& shallow() const { return shallow_; }
 
 private:
-    Status read_alternates(const std::string& objectsDir, int depth);
+    Status read_alternates(const std::string& objectsDir, int depth, std::set<std::string>& visited);
 
     std::string gitDir_;
     std::vector<std::string> objectDirs_;

@@ -10,9 +10,8 @@ TagPeeler::TagPeeler(std::string gitDir, const ObjectDb& db)
     : gitDir_(std::move(gitDir)), db_(db), inflaters_(WorkPool::shared().thread_count())
 {
     // Only a shortcut: a graph that cannot be read leaves the objects to answer.
-    if (!db_.object_dirs().empty())
-        if (auto graph = load_commit_graph(db_.object_dirs().front()); graph.ok())
-            graph_ = std::move(*graph);
+    if (auto graph = load_commit_graph(db_.object_dirs()); graph.ok())
+        graph_ = std::move(*graph);
 }
 
 Result<Oid> TagPeeler::peel(size_t worker, const Oid& id)

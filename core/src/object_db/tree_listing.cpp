@@ -7,8 +7,10 @@
 namespace bt {
 namespace {
 
-Result<Object> tree_object(const ObjectDb& db, Inflater& inflater, const Oid& id)
+// The tree `id` names (a commit names its root tree); `treeId` learns which one that is.
+Result<Object> tree_object(const ObjectDb& db, Inflater& inflater, const Oid& id, Oid& treeId)
 {
+    treeId = id;
     BT_TRY_ASSIGN(std::optional<Object> object, db.read_object(id, inflater));
     if (!object)
         return Error("find obj " + format_oid_hex(id));
@@ -22,12 +24,13 @@ Result<Object> tree_object(const ObjectDb& db, Inflater& inflater, const Oid& id
         break;
     }
     ParseCursor cursor(object->data);
-    BT_TRY_ASSIGN(std::optional<Oid> treeId, parse_oid_header(cursor, "tree "));
-    if (!treeId)
+    BT_TRY_ASSIGN(std::optional<Oid> rootId, parse_oid_header(cursor, "tree "));
+    if (!rootId)
         return Error("parse tree header");
-    BT_TRY_ASSIGN(std::optional<Object> tree, db.read_object(*treeId, inflater));
+    treeId = *rootId;
+    BT_TRY_ASSIGN(std::optional<Object> tree, db.read_object(treeId, inflater));
     if (!tree)
-        return Error("find obj " + format_oid_hex(*treeId));
+        return Error("find obj " + format_oid_hex(treeId));
     if (tree->kind != ObjectKind::Tree)
         return Error("Condition failed: `tree_obj.kind == ObjectKind::Tree`");
     return std::move(*tree);
@@ -37,17 +40,20 @@ Result<Object> tree_object(const ObjectDb& db, Inflater& inflater, const Oid& id
 
 Result<std::vector<TreeItem>> list_tree(const ObjectDb& db, Inflater& inflater, const Oid& id)
 {
-    auto tree = tree_object(db, inflater, id);
+    Oid treeId;
+    auto tree = tree_object(db, inflater, id, treeId);
     if (!tree.ok())
         return std::move(tree).error().context("get tree " + format_oid_hex(id));
     std::vector<TreeItem> items;
     ParseCursor cursor(tree->data);
     while (true) {
-        BT_TRY_ASSIGN(std::optional<TreeEntry> entry, read_tree_entry(cursor));
-        if (!entry)
+        auto entry = read_tree_entry(cursor);
+        if (!entry.ok())
+            return std::move(entry).error().context("read tree " + format_oid_hex(treeId));
+        if (!*entry)
             return items;
-        TreeItem item{entry->mode, std::string(entry->name), {}};
-        std::memcpy(item.id.data(), entry->id, 20);
+        TreeItem item{(*entry)->mode, std::string((*entry)->name), {}};
+        std::memcpy(item.id.data(), (*entry)->id, 20);
         items.push_back(std::move(item));
     }
 }

@@ -16,6 +16,14 @@ namespace bt {
 
 namespace {
 
+// An annotated tag keeps its own id beside the commit it names.
+void take_peeled(Reference& ref, const Oid& target)
+{
+    if (target != ref.oid)
+        ref.tagOid = ref.oid;
+    ref.oid = target;
+}
+
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
@@ -58,9 +66,7 @@ Result<std::optional<Reference>> read_loose_file(const std::string& gitDir, int 
         auto target = peel(worker, ref.oid);
         if (!target.ok())
             return Error(std::move(target).error()).context("find loose tag target for '" + ref.name + "'");
-        if (*target != ref.oid)
-            ref.tagOid = ref.oid;
-        ref.oid = *target;
+        take_peeled(ref, *target);
     }
     return std::optional<Reference>(std::move(ref));
 }
@@ -138,7 +144,7 @@ std::optional<Oid> packed_id(std::string_view line)
     return *oid;
 }
 
-Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir)
+Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir, const PeelTag& peel)
 {
     std::vector<Reference> out;
     const std::string path = gitDir + "/packed-refs";
@@ -149,6 +155,10 @@ Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir)
         return out;
     out.reserve(512);
     const std::string_view text = **bytes;
+    // Without "fully-peeled" (or "peeled", which covers the tags) a tag's missing peel line says
+    // nothing: git peels such tags itself, and so do we.
+    bool tagsPeeled = false;
+    std::vector<bool> hasPeelLine;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -164,8 +174,8 @@ Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir)
                 const std::string_view traits = line.substr(header.size());
                 if (auto err = validate_utf8(traits))
                     return Error(err->message()).context("validate header");
-                if (traits.find("fully-peeled") == std::string_view::npos)
-                    return Error("Unsupported packed-refs format. Missing 'fully-peeled' header").context("validate header");
+                tagsPeeled = (" " + std::string(traits) + " ").find(" peeled ") != std::string::npos ||
+                             traits.find("fully-peeled") != std::string_view::npos;
             }
             continue;
         }
@@ -176,10 +186,8 @@ Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir)
         if (line.front() == '^') {
             auto peeled = packed_id(line.substr(1));
             if (peeled && !out.empty()) {
-                Reference& last = out.back();
-                if (last.oid != *peeled)
-                    last.tagOid = last.oid;
-                last.oid = *peeled;
+                take_peeled(out.back(), *peeled);
+                hasPeelLine.back() = true;
             }
             continue;
         }
@@ -187,6 +195,24 @@ Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir)
         if (!oid || line[40] != ' ')
             continue;
         out.push_back(Reference{decode_text(line.substr(41)), *oid, {}});
+        hasPeelLine.push_back(false);
+    }
+    if (tagsPeeled)
+        return out;
+    std::vector<size_t> unpeeled;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!hasPeelLine[i] && has_prefix(out[i].name, "refs/tags/"))
+            unpeeled.push_back(i);
+    BT_TRY_ASSIGN(const std::vector<Oid> targets,
+                  ordered_parallel_map<Oid>(unpeeled.size(), [&](size_t worker, size_t k) -> Result<Oid> {
+                      auto target = peel(worker, out[unpeeled[k]].oid);
+                      if (!target.ok())
+                          return std::move(target).error().context("find packed tag target for '" +
+                                                                   out[unpeeled[k]].name + "'");
+                      return target;
+                  }));
+    for (size_t k = 0; k < unpeeled.size(); ++k) {
+        take_peeled(out[unpeeled[k]], targets[k]);
     }
     return out;
 }
@@ -234,7 +260,7 @@ Result<References> read_references(const std::string& gitDir, bool excludeTags, 
     auto loose = read_loose_refs(gitDir, peel);
     if (!loose.ok())
         return std::move(loose).error().context("read loose refs").context(context);
-    auto packed = read_packed_refs(gitDir);
+    auto packed = read_packed_refs(gitDir, peel);
     if (!packed.ok())
         return std::move(packed).error().context("read packed refs").context(context);
     sort_by_name(*loose);

@@ -1,6 +1,7 @@
 #include "utils/work_pool.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace bt {
 
@@ -10,6 +11,7 @@ struct WorkPool::Job {
     size_t pieceSize;
     std::atomic<size_t> next{0};
     size_t active = 0; // workers inside the job, guarded by the pool's mutex
+    std::exception_ptr failure; // the first exception of a piece, guarded by the pool's mutex
     std::condition_variable done;
 };
 
@@ -53,30 +55,44 @@ void WorkPool::run(size_t count, const std::function<void(size_t, size_t, size_t
         return job.next.load(std::memory_order_acquire) >= job.count && job.active == 0;
     });
     jobs_.erase(std::find(jobs_.begin(), jobs_.end(), &job));
+    if (job.failure)
+        std::rethrow_exception(job.failure);
 }
 
 void WorkPool::worker_loop(size_t worker)
 {
     std::unique_lock lock(mutex_);
     for (;;) {
+        // The job is chosen in the same locked step that finds one open: other workers take
+        // pieces without the lock, so a second search could find every job exhausted.
+        Job* job = nullptr;
         wake_.wait(lock, [&] {
             if (stopping_)
                 return true;
-            return std::any_of(jobs_.begin(), jobs_.end(),
-                               [](Job* j) { return j->next.load(std::memory_order_relaxed) < j->count; });
+            auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                                   [](Job* j) { return j->next.load(std::memory_order_relaxed) < j->count; });
+            job = it == jobs_.end() ? nullptr : *it;
+            return job != nullptr;
         });
         if (stopping_)
             return;
-        auto it = std::find_if(jobs_.begin(), jobs_.end(),
-                               [](Job* j) { return j->next.load(std::memory_order_relaxed) < j->count; });
-        Job* job = *it;
+        // Counted while the lock is held, the job stays listed (and alive) until this worker
+        // leaves it, even if others take its last pieces first.
         ++job->active;
         lock.unlock();
         for (;;) {
             const size_t begin = job->next.fetch_add(job->pieceSize, std::memory_order_acq_rel);
             if (begin >= job->count)
                 break;
-            (*job->body)(worker, begin, std::min(job->count, begin + job->pieceSize));
+            try {
+                (*job->body)(worker, begin, std::min(job->count, begin + job->pieceSize));
+            } catch (...) {
+                // Thrown on a worker it would end the process; the caller of run() gets it instead.
+                std::lock_guard failureLock(mutex_);
+                if (!job->failure)
+                    job->failure = std::current_exception();
+                job->next.store(job->count, std::memory_order_release);
+            }
         }
         lock.lock();
         if (--job->active == 0)

@@ -99,3 +99,25 @@ TEST(Stashes, ReflogProblems)
         }
     }
 }
+
+// A committed folder named .mailmap survives a clone; both readers of the mailmap go on without it.
+TEST(Stashes, MailmapThatIsAFolderIsIgnored)
+{
+    TestRepo repo;
+    const std::string head =
+        repo.commit("folder named .mailmap", {{".mailmap/inside", "Mapped <test@krel.invalid>\n"}, {"a.txt", "1"}});
+    repo.write("a.txt", "changed");
+    repo.stash("kept");
+    const Listed l = listStashes(repo, repo.path());
+    ASSERT_EQ(l.status.rawValue, BT_OK) << lastError();
+    EXPECT_EQ(l.lines.size(), 1u);
+    const auto oids = btOids({head});
+    BtRevisionHeaders headers{};
+    ASSERT_EQ(bt_get_revision_headers(repo.path().c_str(), repo.gitDir().c_str(), oids.data(), 1, &headers).rawValue,
+              BT_OK)
+        << lastError();
+    ASSERT_EQ(headers.headers_len, 1u);
+    EXPECT_EQ(std::string(headers.identities[headers.headers[0].author_index].name) + "\n",
+              repo.git({"log", "-1", "--format=%aN", head})); // git ignores the folder too
+    bt_free_revision_headers(&headers);
+}

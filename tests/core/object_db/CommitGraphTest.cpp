@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -161,4 +163,78 @@ TEST(CommitGraph, ChainStopsAtFirstMissingLayer)
     EXPECT_EQ(last->generation, bt::CommitInfo::UnknownGeneration);
     auto first = bt::get_commit_info(*db, cache, inflater, krel::test::oid(tips[0]));
     EXPECT_NE(first->generation, bt::CommitInfo::UnknownGeneration);
+}
+
+namespace {
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Damage that git reports as an invalid graph: the graph is ignored and the objects answer.
+struct GraphDamage {
+    const char* name;
+    bool split;
+    void (*damage)(TestRepo& repo);
+};
+
+void swapFirstTwoChainLayers(TestRepo& repo)
+{
+    const std::string chain = repo.gitDir() + "/objects/info/commit-graphs/commit-graph-chain";
+    const auto layers = krel::test::splitLines(readBytes(chain));
+    ASSERT_EQ(layers.size(), 3u);
+    krel::test::writeFile(chain, layers[1] + "\n" + layers[0] + "\n" + layers[2] + "\n");
+}
+
+// The second id of the lookup table becomes the null id, so the table is no longer ascending.
+void nullSecondId(TestRepo& repo)
+{
+    const std::string path = repo.gitDir() + "/objects/info/commit-graph";
+    std::string bytes = readBytes(path);
+    for (size_t at = 8; at + 12 <= bytes.size(); at += 12)
+        if (bytes.compare(at, 4, "OIDL") == 0) {
+            uint64_t offset = 0;
+            for (int i = 0; i < 8; ++i)
+                offset = (offset << 8) | static_cast<unsigned char>(bytes[at + 4 + i]);
+            std::fill_n(bytes.begin() + offset + 20, 20, '\0');
+            krel::test::writeFile(path, bytes);
+            return;
+        }
+    FAIL() << "no OIDL chunk";
+}
+
+} // namespace
+
+TEST(CommitGraph, InvalidGraphIsIgnored)
+{
+    for (const GraphDamage& c : {GraphDamage{"reordered chain", true, swapFirstTwoChainLayers},
+                                 GraphDamage{"id table out of order", false, nullSecondId}}) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        for (int batch = 0; batch < 3; ++batch) {
+            growHistory(repo, batch);
+            if (c.split)
+                repo.writeCommitGraph(true);
+        }
+        if (!c.split)
+            repo.writeCommitGraph(false);
+        const auto commits = commitsFromGit(repo); // before the damage, which misleads git log too
+        c.damage(repo);
+        EXPECT_NE(repo.tryGit({"commit-graph", "verify"}).exitCode, 0); // git finds the graph invalid
+        auto db = bt::ObjectDb::open(repo.gitDir(), true);
+        ASSERT_TRUE(db.ok()) << db.error().text();
+        EXPECT_FALSE(db->commit_graph().has_value());
+        auto cache = std::make_shared<bt::CommitInfoCache>("x");
+        bt::Inflater inflater;
+        for (const auto& [id, expected] : commits) {
+            auto info = bt::get_commit_info(*db, cache, inflater, krel::test::oid(id));
+            ASSERT_TRUE(info.ok()) << info.error().text();
+            std::vector<std::string> parents;
+            for (const bt::Oid& p : info->parents.to_vector())
+                parents.push_back(bt::format_oid_hex(p));
+            EXPECT_EQ(parents, expected.parents) << id;
+        }
+    }
 }

@@ -55,14 +55,24 @@ TEST(ObjectDb, WorktreeGitDirReadsTheMainStore)
     EXPECT_TRUE(canRead(*db, head));
 }
 
-TEST(ObjectDb, AlternatesCycleFails)
+// Each store is visited once by its real path, as git does: a cycle, a store naming itself and
+// stores sharing an alternate (through another spelling of its path) all open every store once.
+TEST(ObjectDb, AlternatesVisitEachStoreOnce)
 {
-    TestRepo a(TestRepo::Kind::Bare), b(TestRepo::Kind::Bare);
-    writeFile(a.gitDir() + "/objects/info/alternates", b.gitDir() + "/objects\n");
-    writeFile(b.gitDir() + "/objects/info/alternates", a.gitDir() + "/objects\n");
-    auto db = bt::ObjectDb::open(a.gitDir(), false);
-    ASSERT_FALSE(db.ok());
-    EXPECT_EQ(db.error().text(), "Too deep alternates depth '" + a.gitDir() + "/objects'");
+    TestRepo a(TestRepo::Kind::Bare), b(TestRepo::Kind::Bare), c(TestRepo::Kind::Bare), shared;
+    const std::string id = shared.commit("shared", {{"f", "x\n"}});
+    shared.gc();
+    const std::string objects = a.gitDir() + "/objects";
+    writeFile(objects + "/info/alternates", objects + "\n" + b.gitDir() + "/objects\n" + c.gitDir() + "/objects\n");
+    writeFile(b.gitDir() + "/objects/info/alternates", objects + "/\n" + shared.gitDir() + "/objects\n");
+    writeFile(c.gitDir() + "/objects/info/alternates", shared.gitDir() + "/objects/../objects\n");
+    auto db = bt::ObjectDb::open(a.gitDir(), true);
+    ASSERT_TRUE(db.ok()) << db.error().text();
+    EXPECT_EQ(db->object_dirs(), (std::vector<std::string>{objects, b.gitDir() + "/objects", shared.gitDir() + "/objects",
+                                                          c.gitDir() + "/objects"}));
+    EXPECT_TRUE(canRead(*db, id));
+    EXPECT_EQ(krel::test::runProgram({"git", "--git-dir", a.gitDir(), "cat-file", "-t", id}, a.path()).out,
+              "commit\n"); // git reads it through the same alternates
 }
 
 TEST(ObjectDb, ShallowList)

@@ -92,13 +92,19 @@ TEST(TreeItems, Errors)
     const std::string blob = repo.revParse("HEAD:a");
     const std::string missing(40, 'e');
     const std::string badMode = rawObject("tree", std::string("100694 a") + '\0' + rawId(blob), repo);
+    const std::string truncated = rawObject("tree", "100644 name", repo);
+    const std::string onTruncated = rawObject(
+        "commit", "tree " + truncated + "\nauthor A <a@b> 0 +0000\ncommitter A <a@b> 0 +0000\n\nm\n", repo);
     const struct {
         std::string id;
         std::string error;
     } cases[] = {
         {blob, "get tree " + blob + ": Invalid object kind " + blob + " blob"},
         {missing, "get tree " + missing + ": find obj " + missing},
-        {badMode, "parse entry kind in line\n"},
+        // Entry errors name the tree, also when a commit led to it.
+        {badMode, "read tree " + badMode + ": parse entry kind in line\n"},
+        {truncated, "read tree " + truncated + ": advance \\0"},
+        {onTruncated, "read tree " + truncated + ": advance \\0"},
     };
     for (const auto& c : cases) {
         BtTreeItems items{};

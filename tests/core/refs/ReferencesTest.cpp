@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using krel::test::lastError;
@@ -120,28 +121,28 @@ TEST(References, PackedFileRules)
     const std::string packed = repo.gitDir() + "/packed-refs";
     struct Case {
         std::string content;
-        std::vector<std::string> expected; // empty: the call fails
+        std::vector<std::string> expected;
     } cases[] = {
-        // No header; CR LF lines; an entry without a peeled line keeps its id.
+        // No header, CR LF lines: nothing says the tag is peeled, so it is peeled from its object, as git does.
         {head + " refs/heads/main\r\n" + tagObject + " refs/tags/v1\r\n",
-         {"refs/heads/main " + head + " ", "refs/tags/v1 " + tagObject + " "}},
+         {"refs/heads/main " + head + " ", "refs/tags/v1 " + head + " " + tagObject}},
         {"# pack-refs with: peeled fully-peeled sorted \n" + head + " refs/heads/main\n" + tagObject +
              " refs/tags/v1\n^" + head + "\nnot an id line that is long enough to be read\n",
          {"refs/heads/main " + head + " ", "refs/tags/v1 " + head + " " + tagObject}},
-        {"# pack-refs with: peeled sorted \n" + head + " refs/heads/main\n", {}},
+        // Without "fully-peeled" the file is read all the same.
+        {"# pack-refs with: sorted \n" + head + " refs/heads/main\n" + tagObject + " refs/tags/v1\n",
+         {"refs/heads/main " + head + " ", "refs/tags/v1 " + head + " " + tagObject}},
+        // "peeled" vouches for the tags: one without a peel line is taken as it stands.
+        {"# pack-refs with: peeled sorted \n" + head + " refs/tags/light\n",
+         {"refs/tags/light " + head + " "}},
     };
     repo.remove(".git/refs/heads/main");
+    std::filesystem::remove_all(repo.gitDir() + "/refs/tags");
     for (const auto& c : cases) {
         writeFile(packed, c.content);
         const Listed l = listRefs(repo);
-        if (c.expected.empty()) {
-            EXPECT_EQ(l.status.rawValue, BT_FAILED);
-            EXPECT_EQ(l.error, "read references from '" + repo.gitDir() +
-                                   "': read packed refs: validate header: Unsupported packed-refs format. Missing "
-                                   "'fully-peeled' header");
-        } else {
-            EXPECT_EQ(l.lines, c.expected) << c.content;
-        }
+        ASSERT_EQ(l.status.rawValue, BT_OK) << l.error;
+        EXPECT_EQ(l.lines, c.expected) << c.content;
     }
 }
 

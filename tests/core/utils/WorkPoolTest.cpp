@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 
 TEST(WorkPool, OrderedMapKeepsInputOrder)
 {
@@ -33,4 +35,46 @@ TEST(WorkPool, FirstErrorStopsTheRun)
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error().text(), "failed at 10");
     EXPECT_LT(calls.load(), 100000u);
+}
+
+// Many tiny runs from several threads at once: workers race each other to the last pieces of a
+// run, which once sent a worker past the end of the job list.
+TEST(WorkPool, ManySmallRunsFromSeveralThreads)
+{
+    constexpr size_t callers = 6;
+    constexpr size_t runsPerCaller = 1500;
+    std::atomic<size_t> wrong{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < callers; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t run = 0; run < runsPerCaller; ++run) {
+                const size_t count = 1 + (run * 7 + t) % 13;
+                auto out = bt::ordered_parallel_map<size_t>(count, [&](size_t, size_t i) -> bt::Result<size_t> {
+                    return i + t;
+                });
+                if (!out.ok() || out->size() != count)
+                    ++wrong;
+                else
+                    for (size_t i = 0; i < count; ++i)
+                        if ((*out)[i] != i + t)
+                            ++wrong;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0u);
+}
+
+TEST(WorkPool, ExceptionInAPieceReachesTheCaller)
+{
+    EXPECT_THROW(bt::ordered_parallel_map<int>(1000, [](size_t, size_t i) -> bt::Result<int> {
+                     if (i == 500)
+                         throw std::runtime_error("piece failed");
+                     return 0;
+                 }),
+                 std::runtime_error);
+    // The pool still serves later runs.
+    auto out = bt::ordered_parallel_map<int>(10, [](size_t, size_t) -> bt::Result<int> { return 1; });
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out->size(), 10u);
 }

@@ -1,8 +1,10 @@
 #include "core/walk/HistoryRepo.h"
+#include "core/LastError.h"
 
 #include <gtest/gtest.h>
 
 using namespace krel::test;
+using krel::test::lastError;
 
 namespace {
 
@@ -82,8 +84,17 @@ TEST(BehindAhead, EdgeCases)
     EXPECT_EQ(c.pairs, (std::vector<P>{{0, 0}, {2, 0}, {0, 2}, {1, 1}, {3, 0}}));
 
     EXPECT_EQ(counts(repo, {{m, std::string(40, 'c')}}).status.rawValue, BT_FAILED);
-    // A side that is no commit is skipped by the walk: the pair keeps (0, 0).
-    const Counts tree = counts(repo, {{m, repo.revParse("HEAD^{tree}")}, {m, a}});
-    ASSERT_EQ(tree.status.rawValue, BT_OK);
-    EXPECT_EQ(tree.pairs, (std::vector<P>{{0, 0}, {3, 0}}));
+    // An annotated tag counts from its commit, as git counts it; what peels to no commit is an error.
+    repo.annotatedTag("v1", "tag of B", b);
+    repo.git({"tag", "-a", "-m", "tag of a tag", "v1-outer", "v1"});
+    const std::string tag = repo.revParse("v1"), outer = repo.revParse("v1-outer");
+    const Counts tagged = counts(repo, {{m, tag}, {outer, main1}});
+    ASSERT_EQ(tagged.status.rawValue, BT_OK) << lastError();
+    EXPECT_EQ(tagged.pairs, (std::vector<P>{gitCounts(repo, m, tag), gitCounts(repo, outer, main1)}));
+    const std::string tree = repo.revParse("HEAD^{tree}");
+    repo.git({"tag", "-a", "-m", "tag of a tree", "t-tree", tree});
+    for (const std::string& notCommit : {tree, repo.revParse("t-tree")}) {
+        EXPECT_EQ(counts(repo, {{m, notCommit}, {m, a}}).status.rawValue, BT_FAILED);
+        EXPECT_EQ(lastError(), notCommit + " is not a commit");
+    }
 }

@@ -260,6 +260,14 @@ TEST(Revisions, StartsAndFailures)
     EXPECT_EQ(w.status.rawValue, BT_CANCELED);
     EXPECT_EQ(w.error, "canceled");
     EXPECT_EQ(walk(repo, {}, canceledBefore()).status.rawValue, BT_OK);
+
+    // Without a cache handle nothing was canceled: the call says what is missing.
+    const auto starts = btOids({commits[0]});
+    BtRevisions out{};
+    EXPECT_EQ(bt_get_revisions(repo.gitDir().c_str(), starts.data(), 1, false, 100, 1, nullptr, 0, nullptr, nullptr, &out)
+                  .rawValue,
+              BT_FAILED);
+    EXPECT_EQ(lastError(), "no commit-graph cache handle given");
 }
 
 namespace {

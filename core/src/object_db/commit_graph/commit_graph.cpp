@@ -1,6 +1,5 @@
 #include "object_db/commit_graph/commit_graph.h"
 
-#include "object_db/alternates.h"
 #include "parsing/parse_cursor.h"
 #include "utils/whole_file.h"
 
@@ -15,7 +14,6 @@ namespace {
 constexpr uint32_t ParentNone = 0x70000000u;
 constexpr uint32_t ParentExtra = 0x80000000u;
 constexpr size_t EntrySize = 36;
-constexpr int MaxAlternateDepth = 5;
 
 std::string n(uint64_t value) { return std::to_string(value); }
 
@@ -40,13 +38,45 @@ Status check_checksum(const CommitGraphFile& file, const Oid& hash)
     return success();
 }
 
-Result<std::optional<CommitGraph>> load(const std::string& dir, int depth);
+// Ids out of order would make lookups miss commits and list others (the null id, say) twice.
+bool ids_ascending(const CommitGraphFile& file)
+{
+    for (int b = 1; b < 256; ++b)
+        if (file.fanout[b] < file.fanout[b - 1])
+            return false;
+    const uint8_t* ids = file.mapping.data() + file.oid_lookup_range.start;
+    for (uint32_t i = 1; i < file.commit_count(); ++i)
+        if (std::memcmp(ids + 20ull * (i - 1), ids + 20ull * i, 20) >= 0)
+            return false;
+    return true;
+}
+
+// Each layer names the layers below it, in order; a chain listed in another order would give
+// parent positions that point into the wrong layer.
+bool layer_matches_chain(const CommitGraphFile& file, const std::vector<Oid>& below)
+{
+    if (file.base_graph_count != below.size())
+        return false;
+    if (below.empty())
+        return true;
+    if (!file.base_graphs_range || file.base_graphs_range->size() != 20 * below.size())
+        return false;
+    const uint8_t* listed = file.mapping.data() + file.base_graphs_range->start;
+    for (size_t i = 0; i < below.size(); ++i)
+        if (std::memcmp(listed + 20 * i, below[i].data(), 20) != 0)
+            return false;
+    return true;
+}
 
 // The chain's layers up to the first one that is found nowhere: later layers build on it and
-// their parent positions would be wrong without it.
-Result<std::vector<CommitGraphFile>> load_chain(const std::string& dir, const std::string& text)
+// their parent positions would be wrong without it. A layer is looked for in the chain's own
+// store first, then in the others. None when a layer does not build on the layers listed before
+// it, as git reports such a chain invalid.
+Result<std::optional<std::vector<CommitGraphFile>>> load_chain(const std::vector<std::string>& dirs, size_t own,
+                                                               const std::string& text)
 {
     std::vector<CommitGraphFile> files;
+    std::vector<Oid> hashes;
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
@@ -60,66 +90,77 @@ Result<std::vector<CommitGraphFile>> load_chain(const std::string& dir, const st
         if (!hash.ok())
             return std::move(hash).error().context("invalid commit-graph chain: line not a hash");
         const std::string name = graph_name(*hash);
-        const std::string path = join_path(dir, name);
-        if (is_regular_file(path)) {
+        bool found = false;
+        for (size_t k = 0; k <= dirs.size() && !found; ++k) {
+            if (k == own + 1)
+                continue;
+            const std::string path = join_path(dirs[k == 0 ? own : k - 1], name);
+            if (!is_regular_file(path))
+                continue;
             auto file = open_commit_graph_file(path);
             if (!file.ok())
                 return std::move(file).error().context("open chain commit graph '" + path + "'");
             BT_TRY(check_checksum(*file, *hash));
+            if (!layer_matches_chain(*file, hashes))
+                return std::optional<std::vector<CommitGraphFile>>();
             files.push_back(std::move(*file));
-            continue;
-        }
-        BT_TRY_ASSIGN(auto alternates, read_alternates_file(dir));
-        bool found = false;
-        for (const std::string& alternate : alternates.value_or(std::vector<std::string>())) {
-            const std::string altPath = join_path(alternate, name);
-            if (!is_regular_file(altPath))
-                continue;
-            auto file = open_commit_graph_file(altPath);
-            if (!file.ok())
-                return std::move(file).error().context("open alt chain commit graph '" + altPath + "'");
-            BT_TRY(check_checksum(*file, *hash));
-            files.push_back(std::move(*file));
+            hashes.push_back(*hash);
             found = true;
-            break;
         }
         if (!found)
             break;
     }
-    return files;
+    return std::optional<std::vector<CommitGraphFile>>(std::move(files));
 }
 
-Result<std::optional<CommitGraph>> load(const std::string& dir, int depth)
+// A graph whose ids are out of order is ignored: the objects answer instead.
+std::optional<CommitGraph> usable(std::vector<CommitGraphFile> files)
 {
+    if (files.empty())
+        return std::nullopt;
+    for (const CommitGraphFile& file : files)
+        if (!ids_ascending(file))
+            return std::nullopt;
+    return CommitGraph(std::move(files));
+}
+
+// The graph of one store: its single file, else its chain.
+Result<std::optional<CommitGraph>> load(const std::vector<std::string>& dirs, size_t own)
+{
+    const std::string& dir = dirs[own];
     const std::string single = join_path(dir, "info/commit-graph");
     if (is_regular_file(single)) {
         BT_TRY_ASSIGN(CommitGraphFile file, open_commit_graph_file(single));
         std::vector<CommitGraphFile> files;
         files.push_back(std::move(file));
-        return std::optional<CommitGraph>(CommitGraph(std::move(files)));
+        if (auto graph = usable(std::move(files)))
+            return graph;
     }
     BT_TRY_ASSIGN(auto chainText, read_file_if_exists(join_path(dir, "info/commit-graphs/commit-graph-chain"), CommitGraphChainFile));
     if (chainText && !chainText->empty()) {
-        BT_TRY_ASSIGN(std::vector<CommitGraphFile> files, load_chain(dir, *chainText));
-        if (!files.empty())
-            return std::optional<CommitGraph>(CommitGraph(std::move(files)));
-    }
-    if (depth >= MaxAlternateDepth)
-        return std::optional<CommitGraph>();
-    BT_TRY_ASSIGN(auto alternates, read_alternates_file(dir));
-    for (const std::string& alternate : alternates.value_or(std::vector<std::string>())) {
-        auto graph = load(alternate, depth + 1);
-        if (!graph.ok())
-            return std::move(graph).error().context("open alt commit graph '" + alternate + "'");
-        if (*graph)
-            return graph;
+        BT_TRY_ASSIGN(auto files, load_chain(dirs, own, *chainText));
+        if (files)
+            if (auto graph = usable(std::move(*files)))
+                return graph;
     }
     return std::optional<CommitGraph>();
 }
 
 } // namespace
 
-Result<std::optional<CommitGraph>> load_commit_graph(const std::string& objectsDir) { return load(objectsDir, 0); }
+Result<std::optional<CommitGraph>> load_commit_graph(const std::vector<std::string>& objectDirs)
+{
+    for (size_t i = 0; i < objectDirs.size(); ++i) {
+        auto graph = load(objectDirs, i);
+        if (!graph.ok() && i > 0)
+            return std::move(graph).error().context("open alt commit graph '" + objectDirs[i] + "'");
+        if (!graph.ok())
+            return graph;
+        if (*graph)
+            return graph;
+    }
+    return std::optional<CommitGraph>();
+}
 
 Result<CommitGraphFile> open_commit_graph_file(const std::string& path)
 {
@@ -175,6 +216,8 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path)
     file.generation_data_range = chunk("GDA2");
     file.generation_data_overflow_range = chunk("GDO2");
     file.extra_edge_list_range = chunk("EDGE");
+    file.base_graphs_range = chunk("BASE");
+    file.base_graph_count = p[7];
     for (int b = 0; b < 256; ++b)
         file.fanout[b] = read_be32(p + fanout->start + 4 * b);
     const uint64_t count = file.commit_count();

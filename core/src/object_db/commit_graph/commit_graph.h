@@ -28,6 +28,8 @@ struct CommitGraphFile {
     std::optional<ByteRange> generation_data_range;
     std::optional<ByteRange> generation_data_overflow_range;
     std::optional<ByteRange> extra_edge_list_range;
+    std::optional<ByteRange> base_graphs_range;
+    uint8_t base_graph_count = 0;
     Oid checksum{};
 
     uint32_t commit_count() const { return fanout[255]; }
@@ -80,8 +82,8 @@ private:
     bool correctedDates_ = false;
 };
 
-// The graph of an objects directory ("info/commit-graph", else the chain, else an alternate's);
-// none when there is none.
-Result<std::optional<CommitGraph>> load_commit_graph(const std::string& objectsDir);
+// The graph of the first of the object directories (the store, then its alternates) that has one:
+// its "info/commit-graph", else its chain. None when there is none.
+Result<std::optional<CommitGraph>> load_commit_graph(const std::vector<std::string>& objectDirs);
 
 } // namespace bt
