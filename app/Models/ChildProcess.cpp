@@ -4,20 +4,20 @@ namespace krel {
 
 namespace {
 
-// The kill of a running child as the cancel action of its monitor and token, removed on return.
+// The interrupt of a running child as the cancel action of its monitor and token, removed on return.
 class CancelHook {
 public:
     CancelHook(const std::shared_ptr<JobMonitor>& monitor, const std::shared_ptr<CancelationToken>& token,
-               const std::function<void()>& kill)
+               const std::function<void()>& interrupt)
         : monitor_(monitor), token_(token)
     {
         if (monitor_)
-            monitor_->setCancelationAction(kill);
+            monitor_->setCancelationAction(interrupt);
         if (token_)
-            token_->setCancelationAction(kill);
-        // A cancel that came before the action existed; the runner kills the child once it starts.
+            token_->setCancelationAction(interrupt);
+        // A cancel that came before the action existed; the runner signals the child once it starts.
         if ((monitor_ && monitor_->state() == JobMonitorState::canceled) || (token_ && token_->isCanceled()))
-            kill();
+            interrupt();
     }
     CancelHook(const CancelHook&) = delete;
     ~CancelHook()
@@ -58,7 +58,7 @@ GitResult<BtProcess::Output> ChildProcess::run(const BtProcess::OnLine& onLine) 
         (stream == BtProcess::Stream::out ? output.out : output.err).append(line);
     };
     GitResult<int> status = [&] {
-        const CancelHook hook(monitor_, token_, process.killer());
+        const CancelHook hook(monitor_, token_, process.interrupter());
         return process.stream(onLine ? onLine : collect);
     }();
     if (!status.ok())

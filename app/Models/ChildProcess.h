@@ -10,7 +10,8 @@
 namespace krel {
 
 // A child of a run, started through the core's runner. The run's monitor and token steer it:
-// either's cancel kills the child's whole process group, also a cancel that came before it started.
+// either's cancel interrupts the child's whole process group (killing it when it does not end
+// within a few seconds), also a cancel that came before it started.
 class ChildProcess {
 public:
     ChildProcess(BtProcess::Command command, std::shared_ptr<JobMonitor> monitor,

@@ -16,7 +16,7 @@ class ProcessOutputHandler;
 // `request.run({.monitor = monitor, .silent = true})`. (Every field has an initializer, so that
 // such a call leaves none unset.)
 struct RunOptions {
-    // Shows the command line and kept output; its cancel kills the child's whole process group.
+    // Shows the command line and kept output; its cancel interrupts the child's whole process group.
     std::shared_ptr<JobMonitor> monitor = {};
     // The cancel channel of a run that has no monitor.
     std::shared_ptr<CancelationToken> cancelationToken = {};

@@ -116,10 +116,10 @@ GitResult<int> BtProcess::stream(const OnLine& onLine) const
     return int(status);
 }
 
-std::function<void()> BtProcess::killer() const
+std::function<void()> BtProcess::interrupter() const
 {
     return [token = token_] {
-        if (bt_process_cancellation_token_kill(&token->token).rawValue != BT_OK)
-            logError("Failed to kill process: [bt] " + BtError::lastMessage().value_or(QString()));
+        if (bt_process_cancellation_token_interrupt(&token->token).rawValue != BT_OK)
+            logError("Failed to interrupt process: [bt] " + BtError::lastMessage().value_or(QString()));
     };
 }

@@ -40,12 +40,14 @@ public:
 
     // Runs the child to its end and returns both outputs whole; a kill cannot reach it.
     krel::GitResult<Output> collect() const;
-    // Hands the output lines on while the child runs; its status, or `canceled` when a kill ended it.
+    // Hands the output lines on while the child runs; its status, or `canceled` when the signal of
+    // a cancel ended it.
     krel::GitResult<int> stream(const OnLine& onLine) const;
 
-    // Kills the child's whole group, at once or as soon as it starts. The function may be kept and
-    // called from any thread, also after the run.
-    std::function<void()> killer() const;
+    // Interrupts the child's whole group (SIGINT), at once or as soon as it starts, so that git
+    // removes its lock files; a group still there a few seconds later is killed. The function may
+    // be kept and called from any thread, also after the run.
+    std::function<void()> interrupter() const;
 
 private:
     struct Token;

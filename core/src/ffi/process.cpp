@@ -111,6 +111,11 @@ extern "C" BtResult bt_process_cancellation_token_kill(BtProcessCancellationToke
     });
 }
 
+extern "C" BtResult bt_process_cancellation_token_interrupt(BtProcessCancellationToken* token)
+{
+    return ffi::status(kill_switch(token)->interrupt());
+}
+
 extern "C" void bt_process_cancellation_token_free(BtProcessCancellationToken* token)
 {
     delete static_cast<std::shared_ptr<KillSwitch>*>(token->inner);

@@ -2,12 +2,40 @@
 #include "process/child_process.h"
 
 #include <cerrno>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
 namespace bt::process {
 
 namespace {
+
+// How long an interrupted child may take to clean up and end before its group is killed.
+constexpr std::chrono::seconds interruptGrace{5};
+
+// Kills the group of an interrupted child that outlives the grace, whatever the run is waiting
+// for meanwhile (its input, its exit or its output). Detaches the group when it goes.
+class Escalation {
+public:
+    Escalation(std::shared_ptr<KillSwitch> killSwitch, pid_t group)
+        : killSwitch_(std::move(killSwitch)),
+          thread_([switch_ = killSwitch_, group] { switch_->escalate(group, interruptGrace); })
+    {
+    }
+    Escalation(const Escalation&) = delete;
+    ~Escalation() { end(); }
+    // The child has ended; call while it is unreaped.
+    void end()
+    {
+        killSwitch_->detach();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::shared_ptr<KillSwitch> killSwitch_;
+    std::thread thread_;
+};
 
 class ReaderThread {
 public:
@@ -57,7 +85,9 @@ Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> si
     ChildProcess& child = *started;
     killSwitch->attach(child.pid());
 
-    // Declared in this order so that, on every path, both readers are joined before we return.
+    // Declared in this order so that, on every path, both readers are joined and the group is
+    // detached before the child is reaped.
+    Escalation escalation(killSwitch, child.pid());
     ReaderThread out(child.take_stdout(), 0, OutputReader::Framing::Lf, sink);
     ReaderThread err(child.take_stderr(), 1, OutputReader::Framing::CrLf, sink);
 
@@ -69,7 +99,7 @@ Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> si
     Status outRead = out.join();
     Status errRead = err.join();
     Status exited = child.wait_for_exit();
-    killSwitch->detach();
+    escalation.end();
     bool signaled = false;
     auto code = child.reap(&signaled);
 
@@ -78,7 +108,8 @@ Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> si
             return std::move(*step).error().context(context);
     if (!code)
         return std::move(code).error().context(context);
-    if (signaled && killSwitch->killed())
+    // Ended by the signal a cancel sent; any other signal is a failure the caller must see.
+    if (signaled && killSwitch->sent(*code - 128))
         return Error::canceled();
     return *code;
 }

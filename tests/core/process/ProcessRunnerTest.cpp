@@ -214,11 +214,39 @@ TEST(ProcessRunner, KillEndsTheWholeGroup)
     EXPECT_TRUE(waitFor([grandchild] { return !running(grandchild); }, std::chrono::seconds(30)));
 }
 
-TEST(ProcessRunner, KillBeforeStartStopsTheRun)
+TEST(ProcessRunner, CancelBeforeStartStopsTheRun)
 {
-    auto token = bt_process_cancellation_token_new();
-    EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK);
-    const auto s = spawn({"-c", "sleep 60"}, &token);
-    bt_process_cancellation_token_free(&token);
-    EXPECT_EQ(s.result.rawValue, BT_CANCELED);
+    for (auto cancel : {bt_process_cancellation_token_kill, bt_process_cancellation_token_interrupt}) {
+        auto token = bt_process_cancellation_token_new();
+        EXPECT_EQ(cancel(&token).rawValue, BT_OK);
+        const auto s = spawn({"-c", "sleep 60"}, &token);
+        bt_process_cancellation_token_free(&token);
+        EXPECT_EQ(s.result.rawValue, BT_CANCELED);
+    }
+}
+
+TEST(ProcessRunner, InterruptEndsTheRun)
+{
+    const struct {
+        const char* script;
+        int result;
+        int exitCode;
+    } cases[] = {
+        {"echo ready; sleep 60", BT_CANCELED, -1},
+        {"trap '' INT; echo ready; sleep 60", BT_CANCELED, -1}, // ignored: killed after the grace
+        // handled: its own status counts (`wait` lets the trap run at once)
+        {"trap 'kill $!; exit 3' INT; sleep 60 >/dev/null 2>&1 & echo ready; wait", BT_OK, 3},
+    };
+    for (const auto& c : cases) {
+        auto token = bt_process_cancellation_token_new();
+        Spawned s;
+        chunksSeen = 0;
+        std::thread runner([&] { s = spawn({"-c", c.script}, &token); });
+        waitFor([] { return chunksSeen > 0; }, std::chrono::seconds(30));
+        EXPECT_EQ(bt_process_cancellation_token_interrupt(&token).rawValue, BT_OK);
+        runner.join();
+        bt_process_cancellation_token_free(&token);
+        EXPECT_EQ(s.result.rawValue, c.result) << c.script;
+        EXPECT_EQ(s.exitCode, c.exitCode) << c.script;
+    }
 }

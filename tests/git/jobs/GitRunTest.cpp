@@ -4,17 +4,20 @@
 #include "Models/GitRequest.h"
 #include "Models/GitRunSettings.h"
 #include "support/TestRepo.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 using namespace krel;
 using krel::test::TempDir;
 using krel::test::TestRepo;
+using krel::test::waitFor;
 
 namespace {
 
@@ -290,6 +293,33 @@ TEST(GitRunCancel, CancelKillsTheWholeGroup)
     EXPECT_EQ(result.error().kind, ResultError::Kind::canceled);
     EXPECT_EQ(monitor->state(), JobMonitorState::canceled);
     EXPECT_FALSE(monitor->cancelationAction());
+}
+
+TEST_F(GitRuns, CancelLetsGitRemoveItsIndexLock)
+{
+    // `commit -a` holds the index lock while its pre-commit hook runs.
+    namespace fs = std::filesystem;
+    const fs::path hook = repo.gitDir() + "/hooks/pre-commit";
+    fs::create_directories(hook.parent_path());
+    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nsleep 60\n");
+    fs::permissions(hook, fs::perms::owner_all);
+    repo.write("a.txt", "changed\n");
+    const fs::path lock = repo.gitDir() + "/index.lock";
+
+    const auto monitor = std::make_shared<JobMonitor>();
+    bool locked = false;
+    std::thread cancel([&] {
+        locked = waitFor([&] { return fs::exists(lock); }, std::chrono::seconds(30));
+        monitor->cancel();
+    });
+    const auto result = request(repo, {"commit", "-a", "-m", "second"}).run({.monitor = monitor, .silent = true});
+    cancel.join();
+    ASSERT_TRUE(locked);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, ResultError::Kind::canceled);
+    EXPECT_EQ(monitor->state(), JobMonitorState::canceled);
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_EQ(repo.tryGit({"add", "a.txt"}).exitCode, 0);
 }
 
 TEST(GitRunCancel, SignalKilledChildIsAFailure)
