@@ -1,5 +1,7 @@
 #include "support/TestRepo.h"
 
+#include "support/RepoScript.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -124,7 +126,7 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& cw
 
 TempDir::TempDir()
 {
-    std::string tmpl = (fs::temp_directory_path() / "krel-test-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / (std::string(testFolderPrefix) + "XXXXXX")).string();
     if (!mkdtemp(tmpl.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = fs::canonical(tmpl).string();
@@ -168,11 +170,14 @@ TestRepo::TestRepo(Kind kind)
     isolateGitEnvironment();
     dir_ = std::make_shared<TempDir>();
     path_ = dir_->path();
+    script_ = std::make_unique<RepoScript>(path_, true);
     if (kind == Kind::Bare)
         git({"init", "-q", "--bare"});
     else
         git({"init", "-q"});
 }
+
+TestRepo::TestRepo(std::string path) : path_(std::move(path)), script_(std::make_unique<RepoScript>(path_, false)) {}
 
 TestRepo TestRepo::at(const std::string& path)
 {
@@ -180,13 +185,23 @@ TestRepo TestRepo::at(const std::string& path)
     return TestRepo(fs::canonical(path).string());
 }
 
+TestRepo::TestRepo(TestRepo&&) noexcept = default;
+TestRepo::~TestRepo() = default;
+
+const std::string& TestRepo::path() const
+{
+    script_->end(); // whoever has the folder may read or change it behind the script's back
+    return path_;
+}
+
 std::string TestRepo::gitDir() const
 {
-    const RunResult r = runProgram({"git", "rev-parse", "--absolute-git-dir"}, path_);
-    std::string out = r.out;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    if (gitDir_.empty()) {
+        gitDir_ = runProgram({"git", "rev-parse", "--absolute-git-dir"}, path()).out;
+        while (!gitDir_.empty() && gitDir_.back() == '\n')
+            gitDir_.pop_back();
+    }
+    return gitDir_;
 }
 
 std::map<std::string, std::string> TestRepo::dateEnv()
@@ -198,9 +213,7 @@ std::map<std::string, std::string> TestRepo::dateEnv()
 
 RunResult TestRepo::tryGit(const std::vector<std::string>& args, std::string_view input)
 {
-    std::vector<std::string> argv{"git"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv, path_, input, dateEnv());
+    return script_->git(args, input, dateEnv());
 }
 
 std::string TestRepo::git(const std::vector<std::string>& args, std::string_view input)
@@ -221,12 +234,9 @@ void writeFile(const std::string& path, std::string_view content)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
-void TestRepo::write(std::string_view relative, std::string_view content)
-{
-    writeFile((fs::path(path_) / relative).string(), content);
-}
+void TestRepo::write(std::string_view relative, std::string_view content) { script_->write(relative, content); }
 
-void TestRepo::remove(std::string_view relative) { fs::remove_all(fs::path(path_) / relative); }
+void TestRepo::remove(std::string_view relative) { script_->remove(relative); }
 
 std::string TestRepo::commit(const std::string& message, const std::map<std::string, std::string>& files)
 {

@@ -24,6 +24,9 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& cw
 // Writes `content` to `path` as it is, making the parent folders first.
 void writeFile(const std::string& path, std::string_view content);
 
+// How the names of the test folders start.
+inline constexpr std::string_view testFolderPrefix = "krel-test-";
+
 // A private temporary folder, removed with everything in it when the object goes.
 class TempDir {
 public:
@@ -42,6 +45,11 @@ private:
 // system files; every TestRepo calls it, tests that run git themselves call it first.
 void isolateGitEnvironment();
 
+class RepoScript;
+
+// A repository made by its methods is a fixture of the run: until the test first asks for its
+// folder, git's answers may come from another test that made the same one, and the folder is then
+// a copy of that test's repository.
 class TestRepo {
 public:
     enum class Kind { Normal, Bare };
@@ -49,11 +57,12 @@ public:
     // Wraps an existing folder (a clone, a worktree) without creating anything.
     static TestRepo at(const std::string& path);
 
-    TestRepo(TestRepo&&) = default;
+    TestRepo(TestRepo&&) noexcept;
+    ~TestRepo();
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const;
     std::string gitDir() const; // absolute
-    std::string file(std::string_view relative) const { return path_ + "/" + std::string(relative); }
+    std::string file(std::string_view relative) const { return path() + "/" + std::string(relative); }
 
     // Runs git in the repository; a failing git fails the test and returns its output all the same.
     std::string git(const std::vector<std::string>& args, std::string_view input = {});
@@ -81,11 +90,13 @@ public:
     std::vector<std::string> lines(const std::vector<std::string>& args);
 
 private:
-    explicit TestRepo(std::string path) : path_(std::move(path)) {}
+    explicit TestRepo(std::string path);
     std::map<std::string, std::string> dateEnv();
 
     std::shared_ptr<TempDir> dir_;
     std::string path_;
+    std::unique_ptr<RepoScript> script_; // after dir_: it may keep the repository as it goes
+    mutable std::string gitDir_;
     int clock_ = 0;
 };
 

@@ -1,0 +1,156 @@
+#include "support/RepoScript.h"
+
+#include "support/FixtureCache.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace krel::test {
+
+namespace {
+
+// What git reads besides the repository and the step: the environment we give it and the global file.
+std::string gitSurroundings()
+{
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if ((entry.starts_with("GIT_") && !entry.starts_with("GIT_CONFIG_GLOBAL=")) || entry.starts_with("LANG=")
+            || entry.starts_with("LC_ALL="))
+            entries.emplace_back(entry);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string out;
+    for (const auto& entry : entries)
+        out.append(entry).push_back('\0');
+    if (const char* global = std::getenv("GIT_CONFIG_GLOBAL")) {
+        std::ifstream in(global, std::ios::binary);
+        out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return out;
+}
+
+bool namesATestFolder(std::string_view text)
+{
+    return text.find(testFolderPrefix) != std::string_view::npos;
+}
+
+} // namespace
+
+// A step that names another folder or reaches out of this one makes a repository of its own.
+bool RepoScript::reachesOutside(const Step& step)
+{
+    return namesATestFolder(step.data) || std::any_of(step.args.begin(), step.args.end(), [](const std::string& a) {
+               return namesATestFolder(a) || a.starts_with('/') || a.starts_with("..")
+                   || a.find("/..") != std::string::npos || a == "--global" || a == "--system";
+           });
+}
+
+std::string RepoScript::describe(const Step& step)
+{
+    std::string out {char('0' + int(step.kind))};
+    const auto field = [&](std::string_view text) { out.append(std::to_string(text.size())).append(":").append(text); };
+    for (const auto& a : step.args)
+        field(a);
+    field(step.data);
+    for (const auto& [name, value] : step.env)
+        field(name + "=" + value);
+    if (step.kind == Step::Kind::Git)
+        field(gitSurroundings());
+    return out;
+}
+
+RepoScript::~RepoScript()
+{
+    if (state_ == State::Building)
+        end();
+}
+
+RunResult RepoScript::git(const std::vector<std::string>& args, std::string_view input,
+                          const std::map<std::string, std::string>& env)
+{
+    return add({Step::Kind::Git, args, std::string(input), env, {}});
+}
+
+void RepoScript::write(std::string_view relative, std::string_view content)
+{
+    add({Step::Kind::Write, {std::string(relative)}, std::string(content), {}, {}});
+}
+
+void RepoScript::remove(std::string_view relative)
+{
+    add({Step::Kind::Remove, {std::string(relative)}, {}, {}, {}});
+}
+
+void RepoScript::end()
+{
+    if (state_ == State::Replaying)
+        build();
+    if (state_ == State::Building && !steps_.empty())
+        fixtures::keepRepository(steps_.back().key, folder_);
+    state_ = State::Ended;
+}
+
+RunResult RepoScript::add(Step step)
+{
+    if (state_ != State::Ended && reachesOutside(step))
+        end();
+    if (state_ == State::Ended)
+        return perform(step);
+    step.key = fixtures::nextKey(steps_.empty() ? std::string() : steps_.back().key, describe(step));
+
+    if (state_ == State::Replaying) {
+        std::optional<RunResult> known;
+        if (step.kind != Step::Kind::Git || (known = fixtures::result(step.key))) {
+            steps_.push_back(std::move(step));
+            return known.value_or(RunResult {});
+        }
+        build();
+    }
+    const RunResult result = perform(step);
+    // An answer that names this folder is of no use to another test.
+    if (step.kind == Step::Kind::Git && !namesATestFolder(result.out) && !namesATestFolder(result.err))
+        fixtures::keepResult(step.key, result);
+    steps_.push_back(std::move(step));
+    // Tests often share the start of a script: a state kept now and then spares the next one most of it.
+    if (steps_.size() % 16 == 0)
+        fixtures::keepRepository(steps_.back().key, folder_);
+    return result;
+}
+
+RunResult RepoScript::perform(const Step& step) const
+{
+    const std::filesystem::path folder(folder_);
+    switch (step.kind) {
+    case Step::Kind::Git: {
+        std::vector<std::string> argv {"git"};
+        argv.insert(argv.end(), step.args.begin(), step.args.end());
+        return runProgram(argv, folder_, step.data, step.env);
+    }
+    case Step::Kind::Write:
+        writeFile((folder / step.args[0]).string(), step.data);
+        break;
+    case Step::Kind::Remove:
+        std::filesystem::remove_all(folder / step.args[0]);
+        break;
+    }
+    return {};
+}
+
+void RepoScript::build()
+{
+    // From the latest state some test kept, or from nothing.
+    size_t done = steps_.size();
+    while (done > 0 && !fixtures::copyRepository(steps_[done - 1].key, folder_))
+        --done;
+    for (size_t i = done; i < steps_.size(); ++i)
+        perform(steps_[i]);
+    state_ = State::Building;
+}
+
+} // namespace krel::test
