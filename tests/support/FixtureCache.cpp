@@ -29,7 +29,7 @@ const fs::path& folder()
 // Test programs run side by side: an entry appears whole, under its final name, or not at all.
 fs::path partName(const fs::path& final)
 {
-    static std::atomic<int> counter {0};
+    static std::atomic<int> counter{0};
     return final.string() + ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
