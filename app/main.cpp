@@ -1,7 +1,7 @@
-#include "AppDelegate.h"
-#include "KrelWindowController.h"
-#include "MainWindow.h"
-#include "UI/WindowManager.h"
+#include "Window/AppDelegate.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowManager.h"
 #include "platform/SingleInstance.h"
 #include "platform/UserDefaults.h"
 

@@ -1,18 +1,12 @@
 #include "Git/Head.h"
 
-#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtHeadRecord.h"
 #include "Git/GitModule.h"
 #include "Models/GitRequest.h"
 
 krel::GitResult<Head> Head::read(const GitModule& gitModule)
 {
-    BtHead record{};
-    const BtResult result = bt_get_head(gitModule.gitDirectory().toUtf8().constData(), &record);
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
-    const Head head = record.name ? reference(QString::fromUtf8(record.name)) : detached(Sha::fromBt(record.oid));
-    bt_free_head(&record);
-    return head;
+    return BtHeadRecord::read(gitModule.gitDirectory());
 }
 
 krel::GitResult<Sha> Head::resolveSha(const GitModule& gitModule)
@@ -20,9 +14,9 @@ krel::GitResult<Sha> Head::resolveSha(const GitModule& gitModule)
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList{"rev-parse", "HEAD"};
-    const krel::GitResponse response = request.execute(true, nullptr);
+    const krel::GitResponse response = request.run({.silent = true});
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     const QString output = response.value().stdoutText;
     if (const auto sha = Sha::fromString(output.trimmed()))
         return *sha;

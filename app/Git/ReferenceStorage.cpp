@@ -1,6 +1,5 @@
 #include "Git/ReferenceStorage.h"
 
-#include "bt.h"
 #include "platform/Log.h"
 
 #include <QHash>
@@ -21,22 +20,6 @@ void count(ReferenceStorage::Range& range, qsizetype& seen, qsizetype position)
 }
 
 } // namespace
-
-ReferenceStorage::Table ReferenceStorage::tableFromCore(const BtReferences& references)
-{
-    Table table;
-    table.hash = references.hash;
-    table.refs.reserve(qsizetype(references.count));
-    table.shas.reserve(qsizetype(references.count));
-    table.tagObjectShas.reserve(qsizetype(references.count));
-    for (uint64_t i = 0; i < references.count; ++i) {
-        const BtReference& item = references.references[i];
-        table.refs.append(QString::fromUtf8(item.name));
-        table.shas.append(Sha::fromBt(item.oid));
-        table.tagObjectShas.append(Sha::fromBt(item.tag_oid));
-    }
-    return table;
-}
 
 QList<ReferenceStorage::UpstreamTrackingReference> ReferenceStorage::readUpstreams(const QList<GitConfigSection>& config)
 {

@@ -11,8 +11,6 @@
 #include <memory>
 #include <optional>
 
-struct BtReferences;
-
 class ReferenceStorage;
 using ReferenceStoragePtr = std::shared_ptr<const ReferenceStorage>;
 
@@ -42,7 +40,6 @@ public:
         QList<Sha> tagObjectShas; // zero for every reference that is not an annotated tag
         quint64 hash = 0;
     };
-    static Table tableFromCore(const BtReferences& references);
 
     // The upstream bindings of the "branch" sections, sorted by local name.
     static QList<UpstreamTrackingReference> readUpstreams(const QList<GitConfigSection>& config);

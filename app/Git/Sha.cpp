@@ -56,6 +56,15 @@ const Sha& Sha::emptyTree()
     return tree;
 }
 
+std::vector<BtOid> Sha::toBt(std::span<const Sha> shas)
+{
+    std::vector<BtOid> oids;
+    oids.reserve(shas.size());
+    for (const Sha& sha : shas)
+        oids.push_back(sha.toBt());
+    return oids;
+}
+
 QString Sha::hexString() const
 {
     return QString::asprintf("%08x%08x%08x%08x%08x", s0, s1, s2, s3, s4);

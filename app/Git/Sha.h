@@ -11,6 +11,8 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 // One git object name: five 32-bit words, first byte of the name most significant, the same
 // layout as the core library's BtOid so ids pass across without byte swapping.
@@ -30,6 +32,7 @@ struct Sha {
 
     BtOid toBt() const { return BtOid{s0, s1, s2, s3, s4}; }
     static Sha fromBt(const BtOid& oid) { return Sha{oid.s0, oid.s1, oid.s2, oid.s3, oid.s4}; }
+    static std::vector<BtOid> toBt(std::span<const Sha> shas);
     bool isZero() const { return (s0 | s1 | s2 | s3 | s4) == 0; }
 
     friend bool operator==(const Sha&, const Sha&) = default;

@@ -52,9 +52,9 @@ krel::GitResult<std::vector<Submodule>> Submodule::load(const QString& gitmodule
     krel::GitRequest request;
     request.currentDir = file.absolutePath();
     request.command = QStringList{"config", "--file", file.absoluteFilePath(), "--null", "--list"};
-    const krel::GitResponse response = request.execute(true, nullptr);
+    const krel::GitResponse response = request.run({.silent = true});
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     std::vector<Submodule> out;
     QString currentSection;
     std::optional<Submodule> current;

@@ -35,16 +35,16 @@ UpstreamStatusCache::Pairing UpstreamStatusCache::pair(const RepositoryReference
             continue;
         }
         pairing.keys.append(local->fullReference());
-        pairing.pairs.append(BtOidPair{local->sha().toBt(), remotes[j]->sha().toBt()});
+        pairing.pairs.append({local->sha(), remotes[j]->sha()});
     }
     return pairing;
 }
 
-UpstreamStatusCache UpstreamStatusCache::withCounts(Pairing pairing, const uint32_t* counts, size_t pairCount)
+UpstreamStatusCache UpstreamStatusCache::withCounts(Pairing pairing, const QList<std::pair<quint32, quint32>>& counts)
 {
-    const size_t n = std::min(pairCount, size_t(pairing.keys.size()));
-    for (size_t i = 0; i < n; ++i)
-        pairing.settled.insert(pairing.keys[qsizetype(i)], {int(counts[2 * i + 1]), int(counts[2 * i])});
+    const qsizetype n = std::min(counts.size(), pairing.keys.size());
+    for (qsizetype i = 0; i < n; ++i)
+        pairing.settled.insert(pairing.keys[i], {int(counts[i].second), int(counts[i].first)});
     return UpstreamStatusCache(std::move(pairing.settled));
 }
 

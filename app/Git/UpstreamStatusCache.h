@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Git/Sha.h"
 #include "Git/UpstreamStatus.h"
-#include "bt.h"
 
 #include <QList>
 #include <QMap>
 #include <QStringList>
+
+#include <utility>
 
 class RepositoryReferences;
 
@@ -24,12 +26,12 @@ public:
     struct Pairing {
         QMap<QString, UpstreamStatus> settled;
         QStringList keys;
-        QList<BtOidPair> pairs;
+        QList<std::pair<Sha, Sha>> pairs;
     };
     static Pairing pair(const RepositoryReferences& references);
     // `counts` holds two numbers per pair: commits only the local side has, then commits only
     // the upstream has.
-    static UpstreamStatusCache withCounts(Pairing pairing, const uint32_t* counts, size_t pairCount);
+    static UpstreamStatusCache withCounts(Pairing pairing, const QList<std::pair<quint32, quint32>>& counts);
 
     // Equal maps; logs each of this cache's branches whose status differs in `other`.
     bool matches(const UpstreamStatusCache& other) const;

@@ -47,18 +47,6 @@ void JobMonitor::setCancelationAction(Action action)
     cancelationAction_ = std::move(action);
 }
 
-JobMonitor::Action JobMonitor::progressAction() const
-{
-    std::lock_guard lock(mutex_);
-    return progressAction_;
-}
-
-void JobMonitor::setProgressAction(Action action)
-{
-    std::lock_guard lock(mutex_);
-    progressAction_ = std::move(action);
-}
-
 void JobMonitor::cancel()
 {
     std::lock_guard lock(mutex_);
@@ -87,12 +75,14 @@ void JobMonitor::update(double progress, const QString& message, JobMonitorState
 
 void JobMonitor::update(double progress, const QString& message, JobMonitorState state, bool notify)
 {
-    std::lock_guard lock(mutex_);
-    progress_ = progress;
-    message_ = message;
-    state_ = state;
-    if (notify && progressAction_)
-        progressAction_();
+    {
+        std::lock_guard lock(mutex_);
+        progress_ = progress;
+        message_ = message;
+        state_ = state;
+    }
+    if (notify)
+        emit progressChanged();
 }
 
 void JobMonitor::appendOutput(const QString& text)

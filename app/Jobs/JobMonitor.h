@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +14,11 @@ namespace krel {
 enum class JobMonitorState { inProgress, succeeded, failed, canceled };
 
 // The channel between running work and whoever watches or steers it: progress, message,
-// outcome, collected output, and the cancel and progress actions. Every member takes the lock
-// for its whole duration; the actions run under it and must not call back into the monitor.
-class JobMonitor {
+// outcome, collected output, the cancel action, and a signal for progress. Every member takes
+// the lock for its whole duration; the cancel action runs under it and must not call back into
+// the monitor. Watchers on other threads get progressChanged() queued.
+class JobMonitor : public QObject {
+    Q_OBJECT
 public:
     using Action = std::function<void()>;
 
@@ -29,8 +32,6 @@ public:
 
     Action cancelationAction() const;
     void setCancelationAction(Action action);
-    Action progressAction() const;
-    void setProgressAction(Action action);
 
     void cancel();
     // Changes only the outcome, for a failed git run.
@@ -48,6 +49,10 @@ public:
     // The displayed form of a command line, credentials hidden.
     static QString commandLine(const QString& program, const std::optional<QStringList>& arguments);
 
+signals:
+    // update() set new progress; emitted after the monitor's lock is released.
+    void progressChanged();
+
 private:
     void update(double progress, const QString& message, JobMonitorState state, bool notify);
 
@@ -57,7 +62,6 @@ private:
     JobMonitorState state_ = JobMonitorState::inProgress;
     QString output_;
     Action cancelationAction_;
-    Action progressAction_;
 };
 
 } // namespace krel

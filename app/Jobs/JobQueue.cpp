@@ -5,22 +5,22 @@
 
 namespace krel {
 
-
 std::shared_ptr<JobQueue> JobQueue::create() { return std::shared_ptr<JobQueue>(new JobQueue); }
 
 void JobQueue::schedule(const std::shared_ptr<Job>& job)
 {
     uint64_t ticket;
+    const bool logged = job->flags() & Job::logged;
     {
         std::lock_guard lock(mutex_);
         ticket = nextTicket_++;
         runningJobs_.emplace(ticket, job);
-        if (job->flags() & Job::logged) {
+        if (logged)
             jobLog_.append(job);
-            ++jobLogVersion_;
-        }
     }
     job->setStatus(Job::Status::pending);
+    if (logged)
+        emit jobLogChanged();
     WorkerPool::shared().start([self = shared_from_this(), job, ticket] { self->run(job, ticket); });
 }
 
@@ -33,9 +33,9 @@ void JobQueue::run(const std::shared_ptr<Job>& job, uint64_t ticket)
     {
         std::lock_guard lock(mutex_);
         runningJobs_.erase(ticket);
-        ++jobLogVersion_;
     }
     job->setStatus(Job::Status::finished);
+    emit jobLogChanged();
 }
 
 std::shared_ptr<Job> JobQueue::runningJob(const QString& name) const

@@ -3,9 +3,9 @@
 #include "Jobs/CircularArray.h"
 #include "Jobs/Job.h"
 
+#include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,7 +16,8 @@ namespace krel {
 
 // Runs jobs concurrently on worker threads, keeps the running ones and the last 50 logged ones,
 // and picks the job the window's status view shows.
-class JobQueue : public std::enable_shared_from_this<JobQueue> {
+class JobQueue : public QObject, public std::enable_shared_from_this<JobQueue> {
+    Q_OBJECT
 public:
     static std::shared_ptr<JobQueue> create();
 
@@ -26,8 +27,10 @@ public:
     // Newest first.
     std::vector<std::shared_ptr<Job>> jobLogItems(const std::function<bool(const Job&)>& matching) const;
     std::shared_ptr<Job> activeJob() const;
-    // Read without the lock, to see whether the log changed.
-    uint32_t jobLogVersion() const { return jobLogVersion_.load(); }
+
+signals:
+    // A job entered the log or a job ended; emitted on the thread that scheduled or ran it.
+    void jobLogChanged();
 
 private:
     JobQueue() = default;
@@ -38,7 +41,6 @@ private:
     std::map<uint64_t, std::shared_ptr<Job>> runningJobs_;
     uint64_t nextTicket_ = 0;
     CircularArray<std::shared_ptr<Job>> jobLog_{50};
-    std::atomic<uint32_t> jobLogVersion_{0};
 };
 
 } // namespace krel

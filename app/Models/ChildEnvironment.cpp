@@ -1,12 +1,12 @@
 #include "Models/ChildEnvironment.h"
 #include "Models/AppResources.h"
+#include "Models/ChildProcess.h"
 #include "Models/OutputText.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <unistd.h>
@@ -31,12 +31,20 @@ QString shellQuoted(const QString& text)
 }
 
 // Askpass wiring common to every child; DISPLAY is left alone so that pinentry can show.
-void addAskPass(QProcessEnvironment& env)
+void addAskPass(EnvPairs& env)
 {
-    env.insert(QStringLiteral("SSH_ASKPASS"), AppResources::askPassHelperPath());
-    env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
-    env.insert(QStringLiteral("GIT_ASKPASS"), AppResources::askPassHelperPath());
-    env.insert(QStringLiteral("KrelAskPassToken"), ChildEnvironment::askPassToken());
+    env.append({QStringLiteral("SSH_ASKPASS"), AppResources::askPassHelperPath()});
+    env.append({QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force")});
+    env.append({QStringLiteral("GIT_ASKPASS"), AppResources::askPassHelperPath()});
+    env.append({QStringLiteral("KrelAskPassToken"), ChildEnvironment::askPassToken()});
+}
+
+// The instance's libexec directory, and our process id for the askpass helper.
+void addInstance(EnvPairs& env, const GitInstance& instance)
+{
+    if (const auto execPath = instance.gitExecPath())
+        env.append({QStringLiteral("GIT_EXEC_PATH"), *execPath});
+    env.append({QStringLiteral("KrelProcessId"), processId()});
 }
 
 } // namespace
@@ -63,48 +71,25 @@ QString ChildEnvironment::sshCommand(const QStringList& sshKeys)
     return command;
 }
 
-QProcessEnvironment ChildEnvironment::taskEnvironment(const GitInstance& instance, EnvPathMode mode,
-                                                      const EnvPairs& env, const QStringList& sshKeys)
+EnvPairs ChildEnvironment::taskEnvironment(const GitInstance& instance, EnvPathMode mode, const EnvPairs& env,
+                                          const QStringList& sshKeys)
 {
-    QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
-    result.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    EnvPairs result{{QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}};
     addAskPass(result);
     if (!sshKeys.isEmpty())
-        result.insert(QStringLiteral("GIT_SSH_COMMAND"), sshCommand(sshKeys));
-    result.insert(QStringLiteral("PATH"), toolPath(mode));
-    if (const auto execPath = instance.gitExecPath())
-        result.insert(QStringLiteral("GIT_EXEC_PATH"), *execPath);
-    result.insert(QStringLiteral("KrelProcessId"), processId());
-    for (const auto& [name, value] : env)
-        result.insert(name, value);
+        result.append({QStringLiteral("GIT_SSH_COMMAND"), sshCommand(sshKeys)});
+    result.append({QStringLiteral("PATH"), toolPath(mode)});
+    addInstance(result, instance);
+    result.append(env);
     return result;
 }
 
-EnvPairs ChildEnvironment::coreEnvironment(const GitInstance& instance, EnvPathMode mode, const EnvPairs& env)
+EnvPairs ChildEnvironment::shellEnvironment(const GitInstance& instance, EnvPathMode mode)
 {
-    EnvPairs pairs{
-        {QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")},
-        {QStringLiteral("SSH_ASKPASS"), AppResources::askPassHelperPath()},
-        {QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force")},
-        {QStringLiteral("GIT_ASKPASS"), AppResources::askPassHelperPath()},
-        {QStringLiteral("KrelAskPassToken"), askPassToken()},
-        {QStringLiteral("KrelProcessId"), processId()},
-    };
-    if (const auto execPath = instance.gitExecPath())
-        pairs.append({QStringLiteral("GIT_EXEC_PATH"), *execPath});
-    pairs.append(env);
-    pairs.append({QStringLiteral("PATH"), toolPath(mode)});
-    return pairs;
-}
-
-QProcessEnvironment ChildEnvironment::shellEnvironment(const GitInstance& instance, EnvPathMode mode)
-{
-    QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
+    EnvPairs result;
     addAskPass(result);
-    result.insert(QStringLiteral("PATH"), envPath(mode));
-    if (const auto execPath = instance.gitExecPath())
-        result.insert(QStringLiteral("GIT_EXEC_PATH"), *execPath);
-    result.insert(QStringLiteral("KrelProcessId"), processId());
+    result.append({QStringLiteral("PATH"), envPath(mode)});
+    addInstance(result, instance);
     return result;
 }
 
@@ -145,20 +130,17 @@ QString ChildEnvironment::defaultShellEnvPath()
     }
     QElapsedTimer stopwatch;
     stopwatch.start();
-    QProcess process;
     const QStringList args = shell.endsWith(QLatin1String("bash"))
                                  ? QStringList{"--login", "-c", "printenv PATH"}
                                  : QStringList{"-i", "--login", "-c", "printenv PATH"};
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(shell, args);
-    process.waitForFinished(-1);
+    const auto ended = ChildProcess(BtProcess::Command{shell, std::nullopt, args, {}, std::nullopt}, nullptr, nullptr).run();
     QString result;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!ended.ok() || ended.value().status != 0) {
         logError("Failed to read ENV PATH from " + shell + ": " +
-                 OutputText::stderrText(process.readAllStandardError()));
+                 (ended.ok() ? OutputText::stderrText(ended.value().err) : ended.error().description()));
         result = parentEnvPath();
     } else {
-        result = OutputText::decode(process.readAllStandardOutput()).value_or(QString());
+        result = *OutputText::decode(ended.value().out);
         if (result.endsWith('\n'))
             result.chop(1);
     }

@@ -5,21 +5,20 @@
 
 #include <QList>
 #include <QPair>
-#include <QProcessEnvironment>
 #include <QStringList>
 
 namespace krel {
 
 using EnvPairs = QList<QPair<QString, QString>>;
 
-// The environments of child processes: system tasks, core-runner runs and plain programs.
+// The environments of child processes, as the variables set on top of our own (a later pair
+// wins): git runs get the task environment, other programs the shell environment.
 class ChildEnvironment {
 public:
-    static QProcessEnvironment taskEnvironment(const GitInstance& instance, EnvPathMode mode, const EnvPairs& env,
-                                               const QStringList& sshKeys);
-    // Pairs set on top of our own environment by the core runner; PATH comes last.
-    static EnvPairs coreEnvironment(const GitInstance& instance, EnvPathMode mode, const EnvPairs& env);
-    static QProcessEnvironment shellEnvironment(const GitInstance& instance, EnvPathMode mode);
+    // The request's pairs come last, so they may replace any variable, PATH included.
+    static EnvPairs taskEnvironment(const GitInstance& instance, EnvPathMode mode, const EnvPairs& env,
+                                    const QStringList& sshKeys);
+    static EnvPairs shellEnvironment(const GitInstance& instance, EnvPathMode mode);
 
     static QString envPath(EnvPathMode mode);
     static QString parentEnvPath();

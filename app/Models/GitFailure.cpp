@@ -3,12 +3,12 @@
 
 namespace krel {
 
-ResultError GitFailure::classify(const GitResponseError& error, const QString& stderrText)
+ResultError GitFailure::classify(const ResultError& error, const QString& streamedStderr)
 {
-    const bool collected = error.kind == GitResponseError::Kind::unknownError;
-    if (!collected && error.kind != GitResponseError::Kind::errorExitCode)
-        return error.toResultError();
-    const QString err = collected ? error.stderrText : stderrText;
+    // Only a child's failure has error output to read.
+    if (error.exitStatus == 0)
+        return error;
+    const QString& err = error.kind == ResultError::Kind::gitUnknownError ? error.stderrText : streamedStderr;
     if (const auto connection = ConnectionError::from(err))
         return ResultError::connection(connection);
     if (GitRequest::isLockedIndexLine(err))
@@ -19,7 +19,7 @@ ResultError GitFailure::classify(const GitResponseError& error, const QString& s
         return ResultError(ResultError::Kind::mergeLocalChangesWouldBeOverwritten, err);
     if (err.contains(QLatin1String("patch does not apply")))
         return ResultError(ResultError::Kind::patchDoesNotApply, err);
-    return error.toResultError();
+    return error;
 }
 
 } // namespace krel

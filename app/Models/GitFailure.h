@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Models/GitResponseError.h"
 #include "Models/ResultError.h"
 
 #include <QString>
@@ -10,8 +9,9 @@ namespace krel {
 // The error a git failure shows, recognising git's well-known refusals in its error output.
 class GitFailure {
 public:
-    // `stderrText` is what a streamed run collected; a collecting run's failure carries its own.
-    static ResultError classify(const GitResponseError& error, const QString& stderrText = {});
+    // `streamedStderr` is what a run that handed its standard error on collected itself; a run
+    // that kept it carries its own.
+    static ResultError classify(const ResultError& error, const QString& streamedStderr = {});
 };
 
 } // namespace krel

@@ -1,33 +1,19 @@
 #pragma once
 
-#include "Models/GitResponseError.h"
-#include "Models/ProcessError.h"
-#include "Models/RunResponse.h"
-#include "Models/GitStreamReader.h"
+#include "Models/GitResult.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
-
 namespace krel {
 
+// What a run kept of its child's output (see StreamOutput).
 struct GitOutput {
     QString stdoutText;
     QString stderrText;
+    QByteArray stdoutData; // standard output kept as bytes
 };
 
-struct GitDataOutput {
-    QByteArray stdoutData;
-    QString stderrText;
-};
-
-struct NoPayload {};
-
-using GitResponse = RunResponse<GitOutput, GitResponseError>;
-using GitDataResponse = RunResponse<GitDataOutput, GitResponseError>;
-using GitStreamReaderResponse = RunResponse<std::shared_ptr<GitStreamReader>, GitResponseError>;
-using ShellStringResponse = RunResponse<GitOutput, ProcessError>;
-using ExecuteWithCallbackResponse = RunResponse<NoPayload, GitResponseError>;
+using GitResponse = GitResult<GitOutput>;
 
 } // namespace krel

@@ -15,6 +15,7 @@ public:
 
     bool ok() const { return v_.index() == 0; }
     const T& value() const { return std::get<0>(v_); }
+    T& value() { return std::get<0>(v_); }
     const ResultError& error() const { return std::get<1>(v_); }
 
 private:

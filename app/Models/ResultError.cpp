@@ -13,11 +13,19 @@ QString joined(const QString& out, const QString& err)
 
 } // namespace
 
-ResultError ResultError::gitUnknownError(QString stdoutText, QString stderrText)
+ResultError ResultError::gitUnknownError(QString stdoutText, QString stderrText, int exitStatus)
 {
     ResultError e(Kind::gitUnknownError);
     e.stdoutText = std::move(stdoutText);
     e.stderrText = std::move(stderrText);
+    e.exitStatus = exitStatus;
+    return e;
+}
+
+ResultError ResultError::exitCode(int exitStatus)
+{
+    ResultError e(Kind::bug, "Unhandled error exit code " + QString::number(exitStatus));
+    e.exitStatus = exitStatus;
     return e;
 }
 

@@ -46,7 +46,10 @@ public:
     // path, full output or stderr, by case).
     explicit ResultError(Kind kind, QString text = {}) : kind(kind), text(std::move(text)) {}
 
-    static ResultError gitUnknownError(QString stdoutText, QString stderrText);
+    // A child that exited with `exitStatus` (1 or more), with both its outputs.
+    static ResultError gitUnknownError(QString stdoutText, QString stderrText, int exitStatus = 0);
+    // A child that exited with `exitStatus` while its output went elsewhere: a status nobody handled.
+    static ResultError exitCode(int exitStatus);
     static ResultError tagMismatch(QString stdoutText, QString stderrText, std::shared_ptr<const GitModule> gitModule,
                                    std::shared_ptr<const Remote> remote);
     static ResultError lfsFileIsLocked(QString stdoutText, QString stderrText,
@@ -62,6 +65,7 @@ public:
 
     Kind kind;
     QString text;         // the one-text payload
+    int exitStatus = 0;   // of the child whose failure this is; 0 when no child failed
     QString stdoutText;   // gitUnknownError, tagMismatch, lfsFileIsLocked
     QString stderrText;   // the same
     std::shared_ptr<const GitModule> gitModule;

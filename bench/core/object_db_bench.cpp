@@ -36,7 +36,7 @@ const std::vector<bt::Oid>& commitsAndTrees(const std::string& repo)
             const size_t nl = list.find('\n', pos);
             const std::string_view line(list.data() + pos, nl - pos);
             if (line.ends_with(" commit") || line.ends_with(" tree"))
-                out.push_back(bt::parseOid(line.substr(0, 40)).value());
+                out.push_back(bt::parse_oid(line.substr(0, 40)).value());
             pos = nl + 1;
         }
         return out;

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <latch>
 #include <mutex>
@@ -41,35 +40,20 @@ const QString bigOutput = QStringLiteral("yes 'abcdef0123456789 commit message l
 void streamedRunThroughput(benchmark::State& state)
 {
     const auto request = script(bigOutput);
-    for (auto _ : state) {
-        std::atomic<int64_t> lines{0};
-        const auto result = request.executeWithCallback(
-            std::nullopt, EnvPathMode::parent, [&](const QString&) { ++lines; }, [](const QString&) {}, nullptr);
-        if (!result.ok())
-            state.SkipWithError("run failed");
-        benchmark::DoNotOptimize(lines.load());
-    }
-    state.SetBytesProcessed(state.iterations() * outputBytes);
-}
-BENCHMARK(streamedRunThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void coreStreamedRunThroughput(benchmark::State& state)
-{
-    GitRequest request;
-    request.path = QStringLiteral("/bin/sh");
-    request.command = QStringList{"-c", bigOutput};
     const auto monitor = std::make_shared<JobMonitor>();
     for (auto _ : state) {
         int64_t lines = 0;
-        const auto result = request.executeInCore([&](const QString&) { ++lines; }, [](const QString&) {},
-                                                  EnvPathMode::parent, monitor);
+        const auto result = request.run({.monitor = monitor,
+                                         .out = StreamOutput::lines([&](const QString&) { ++lines; }),
+                                         .err = StreamOutput::lines([](const QString&) {}),
+                                         .envPathMode = EnvPathMode::parent});
         if (!result.ok())
             state.SkipWithError("run failed");
         benchmark::DoNotOptimize(lines);
     }
     state.SetBytesProcessed(state.iterations() * outputBytes);
 }
-BENCHMARK(coreStreamedRunThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(streamedRunThroughput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Progress lines go through a child (cat) that passes them on as they come; each carries the
 // time it was written, so the handler sees how long the line took to reach it.
@@ -88,15 +72,13 @@ void progressLineLatency(benchmark::State& state)
     std::mutex mutex;
     for (auto _ : state) {
         std::thread run([&] {
-            const auto result = request.executeWithCallback(
-                std::nullopt, EnvPathMode::parent, [](const QString&) {},
-                [&](const QString& line) {
-                    const auto now = nowNs();
-                    const qint64 stamp = line.section(' ', 2).trimmed().toLongLong();
-                    std::lock_guard lock(mutex);
-                    latencies.push_back(double(now - stamp) / 1e6);
-                },
-                nullptr);
+            const auto result = request.run({.err = StreamOutput::lines([&](const QString& line) {
+                                                 const auto now = nowNs();
+                                                 const qint64 stamp = line.section(' ', 2).trimmed().toLongLong();
+                                                 std::lock_guard lock(mutex);
+                                                 latencies.push_back(double(now - stamp) / 1e6);
+                                             }),
+                                             .envPathMode = EnvPathMode::parent});
             if (!result.ok())
                 state.SkipWithError("run failed");
         });

@@ -1,11 +1,10 @@
-#include "Extensions/Bt/BtRecords.h"
+#include "Extensions/Bt/BtRevisionHeaderList.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Models/GitRequest.h"
 #include "platform/UserDefaults.h"
-#include "bt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,16 +35,9 @@ std::shared_ptr<GitModule> benchModule(benchmark::State& state)
 
 void firstPageHeaders(const GitModule& module, const RevisionStorage& storage)
 {
-    std::vector<BtOid> oids;
-    for (size_t i = 0; i < std::min<size_t>(firstPage, storage.count()); ++i)
-        oids.push_back(storage.shas()[i].toBt());
-    const QByteArray workTree = module.path().toUtf8(), gitDir = module.mainGitDirectory().toUtf8();
-    BtRevisionHeaders headers{};
-    if (bt_get_revision_headers(workTree.constData(), gitDir.constData(), oids.data(), oids.size(), &headers).rawValue ==
-        BT_OK) {
-        benchmark::DoNotOptimize(BtRecords::revisionHeaders(headers));
-        bt_free_revision_headers(&headers);
-    }
+    const std::vector<Sha> shas(storage.shas().begin(),
+                                storage.shas().begin() + std::min<size_t>(firstPage, storage.count()));
+    benchmark::DoNotOptimize(BtRevisionHeaderList::read(module.path(), module.mainGitDirectory(), shas));
 }
 
 size_t workingCopyStatus(const GitModule& module)
@@ -53,7 +45,7 @@ size_t workingCopyStatus(const GitModule& module)
     krel::GitRequest request;
     request.currentDir = module.path();
     request.command = QStringList{"-c", "core.quotepath=false", "status", "--porcelain", "-z", "--untracked-files=all"};
-    const auto response = request.execute(true, nullptr);
+    const auto response = request.run({.silent = true});
     if (!response.ok())
         return 0;
     return GetChangedFilesGitCommand().parseLines(GetChangedFilesGitCommand::records(response.value().stdoutText), {})

@@ -3,12 +3,12 @@
 // (a 1 ms timer ticks on the GUI thread throughout; the longest gap between two ticks is the
 // longest single stretch of work the event loop did during the refresh).
 
-#include "Commands/RefreshRepositoryCommand.h"
-#include "Controllers/RepositoryController.h"
-#include "Controls/RevisionTableModel.h"
-#include "Controls/RevisionTableView.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableModel.h"
+#include "RevisionList/RevisionTableView.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "KrelWindowController.h"
+#include "Window/KrelWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // decorating and painting the first screen, and painting one screen while scrolling, plain or
 // with a context search.
 
-#include "Controls/RevisionTableView.h"
+#include "RevisionList/RevisionTableView.h"
 #include "Jobs/JobQueue.h"
 
 #include <QApplication>

@@ -35,8 +35,8 @@ typedef struct BtOid {
 } BtOid;
 
 typedef struct BtOidPair {
-    BtOid first;
-    BtOid second;
+    BtOid left;
+    BtOid right;
 } BtOidPair;
 
 typedef struct BtRange {

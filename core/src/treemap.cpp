@@ -23,7 +23,7 @@ struct Weights {
     bool equal = false;
 };
 
-void placeInStrip(std::span<TreemapItem> items, TreemapRect rect)
+void place_in_strip(std::span<TreemapItem> items, TreemapRect rect)
 {
     const Weights weights(items);
     double before = 0;
@@ -46,7 +46,7 @@ double aspect(double share, double largest, TreemapRect rect)
 
 } // namespace
 
-void sortTreemapItems(std::span<TreemapItem> items)
+void sort_treemap_items(std::span<TreemapItem> items)
 {
     std::stable_sort(items.begin(), items.end(),
                      [](const TreemapItem& a, const TreemapItem& b) { return a.value > b.value; });
@@ -56,7 +56,7 @@ void squarify(std::span<TreemapItem> items, TreemapRect rect)
 {
     while (!items.empty()) {
         if (items.size() <= 2) {
-            placeInStrip(items, rect);
+            place_in_strip(items, rect);
             return;
         }
         const Weights weights(items);
@@ -77,7 +77,7 @@ void squarify(std::span<TreemapItem> items, TreemapRect rect)
             strip.width = share * rect.width;
             rect = {rect.x + strip.width, rect.y, rect.width * (1 - share), rect.height};
         }
-        placeInStrip(items.first(rowLength), strip);
+        place_in_strip(items.first(rowLength), strip);
         items = items.subspan(rowLength);
     }
 }

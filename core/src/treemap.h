@@ -16,7 +16,7 @@ struct TreemapItem {
 };
 
 // Largest value first; equal values keep their input order.
-void sortTreemapItems(std::span<TreemapItem> items);
+void sort_treemap_items(std::span<TreemapItem> items);
 
 // Squarified layout of sorted items tiling `rect`, areas in proportion to the values. A level
 // whose values are all zero is shared equally.

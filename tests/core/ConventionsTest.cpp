@@ -54,18 +54,18 @@ TEST(Conventions, StatusOfFailures)
     EXPECT_GT(readLastError(text, 100), 0);
     EXPECT_EQ(text, "iter commits: canceled");
 
-    EXPECT_EQ(bt::ffi::fail(bt::Error::notCommitObject()).rawValue, 1u);
+    EXPECT_EQ(bt::ffi::fail(bt::Error::not_commit_object()).rawValue, 1u);
     EXPECT_GT(readLastError(text, 100), 0);
     EXPECT_EQ(text, "not a commit object");
 
     // Not found stores no text.
-    EXPECT_EQ(bt::ffi::fail(bt::Error::notFound()).rawValue, 3u);
+    EXPECT_EQ(bt::ffi::fail(bt::Error::not_found()).rawValue, 3u);
     EXPECT_EQ(readLastError(text, 100), 0);
 }
 
 TEST(Conventions, StringArguments)
 {
-    const auto good = bt::ffi::strArg("/tmp/r\xc3\xa9po", "git_dir_path ptr");
+    const auto good = bt::ffi::str_arg("/tmp/r\xc3\xa9po", "git_dir_path ptr");
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(*good, "/tmp/r\xc3\xa9po");
 
@@ -81,7 +81,7 @@ TEST(Conventions, StringArguments)
         {"/home/user/\xc3\xa9\xff", "create str from git_dir_path ptr: invalid utf-8 sequence of 1 bytes from index 13"},
     };
     for (const auto& c : cases) {
-        const auto r = bt::ffi::strArg(c.bytes, "git_dir_path ptr");
+        const auto r = bt::ffi::str_arg(c.bytes, "git_dir_path ptr");
         ASSERT_FALSE(r.ok()) << c.bytes;
         EXPECT_EQ(r.error().text(), c.message);
     }
@@ -91,12 +91,12 @@ TEST(Conventions, OidWords)
 {
     bt::Oid id{};
     id[0] = 1, id[1] = 2, id[2] = 3, id[3] = 4;
-    EXPECT_EQ(bt::oidToBt(id).s0, 16909060u);
-    EXPECT_EQ(bt::oidFromBt(bt::oidToBt(id)), id);
+    EXPECT_EQ(bt::oid_to_bt(id).s0, 16909060u);
+    EXPECT_EQ(bt::oid_from_bt(bt::oid_to_bt(id)), id);
 
-    EXPECT_EQ(bt::parseOid("abc").error().text(), "OID length must be 40");
-    EXPECT_EQ(bt::parseOid("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaag").error().text(), "invalid hex value");
-    const auto mixed = bt::parseOid("4B825DC642CB6EB9A060E54BF8D69288FBEE4904");
+    EXPECT_EQ(bt::parse_oid("abc").error().text(), "OID length must be 40");
+    EXPECT_EQ(bt::parse_oid("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaag").error().text(), "invalid hex value");
+    const auto mixed = bt::parse_oid("4B825DC642CB6EB9A060E54BF8D69288FBEE4904");
     ASSERT_TRUE(mixed.ok());
-    EXPECT_EQ(bt::formatOidHex(*mixed), "4b825dc642cb6eb9a060e54bf8d69288fbee4904");
+    EXPECT_EQ(bt::format_oid_hex(*mixed), "4b825dc642cb6eb9a060e54bf8d69288fbee4904");
 }

@@ -21,17 +21,17 @@ TEST(ParseCursor, Primitives)
     EXPECT_FALSE(ParseCursor("x1").take_digits());
     ParseCursor all("987");
     EXPECT_TRUE(all.take_digits());
-    EXPECT_TRUE(all.atEnd());
+    EXPECT_TRUE(all.at_end());
 
-    EXPECT_FALSE(ParseCursor("abc").take_until(ParseCursor::isSpace));
-    EXPECT_FALSE(ParseCursor(" abc").take_until(ParseCursor::isSpace));
+    EXPECT_FALSE(ParseCursor("abc").take_until(ParseCursor::is_space));
+    EXPECT_FALSE(ParseCursor(" abc").take_until(ParseCursor::is_space));
     ParseCursor word("ab c");
-    EXPECT_TRUE(word.take_until(ParseCursor::isSpace));
+    EXPECT_TRUE(word.take_until(ParseCursor::is_space));
     EXPECT_EQ(word.pos(), 2u);
 
     ParseCursor line("abc");
     EXPECT_TRUE(line.skip_line());
-    EXPECT_TRUE(line.atEnd());
+    EXPECT_TRUE(line.at_end());
     EXPECT_FALSE(line.skip_line());
 
     // Vertical tab is not white space here.
@@ -61,13 +61,13 @@ TEST(ParseCursor, MailmapFields)
     const auto email = c.read_mailmap_email();
     ASSERT_TRUE(email.ok());
     EXPECT_EQ(email->value(), "jane@x");
-    EXPECT_TRUE(c.atEnd());
+    EXPECT_TRUE(c.at_end());
 
     ParseCursor emptyMail("<>");
     EXPECT_EQ(emptyMail.read_mailmap_email()->value(), "");
     ParseCursor open("<abc");
     EXPECT_EQ(open.read_mailmap_email()->value(), "abc");
-    EXPECT_TRUE(open.atEnd());
+    EXPECT_TRUE(open.at_end());
     ParseCursor none("abc");
     EXPECT_FALSE(none.read_mailmap_email()->has_value());
     EXPECT_EQ(none.pos(), 0u);
@@ -84,8 +84,8 @@ TEST(ParseCursor, MailmapFields)
 
 TEST(Text, Windows1252Fallback)
 {
-    EXPECT_EQ(bt::decodeText("caf\xc3\xa9"), "caf\xc3\xa9");
-    EXPECT_EQ(bt::decodeText("caf\xe9"), "caf\xc3\xa9");
-    EXPECT_EQ(bt::decodeText("\x80"), "\xe2\x82\xac");
-    EXPECT_EQ(bt::decodeText("\x81"), "\xc2\x81");
+    EXPECT_EQ(bt::decode_text("caf\xc3\xa9"), "caf\xc3\xa9");
+    EXPECT_EQ(bt::decode_text("caf\xe9"), "caf\xc3\xa9");
+    EXPECT_EQ(bt::decode_text("\x80"), "\xe2\x82\xac");
+    EXPECT_EQ(bt::decode_text("\x81"), "\xc2\x81");
 }

@@ -3,10 +3,9 @@
 // A test repository's references, HEAD and branch configuration read the way the application
 // reads them: references and HEAD through the core, the branch sections from git's config.
 
+#include "Extensions/Bt/BtHeadRecord.h"
+#include "Extensions/Bt/BtReferenceList.h"
 #include "Git/GitConfigSection.h"
-#include "Git/Head.h"
-#include "Git/ReferenceStorage.h"
-#include "bt.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +16,15 @@ namespace krel::test {
 
 inline ReferenceStorage::Table readTable(const TestRepo& repo)
 {
-    BtReferences refs{};
-    const BtResult status = bt_get_references(repo.gitDir().c_str(), false, &refs);
-    EXPECT_EQ(status.rawValue, uint32_t(BT_OK));
-    if (status.rawValue != BT_OK)
-        return {};
-    auto table = ReferenceStorage::tableFromCore(refs);
-    bt_free_references(&refs);
-    return table;
+    const auto references = BtReferenceList::read(QString::fromStdString(repo.gitDir()), false);
+    EXPECT_TRUE(references.ok());
+    return references.ok() ? references.value().table() : ReferenceStorage::Table{};
 }
 
 inline std::optional<Head> readHead(const TestRepo& repo)
 {
-    BtHead head{};
-    if (bt_get_head(repo.gitDir().c_str(), &head).rawValue != BT_OK)
-        return std::nullopt;
-    auto value = head.name ? Head::reference(QString::fromUtf8(head.name)) : Head::detached(Sha::fromBt(head.oid));
-    bt_free_head(&head);
-    return value;
+    const auto head = BtHeadRecord::read(QString::fromStdString(repo.gitDir()));
+    return head.ok() ? std::optional<Head>(head.value()) : std::nullopt;
 }
 
 // The repository's "branch.*" configuration as sections, one per branch in file order.

@@ -1,19 +1,19 @@
-#include "Controls/AttributedRanges.h"
-#include "Controls/BadgeLabel.h"
-#include "Controls/FallbackView.h"
-#include "Controls/FilepathLabel.h"
-#include "Controls/HorizontalScrollArea.h"
-#include "Controls/HyperlinkTextField.h"
-#include "Controls/InputEventHandlerTableView.h"
-#include "Controls/OnlyIntegerValidator.h"
-#include "Controls/RecessedPopUpButton.h"
-#include "Controls/TruncatingLabel.h"
-#include "Services/Theme.h"
-#include "Controls/TableViewWithDoubleClick.h"
-#include "Controls/ThinProgressIndicator.h"
+#include "Widgets/AttributedRanges.h"
+#include "Widgets/BadgeLabel.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/FilepathLabel.h"
+#include "Widgets/HorizontalScrollArea.h"
+#include "Widgets/HyperlinkTextField.h"
+#include "Widgets/InputEventHandlerTableView.h"
+#include "Widgets/OnlyIntegerValidator.h"
+#include "Widgets/RecessedPopUpButton.h"
+#include "Widgets/TruncatingLabel.h"
+#include "Appearance/Theme.h"
+#include "Widgets/TableViewWithDoubleClick.h"
+#include "Widgets/ThinProgressIndicator.h"
 #include "UiApplication.h"
-#include "Utils/FileStatusIconService.h"
-#include "Utils/ImageHelper.h"
+#include "Appearance/FileStatusIconService.h"
+#include "Appearance/ImageHelper.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -148,9 +148,9 @@ TEST(Controls, TableReportsClicksAndReturn)
     table.resize(200, 200);
     table.show();
     QList<int> clicks, doubles, returns;
-    table.didClickRow = [&](int row) { clicks << row; };
-    table.didDoubleClickRow = [&](int row) { doubles << row; };
-    table.didPressReturnOnRow = [&](int row) { returns << row; };
+    QObject::connect(&table, &TableViewWithDoubleClick::rowClicked, [&](int row) { clicks << row; });
+    QObject::connect(&table, &TableViewWithDoubleClick::rowDoubleClicked, [&](int row) { doubles << row; });
+    QObject::connect(&table, &TableViewWithDoubleClick::returnPressedOnRow, [&](int row) { returns << row; });
 
     QTest::keyClick(&table, Qt::Key_Return); // nothing selected
     EXPECT_TRUE(returns.isEmpty());
@@ -181,7 +181,7 @@ TEST(Controls, FallbackViewShowsOnlyWhatIsSet)
     EXPECT_TRUE(view.subtitleLabel()->isHidden());
     EXPECT_TRUE(view.button()->isHidden());
     int clicked = 0;
-    view.buttonClicked = [&] { ++clicked; };
+    QObject::connect(&view, &FallbackView::buttonClicked, [&] { ++clicked; });
     view.setSubtitle(QString("12 MB"));
     view.setButtonTitle(QString("Load Diff"));
     EXPECT_FALSE(view.subtitleLabel()->isHidden());

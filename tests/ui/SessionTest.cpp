@@ -1,4 +1,4 @@
-#include "Services/Session.h"
+#include "Window/Session.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
 

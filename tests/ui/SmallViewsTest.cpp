@@ -1,7 +1,7 @@
-#include "Controls/DraggableView.h"
-#include "Controls/ExpandingTextView.h"
-#include "Controls/KeyDownObservableView.h"
-#include "Extensions/Widgets/WidgetExtensions.h"
+#include "Widgets/DraggableView.h"
+#include "Widgets/ExpandingTextView.h"
+#include "Widgets/KeyDownObservableView.h"
+#include "Widgets/WidgetExtensions.h"
 #include "UiApplication.h"
 
 #include <QLineEdit>

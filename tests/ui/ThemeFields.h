@@ -1,7 +1,7 @@
 // Every colour, line attribute set and image name of the theme, for the checks that none is missing.
 #pragma once
 
-#include "Services/Theme.h"
+#include "Appearance/Theme.h"
 
 #include <utility>
 

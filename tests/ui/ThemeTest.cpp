@@ -1,4 +1,4 @@
-#include "Services/Theme.h"
+#include "Appearance/Theme.h"
 #include "platform/Consts.h"
 #include "Palettes.h"
 #include "ThemeFields.h"

@@ -1,4 +1,4 @@
-#include "Extensions/Bt/BtRecords.h"
+#include "Extensions/Bt/BtRevisionWalk.h"
 #include "Git/ChangedFile.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ void storageFromWalk(benchmark::State& state)
 {
     const SyntheticWalk walk(uint32_t(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(BtRecords::revisionStorage(walk.record, true, false));
+        benchmark::DoNotOptimize(BtRevisionWalk::storage(walk.record, true, false));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(storageFromWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -42,7 +42,7 @@ BENCHMARK(storageFromWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 void walkStorageRowsAndParents(benchmark::State& state)
 {
     const SyntheticWalk walk(uint32_t(state.range(0)));
-    const auto storage = *BtRecords::revisionStorage(walk.record, true, false);
+    const auto storage = *BtRevisionWalk::storage(walk.record, true, false);
     for (auto _ : state) {
         uint64_t sum = 0;
         auto rows = storage->iterator();

@@ -7,15 +7,15 @@ namespace bt {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool isSectionNameByte(unsigned char c) { return isAlnum(c) || c == '-' || c == '.'; }
-bool isVariableNameByte(unsigned char c) { return isAlnum(c) || c == '-'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_alnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool is_section_name_byte(unsigned char c) { return is_alnum(c) || c == '-' || c == '.'; }
+bool is_variable_name_byte(unsigned char c) { return is_alnum(c) || c == '-'; }
 
 // Texts are handed out NUL-terminated, so an embedded NUL could not survive.
-Status checkText(std::string_view text)
+Status check_text(std::string_view text)
 {
-    if (auto err = validateUtf8(text))
+    if (auto err = validate_utf8(text))
         return Error(err->message());
     if (text.find('\0') != std::string_view::npos)
         return Error("NUL byte in git config text");
@@ -24,12 +24,12 @@ Status checkText(std::string_view text)
 
 } // namespace
 
-Result<std::vector<GitConfigSection>> GitConfigParser::parse(std::string_view text)
+Result<std::vector<GitConfigSection>> GitConfigParser::parse(std::string_view text, bool anyBytes)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    GitConfigParser parser(text);
-    BT_TRY(parser.parseAll());
+    GitConfigParser parser(text, anyBytes);
+    BT_TRY(parser.parse_all());
     return std::move(parser.sections_);
 }
 
@@ -38,52 +38,52 @@ Error GitConfigParser::failure(const char* message) const
     return Error(message + ParseCursor(text_, pos_).error_context());
 }
 
-void GitConfigParser::skipBlanks()
+void GitConfigParser::skip_blanks()
 {
-    while (!atEnd() && isBlank(peek()))
+    while (!at_end() && is_blank(peek()))
         ++pos_;
 }
 
-void GitConfigParser::skipLine()
+void GitConfigParser::skip_line()
 {
     const size_t nl = text_.find('\n', pos_);
     pos_ = nl == std::string_view::npos ? text_.size() : nl + 1;
 }
 
 // Line ends, blanks and whole comment lines between a header or variable and the next one.
-void GitConfigParser::skipGaps()
+void GitConfigParser::skip_gaps()
 {
-    while (!atEnd()) {
+    while (!at_end()) {
         const char c = peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
             ++pos_;
         else if (c == '#' || c == ';')
-            skipLine();
+            skip_line();
         else
             break;
     }
 }
 
-std::string_view GitConfigParser::readName(bool (*isNameByte)(unsigned char))
+std::string_view GitConfigParser::read_name(bool (*isNameByte)(unsigned char))
 {
     const size_t start = pos_;
-    while (!atEnd() && isNameByte(static_cast<unsigned char>(peek())))
+    while (!at_end() && isNameByte(static_cast<unsigned char>(peek())))
         ++pos_;
     return text_.substr(start, pos_ - start);
 }
 
-Status GitConfigParser::parseAll()
+Status GitConfigParser::parse_all()
 {
     for (;;) {
-        skipBlanks();
-        if (atEnd())
+        skip_blanks();
+        if (at_end())
             return success();
         const char c = peek();
         if (c == '\n' || c == '\r' || c == '#' || c == ';') {
-            skipLine();
+            skip_line();
         } else if (c == '[') {
             ++pos_;
-            BT_TRY(parseSection());
+            BT_TRY(parse_section());
         } else {
             return failure("find section start:\n");
         }
@@ -91,50 +91,50 @@ Status GitConfigParser::parseAll()
 }
 
 // A "[" without a section name leaves the position at that byte for the top level to judge.
-Status GitConfigParser::parseSection()
+Status GitConfigParser::parse_section()
 {
-    skipBlanks();
+    skip_blanks();
     GitConfigSection section;
-    section.name = std::string(readName(isSectionNameByte));
+    section.name = std::string(read_name(is_section_name_byte));
     if (section.name.empty())
         return success();
-    skipBlanks();
-    if (!atEnd() && peek() == '"') {
+    skip_blanks();
+    if (!at_end() && peek() == '"') {
         ++pos_;
-        BT_TRY_ASSIGN(section.subsection, parseSubsection());
-        skipBlanks();
+        BT_TRY_ASSIGN(section.subsection, parse_subsection());
+        skip_blanks();
     }
-    if (atEnd() || peek() != ']')
+    if (at_end() || peek() != ']')
         return failure("find section end:\n");
-    skipLine();
-    skipGaps();
+    skip_line();
+    skip_gaps();
 
     for (;;) {
-        skipBlanks();
-        if (atEnd())
+        skip_blanks();
+        if (at_end())
             break;
-        const std::string_view name = readName(isVariableNameByte);
+        const std::string_view name = read_name(is_variable_name_byte);
         if (name.empty())
             break;
         GitConfigVariable variable{std::string(name), {}};
-        skipBlanks();
-        if (!atEnd() && peek() == '=') {
+        skip_blanks();
+        if (!at_end() && peek() == '=') {
             ++pos_;
-            BT_TRY_ASSIGN(variable.value, parseValue());
+            BT_TRY_ASSIGN(variable.value, parse_value());
         }
-        skipLine();
+        skip_line();
         section.variables.push_back(std::move(variable));
-        skipGaps();
+        skip_gaps();
     }
     sections_.push_back(std::move(section));
     return success();
 }
 
-Result<std::string> GitConfigParser::parseSubsection()
+Result<std::string> GitConfigParser::parse_subsection()
 {
     std::string out;
     for (;;) {
-        if (atEnd())
+        if (at_end())
             return failure("Unterminated subsection in file:\n");
         char c = peek();
         if (c == '\n')
@@ -143,27 +143,28 @@ Result<std::string> GitConfigParser::parseSubsection()
         if (c == '"')
             break;
         if (c == '\\') {
-            if (atEnd())
+            if (at_end())
                 return failure("Unterminated subsection in file:\n");
             c = text_[pos_++];
         }
         out += c;
     }
-    BT_TRY(checkText(out));
+    if (!anyBytes_)
+        BT_TRY(check_text(out));
     return out;
 }
 
-Result<std::string> GitConfigParser::parseValue()
+Result<std::string> GitConfigParser::parse_value()
 {
-    skipBlanks();
+    skip_blanks();
     std::string out;
     bool quoted = false;
-    if (!atEnd() && peek() == '"') {
+    if (!at_end() && peek() == '"') {
         ++pos_;
         quoted = true;
     }
     size_t pendingBlanks = 0;
-    while (!atEnd()) {
+    while (!at_end()) {
         const char c = peek();
         if (quoted) {
             if (c == '\n')
@@ -199,7 +200,7 @@ Result<std::string> GitConfigParser::parseValue()
             out += c;
             continue;
         }
-        if (atEnd()) {
+        if (at_end()) {
             out += '\\';
             break;
         }
@@ -223,7 +224,8 @@ Result<std::string> GitConfigParser::parseValue()
     }
     if (quoted)
         return failure("unclosed quote:\n");
-    BT_TRY(checkText(out));
+    if (!anyBytes_)
+        BT_TRY(check_text(out));
     return out;
 }
 

@@ -23,25 +23,28 @@ struct GitConfigSection {
 // is merged, folded or interpreted; the first malformed construct fails with its line.
 class GitConfigParser {
 public:
-    static Result<std::vector<GitConfigSection>> parse(std::string_view text);
+    // Texts handed out through the C interface must be UTF-8 without NUL bytes; git itself takes
+    // any bytes, and so does the repository's own reading (`anyBytes`).
+    static Result<std::vector<GitConfigSection>> parse(std::string_view text, bool anyBytes = false);
 
 private:
-    explicit GitConfigParser(std::string_view text) : text_(text) {}
+    GitConfigParser(std::string_view text, bool anyBytes) : text_(text), anyBytes_(anyBytes) {}
 
-    Status parseAll();
-    Status parseSection();
-    Result<std::string> parseSubsection();
-    Result<std::string> parseValue();
+    Status parse_all();
+    Status parse_section();
+    Result<std::string> parse_subsection();
+    Result<std::string> parse_value();
 
     Error failure(const char* message) const;
-    bool atEnd() const { return pos_ >= text_.size(); }
+    bool at_end() const { return pos_ >= text_.size(); }
     char peek() const { return text_[pos_]; }
-    void skipBlanks();
-    void skipLine();
-    void skipGaps();
-    std::string_view readName(bool (*isNameByte)(unsigned char));
+    void skip_blanks();
+    void skip_line();
+    void skip_gaps();
+    std::string_view read_name(bool (*isNameByte)(unsigned char));
 
     std::string_view text_;
+    bool anyBytes_;
     size_t pos_ = 0;
     std::vector<GitConfigSection> sections_;
 };

@@ -11,23 +11,23 @@ thread_local std::optional<std::string> lastError;
 
 namespace bt::ffi {
 
-Result<std::string_view> strArg(const char* ptr, const char* label)
+Result<std::string_view> str_arg(const char* ptr, const char* label)
 {
     const std::string_view bytes(ptr);
-    if (auto err = validateUtf8(bytes))
+    if (auto err = validate_utf8(bytes))
         return Error(err->message()).context(std::string("create str from ") + label);
     return bytes;
 }
 
 BtResult fail(const Error& error)
 {
-    if (error.isNotFound())
+    if (error.is_not_found())
         return BtResult{BT_NOT_FOUND};
     lastError = error.text();
-    return BtResult{error.isCanceled() ? uint32_t(BT_CANCELED) : uint32_t(BT_FAILED)};
+    return BtResult{error.is_canceled() ? uint32_t(BT_CANCELED) : uint32_t(BT_FAILED)};
 }
 
-char* ownedString(std::string_view text)
+char* owned_string(std::string_view text)
 {
     auto* out = static_cast<char*>(std::malloc(text.size() + 1));
     if (!out)
@@ -54,5 +54,5 @@ extern "C" int64_t bt_get_last_error(uint8_t* buffer, uint64_t size)
 
 extern "C" void bt_free_array(BtArray* array)
 {
-    bt::ffi::freePart(array->items, array->capacity);
+    bt::ffi::free_part(array->items, array->capacity);
 }

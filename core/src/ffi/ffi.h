@@ -16,7 +16,7 @@
 namespace bt::ffi {
 
 // A NUL-terminated argument as UTF-8 text: "create str from <label>: <decoder message>".
-Result<std::string_view> strArg(const char* ptr, const char* label);
+Result<std::string_view> str_arg(const char* ptr, const char* label);
 
 // Stores the failure as this thread's last error (not for status 3) and returns its status.
 BtResult fail(const Error& error);
@@ -32,7 +32,7 @@ BtResult status(const R& result)
 
 // malloc'ed copy of `items` as a C array; capacity 0 for an empty array (nothing to free).
 template <class T>
-T* copyItems(const std::vector<T>& items, uint64_t& count, uint64_t& capacity)
+T* copy_items(const std::vector<T>& items, uint64_t& count, uint64_t& capacity)
 {
     count = items.size();
     capacity = items.size();
@@ -48,29 +48,29 @@ T* copyItems(const std::vector<T>& items, uint64_t& count, uint64_t& capacity)
 }
 
 template <class T>
-BtArray makeArray(const std::vector<T>& items)
+BtArray make_array(const std::vector<T>& items)
 {
     BtArray array{};
-    array.items = copyItems(items, array.count, array.capacity);
+    array.items = copy_items(items, array.count, array.capacity);
     return array;
 }
 
 // Releases a part when its capacity is not zero.
-inline void freePart(void* items, uint64_t capacity)
+inline void free_part(void* items, uint64_t capacity)
 {
     if (capacity != 0)
         std::free(items);
 }
 
 // An owned NUL-terminated copy, released with std::free.
-char* ownedString(std::string_view text);
+char* owned_string(std::string_view text);
 
-inline std::vector<Oid> oidsFromBt(const BtOid* oids, uint64_t count)
+inline std::vector<Oid> oids_from_bt(const BtOid* oids, uint64_t count)
 {
     std::vector<Oid> out;
     out.reserve(count);
     for (uint64_t i = 0; i < count; ++i)
-        out.push_back(oidFromBt(oids[i]));
+        out.push_back(oid_from_bt(oids[i]));
     return out;
 }
 

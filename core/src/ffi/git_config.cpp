@@ -4,26 +4,22 @@
 
 namespace {
 
-bt::Result<std::vector<bt::GitConfigSection>> readConfig(const std::string& path)
+bt::Result<std::vector<bt::GitConfigSection>> read_config(const std::string& path)
 {
-    auto bytes = bt::readWholeFile(path);
-    if (!bytes.ok()) {
-        // A missing configuration file is a failure like any other here, not status 3.
-        return bt::Error(bytes.error().text());
-    }
-    return bt::GitConfigParser::parse(*bytes);
+    BT_TRY_ASSIGN(const std::string bytes, bt::read_whole_file(path, bt::ConfigFile));
+    return bt::GitConfigParser::parse(bytes);
 }
 
-BtGitConfigSection toC(const bt::GitConfigSection& section)
+BtGitConfigSection to_c(const bt::GitConfigSection& section)
 {
     std::vector<BtGitConfigVariable> variables;
     variables.reserve(section.variables.size());
     for (const auto& v : section.variables)
-        variables.push_back({bt::ffi::ownedString(v.name), bt::ffi::ownedString(v.value)});
+        variables.push_back({bt::ffi::owned_string(v.name), bt::ffi::owned_string(v.value)});
     BtGitConfigSection out{};
-    out.name = bt::ffi::ownedString(section.name);
-    out.subsection = bt::ffi::ownedString(section.subsection);
-    out.variables = bt::ffi::copyItems(variables, out.count, out.capacity);
+    out.name = bt::ffi::owned_string(section.name);
+    out.subsection = bt::ffi::owned_string(section.subsection);
+    out.variables = bt::ffi::copy_items(variables, out.count, out.capacity);
     return out;
 }
 
@@ -31,18 +27,18 @@ BtGitConfigSection toC(const bt::GitConfigSection& section)
 
 extern "C" BtResult bt_parse_git_config(const char* path, BtGitConfig* out)
 {
-    auto pathText = bt::ffi::strArg(path, "path ptr");
+    auto pathText = bt::ffi::str_arg(path, "path ptr");
     if (!pathText.ok())
         return bt::ffi::fail(pathText.error());
     const std::string file(*pathText);
-    auto sections = readConfig(file).context("open git config at '" + file + "'");
+    auto sections = read_config(file).context("open git config at '" + file + "'");
     if (!sections.ok())
         return bt::ffi::fail(sections.error());
     std::vector<BtGitConfigSection> records;
     records.reserve(sections->size());
     for (const auto& section : *sections)
-        records.push_back(toC(section));
-    out->sections = bt::ffi::copyItems(records, out->count, out->capacity);
+        records.push_back(to_c(section));
+    out->sections = bt::ffi::copy_items(records, out->count, out->capacity);
     return bt::ffi::ok();
 }
 
@@ -54,9 +50,9 @@ extern "C" void bt_free_git_config(BtGitConfig* config)
             std::free(section.variables[j].name);
             std::free(section.variables[j].value);
         }
-        bt::ffi::freePart(section.variables, section.capacity);
+        bt::ffi::free_part(section.variables, section.capacity);
         std::free(section.name);
         std::free(section.subsection);
     }
-    bt::ffi::freePart(config->sections, config->capacity);
+    bt::ffi::free_part(config->sections, config->capacity);
 }

@@ -15,14 +15,14 @@ struct CacheHolder {
 
 namespace bt::ffi {
 
-std::weak_ptr<CommitInfoCache> commitInfoCache(const BtCommitGraphCache* handle)
+std::weak_ptr<CommitInfoCache> commit_info_cache(const BtCommitGraphCache* handle)
 {
     if (!handle || !handle->inner)
         return {};
     return static_cast<const CacheHolder*>(handle->inner)->record;
 }
 
-bool isCanceled(const BtCancellationToken* token)
+bool is_canceled(const BtCancellationToken* token)
 {
     return token && token->inner && static_cast<const std::atomic<uint8_t>*>(token->inner)->load(std::memory_order_acquire) != 0;
 }
@@ -33,7 +33,7 @@ extern "C" BtCommitGraphCache bt_commit_graph_cache_new(const char* git_dir_path
 {
     // The path only labels the cache; a path that is not UTF-8 still gets one.
     const std::string_view path = git_dir_path ? std::string_view(git_dir_path) : std::string_view();
-    auto record = std::make_shared<bt::CommitInfoCache>(bt::decodeText(path));
+    auto record = std::make_shared<bt::CommitInfoCache>(bt::decode_text(path));
     return BtCommitGraphCache{new CacheHolder{std::move(record)}};
 }
 

@@ -10,8 +10,8 @@
 namespace bt::ffi {
 
 // A call holds the cache only weakly: releasing the handle makes running calls end as canceled.
-std::weak_ptr<CommitInfoCache> commitInfoCache(const BtCommitGraphCache* handle);
+std::weak_ptr<CommitInfoCache> commit_info_cache(const BtCommitGraphCache* handle);
 
-bool isCanceled(const BtCancellationToken* token);
+bool is_canceled(const BtCancellationToken* token);
 
 } // namespace bt::ffi

@@ -4,7 +4,7 @@
 
 namespace bt::ffi {
 
-std::string mailmapPath(std::string_view workingDir)
+std::string mailmap_path(std::string_view workingDir)
 {
     std::string path(workingDir);
     if (!path.empty() && path.back() != '/')
@@ -12,24 +12,24 @@ std::string mailmapPath(std::string_view workingDir)
     return path + ".mailmap";
 }
 
-BtIdentity* identityRecords(const IdentityCache& cache, uint64_t& len, uint64_t& capacity)
+BtIdentity* identity_records(const IdentityCache& cache, uint64_t& len, uint64_t& capacity)
 {
     std::vector<BtIdentity> records;
     records.reserve(cache.size());
     for (size_t i = 0; i < cache.size(); ++i) {
         const auto& [name, email] = cache.get(i);
-        records.push_back(BtIdentity{ownedString(untilNul(name)), ownedString(untilNul(email))});
+        records.push_back(BtIdentity{owned_string(until_nul(name)), owned_string(until_nul(email))});
     }
-    return copyItems(records, len, capacity);
+    return copy_items(records, len, capacity);
 }
 
-void freeIdentityRecords(BtIdentity* items, uint64_t len, uint64_t capacity)
+void free_identity_records(BtIdentity* items, uint64_t len, uint64_t capacity)
 {
     for (uint64_t i = 0; i < len; ++i) {
         std::free(items[i].name);
         std::free(items[i].email);
     }
-    freePart(items, capacity);
+    free_part(items, capacity);
 }
 
 } // namespace bt::ffi

@@ -3,10 +3,10 @@
 
 extern "C" BtResult bt_md_to_html(const char* md_utf8, char** out)
 {
-    auto text = bt::ffi::strArg(md_utf8, "md_utf8");
+    auto text = bt::ffi::str_arg(md_utf8, "md_utf8");
     if (!text.ok())
         return bt::ffi::fail(text.error());
-    *out = bt::ffi::ownedString(bt::MarkdownRenderer::toHtml(*text));
+    *out = bt::ffi::owned_string(bt::MarkdownRenderer::to_html(*text));
     return bt::ffi::ok();
 }
 

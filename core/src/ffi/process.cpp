@@ -10,23 +10,23 @@ using bt::process::KillSwitch;
 
 namespace {
 
-Result<Command> readCommand(const char* path, const char* currentDir, const char* const* args, size_t argsLen,
+Result<Command> read_command(const char* path, const char* currentDir, const char* const* args, size_t argsLen,
                             const char* const* env, size_t envLen, const uint8_t* input, size_t inputLen)
 {
     Command command;
-    BT_TRY_ASSIGN(auto program, ffi::strArg(path, "path ptr"));
+    BT_TRY_ASSIGN(auto program, ffi::str_arg(path, "path ptr"));
     command.path = std::string(program);
     if (currentDir) {
-        BT_TRY_ASSIGN(auto dir, ffi::strArg(currentDir, "current_dir ptr"));
+        BT_TRY_ASSIGN(auto dir, ffi::str_arg(currentDir, "current_dir ptr"));
         command.currentDir = std::string(dir);
     }
     for (size_t i = 0; i < argsLen; ++i) {
-        BT_TRY_ASSIGN(auto arg, ffi::strArg(args[i], "args_ptr"));
+        BT_TRY_ASSIGN(auto arg, ffi::str_arg(args[i], "args_ptr"));
         command.args.emplace_back(arg);
     }
     for (size_t i = 0; i + 1 < envLen; i += 2) {
-        BT_TRY_ASSIGN(auto name, ffi::strArg(env[i], "env key ptr"));
-        BT_TRY_ASSIGN(auto value, ffi::strArg(env[i + 1], "env value ptr"));
+        BT_TRY_ASSIGN(auto name, ffi::str_arg(env[i], "env key ptr"));
+        BT_TRY_ASSIGN(auto value, ffi::str_arg(env[i + 1], "env value ptr"));
         command.env.emplace_back(name, value);
     }
     if (input && inputLen > 0)
@@ -34,7 +34,7 @@ Result<Command> readCommand(const char* path, const char* currentDir, const char
     return command;
 }
 
-uint8_t* ownedBytes(const std::string& bytes, size_t& len, size_t& cap)
+uint8_t* owned_bytes(const std::string& bytes, size_t& len, size_t& cap)
 {
     len = bytes.size();
     cap = bytes.empty() ? 0 : bytes.size();
@@ -49,7 +49,7 @@ uint8_t* ownedBytes(const std::string& bytes, size_t& len, size_t& cap)
     return out;
 }
 
-std::shared_ptr<KillSwitch>& killSwitch(BtProcessCancellationToken* token)
+std::shared_ptr<KillSwitch>& kill_switch(BtProcessCancellationToken* token)
 {
     return *static_cast<std::shared_ptr<KillSwitch>*>(token->inner);
 }
@@ -60,22 +60,22 @@ extern "C" BtResult bt_run_process(const char* path, const char* current_dir, co
                                    size_t args_len, const char* const* env_ptr, size_t env_len,
                                    const uint8_t* stdin_ptr, size_t stdin_len, BtProcessOutput* output)
 {
-    auto command = readCommand(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+    auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
     if (!command)
         return ffi::fail(command.error());
-    auto collected = process::runCollecting(*command);
+    auto collected = process::run_collecting(*command);
     if (!collected)
         return ffi::fail(collected.error());
     output->exit_code = collected->exitCode;
-    output->stdout_ptr = ownedBytes(collected->out, output->stdout_len, output->stdout_cap);
-    output->stderr_ptr = ownedBytes(collected->err, output->stderr_len, output->stderr_cap);
+    output->stdout_ptr = owned_bytes(collected->out, output->stdout_len, output->stdout_cap);
+    output->stderr_ptr = owned_bytes(collected->err, output->stderr_len, output->stderr_cap);
     return ffi::ok();
 }
 
 extern "C" void bt_free_process_output(BtProcessOutput* output)
 {
-    ffi::freePart(output->stdout_ptr, output->stdout_cap);
-    ffi::freePart(output->stderr_ptr, output->stderr_cap);
+    ffi::free_part(output->stdout_ptr, output->stdout_cap);
+    ffi::free_part(output->stderr_ptr, output->stderr_cap);
 }
 
 extern "C" BtResult bt_spawn_process(const char* path, const char* current_dir, const char* const* args_ptr,
@@ -84,11 +84,11 @@ extern "C" BtResult bt_spawn_process(const char* path, const char* current_dir, 
                                      BtProcessOutputCallback callback, BtProcessCancellationToken* token,
                                      int32_t* exit_code)
 {
-    auto command = readCommand(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+    auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
     if (!command)
         return ffi::fail(command.error());
     auto sink = std::make_shared<process::OutputSink>(callback, context);
-    auto code = process::runStreaming(*command, std::move(sink), killSwitch(token));
+    auto code = process::run_streaming(*command, std::move(sink), kill_switch(token));
     if (!code)
         return ffi::fail(code.error());
     *exit_code = *code;
@@ -102,7 +102,7 @@ extern "C" BtProcessCancellationToken bt_process_cancellation_token_new(void)
 
 extern "C" BtResult bt_process_cancellation_token_kill(BtProcessCancellationToken* token)
 {
-    return ffi::status(killSwitch(token)->kill());
+    return ffi::status(kill_switch(token)->kill());
 }
 
 extern "C" void bt_process_cancellation_token_free(BtProcessCancellationToken* token)

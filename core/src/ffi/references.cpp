@@ -5,12 +5,12 @@
 #include "refs_db/head.h"
 #include "refs_db/references.h"
 
-using bt::ffi::untilNul;
+using bt::ffi::until_nul;
 
 extern "C" BtResult bt_get_references(const char* git_dir_path, bool exclude_tags, BtReferences* out)
 {
     auto refs = [&]() -> bt::Result<bt::References> {
-        BT_TRY_ASSIGN(std::string_view dir, bt::ffi::strArg(git_dir_path, "git_dir_path ptr"));
+        BT_TRY_ASSIGN(std::string_view dir, bt::ffi::str_arg(git_dir_path, "git_dir_path ptr"));
         const std::string gitDir(dir);
         BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(gitDir, false).context("open object db '" + gitDir + "'"));
         bt::TagPeeler peeler(gitDir, db);
@@ -23,8 +23,8 @@ extern "C" BtResult bt_get_references(const char* git_dir_path, bool exclude_tag
     records.reserve(refs->items.size());
     for (const bt::Reference& ref : refs->items)
         records.push_back(
-            BtReference{bt::ffi::ownedString(untilNul(ref.name)), bt::oidToBt(ref.oid), bt::oidToBt(ref.tagOid)});
-    out->references = bt::ffi::copyItems(records, out->count, out->capacity);
+            BtReference{bt::ffi::owned_string(until_nul(ref.name)), bt::oid_to_bt(ref.oid), bt::oid_to_bt(ref.tagOid)});
+    out->references = bt::ffi::copy_items(records, out->count, out->capacity);
     out->hash = refs->hash;
     return bt::ffi::ok();
 }
@@ -33,23 +33,23 @@ extern "C" void bt_free_references(BtReferences* references)
 {
     for (uint64_t i = 0; i < references->count; ++i)
         std::free(references->references[i].name);
-    bt::ffi::freePart(references->references, references->capacity);
+    bt::ffi::free_part(references->references, references->capacity);
 }
 
 extern "C" BtResult bt_get_head(const char* git_dir_path, BtHead* out)
 {
     auto head = [&]() -> bt::Result<bt::Head> {
-        BT_TRY_ASSIGN(std::string_view dir, bt::ffi::strArg(git_dir_path, "git_dir_path ptr"));
+        BT_TRY_ASSIGN(std::string_view dir, bt::ffi::str_arg(git_dir_path, "git_dir_path ptr"));
         return bt::read_head(std::string(dir));
     }();
     if (!head.ok())
         return bt::ffi::fail(head.error());
     if (head->detached) {
-        out->oid = bt::oidToBt(*head->detached);
+        out->oid = bt::oid_to_bt(*head->detached);
         out->name = nullptr;
     } else {
         out->oid = BtOid{};
-        out->name = bt::ffi::ownedString(untilNul(head->target));
+        out->name = bt::ffi::owned_string(until_nul(head->target));
     }
     return bt::ffi::ok();
 }

@@ -7,47 +7,49 @@ namespace {
 
 bt::Result<bt::RepositoryManager> load(const std::string& path)
 {
-    BT_TRY_ASSIGN(const std::string bytes, bt::readWholeFile(path));
-    if (auto err = bt::validateUtf8(bytes))
+    BT_TRY_ASSIGN(const std::optional<std::string> bytes, bt::read_file_if_exists(path, bt::RepositoryListFile));
+    if (!bytes)
+        return bt::Error::not_found();
+    if (auto err = bt::validate_utf8(*bytes))
         return bt::Error(err->message());
-    return bt::readRepositoryManagerToml(bytes);
+    return bt::read_repository_manager_toml(*bytes);
 }
 
-char** ownedStrings(const std::vector<std::string>& texts, uint64_t& count, uint64_t& capacity)
+char** owned_strings(const std::vector<std::string>& texts, uint64_t& count, uint64_t& capacity)
 {
     std::vector<char*> owned;
     owned.reserve(texts.size());
     for (const std::string& text : texts)
-        owned.push_back(bt::ffi::ownedString(text));
-    return bt::ffi::copyItems(owned, count, capacity);
+        owned.push_back(bt::ffi::owned_string(text));
+    return bt::ffi::copy_items(owned, count, capacity);
 }
 
-bt::Result<std::vector<std::string>> textArgs(const char* const* texts, size_t count, const char* label)
+bt::Result<std::vector<std::string>> text_args(const char* const* texts, size_t count, const char* label)
 {
     std::vector<std::string> out;
     out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        BT_TRY_ASSIGN(const std::string_view text, bt::ffi::strArg(texts[i], label));
+        BT_TRY_ASSIGN(const std::string_view text, bt::ffi::str_arg(texts[i], label));
         out.emplace_back(text);
     }
     return out;
 }
 
-bt::Result<bt::RepositoryManager> managerArgs(const char* const* source_dirs, size_t source_dirs_len,
+bt::Result<bt::RepositoryManager> manager_args(const char* const* source_dirs, size_t source_dirs_len,
                                               uint8_t scan_depth, const char* const* ignore, size_t ignore_len,
                                               const char* const* paths, size_t paths_len,
                                               const char* const* aliases, size_t aliases_len,
                                               const uint32_t* opened, size_t opened_len)
 {
     bt::RepositoryManager manager;
-    BT_TRY_ASSIGN(manager.sourceDirs, textArgs(source_dirs, source_dirs_len, "source_dirs ptr"));
+    BT_TRY_ASSIGN(manager.sourceDirs, text_args(source_dirs, source_dirs_len, "source_dirs ptr"));
     manager.scanDepth = scan_depth;
-    BT_TRY_ASSIGN(manager.ignore, textArgs(ignore, ignore_len, "ignore ptr"));
+    BT_TRY_ASSIGN(manager.ignore, text_args(ignore, ignore_len, "ignore ptr"));
     if (paths_len != aliases_len || paths_len != opened_len)
         return bt::Error("Repository arrays must have the same length: paths=" + std::to_string(paths_len) +
                          ", aliases=" + std::to_string(aliases_len) + ", opened=" + std::to_string(opened_len));
-    BT_TRY_ASSIGN(const std::vector<std::string> pathTexts, textArgs(paths, paths_len, "paths ptr"));
-    BT_TRY_ASSIGN(const std::vector<std::string> aliasTexts, textArgs(aliases, aliases_len, "aliases ptr"));
+    BT_TRY_ASSIGN(const std::vector<std::string> pathTexts, text_args(paths, paths_len, "paths ptr"));
+    BT_TRY_ASSIGN(const std::vector<std::string> aliasTexts, text_args(aliases, aliases_len, "aliases ptr"));
     for (size_t i = 0; i < paths_len; ++i) {
         bt::Repository repository{pathTexts[i], {}, {}};
         if (!aliasTexts[i].empty())
@@ -63,7 +65,7 @@ bt::Result<bt::RepositoryManager> managerArgs(const char* const* source_dirs, si
 
 extern "C" BtResult bt_load_repository_manager(const char* path, BtRepositoryManager* out)
 {
-    auto pathText = bt::ffi::strArg(path, "path ptr");
+    auto pathText = bt::ffi::str_arg(path, "path ptr");
     if (!pathText.ok())
         return bt::ffi::fail(pathText.error());
     const std::string file(*pathText);
@@ -74,14 +76,14 @@ extern "C" BtResult bt_load_repository_manager(const char* path, BtRepositoryMan
     std::vector<BtRepositoryEntry> entries;
     entries.reserve(manager->repositories.size());
     for (const bt::Repository& repository : manager->repositories)
-        entries.push_back({bt::ffi::ownedString(repository.path),
-                           repository.alias ? bt::ffi::ownedString(*repository.alias) : nullptr,
+        entries.push_back({bt::ffi::owned_string(repository.path),
+                           repository.alias ? bt::ffi::owned_string(*repository.alias) : nullptr,
                            repository.opened.value_or(0)});
     BtRepositoryManager record{};
-    record.source_dirs = ownedStrings(manager->sourceDirs, record.source_dirs_count, record.source_dirs_capacity);
+    record.source_dirs = owned_strings(manager->sourceDirs, record.source_dirs_count, record.source_dirs_capacity);
     record.scan_depth = manager->scanDepth;
-    record.ignore = ownedStrings(manager->ignore, record.ignore_count, record.ignore_capacity);
-    record.repositories = bt::ffi::copyItems(entries, record.repositories_count, record.repositories_capacity);
+    record.ignore = owned_strings(manager->ignore, record.ignore_count, record.ignore_capacity);
+    record.repositories = bt::ffi::copy_items(entries, record.repositories_count, record.repositories_capacity);
     *out = record;
     return bt::ffi::ok();
 }
@@ -90,15 +92,15 @@ extern "C" void bt_free_repository_manager(BtRepositoryManager* manager)
 {
     for (uint64_t i = 0; i < manager->source_dirs_count; ++i)
         std::free(manager->source_dirs[i]);
-    bt::ffi::freePart(manager->source_dirs, manager->source_dirs_capacity);
+    bt::ffi::free_part(manager->source_dirs, manager->source_dirs_capacity);
     for (uint64_t i = 0; i < manager->ignore_count; ++i)
         std::free(manager->ignore[i]);
-    bt::ffi::freePart(manager->ignore, manager->ignore_capacity);
+    bt::ffi::free_part(manager->ignore, manager->ignore_capacity);
     for (uint64_t i = 0; i < manager->repositories_count; ++i) {
         std::free(manager->repositories[i].path);
         std::free(manager->repositories[i].alias);
     }
-    bt::ffi::freePart(manager->repositories, manager->repositories_capacity);
+    bt::ffi::free_part(manager->repositories, manager->repositories_capacity);
 }
 
 extern "C" BtResult bt_save_repository_manager(const char* path, const char* const* source_dirs,
@@ -107,15 +109,15 @@ extern "C" BtResult bt_save_repository_manager(const char* path, const char* con
                                                const char* const* aliases, size_t aliases_len,
                                                const uint32_t* opened, size_t opened_len)
 {
-    auto pathText = bt::ffi::strArg(path, "path ptr");
+    auto pathText = bt::ffi::str_arg(path, "path ptr");
     if (!pathText.ok())
         return bt::ffi::fail(pathText.error());
     const std::string file(*pathText);
-    auto manager = managerArgs(source_dirs, source_dirs_len, scan_depth, ignore, ignore_len, paths, paths_len,
+    auto manager = manager_args(source_dirs, source_dirs_len, scan_depth, ignore, ignore_len, paths, paths_len,
                                aliases, aliases_len, opened, opened_len);
     if (!manager.ok())
         return bt::ffi::fail(manager.error());
-    const std::string text = bt::writeRepositoryManagerToml(*manager);
+    const std::string text = bt::write_repository_manager_toml(*manager);
     return bt::ffi::status(
-        bt::writeFileAtomically(file, text).context("save repository manager to '" + file + "'"));
+        bt::write_file_atomically(file, text).context("save repository manager to '" + file + "'"));
 }

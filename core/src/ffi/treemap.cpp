@@ -9,12 +9,12 @@ extern "C" BtResult bt_layout_treemap(const uint64_t* weights, size_t count, BtA
         items[i].index = i;
         items[i].value = double(weights[i]);
     }
-    bt::sortTreemapItems(items);
+    bt::sort_treemap_items(items);
     bt::squarify(items, {x, y, width, height});
     std::vector<BtTreemapRect> rects;
     rects.reserve(count);
     for (const bt::TreemapItem& item : items)
         rects.push_back({item.index, item.rect.x, item.rect.y, item.rect.width, item.rect.height});
-    *out = bt::ffi::makeArray(rects);
+    *out = bt::ffi::make_array(rects);
     return bt::ffi::ok();
 }

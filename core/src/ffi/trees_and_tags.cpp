@@ -6,31 +6,31 @@
 
 namespace {
 
-bt::Result<bt::ObjectDb> openDb(const char* gitDirPath)
+bt::Result<bt::ObjectDb> open_db(const char* gitDirPath)
 {
-    BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::strArg(gitDirPath, "git_dir_path ptr"));
+    BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::str_arg(gitDirPath, "git_dir_path ptr"));
     return bt::ObjectDb::open(std::string(gitDir), false).context("open object db at '" + std::string(gitDir) + "'");
 }
 
 // Names and messages cannot carry a NUL through a C string: they end at the first one.
-std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view until_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 } // namespace
 
 extern "C" BtResult bt_get_tree_items(const char* git_dir_path, const BtOid* oid, BtTreeItems* out)
 {
     auto items = [&]() -> bt::Result<std::vector<bt::TreeItem>> {
-        BT_TRY_ASSIGN(bt::ObjectDb db, openDb(git_dir_path));
+        BT_TRY_ASSIGN(bt::ObjectDb db, open_db(git_dir_path));
         bt::Inflater inflater;
-        return bt::list_tree(db, inflater, bt::oidFromBt(*oid));
+        return bt::list_tree(db, inflater, bt::oid_from_bt(*oid));
     }();
     if (!items.ok())
         return bt::ffi::fail(items.error());
     std::vector<BtTreeItem> records;
     records.reserve(items->size());
     for (const bt::TreeItem& item : *items)
-        records.push_back(BtTreeItem{uint16_t(item.mode), bt::ffi::ownedString(item.name), bt::oidToBt(item.id)});
-    out->items = bt::ffi::copyItems(records, out->count, out->capacity);
+        records.push_back(BtTreeItem{uint16_t(item.mode), bt::ffi::owned_string(item.name), bt::oid_to_bt(item.id)});
+    out->items = bt::ffi::copy_items(records, out->count, out->capacity);
     return bt::ffi::ok();
 }
 
@@ -38,24 +38,24 @@ extern "C" void bt_free_tree_items(BtTreeItems* items)
 {
     for (uint64_t i = 0; i < items->count; ++i)
         std::free(items->items[i].name);
-    bt::ffi::freePart(items->items, items->capacity);
+    bt::ffi::free_part(items->items, items->capacity);
 }
 
 extern "C" BtResult bt_get_tag(const char* git_dir_path, const BtOid* oid, BtTag* out)
 {
     auto tag = [&]() -> bt::Result<bt::AnnotatedTag> {
-        BT_TRY_ASSIGN(bt::ObjectDb db, openDb(git_dir_path));
+        BT_TRY_ASSIGN(bt::ObjectDb db, open_db(git_dir_path));
         bt::Inflater inflater;
-        return bt::read_annotated_tag(db, inflater, bt::oidFromBt(*oid));
+        return bt::read_annotated_tag(db, inflater, bt::oid_from_bt(*oid));
     }();
     if (!tag.ok())
         return bt::ffi::fail(tag.error());
-    out->oid = bt::oidToBt(tag->target);
-    out->tagger_name = bt::ffi::ownedString(untilNul(tag->tagger_name));
-    out->tagger_email = bt::ffi::ownedString(untilNul(tag->tagger_email));
+    out->oid = bt::oid_to_bt(tag->target);
+    out->tagger_name = bt::ffi::owned_string(until_nul(tag->tagger_name));
+    out->tagger_email = bt::ffi::owned_string(until_nul(tag->tagger_email));
     out->tagger_time = int64_t(tag->tagger_time);
-    out->name = bt::ffi::ownedString(untilNul(tag->name));
-    out->message = bt::ffi::ownedString(untilNul(tag->message));
+    out->name = bt::ffi::owned_string(until_nul(tag->name));
+    out->message = bt::ffi::owned_string(until_nul(tag->message));
     return bt::ffi::ok();
 }
 

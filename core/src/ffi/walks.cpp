@@ -18,41 +18,41 @@ struct WalkRepo {
     bt::ObjectDb db;
 };
 
-Result<WalkRepo> openWalkRepo(const char* gitDirPath)
+Result<WalkRepo> open_walk_repo(const char* gitDirPath)
 {
-    BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::strArg(gitDirPath, "git_dir_path ptr"));
+    BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::str_arg(gitDirPath, "git_dir_path ptr"));
     std::string path(gitDir);
     BT_TRY_ASSIGN(bt::ObjectDb db, bt::ObjectDb::open(path, true).context("open object db '" + path + "'"));
     return WalkRepo{std::move(path), std::move(db)};
 }
 
-BtResult writeRevisions(const Result<bt::RevisionList>& list, BtRevisions* out)
+BtResult write_revisions(const Result<bt::RevisionList>& list, BtRevisions* out)
 {
     if (!list.ok())
         return bt::ffi::fail(list.error());
     // Converted straight into the C array: a whole history's ids are tens of megabytes.
     if (list->oids.empty()) {
-        out->oids = bt::ffi::copyItems(std::vector<BtOid>(), out->oid_count, out->oid_capacity);
+        out->oids = bt::ffi::copy_items(std::vector<BtOid>(), out->oid_count, out->oid_capacity);
     } else {
         auto* oids = static_cast<BtOid*>(std::malloc(sizeof(BtOid) * list->oids.size()));
         if (!oids)
             throw std::bad_alloc();
         for (size_t i = 0; i < list->oids.size(); ++i)
-            oids[i] = bt::oidToBt(list->oids[i]);
+            oids[i] = bt::oid_to_bt(list->oids[i]);
         out->oids = oids;
         out->oid_count = out->oid_capacity = list->oids.size();
     }
-    out->offsets = bt::ffi::copyItems(list->offsets, out->offset_count, out->offset_capacity);
+    out->offsets = bt::ffi::copy_items(list->offsets, out->offset_count, out->offset_capacity);
     return bt::ffi::ok();
 }
 
 // Runs a walk over the repository with the caller's commit-info cache.
 template <class F>
-auto withSource(const char* gitDirPath, const BtCommitGraphCache* cache, F&& walk)
+auto with_source(const char* gitDirPath, const BtCommitGraphCache* cache, F&& walk)
     -> decltype(walk(std::declval<bt::CommitSource&>(), std::string()))
 {
-    BT_TRY_ASSIGN(WalkRepo repo, openWalkRepo(gitDirPath));
-    bt::DbCommitSource source(repo.db, bt::ffi::commitInfoCache(cache));
+    BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(gitDirPath));
+    bt::DbCommitSource source(repo.db, bt::ffi::commit_info_cache(cache));
     return walk(source, repo.gitDir);
 }
 
@@ -61,13 +61,13 @@ auto withSource(const char* gitDirPath, const BtCommitGraphCache* cache, F&& wal
 extern "C" BtResult bt_get_committer_times(const char* git_dir_path, const BtOid* oids, uint64_t oid_count,
                                            const BtCommitGraphCache* cache, BtArray* out)
 {
-    const auto ids = bt::ffi::oidsFromBt(oids, oid_count);
-    auto times = withSource(git_dir_path, cache, [&](bt::CommitSource& source, const std::string&) {
+    const auto ids = bt::ffi::oids_from_bt(oids, oid_count);
+    auto times = with_source(git_dir_path, cache, [&](bt::CommitSource& source, const std::string&) {
         return bt::get_committer_times(source, ids);
     });
     if (!times.ok())
         return bt::ffi::fail(times.error());
-    *out = bt::ffi::makeArray(*times);
+    *out = bt::ffi::make_array(*times);
     return bt::ffi::ok();
 }
 
@@ -77,13 +77,13 @@ extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* star
                                      const BtCancellationToken* token, BtRevisions* out)
 {
     bt::RevisionQuery query;
-    query.starts = bt::ffi::oidsFromBt(starts, start_count);
+    query.starts = bt::ffi::oids_from_bt(starts, start_count);
     query.dateOrder = date_order;
     query.pageSize = page_size;
     query.pageCount = page_count;
-    query.required = bt::ffi::oidsFromBt(required, required_count);
-    query.canceled = [token] { return bt::ffi::isCanceled(token); };
-    return writeRevisions(withSource(git_dir_path, cache,
+    query.required = bt::ffi::oids_from_bt(required, required_count);
+    query.canceled = [token] { return bt::ffi::is_canceled(token); };
+    return write_revisions(with_source(git_dir_path, cache,
                                      [&](bt::CommitSource& source, const std::string& gitDir) {
                                          return bt::get_revisions(source, gitDir, query);
                                      }),
@@ -93,8 +93,8 @@ extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* star
 extern "C" BtResult bt_get_revisions_of_commit(const char* git_dir_path, const BtOid* commit,
                                                const BtCommitGraphCache* cache, BtRevisions* out)
 {
-    const bt::Oid id = bt::oidFromBt(*commit);
-    return writeRevisions(withSource(git_dir_path, cache,
+    const bt::Oid id = bt::oid_from_bt(*commit);
+    return write_revisions(with_source(git_dir_path, cache,
                                      [&](bt::CommitSource& source, const std::string& gitDir) {
                                          return bt::get_revisions_of_commit(source, gitDir, id);
                                      }),
@@ -104,9 +104,9 @@ extern "C" BtResult bt_get_revisions_of_commit(const char* git_dir_path, const B
 extern "C" BtResult bt_get_revisions_range(const char* git_dir_path, const BtOid* first, const BtOid* second,
                                            const BtCommitGraphCache* cache, BtRevisions* out)
 {
-    const bt::Oid a = bt::oidFromBt(*first);
-    const bt::Oid b = bt::oidFromBt(*second);
-    return writeRevisions(withSource(git_dir_path, cache,
+    const bt::Oid a = bt::oid_from_bt(*first);
+    const bt::Oid b = bt::oid_from_bt(*second);
+    return write_revisions(with_source(git_dir_path, cache,
                                      [&](bt::CommitSource& source, const std::string& gitDir) {
                                          return bt::get_revisions_range(source, gitDir, a, b);
                                      }),
@@ -115,23 +115,23 @@ extern "C" BtResult bt_get_revisions_range(const char* git_dir_path, const BtOid
 
 extern "C" void bt_free_revisions(BtRevisions* revisions)
 {
-    bt::ffi::freePart(revisions->oids, revisions->oid_capacity);
-    bt::ffi::freePart(revisions->offsets, revisions->offset_capacity);
+    bt::ffi::free_part(revisions->oids, revisions->oid_capacity);
+    bt::ffi::free_part(revisions->offsets, revisions->offset_capacity);
 }
 
 extern "C" BtResult bt_find_revision(const char* git_dir_path, const BtOid* preferred, const BtOid* heads,
                                      uint64_t head_count, const BtOid* target, const BtCommitGraphCache* cache,
                                      BtOid* out)
 {
-    const bt::Oid preferredId = bt::oidFromBt(*preferred);
-    const bt::Oid targetId = bt::oidFromBt(*target);
-    const auto headIds = bt::ffi::oidsFromBt(heads, head_count);
-    auto found = withSource(git_dir_path, cache, [&](bt::CommitSource& source, const std::string& gitDir) {
+    const bt::Oid preferredId = bt::oid_from_bt(*preferred);
+    const bt::Oid targetId = bt::oid_from_bt(*target);
+    const auto headIds = bt::ffi::oids_from_bt(heads, head_count);
+    auto found = with_source(git_dir_path, cache, [&](bt::CommitSource& source, const std::string& gitDir) {
         return bt::find_revision(source, gitDir, preferredId, headIds, targetId);
     });
     if (!found.ok())
         return bt::ffi::fail(found.error());
-    *out = bt::oidToBt(*found);
+    *out = bt::oid_to_bt(*found);
     return bt::ffi::ok();
 }
 
@@ -141,9 +141,9 @@ extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const B
     std::vector<std::pair<bt::Oid, bt::Oid>> idPairs;
     idPairs.reserve(pair_count);
     for (uint64_t i = 0; i < pair_count; ++i)
-        idPairs.emplace_back(bt::oidFromBt(pairs[i].first), bt::oidFromBt(pairs[i].second));
+        idPairs.emplace_back(bt::oid_from_bt(pairs[i].left), bt::oid_from_bt(pairs[i].right));
     auto counts = [&]() -> Result<std::vector<bt::CountPair>> {
-        BT_TRY_ASSIGN(WalkRepo repo, openWalkRepo(git_dir_path));
+        BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(git_dir_path));
         // The call has no cache handle: its lookups live as long as the call.
         auto cache = std::make_shared<bt::CommitInfoCache>("bt_get_behind_ahead_counts '" + repo.gitDir + "'");
         bt::DbCommitSource source(repo.db, cache);
@@ -152,6 +152,6 @@ extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const B
     if (!counts.ok())
         return bt::ffi::fail(counts.error());
     static_assert(sizeof(bt::CountPair) == 8);
-    *out = bt::ffi::makeArray(*counts);
+    *out = bt::ffi::make_array(*counts);
     return bt::ffi::ok();
 }

@@ -7,17 +7,17 @@
 
 namespace bt {
 
-std::string MarkdownRenderer::toHtml(std::string_view markdown)
+std::string MarkdownRenderer::to_html(std::string_view markdown)
 {
     std::string html;
     md_html(
         markdown.data(), MD_SIZE(markdown.size()),
         [](const MD_CHAR* text, MD_SIZE size, void* userdata) { static_cast<std::string*>(userdata)->append(text, size); },
         &html, MD_DIALECT_COMMONMARK | MD_FLAG_NOHTML, 0);
-    return neutralizeDangerousLinks(html);
+    return neutralize_dangerous_links(html);
 }
 
-bool MarkdownRenderer::isDangerous(std::string_view url)
+bool MarkdownRenderer::is_dangerous(std::string_view url)
 {
     std::string scheme;
     size_t i = 0;
@@ -34,7 +34,7 @@ bool MarkdownRenderer::isDangerous(std::string_view url)
 
 // Raw HTML is escaped, so every such attribute in the output was written by the renderer and
 // its value runs to the next double quote.
-std::string MarkdownRenderer::neutralizeDangerousLinks(const std::string& html)
+std::string MarkdownRenderer::neutralize_dangerous_links(const std::string& html)
 {
     static constexpr std::array<std::string_view, 2> attributes = {"<a href=\"", "<img src=\""};
     std::string out;
@@ -57,7 +57,7 @@ std::string MarkdownRenderer::neutralizeDangerousLinks(const std::string& html)
             break;
         out.append(html, pos, valueStart - pos);
         const std::string_view url = std::string_view(html).substr(valueStart, valueEnd - valueStart);
-        if (!isDangerous(url))
+        if (!is_dangerous(url))
             out += url;
         pos = valueEnd;
     }

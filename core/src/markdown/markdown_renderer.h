@@ -10,11 +10,11 @@ namespace bt {
 // empty destination.
 class MarkdownRenderer {
 public:
-    static std::string toHtml(std::string_view markdown);
+    static std::string to_html(std::string_view markdown);
 
 private:
-    static std::string neutralizeDangerousLinks(const std::string& html);
-    static bool isDangerous(std::string_view url);
+    static std::string neutralize_dangerous_links(const std::string& html);
+    static bool is_dangerous(std::string_view url);
 };
 
 } // namespace bt

@@ -2,22 +2,19 @@
 
 #include "object_db/mapped_file.h"
 #include "utils/text.h"
-
-
-#include <sys/stat.h>
+#include "utils/whole_file.h"
 
 namespace bt {
 
 Result<std::optional<std::vector<std::string>>> read_alternates_file(const std::string& objectsDir)
 {
-    const std::string path = joinPath(objectsDir, "info/alternates");
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return std::optional<std::vector<std::string>>();
-    auto file = read_whole_file(path);
+    const std::string path = join_path(objectsDir, "info/alternates");
+    auto file = read_file_if_exists(path, AlternatesFile);
     if (!file.ok())
         return std::move(file).error().context("read alternates in '" + objectsDir + "'");
-    const std::string text = file->value_or(std::string());
+    if (!*file)
+        return std::optional<std::vector<std::string>>();
+    const std::string& text = **file;
 
     std::vector<std::string> dirs;
     size_t start = 0;
@@ -27,12 +24,12 @@ Result<std::optional<std::vector<std::string>>> read_alternates_file(const std::
             nl = text.size();
         const std::string_view raw(text.data() + start, nl - start);
         start = nl + 1;
-        if (auto err = validateUtf8(raw))
+        if (auto err = validate_utf8(raw))
             return Error(err->message()).context("read alternates in '" + objectsDir + "'");
-        const std::string_view line = trimTrailingUnicodeWhitespace(raw);
+        const std::string_view line = trim_trailing_unicode_whitespace(raw);
         if (line.empty() || line.front() == '#')
             continue;
-        dirs.push_back(line.front() == '/' ? std::string(line) : joinPath(objectsDir, line));
+        dirs.push_back(line.front() == '/' ? std::string(line) : join_path(objectsDir, line));
     }
     return std::optional<std::vector<std::string>>(std::move(dirs));
 }

@@ -11,13 +11,13 @@ namespace {
 
 inline unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-locale_t utf8Locale()
+locale_t utf8_locale()
 {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
     return locale;
 }
 
-void appendUtf8(std::string& out, char32_t c)
+void append_utf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
         out += char(c);
@@ -44,7 +44,7 @@ AsciiCaseMatcher::AsciiCaseMatcher(std::string_view pattern) : pattern_(pattern)
         c = char(fold(static_cast<unsigned char>(c)));
 }
 
-bool AsciiCaseMatcher::isMatch(std::string_view text) const
+bool AsciiCaseMatcher::is_match(std::string_view text) const
 {
     const size_t n = pattern_.size();
     if (n == 0)
@@ -68,7 +68,7 @@ bool AsciiCaseMatcher::isMatch(std::string_view text) const
 
 std::string unicode_lowercase(std::string_view utf8)
 {
-    const locale_t locale = utf8Locale();
+    const locale_t locale = utf8_locale();
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
@@ -83,7 +83,7 @@ std::string unicode_lowercase(std::string_view utf8)
         for (int k = 1; k < len && i + k < utf8.size(); ++k)
             c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += len;
-        appendUtf8(out, locale ? char32_t(towlower_l(wint_t(c), locale)) : c);
+        append_utf8(out, locale ? char32_t(towlower_l(wint_t(c), locale)) : c);
     }
     return out;
 }

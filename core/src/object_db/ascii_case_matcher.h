@@ -9,7 +9,7 @@ namespace bt {
 class AsciiCaseMatcher {
 public:
     explicit AsciiCaseMatcher(std::string_view pattern);
-    bool isMatch(std::string_view text) const;
+    bool is_match(std::string_view text) const;
 
 private:
     std::string pattern_; // ASCII letters folded to lower case

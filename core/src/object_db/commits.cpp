@@ -14,23 +14,23 @@ namespace bt {
 namespace {
 
 // One inflater per pool worker: the pool never runs two pieces on one worker at once.
-std::vector<std::unique_ptr<Inflater>> workerInflaters()
+std::vector<std::unique_ptr<Inflater>> worker_inflaters()
 {
-    std::vector<std::unique_ptr<Inflater>> out(WorkPool::shared().threadCount());
+    std::vector<std::unique_ptr<Inflater>> out(WorkPool::shared().thread_count());
     for (auto& inflater : out)
         inflater = std::make_unique<Inflater>();
     return out;
 }
 
-Result<std::string> readCommitText(const ObjectDb& db, Inflater& inflater, const Oid& id)
+Result<std::string> read_commit_text(const ObjectDb& db, Inflater& inflater, const Oid& id)
 {
     BT_TRY_ASSIGN(std::optional<std::string> text, db.read_commit(id, inflater));
     if (!text)
-        return Error("find object " + formatOidHex(id));
+        return Error("find object " + format_oid_hex(id));
     return std::move(*text);
 }
 
-bool isAsciiWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool is_ascii_whitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // The author line and where the message starts. The two readers report failures in their own
 // words, so the texts of the three steps that can fail come from the caller.
@@ -51,7 +51,7 @@ constexpr CommitHeaderTexts headerTexts{"find tree header", "parse 'author' sign
 constexpr CommitHeaderTexts searchTexts{"skip 'tree' header", "parse 'author' header",
                                         "skip commit message separator"};
 
-Result<CommitHeader> parseCommitHeader(std::string_view text, const CommitHeaderTexts& texts)
+Result<CommitHeader> parse_commit_header(std::string_view text, const CommitHeaderTexts& texts)
 {
     ParseCursor cursor(text);
     BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
@@ -80,9 +80,9 @@ Result<CommitHeader> parseCommitHeader(std::string_view text, const CommitHeader
 }
 
 // Text that is not UTF-8 is read as Windows-1252.
-bool matchesDecoded(const AsciiCaseMatcher& matcher, std::string_view bytes)
+bool matches_decoded(const AsciiCaseMatcher& matcher, std::string_view bytes)
 {
-    return isUtf8(bytes) ? matcher.isMatch(bytes) : matcher.isMatch(decodeWindows1252(bytes));
+    return is_utf8(bytes) ? matcher.is_match(bytes) : matcher.is_match(decode_windows1252(bytes));
 }
 
 } // namespace
@@ -90,24 +90,24 @@ bool matchesDecoded(const AsciiCaseMatcher& matcher, std::string_view bytes)
 Result<std::vector<RevisionHeaderRecord>> read_revision_headers(const ObjectDb& db, const std::vector<Oid>& ids,
                                                                 IdentityCache& identities)
 {
-    auto inflaters = workerInflaters();
+    auto inflaters = worker_inflaters();
     std::mutex identitiesMutex;
-    return orderedParallelMap<RevisionHeaderRecord>(
+    return ordered_parallel_map<RevisionHeaderRecord>(
         ids.size(), [&](size_t worker, size_t i) -> Result<RevisionHeaderRecord> {
-            BT_TRY_ASSIGN(std::string text, readCommitText(db, *inflaters[worker], ids[i]));
-            auto header = parseCommitHeader(text, headerTexts);
+            BT_TRY_ASSIGN(std::string text, read_commit_text(db, *inflaters[worker], ids[i]));
+            auto header = parse_commit_header(text, headerTexts);
             if (!header.ok())
-                return std::move(header).error().context("parse " + formatOidHex(ids[i]) + " commit header");
+                return std::move(header).error().context("parse " + format_oid_hex(ids[i]) + " commit header");
             const std::string_view message = std::string_view(text).substr(header->messageStart);
             const size_t end = subject_end(message);
             RevisionHeaderRecord record;
-            record.subject = make_subject(decodeText(message.substr(0, end)));
+            record.subject = make_subject(decode_text(message.substr(0, end)));
             size_t pos = end;
-            while (pos < message.size() && isAsciiWhitespace(static_cast<unsigned char>(message[pos])))
+            while (pos < message.size() && is_ascii_whitespace(static_cast<unsigned char>(message[pos])))
                 ++pos;
             record.hasBody = pos < message.size();
             record.authorTime = header->authorTime;
-            const std::string identity = decodeText(header->identity);
+            const std::string identity = decode_text(header->identity);
             std::lock_guard lock(identitiesMutex);
             record.author = identities.get_or_insert(identity);
             return record;
@@ -117,25 +117,25 @@ Result<std::vector<RevisionHeaderRecord>> read_revision_headers(const ObjectDb& 
 Result<std::vector<Oid>> search_commits(const ObjectDb& db, const std::vector<Oid>& ids, const CommitSearch& search)
 {
     const AsciiCaseMatcher matcher(unicode_lowercase(search.query));
-    auto inflaters = workerInflaters();
+    auto inflaters = worker_inflaters();
     std::vector<std::string> hexSlots(inflaters.size());
-    auto kept = orderedParallelFilter(ids.size(), [&](size_t worker, size_t i) -> Result<bool> {
+    auto kept = ordered_parallel_filter(ids.size(), [&](size_t worker, size_t i) -> Result<bool> {
         if (search.canceled && search.canceled())
             return Error::canceled();
         const Oid& id = ids[i];
         if (!search.knownMatches.empty() && search.knownMatches.count(id))
             return true;
         std::string& hex = hexSlots[worker];
-        hex = formatOidHex(id);
-        if (matcher.isMatch(hex))
+        hex = format_oid_hex(id);
+        if (matcher.is_match(hex))
             return true;
-        BT_TRY_ASSIGN(std::string text, readCommitText(db, *inflaters[worker], id));
-        auto parts = parseCommitHeader(text, searchTexts);
+        BT_TRY_ASSIGN(std::string text, read_commit_text(db, *inflaters[worker], id));
+        auto parts = parse_commit_header(text, searchTexts);
         if (!parts.ok())
             return std::move(parts).error().context("search in commit " + hex);
-        if (matchesDecoded(matcher, parts->identity))
+        if (matches_decoded(matcher, parts->identity))
             return true;
-        return matchesDecoded(matcher, std::string_view(text).substr(parts->messageStart));
+        return matches_decoded(matcher, std::string_view(text).substr(parts->messageStart));
     });
     if (!kept.ok())
         return std::move(kept).error().context("search commits").context("search commits for '" + search.query + "'");

@@ -6,7 +6,7 @@
 namespace bt {
 namespace {
 
-bool readVarint(std::string_view bytes, size_t& pos, uint64_t& value)
+bool read_varint(std::string_view bytes, size_t& pos, uint64_t& value)
 {
     value = 0;
     for (unsigned shift = 0; pos < bytes.size(); shift += 7) {
@@ -27,11 +27,11 @@ struct DeltaHeader {
 };
 
 // The two sizes at the start of an inflated delta.
-Result<DeltaHeader> readHeader(std::string_view delta)
+Result<DeltaHeader> read_header(std::string_view delta)
 {
     DeltaHeader header;
     size_t pos = 0;
-    if (!readVarint(delta, pos, header.base_size) || !readVarint(delta, pos, header.result_size))
+    if (!read_varint(delta, pos, header.base_size) || !read_varint(delta, pos, header.result_size))
         return Error("Cannot read the sizes at the start of a delta");
     header.instructions = pos;
     return header;
@@ -43,7 +43,7 @@ struct Copy {
 };
 
 // Decodes the copy instruction whose opcode is at pos - 1.
-Result<Copy> readCopy(std::string_view delta, size_t& pos, uint8_t op)
+Result<Copy> read_copy(std::string_view delta, size_t& pos, uint8_t op)
 {
     Copy copy;
     for (unsigned i = 0; i < 4; ++i) {
@@ -72,7 +72,7 @@ Result<uint64_t> run(std::string_view base, std::string_view delta, size_t pos, 
     while (pos < delta.size()) {
         const uint8_t op = uint8_t(delta[pos++]);
         if (op & 0x80) {
-            BT_TRY_ASSIGN(Copy copy, readCopy(delta, pos, op));
+            BT_TRY_ASSIGN(Copy copy, read_copy(delta, pos, op));
             if (copy.offset > base.size() || copy.size > base.size() - copy.offset)
                 return Error("Delta copies " + std::to_string(copy.size) + " bytes from offset " +
                              std::to_string(copy.offset) + " of a base of " + std::to_string(base.size()) + " bytes");
@@ -97,7 +97,7 @@ Result<uint64_t> run(std::string_view base, std::string_view delta, size_t pos, 
 
 Result<std::string> apply_delta(std::string_view base, std::string_view delta)
 {
-    BT_TRY_ASSIGN(DeltaHeader header, readHeader(delta));
+    BT_TRY_ASSIGN(DeltaHeader header, read_header(delta));
     if (header.base_size != base.size())
         return Error("Expected base object size doesn't match actual object size");
     BT_TRY_ASSIGN(uint64_t size, run(base, delta, header.instructions, nullptr));

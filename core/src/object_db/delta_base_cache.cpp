@@ -2,7 +2,7 @@
 
 namespace bt {
 
-size_t DeltaBaseCache::slotOf(uint64_t pack, uint64_t offset)
+size_t DeltaBaseCache::slot_of(uint64_t pack, uint64_t offset)
 {
     uint64_t h = offset * 0x9E3779B97F4A7C15ull ^ pack * 0xC2B2AE3D27D4EB4Full;
     return size_t(h >> 54) % SlotCount;
@@ -10,7 +10,7 @@ size_t DeltaBaseCache::slotOf(uint64_t pack, uint64_t offset)
 
 const Object* DeltaBaseCache::find(uint64_t pack, uint64_t offset) const
 {
-    const Slot& slot = slots_[slotOf(pack, offset)];
+    const Slot& slot = slots_[slot_of(pack, offset)];
     if (slot.object && slot.pack == pack && slot.offset == offset)
         return slot.object.get();
     return nullptr;
@@ -20,7 +20,7 @@ void DeltaBaseCache::insert(uint64_t pack, uint64_t offset, const Object& object
 {
     if (object.data.size() > MaxEntry)
         return;
-    Slot& slot = slots_[slotOf(pack, offset)];
+    Slot& slot = slots_[slot_of(pack, offset)];
     if (slot.object)
         bytes_ -= slot.object->data.size();
     if (bytes_ + object.data.size() > ByteLimit) {

@@ -27,7 +27,7 @@ private:
         uint64_t offset = 0;
         std::unique_ptr<Object> object;
     };
-    static size_t slotOf(uint64_t pack, uint64_t offset);
+    static size_t slot_of(uint64_t pack, uint64_t offset);
 
     std::array<Slot, SlotCount> slots_{};
     size_t bytes_ = 0;

@@ -4,7 +4,7 @@
 
 namespace bt {
 
-size_t IdentityCache::newSeed()
+size_t IdentityCache::new_seed()
 {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     return size_t(rng());

@@ -37,9 +37,9 @@ private:
 
     Mailmap mailmap_;
     std::vector<std::pair<std::string, std::string>> identities_;
-    std::unordered_map<std::string, size_t, SeededHash, std::equal_to<>> index_{16, SeededHash{newSeed()}};
+    std::unordered_map<std::string, size_t, SeededHash, std::equal_to<>> index_{16, SeededHash{new_seed()}};
 
-    static size_t newSeed();
+    static size_t new_seed();
 };
 
 } // namespace bt

@@ -1,6 +1,7 @@
 #include "object_db/loose_object.h"
 
 #include "object_db/mapped_file.h"
+#include "utils/whole_file.h"
 
 #include <cstring>
 #include <new>
@@ -17,7 +18,7 @@ struct Header {
     uint64_t size;
 };
 
-Result<Header> parseHeader(std::string_view header)
+Result<Header> parse_header(std::string_view header)
 {
     const size_t blank = header.find(' ');
     BT_TRY_ASSIGN(ObjectKind kind, parse_object_kind(header.substr(0, blank)));
@@ -42,9 +43,9 @@ Result<Header> parseHeader(std::string_view header)
 
 Result<std::optional<Object>> read_loose_object(std::string_view objectsDir, const Oid& id, Inflater& inflater)
 {
-    const std::string hex = formatOidHex(id);
-    const std::string path = joinPath(objectsDir, hex.substr(0, 2) + "/" + hex.substr(2));
-    BT_TRY_ASSIGN(std::optional<std::string> file, read_whole_file(path));
+    const std::string hex = format_oid_hex(id);
+    const std::string path = join_path(objectsDir, hex.substr(0, 2) + "/" + hex.substr(2));
+    BT_TRY_ASSIGN(std::optional<std::string> file, read_file_if_exists(path, LooseObjectFile));
     if (!file)
         return std::optional<Object>();
     const std::string_view input(*file);
@@ -59,7 +60,7 @@ Result<std::optional<Object>> read_loose_object(std::string_view objectsDir, con
             return Error("Condition failed: `status != Status::BufError` (BufError vs BufError)");
         if (nul == std::string_view::npos)
             return Error("find index of \\0");
-        return parseHeader(produced.substr(0, nul));
+        return parse_header(produced.substr(0, nul));
     }();
     if (!decoded.ok())
         return std::move(decoded).error().context("decode loose object header in " + path);

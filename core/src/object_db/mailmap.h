@@ -30,7 +30,7 @@ public:
     Mailmap() = default;
     // A text that is not valid UTF-8 in any field gives an empty mailmap.
     static Mailmap parse(std::string_view text);
-    // A missing or unreadable file gives an empty mailmap.
+    // A missing, unreadable or oversized file, or one that is not a regular file, gives an empty mailmap.
     static Mailmap read(const std::string& path);
 
     // The (name, email) to show for a commit's name and address.
@@ -39,8 +39,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
-    void addEntry(Entry entry);
-    void addAlias(const std::string& email, Alias alias);
+    void add_entry(Entry entry);
+    void add_alias(const std::string& email, Alias alias);
     std::vector<Entry>::const_iterator find(std::string_view email) const;
 
     std::vector<Entry> entries_;

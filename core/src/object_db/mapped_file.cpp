@@ -11,12 +11,7 @@
 
 namespace bt {
 
-std::string systemError(int errorNumber)
-{
-    return std::string(std::strerror(errorNumber)) + " (os error " + std::to_string(errorNumber) + ")";
-}
-
-std::string joinPath(std::string_view dir, std::string_view name)
+std::string join_path(std::string_view dir, std::string_view name)
 {
     std::string out(dir);
     if (!out.empty() && out.back() != '/')
@@ -29,12 +24,12 @@ Result<MappedFile> MappedFile::open(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Error(systemError(errno)).context("open '" + path + "'");
+        return Error(system_error(errno)).context("open '" + path + "'");
     struct stat st;
     if (fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        return Error(systemError(err)).context("read metadata");
+        return Error(system_error(err)).context("read metadata");
     }
     MappedFile file;
     file.size_ = size_t(st.st_size);
@@ -44,7 +39,7 @@ Result<MappedFile> MappedFile::open(const std::string& path)
         if (map == MAP_FAILED) {
             const int err = errno;
             ::close(fd);
-            return Error(systemError(err)).context("mmap '" + path + "'");
+            return Error(system_error(err)).context("mmap '" + path + "'");
         }
         file.data_ = static_cast<const char*>(map);
         file.mapped_ = true;
@@ -86,36 +81,6 @@ MappedFile::~MappedFile()
 {
     if (mapped_)
         munmap(const_cast<char*>(data_), size_);
-}
-
-Result<std::optional<std::string>> read_whole_file(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::optional<std::string>();
-        return Error(systemError(errno));
-    }
-    std::string bytes;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(size_t(st.st_size));
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int err = errno;
-            ::close(fd);
-            return Error(systemError(err)).context("read to end '" + path + "'");
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, size_t(got));
-    }
-    ::close(fd);
-    return std::optional<std::string>(std::move(bytes));
 }
 
 } // namespace bt

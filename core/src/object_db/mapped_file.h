@@ -37,20 +37,14 @@ private:
     timespec modified_{};
 };
 
-inline uint32_t readBe32(const uint8_t* p)
+inline uint32_t read_be32(const uint8_t* p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-inline uint64_t readBe64(const uint8_t* p) { return uint64_t(readBe32(p)) << 32 | readBe32(p + 4); }
+inline uint64_t read_be64(const uint8_t* p) { return uint64_t(read_be32(p)) << 32 | read_be32(p + 4); }
 
 // "<dir>/<name>", the slash left out when `dir` already ends with one.
-std::string joinPath(std::string_view dir, std::string_view name);
-
-// The whole file; none when it does not exist. A read failure: "read to end '<path>'".
-Result<std::optional<std::string>> read_whole_file(const std::string& path);
-
-// The system's message for errno.
-std::string systemError(int errorNumber);
+std::string join_path(std::string_view dir, std::string_view name);
 
 } // namespace bt

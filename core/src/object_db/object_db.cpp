@@ -1,9 +1,11 @@
 #include "object_db/object_db.h"
 
+#include "config/git_config_parser.h"
 #include "object_db/alternates.h"
 #include "object_db/loose_object.h"
 #include "object_db/object/parsing.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,59 +27,29 @@ std::string lower(std::string_view text)
     return out;
 }
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Ids here are SHA-1 only: a repository in another object format is refused rather than misread.
-Status checkObjectFormat(const std::string& gitDir)
+Status check_object_format(const std::string& gitDir)
 {
-    BT_TRY_ASSIGN(auto config, read_whole_file(joinPath(gitDir, "config")));
-    if (!config)
+    const std::string path = join_path(gitDir, "config");
+    BT_TRY_ASSIGN(auto text, read_file_if_exists(path, ConfigFile));
+    if (!text)
         return success();
-    std::string section;
-    size_t start = 0;
-    while (start < config->size()) {
-        size_t nl = config->find('\n', start);
-        if (nl == std::string::npos)
-            nl = config->size();
-        std::string_view line = trim(std::string_view(*config).substr(start, nl - start));
-        start = nl + 1;
-        if (line.empty() || line.front() == '#' || line.front() == ';')
+    BT_TRY_ASSIGN(auto sections, GitConfigParser::parse(*text, true).context("parse '" + path + "'"));
+    for (const GitConfigSection& section : sections) {
+        if (lower(section.name) != "extensions" || !section.subsection.empty())
             continue;
-        if (line.front() == '[') {
-            const size_t end = line.find_first_of("] \t\"");
-            section = lower(line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
-            const size_t close = line.find(']');
-            if (close == std::string_view::npos)
-                continue;
-            line = trim(line.substr(close + 1));
-            if (line.empty())
-                continue;
+        for (const GitConfigVariable& variable : section.variables) {
+            if (lower(variable.name) == "objectformat" && lower(variable.value) != "sha1")
+                return Error("repository object format '" + display_text(variable.value) +
+                             "' is not supported (only sha1)");
         }
-        if (section != "extensions")
-            continue;
-        const size_t eq = line.find('=');
-        if (lower(trim(line.substr(0, eq))) != "objectformat" || eq == std::string_view::npos)
-            continue;
-        std::string_view value = trim(line.substr(eq + 1));
-        value = trim(value.substr(0, value.find_first_of("#;")));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (lower(value) != "sha1")
-            return Error("repository object format '" + display_text(value) + "' is not supported (only sha1)");
     }
     return success();
 }
 
-Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& shallow)
+Status read_shallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& shallow)
 {
-    auto file = read_whole_file(joinPath(gitDir, "shallow"));
+    auto file = read_file_if_exists(join_path(gitDir, "shallow"), ShallowFile);
     if (!file.ok())
         return std::move(file).error().context("read 'shallow' file");
     if (!*file)
@@ -92,7 +64,7 @@ Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& 
         start = nl + 1;
         if (line.size() < 40)
             continue;
-        auto id = parseOid(line.substr(0, 40));
+        auto id = parse_oid(line.substr(0, 40));
         if (!id.ok())
             return std::move(id).error().context("read 'shallow' file");
         shallow.insert(*id);
@@ -102,9 +74,9 @@ Status readShallow(const std::string& gitDir, std::unordered_set<Oid, OidHash>& 
 
 // A worktree's git directory keeps its objects, configuration and shallow list in the main
 // git directory that its "commondir" file names.
-Result<std::string> commonDirOf(const std::string& gitDir)
+Result<std::string> common_dir_of(const std::string& gitDir)
 {
-    BT_TRY_ASSIGN(auto file, read_whole_file(joinPath(gitDir, "commondir")));
+    BT_TRY_ASSIGN(auto file, read_file_if_exists(join_path(gitDir, "commondir"), CommonDirFile));
     if (!file)
         return gitDir;
     std::string_view dir = *file;
@@ -112,7 +84,7 @@ Result<std::string> commonDirOf(const std::string& gitDir)
         dir.remove_suffix(1);
     if (dir.empty())
         return gitDir;
-    return dir.front() == '/' ? std::string(dir) : joinPath(gitDir, dir);
+    return dir.front() == '/' ? std::string(dir) : join_path(gitDir, dir);
 }
 
 } // namespace
@@ -121,12 +93,12 @@ Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
 {
     ObjectDb db;
     db.gitDir_ = gitDir;
-    BT_TRY_ASSIGN(const std::string commonDir, commonDirOf(gitDir));
-    const std::string objects = joinPath(commonDir, "objects");
+    BT_TRY_ASSIGN(const std::string commonDir, common_dir_of(gitDir));
+    const std::string objects = join_path(commonDir, "objects");
     struct stat st;
     if (::stat(objects.c_str(), &st) != 0)
         return Error("open '" + objects + "'. Path does not exist");
-    BT_TRY(checkObjectFormat(commonDir));
+    BT_TRY(check_object_format(commonDir));
     BT_TRY(db.read_alternates(objects, 0));
     std::stable_sort(db.packs_.begin(), db.packs_.end(), [](const PackFile& a, const PackFile& b) {
         const timespec ta = a.idx_modified(), tb = b.idx_modified();
@@ -138,7 +110,7 @@ Result<ObjectDb> ObjectDb::open(const std::string& gitDir, bool loadCommitGraph)
             return std::move(graph).error().context("open commit-graph at '" + objects + "'");
         db.commitGraph_ = std::move(*graph);
     }
-    BT_TRY(readShallow(commonDir, db.shallow_));
+    BT_TRY(read_shallow(commonDir, db.shallow_));
     return db;
 }
 
@@ -147,25 +119,25 @@ Status ObjectDb::read_alternates(const std::string& objectsDir, int depth)
     if (depth > MaxAlternatesDepth)
         return Error("Too deep alternates depth '" + objectsDir + "'");
     objectDirs_.push_back(objectsDir);
-    const std::string packDir = joinPath(objectsDir, "pack");
+    const std::string packDir = join_path(objectsDir, "pack");
     DIR* dir = opendir(packDir.c_str());
     if (!dir) {
         if (errno == ENOENT)
             return success();
-        return Error(systemError(errno)).context("read directory '" + packDir + "'");
+        return Error(system_error(errno)).context("read directory '" + packDir + "'");
     }
     std::vector<std::string> bases;
     errno = 0;
     while (dirent* entry = readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".idx" && isUtf8(name))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".idx" && is_utf8(name))
             bases.emplace_back(name.substr(0, name.size() - 4));
         errno = 0;
     }
     const int listError = errno;
     closedir(dir);
     if (listError)
-        return Error(systemError(listError)).context("read directory '" + packDir + "'");
+        return Error(system_error(listError)).context("read directory '" + packDir + "'");
     for (const std::string& base : bases) {
         BT_TRY_ASSIGN(std::optional<PackFile> pack, PackFile::open(objectsDir, base));
         if (pack)
@@ -196,11 +168,11 @@ Result<std::optional<std::string>> ObjectDb::read_commit(const Oid& id, Inflater
 {
     auto object = read_object(id, inflater);
     if (!object.ok())
-        return std::move(object).error().context("read object " + formatOidHex(id));
+        return std::move(object).error().context("read object " + format_oid_hex(id));
     if (!*object)
         return std::optional<std::string>();
     if ((*object)->kind != ObjectKind::Commit)
-        return Error::notCommitObject();
+        return Error::not_commit_object();
     return std::optional<std::string>(std::move((*object)->data));
 }
 
@@ -212,7 +184,7 @@ Result<CommitInfo> get_commit_info(const ObjectDb& db, const std::weak_ptr<Commi
         return Error::canceled();
     if (auto hit = cache->find(id))
         return *hit;
-    const std::string hex = formatOidHex(id);
+    const std::string hex = format_oid_hex(id);
     CommitInfo info;
     if (db.commit_graph()) {
         auto commit = db.commit_graph()->find_commit(id);
@@ -248,7 +220,7 @@ Result<int64_t> get_committer_time(const ObjectDb& db, const std::weak_ptr<Commi
         return Error::canceled();
     if (auto hit = cache->find(id))
         return hit->committer_time;
-    const std::string hex = formatOidHex(id);
+    const std::string hex = format_oid_hex(id);
     CommitInfo info;
     if (db.commit_graph()) {
         BT_TRY_ASSIGN(std::optional<GraphCommit> commit, db.commit_graph()->find_commit(id));

@@ -29,7 +29,7 @@ public:
 
     // None when no store holds the id.
     Result<std::optional<Object>> read_object(const Oid& id, Inflater& inflater) const;
-    // None when no store holds the id; another kind fails with Error::notCommitObject().
+    // None when no store holds the id; another kind fails with Error::not_commit_object().
     Result<std::optional<std::string>> read_commit(const Oid& id, Inflater& inflater) const;
 
     const std::string& git_dir() const { return gitDir_; }

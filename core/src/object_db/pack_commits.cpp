@@ -26,7 +26,7 @@ struct Pieces {
     std::vector<size_t> begins;
 };
 
-Pieces piecesByOffset(const PackFile& pack)
+Pieces pieces_by_offset(const PackFile& pack)
 {
     const uint32_t count = pack.object_count();
     Pieces out;
@@ -56,11 +56,11 @@ Pieces piecesByOffset(const PackFile& pack)
     return out;
 }
 
-Status readPack(const PackFile& pack, const std::weak_ptr<CommitInfoCache>& weakCache,
+Status read_pack(const PackFile& pack, const std::weak_ptr<CommitInfoCache>& weakCache,
                 const std::function<bool()>& canceled)
 {
-    Pieces pieces = piecesByOffset(pack);
-    std::vector<std::unique_ptr<Inflater>> inflaters(WorkPool::shared().threadCount());
+    Pieces pieces = pieces_by_offset(pack);
+    std::vector<std::unique_ptr<Inflater>> inflaters(WorkPool::shared().thread_count());
     for (auto& inflater : inflaters)
         inflater = std::make_unique<Inflater>();
     std::atomic<bool> stop{false};
@@ -121,7 +121,7 @@ Status read_pack_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache
             // Room for every object: pages of it that commits do not fill are never touched.
             cache->reserve(pack.object_count());
         }
-        BT_TRY(readPack(pack, weakCache, canceled));
+        BT_TRY(read_pack(pack, weakCache, canceled));
         const std::shared_ptr<CommitInfoCache> cache = weakCache.lock();
         if (!cache)
             return Error::canceled();

@@ -38,9 +38,9 @@ struct PackFile::Entry {
 
 Result<std::optional<PackFile>> PackFile::open(std::string_view objectsDir, std::string_view baseName)
 {
-    const std::string dir = joinPath(objectsDir, "pack");
-    const std::string idxPath = joinPath(dir, std::string(baseName) + ".idx");
-    const std::string packPath = joinPath(dir, std::string(baseName) + ".pack");
+    const std::string dir = join_path(objectsDir, "pack");
+    const std::string idxPath = join_path(dir, std::string(baseName) + ".idx");
+    const std::string packPath = join_path(dir, std::string(baseName) + ".pack");
     struct stat st;
     if (::stat(packPath.c_str(), &st) != 0)
         return std::optional<PackFile>();
@@ -55,11 +55,11 @@ Result<std::optional<PackFile>> PackFile::open(std::string_view objectsDir, std:
             return Error("Invalid .idx file '" + idxPath + "'. File is too small (" + n(len) + ")");
         if (!(p[0] == 0xFF && p[1] == 0x74 && p[2] == 0x4F && p[3] == 0x63))
             return Error("v1 .idx is not supported");
-        const uint32_t version = readBe32(p + 4);
+        const uint32_t version = read_be32(p + 4);
         if (version != 2)
             return Error("Unsupported .idx version " + n(version) + " in '" + idxPath + "'");
         for (int i = 0; i < 256; ++i)
-            pack.fanout_[i] = readBe32(p + 8 + 4 * i);
+            pack.fanout_[i] = read_be32(p + 8 + 4 * i);
         pack.objectCount_ = pack.fanout_[255];
         // The id, CRC and offset tables must all lie inside the file.
         const uint64_t needed = IdxHeader + 28ull * pack.objectCount_;
@@ -78,10 +78,10 @@ Result<std::optional<PackFile>> PackFile::open(std::string_view objectsDir, std:
             return Error("Invalid .pack file '" + packPath + "'. File is too small (" + n(len) + ")");
         if (std::memcmp(p, "PACK", 4) != 0)
             return Error("Incorrect .pack signature in '" + packPath + "'");
-        const uint32_t version = readBe32(p + 4);
+        const uint32_t version = read_be32(p + 4);
         if (version != 2 && version != 3)
             return Error("Unsupported .pack version " + n(version) + " in '" + packPath + "'");
-        pack.packObjectCount_ = readBe32(p + 8);
+        pack.packObjectCount_ = read_be32(p + 8);
         return success();
     };
     BT_TRY(openPack().context("open .pack file '" + packPath + "'"));
@@ -115,14 +115,14 @@ Result<uint64_t> PackFile::offset_at(uint32_t position) const
     const uint64_t at = IdxHeader + 24ull * objectCount_ + 4ull * position;
     if (position >= objectCount_ || at + 4 > idx_.size())
         return Error("Cannot read fanout entry " + n(position));
-    const uint32_t small = readBe32(idx_.data() + at);
+    const uint32_t small = read_be32(idx_.data() + at);
     if (!(small & 0x80000000u))
         return uint64_t(small);
     const uint32_t large = small & 0x7FFFFFFFu;
     const uint64_t largeAt = IdxHeader + 28ull * objectCount_ + 8ull * large;
     if (largeAt + 8 > idx_.size())
         return Error("Cannot read 8-byte table entry " + n(large));
-    return readBe64(idx_.data() + largeAt);
+    return read_be64(idx_.data() + largeAt);
 }
 
 Oid PackFile::id_at(uint32_t position) const
@@ -272,7 +272,7 @@ Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const
         } else {
             const auto position = position_of(e.baseId);
             if (!position)
-                return Error("find src " + formatOidHex(e.baseId) + " for ref-delta at " + n(e.offset));
+                return Error("find src " + format_oid_hex(e.baseId) + " for ref-delta at " + n(e.offset));
             BT_TRY_ASSIGN(at, offset_at(*position));
         }
         chain.push_back(std::move(e));

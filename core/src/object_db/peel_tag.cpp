@@ -12,7 +12,7 @@ struct TagTarget {
     ObjectKind kind;
 };
 
-Result<TagTarget> parseTarget(std::string_view text)
+Result<TagTarget> parse_target(std::string_view text)
 {
     ParseCursor cursor(text);
     BT_TRY_ASSIGN(std::optional<Oid> target, parse_oid_header(cursor, "object "));
@@ -34,11 +34,11 @@ Result<Oid> peel_tag(const ObjectDb& db, Inflater& inflater, const Oid& start)
     std::unordered_set<Oid, OidHash> seen;
     Oid id = start;
     while (true) {
-        const std::string hex = formatOidHex(id);
+        const std::string hex = format_oid_hex(id);
         if (seen.size() == MaxTagDepth)
-            return Error("tag chain from " + formatOidHex(start) + " is deeper than " + std::to_string(MaxTagDepth));
+            return Error("tag chain from " + format_oid_hex(start) + " is deeper than " + std::to_string(MaxTagDepth));
         if (!seen.insert(id).second)
-            return Error("tag chain from " + formatOidHex(start) + " loops back to " + hex);
+            return Error("tag chain from " + format_oid_hex(start) + " loops back to " + hex);
         auto object = db.read_object(id, inflater);
         if (!object.ok())
             return std::move(object).error().context("read tag object for " + hex);
@@ -46,7 +46,7 @@ Result<Oid> peel_tag(const ObjectDb& db, Inflater& inflater, const Oid& start)
             return Error("find object " + hex);
         if ((*object)->kind != ObjectKind::Tag)
             return id;
-        auto target = parseTarget((*object)->data);
+        auto target = parse_target((*object)->data);
         if (!target.ok())
             return std::move(target).error().context("parse tag " + hex);
         if (target->kind != ObjectKind::Tag)

@@ -2,23 +2,18 @@
 
 #include "object_db/inflater.h"
 #include "object_db/object/parsing.h"
-#include "utils/read_file.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace bt {
 
 namespace {
 
-Result<std::vector<Oid>> readReflog(const std::string& gitDir, const std::string& path)
+Result<std::vector<Oid>> read_reflog(std::string_view text)
 {
-    auto bytes = read_file(path);
-    if (!bytes.ok())
-        return std::move(bytes).error().context("open stash at '" + gitDir + "/logs/refs/stash'");
     std::vector<Oid> ids;
-    const std::string_view text = *bytes;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -28,10 +23,10 @@ Result<std::vector<Oid>> readReflog(const std::string& gitDir, const std::string
         pos = eol + 1;
         if (line.empty())
             break;
-        BT_TRY_ASSIGN(std::string checked, utf8Text(line));
+        BT_TRY_ASSIGN(std::string checked, utf8_text(line));
         const size_t first = line.find(' ');
         const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-        auto id = second == std::string_view::npos ? Result<Oid>(Error("")) : parseOid(line.substr(first + 1, second - first - 1));
+        auto id = second == std::string_view::npos ? Result<Oid>(Error("")) : parse_oid(line.substr(first + 1, second - first - 1));
         if (!id.ok())
             return Error("read stash reflog line:\n'" + checked + "'");
         ids.push_back(*id);
@@ -40,7 +35,7 @@ Result<std::vector<Oid>> readReflog(const std::string& gitDir, const std::string
     return ids;
 }
 
-Status parseStash(std::string_view text, StashRecord& stash, IdentityCache& identities)
+Status parse_stash(std::string_view text, StashRecord& stash, IdentityCache& identities)
 {
     ParseCursor cursor(text);
     BT_TRY_ASSIGN(bool hasTree, skip_header(cursor, "tree "));
@@ -58,14 +53,14 @@ Status parseStash(std::string_view text, StashRecord& stash, IdentityCache& iden
     auto author = parse_signature_header(cursor, "author ");
     if (!author.ok())
         return std::move(author).error().context("parse 'author' signature line");
-    stash.author = identities.get_or_insert(decodeText(author->identity));
+    stash.author = identities.get_or_insert(decode_text(author->identity));
     stash.authorTime = author->time;
     BT_TRY_ASSIGN(bool hasCommitter, skip_header(cursor, "committer "));
     if (!hasCommitter)
         return Error("find committer header:\n" + cursor.error_context());
     // The blank line that ends the headers; a text that ends here has no message.
     const std::string_view rest = cursor.rest();
-    BT_TRY_ASSIGN(std::string message, utf8Text(rest.empty() ? rest : rest.substr(1)));
+    BT_TRY_ASSIGN(std::string message, utf8_text(rest.empty() ? rest : rest.substr(1)));
     if (auto cut = find_paragraph_break(message))
         message.resize(*cut);
     std::replace(message.begin(), message.end(), '\n', ' ');
@@ -73,13 +68,15 @@ Status parseStash(std::string_view text, StashRecord& stash, IdentityCache& iden
     return success();
 }
 
-Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& gitDir, IdentityCache& identities)
+Result<std::vector<StashRecord>> read_all(const ObjectDb& db, const std::string& gitDir, IdentityCache& identities)
 {
     const std::string path = gitDir + "/logs/refs/stash";
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
+    auto bytes = read_file_if_exists(path, StashReflogFile);
+    if (!bytes.ok())
+        return std::move(bytes).error().context("open stash at '" + path + "'");
+    if (!*bytes)
         return std::vector<StashRecord>();
-    BT_TRY_ASSIGN(std::vector<Oid> ids, readReflog(gitDir, path));
+    BT_TRY_ASSIGN(std::vector<Oid> ids, read_reflog(**bytes));
     Inflater inflater;
     std::vector<std::pair<Oid, std::string>> objects;
     for (const Oid& id : ids) {
@@ -94,7 +91,7 @@ Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& 
     std::vector<StashRecord> stashes(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         stashes[i].oid = objects[i].first;
-        BT_TRY(parseStash(objects[i].second, stashes[i], identities).context("parse stash " + formatOidHex(objects[i].first)));
+        BT_TRY(parse_stash(objects[i].second, stashes[i], identities).context("parse stash " + format_oid_hex(objects[i].first)));
     }
     return stashes;
 }
@@ -103,7 +100,7 @@ Result<std::vector<StashRecord>> readAll(const ObjectDb& db, const std::string& 
 
 Result<std::vector<StashRecord>> read_stashes(const ObjectDb& db, const std::string& gitDir, IdentityCache& identities)
 {
-    return readAll(db, gitDir, identities).context("read stashes in '" + gitDir + "'");
+    return read_all(db, gitDir, identities).context("read stashes in '" + gitDir + "'");
 }
 
 } // namespace bt

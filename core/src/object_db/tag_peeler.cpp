@@ -7,7 +7,7 @@
 namespace bt {
 
 TagPeeler::TagPeeler(std::string gitDir, const ObjectDb& db)
-    : gitDir_(std::move(gitDir)), db_(db), inflaters_(WorkPool::shared().threadCount())
+    : gitDir_(std::move(gitDir)), db_(db), inflaters_(WorkPool::shared().thread_count())
 {
     // Only a shortcut: a graph that cannot be read leaves the objects to answer.
     if (!db_.object_dirs().empty())

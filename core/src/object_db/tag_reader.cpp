@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view SignatureEnd = "-----END PGP SIGNATURE-----\n";
 
-Status parseTag(std::string_view text, AnnotatedTag& tag)
+Status parse_tag(std::string_view text, AnnotatedTag& tag)
 {
     ParseCursor cursor(text);
     BT_TRY_ASSIGN(std::optional<Oid> target, parse_oid_header(cursor, "object "));
@@ -21,7 +21,7 @@ Status parseTag(std::string_view text, AnnotatedTag& tag)
     BT_TRY_ASSIGN(std::optional<std::string_view> name, read_header_value(cursor, "tag "));
     if (!name)
         return Error("Cannot find tag header:\n" + cursor.error_context());
-    auto decodedName = utf8Text(*name);
+    auto decodedName = utf8_text(*name);
     if (!decodedName.ok())
         return std::move(decodedName).error().context("decode tag name as utf8 string");
     tag.name = std::move(*decodedName);
@@ -31,7 +31,7 @@ Status parseTag(std::string_view text, AnnotatedTag& tag)
     tag.tagger_time = tagger->time;
 
     // "Name <address>": the name without the blank before "<", the address without the brackets.
-    const std::string identity = decodeText(tagger->identity);
+    const std::string identity = decode_text(tagger->identity);
     const size_t open = identity.find('<');
     if (open == std::string::npos) {
         tag.tagger_name = identity;
@@ -41,7 +41,7 @@ Status parseTag(std::string_view text, AnnotatedTag& tag)
     }
 
     cursor.consume_byte('\n');
-    std::string message = decodeText(cursor.rest());
+    std::string message = decode_text(cursor.rest());
     if (message.size() >= SignatureEnd.size() &&
         message.compare(message.size() - SignatureEnd.size(), SignatureEnd.size(), SignatureEnd) == 0) {
         if (auto begin = find_pgp_signature(message))
@@ -57,16 +57,16 @@ Status parseTag(std::string_view text, AnnotatedTag& tag)
 
 Result<AnnotatedTag> read_annotated_tag(const ObjectDb& db, Inflater& inflater, const Oid& id)
 {
-    const std::string hex = formatOidHex(id);
+    const std::string hex = format_oid_hex(id);
     auto object = db.read_object(id, inflater);
     if (!object.ok())
         return std::move(object).error().context("get object " + hex);
     if (!*object)
-        return Error::notFound("find tag " + hex);
+        return Error::not_found("find tag " + hex);
     if ((*object)->kind != ObjectKind::Tag)
         return Error("'" + hex + "' is not a tag");
     AnnotatedTag tag;
-    BT_TRY(parseTag((*object)->data, tag).context("parse tag " + hex));
+    BT_TRY(parse_tag((*object)->data, tag).context("parse tag " + hex));
     return tag;
 }
 

@@ -19,7 +19,7 @@ struct AnnotatedTag {
     std::string message; // without its signature block and one final newline
 };
 
-// An annotated tag object; Error::notFound() when no object has the id.
+// An annotated tag object; Error::not_found() when no object has the id.
 Result<AnnotatedTag> read_annotated_tag(const ObjectDb& db, Inflater& inflater, const Oid& id);
 
 } // namespace bt

@@ -7,17 +7,17 @@
 namespace bt {
 namespace {
 
-Result<Object> treeObject(const ObjectDb& db, Inflater& inflater, const Oid& id)
+Result<Object> tree_object(const ObjectDb& db, Inflater& inflater, const Oid& id)
 {
     BT_TRY_ASSIGN(std::optional<Object> object, db.read_object(id, inflater));
     if (!object)
-        return Error("find obj " + formatOidHex(id));
+        return Error("find obj " + format_oid_hex(id));
     switch (object->kind) {
     case ObjectKind::Tree:
         return std::move(*object);
     case ObjectKind::Blob:
     case ObjectKind::Tag:
-        return Error("Invalid object kind " + formatOidHex(id) + " " + std::string(object_kind_name(object->kind)));
+        return Error("Invalid object kind " + format_oid_hex(id) + " " + std::string(object_kind_name(object->kind)));
     case ObjectKind::Commit:
         break;
     }
@@ -27,7 +27,7 @@ Result<Object> treeObject(const ObjectDb& db, Inflater& inflater, const Oid& id)
         return Error("parse tree header");
     BT_TRY_ASSIGN(std::optional<Object> tree, db.read_object(*treeId, inflater));
     if (!tree)
-        return Error("find obj " + formatOidHex(*treeId));
+        return Error("find obj " + format_oid_hex(*treeId));
     if (tree->kind != ObjectKind::Tree)
         return Error("Condition failed: `tree_obj.kind == ObjectKind::Tree`");
     return std::move(*tree);
@@ -37,9 +37,9 @@ Result<Object> treeObject(const ObjectDb& db, Inflater& inflater, const Oid& id)
 
 Result<std::vector<TreeItem>> list_tree(const ObjectDb& db, Inflater& inflater, const Oid& id)
 {
-    auto tree = treeObject(db, inflater, id);
+    auto tree = tree_object(db, inflater, id);
     if (!tree.ok())
-        return std::move(tree).error().context("get tree " + formatOidHex(id));
+        return std::move(tree).error().context("get tree " + format_oid_hex(id));
     std::vector<TreeItem> items;
     ParseCursor cursor(tree->data);
     while (true) {

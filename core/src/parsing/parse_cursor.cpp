@@ -6,7 +6,7 @@ namespace bt {
 
 bool ParseCursor::consume_byte(unsigned char byte)
 {
-    if (atEnd() || peek() != byte)
+    if (at_end() || peek() != byte)
         return false;
     ++pos_;
     return true;
@@ -22,7 +22,7 @@ bool ParseCursor::consume(std::string_view literal)
 
 bool ParseCursor::skip_line()
 {
-    if (atEnd())
+    if (at_end())
         return false;
     const size_t nl = input_.find('\n', pos_);
     pos_ = nl == std::string_view::npos ? input_.size() : nl + 1;
@@ -42,7 +42,7 @@ std::string ParseCursor::error_context() const
     if (start >= end)
         return {};
     const std::string_view line = input_.substr(start, end - start);
-    if (!isUtf8(line))
+    if (!is_utf8(line))
         return "[non-utf8]";
     std::string out(line);
     out += '\n';
@@ -53,16 +53,16 @@ std::string ParseCursor::error_context() const
 
 Result<std::optional<std::string>> ParseCursor::read_mailmap_name()
 {
-    if (atEnd())
+    if (at_end())
         return std::optional<std::string>();
     size_t end = input_.find_first_of("\n<", pos_);
     if (end == std::string_view::npos)
         end = input_.size();
     const std::string_view bytes = input_.substr(pos_, end - pos_);
     pos_ = end;
-    if (auto err = validateUtf8(bytes))
+    if (auto err = validate_utf8(bytes))
         return Error(err->message());
-    const std::string_view trimmed = trimTrailingUnicodeWhitespace(bytes);
+    const std::string_view trimmed = trim_trailing_unicode_whitespace(bytes);
     if (trimmed.empty())
         return std::optional<std::string>();
     return std::optional<std::string>(std::string(trimmed));
@@ -70,17 +70,17 @@ Result<std::optional<std::string>> ParseCursor::read_mailmap_name()
 
 Result<std::optional<std::string>> ParseCursor::read_mailmap_email()
 {
-    if (atEnd() || peek() != '<')
+    if (at_end() || peek() != '<')
         return std::optional<std::string>();
     ++pos_;
-    if (atEnd())
+    if (at_end())
         return std::optional<std::string>();
     size_t end = input_.find('>', pos_);
     const bool closed = end != std::string_view::npos;
     if (!closed)
         end = input_.size();
     const std::string_view bytes = input_.substr(pos_, end - pos_);
-    if (auto err = validateUtf8(bytes))
+    if (auto err = validate_utf8(bytes))
         return Error(err->message());
     pos_ = closed ? end + 1 : end;
     return std::optional<std::string>(std::string(bytes));
@@ -88,7 +88,7 @@ Result<std::optional<std::string>> ParseCursor::read_mailmap_email()
 
 std::string display_text(std::string_view bytes)
 {
-    return isUtf8(bytes) ? std::string(bytes) : std::string("[non-utf8]");
+    return is_utf8(bytes) ? std::string(bytes) : std::string("[non-utf8]");
 }
 
 } // namespace bt

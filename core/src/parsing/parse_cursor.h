@@ -17,8 +17,8 @@ public:
 
     std::string_view input() const { return input_; }
     size_t pos() const { return pos_; }
-    void setPos(size_t pos) { pos_ = pos < input_.size() ? pos : input_.size(); }
-    bool atEnd() const { return pos_ >= input_.size(); }
+    void set_pos(size_t pos) { pos_ = pos < input_.size() ? pos : input_.size(); }
+    bool at_end() const { return pos_ >= input_.size(); }
     std::string_view rest() const { return input_.substr(pos_); }
     unsigned char peek() const { return static_cast<unsigned char>(input_[pos_]); }
 
@@ -53,9 +53,9 @@ public:
     }
 
     bool skip_line();
-    bool skip_whitespace() { return take_while(isWhitespace); }
-    bool take_digits() { return take_while(isDigit); }
-    bool take_hex_digits() { return take_while(isHexDigit); }
+    bool skip_whitespace() { return take_while(is_whitespace); }
+    bool take_digits() { return take_while(is_digit); }
+    bool take_hex_digits() { return take_while(is_hex_digit); }
 
     // The current line with a caret under the position, for error messages (empty on an empty line).
     std::string error_context() const;
@@ -64,13 +64,13 @@ public:
     Result<std::optional<std::string>> read_mailmap_name();
     Result<std::optional<std::string>> read_mailmap_email();
 
-    static bool isWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-    static bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-    static bool isHexDigit(unsigned char c)
+    static bool is_whitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+    static bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+    static bool is_hex_digit(unsigned char c)
     {
-        return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     }
-    static bool isSpace(unsigned char c) { return c == ' '; }
+    static bool is_space(unsigned char c) { return c == ' '; }
 
 private:
     std::string_view input_;

@@ -8,12 +8,12 @@ namespace bt {
 
 namespace {
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isHex(unsigned char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_hex(unsigned char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 } // namespace
 
-size_t PatchTokenizer::lineEnd(size_t from) const
+size_t PatchTokenizer::line_end(size_t from) const
 {
     if (from >= text_.size())
         return text_.size();
@@ -29,33 +29,33 @@ bool PatchTokenizer::match(std::string_view literal)
     return true;
 }
 
-bool PatchTokenizer::readDigits()
+bool PatchTokenizer::read_digits()
 {
     const size_t start = pos_;
-    while (pos_ < text_.size() && isDigit(static_cast<unsigned char>(text_[pos_])))
+    while (pos_ < text_.size() && is_digit(static_cast<unsigned char>(text_[pos_])))
         ++pos_;
     return pos_ != start;
 }
 
-bool PatchTokenizer::readHex()
+bool PatchTokenizer::read_hex()
 {
     const size_t start = pos_;
-    while (pos_ < text_.size() && isHex(static_cast<unsigned char>(text_[pos_])))
+    while (pos_ < text_.size() && is_hex(static_cast<unsigned char>(text_[pos_])))
         ++pos_;
     return pos_ != start;
 }
 
-bool PatchTokenizer::readLine()
+bool PatchTokenizer::read_line()
 {
     if (pos_ >= text_.size())
         return false;
-    const size_t nl = lineEnd(pos_);
+    const size_t nl = line_end(pos_);
     pos_ = nl < text_.size() ? nl + 1 : nl;
     return true;
 }
 
 // The closing quote of a C-quoted name whose text starts at `from`; npos when the line ends first.
-size_t PatchTokenizer::closingQuote(size_t from) const
+size_t PatchTokenizer::closing_quote(size_t from) const
 {
     for (size_t p = from; p < text_.size(); ++p) {
         const char c = text_[p];
@@ -87,27 +87,27 @@ PatchTokenizer::Step PatchTokenizer::next(PatchToken& token)
         return Step::End;
     switch (state_) {
     case State::LineStart:
-        return lineStart(token);
+        return line_start(token);
     case State::SrcPath:
-        return srcPath(token);
+        return src_path(token);
     case State::DstPath:
-        return dstPath(token);
+        return dst_path(token);
     case State::IndexDst: {
         if (!match(".."))
             return failure("read index sha separator:\n");
         const size_t start = pos_;
-        if (!readHex())
+        if (!read_hex())
             return failure("read src object sha:\n");
         state_ = State::IndexMode;
         return emit(token, PatchTokenKind::DiffHeaderIndexDstObject, start, pos_);
     }
     case State::IndexMode:
-        return indexMode(token);
+        return index_mode(token);
     case State::OldStart:
     case State::OldLength: {
         const bool length = state_ == State::OldLength;
         const size_t start = pos_;
-        if (!readDigits())
+        if (!read_digits())
             return failure(length ? "read old length in hunk header:\n" : "read old start in hunk header:\n");
         const size_t end = pos_;
         state_ = !length && match(",") ? State::OldLength : State::NewStart;
@@ -118,7 +118,7 @@ PatchTokenizer::Step PatchTokenizer::next(PatchToken& token)
         if (!match(" +"))
             return failure("read old-new separator in hunk header:\n");
         const size_t start = pos_;
-        if (!readDigits())
+        if (!read_digits())
             return failure("read new start in hunk header:\n");
         const size_t end = pos_;
         state_ = match(",") ? State::NewLength : State::HunkClose;
@@ -126,42 +126,42 @@ PatchTokenizer::Step PatchTokenizer::next(PatchToken& token)
     }
     case State::NewLength: {
         const size_t start = pos_;
-        if (!readDigits())
+        if (!read_digits())
             return failure("read old length in hunk header:\n");
         state_ = State::HunkClose;
         return emit(token, PatchTokenKind::ChunkHeaderNewLength, start, pos_);
     }
     case State::HunkClose:
-        return hunkClose(token);
+        return hunk_close(token);
     }
     return Step::End;
 }
 
-PatchTokenizer::Step PatchTokenizer::wholeLine(PatchToken& token, PatchTokenKind kind, size_t start, const char* message)
+PatchTokenizer::Step PatchTokenizer::whole_line(PatchToken& token, PatchTokenKind kind, size_t start, const char* message)
 {
-    if (!readLine())
+    if (!read_line())
         return failure(message);
     return emit(token, kind, start, pos_);
 }
 
 // A header path runs to the end of its line, without the newline.
-PatchTokenizer::Step PatchTokenizer::pathToLineEnd(PatchToken& token, PatchTokenKind kind, const char* message)
+PatchTokenizer::Step PatchTokenizer::path_to_line_end(PatchToken& token, PatchTokenKind kind, const char* message)
 {
     const size_t start = pos_;
-    if (!readLine())
+    if (!read_line())
         return failure(message);
     const size_t end = pos_ > start && text_[pos_ - 1] == '\n' ? pos_ - 1 : pos_;
     return emit(token, kind, start, end);
 }
 
-PatchTokenizer::Step PatchTokenizer::modeLine(PatchToken& token, PatchTokenKind kind, const char* message,
+PatchTokenizer::Step PatchTokenizer::mode_line(PatchToken& token, PatchTokenKind kind, const char* message,
                                               const char* eolMessage)
 {
     const size_t start = pos_;
-    if (!readDigits())
+    if (!read_digits())
         return failure(message);
     const size_t end = pos_;
-    if (!readLine())
+    if (!read_line())
         return failure(eolMessage);
     return emit(token, kind, start, end);
 }
@@ -170,26 +170,26 @@ PatchTokenizer::Step PatchTokenizer::modeLine(PatchToken& token, PatchTokenKind 
 // after it (a "diff --" header after a log message, for one).
 PatchTokenizer::Step PatchTokenizer::other(PatchToken& token, size_t lineStart)
 {
-    const size_t nl = lineEnd(lineStart);
+    const size_t nl = line_end(lineStart);
     pos_ = nl < text_.size() ? nl + 1 : nl;
     return emit(token, PatchTokenKind::Other, lineStart, pos_);
 }
 
-PatchTokenizer::Step PatchTokenizer::lineStart(PatchToken& token)
+PatchTokenizer::Step PatchTokenizer::line_start(PatchToken& token)
 {
     const size_t start = pos_;
     const char first = text_[pos_++];
     switch (first) {
     case ' ':
-        return wholeLine(token, PatchTokenKind::ContextLine, pos_, "read context line:\n");
+        return whole_line(token, PatchTokenKind::ContextLine, pos_, "read context line:\n");
     case '+':
-        return wholeLine(token, PatchTokenKind::AddedLine, pos_, "read added line:\n");
+        return whole_line(token, PatchTokenKind::AddedLine, pos_, "read added line:\n");
     case '-':
-        return wholeLine(token, PatchTokenKind::DeletedLine, pos_, "read deleted line:\n");
+        return whole_line(token, PatchTokenKind::DeletedLine, pos_, "read deleted line:\n");
     case '@':
         if (match("@ -")) {
             const size_t numbers = pos_;
-            if (!readLine())
+            if (!read_line())
                 return failure("read hunk header eol:\n");
             const size_t end = pos_;
             pos_ = numbers;
@@ -199,23 +199,23 @@ PatchTokenizer::Step PatchTokenizer::lineStart(PatchToken& token)
         break;
     case 'B':
         if (match("inary files "))
-            return wholeLine(token, PatchTokenKind::BinaryFilesDiffer, start, "read binary files differ line:\n");
+            return whole_line(token, PatchTokenKind::BinaryFilesDiffer, start, "read binary files differ line:\n");
         break;
     case '\\':
         if (pos_ < text_.size())
             ++pos_;
-        return wholeLine(token, PatchTokenKind::Pragma, pos_, "read pragma line:\n");
+        return whole_line(token, PatchTokenKind::Pragma, pos_, "read pragma line:\n");
     case 'c':
         if (match("opy from "))
-            return pathToLineEnd(token, PatchTokenKind::DiffHeaderCopyFrom, "read copy-from path:\n");
+            return path_to_line_end(token, PatchTokenKind::DiffHeaderCopyFrom, "read copy-from path:\n");
         if (match("opy to "))
-            return pathToLineEnd(token, PatchTokenKind::DiffHeaderCopyTo, "read copy-to path:\n");
+            return path_to_line_end(token, PatchTokenKind::DiffHeaderCopyTo, "read copy-to path:\n");
         break;
     case 'r':
         if (match("ename from "))
-            return pathToLineEnd(token, PatchTokenKind::DiffHeaderRenameFrom, "read rename-from path:\n");
+            return path_to_line_end(token, PatchTokenKind::DiffHeaderRenameFrom, "read rename-from path:\n");
         if (match("ename to "))
-            return pathToLineEnd(token, PatchTokenKind::DiffHeaderRenameTo, "read rename-to path:\n");
+            return path_to_line_end(token, PatchTokenKind::DiffHeaderRenameTo, "read rename-to path:\n");
         break;
     case 'd':
         if (match("iff --")) {
@@ -228,29 +228,29 @@ PatchTokenizer::Step PatchTokenizer::lineStart(PatchToken& token)
             return emit(token, PatchTokenKind::DiffHeaderTitle, titleStart, blank);
         }
         if (match("eleted file mode "))
-            return modeLine(token, PatchTokenKind::DiffHeaderDeletedFileMode, "read deleted file mode:\n",
+            return mode_line(token, PatchTokenKind::DiffHeaderDeletedFileMode, "read deleted file mode:\n",
                             "read deleted file mode eol:\n");
         break;
     case 'n':
         if (match("ew file mode "))
-            return modeLine(token, PatchTokenKind::DiffHeaderNewFileMode, "read new file mode:\n",
+            return mode_line(token, PatchTokenKind::DiffHeaderNewFileMode, "read new file mode:\n",
                             "read new file mode eol:\n");
         if (match("ew mode "))
-            return modeLine(token, PatchTokenKind::DiffHeaderNewMode, "read new mode:\n", "read new mode eol:\n");
+            return mode_line(token, PatchTokenKind::DiffHeaderNewMode, "read new mode:\n", "read new mode eol:\n");
         break;
     case 'o':
         if (match("ld mode "))
-            return modeLine(token, PatchTokenKind::DiffHeaderOldMode, "read old mode:\n", "read old mode eol:\n");
+            return mode_line(token, PatchTokenKind::DiffHeaderOldMode, "read old mode:\n", "read old mode eol:\n");
         break;
     case 's':
         if (match("imilarity index "))
-            return modeLine(token, PatchTokenKind::DiffHeaderSimilarity, "read similarity index:\n",
+            return mode_line(token, PatchTokenKind::DiffHeaderSimilarity, "read similarity index:\n",
                             "read similarity index eol:\n");
         break;
     case 'i':
         if (match("ndex ")) {
             const size_t hexStart = pos_;
-            if (!readHex())
+            if (!read_hex())
                 return failure("read src object sha:\n");
             state_ = State::IndexDst;
             return emit(token, PatchTokenKind::DiffHeaderIndexSrcObject, hexStart, pos_);
@@ -264,13 +264,13 @@ PatchTokenizer::Step PatchTokenizer::lineStart(PatchToken& token)
 
 // The source path of "diff --git"; git C-quotes a name holding quotes, backslashes or control
 // characters ("a/x\"y"), and then the prefix stands inside the quotes.
-PatchTokenizer::Step PatchTokenizer::srcPath(PatchToken& token)
+PatchTokenizer::Step PatchTokenizer::src_path(PatchToken& token)
 {
     if (text_[pos_] == '"' && text_.substr(pos_ + 1, srcPrefix_.size()) == srcPrefix_) {
         const size_t start = pos_ + 1 + srcPrefix_.size();
-        const size_t quote = closingQuote(start);
+        const size_t quote = closing_quote(start);
         if (quote == std::string_view::npos || quote + 1 >= text_.size() || text_[quote + 1] != ' ') {
-            pos_ = quote == std::string_view::npos ? lineEnd(start) : quote + 1;
+            pos_ = quote == std::string_view::npos ? line_end(start) : quote + 1;
             return failure("find dst prefix:\n");
         }
         pos_ = quote + 2;
@@ -292,13 +292,13 @@ PatchTokenizer::Step PatchTokenizer::srcPath(PatchToken& token)
     return emit(token, PatchTokenKind::DiffHeaderTitleSrcPath, start, quotedDst ? found - 2 : found - 1);
 }
 
-PatchTokenizer::Step PatchTokenizer::dstPath(PatchToken& token)
+PatchTokenizer::Step PatchTokenizer::dst_path(PatchToken& token)
 {
     if (text_[pos_] == '"' && text_.substr(pos_ + 1, dstPrefix_.size()) == dstPrefix_) {
         const size_t start = pos_ + 1 + dstPrefix_.size();
-        const size_t quote = closingQuote(start);
+        const size_t quote = closing_quote(start);
         if (quote == std::string_view::npos || quote == start || quote + 1 >= text_.size() || text_[quote + 1] != '\n') {
-            pos_ = quote == std::string_view::npos ? lineEnd(start) : quote + 1;
+            pos_ = quote == std::string_view::npos ? line_end(start) : quote + 1;
             return failure("find dst end:\n");
         }
         pos_ = quote + 2;
@@ -310,7 +310,7 @@ PatchTokenizer::Step PatchTokenizer::dstPath(PatchToken& token)
         return failure("skip dst prefix:\n");
     }
     const size_t start = pos_;
-    const size_t nl = lineEnd(start);
+    const size_t nl = line_end(start);
     if (nl == start || nl >= text_.size())
         return failure("find dst end:\n");
     pos_ = nl + 1;
@@ -318,19 +318,19 @@ PatchTokenizer::Step PatchTokenizer::dstPath(PatchToken& token)
     return emit(token, PatchTokenKind::DiffHeaderTitleDstPath, start, nl);
 }
 
-PatchTokenizer::Step PatchTokenizer::indexMode(PatchToken& token)
+PatchTokenizer::Step PatchTokenizer::index_mode(PatchToken& token)
 {
     state_ = State::LineStart;
     if (text_[pos_] != ' ') {
-        readLine();
+        read_line();
         return next(token);
     }
     ++pos_;
-    return modeLine(token, PatchTokenKind::DiffHeaderIndexFileMode, "read new file mode:\n",
+    return mode_line(token, PatchTokenKind::DiffHeaderIndexFileMode, "read new file mode:\n",
                     "read new file mode eol:\n");
 }
 
-PatchTokenizer::Step PatchTokenizer::hunkClose(PatchToken& token)
+PatchTokenizer::Step PatchTokenizer::hunk_close(PatchToken& token)
 {
     if (!match(" @@"))
         return failure("read hunk header closing @@:\n");
@@ -339,13 +339,13 @@ PatchTokenizer::Step PatchTokenizer::hunkClose(PatchToken& token)
         if (pos_ >= text_.size())
             return failure("read hunk header context:\n");
         const size_t start = pos_;
-        const size_t nl = lineEnd(start);
+        const size_t nl = line_end(start);
         pos_ = nl < text_.size() ? nl + 1 : nl;
         return emit(token, PatchTokenKind::ChunkHeaderContext, start, nl);
     }
     if (pos_ >= text_.size())
         return failure("read hunk header eol:\n");
-    readLine();
+    read_line();
     return next(token);
 }
 

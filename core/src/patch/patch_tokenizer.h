@@ -73,25 +73,25 @@ private:
         HunkClose,
     };
 
-    Step lineStart(PatchToken& token);
-    Step srcPath(PatchToken& token);
-    Step dstPath(PatchToken& token);
-    Step indexMode(PatchToken& token);
-    Step hunkClose(PatchToken& token);
+    Step line_start(PatchToken& token);
+    Step src_path(PatchToken& token);
+    Step dst_path(PatchToken& token);
+    Step index_mode(PatchToken& token);
+    Step hunk_close(PatchToken& token);
 
     Step emit(PatchToken& token, PatchTokenKind kind, size_t start, size_t end);
     Step failure(const char* message);
-    Step wholeLine(PatchToken& token, PatchTokenKind kind, size_t start, const char* message);
-    Step pathToLineEnd(PatchToken& token, PatchTokenKind kind, const char* message);
-    Step modeLine(PatchToken& token, PatchTokenKind kind, const char* message, const char* eolMessage);
+    Step whole_line(PatchToken& token, PatchTokenKind kind, size_t start, const char* message);
+    Step path_to_line_end(PatchToken& token, PatchTokenKind kind, const char* message);
+    Step mode_line(PatchToken& token, PatchTokenKind kind, const char* message, const char* eolMessage);
     Step other(PatchToken& token, size_t lineStart);
 
     bool match(std::string_view literal);
-    bool readDigits();
-    bool readHex();
-    bool readLine();
-    size_t lineEnd(size_t from) const; // the position of the next newline, or the text's end
-    size_t closingQuote(size_t from) const;
+    bool read_digits();
+    bool read_hex();
+    bool read_line();
+    size_t line_end(size_t from) const; // the position of the next newline, or the text's end
+    size_t closing_quote(size_t from) const;
 
     std::string_view text_;
     std::string_view srcPrefix_;

@@ -16,7 +16,7 @@ namespace bt::process {
 namespace {
 
 // Writes to a pipe whose reader has gone must fail with EPIPE, not end this process.
-void ignoreSigpipe()
+void ignore_sigpipe()
 {
     static std::once_flag once;
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
@@ -45,7 +45,7 @@ struct Pipe {
     }
 };
 
-std::vector<std::string> childEnvironment(const Command& command)
+std::vector<std::string> child_environment(const Command& command)
 {
     std::vector<std::string> entries;
     for (char** e = environ; e && *e; ++e)
@@ -60,15 +60,15 @@ std::vector<std::string> childEnvironment(const Command& command)
 
 } // namespace
 
-std::string systemError(int error) { return std::strerror(error); }
+std::string system_error(int error) { return std::strerror(error); }
 
 Result<ChildProcess> ChildProcess::start(const Command& command)
 {
-    ignoreSigpipe();
+    ignore_sigpipe();
     const bool withInput = command.input && !command.input->empty();
     Pipe in, out, err;
     if ((withInput && !in.open()) || !out.open() || !err.open())
-        return Error(systemError(errno));
+        return Error(system_error(errno));
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -96,7 +96,7 @@ Result<ChildProcess> ChildProcess::start(const Command& command)
     posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> envStrings = childEnvironment(command);
+    std::vector<std::string> envStrings = child_environment(command);
     std::vector<char*> argv{const_cast<char*>(command.path.c_str())};
     for (const auto& arg : command.args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -111,7 +111,7 @@ Result<ChildProcess> ChildProcess::start(const Command& command)
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0)
-        return Error(systemError(rc));
+        return Error(system_error(rc));
 
     ChildProcess child;
     child.pid_ = pid;
@@ -143,12 +143,12 @@ ChildProcess::~ChildProcess()
 
 int ChildProcess::take(int& fd) { return std::exchange(fd, -1); }
 
-Status ChildProcess::waitForExit()
+Status ChildProcess::wait_for_exit()
 {
     siginfo_t info{};
     while (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT) != 0) {
         if (errno != EINTR)
-            return Error(systemError(errno));
+            return Error(system_error(errno));
     }
     return success();
 }
@@ -158,7 +158,7 @@ Result<int> ChildProcess::reap(bool* signaled)
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0) {
         if (errno != EINTR)
-            return Error(systemError(errno));
+            return Error(system_error(errno));
     }
     pid_ = -1;
     if (signaled)

@@ -18,12 +18,12 @@ public:
 
     pid_t pid() const { return pid_; }
     // Each is -1 once taken; the taker owns the descriptor.
-    int takeStdin() { return take(stdin_); }
-    int takeStdout() { return take(stdout_); }
-    int takeStderr() { return take(stderr_); }
+    int take_stdin() { return take(stdin_); }
+    int take_stdout() { return take(stdout_); }
+    int take_stderr() { return take(stderr_); }
 
     // Blocks until the child has ended without reaping it, so its group id cannot be reused yet.
-    Status waitForExit();
+    Status wait_for_exit();
     // Reaps the child: its exit status, or 128 + the signal number when a signal ended it.
     Result<int> reap(bool* signaled = nullptr);
 
@@ -38,6 +38,6 @@ private:
 };
 
 // The system's text for an errno value.
-std::string systemError(int error);
+std::string system_error(int error);
 
 } // namespace bt::process

@@ -29,7 +29,7 @@ private:
 
 Status pump(ChildProcess& child, std::string_view input, CollectedOutput& output)
 {
-    Fd in(child.takeStdin()), out(child.takeStdout()), err(child.takeStderr());
+    Fd in(child.take_stdin()), out(child.take_stdout()), err(child.take_stderr());
     if (in.get() >= 0)
         ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) | O_NONBLOCK);
     size_t written = 0;
@@ -39,12 +39,12 @@ Status pump(ChildProcess& child, std::string_view input, CollectedOutput& output
         if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            return Error(systemError(errno));
+            return Error(system_error(errno));
         }
         if (fds[0].revents) {
             const ssize_t n = ::write(in.get(), input.data() + written, input.size() - written);
             if (n < 0 && errno != EINTR && errno != EAGAIN)
-                return Error(systemError(errno));
+                return Error(system_error(errno));
             if (n > 0)
                 written += size_t(n);
             if (written == input.size())
@@ -56,7 +56,7 @@ Status pump(ChildProcess& child, std::string_view input, CollectedOutput& output
             Fd& fd = i == 1 ? out : err;
             const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
             if (n < 0 && errno != EINTR && errno != EAGAIN)
-                return Error(systemError(errno));
+                return Error(system_error(errno));
             if (n == 0)
                 fd.close();
             else if (n > 0)
@@ -68,7 +68,7 @@ Status pump(ChildProcess& child, std::string_view input, CollectedOutput& output
 
 } // namespace
 
-Result<CollectedOutput> runCollecting(const Command& command)
+Result<CollectedOutput> run_collecting(const Command& command)
 {
     const std::string context = "run '" + command.text() + "'";
     auto started = ChildProcess::start(command);

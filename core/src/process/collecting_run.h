@@ -15,6 +15,6 @@ struct CollectedOutput {
 
 // Runs the child to its end, writing its input while draining both outputs, so no pipe can
 // stall it. Failures carry the context "run '<command>'".
-Result<CollectedOutput> runCollecting(const Command& command);
+Result<CollectedOutput> run_collecting(const Command& command);
 
 } // namespace bt::process

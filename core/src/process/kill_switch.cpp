@@ -28,7 +28,7 @@ Status KillSwitch::kill()
         return success();
     // Under the lock: the group leader cannot be reaped meanwhile, so the id is still ours.
     if (::killpg(group_, SIGKILL) != 0 && errno != ESRCH)
-        return Error(systemError(errno)).context("kill process cancellation token");
+        return Error(system_error(errno)).context("kill process cancellation token");
     return success();
 }
 

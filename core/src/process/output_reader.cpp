@@ -31,14 +31,14 @@ Status OutputReader::run()
 {
     for (;;) {
         line_.clear();
-        BT_TRY_ASSIGN(bool more, gatherLine());
+        BT_TRY_ASSIGN(bool more, gather_line());
         if (!more)
             return success();
         sink_->deliver(stream_, line_.data(), line_.size());
     }
 }
 
-size_t OutputReader::terminatorEnd(size_t from) const
+size_t OutputReader::terminator_end(size_t from) const
 {
     for (size_t i = from; i < fill_; ++i) {
         const uint8_t byte = buffer_[i];
@@ -50,7 +50,7 @@ size_t OutputReader::terminatorEnd(size_t from) const
     return 0;
 }
 
-Result<bool> OutputReader::gatherLine()
+Result<bool> OutputReader::gather_line()
 {
     for (;;) {
         if (pos_ == fill_) {
@@ -58,13 +58,13 @@ Result<bool> OutputReader::gatherLine()
             while ((n = ::read(fd_, buffer_.data(), buffer_.size())) < 0 && errno == EINTR) {
             }
             if (n < 0)
-                return Error(systemError(errno));
+                return Error(system_error(errno));
             pos_ = 0;
             fill_ = size_t(n);
             if (n == 0)
                 return !line_.empty();
         }
-        const size_t end = terminatorEnd(pos_);
+        const size_t end = terminator_end(pos_);
         const size_t stop = end ? end : fill_;
         line_.insert(line_.end(), buffer_.begin() + long(pos_), buffer_.begin() + long(stop));
         pos_ = stop;

@@ -35,8 +35,8 @@ public:
 
 private:
     // Gathers the next line into line_; false at the end of the stream with nothing pending.
-    Result<bool> gatherLine();
-    size_t terminatorEnd(size_t from) const; // past the terminator, or 0 when none
+    Result<bool> gather_line();
+    size_t terminator_end(size_t from) const; // past the terminator, or 0 when none
 
     int fd_;
     uint8_t stream_;

@@ -31,14 +31,14 @@ private:
     std::thread thread_;
 };
 
-Status writeAll(int fd, std::string_view bytes)
+Status write_all(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Error(systemError(errno));
+            return Error(system_error(errno));
         }
         bytes.remove_prefix(size_t(n));
     }
@@ -47,7 +47,7 @@ Status writeAll(int fd, std::string_view bytes)
 
 } // namespace
 
-Result<int> runStreaming(const Command& command, std::shared_ptr<OutputSink> sink,
+Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> sink,
                          const std::shared_ptr<KillSwitch>& killSwitch)
 {
     const std::string context = "run process '" + command.text() + "'";
@@ -58,17 +58,17 @@ Result<int> runStreaming(const Command& command, std::shared_ptr<OutputSink> sin
     killSwitch->attach(child.pid());
 
     // Declared in this order so that, on every path, both readers are joined before we return.
-    ReaderThread out(child.takeStdout(), 0, OutputReader::Framing::Lf, sink);
-    ReaderThread err(child.takeStderr(), 1, OutputReader::Framing::CrLf, sink);
+    ReaderThread out(child.take_stdout(), 0, OutputReader::Framing::Lf, sink);
+    ReaderThread err(child.take_stderr(), 1, OutputReader::Framing::CrLf, sink);
 
     Status written = success();
-    if (const int in = child.takeStdin(); in >= 0) {
-        written = writeAll(in, *command.input);
+    if (const int in = child.take_stdin(); in >= 0) {
+        written = write_all(in, *command.input);
         ::close(in);
     }
     Status outRead = out.join();
     Status errRead = err.join();
-    Status exited = child.waitForExit();
+    Status exited = child.wait_for_exit();
     killSwitch->detach();
     bool signaled = false;
     auto code = child.reap(&signaled);

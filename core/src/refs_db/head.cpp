@@ -1,18 +1,18 @@
 #include "refs_db/head.h"
 
-#include "utils/read_file.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 
 namespace bt {
 
 namespace {
 
-Result<Head> parseHead(const std::string& gitDir)
+Result<Head> parse_head(const std::string& gitDir)
 {
-    BT_TRY_ASSIGN(std::string bytes, read_file(gitDir + "/HEAD"));
-    BT_TRY_ASSIGN(std::string text, utf8Text(bytes));
-    const std::string_view trimmed = trimTrailingUnicodeWhitespace(text);
-    if (auto oid = parseOid(trimmed); oid.ok())
+    BT_TRY_ASSIGN(std::string bytes, read_whole_file(gitDir + "/HEAD", HeadFile));
+    BT_TRY_ASSIGN(std::string text, utf8_text(bytes));
+    const std::string_view trimmed = trim_trailing_unicode_whitespace(text);
+    if (auto oid = parse_oid(trimmed); oid.ok())
         return Head{*oid, {}};
     if (trimmed.size() >= 5 && trimmed.substr(0, 5) == "ref: ")
         return Head{std::nullopt, std::string(trimmed.substr(5))};
@@ -23,7 +23,7 @@ Result<Head> parseHead(const std::string& gitDir)
 
 Result<Head> read_head(const std::string& gitDir)
 {
-    return parseHead(gitDir).context("read head in '" + gitDir + "'");
+    return parse_head(gitDir).context("read head in '" + gitDir + "'");
 }
 
 } // namespace bt

@@ -1,13 +1,12 @@
 #include "refs_db/references.h"
 
-#include "utils/read_file.h"
 #include "utils/sip_hash.h"
 #include "utils/text.h"
+#include "utils/whole_file.h"
 #include "utils/work_pool.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,34 +21,7 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-bool hasPrefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-// A small file in an open directory: opening it by its name in the directory spares the
-// kernel a walk of the whole path for each of thousands of references.
-Result<std::string> readFileAt(int dirFd, const char* name)
-{
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Error(std::strerror(errno));
-    std::string out;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            Error e(std::strerror(errno));
-            ::close(fd);
-            return e;
-        }
-        out.append(buffer, size_t(n));
-        // A regular file reads short only at its end: no second call to learn that.
-        if (size_t(n) < sizeof buffer)
-            break;
-    }
-    ::close(fd);
-    return out;
-}
+bool has_prefix(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // A regular file met under "refs": the directory it lies in and its name there.
 struct LooseFile {
@@ -59,30 +31,30 @@ struct LooseFile {
 };
 
 // One loose reference file; nothing for files that are not references.
-Result<std::optional<Reference>> readLooseFile(const std::string& gitDir, int dirFd, const LooseFile& file,
+Result<std::optional<Reference>> read_loose_file(const std::string& gitDir, int dirFd, const LooseFile& file,
                                                const PeelTag& peel, size_t worker)
 {
     const std::string& path = file.path;
     const std::string_view fileName = std::string_view(path).substr(file.nameStart);
-    if (!fileName.empty() && isUtf8(fileName)) {
+    if (!fileName.empty() && is_utf8(fileName)) {
         if (fileName.front() == '.' || (fileName.size() >= 5 && fileName.ends_with(".lock")))
             return std::optional<Reference>();
     }
-    auto bytes = readFileAt(dirFd, path.c_str() + file.nameStart);
-    if (!bytes.ok() || !isUtf8(*bytes))
+    auto bytes = read_whole_file_at(dirFd, path.c_str() + file.nameStart, LooseRefFile);
+    if (!bytes.ok() || !is_utf8(*bytes))
         return std::optional<Reference>();
-    const std::string_view content = trimTrailingUnicodeWhitespace(*bytes);
-    if (content.size() >= 5 && hasPrefix(content, "ref: "))
+    const std::string_view content = trim_trailing_unicode_whitespace(*bytes);
+    if (content.size() >= 5 && has_prefix(content, "ref: "))
         return std::optional<Reference>();
-    auto oid = parseOid(content);
+    auto oid = parse_oid(content);
     if (!oid.ok())
         return Error(std::move(oid).error()).context("parse oid in '" + path + "'");
-    if (!isUtf8(path))
+    if (!is_utf8(path))
         return std::optional<Reference>();
     std::string name = path.substr(gitDir.size() + 1);
     std::replace(name.begin(), name.end(), '\\', '/');
     Reference ref{std::move(name), *oid, {}};
-    if (ref.name.size() >= 10 && hasPrefix(ref.name, "refs/tags/")) {
+    if (ref.name.size() >= 10 && has_prefix(ref.name, "refs/tags/")) {
         auto target = peel(worker, ref.oid);
         if (!target.ok())
             return Error(std::move(target).error()).context("find loose tag target for '" + ref.name + "'");
@@ -95,13 +67,12 @@ Result<std::optional<Reference>> readLooseFile(const std::string& gitDir, int di
 
 // Lists the tree under "refs" first, keeping its directories open, then reads the files on the
 // work pool: a repository may hold tens of thousands of loose references.
-Result<std::vector<Reference>> readLooseRefs(const std::string& gitDir, const PeelTag& peel)
+Result<std::vector<Reference>> read_loose_refs(const std::string& gitDir, const PeelTag& peel)
 {
     const std::string root = gitDir + "/refs";
     DirHandle top(opendir(root.c_str()));
     if (!top)
-        return Error(std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")")
-            .context("read files in '" + gitDir + "/refs'");
+        return Error(system_error(errno)).context("read files in '" + gitDir + "/refs'");
     std::vector<std::pair<DirHandle, std::string>> dirs;
     dirs.emplace_back(std::move(top), root);
     std::vector<size_t> pending{0};
@@ -144,10 +115,10 @@ Result<std::vector<Reference>> readLooseRefs(const std::string& gitDir, const Pe
             files.push_back(LooseFile{at, std::move(path), nameStart});
         }
     }
-    BT_TRY_ASSIGN(auto read, orderedParallelMap<std::optional<Reference>>(
+    BT_TRY_ASSIGN(auto read, ordered_parallel_map<std::optional<Reference>>(
                                  files.size(), [&](size_t worker, size_t i) {
                                      const LooseFile& file = files[i];
-                                     return readLooseFile(gitDir, ::dirfd(dirs[file.dir].first.get()), file, peel,
+                                     return read_loose_file(gitDir, ::dirfd(dirs[file.dir].first.get()), file, peel,
                                                           worker);
                                  }));
     std::vector<Reference> out;
@@ -159,26 +130,25 @@ Result<std::vector<Reference>> readLooseRefs(const std::string& gitDir, const Pe
 }
 
 // The hexadecimal id of the first 40 bytes, or nothing when a digit is malformed.
-std::optional<Oid> packedId(std::string_view line)
+std::optional<Oid> packed_id(std::string_view line)
 {
-    auto oid = parseOid(line.substr(0, 40));
+    auto oid = parse_oid(line.substr(0, 40));
     if (!oid.ok())
         return std::nullopt;
     return *oid;
 }
 
-Result<std::vector<Reference>> readPackedRefs(const std::string& gitDir)
+Result<std::vector<Reference>> read_packed_refs(const std::string& gitDir)
 {
     std::vector<Reference> out;
     const std::string path = gitDir + "/packed-refs";
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return out;
-    auto bytes = read_file(path);
+    auto bytes = read_file_if_exists(path, PackedRefsFile);
     if (!bytes.ok())
         return std::move(bytes).error().context("read packed-refs file at '" + path + "'");
+    if (!*bytes)
+        return out;
     out.reserve(512);
-    const std::string_view text = *bytes;
+    const std::string_view text = **bytes;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -190,9 +160,9 @@ Result<std::vector<Reference>> readPackedRefs(const std::string& gitDir)
             continue;
         if (line.front() == '#') {
             constexpr std::string_view header = "# pack-refs with: ";
-            if (hasPrefix(line, header)) {
+            if (has_prefix(line, header)) {
                 const std::string_view traits = line.substr(header.size());
-                if (auto err = validateUtf8(traits))
+                if (auto err = validate_utf8(traits))
                     return Error(err->message()).context("validate header");
                 if (traits.find("fully-peeled") == std::string_view::npos)
                     return Error("Unsupported packed-refs format. Missing 'fully-peeled' header").context("validate header");
@@ -204,7 +174,7 @@ Result<std::vector<Reference>> readPackedRefs(const std::string& gitDir)
         if (line.size() < 41)
             continue;
         if (line.front() == '^') {
-            auto peeled = packedId(line.substr(1));
+            auto peeled = packed_id(line.substr(1));
             if (peeled && !out.empty()) {
                 Reference& last = out.back();
                 if (last.oid != *peeled)
@@ -213,20 +183,20 @@ Result<std::vector<Reference>> readPackedRefs(const std::string& gitDir)
             }
             continue;
         }
-        auto oid = packedId(line);
+        auto oid = packed_id(line);
         if (!oid || line[40] != ' ')
             continue;
-        out.push_back(Reference{decodeText(line.substr(41)), *oid, {}});
+        out.push_back(Reference{decode_text(line.substr(41)), *oid, {}});
     }
     return out;
 }
 
-void sortByName(std::vector<Reference>& refs)
+void sort_by_name(std::vector<Reference>& refs)
 {
     std::stable_sort(refs.begin(), refs.end(), [](const Reference& a, const Reference& b) { return a.name < b.name; });
 }
 
-std::vector<Reference> mergeLooseFirst(std::vector<Reference> loose, std::vector<Reference> packed)
+std::vector<Reference> merge_loose_first(std::vector<Reference> loose, std::vector<Reference> packed)
 {
     std::vector<Reference> out;
     out.reserve(loose.size() + packed.size());
@@ -247,7 +217,7 @@ std::vector<Reference> mergeLooseFirst(std::vector<Reference> loose, std::vector
 uint64_t fingerprint(const std::vector<Reference>& refs)
 {
     SipHasher13 hasher;
-    hasher.writeU64(refs.size());
+    hasher.write_u64(refs.size());
     for (const auto& ref : refs) {
         hasher.write(ref.name);
         hasher.write(std::string_view("\xFF", 1));
@@ -261,18 +231,18 @@ uint64_t fingerprint(const std::vector<Reference>& refs)
 Result<References> read_references(const std::string& gitDir, bool excludeTags, const PeelTag& peel)
 {
     const std::string context = "read references from '" + gitDir + "'";
-    auto loose = readLooseRefs(gitDir, peel);
+    auto loose = read_loose_refs(gitDir, peel);
     if (!loose.ok())
         return std::move(loose).error().context("read loose refs").context(context);
-    auto packed = readPackedRefs(gitDir);
+    auto packed = read_packed_refs(gitDir);
     if (!packed.ok())
         return std::move(packed).error().context("read packed refs").context(context);
-    sortByName(*loose);
-    sortByName(*packed);
+    sort_by_name(*loose);
+    sort_by_name(*packed);
     References result;
-    result.items = mergeLooseFirst(std::move(*loose), std::move(*packed));
+    result.items = merge_loose_first(std::move(*loose), std::move(*packed));
     if (excludeTags)
-        std::erase_if(result.items, [](const Reference& r) { return hasPrefix(r.name, "refs/tags"); });
+        std::erase_if(result.items, [](const Reference& r) { return has_prefix(r.name, "refs/tags"); });
     result.hash = fingerprint(result.items);
     return result;
 }

@@ -28,106 +28,106 @@ std::string describe(const toml::node& node)
     }
 }
 
-Error invalidType(const toml::node& node, const char* expected)
+Error invalid_type(const toml::node& node, const char* expected)
 {
     return Error("invalid type: " + describe(node) + ", expected " + expected);
 }
 
-Result<std::string> decodeString(const toml::node& node)
+Result<std::string> decode_string(const toml::node& node)
 {
     const auto* value = node.as_string();
     if (!value)
-        return invalidType(node, "a string");
+        return invalid_type(node, "a string");
     // Strings leave the library NUL-terminated.
     if (value->get().find('\0') != std::string::npos)
         return Error("invalid value: string with a NUL character, expected a string without one");
     return value->get();
 }
 
-Result<std::vector<std::string>> decodeStrings(const toml::node& node)
+Result<std::vector<std::string>> decode_strings(const toml::node& node)
 {
     const auto* array = node.as_array();
     if (!array)
-        return invalidType(node, "a sequence");
+        return invalid_type(node, "a sequence");
     std::vector<std::string> out;
     for (const toml::node& element : *array) {
-        BT_TRY_ASSIGN(std::string text, decodeString(element));
+        BT_TRY_ASSIGN(std::string text, decode_string(element));
         out.push_back(std::move(text));
     }
     return out;
 }
 
-Result<int64_t> decodeInteger(const toml::node& node, int64_t max, const char* expected)
+Result<int64_t> decode_integer(const toml::node& node, int64_t max, const char* expected)
 {
     const auto* value = node.as_integer();
     if (!value)
-        return invalidType(node, expected);
+        return invalid_type(node, expected);
     if (value->get() < 0 || value->get() > max)
         return Error("invalid value: integer `" + std::to_string(value->get()) + "`, expected " + expected);
     return value->get();
 }
 
-Error missingField(const char* name) { return Error(std::string("missing field `") + name + "`"); }
+Error missing_field(const char* name) { return Error(std::string("missing field `") + name + "`"); }
 
-Result<Repository> decodeRepository(const toml::node& node)
+Result<Repository> decode_repository(const toml::node& node)
 {
     const auto* table = node.as_table();
     if (!table)
-        return invalidType(node, "struct Repository");
+        return invalid_type(node, "struct Repository");
     Repository out;
     bool hasPath = false;
     for (const auto& [key, value] : *table) {
         if (key == "path") {
-            BT_TRY_ASSIGN(out.path, decodeString(value));
+            BT_TRY_ASSIGN(out.path, decode_string(value));
             hasPath = true;
         } else if (key == "alias") {
-            BT_TRY_ASSIGN(out.alias, decodeString(value));
+            BT_TRY_ASSIGN(out.alias, decode_string(value));
         } else if (key == "opened") {
-            BT_TRY_ASSIGN(const int64_t opened, decodeInteger(value, UINT32_MAX, "u32"));
+            BT_TRY_ASSIGN(const int64_t opened, decode_integer(value, UINT32_MAX, "u32"));
             out.opened = uint32_t(opened);
         }
     }
     if (!hasPath)
-        return missingField("path");
+        return missing_field("path");
     return out;
 }
 
-Result<RepositoryManager> decodeRepositoryManager(const toml::table& table)
+Result<RepositoryManager> decode_repository_manager(const toml::table& table)
 {
     RepositoryManager out;
     bool hasSourceDirs = false, hasIgnore = false, hasRepository = false;
     for (const auto& [key, value] : table) {
         if (key == "source_dirs") {
-            BT_TRY_ASSIGN(out.sourceDirs, decodeStrings(value));
+            BT_TRY_ASSIGN(out.sourceDirs, decode_strings(value));
             hasSourceDirs = true;
         } else if (key == "scan_depth") {
-            BT_TRY_ASSIGN(const int64_t depth, decodeInteger(value, UINT8_MAX, "u8"));
+            BT_TRY_ASSIGN(const int64_t depth, decode_integer(value, UINT8_MAX, "u8"));
             out.scanDepth = uint8_t(depth);
         } else if (key == "ignore") {
-            BT_TRY_ASSIGN(out.ignore, decodeStrings(value));
+            BT_TRY_ASSIGN(out.ignore, decode_strings(value));
             hasIgnore = true;
         } else if (key == "repository") {
             const auto* array = value.as_array();
             if (!array)
-                return invalidType(value, "a sequence");
+                return invalid_type(value, "a sequence");
             for (const toml::node& element : *array) {
-                BT_TRY_ASSIGN(Repository repository, decodeRepository(element));
+                BT_TRY_ASSIGN(Repository repository, decode_repository(element));
                 out.repositories.push_back(std::move(repository));
             }
             hasRepository = true;
         }
     }
     if (!hasSourceDirs)
-        return missingField("source_dirs");
+        return missing_field("source_dirs");
     if (!hasIgnore)
-        return missingField("ignore");
+        return missing_field("ignore");
     if (!hasRepository)
-        return missingField("repository");
+        return missing_field("repository");
     return out;
 }
 
 // A TOML basic string that reads back as exactly the same text.
-std::string basicString(std::string_view text)
+std::string basic_string(std::string_view text)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -166,21 +166,21 @@ std::string basicString(std::string_view text)
     return out + "\"";
 }
 
-std::string stringArray(const std::vector<std::string>& items)
+std::string string_array(const std::vector<std::string>& items)
 {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i)
-        out += (i ? ", " : "") + basicString(items[i]);
+        out += (i ? ", " : "") + basic_string(items[i]);
     return out + "]";
 }
 
 } // namespace
 
-Result<RepositoryManager> readRepositoryManagerToml(std::string_view text)
+Result<RepositoryManager> read_repository_manager_toml(std::string_view text)
 {
     try {
         const toml::table table = toml::parse(text);
-        return decodeRepositoryManager(table);
+        return decode_repository_manager(table);
     } catch (const toml::parse_error& error) {
         const auto& begin = error.source().begin;
         return Error("TOML parse error at line " + std::to_string(begin.line) + ", column " +
@@ -188,17 +188,17 @@ Result<RepositoryManager> readRepositoryManagerToml(std::string_view text)
     }
 }
 
-std::string writeRepositoryManagerToml(const RepositoryManager& manager)
+std::string write_repository_manager_toml(const RepositoryManager& manager)
 {
-    std::string out = "source_dirs = " + stringArray(manager.sourceDirs) + "\n";
+    std::string out = "source_dirs = " + string_array(manager.sourceDirs) + "\n";
     out += "scan_depth = " + std::to_string(manager.scanDepth) + "\n";
-    out += "ignore = " + stringArray(manager.ignore) + "\n";
+    out += "ignore = " + string_array(manager.ignore) + "\n";
     if (manager.repositories.empty())
         return out + "repository = []\n";
     for (const Repository& repository : manager.repositories) {
-        out += "\n[[repository]]\npath = " + basicString(repository.path) + "\n";
+        out += "\n[[repository]]\npath = " + basic_string(repository.path) + "\n";
         if (repository.alias)
-            out += "alias = " + basicString(*repository.alias) + "\n";
+            out += "alias = " + basic_string(*repository.alias) + "\n";
         if (repository.opened)
             out += "opened = " + std::to_string(*repository.opened) + "\n";
     }

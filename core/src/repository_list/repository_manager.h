@@ -26,7 +26,7 @@ struct RepositoryManager {
     bool operator==(const RepositoryManager&) const = default;
 };
 
-Result<RepositoryManager> readRepositoryManagerToml(std::string_view text);
-std::string writeRepositoryManagerToml(const RepositoryManager& manager);
+Result<RepositoryManager> read_repository_manager_toml(std::string_view text);
+std::string write_repository_manager_toml(const RepositoryManager& manager);
 
 } // namespace bt

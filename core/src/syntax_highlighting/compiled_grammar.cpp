@@ -10,7 +10,7 @@ namespace {
 
 constexpr AhoCorasick::Options kOptions{AhoCorasick::MatchKind::LeftmostLongest, false};
 
-Result<AhoCorasick> keywordAutomaton(const Grammar& grammar, std::vector<SyntaxTokenKind>& kinds)
+Result<AhoCorasick> keyword_automaton(const Grammar& grammar, std::vector<SyntaxTokenKind>& kinds)
 {
     std::vector<std::string_view> texts;
     for (const KeywordGroup& group : grammar.keywords) {
@@ -22,7 +22,7 @@ Result<AhoCorasick> keywordAutomaton(const Grammar& grammar, std::vector<SyntaxT
     return AhoCorasick::build(texts, kOptions);
 }
 
-Result<AhoCorasick> openAutomaton(const Grammar& grammar)
+Result<AhoCorasick> open_automaton(const Grammar& grammar)
 {
     std::vector<std::string_view> opens;
     for (const RangeRule& rule : grammar.ranges)
@@ -30,7 +30,7 @@ Result<AhoCorasick> openAutomaton(const Grammar& grammar)
     return AhoCorasick::build(opens, kOptions);
 }
 
-std::vector<Result<AhoCorasick>> closeAutomata(const Grammar& grammar)
+std::vector<Result<AhoCorasick>> close_automata(const Grammar& grammar)
 {
     std::vector<Result<AhoCorasick>> closes;
     for (const RangeRule& rule : grammar.ranges)
@@ -41,8 +41,8 @@ std::vector<Result<AhoCorasick>> closeAutomata(const Grammar& grammar)
 } // namespace
 
 CompiledGrammar::CompiledGrammar(const Grammar& grammar)
-    : grammar(grammar), keywords(keywordAutomaton(grammar, keywordKinds)), opens(openAutomaton(grammar)),
-      closes(closeAutomata(grammar))
+    : grammar(grammar), keywords(keyword_automaton(grammar, keywordKinds)), opens(open_automaton(grammar)),
+      closes(close_automata(grammar))
 {
 }
 

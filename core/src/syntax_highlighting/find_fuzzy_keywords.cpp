@@ -6,7 +6,7 @@
 
 namespace bt {
 
-std::vector<SyntaxToken> findFuzzyKeywords(const Grammar& grammar, std::string_view text,
+std::vector<SyntaxToken> find_fuzzy_keywords(const Grammar& grammar, std::string_view text,
                                            std::span<const ByteRange> ranges)
 {
     std::vector<SyntaxToken> tokens;
@@ -25,7 +25,7 @@ std::vector<SyntaxToken> findFuzzyKeywords(const Grammar& grammar, std::string_v
                     break;
                 }
             }
-            const size_t step = utf8SequenceLength(static_cast<unsigned char>(slice[pos]));
+            const size_t step = utf8_sequence_length(static_cast<unsigned char>(slice[pos]));
             if (!found) {
                 pos += step;
                 continue;

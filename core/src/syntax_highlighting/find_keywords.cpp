@@ -7,21 +7,21 @@ namespace bt {
 
 namespace {
 
-bool isWordCharacter(char32_t c)
+bool is_word_character(char32_t c)
 {
-    return c == '_' || isUnicodeAlphanumeric(c);
+    return c == '_' || is_unicode_alphanumeric(c);
 }
 
-bool standsAlone(std::string_view slice, size_t start, size_t end)
+bool stands_alone(std::string_view slice, size_t start, size_t end)
 {
-    if (start > 0 && isWordCharacter(utf8CharBefore(slice, start).codePoint))
+    if (start > 0 && is_word_character(utf8_char_before(slice, start).codePoint))
         return false;
-    return end == slice.size() || !isWordCharacter(utf8CharAt(slice, end).codePoint);
+    return end == slice.size() || !is_word_character(utf8_char_at(slice, end).codePoint);
 }
 
 } // namespace
 
-Result<std::vector<SyntaxToken>> findKeywords(const CompiledGrammar& grammar, std::string_view text,
+Result<std::vector<SyntaxToken>> find_keywords(const CompiledGrammar& grammar, std::string_view text,
                                               std::span<const ByteRange> ranges)
 {
     if (!grammar.keywords.ok())
@@ -32,7 +32,7 @@ Result<std::vector<SyntaxToken>> findKeywords(const CompiledGrammar& grammar, st
         const std::string_view slice = text.substr(range.start, range.end - range.start);
         size_t pos = 0;
         while (auto match = automaton.find(slice, pos)) {
-            if (standsAlone(slice, match->start, match->end))
+            if (stands_alone(slice, match->start, match->end))
                 tokens.push_back({range.start + match->start, range.start + match->end,
                                   grammar.keywordKinds[match->pattern]});
             pos = match->end;

@@ -9,7 +9,7 @@ constexpr size_t kLineFeedPattern = 1;
 
 // Emits the range that opens at `open` in `slice`; returns where the search for the next
 // opening resumes (the slice's end when the range is never closed).
-Result<size_t> emitRange(const RangeRule& rule, const AhoCorasick& closes, std::string_view slice,
+Result<size_t> emit_range(const RangeRule& rule, const AhoCorasick& closes, std::string_view slice,
                          size_t sliceStart, size_t open, std::vector<SyntaxToken>& tokens)
 {
     size_t tokenStart = open;
@@ -43,7 +43,7 @@ Result<size_t> emitRange(const RangeRule& rule, const AhoCorasick& closes, std::
 
 } // namespace
 
-Result<std::vector<SyntaxToken>> findRanges(const CompiledGrammar& grammar, std::string_view text,
+Result<std::vector<SyntaxToken>> find_ranges(const CompiledGrammar& grammar, std::string_view text,
                                             std::span<const ByteRange> ranges)
 {
     if (!grammar.opens.ok())
@@ -61,7 +61,7 @@ Result<std::vector<SyntaxToken>> findRanges(const CompiledGrammar& grammar, std:
             const auto& closes = grammar.closes[open->pattern];
             if (!closes.ok())
                 return Error(closes.error()).context("find range matches");
-            BT_TRY_ASSIGN(pos, emitRange(rule, *closes, slice, range.start, open->start, tokens)
+            BT_TRY_ASSIGN(pos, emit_range(rule, *closes, slice, range.start, open->start, tokens)
                                    .context("find range matches"));
         }
     }

@@ -61,7 +61,7 @@ const Grammar* lookup(std::span<const NameEntry> table, std::string_view key)
 
 // The last normal component, as a path library reads it: trailing "/" and "." components are
 // passed over; a root or ".." has none.
-std::string_view lastComponent(std::string_view path)
+std::string_view last_component(std::string_view path)
 {
     while (!path.empty()) {
         const size_t slash = path.rfind('/');
@@ -77,10 +77,10 @@ std::string_view lastComponent(std::string_view path)
 
 } // namespace
 
-const Grammar* grammarForPath(std::string_view path)
+const Grammar* grammar_for_path(std::string_view path)
 {
-    const std::string_view name = lastComponent(path);
-    if (name.empty() || !isUtf8(name))
+    const std::string_view name = last_component(path);
+    if (name.empty() || !is_utf8(name))
         return nullptr;
     if (const Grammar* grammar = lookup(kFileNames, name))
         return grammar;

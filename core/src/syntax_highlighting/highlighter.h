@@ -13,7 +13,7 @@ namespace bt {
 // Tokens are sorted and free of overlaps: strings and comments win over keywords, both over
 // numbers and other free-form tokens. An unknown file type gives no tokens. Ranges must lie
 // on character boundaries, ascending and apart; others are refused with an error.
-Result<std::vector<SyntaxToken>> highlightText(std::string_view fileType, std::string_view text,
+Result<std::vector<SyntaxToken>> highlight_text(std::string_view fileType, std::string_view text,
                                                std::span<const ByteRange> ranges);
 
 } // namespace bt

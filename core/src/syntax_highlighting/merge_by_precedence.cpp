@@ -2,7 +2,7 @@
 
 namespace bt {
 
-std::vector<SyntaxToken> mergeByPrecedence(const std::vector<SyntaxToken>& winners,
+std::vector<SyntaxToken> merge_by_precedence(const std::vector<SyntaxToken>& winners,
                                            const std::vector<SyntaxToken>& losers)
 {
     std::vector<SyntaxToken> merged;

@@ -7,7 +7,7 @@ namespace bt {
 
 namespace {
 
-unsigned char foldAscii(unsigned char b)
+unsigned char fold_ascii(unsigned char b)
 {
     return b >= 'A' && b <= 'Z' ? b | 0x20 : b;
 }
@@ -18,7 +18,7 @@ Result<AhoCorasick> AhoCorasick::build(const std::vector<std::string_view>& patt
 {
     AhoCorasick ac;
     ac.kind_ = options.kind;
-    const auto fold = [&](unsigned char b) { return options.asciiCaseInsensitive ? foldAscii(b) : b; };
+    const auto fold = [&](unsigned char b) { return options.asciiCaseInsensitive ? fold_ascii(b) : b; };
 
     // Bytes that no pattern uses share class 0, which keeps the table narrow.
     std::array<bool, 256> used{};
@@ -101,10 +101,10 @@ std::optional<AhoCorasick::Match> AhoCorasick::find(std::string_view haystack, s
 {
     if (from >= haystack.size() || patternLengths_.empty())
         return std::nullopt;
-    return kind_ == MatchKind::Standard ? findStandard(haystack, from) : findLeftmostLongest(haystack, from);
+    return kind_ == MatchKind::Standard ? find_standard(haystack, from) : find_leftmost_longest(haystack, from);
 }
 
-std::optional<AhoCorasick::Match> AhoCorasick::findStandard(std::string_view haystack, size_t from) const
+std::optional<AhoCorasick::Match> AhoCorasick::find_standard(std::string_view haystack, size_t from) const
 {
     uint32_t state = kRoot;
     for (size_t i = from; i < haystack.size(); ++i) {
@@ -115,7 +115,7 @@ std::optional<AhoCorasick::Match> AhoCorasick::findStandard(std::string_view hay
     return std::nullopt;
 }
 
-std::optional<AhoCorasick::Match> AhoCorasick::findLeftmostLongest(std::string_view haystack, size_t from) const
+std::optional<AhoCorasick::Match> AhoCorasick::find_leftmost_longest(std::string_view haystack, size_t from) const
 {
     // The longest pattern ending at a position is the one that starts earliest there. A
     // candidate is final once no partial match that starts at or before it is still alive.

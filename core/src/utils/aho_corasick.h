@@ -36,15 +36,15 @@ public:
     // continues from the match's end.
     std::optional<Match> find(std::string_view haystack, size_t from = 0) const;
 
-    size_t patternCount() const { return patternLengths_.size(); }
+    size_t pattern_count() const { return patternLengths_.size(); }
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     static constexpr uint32_t kRoot = 0;
 
     uint32_t next(uint32_t state, unsigned char byte) const { return table_[state * classCount_ + byteClass_[byte]]; }
-    std::optional<Match> findStandard(std::string_view haystack, size_t from) const;
-    std::optional<Match> findLeftmostLongest(std::string_view haystack, size_t from) const;
+    std::optional<Match> find_standard(std::string_view haystack, size_t from) const;
+    std::optional<Match> find_leftmost_longest(std::string_view haystack, size_t from) const;
 
     MatchKind kind_ = MatchKind::Standard;
     std::array<uint8_t, 256> byteClass_{};

@@ -1,5 +1,7 @@
 #include "utils/error.h"
 
+#include <cstring>
+
 namespace bt {
 
 Error::Error(std::string message, Kind kind) : kind_(kind)
@@ -7,11 +9,16 @@ Error::Error(std::string message, Kind kind) : kind_(kind)
     messages_.push_back(std::move(message));
 }
 
+std::string system_error(int errorNumber)
+{
+    return std::string(std::strerror(errorNumber)) + " (os error " + std::to_string(errorNumber) + ")";
+}
+
 Error Error::canceled() { return Error("canceled", Kind::Canceled); }
 
-Error Error::notCommitObject() { return Error("not a commit object", Kind::NotCommitObject); }
+Error Error::not_commit_object() { return Error("not a commit object", Kind::NotCommitObject); }
 
-Error Error::notFound(std::string message) { return Error(std::move(message), Kind::NotFound); }
+Error Error::not_found(std::string message) { return Error(std::move(message), Kind::NotFound); }
 
 Error Error::context(std::string outer) &&
 {

@@ -21,21 +21,24 @@ public:
     explicit Error(std::string message, Kind kind = Kind::Message);
 
     static Error canceled();
-    static Error notCommitObject();
-    static Error notFound(std::string message = "not found");
+    static Error not_commit_object();
+    static Error not_found(std::string message = "not found");
 
     // Wraps this failure in an outer context message.
     Error context(std::string outer) &&;
     Error context(std::string outer) const &;
 
     std::string text() const;
-    Kind rootKind() const { return kind_; }
-    bool isCanceled() const { return kind_ == Kind::Canceled; }
-    bool isNotFound() const { return kind_ == Kind::NotFound; }
+    Kind root_kind() const { return kind_; }
+    bool is_canceled() const { return kind_ == Kind::Canceled; }
+    bool is_not_found() const { return kind_ == Kind::NotFound; }
 
 private:
     std::vector<std::string> messages_; // innermost (root) first
     Kind kind_;
 };
+
+// The system's message for an errno value, with the number: "<message> (os error <n>)".
+std::string system_error(int errorNumber);
 
 } // namespace bt

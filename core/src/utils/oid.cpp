@@ -4,7 +4,7 @@ namespace bt {
 
 namespace {
 
-int hexValue(char c)
+int hex_value(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -15,7 +15,7 @@ int hexValue(char c)
     return -1;
 }
 
-void putWord(uint8_t* out, uint32_t w)
+void put_word(uint8_t* out, uint32_t w)
 {
     out[0] = uint8_t(w >> 24);
     out[1] = uint8_t(w >> 16);
@@ -23,38 +23,38 @@ void putWord(uint8_t* out, uint32_t w)
     out[3] = uint8_t(w);
 }
 
-uint32_t getWord(const uint8_t* in)
+uint32_t get_word(const uint8_t* in)
 {
     return (uint32_t(in[0]) << 24) | (uint32_t(in[1]) << 16) | (uint32_t(in[2]) << 8) | uint32_t(in[3]);
 }
 
 } // namespace
 
-Oid oidFromBt(const BtOid& oid)
+Oid oid_from_bt(const BtOid& oid)
 {
     Oid out;
-    putWord(out.data(), oid.s0);
-    putWord(out.data() + 4, oid.s1);
-    putWord(out.data() + 8, oid.s2);
-    putWord(out.data() + 12, oid.s3);
-    putWord(out.data() + 16, oid.s4);
+    put_word(out.data(), oid.s0);
+    put_word(out.data() + 4, oid.s1);
+    put_word(out.data() + 8, oid.s2);
+    put_word(out.data() + 12, oid.s3);
+    put_word(out.data() + 16, oid.s4);
     return out;
 }
 
-BtOid oidToBt(const Oid& oid)
+BtOid oid_to_bt(const Oid& oid)
 {
     const uint8_t* p = oid.data();
-    return BtOid{getWord(p), getWord(p + 4), getWord(p + 8), getWord(p + 12), getWord(p + 16)};
+    return BtOid{get_word(p), get_word(p + 4), get_word(p + 8), get_word(p + 12), get_word(p + 16)};
 }
 
-Result<Oid> parseOid(std::string_view hex)
+Result<Oid> parse_oid(std::string_view hex)
 {
     if (hex.size() != 40)
         return Error("OID length must be 40");
     Oid out;
     for (size_t i = 0; i < 20; ++i) {
-        const int hi = hexValue(hex[2 * i]);
-        const int lo = hexValue(hex[2 * i + 1]);
+        const int hi = hex_value(hex[2 * i]);
+        const int lo = hex_value(hex[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return Error("invalid hex value");
         out[i] = uint8_t(hi << 4 | lo);
@@ -62,7 +62,7 @@ Result<Oid> parseOid(std::string_view hex)
     return out;
 }
 
-std::string formatOidHex(const Oid& oid)
+std::string format_oid_hex(const Oid& oid)
 {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out(40, '0');

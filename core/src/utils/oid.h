@@ -14,14 +14,14 @@ namespace bt {
 // A SHA-1 object id as its 20 raw bytes.
 using Oid = std::array<uint8_t, 20>;
 
-Oid oidFromBt(const BtOid& oid);
-BtOid oidToBt(const Oid& oid);
+Oid oid_from_bt(const BtOid& oid);
+BtOid oid_to_bt(const Oid& oid);
 
 // Exactly 40 hexadecimal digits, either case: "OID length must be 40" / "invalid hex value".
-Result<Oid> parseOid(std::string_view hex);
-std::string formatOidHex(const Oid& oid);
+Result<Oid> parse_oid(std::string_view hex);
+std::string format_oid_hex(const Oid& oid);
 
-inline bool isZero(const Oid& oid)
+inline bool is_zero(const Oid& oid)
 {
     for (uint8_t b : oid)
         if (b)

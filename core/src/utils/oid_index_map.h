@@ -21,7 +21,7 @@ public:
         size_t mask = slots_.size() - 1;
         for (size_t i = OidHash()(id) & mask;; i = (i + 1) & mask) {
             const uint32_t s = slots_[i];
-            if (s == kNone || sameId(ids_[s], id))
+            if (s == kNone || same_id(ids_[s], id))
                 return s;
         }
     }
@@ -52,7 +52,7 @@ public:
 
 private:
     // Ids that share a slot's neighbourhood rarely share their first word: test that first.
-    static bool sameId(const Oid& a, const Oid& b)
+    static bool same_id(const Oid& a, const Oid& b)
     {
         uint64_t x, y;
         std::memcpy(&x, a.data(), 8);

@@ -46,7 +46,7 @@ public:
         return std::move(*this).error().context(std::move(outer));
     }
     template <class F>
-    Result withContext(F&& makeOuter) &&
+    Result with_context(F&& makeOuter) &&
     {
         if (ok())
             return std::move(*this);

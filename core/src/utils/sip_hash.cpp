@@ -6,7 +6,7 @@ namespace {
 
 inline uint64_t rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
 
-inline void sipRound(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3)
+inline void sip_round(uint64_t& v0, uint64_t& v1, uint64_t& v2, uint64_t& v3)
 {
     v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
     v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
@@ -25,7 +25,7 @@ SipHasher13::SipHasher13(uint64_t k0, uint64_t k1)
 void SipHasher13::compress(uint64_t m)
 {
     v3_ ^= m;
-    sipRound(v0_, v1_, v2_, v3_);
+    sip_round(v0_, v1_, v2_, v3_);
     v0_ ^= m;
 }
 
@@ -42,7 +42,7 @@ void SipHasher13::write(std::string_view bytes)
     }
 }
 
-void SipHasher13::writeU64(uint64_t value)
+void SipHasher13::write_u64(uint64_t value)
 {
     char bytes[8];
     for (int i = 0; i < 8; ++i)
@@ -55,11 +55,11 @@ uint64_t SipHasher13::finish() const
     uint64_t v0 = v0_, v1 = v1_, v2 = v2_, v3 = v3_;
     const uint64_t b = ((length_ & 0xFF) << 56) | tail_;
     v3 ^= b;
-    sipRound(v0, v1, v2, v3);
+    sip_round(v0, v1, v2, v3);
     v0 ^= b;
     v2 ^= 0xFF;
     for (int i = 0; i < 3; ++i)
-        sipRound(v0, v1, v2, v3);
+        sip_round(v0, v1, v2, v3);
     return v0 ^ v1 ^ v2 ^ v3;
 }
 

@@ -10,7 +10,7 @@ class SipHasher13 {
 public:
     SipHasher13(uint64_t k0 = 0, uint64_t k1 = 0);
     void write(std::string_view bytes);
-    void writeU64(uint64_t value); // little-endian
+    void write_u64(uint64_t value); // little-endian
     uint64_t finish() const;
 
 private:

@@ -13,7 +13,7 @@ std::string Utf8Error::message() const
            std::to_string(validUpTo);
 }
 
-std::optional<Utf8Error> validateUtf8(std::string_view bytes)
+std::optional<Utf8Error> validate_utf8(std::string_view bytes)
 {
     const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t n = bytes.size();
@@ -68,9 +68,9 @@ std::optional<Utf8Error> validateUtf8(std::string_view bytes)
     return std::nullopt;
 }
 
-Result<std::string> utf8Text(std::string_view bytes)
+Result<std::string> utf8_text(std::string_view bytes)
 {
-    if (auto err = validateUtf8(bytes))
+    if (auto err = validate_utf8(bytes))
         return Error(err->message());
     return std::string(bytes);
 }
@@ -84,7 +84,7 @@ constexpr uint16_t kWindows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& out, uint32_t cp)
+void append_utf8(std::string& out, uint32_t cp)
 {
     if (cp < 0x80) {
         out += char(cp);
@@ -100,27 +100,27 @@ void appendUtf8(std::string& out, uint32_t cp)
 
 } // namespace
 
-std::string decodeWindows1252(std::string_view bytes)
+std::string decode_windows1252(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (unsigned char b : bytes) {
         const uint32_t cp = (b >= 0x80 && b < 0xA0) ? kWindows1252High[b - 0x80] : b;
-        appendUtf8(out, cp);
+        append_utf8(out, cp);
     }
     return out;
 }
 
-std::string decodeText(std::string_view bytes)
+std::string decode_text(std::string_view bytes)
 {
-    if (isUtf8(bytes))
+    if (is_utf8(bytes))
         return std::string(bytes);
-    return decodeWindows1252(bytes);
+    return decode_windows1252(bytes);
 }
 
 namespace {
 
-bool isUnicodeWhitespace(uint32_t cp)
+bool is_unicode_whitespace(uint32_t cp)
 {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
@@ -129,7 +129,7 @@ bool isUnicodeWhitespace(uint32_t cp)
 
 } // namespace
 
-std::string_view trimTrailingUnicodeWhitespace(std::string_view text)
+std::string_view trim_trailing_unicode_whitespace(std::string_view text)
 {
     size_t end = text.size();
     while (end > 0) {
@@ -146,7 +146,7 @@ std::string_view trimTrailingUnicodeWhitespace(std::string_view text)
             cp = ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
         else if (len == 4)
             cp = ((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        if (!isUnicodeWhitespace(cp))
+        if (!is_unicode_whitespace(cp))
             break;
         end = start;
     }

@@ -16,19 +16,19 @@ struct Utf8Error {
     std::string message() const;
 };
 
-std::optional<Utf8Error> validateUtf8(std::string_view bytes);
-inline bool isUtf8(std::string_view bytes) { return !validateUtf8(bytes); }
+std::optional<Utf8Error> validate_utf8(std::string_view bytes);
+inline bool is_utf8(std::string_view bytes) { return !validate_utf8(bytes); }
 
 // The bytes as owned text, or the decoder's message.
-Result<std::string> utf8Text(std::string_view bytes);
+Result<std::string> utf8_text(std::string_view bytes);
 
 // Every byte read as a Windows-1252 character (the WHATWG table: no byte fails).
-std::string decodeWindows1252(std::string_view bytes);
+std::string decode_windows1252(std::string_view bytes);
 
 // The bytes when they are valid UTF-8, else their Windows-1252 reading.
-std::string decodeText(std::string_view bytes);
+std::string decode_text(std::string_view bytes);
 
 // Removes trailing Unicode white space from valid UTF-8 text.
-std::string_view trimTrailingUnicodeWhitespace(std::string_view text);
+std::string_view trim_trailing_unicode_whitespace(std::string_view text);
 
 } // namespace bt

@@ -8,14 +8,14 @@ namespace {
 
 void step(std::string_view text, TextCursor& cursor)
 {
-    const size_t length = utf8SequenceLength(static_cast<unsigned char>(text[cursor.utf8]));
+    const size_t length = utf8_sequence_length(static_cast<unsigned char>(text[cursor.utf8]));
     cursor.utf8 += length;
     cursor.utf16 += length == 4 ? 2 : 1;
 }
 
 } // namespace
 
-Result<std::optional<size_t>> utf8ToUtf16Offset(std::string_view text, TextCursor& cursor, size_t utf8Index)
+Result<std::optional<size_t>> utf8_to_utf16_offset(std::string_view text, TextCursor& cursor, size_t utf8Index)
 {
     if (cursor.utf8 > utf8Index)
         return Error("assertion failed: *utf8_start <= utf8_index");
@@ -28,7 +28,7 @@ Result<std::optional<size_t>> utf8ToUtf16Offset(std::string_view text, TextCurso
     return std::optional<size_t>();
 }
 
-Result<std::optional<size_t>> utf16ToUtf8Offset(std::string_view text, TextCursor& cursor, size_t utf16Index)
+Result<std::optional<size_t>> utf16_to_utf8_offset(std::string_view text, TextCursor& cursor, size_t utf16Index)
 {
     if (cursor.utf16 > utf16Index)
         return Error("assertion failed: *utf16_start <= utf16_index");

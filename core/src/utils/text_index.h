@@ -19,10 +19,10 @@ struct TextCursor {
 // The UTF-16 offset of the boundary at byte `utf8Index`; nothing when no boundary lies there
 // (inside a character or past the end), leaving the cursor at the end. A target behind the
 // cursor is refused with an error. `text` must be valid UTF-8.
-Result<std::optional<size_t>> utf8ToUtf16Offset(std::string_view text, TextCursor& cursor, size_t utf8Index);
+Result<std::optional<size_t>> utf8_to_utf16_offset(std::string_view text, TextCursor& cursor, size_t utf8Index);
 
-// The byte offset of the boundary at UTF-16 unit `utf16Index`; like utf8ToUtf16Offset, and
+// The byte offset of the boundary at UTF-16 unit `utf16Index`; like utf8_to_utf16_offset, and
 // nothing also between the two halves of a surrogate pair.
-Result<std::optional<size_t>> utf16ToUtf8Offset(std::string_view text, TextCursor& cursor, size_t utf16Index);
+Result<std::optional<size_t>> utf16_to_utf8_offset(std::string_view text, TextCursor& cursor, size_t utf16Index);
 
 } // namespace bt

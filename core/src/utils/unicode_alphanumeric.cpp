@@ -18,7 +18,7 @@ constexpr CodePointRange kAlphanumeric[] = {
 
 } // namespace
 
-bool isUnicodeAlphanumeric(char32_t c)
+bool is_unicode_alphanumeric(char32_t c)
 {
     if (c < 0x80)
         return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');

@@ -3,6 +3,6 @@
 namespace bt {
 
 // Unicode Alphabetic or Numeric (general category N): the characters that make up a word.
-bool isUnicodeAlphanumeric(char32_t c);
+bool is_unicode_alphanumeric(char32_t c);
 
 } // namespace bt

@@ -4,10 +4,10 @@
 
 namespace bt {
 
-Utf8Char utf8CharAt(std::string_view text, size_t pos)
+Utf8Char utf8_char_at(std::string_view text, size_t pos)
 {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t length = std::min(utf8SequenceLength(s[pos]), text.size() - pos);
+    const size_t length = std::min(utf8_sequence_length(s[pos]), text.size() - pos);
     static constexpr uint8_t leadMask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     char32_t cp = s[pos] & leadMask[length];
     for (size_t k = 1; k < length; ++k)
@@ -15,13 +15,13 @@ Utf8Char utf8CharAt(std::string_view text, size_t pos)
     return {cp, length};
 }
 
-Utf8Char utf8CharBefore(std::string_view text, size_t pos)
+Utf8Char utf8_char_before(std::string_view text, size_t pos)
 {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     size_t start = pos - 1;
     while (start > 0 && pos - start < 4 && (s[start] & 0xC0) == 0x80)
         --start;
-    return utf8CharAt(text, start);
+    return utf8_char_at(text, start);
 }
 
 } // namespace bt

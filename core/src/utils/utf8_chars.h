@@ -14,7 +14,7 @@ struct Utf8Char {
 };
 
 // Length of the sequence that starts with `lead` (1 for a stray continuation byte).
-inline size_t utf8SequenceLength(uint8_t lead)
+inline size_t utf8_sequence_length(uint8_t lead)
 {
     if (lead < 0xC0)
         return 1;
@@ -26,9 +26,9 @@ inline size_t utf8SequenceLength(uint8_t lead)
 }
 
 // The character that starts at `pos`; `pos` must be below the text's length.
-Utf8Char utf8CharAt(std::string_view text, size_t pos);
+Utf8Char utf8_char_at(std::string_view text, size_t pos);
 
 // The character that ends right before `pos`; `pos` must be above 0.
-Utf8Char utf8CharBefore(std::string_view text, size_t pos);
+Utf8Char utf8_char_before(std::string_view text, size_t pos);
 
 } // namespace bt

@@ -1,6 +1,8 @@
 #include "utils/whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,11 +13,6 @@
 namespace bt {
 
 namespace {
-
-Error systemError(int code)
-{
-    return Error(std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
-}
 
 class Fd {
 public:
@@ -34,32 +31,87 @@ private:
     int fd_;
 };
 
-} // namespace
-
-Result<std::string> readWholeFile(const std::string& path)
+std::string size_text(size_t bytes)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (bytes % GiB == 0)
+        return std::to_string(bytes / GiB) + " GiB";
+    if (bytes % MiB == 0)
+        return std::to_string(bytes / MiB) + " MiB";
+    if (bytes % KiB == 0)
+        return std::to_string(bytes / KiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+Error too_large(const char* path, const FileKind& kind)
+{
+    return Error("'" + std::string(path) + "' is larger than " + size_text(kind.limit) + ", the limit for a " +
+                 kind.name + " file");
+}
+
+// `openError` is set to errno when the file cannot be opened, so that callers can tell a
+// missing file from a failed read.
+Result<std::string> read_opened(int dirFd, const char* path, const FileKind& kind, int& openError)
+{
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; the type is checked before any read.
+    Fd fd(::openat(dirFd, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
-        if (errno == ENOENT)
-            return Error::notFound(systemError(ENOENT).text());
-        return systemError(errno);
+        openError = errno;
+        return Error(system_error(openError));
     }
-    std::string out;
-    char buffer[65536];
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return Error(system_error(errno));
+    if (!S_ISREG(st.st_mode))
+        return Error("'" + std::string(path) + "' is not a regular file");
+    if (uint64_t(st.st_size) > kind.limit)
+        return too_large(path, kind);
+    // One byte beyond the size, so that a short read marks the end without another call; a file
+    // that grows meanwhile is read on, up to the limit.
+    std::string out(size_t(st.st_size) + 1, '\0');
+    size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return systemError(errno);
+            return Error(system_error(errno));
         }
-        if (n == 0)
-            return out;
-        out.append(buffer, size_t(n));
+        got += size_t(n);
+        if (got < out.size())
+            break;
+        if (got > kind.limit)
+            return too_large(path, kind);
+        out.resize(std::min(out.size() * 2, kind.limit + 1));
     }
+    out.resize(got);
+    return out;
 }
 
-Status writeFileAtomically(const std::string& requested, std::string_view bytes)
+} // namespace
+
+Result<std::string> read_whole_file_at(int dirFd, const char* name, const FileKind& kind)
+{
+    int openError = 0;
+    return read_opened(dirFd, name, kind, openError);
+}
+
+Result<std::string> read_whole_file(const std::string& path, const FileKind& kind)
+{
+    return read_whole_file_at(AT_FDCWD, path.c_str(), kind);
+}
+
+Result<std::optional<std::string>> read_file_if_exists(const std::string& path, const FileKind& kind)
+{
+    int openError = 0;
+    auto bytes = read_opened(AT_FDCWD, path.c_str(), kind, openError);
+    if (bytes.ok())
+        return std::optional<std::string>(std::move(*bytes));
+    if (openError == ENOENT || openError == ENOTDIR)
+        return std::optional<std::string>();
+    return std::move(bytes).error();
+}
+
+Status write_file_atomically(const std::string& requested, std::string_view bytes)
 {
     // Replace what a symbolic link points to, not the link itself.
     std::string path = requested;
@@ -67,7 +119,7 @@ Status writeFileAtomically(const std::string& requested, std::string_view bytes)
     if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         char* target = ::realpath(requested.c_str(), nullptr);
         if (!target)
-            return systemError(errno);
+            return Error(system_error(errno));
         path = target;
         std::free(target);
     }
@@ -82,15 +134,15 @@ Status writeFileAtomically(const std::string& requested, std::string_view bytes)
         temp = stem + std::to_string(random());
         created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (created < 0 && errno != EEXIST)
-            return systemError(errno);
+            return Error(system_error(errno));
     }
     if (created < 0)
-        return systemError(EEXIST);
+        return Error(system_error(EEXIST));
     Fd fd(created);
 
     const auto failWith = [&](int code) {
         ::unlink(temp.c_str());
-        return systemError(code);
+        return Error(system_error(code));
     };
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd.get(), existing.st_mode & 07777) != 0)

@@ -23,7 +23,7 @@ WorkPool::WorkPool(size_t threads)
 {
     threads_.reserve(threads);
     for (size_t i = 0; i < threads; ++i)
-        threads_.emplace_back([this, i] { workerLoop(i); });
+        threads_.emplace_back([this, i] { worker_loop(i); });
 }
 
 WorkPool::~WorkPool()
@@ -55,7 +55,7 @@ void WorkPool::run(size_t count, const std::function<void(size_t, size_t, size_t
     jobs_.erase(std::find(jobs_.begin(), jobs_.end(), &job));
 }
 
-void WorkPool::workerLoop(size_t worker)
+void WorkPool::worker_loop(size_t worker)
 {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -84,10 +84,10 @@ void WorkPool::workerLoop(size_t worker)
     }
 }
 
-Result<std::vector<size_t>> orderedParallelFilter(size_t count,
+Result<std::vector<size_t>> ordered_parallel_filter(size_t count,
                                                   const std::function<Result<bool>(size_t, size_t)>& fn)
 {
-    BT_TRY_ASSIGN(std::vector<bool> keep, orderedParallelMap<bool>(count, fn));
+    BT_TRY_ASSIGN(std::vector<bool> keep, ordered_parallel_map<bool>(count, fn));
     std::vector<size_t> out;
     for (size_t i = 0; i < keep.size(); ++i)
         if (keep[i])

@@ -24,15 +24,15 @@ public:
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
 
-    size_t threadCount() const { return threads_.size(); }
+    size_t thread_count() const { return threads_.size(); }
 
     // Calls body(worker, begin, end) for consecutive pieces that cover [0, count) until the
-    // pieces run out; `worker` is below threadCount() and no two concurrent calls share one.
+    // pieces run out; `worker` is below thread_count() and no two concurrent calls share one.
     void run(size_t count, const std::function<void(size_t worker, size_t begin, size_t end)>& body);
 
 private:
     struct Job;
-    void workerLoop(size_t worker);
+    void worker_loop(size_t worker);
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
@@ -44,7 +44,7 @@ private:
 // The ordered map of a run: result i belongs to input i, or the first error stops every worker
 // before its next item and is the result.
 template <class T>
-Result<std::vector<T>> orderedParallelMap(size_t count, const std::function<Result<T>(size_t worker, size_t index)>& fn)
+Result<std::vector<T>> ordered_parallel_map(size_t count, const std::function<Result<T>(size_t worker, size_t index)>& fn)
 {
     std::vector<std::optional<T>> slots(count);
     std::atomic<bool> stop{false};
@@ -75,7 +75,7 @@ Result<std::vector<T>> orderedParallelMap(size_t count, const std::function<Resu
 }
 
 // The ordered filter of a run: the indices for which fn answered true, ascending.
-Result<std::vector<size_t>> orderedParallelFilter(size_t count,
+Result<std::vector<size_t>> ordered_parallel_filter(size_t count,
                                                   const std::function<Result<bool>(size_t worker, size_t index)>& fn);
 
 } // namespace bt

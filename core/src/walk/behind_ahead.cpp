@@ -102,7 +102,7 @@ Result<std::vector<CountPair>> get_behind_ahead_counts(CommitSource& source, con
         auto touched = waiting.extract(c);
         if (touched.empty())
             continue;
-        const auto parents = iter.lastParents();
+        const auto parents = iter.last_parents();
         for (uint32_t k : touched.mapped()) {
             if (finished[k])
                 continue;

@@ -10,14 +10,14 @@ bool CommitIter::GenLess::operator()(const GenItem& a, const GenItem& b) const
         return a.generation < b.generation;
     if (a.time != b.time)
         return a.time < b.time;
-    return std::memcmp(iter->idBytes(a.node), iter->idBytes(b.node), 20) < 0;
+    return std::memcmp(iter->id_bytes(a.node), iter->id_bytes(b.node), 20) < 0;
 }
 
 bool CommitIter::DateLess::operator()(const DateItem& a, const DateItem& b) const
 {
     if (a.time != b.time)
         return a.time < b.time;
-    return std::memcmp(iter->idBytes(a.node), iter->idBytes(b.node), 20) < 0;
+    return std::memcmp(iter->id_bytes(a.node), iter->id_bytes(b.node), 20) < 0;
 }
 
 CommitIter::CommitIter(CommitSource& source, Order order)
@@ -29,7 +29,7 @@ CommitIter::CommitIter(CommitSource& source, Order order)
         return;
     // A walk that read ahead meets most of those commits: growing the tables step by step
     // would copy them over and over.
-    const size_t expected = source.readAheadCount();
+    const size_t expected = source.read_ahead_count();
     extraIds_.reserve(expected);
     extraIndex_.reserve(expected);
     extraGeneration_.reserve(expected);
@@ -41,15 +41,15 @@ CommitIter::CommitIter(CommitSource& source, Order order)
     parentPool_.reserve(expected);
 }
 
-const uint8_t* CommitIter::idBytes(uint32_t node) const
+const uint8_t* CommitIter::id_bytes(uint32_t node) const
 {
-    return inGraph(node) ? graph_->oid_bytes(node) : extraIds_[node - graphCount_].data();
+    return in_graph(node) ? graph_->oid_bytes(node) : extraIds_[node - graphCount_].data();
 }
 
 Oid CommitIter::id(uint32_t node) const
 {
     Oid out;
-    std::memcpy(out.data(), idBytes(node), 20);
+    std::memcpy(out.data(), id_bytes(node), 20);
     return out;
 }
 
@@ -62,7 +62,7 @@ uint32_t CommitIter::find(const Oid& id) const
     return extra == OidIndexMap::kNone ? extra : graphCount_ + extra;
 }
 
-uint32_t CommitIter::nodeFor(const Oid& id)
+uint32_t CommitIter::node_for(const Oid& id)
 {
     const uint32_t known = find(id);
     if (known != OidIndexMap::kNone)
@@ -79,9 +79,9 @@ uint32_t CommitIter::nodeFor(const Oid& id)
     return graphCount_ + extra;
 }
 
-Status CommitIter::loadInfo(uint32_t node)
+Status CommitIter::load_info(uint32_t node)
 {
-    if (inGraph(node)) {
+    if (in_graph(node)) {
         if (source_.released())
             return Error::canceled();
         return success();
@@ -94,24 +94,24 @@ Status CommitIter::loadInfo(uint32_t node)
     extraTime_[extra] = facts_.committerTime;
     flags_[node] |= HasInfo;
     parentBegin_[extra] = uint32_t(parentPool_.size());
-    if (source_.isShallow(extraIds_[extra]))
+    if (source_.is_shallow(extraIds_[extra]))
         return success();
     parentCount_[extra] = uint32_t(facts_.parents.size());
     for (const Oid& parent : facts_.parents) {
-        const uint32_t p = nodeFor(parent);
+        const uint32_t p = node_for(parent);
         parentPool_.push_back(p);
     }
     return success();
 }
 
-Status CommitIter::loadParents(uint32_t node)
+Status CommitIter::load_parents(uint32_t node)
 {
     if (flags_[node] & ParentsLoaded)
         return success();
     const uint32_t extra = node - graphCount_;
     for (uint32_t k = 0; k < parentCount_[extra]; ++k) {
         const uint32_t p = parentPool_[parentBegin_[extra] + k];
-        auto st = loadInfo(p);
+        auto st = load_info(p);
         if (!st.ok())
             return std::move(st)
                 .error()
@@ -124,28 +124,28 @@ Status CommitIter::loadParents(uint32_t node)
 
 Result<GraphKey> CommitIter::key(uint32_t node) const
 {
-    if (inGraph(node))
+    if (in_graph(node))
         return graph_->key_at(node);
     const uint32_t extra = node - graphCount_;
     return GraphKey{extraGeneration_[extra], extraTime_[extra]};
 }
 
-Result<CommitIter::GenItem> CommitIter::genItem(uint32_t node) const
+Result<CommitIter::GenItem> CommitIter::gen_item(uint32_t node) const
 {
     BT_TRY_ASSIGN(GraphKey k, key(node));
     return GenItem{k.generation, k.committer_time, node};
 }
 
-Result<std::span<const uint32_t>> CommitIter::parentsOf(uint32_t node)
+Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
 {
-    if (!inGraph(node)) {
-        BT_TRY(loadParents(node));
+    if (!in_graph(node)) {
+        BT_TRY(load_parents(node));
         const uint32_t extra = node - graphCount_;
         return std::span<const uint32_t>(parentPool_.data() + parentBegin_[extra], parentCount_[extra]);
     }
     if (source_.released())
         return Error::canceled();
-    if (source_.isShallow(id(node))) {
+    if (source_.is_shallow(id(node))) {
         graphParents_.clear();
     } else {
         auto st = graph_->parents_at(node, graphParents_);
@@ -158,7 +158,7 @@ Result<std::span<const uint32_t>> CommitIter::parentsOf(uint32_t node)
 // Counts, for every commit down to the cutoff generation, the children that the walk reaches.
 // A commit's children all have greater generations, so its count is complete once the commits
 // above its generation were counted.
-Status CommitIter::computeIndegrees(uint64_t cutoff)
+Status CommitIter::compute_indegrees(uint64_t cutoff)
 {
     while (!indegreeQueue_.empty() && indegreeQueue_.top().generation >= cutoff) {
         const GenItem c = indegreeQueue_.top();
@@ -169,7 +169,7 @@ Status CommitIter::computeIndegrees(uint64_t cutoff)
                 .context("explore_walk_step")
                 .context("explore_to_depth " + std::to_string(c.generation));
         };
-        auto parents = parentsOf(c.node);
+        auto parents = parents_of(c.node);
         if (!parents.ok())
             return failed(std::move(parents).error());
         for (const uint32_t p : *parents) {
@@ -181,7 +181,7 @@ Status CommitIter::computeIndegrees(uint64_t cutoff)
             }
             if (!(flags_[p] & Queued)) {
                 flags_[p] |= Queued;
-                auto item = genItem(p);
+                auto item = gen_item(p);
                 if (!item.ok())
                     return failed(std::move(item)
                                       .error()
@@ -194,7 +194,7 @@ Status CommitIter::computeIndegrees(uint64_t cutoff)
     return success();
 }
 
-Status CommitIter::pushOutput(uint32_t node)
+Status CommitIter::push_output(uint32_t node)
 {
     if (order_ == Order::Graph) {
         stack_.push_back(node);
@@ -209,17 +209,17 @@ Status CommitIter::start(const std::vector<Oid>& starts)
 {
     std::vector<GenItem> items;
     for (const Oid& id : starts) {
-        const uint32_t node = nodeFor(id);
+        const uint32_t node = node_for(id);
         if (flags_[node] & Start)
             continue;
         flags_[node] |= Start;
-        auto st = loadInfo(node);
+        auto st = load_info(node);
         if (!st.ok()) {
-            if (st.error().rootKind() == Error::Kind::NotCommitObject)
+            if (st.error().root_kind() == Error::Kind::NotCommitObject)
                 continue;
             return std::move(st).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         }
-        auto item = genItem(node);
+        auto item = gen_item(node);
         if (!item.ok())
             return std::move(item).error().context("get_gen_and_committer_time " + hex(node)).context("init commit iterator");
         items.push_back(*item);
@@ -236,7 +236,7 @@ Status CommitIter::start(const std::vector<Oid>& starts)
     // all out yet is passed over then and queued again by its last child, as a start counted
     // up front would be. Starts that no other start reaches keep their places.
     for (const GenItem& item : items) {
-        auto st = pushOutput(item.node);
+        auto st = push_output(item.node);
         if (!st.ok())
             return std::move(st).error().context("get commit parents for " + hex(item.node)).context("init commit iterator");
     }
@@ -253,7 +253,7 @@ Result<std::optional<uint32_t>> CommitIter::next()
         if (generation >= minGeneration_)
             return success();
         minGeneration_ = generation;
-        auto st = computeIndegrees(generation);
+        auto st = compute_indegrees(generation);
         if (!st.ok())
             return std::move(st).error().context("compute_indegrees_to_depth " + std::to_string(generation));
         return success();
@@ -285,7 +285,7 @@ Result<std::optional<uint32_t>> CommitIter::next()
             break;
     }
     indegree_[c] = 0;
-    auto parents = parentsOf(c);
+    auto parents = parents_of(c);
     if (!parents.ok())
         return fail(std::move(parents).error().context("get commit parents for " + hex(c)));
     lastParents_.assign(parents->begin(), parents->end());
@@ -298,7 +298,7 @@ Result<std::optional<uint32_t>> CommitIter::next()
         if (!(flags_[p] & HasIndegree))
             return fail(Error("find indegree for " + hex(p)));
         if (--indegree_[p] == 1) {
-            if (auto st = pushOutput(p); !st.ok())
+            if (auto st = push_output(p); !st.ok())
                 return fail(std::move(st).error().context("get commit parents for " + hex(p)));
         }
     }

@@ -28,7 +28,7 @@ public:
 
     Oid id(uint32_t node) const;
     // The parents of the commit handed out last.
-    std::span<const uint32_t> lastParents() const { return lastParents_; }
+    std::span<const uint32_t> last_parents() const { return lastParents_; }
     // The number of a commit the walk has met, or OidIndexMap::kNone.
     uint32_t find(const Oid& id) const;
 
@@ -58,18 +58,18 @@ private:
         bool operator()(const DateItem& a, const DateItem& b) const;
     };
 
-    bool inGraph(uint32_t node) const { return node < graphCount_; }
-    const uint8_t* idBytes(uint32_t node) const;
-    std::string hex(uint32_t node) const { return formatOidHex(id(node)); }
-    uint32_t nodeFor(const Oid& id);
-    Status loadInfo(uint32_t node);
-    Status loadParents(uint32_t node);
+    bool in_graph(uint32_t node) const { return node < graphCount_; }
+    const uint8_t* id_bytes(uint32_t node) const;
+    std::string hex(uint32_t node) const { return format_oid_hex(id(node)); }
+    uint32_t node_for(const Oid& id);
+    Status load_info(uint32_t node);
+    Status load_parents(uint32_t node);
     Result<GraphKey> key(uint32_t node) const;
-    Result<GenItem> genItem(uint32_t node) const;
+    Result<GenItem> gen_item(uint32_t node) const;
     // The node's parents; graph nodes share one buffer, valid until the next call.
-    Result<std::span<const uint32_t>> parentsOf(uint32_t node);
-    Status computeIndegrees(uint64_t cutoff);
-    Status pushOutput(uint32_t node);
+    Result<std::span<const uint32_t>> parents_of(uint32_t node);
+    Status compute_indegrees(uint64_t cutoff);
+    Status push_output(uint32_t node);
 
     CommitSource& source_;
     const CommitGraph* graph_;

@@ -20,15 +20,15 @@ struct CommitFacts {
 };
 
 // Where the walks look commits up: the repository's commit-info cache, commit-graph and
-// objects. An id that names another kind of object fails with Error::notCommitObject().
+// objects. An id that names another kind of object fails with Error::not_commit_object().
 class CommitSource {
 public:
     virtual ~CommitSource() = default;
     virtual Status lookup(const Oid& id, CommitFacts& out) = 0;
     // The committer time, or 0 when the id names no object or one that is not a commit.
-    virtual Result<int64_t> committerTime(const Oid& id) = 0;
+    virtual Result<int64_t> committer_time(const Oid& id) = 0;
     // Commits of a shallow clone's boundary are walked without parents.
-    virtual bool isShallow(const Oid& id) const = 0;
+    virtual bool is_shallow(const Oid& id) const = 0;
     // A commit graph whose positions the walks may use to number its commits instead of asking
     // `lookup` about each; none by default.
     virtual const CommitGraph* graph() const { return nullptr; }
@@ -36,13 +36,13 @@ public:
     virtual bool released() const { return false; }
     // Reads ahead, in parallel, the commits a walk of the whole history meets, where that beats
     // looking them up one after another; ends as canceled once `canceled` (may be empty) says so.
-    virtual Status readAhead(const std::function<bool()>& canceled)
+    virtual Status read_ahead(const std::function<bool()>& canceled)
     {
         (void)canceled;
         return success();
     }
-    // How many commits the last readAhead left at hand: a walk may make room for that many.
-    virtual size_t readAheadCount() const { return 0; }
+    // How many commits the last read_ahead left at hand: a walk may make room for that many.
+    virtual size_t read_ahead_count() const { return 0; }
 };
 
 } // namespace bt

@@ -20,12 +20,12 @@ Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
     return success();
 }
 
-Result<int64_t> DbCommitSource::committerTime(const Oid& id)
+Result<int64_t> DbCommitSource::committer_time(const Oid& id)
 {
     return get_committer_time(db_, cache_, inflater_, id);
 }
 
-Status DbCommitSource::readAhead(const std::function<bool()>& canceled)
+Status DbCommitSource::read_ahead(const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
         return success();

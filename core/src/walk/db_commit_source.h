@@ -14,14 +14,14 @@ public:
     DbCommitSource(const ObjectDb& db, std::weak_ptr<CommitInfoCache> cache) : db_(db), cache_(std::move(cache)) {}
 
     Status lookup(const Oid& id, CommitFacts& out) override;
-    Result<int64_t> committerTime(const Oid& id) override;
-    bool isShallow(const Oid& id) const override { return !db_.shallow().empty() && db_.shallow().count(id); }
+    Result<int64_t> committer_time(const Oid& id) override;
+    bool is_shallow(const Oid& id) const override { return !db_.shallow().empty() && db_.shallow().count(id); }
     const CommitGraph* graph() const override { return db_.commit_graph() ? &*db_.commit_graph() : nullptr; }
     bool released() const override { return cache_.expired(); }
     // Without a commit graph every walk needs each reachable commit's parents before its first
     // commit comes out, so every commit of the packs is read on the work pool.
-    Status readAhead(const std::function<bool()>& canceled) override;
-    size_t readAheadCount() const override { return readAheadCount_; }
+    Status read_ahead(const std::function<bool()>& canceled) override;
+    size_t read_ahead_count() const override { return readAheadCount_; }
 
 private:
     const ObjectDb& db_;

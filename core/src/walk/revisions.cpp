@@ -13,7 +13,7 @@ namespace {
 // Room reserved up front is bounded so that an absurd page count cannot exhaust memory.
 constexpr uint64_t kMaxReserve = uint64_t(1) << 22;
 
-Status startIter(CommitIter& iter, const std::string& gitDir, const std::vector<Oid>& starts)
+Status start_iter(CommitIter& iter, const std::string& gitDir, const std::vector<Oid>& starts)
 {
     return iter.start(starts).context("iter commits in '" + gitDir + "'");
 }
@@ -23,7 +23,7 @@ void append(RevisionList& list, const CommitIter& iter, uint32_t node)
 {
     list.offsets.push_back(uint32_t(list.oids.size()));
     list.oids.push_back(iter.id(node));
-    for (uint32_t p : iter.lastParents())
+    for (uint32_t p : iter.last_parents())
         list.oids.push_back(iter.id(p));
 }
 
@@ -39,9 +39,9 @@ Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitD
 
     // The in-degrees need every commit the starts reach before the first one comes out.
     if (!query.starts.empty())
-        BT_TRY(source.readAhead(query.canceled));
+        BT_TRY(source.read_ahead(query.canceled));
     CommitIter iter(source, query.dateOrder ? CommitIter::Order::Date : CommitIter::Order::Graph);
-    BT_TRY(startIter(iter, gitDir, query.starts));
+    BT_TRY(start_iter(iter, gitDir, query.starts));
 
     std::unordered_map<Oid, uint64_t, OidHash> outstanding;
     for (const Oid& id : query.required)
@@ -76,7 +76,7 @@ Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitD
 Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::string& gitDir, const Oid& commit)
 {
     CommitIter iter(source, CommitIter::Order::Date);
-    BT_TRY(startIter(iter, gitDir, {commit}));
+    BT_TRY(start_iter(iter, gitDir, {commit}));
     RevisionList list;
     std::unordered_set<uint32_t> first, second;
     for (;;) {
@@ -87,7 +87,7 @@ Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::st
         const bool inFirst = first.erase(c) > 0;
         const bool inSecond = second.erase(c) > 0;
         append(list, iter, c);
-        const auto parents = iter.lastParents();
+        const auto parents = iter.last_parents();
         if (inFirst && inSecond)
             break;
         if (inFirst || inSecond) {
@@ -107,7 +107,7 @@ Result<RevisionList> get_revisions_range(CommitSource& source, const std::string
                                          const Oid& second)
 {
     CommitIter iter(source, CommitIter::Order::Date);
-    BT_TRY(startIter(iter, gitDir, {first, second}));
+    BT_TRY(start_iter(iter, gitDir, {first, second}));
     RevisionList list;
     std::unordered_set<uint32_t> firstSet{iter.find(first)}, secondSet{iter.find(second)};
     for (;;) {
@@ -121,7 +121,7 @@ Result<RevisionList> get_revisions_range(CommitSource& source, const std::string
         if (inFirst && inSecond)
             break;
         if (inFirst || inSecond) {
-            const auto parents = iter.lastParents();
+            const auto parents = iter.last_parents();
             (inFirst ? firstSet : secondSet).insert(parents.begin(), parents.end());
         }
     }
@@ -132,7 +132,7 @@ Result<Oid> find_revision(CommitSource& source, const std::string& gitDir, const
                           const std::vector<Oid>& heads, const Oid& target)
 {
     CommitIter iter(source, CommitIter::Order::Graph);
-    BT_TRY(startIter(iter, gitDir, heads));
+    BT_TRY(start_iter(iter, gitDir, heads));
     struct Attribution {
         uint32_t origin;
         uint64_t distance;
@@ -150,7 +150,7 @@ Result<Oid> find_revision(CommitSource& source, const std::string& gitDir, const
             mine = it->second;
         if (iter.id(c) == target)
             return onPreferred && !pending.empty() ? preferred : iter.id(mine.origin);
-        for (uint32_t p : iter.lastParents()) {
+        for (uint32_t p : iter.last_parents()) {
             if (onPreferred)
                 pending.insert(p);
             auto [it, inserted] = attribution.try_emplace(p, Attribution{mine.origin, mine.distance + 1});
@@ -166,7 +166,7 @@ Result<std::vector<int64_t>> get_committer_times(CommitSource& source, const std
     std::vector<int64_t> times;
     times.reserve(ids.size());
     for (const Oid& id : ids) {
-        auto time = source.committerTime(id);
+        auto time = source.committer_time(id);
         if (!time.ok())
             return std::move(time).error().context("get committer times");
         times.push_back(*time);

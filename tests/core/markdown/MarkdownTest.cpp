@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string toHtml(const std::string& markdown)
+std::string to_html(const std::string& markdown)
 {
     char* out = nullptr;
     EXPECT_EQ(bt_md_to_html(markdown.c_str(), &out).rawValue, BT_OK);
@@ -38,7 +38,7 @@ TEST(Markdown, CommonMarkWithRawHtmlEscapedAndDangerousLinksDropped)
          "<p><img src=\"\" alt=\"i\"> <img src=\"data:image/png;base64,AA\" alt=\"ok\"></p>\n"},
     };
     for (const auto& [markdown, html] : cases)
-        EXPECT_EQ(toHtml(markdown), html) << markdown;
+        EXPECT_EQ(to_html(markdown), html) << markdown;
 }
 
 TEST(Markdown, RejectsInvalidUtf8)

@@ -86,7 +86,7 @@ void expectGraphMatchesGit(TestRepo& repo, bool expectCorrected)
         ASSERT_TRUE(fromObject.ok()) << fromObject.error().text();
         std::vector<std::string> parents;
         for (const bt::Oid& p : fromGraph->parents.to_vector())
-            parents.push_back(bt::formatOidHex(p));
+            parents.push_back(bt::format_oid_hex(p));
         EXPECT_EQ(parents, expected.parents);
         EXPECT_EQ(fromGraph->committer_time, expected.time);
         EXPECT_TRUE(fromGraph->parents == fromObject->parents);

@@ -31,7 +31,7 @@ TEST(CommitText, OidHeader)
     for (const auto& c : cases) {
         ParseCursor cursor(c.text);
         auto id = parse_oid_header(cursor, "parent ");
-        const std::string got = !id.ok() ? errorOf(id.error()) : *id ? formatOidHex(**id) : "none";
+        const std::string got = !id.ok() ? errorOf(id.error()) : *id ? format_oid_hex(**id) : "none";
         EXPECT_EQ(got, c.result) << c.text;
     }
 }

@@ -291,7 +291,7 @@ TEST(DamagedStore, LooseObjectsMustEndAtTheirDeclaredSize)
 {
     TestRepo repo(TestRepo::Kind::Bare);
     const bt::Oid id = fakeId(0xab, 0xcd);
-    const std::string hex = bt::formatOidHex(id);
+    const std::string hex = bt::format_oid_hex(id);
     fs::create_directories(repo.gitDir() + "/objects/ab");
     const std::string path = repo.gitDir() + "/objects/ab/" + hex.substr(2);
     const std::string full = deflate(std::string("blob 5\0hello", 12));

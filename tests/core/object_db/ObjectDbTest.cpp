@@ -96,6 +96,17 @@ TEST(ObjectDb, OtherObjectFormatsAreRefused)
     EXPECT_EQ(db.error().text(), "repository object format 'sha256' is not supported (only sha1)");
 }
 
+// git takes any bytes in a value, so a name written in Latin-1 must not keep a repository closed.
+TEST(ObjectDb, ConfigValuesInAnyEncodingOpen)
+{
+    TestRepo repo(TestRepo::Kind::Bare);
+    repo.git({"config", "user.name", "Jos\xE9"});
+    repo.git({"config", "core.repositoryformatversion", "1"});
+    repo.git({"config", "extensions.objectFormat", "sha1"});
+    auto db = bt::ObjectDb::open(repo.gitDir(), false);
+    EXPECT_TRUE(db.ok()) << db.error().text();
+}
+
 TEST(ObjectDb, PackedCopyWinsOverLooseAndNewestPackFirst)
 {
     TestRepo repo;
@@ -119,7 +130,7 @@ TEST(ObjectDb, CommitInfoLookups)
     auto db = bt::ObjectDb::open(repo.gitDir(), true);
     ASSERT_TRUE(db.ok());
     BtCommitGraphCache handle = bt_commit_graph_cache_new(repo.gitDir().c_str());
-    const auto cache = bt::ffi::commitInfoCache(&handle);
+    const auto cache = bt::ffi::commit_info_cache(&handle);
     bt::Inflater inflater;
     auto info = bt::get_commit_info(*db, cache, inflater, krel::test::oid(head));
     ASSERT_TRUE(info.ok());
@@ -140,16 +151,16 @@ TEST(ObjectDb, CommitInfoLookups)
     bt_commit_graph_cache_free(&handle);
     auto released = bt::get_commit_info(*db, cache, inflater, krel::test::oid(head));
     ASSERT_FALSE(released.ok());
-    EXPECT_TRUE(released.error().isCanceled());
+    EXPECT_TRUE(released.error().is_canceled());
 }
 
 TEST(ObjectDb, CancellationToken)
 {
     BtCancellationToken token = bt_cancellation_token_new();
-    EXPECT_FALSE(bt::ffi::isCanceled(&token));
+    EXPECT_FALSE(bt::ffi::is_canceled(&token));
     bt_cancellation_token_cancel(&token);
     bt_cancellation_token_cancel(&token);
-    EXPECT_TRUE(bt::ffi::isCanceled(&token));
+    EXPECT_TRUE(bt::ffi::is_canceled(&token));
     bt_cancellation_token_free(&token);
 }
 
@@ -163,7 +174,7 @@ TEST(ObjectDb, PeelTag)
     ASSERT_TRUE(db.ok());
     bt::Inflater inflater;
     for (const char* name : {"HEAD", "v1", "v1-again"})
-        EXPECT_EQ(bt::formatOidHex(*bt::peel_tag(*db, inflater, krel::test::oid(repo.revParse(name)))), head) << name;
+        EXPECT_EQ(bt::format_oid_hex(*bt::peel_tag(*db, inflater, krel::test::oid(repo.revParse(name)))), head) << name;
     const std::string missing(40, '2');
     EXPECT_EQ(bt::peel_tag(*db, inflater, krel::test::oid(missing)).error().text(), "find object " + missing);
     const std::string odd = repo.git({"hash-object", "-w", "--literally", "-t", "tag", "--stdin"},

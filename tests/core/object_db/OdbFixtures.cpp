@@ -53,6 +53,6 @@ std::string incompressible(size_t size, uint32_t seed)
     return out;
 }
 
-bt::Oid oid(const std::string& hex) { return bt::parseOid(hex).value(); }
+bt::Oid oid(const std::string& hex) { return bt::parse_oid(hex).value(); }
 
 } // namespace krel::test

@@ -14,7 +14,7 @@ using krel::test::TestRepo;
 
 namespace {
 
-BtOid btOid(const std::string& hex) { return bt::oidToBt(krel::test::oid(hex)); }
+BtOid btOid(const std::string& hex) { return bt::oid_to_bt(krel::test::oid(hex)); }
 
 // The listing in `git ls-tree` form: "<mode> <type> <id>\t<name>".
 std::string listing(TestRepo& repo, const std::string& id)
@@ -31,7 +31,7 @@ std::string listing(TestRepo& repo, const std::string& id)
         char mode[8];
         std::snprintf(mode, sizeof mode, "%06o", unsigned(item.mode));
         const char* type = item.mode == 040000 ? "tree" : item.mode == 0160000 ? "commit" : "blob";
-        out += std::string(mode) + " " + type + " " + bt::formatOidHex(bt::oidFromBt(item.oid)) + "\t" + item.name + "\n";
+        out += std::string(mode) + " " + type + " " + bt::format_oid_hex(bt::oid_from_bt(item.oid)) + "\t" + item.name + "\n";
     }
     bt_free_tree_items(&items);
     return out;
@@ -144,7 +144,7 @@ TEST(Tag, EqualsCatFile)
         BtTag tag{};
         const BtOid oid = btOid(id);
         ASSERT_EQ(bt_get_tag(repo.gitDir().c_str(), &oid, &tag).rawValue, 0u) << lastError();
-        EXPECT_EQ(bt::formatOidHex(bt::oidFromBt(tag.oid)), head);
+        EXPECT_EQ(bt::format_oid_hex(bt::oid_from_bt(tag.oid)), head);
         EXPECT_STREQ(tag.name, c.name.c_str());
         EXPECT_STREQ(tag.tagger_name, "Tag Ger");
         EXPECT_STREQ(tag.tagger_email, "tg@example.com");
@@ -166,7 +166,7 @@ TEST(Tag, AnnotatedAndTagOfTagFromGit)
         BtTag tag{};
         const BtOid oid = btOid(id);
         ASSERT_EQ(bt_get_tag(repo.gitDir().c_str(), &oid, &tag).rawValue, 0u) << lastError();
-        EXPECT_EQ("object " + bt::formatOidHex(bt::oidFromBt(tag.oid)), printed.substr(0, 47));
+        EXPECT_EQ("object " + bt::format_oid_hex(bt::oid_from_bt(tag.oid)), printed.substr(0, 47));
         EXPECT_NE(printed.find("\ntag " + std::string(tag.name) + "\n"), std::string::npos);
         EXPECT_NE(printed.find("\ntagger " + std::string(tag.tagger_name) + " <" + tag.tagger_email + "> " +
                                std::to_string(tag.tagger_time) + " "),

@@ -1,6 +1,7 @@
 #include "bt.h"
 #include "core/LastError.h"
 #include "support/TestRepo.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 using krel::test::lastError;
 
 using krel::test::TestRepo;
+using krel::test::waitFor;
 
 namespace {
 
@@ -200,15 +202,16 @@ TEST(ProcessRunner, KillEndsTheWholeGroup)
     Spawned s;
     chunksSeen = 0;
     std::thread runner([&] { s = spawn({"-c", "sleep 60 & echo $!; sleep 60"}, &token); });
-    while (chunksSeen == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitFor([] { return chunksSeen > 0; }, std::chrono::seconds(30)); // one that never prints fails below
     EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK);
     runner.join();
     EXPECT_EQ(s.result.rawValue, BT_CANCELED);
     EXPECT_EQ(bt_process_cancellation_token_kill(&token).rawValue, BT_OK); // after the end: nothing sent
     bt_process_cancellation_token_free(&token);
     ASSERT_EQ(s.chunks.size(), 1u);
-    EXPECT_FALSE(running(std::stoi(s.chunks[0].bytes))); // the grandchild went with the group
+    // The grandchild went with the group, once the kernel has finished it.
+    const pid_t grandchild = std::stoi(s.chunks[0].bytes);
+    EXPECT_TRUE(waitFor([grandchild] { return !running(grandchild); }, std::chrono::seconds(30)));
 }
 
 TEST(ProcessRunner, KillBeforeStartStopsTheRun)

@@ -69,7 +69,7 @@ TEST(HighlightSyntax, GrammarSelection)
         {"a.tar.js", &kJavaScript},       {"", nullptr},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bt::grammarForPath(c.path), c.grammar) << c.path;
+        EXPECT_EQ(bt::grammar_for_path(c.path), c.grammar) << c.path;
 
     for (const char* extension :
          {"xml", "xib", "xsl", "xsd", "xaml", "xslt", "xproj", "plist", "csproj", "fsproj", "nuspec", "shproj",
@@ -79,7 +79,7 @@ TEST(HighlightSyntax, GrammarSelection)
           "pm", "lua", "sh", "command", "ps1", "sql", "mysql", "pgsql", "css", "yml", "yaml", "md", "markdown",
           "tex", "dtx", "f", "for", "f90", "f95", "f03", "f08", "fypp", "cuf", "hs", "lhs", "ex", "exs", "erl",
           "hrl", "4dm", "prg"})
-        EXPECT_NE(bt::grammarForPath(std::string("x.") + extension), nullptr) << extension;
+        EXPECT_NE(bt::grammar_for_path(std::string("x.") + extension), nullptr) << extension;
 }
 
 TEST(HighlightSyntax, NothingToColour)

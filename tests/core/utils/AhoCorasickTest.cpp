@@ -107,7 +107,7 @@ TEST(AhoCorasick, BuildErrorsAndEmptySets)
 {
     auto empty = AhoCorasick::build({"a", ""}, {});
     ASSERT_FALSE(empty.ok());
-    EXPECT_EQ(empty.error().rootKind(), bt::Error::Kind::Build);
+    EXPECT_EQ(empty.error().root_kind(), bt::Error::Kind::Build);
 
     auto none = AhoCorasick::build({}, {Kind::LeftmostLongest, false});
     ASSERT_TRUE(none.ok());

@@ -11,14 +11,14 @@ const std::string_view kText = "a\xC3\xA9\xF0\x9F\x98\x80" "b";
 
 std::optional<size_t> toUtf16(TextCursor& cursor, size_t index, std::string_view text = kText)
 {
-    auto r = bt::utf8ToUtf16Offset(text, cursor, index);
+    auto r = bt::utf8_to_utf16_offset(text, cursor, index);
     EXPECT_TRUE(r.ok());
     return r.ok() ? *r : std::nullopt;
 }
 
 std::optional<size_t> toUtf8(TextCursor& cursor, size_t index, std::string_view text = kText)
 {
-    auto r = bt::utf16ToUtf8Offset(text, cursor, index);
+    auto r = bt::utf16_to_utf8_offset(text, cursor, index);
     EXPECT_TRUE(r.ok());
     return r.ok() ? *r : std::nullopt;
 }
@@ -64,10 +64,10 @@ TEST(TextIndex, TargetAtCursorAnswersAtOnce)
 TEST(TextIndex, TargetBehindCursorIsAnError)
 {
     TextCursor cursor{7, 4};
-    auto a = bt::utf8ToUtf16Offset(kText, cursor, 3);
+    auto a = bt::utf8_to_utf16_offset(kText, cursor, 3);
     ASSERT_FALSE(a.ok());
     EXPECT_EQ(a.error().text(), "assertion failed: *utf8_start <= utf8_index");
-    auto b = bt::utf16ToUtf8Offset(kText, cursor, 1);
+    auto b = bt::utf16_to_utf8_offset(kText, cursor, 1);
     ASSERT_FALSE(b.ok());
     EXPECT_EQ(b.error().text(), "assertion failed: *utf16_start <= utf16_index");
     EXPECT_EQ(cursor.utf8, 7u);

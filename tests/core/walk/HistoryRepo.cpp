@@ -54,9 +54,9 @@ TestRepo makeHistoryRepo()
     return repo;
 }
 
-BtOid btOid(const std::string& hex) { return bt::oidToBt(*bt::parseOid(hex)); }
+BtOid btOid(const std::string& hex) { return bt::oid_to_bt(*bt::parse_oid(hex)); }
 
-std::string hexOf(const BtOid& oid) { return bt::formatOidHex(bt::oidFromBt(oid)); }
+std::string hexOf(const BtOid& oid) { return bt::format_oid_hex(bt::oid_from_bt(oid)); }
 
 std::vector<BtOid> btOids(const std::vector<std::string>& hexes)
 {

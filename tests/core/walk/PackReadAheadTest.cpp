@@ -20,7 +20,7 @@ std::vector<std::string> walkedIds(const bt::RevisionList& list)
 {
     std::vector<std::string> out;
     for (uint32_t offset : list.offsets)
-        out.push_back(bt::formatOidHex(list.oids[offset]));
+        out.push_back(bt::format_oid_hex(list.oids[offset]));
     return out;
 }
 
@@ -28,7 +28,7 @@ std::vector<bt::Oid> oids(const std::vector<std::string>& hexes)
 {
     std::vector<bt::Oid> out;
     for (const auto& hex : hexes)
-        out.push_back(*bt::parseOid(hex));
+        out.push_back(*bt::parse_oid(hex));
     return out;
 }
 
@@ -115,7 +115,7 @@ TEST(PackReadAhead, CancelDuringTheParallelReadEndsAsCanceled)
         };
         auto list = bt::get_revisions(source, repo.gitDir(), query);
         ASSERT_FALSE(list.ok()) << release;
-        EXPECT_TRUE(list.error().isCanceled()) << list.error().text();
+        EXPECT_TRUE(list.error().is_canceled()) << list.error().text();
         EXPECT_LT(asked.load(), 40) << "the pass went on after the cancel";
     }
 }

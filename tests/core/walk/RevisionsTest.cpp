@@ -278,8 +278,8 @@ public:
         countDown();
         return inner_.lookup(id, out);
     }
-    bt::Result<int64_t> committerTime(const bt::Oid& id) override { return inner_.committerTime(id); }
-    bool isShallow(const bt::Oid& id) const override { return inner_.isShallow(id); }
+    bt::Result<int64_t> committer_time(const bt::Oid& id) override { return inner_.committer_time(id); }
+    bool is_shallow(const bt::Oid& id) const override { return inner_.is_shallow(id); }
     const bt::CommitGraph* graph() const override { return useGraph_ ? inner_.graph() : nullptr; }
     bool released() const override
     {
@@ -312,11 +312,11 @@ TEST(Revisions, ReleasedCacheEndsTheWalkAsCanceled)
     for (bool useGraph : {false, true}) {
         ReleasingSource source(*db, std::make_shared<bt::CommitInfoCache>("test"), 8, useGraph);
         bt::RevisionQuery query;
-        query.starts = {*bt::parseOid(commits[0])};
+        query.starts = {*bt::parse_oid(commits[0])};
         query.pageSize = 100;
         auto list = bt::get_revisions(source, repo.gitDir(), query);
         ASSERT_FALSE(list.ok()) << useGraph;
-        EXPECT_TRUE(list.error().isCanceled()) << list.error().text();
+        EXPECT_TRUE(list.error().is_canceled()) << list.error().text();
     }
 }
 
@@ -440,8 +440,8 @@ public:
         out.committerTime = n;
         return bt::success();
     }
-    bt::Result<int64_t> committerTime(const bt::Oid&) override { return int64_t(0); }
-    bool isShallow(const bt::Oid&) const override { return false; }
+    bt::Result<int64_t> committer_time(const bt::Oid&) override { return int64_t(0); }
+    bool is_shallow(const bt::Oid&) const override { return false; }
 };
 
 } // namespace

@@ -56,6 +56,29 @@ GitRequest shell(const QString& script)
     return r;
 }
 
+GitRequest program(const QString& script)
+{
+    GitRequest r = shell(script);
+    r.path = QStringLiteral("/bin/sh");
+    return r;
+}
+
+// Cancels the monitor once the run is under way.
+class CancelSoon {
+public:
+    explicit CancelSoon(std::shared_ptr<JobMonitor> monitor)
+        : thread_([monitor = std::move(monitor)] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+              monitor->cancel();
+          })
+    {
+    }
+    ~CancelSoon() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
 class GitRuns : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,43 +98,54 @@ TEST_F(GitRuns, CollectingRunsReturnWhatGitPrints)
     const QString expectedOut = QString::fromStdString(expected.out);
 
     const auto monitor = std::make_shared<JobMonitor>();
-    const auto collected = request(repo, args).execute(false, monitor);
+    const auto collected = request(repo, args).run({.monitor = monitor});
     ASSERT_TRUE(collected.ok());
     EXPECT_EQ(collected.value().stdoutText.toStdString(), expectedOut.toStdString());
     EXPECT_EQ(monitor->output().toStdString(), ("$ git log \"--format=%H %s\"\n\n" + expectedOut + "\n\n").toStdString());
 
-    const auto bt = request(repo, args).executeBt(false, nullptr);
-    ASSERT_TRUE(bt.ok());
-    EXPECT_EQ(bt.value().stdoutText.toStdString(), expectedOut.toStdString());
+    const auto plain = request(repo, args).run();
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.value().stdoutText.toStdString(), expectedOut.toStdString());
 
-    const auto data = request(repo, args).executeData(nullptr, std::nullopt);
+    const auto data = request(repo, args).run({.out = StreamOutput::bytes()});
     ASSERT_TRUE(data.ok());
     EXPECT_EQ(data.value().stdoutData.toStdString(), expected.out);
 
-    const auto reader = request(repo, args).executeWithReader();
-    ASSERT_TRUE(reader.ok());
-    QStringList lines;
-    while (const auto line = reader.value()->nextLine())
-        lines << *line;
-    EXPECT_EQ((lines.join('\n') + '\n').toStdString(), expectedOut.toStdString());
-    EXPECT_FALSE(reader.value()->finish());
-
     QStringList streamed;
-    std::mutex mutex;
-    const auto callback = request(repo, args).executeWithCallback(
-        std::nullopt, EnvPathMode::parent,
-        [&](const QString& l) {
-            std::lock_guard lock(mutex);
-            streamed << l;
-        },
-        [](const QString&) {}, nullptr);
-    ASSERT_TRUE(callback.ok());
+    const auto lines = request(repo, args).run({.out = StreamOutput::lines([&](const QString& l) { streamed << l; })});
+    ASSERT_TRUE(lines.ok());
     EXPECT_EQ(streamed.join(QString()).toStdString(), expectedOut.toStdString());
+    EXPECT_EQ(streamed.size(), 2);
 
     // Not UTF-8: read as ISO Latin 1, nothing lost.
-    const auto latin1 = request(repo, {"cat-file", "-p", "HEAD:b.txt"}).execute(true, nullptr);
+    const auto latin1 = request(repo, {"cat-file", "-p", "HEAD:b.txt"}).run({.silent = true});
     ASSERT_TRUE(latin1.ok());
     EXPECT_EQ(latin1.value().stdoutText, QString::fromUtf8("caf\u00e9\n"));
+}
+
+TEST(GitRunOutput, LinesKeepTheirEndsFiltersDropThem)
+{
+    const QString script = "printf 'a\\nb\\r\\nlast'; printf '10%%\\r20%%\\nerr\\n' >&2";
+    QStringList out, err;
+    const auto lines = program(script).run({.out = StreamOutput::lines([&](const QString& l) { out << l; }),
+                                            .err = StreamOutput::lines([&](const QString& l) { err << l; })});
+    ASSERT_TRUE(lines.ok());
+    EXPECT_EQ(out, (QStringList{"a\n", "b\r\n", "last"}));
+    EXPECT_EQ(err, (QStringList{"10%\r", "20%\n", "err\n"}));
+
+    const auto filtered =
+        program(script).run({.out = StreamOutput::filtered([](const QString& l) { return l != "b"; }),
+                             .err = StreamOutput::filtered([](const QString& l) { return l.endsWith('%'); })});
+    ASSERT_TRUE(filtered.ok());
+    EXPECT_EQ(filtered.value().stdoutText, "a\nlast\n");
+    EXPECT_EQ(filtered.value().stderrText, "10%\n20%\n");
+
+    // A stream without a handler is kept while the other one streams.
+    err.clear();
+    const auto mixed = program(script).run({.err = StreamOutput::lines([&](const QString& l) { err << l; })});
+    ASSERT_TRUE(mixed.ok());
+    EXPECT_EQ(mixed.value().stdoutText, "a\nb\r\nlast");
+    EXPECT_EQ(err.size(), 3);
 }
 
 TEST_F(GitRuns, LargeInputComesBackWhole)
@@ -122,13 +156,14 @@ TEST_F(GitRuns, LargeInputComesBackWhole)
     GitRequest cat;
     cat.path = QStringLiteral("/bin/cat");
     cat.stdinData = input;
-    const auto viaCore = cat.executeBt(true, nullptr);
-    ASSERT_TRUE(viaCore.ok());
-    EXPECT_EQ(viaCore.value().stdoutText.toLatin1(), input);
+    const auto collected = cat.run({.silent = true});
+    ASSERT_TRUE(collected.ok());
+    EXPECT_EQ(collected.value().stdoutText.toLatin1(), input);
 
+    // With a monitor the run can be cancelled, so its output is gathered line by line.
     auto hash = request(repo, {"hash-object", "--stdin"});
     hash.stdinData = input;
-    const auto hashed = hash.execute(true, nullptr);
+    const auto hashed = hash.run({.monitor = std::make_shared<JobMonitor>(), .silent = true});
     ASSERT_TRUE(hashed.ok());
     EXPECT_EQ(hashed.value().stdoutText.toStdString(),
               repo.tryGit({"hash-object", "--stdin"}, input.toStdString()).out);
@@ -139,39 +174,40 @@ TEST_F(GitRuns, MissingWorkingDirectoryStartsNothing)
     TempDir dir;
     QFile(QString::fromStdString(dir.file("plain"))).open(QIODevice::WriteOnly);
     for (const std::string& missing : {dir.file("nope"), dir.file("plain")}) {
-        GitRequest r;
-        r.currentDir = QString::fromStdString(missing);
-        r.command = QStringList{"status"};
-        const auto monitor = std::make_shared<JobMonitor>();
-        const auto result = r.execute(false, monitor);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().kind, GitResponseError::Kind::workingDirectoryNotExists);
-        EXPECT_EQ(result.error().toResultError().kind, ResultError::Kind::gitWorkingDirectoryNotExists);
-        EXPECT_EQ(r.executeInCore({}, {}, EnvPathMode::parent, monitor).error().process.kind,
-                  ProcessError::Kind::workingDirectoryNotExists);
-        EXPECT_FALSE(monitor->cancelationAction());
+        for (const bool isProgram : {false, true}) {
+            GitRequest r;
+            r.currentDir = QString::fromStdString(missing);
+            r.command = QStringList{"status"};
+            if (isProgram)
+                r.path = QStringLiteral("/bin/true");
+            const auto monitor = std::make_shared<JobMonitor>();
+            const auto result = r.run({.monitor = monitor});
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error().kind, ResultError::Kind::gitWorkingDirectoryNotExists);
+            EXPECT_EQ(result.error().text.toStdString(), missing);
+            EXPECT_FALSE(monitor->cancelationAction());
+        }
     }
+    GitRequest notAProgram;
+    notAProgram.path = QString::fromStdString(dir.file("plain"));
+    EXPECT_EQ(notAProgram.run().error().kind, ResultError::Kind::launchPathIsNotExecutable);
 }
 
 TEST_F(GitRuns, FailingGitIsNeverOutput)
 {
     const auto monitor = std::make_shared<JobMonitor>();
-    const auto result = request(repo, {"rev-parse", "--verify", "nope"}).execute(true, monitor);
+    const auto result = request(repo, {"rev-parse", "--verify", "nope"}).run({.monitor = monitor, .silent = true});
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, GitResponseError::Kind::unknownError);
-    EXPECT_EQ(result.error().status, 128);
+    EXPECT_EQ(result.error().kind, ResultError::Kind::gitUnknownError);
+    EXPECT_EQ(result.error().exitStatus, 128);
     EXPECT_EQ(result.error().stderrText, "fatal: Needed a single revision\n");
     EXPECT_EQ(monitor->state(), JobMonitorState::failed);
 
-    const auto reader = request(repo, {"log", "nope"}).executeWithReader();
-    ASSERT_TRUE(reader.ok());
-    EXPECT_FALSE(reader.value()->nextLine());
-    ASSERT_TRUE(reader.value()->finish());
-    EXPECT_EQ(reader.value()->finish()->status, 128);
-
-    const auto bt = request(repo, {"rev-parse", "--verify", "nope"}).executeBt(true, nullptr);
-    ASSERT_FALSE(bt.ok());
-    EXPECT_EQ(bt.error().status, 128);
+    // Its output went to the handlers: the status alone, which nobody handled.
+    const auto streamed = request(repo, {"log", "nope"}).run({.err = StreamOutput::lines([](const QString&) {})});
+    ASSERT_FALSE(streamed.ok());
+    EXPECT_EQ(streamed.error().exitStatus, 128);
+    EXPECT_EQ(streamed.error().description(), "[Internal bug] Unhandled error exit code 128");
 }
 
 TEST_F(GitRuns, StreamedCloneShowsProgress)
@@ -181,21 +217,16 @@ TEST_F(GitRuns, StreamedCloneShowsProgress)
     TempDir target;
     const auto monitor = std::make_shared<JobMonitor>();
     ProcessOutputHandler handler(monitor);
-    std::mutex mutex;
-    QStringList stderrLines;
     GitRequest clone;
     clone.command = QStringList{"clone", "--progress", "--no-local", QString::fromStdString(repo.path()),
                                 QString::fromStdString(target.file("clone"))};
-    const auto result = clone.executeWithCallback(
-        std::nullopt, EnvPathMode::parent, [&](const QString& l) { handler.handleStdout(l); },
-        [&](const QString& l) {
-            {
-                std::lock_guard lock(mutex);
-                stderrLines << l;
-            }
-            handler.handleStderr(l);
-        },
-        monitor);
+    auto options = RunOptions::streamedTo(handler);
+    QStringList stderrLines;
+    options.err = StreamOutput::lines([&](const QString& l) {
+        stderrLines << l;
+        handler.handleStderr(l);
+    });
+    const auto result = clone.run(options);
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(std::any_of(stderrLines.begin(), stderrLines.end(),
                             [](const QString& l) { return l.contains('%') && l.endsWith('\r'); }));
@@ -211,10 +242,11 @@ TEST_F(GitRuns, LockedIndexRetry)
     const auto run = [&] {
         const auto monitor = std::make_shared<JobMonitor>();
         ProcessOutputHandler handler(monitor);
-        const auto result =
-            request(repo, {"add", "new.txt"}).executeRetryingWhileLocked(3, handler, EnvPathMode::parent, monitor);
-        return std::tuple(result, monitor->output(), handler.stderrText(), GitFailure::classify(
-            result.ok() ? GitResponseError::of(GitResponseError::Kind::decodeError) : result.error(), handler.stderrText()));
+        auto options = RunOptions::streamedTo(handler);
+        options.lockedIndexRetries = 3;
+        options.envPathMode = EnvPathMode::parent;
+        const auto result = request(repo, {"add", "new.txt"}).run(options);
+        return std::tuple(result, monitor->output(), handler.stderrText());
     };
 
     repo.write(".git/index.lock", "");
@@ -222,7 +254,7 @@ TEST_F(GitRuns, LockedIndexRetry)
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         std::remove(lock.c_str());
     });
-    const auto [released, releasedOutput, releasedErr, unused] = run();
+    const auto [released, releasedOutput, releasedErr] = run();
     release.join();
     EXPECT_TRUE(released.ok());
     const auto retries = releasedOutput.count("Repository is locked. Retrying…");
@@ -230,74 +262,68 @@ TEST_F(GitRuns, LockedIndexRetry)
     EXPECT_EQ(releasedErr, ""); // only the last run's output is kept
 
     repo.write(".git/index.lock", "");
-    const auto [held, heldOutput, heldErr, error] = run();
+    const auto [held, heldOutput, heldErr] = run();
     std::remove(lock.c_str());
     ASSERT_FALSE(held.ok());
-    EXPECT_EQ(held.error().kind, GitResponseError::Kind::errorExitCode);
+    EXPECT_EQ(held.error().exitStatus, 128);
     EXPECT_EQ(heldOutput.count("Repository is locked. Retrying…"), 3);
+    const auto error = GitFailure::classify(held.error(), heldErr);
     EXPECT_EQ(error.kind, ResultError::Kind::repositoryIsLocked);
     EXPECT_EQ(error.description(), heldErr);
+
+    // A run that keeps its output retries the same way.
+    repo.write(".git/index.lock", "");
+    const auto kept = request(repo, {"add", "new.txt"}).run({.lockedIndexRetries = 1, .silent = true});
+    std::remove(lock.c_str());
+    ASSERT_FALSE(kept.ok());
+    EXPECT_EQ(GitFailure::classify(kept.error()).kind, ResultError::Kind::repositoryIsLocked);
 }
 
-TEST(GitRunCancel, CoreRunKillsTheWholeGroup)
+TEST(GitRunCancel, CancelKillsTheWholeGroup)
 {
     const auto monitor = std::make_shared<JobMonitor>();
-    GitRequest r;
-    r.path = QStringLiteral("/bin/sh");
-    r.command = QStringList{"-c", "sleep 60 & sleep 60"};
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        monitor->cancel();
-    });
-    const auto result = r.executeInCore({}, {}, EnvPathMode::parent, monitor);
-    canceller.join();
+    const auto result = [&] {
+        CancelSoon cancel(monitor);
+        return program("sleep 60 & sleep 60").run({.monitor = monitor});
+    }();
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, GitResponseError::Kind::canceled);
-    EXPECT_EQ(result.error().toResultError().kind, ResultError::Kind::canceled);
+    EXPECT_EQ(result.error().kind, ResultError::Kind::canceled);
     EXPECT_EQ(monitor->state(), JobMonitorState::canceled);
     EXPECT_FALSE(monitor->cancelationAction());
 }
 
 TEST(GitRunCancel, SignalKilledChildIsAFailure)
 {
-    GitRequest core;
-    core.path = QStringLiteral("/bin/sh");
-    core.command = QStringList{"-c", "kill -SEGV $$"};
-    const auto viaCore = core.executeInCore({}, {}, EnvPathMode::parent, std::make_shared<JobMonitor>());
-    ASSERT_FALSE(viaCore.ok());
-    EXPECT_EQ(viaCore.error().status, 128 + 11);
-
     GitIs sh(QStringLiteral("/bin/sh"));
-    const auto collected = shell("kill -SEGV $$").execute(true, nullptr);
+    const auto collected = shell("kill -SEGV $$").run({.silent = true});
     ASSERT_FALSE(collected.ok());
-    EXPECT_EQ(collected.error().status, 128 + 11);
-    const auto streamed = shell("kill -SEGV $$").executeWithCallback(std::nullopt, EnvPathMode::parent, {}, {}, nullptr);
+    EXPECT_EQ(collected.error().exitStatus, 128 + 11);
+    const auto streamed = shell("kill -SEGV $$").run(
+        {.monitor = std::make_shared<JobMonitor>(), .err = StreamOutput::lines([](const QString&) {})});
     ASSERT_FALSE(streamed.ok());
-    EXPECT_EQ(streamed.error().status, 128 + 11);
+    EXPECT_EQ(streamed.error().exitStatus, 128 + 11);
 }
 
 TEST(GitRunCancel, UserCancelEndsCanceledNotFailed)
 {
     GitIs sh(QStringLiteral("/bin/sh"));
     const auto monitor = std::make_shared<JobMonitor>();
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        monitor->cancel();
-    });
-    const auto result = shell("sleep 60").execute(false, monitor);
-    canceller.join();
+    const auto result = [&] {
+        CancelSoon cancel(monitor);
+        return shell("sleep 60").run({.monitor = monitor});
+    }();
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, GitResponseError::Kind::canceled);
+    EXPECT_EQ(result.error().kind, ResultError::Kind::canceled);
     EXPECT_EQ(monitor->state(), JobMonitorState::canceled);
 
     // A cancel that came first stops the next run as soon as its child exists.
-    const auto again = shell("sleep 60").executeWithCallback(std::nullopt, EnvPathMode::parent, {}, {}, monitor);
+    const auto again = shell("sleep 60").run({.monitor = monitor, .out = StreamOutput::lines([](const QString&) {})});
     ASSERT_FALSE(again.ok());
-    EXPECT_EQ(again.error().kind, GitResponseError::Kind::canceled);
+    EXPECT_EQ(again.error().kind, ResultError::Kind::canceled);
 
     const auto token = std::make_shared<CancelationToken>();
     token->cancel();
-    EXPECT_EQ(shell("sleep 60").executeData(token, std::nullopt).error().kind, GitResponseError::Kind::canceled);
+    EXPECT_EQ(shell("sleep 60").run({.cancelationToken = token}).error().kind, ResultError::Kind::canceled);
 }
 
 TEST(GitFailures, CapturedFailuresMapToErrors)
@@ -332,7 +358,7 @@ TEST(GitFailures, CapturedFailuresMapToErrors)
     for (const auto& c : cases) {
         if (c.before)
             c.before();
-        const auto result = request(repo, c.args).execute(true, nullptr);
+        const auto result = request(repo, c.args).run({.silent = true});
         std::remove((repo.gitDir() + "/index.lock").c_str());
         ASSERT_FALSE(result.ok()) << c.args[0];
         const auto error = GitFailure::classify(result.error());
@@ -341,16 +367,14 @@ TEST(GitFailures, CapturedFailuresMapToErrors)
     }
 
     const QString authStderr = "remote: HTTP Basic: Access denied\nfatal: Authentication failed for 'https://x/'\n";
-    const auto auth = GitFailure::classify(GitResponseError::unknownError(128, {}, authStderr));
+    const auto auth = GitFailure::classify(ResultError::gitUnknownError({}, authStderr, 128));
     EXPECT_EQ(auth.kind, ResultError::Kind::connectionError);
     EXPECT_EQ(auth.connectionError->kind, ConnectionError::Kind::generic);
     EXPECT_EQ(auth.description(), authStderr);
     const auto notFound =
-        GitFailure::classify(GitResponseError::exitCode(128), "remote: Repository not found.\nfatal: https://github.com/a/b");
+        GitFailure::classify(ResultError::exitCode(128), "remote: Repository not found.\nfatal: https://github.com/a/b");
     EXPECT_EQ(notFound.connectionError->kind, ConnectionError::Kind::gitHubConnectionError);
 
-    const auto exitCode = GitFailure::classify(GitResponseError::exitCode(128), "fatal: something else\n");
+    const auto exitCode = GitFailure::classify(ResultError::exitCode(128), "fatal: something else\n");
     EXPECT_EQ(exitCode.description(), "[Internal bug] Unhandled error exit code 128");
-    EXPECT_EQ(GitResponseError::exitCode(-2).toResultError().description(),
-              "[Internal bug] Unhandled error exit code -2");
 }

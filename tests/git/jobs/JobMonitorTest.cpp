@@ -35,7 +35,7 @@ TEST(JobMonitor, ProgressFromGitOutput)
     for (const auto& c : cases) {
         JobMonitor monitor;
         int notified = 0;
-        monitor.setProgressAction([&] { ++notified; });
+        QObject::connect(&monitor, &JobMonitor::progressChanged, [&] { ++notified; });
         EXPECT_EQ(monitor.updateProgress(QString::fromUtf8(c.chunk)), c.recognised) << c.chunk;
         EXPECT_EQ(notified, c.recognised ? 1 : 0);
         if (c.recognised) {

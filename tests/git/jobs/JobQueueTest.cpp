@@ -17,11 +17,20 @@ void waitUntil(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+// Counts the queue's announcements, on whichever thread they come.
+std::shared_ptr<std::atomic<int>> logChanges(const JobQueue& queue)
+{
+    auto count = std::make_shared<std::atomic<int>>(0);
+    QObject::connect(&queue, &JobQueue::jobLogChanged, [count] { ++*count; });
+    return count;
+}
+
 } // namespace
 
 TEST(JobQueue, ManyJobsAllFinish)
 {
     const auto queue = JobQueue::create();
+    const auto changes = logChanges(*queue);
     std::atomic<int> ran{0};
     std::vector<std::shared_ptr<Job>> jobs;
     for (int i = 0; i < 200; ++i) {
@@ -40,17 +49,20 @@ TEST(JobQueue, ManyJobsAllFinish)
     ASSERT_EQ(logged.size(), 50u);
     EXPECT_EQ(logged.front(), jobs[199]);
     EXPECT_EQ(logged.back(), jobs[150]);
-    EXPECT_EQ(queue->jobLogVersion(), 400u); // each entered the log and each ended
+    waitUntil([&] { return changes->load() >= 400; }); // announced after the status changed
+    EXPECT_EQ(changes->load(), 400);                    // each entered the log and each ended
 }
 
 TEST(JobQueue, UnloggedJobsLeaveTheLogAlone)
 {
     const auto queue = JobQueue::create();
+    const auto changes = logChanges(*queue);
     auto job = std::make_shared<Job>(QStringLiteral("refresh"), 0, [](const std::shared_ptr<JobMonitor>&) {});
     queue->schedule(job);
     waitUntil([&] { return job->status() == Job::Status::finished; });
     EXPECT_TRUE(queue->jobLogItems([](const Job&) { return true; }).empty());
-    EXPECT_EQ(queue->jobLogVersion(), 1u);
+    waitUntil([&] { return changes->load() >= 1; });
+    EXPECT_EQ(changes->load(), 1);
 }
 
 TEST(JobQueue, RunningJobsByNameAndActiveJob)

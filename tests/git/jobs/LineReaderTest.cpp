@@ -1,5 +1,3 @@
-#include "Models/LineReader.h"
-#include "Models/PushStreamLineReader.h"
 #include "Models/StreamLineReader.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +21,7 @@ int pipeWith(const QByteArray& bytes)
     return fds[0];
 }
 
-QStringList allLines(ChunkLineReader& reader)
+QStringList allLines(StreamLineReader& reader)
 {
     QStringList lines;
     while (const auto line = reader.nextLine())
@@ -35,32 +33,20 @@ QStringList allLines(ChunkLineReader& reader)
 
 TEST(LineReaders, Framing)
 {
-    enum Kind { line, push, stream };
     const struct {
-        Kind kind;
         QByteArray bytes;
         QStringList lines;
     } cases[] = {
-        {line, "10%\r100%\n", {"10%\r", "100%\n"}},
-        {stream, "10%\r100%\n", {"10%\r100%"}},
-        {line, "a\r\nb", {"a\r", "\n", "b"}},
-        {push, "a\r\nb", {"a", "", "b"}},
-        {stream, "no delimiter", {"no delimiter"}},
-        {stream, "x\ny\n", {"x", "y"}},
-        {stream, "caf\xe9\n", {QString::fromUtf8("caf\u00e9")}},
-        {stream, "", {}},
+        {"10%\r100%\n", {"10%\r100%"}},
+        {"no delimiter", {"no delimiter"}},
+        {"x\ny\n", {"x", "y"}},
+        {"caf\xe9\n", {QString::fromUtf8("caf\u00e9")}},
+        {"", {}},
     };
     for (qsizetype chunk : {1, 3, 4096}) {
         for (const auto& c : cases) {
-            const int fd = pipeWith(c.bytes);
-            std::unique_ptr<ChunkLineReader> reader;
-            if (c.kind == line)
-                reader = std::make_unique<LineReader>(fd, chunk);
-            else if (c.kind == push)
-                reader = std::make_unique<PushStreamLineReader>(fd, chunk);
-            else
-                reader = std::make_unique<StreamLineReader>(fd, chunk);
-            EXPECT_EQ(allLines(*reader), c.lines) << c.bytes.toStdString() << " chunk " << chunk;
+            StreamLineReader reader(pipeWith(c.bytes), chunk);
+            EXPECT_EQ(allLines(reader), c.lines) << c.bytes.toStdString() << " chunk " << chunk;
         }
     }
 }

@@ -1,4 +1,3 @@
-#include "Models/GitResponseError.h"
 #include "Models/ResultError.h"
 
 #include <gtest/gtest.h>
@@ -31,27 +30,14 @@ TEST(ResultError, Descriptions)
         EXPECT_EQ(c.error.description().toStdString(), c.text);
 }
 
-TEST(ResultError, RunFailuresConvert)
+TEST(ResultError, UnhandledExitCodeIsABug)
 {
-    const struct {
-        GitResponseError error;
-        K kind;
-        const char* text;
-    } cases[] = {
-        {GitResponseError::exitCode(128), K::bug, "[Internal bug] Unhandled error exit code 128"},
-        {GitResponseError::unknownError(1, "o", "e"), K::gitUnknownError, "o\ne"},
-        {GitResponseError::fromProcess(ProcessError::unknownError(2, "", "e")), K::gitUnknownError, "e"},
-        {GitResponseError::fromProcess(ProcessError::of(ProcessError::Kind::btError, "t")), K::btError, "[bt] t"},
-        {GitResponseError::workingDirectoryNotExists("/d"), K::gitWorkingDirectoryNotExists,
-         "Working directory does not exists: '/d'"},
-        {GitResponseError::of(GitResponseError::Kind::agreeingToXCodeLicenseRequired),
-         K::gitAgreeingToXCodeLicenseRequired, "Xcode license agreement required"},
-        {GitResponseError::of(GitResponseError::Kind::canceled), K::canceled, "[internal] Job is canceled"},
-    };
-    for (const auto& c : cases) {
-        const auto error = c.error.toResultFailure<int>().error();
-        EXPECT_EQ(error.kind, c.kind);
-        EXPECT_EQ(error.description().toStdString(), c.text);
+    for (const auto& [status, text] : {std::pair{128, "[Internal bug] Unhandled error exit code 128"},
+                                       std::pair{-2, "[Internal bug] Unhandled error exit code -2"}}) {
+        const auto error = ResultError::exitCode(status);
+        EXPECT_EQ(error.kind, K::bug);
+        EXPECT_EQ(error.description().toStdString(), text);
+        EXPECT_EQ(error.exitStatus, status);
     }
 }
 

@@ -1,6 +1,13 @@
+#include "Extensions/Bt/BtBehindAheadCounts.h"
+#include "Extensions/Bt/BtCommitterTimes.h"
 #include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtGitConfigFile.h"
+#include "Extensions/Bt/BtHeadRecord.h"
+#include "Extensions/Bt/BtReferenceList.h"
 #include "support/ShaText.h"
-#include "Extensions/Bt/BtRecords.h"
+#include "Extensions/Bt/BtRevisionHeaderList.h"
+#include "Extensions/Bt/BtRevisionWalk.h"
+#include "Extensions/Bt/BtStashList.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/GitModule.h"
 #include "Git/Head.h"
@@ -33,7 +40,7 @@ RevisionStoragePtr walkAll(TestRepo& repo, const CommitGraphCache& cache)
                                              nullptr, 0, cache.handle(), &token, &revisions);
     bt_cancellation_token_free(&token);
     EXPECT_EQ(status.rawValue, uint32_t(BT_OK));
-    auto storage = BtRecords::revisionStorage(revisions, true, false);
+    auto storage = BtRevisionWalk::storage(revisions, true, false);
     // The storage holds exactly the record's commits, row by row.
     if (storage) {
         EXPECT_EQ((*storage)->count(), revisions.offset_count);
@@ -103,14 +110,12 @@ TEST(CoreBridge, StashesAndHeadersMatchGit)
     repo.write("f", "3\n");
     repo.stash("second");
 
-    BtStashes raw{};
-    ASSERT_EQ(bt_get_stashes(repo.path().c_str(), repo.gitDir().c_str(), &raw).rawValue, uint32_t(BT_OK));
-    const auto stashes = BtRecords::stashes(raw);
-    bt_free_stashes(&raw);
+    const auto stashes = BtStashList::read(q(repo.path()), q(repo.gitDir()));
+    ASSERT_TRUE(stashes.ok());
     const auto lines = repo.lines({"stash", "list", "--format=%H %P%x09%s%x09%an%x09%at"});
-    ASSERT_EQ(stashes->items().size(), lines.size());
+    ASSERT_EQ(stashes.value().size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
-        const auto& item = *stashes->items()[i];
+        const auto& item = *stashes.value()[i];
         SCOPED_TRACE(lines[i]);
         EXPECT_EQ(item.sha(), sha(lines[i].substr(0, 40)));
         EXPECT_EQ(item.firstParent(), sha(lines[i].substr(41, 40)));
@@ -121,12 +126,9 @@ TEST(CoreBridge, StashesAndHeadersMatchGit)
         EXPECT_EQ(item.header().authorDate.toSecsSinceEpoch(), fields[3].toLongLong());
     }
 
-    const BtOid head = sha(repo.revParse("HEAD")).toBt();
-    BtRevisionHeaders rawHeaders{};
-    ASSERT_EQ(bt_get_revision_headers(repo.path().c_str(), repo.gitDir().c_str(), &head, 1, &rawHeaders).rawValue,
-              uint32_t(BT_OK));
-    const auto headers = BtRecords::revisionHeaders(rawHeaders);
-    bt_free_revision_headers(&rawHeaders);
+    const auto read = BtRevisionHeaderList::read(q(repo.path()), q(repo.gitDir()), {sha(repo.revParse("HEAD"))});
+    ASSERT_TRUE(read.ok());
+    const auto& headers = read.value();
     ASSERT_EQ(headers.size(), 1u);
     EXPECT_EQ(headers[0].author.email.toStdString(), repo.git({"log", "-1", "--pretty=format:%ae"}));
     EXPECT_EQ(std::to_string(headers[0].authorDate.toSecsSinceEpoch()), repo.git({"log", "-1", "--pretty=format:%at"}));
@@ -197,4 +199,30 @@ TEST(CoreBridge, CanceledAndNotFoundLeaveTheMessageAlone)
     const ResultError error = BtError::toResult({7}); // undefined statuses read the message too
     EXPECT_EQ(error.kind, ResultError::Kind::generic);
     EXPECT_TRUE(error.text.contains("parse ref 'x'"));
+}
+
+TEST(CoreBridge, EveryWrapperReportsTheCoreError)
+{
+    krel::test::TempDir empty;
+    const QString dir = q(empty.path());
+    const CommitGraphCache cache(std::make_shared<GitModule>(dir, dir));
+    const Sha someCommit = sha(std::string(40, '1'));
+    const auto failure = [](const auto& result) { return result.ok() ? std::nullopt : std::optional(result.error()); };
+
+    LogCapture log(krel::LogLevel::Error);
+    const std::pair<const char*, std::optional<ResultError>> failures[] = {
+        {"head", failure(BtHeadRecord::read(dir))},
+        {"references", failure(BtReferenceList::read(dir, false))},
+        {"walk", failure(BtRevisionWalk::run(dir, {{someCommit}, true, 10, 1, {}}, cache, nullptr))},
+        {"headers", failure(BtRevisionHeaderList::read(dir, dir, {someCommit}))},
+        {"stashes", failure(BtStashList::read(dir, dir))},
+        {"committer times", failure(BtCommitterTimes::read(dir, {someCommit}, cache))},
+        {"behind ahead", failure(BtBehindAheadCounts::read(dir, {{someCommit, someCommit}}))},
+        {"config", failure(BtGitConfigFile::read(dir + "/missing"))},
+    };
+    for (const auto& [what, error] : failures) {
+        ASSERT_TRUE(error) << what;
+        EXPECT_EQ(error->kind, ResultError::Kind::generic) << what;
+        EXPECT_TRUE(error->text.startsWith("Unexpected error:\n")) << what;
+    }
 }

@@ -1,4 +1,4 @@
-#include "Extensions/Bt/BtRecords.h"
+#include "Extensions/Bt/BtRevisionWalk.h"
 #include "support/ShaText.h"
 #include "Git/RepositoryStashes.h"
 #include "Git/RevisionStorage.h"
@@ -129,7 +129,7 @@ TEST(RevisionStorage, RefusesMoreCommitsThanHandlesAddress)
     BtRevisions huge{};
     huge.offset_count = RevisionStorageHandle::maxCount + 1;
     huge.oid_count = huge.offset_count;
-    EXPECT_FALSE(BtRecords::revisionStorage(huge, false, false));
+    EXPECT_FALSE(BtRevisionWalk::storage(huge, false, false));
 }
 
 TEST(RepositoryStashes, GroupsStashesByParent)

@@ -100,6 +100,12 @@ TEST(RevisionStorageLoad, LogOutputGivesTheSameGraph)
     const auto bad = GetRevisionStorageGitCommand::executeLog(*loader.module, request, true, false, nullptr);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().kind, ResultError::Kind::parseError);
+
+    // A failing git is never taken for a complete log.
+    request.command = QStringList{"log", "--format=%H%P", "nope"};
+    const auto failed = GetRevisionStorageGitCommand::executeLog(*loader.module, request, true, false, nullptr);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().kind, ResultError::Kind::gitUnknownError);
 }
 
 TEST(RevisionStorageLoad, CanceledWalkLeavesNoActionBehind)

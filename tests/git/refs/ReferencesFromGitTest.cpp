@@ -1,6 +1,6 @@
+#include "Extensions/Bt/BtBehindAheadCounts.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/UpstreamStatusCache.h"
-#include "bt.h"
 #include "support/CoreReferences.h"
 #include "support/TestRepo.h"
 
@@ -157,13 +157,9 @@ TEST(ReferencesFromGit, UpstreamStatusEqualsRevList)
     TestRepo& repo = *f.clone;
     const RepositoryReferences refs(readStorage(repo), {}, {}, {}, false);
     auto pairing = UpstreamStatusCache::pair(refs);
-    BtArray counts{};
-    ASSERT_EQ(bt_get_behind_ahead_counts(repo.gitDir().c_str(), pairing.pairs.constData(), uint64_t(pairing.pairs.size()),
-                                         &counts)
-                  .rawValue,
-              uint32_t(BT_OK));
-    const auto cache = UpstreamStatusCache::withCounts(pairing, static_cast<const uint32_t*>(counts.items), counts.count);
-    bt_free_array(&counts);
+    const auto counts = BtBehindAheadCounts::read(QString::fromStdString(repo.gitDir()), pairing.pairs);
+    ASSERT_TRUE(counts.ok());
+    const auto cache = UpstreamStatusCache::withCounts(pairing, counts.value());
 
     const auto& statuses = cache.upstreamStatusCache();
     QStringList tracking;

@@ -1,6 +1,6 @@
-#include "Controllers/RepositoryController.h"
-#include "Controls/RevisionTableView.h"
-#include "UI/ContextSearchBarView.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/ContextSearchBarView.h"
 #include "ui/UiApplication.h"
 
 #include <QLabel>
@@ -26,9 +26,10 @@ struct BarHarness {
 
     BarHarness()
     {
-        bar.onSearch = [this](const std::optional<QString>& text) { searches.append(text); };
-        bar.selectNextMatch = [this] { ++next; };
-        bar.selectPreviousMatch = [this] { ++previous; };
+        QObject::connect(&bar, &ContextSearchBarView::searchRequested,
+                         [this](const std::optional<QString>& text) { searches.append(text); });
+        QObject::connect(&bar, &ContextSearchBarView::nextMatchRequested, [this] { ++next; });
+        QObject::connect(&bar, &ContextSearchBarView::previousMatchRequested, [this] { ++previous; });
         controller.resize(600, 400);
         controller.show();
         controller.activateWindow();
@@ -124,8 +125,8 @@ TEST(ContextSearchBar, ReturnAndTheJumpButtonsMoveBetweenMatches)
     EXPECT_EQ(t.previous, 2);
     EXPECT_TRUE(t.barShown());
 
-    // Without hooks the keys are still the bar's.
-    t.bar.selectNextMatch = nullptr;
+    // With nobody listening the keys are still the bar's.
+    QObject::disconnect(&t.bar, &ContextSearchBarView::nextMatchRequested, nullptr, nullptr);
     QTest::keyClick(&t.field, Qt::Key_Return);
     EXPECT_TRUE(t.barShown());
 }

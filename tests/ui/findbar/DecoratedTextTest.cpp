@@ -1,4 +1,4 @@
-#include "Controls/DecoratedText.h"
+#include "Widgets/DecoratedText.h"
 #include "ui/Palettes.h"
 #include "ui/UiApplication.h"
 

@@ -1,11 +1,10 @@
-#include "Controls/ReferenceTextField.h"
-#include "Controls/TruncatingLabel.h"
+#include "Widgets/ReferenceTextField.h"
+#include "Widgets/TruncatingLabel.h"
 #include "Git/GitModule.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/RepositorySettings.h"
-#include "Services/Theme.h"
-#include "UI/RevisionListStatusBar.h"
-#include "support/LogCapture.h"
+#include "Appearance/Theme.h"
+#include "RevisionList/RevisionListStatusBar.h"
 #include "ui/Screenshots.h"
 #include "ui/tab/TabTestSupport.h"
 
@@ -29,7 +28,7 @@ protected:
         repo.branch("feature");
         RepositoryController* controller = openTab(repo);
         if (controller)
-            bar.setRepositoryController(controller);
+            bar = controller->revisionListStatusBar();
         return controller;
     }
 
@@ -53,12 +52,12 @@ protected:
         return result;
     }
 
-    QString header() const { return bar.headerLabel()->text(); }
-    QString link() const { return bar.cancelReferenceTextField()->text(); }
-    QString status() const { return bar.statusLabel()->fullText(); }
+    QString header() const { return bar->headerLabel()->text(); }
+    QString link() const { return bar->cancelReferenceTextField()->text(); }
+    QString status() const { return bar->statusLabel()->fullText(); }
 
     TestRepo repo;
-    RevisionListStatusBar bar;
+    RevisionListStatusBar* bar = nullptr; // the opened tab's
 };
 
 TEST(RevisionListStatusText, StripsKnownPrefixesAndQuotes)
@@ -79,16 +78,15 @@ TEST(RevisionListStatusText, StripsKnownPrefixesAndQuotes)
 
 TEST_F(RevisionListStatusBarTest, HiddenUntilTheFilterIsOn)
 {
-    EXPECT_EQ(bar.heightConstraint(), 0);
     RepositoryController* controller = openRepository();
     ASSERT_TRUE(controller);
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_EQ(bar.heightConstraint(), 0);
+    EXPECT_EQ(bar->heightConstraint(), 0);
 
     ASSERT_TRUE(filterTo(controller, {"refs/tags/v1.0"}));
-    EXPECT_EQ(bar.heightConstraint(), RevisionListStatusBar::totalHeight);
-    EXPECT_EQ(bar.height(), 24);
+    EXPECT_EQ(bar->heightConstraint(), RevisionListStatusBar::totalHeight);
+    EXPECT_EQ(bar->height(), 24);
     EXPECT_EQ(header(), "Filtered by:");
     EXPECT_EQ(link(), "Clear filter");
     EXPECT_EQ(status(), "'v1.0'");
@@ -103,9 +101,9 @@ TEST_F(RevisionListStatusBarTest, ReflogModeWinsOverTheFilterAndItsLinkKeepsTheF
     EXPECT_EQ(header(), "Reflog mode enabled");
     EXPECT_EQ(link(), "Exit");
     EXPECT_EQ(status(), "");
-    EXPECT_EQ(bar.heightConstraint(), 24);
+    EXPECT_EQ(bar->heightConstraint(), 24);
 
-    QTest::mouseClick(bar.cancelReferenceTextField(), Qt::LeftButton);
+    QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
     EXPECT_FALSE(controller->showReflogInRevisionList);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(header(), "Filtered by:");
@@ -123,18 +121,18 @@ TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTh
     ASSERT_EQ(savedFilter(), (QStringList{"refs/heads/feature", "refs/remotes/origin/"}));
     EXPECT_EQ(status(), "'feature', 'origin/'");
 
-    QTest::mouseClick(bar.cancelReferenceTextField(), Qt::LeftButton);
+    QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(savedFilter(), QStringList{});
     EXPECT_FALSE(controller->repositoryData()->references->isFilterEnabled());
-    EXPECT_EQ(bar.heightConstraint(), 0);
+    EXPECT_EQ(bar->heightConstraint(), 0);
     // Hidden, the bar keeps the texts of the mode it left.
     EXPECT_EQ(header(), "Filtered by:");
     EXPECT_EQ(link(), "Clear filter");
     EXPECT_EQ(status(), "'feature', 'origin/'");
 
     // With neither mode on, the link does nothing.
-    QTest::mouseClick(bar.cancelReferenceTextField(), Qt::LeftButton);
+    QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
     EXPECT_FALSE(controller->refreshRepositoryCommand()->activeRefreshJob());
 }
 
@@ -147,16 +145,9 @@ TEST_F(RevisionListStatusBarTest, AnotherTabsDeliveriesChangeNothing)
     RepositoryController* other = openTab(otherRepo);
     ASSERT_TRUE(other && other != controller);
 
-    // A bar moved to another tab no longer follows the first one.
-    bar.setRepositoryController(other);
-    bar.setRepositoryController(controller);
     ASSERT_TRUE(filterTo(other, {"refs/heads/main"}));
-    EXPECT_EQ(bar.heightConstraint(), 0);
-
-    LogCapture log(LogLevel::Error);
-    bar.repositoryDataUpdated(other);
-    EXPECT_EQ(bar.heightConstraint(), 0);
-    EXPECT_EQ(log.messages().size(), 1);
+    EXPECT_EQ(bar->heightConstraint(), 0);
+    EXPECT_EQ(other->revisionListStatusBar()->heightConstraint(), RevisionListStatusBar::totalHeight);
 }
 
 TEST_F(RevisionListStatusBarTest, ScreenshotsInLightAndDark)
@@ -168,9 +159,8 @@ TEST_F(RevisionListStatusBarTest, ScreenshotsInLightAndDark)
     for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         QApplication::setPalette(palette);
         RevisionListStatusBar shown;
-        shown.setRepositoryController(controller);
         // A refresh that finds nothing new delivers nothing: hand the bar the loaded data.
-        shown.repositoryDataUpdated(controller);
+        shown.repositoryDataUpdated(controller->repositoryData());
         shown.resize(520, shown.height());
         shown.show();
         QApplication::processEvents();

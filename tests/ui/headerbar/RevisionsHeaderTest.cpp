@@ -1,10 +1,10 @@
-#include "Controls/AttributedTextLine.h"
-#include "Controls/GitAvatarImageView.h"
-#include "Controls/RoundedBackgroundLabel.h"
-#include "Extensions/Widgets/WidgetExtensions.h"
+#include "Widgets/AttributedTextLine.h"
+#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/RoundedBackgroundLabel.h"
+#include "Widgets/WidgetExtensions.h"
 #include "Git/BugtrackerLinkDefinition.h"
-#include "Services/Theme.h"
-#include "UI/RevisionsHeaderController.h"
+#include "Appearance/Theme.h"
+#include "RevisionList/RevisionsHeaderController.h"
 #include "support/TestRepo.h"
 #include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
@@ -197,7 +197,7 @@ TEST_F(RevisionsHeaderTest, SwapButtonCallsTheHostsAction)
     header.show(revisionWith(Sha{}, "x"), nullptr, nullptr, false);
     QTest::mouseClick(header.swapRevisionsButton(), Qt::LeftButton); // nothing set: nothing happens
     int swaps = 0;
-    header.onSwapRevisions = [&] { ++swaps; };
+    QObject::connect(&header, &RevisionsHeaderController::swapRevisionsRequested, [&] { ++swaps; });
     QTest::mouseClick(header.swapRevisionsButton(), Qt::LeftButton);
     EXPECT_EQ(swaps, 1);
 }

@@ -1,6 +1,6 @@
 #include "RevisionListRepository.h"
 #include "support/ShaText.h"
-#include "UI/RevisionsDataSource.h"
+#include "RevisionList/RevisionsDataSource.h"
 #include "ui/UiApplication.h"
 #include "Jobs/JobQueue.h"
 

@@ -1,7 +1,7 @@
 #include "Git/Remote.h"
 #include "Jobs/JobQueue.h"
 #include "RevisionListRepository.h"
-#include "Services/Theme.h"
+#include "Appearance/Theme.h"
 #include "ui/UiApplication.h"
 
 #include <gtest/gtest.h>

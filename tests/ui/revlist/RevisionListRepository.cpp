@@ -1,9 +1,8 @@
 #include "RevisionListRepository.h"
 
-#include "Extensions/Bt/BtRecords.h"
+#include "Extensions/Bt/BtStashList.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/RepositoryReferences.h"
-#include "bt.h"
 #include "support/CoreReferences.h"
 #include "support/ShaText.h"
 
@@ -33,12 +32,9 @@ RevisionStoragePtr readRevisions(TestRepo& repo)
 
 RepositoryStashesPtr readStashes(TestRepo& repo)
 {
-    BtStashes raw{};
-    if (bt_get_stashes(repo.path().c_str(), repo.gitDir().c_str(), &raw).rawValue != BT_OK)
-        return std::make_shared<const RepositoryStashes>(std::vector<std::shared_ptr<const StashRevision>>{});
-    auto stashes = BtRecords::stashes(raw);
-    bt_free_stashes(&raw);
-    return stashes;
+    const auto stashes = BtStashList::read(q(repo.path()), q(repo.gitDir()));
+    return std::make_shared<const RepositoryStashes>(
+        stashes.ok() ? stashes.value() : std::vector<std::shared_ptr<const StashRevision>>{});
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
-#include "UI/RevisionsDataSource.h"
+#include "RevisionList/RevisionsDataSource.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 

@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Controllers/RepositoryStatusManager.h"
+#include "Window/RepositoryStatusManager.h"
 #include "Git/RepositoryReferences.h"
 
 namespace krel::test {
@@ -21,8 +21,8 @@ protected:
         RepositoryController* first = openTab(background);
         RepositoryController* second = openTab(active);
         if (first && second) {
-            MainWindow* window = second->windowController()->mainWindow();
-            window->selectWindow(second->windowController());
+            MainWindow* window = tabOf(second)->mainWindow();
+            window->selectWindow(tabOf(second));
             QApplication::setActiveWindow(window);
             waitForRefresh(first);
             waitForRefresh(second);
@@ -39,7 +39,7 @@ TEST_F(AutomaticStatusTest, ActivatingTheWindowReadsAnOutsideCommit)
     ASSERT_TRUE(controller);
 
     const std::string head = repo.commitFile("b.txt", "two\n", "made in a terminal");
-    controller->windowController()->windowDidBecomeMain();
+    tabOf(controller)->windowDidBecomeMain();
     ASSERT_TRUE(waitFor([&] {
         return controller->repositoryData()->references->headSha()->hexString().toStdString() == head;
     }));
@@ -53,7 +53,7 @@ TEST_F(AutomaticStatusTest, BackgroundTabIsDirtyAfterATrackedEditOnly)
     active.commitFile("b.txt", "two\n", "first");
     auto [first, second] = openTwo(background, active);
     ASSERT_TRUE(first && second);
-    KrelWindowController* backgroundTab = first->windowController();
+    KrelWindowController* backgroundTab = tabOf(first);
     ASSERT_FALSE(backgroundTab->isDirty());
     RepositoryStatusManager& manager = RepositoryStatusManager::shared();
 
@@ -63,7 +63,7 @@ TEST_F(AutomaticStatusTest, BackgroundTabIsDirtyAfterATrackedEditOnly)
     QTest::qWait(500);
     EXPECT_FALSE(backgroundTab->isDirty());
     // The active tab is left to its own refresh.
-    EXPECT_FALSE(second->windowController()->isDirty());
+    EXPECT_FALSE(tabOf(second)->isDirty());
 
     background.write("a.txt", "edited\n");
     manager.updateStatus();
@@ -88,11 +88,11 @@ TEST_F(AutomaticStatusTest, AFailingRepositoryIsMarkedClean)
     active.commitFile("b.txt", "two\n", "first");
     auto [first, second] = openTwo(background, active);
     ASSERT_TRUE(first && second);
-    ASSERT_TRUE(first->windowController()->isDirty());
+    ASSERT_TRUE(tabOf(first)->isDirty());
 
     background.write(".git/index", "not an index");
     RepositoryStatusManager::shared().updateStatus();
-    EXPECT_TRUE(waitFor([&] { return !first->windowController()->isDirty(); }));
+    EXPECT_TRUE(waitFor([&] { return !tabOf(first)->isDirty(); }));
 }
 
 TEST_F(AutomaticStatusTest, UpdatesAreDueOncePerInterval)

@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Commands/RefreshFileStatusCommand.h"
+#include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 
@@ -70,7 +70,7 @@ TEST_F(FileStatusRefreshTest, AFailureShowsTheErrorAndReadsTheWholeStatus)
     ASSERT_TRUE(controller);
     repo.write(".git/index", "not an index");
     RefreshFileStatusCommand::execute(controller, {"a.txt"});
-    KrelWindowController* tab = controller->windowController();
+    KrelWindowController* tab = tabOf(controller);
     ASSERT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
     EXPECT_TRUE(controller->invalidatedSubdomains.contains(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}));
 }

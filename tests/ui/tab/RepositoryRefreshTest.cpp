@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Git/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -175,7 +175,7 @@ TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
     repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    KrelWindowController* tab = controller->windowController();
+    KrelWindowController* tab = tabOf(controller);
     repo.write(".git/index", "not an index");
 
     controller->invalidatedSubdomains = Subdomain::changedFiles;
@@ -195,7 +195,7 @@ TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
     repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    KrelWindowController* tab = controller->windowController();
+    KrelWindowController* tab = tabOf(controller);
     EXPECT_FALSE(tab->isDirty());
 
     repo.write("a.txt", "edited\n");

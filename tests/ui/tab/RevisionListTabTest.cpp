@@ -1,14 +1,14 @@
 #include "TabTestSupport.h"
 #include "support/ShaText.h"
 
-#include "Controls/RevisionTableModel.h"
-#include "Controls/RevisionTableView.h"
+#include "RevisionList/RevisionTableModel.h"
+#include "RevisionList/RevisionTableView.h"
 #include "Git/RevisionDiffTarget.h"
-#include "UI/ContextSearchBarView.h"
-#include "UI/RevisionListStatusBar.h"
+#include "RevisionList/ContextSearchBarView.h"
+#include "RevisionList/RevisionListStatusBar.h"
 
 #include <QLayout>
-#include "UI/RevisionsDataSource.h"
+#include "RevisionList/RevisionsDataSource.h"
 
 #include <QItemSelectionModel>
 

@@ -1,6 +1,6 @@
 #include "TabTestSupport.h"
 
-#include "Commands/RefreshFileStatusCommand.h"
+#include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Jobs/Job.h"
 
@@ -20,6 +20,15 @@ RepositoryController* TabTest::openTab(const TestRepo& repo)
 bool TabTest::waitForRefresh(RepositoryController* controller)
 {
     return waitFor([controller] { return !controller->refreshRepositoryCommand()->activeRefreshJob(); });
+}
+
+KrelWindowController* TabTest::tabOf(RepositoryController* controller)
+{
+    for (QWidget* widget = controller->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* tab = qobject_cast<KrelWindowController*>(widget))
+            return tab;
+    }
+    return nullptr;
 }
 
 QStringList TabTest::lines(const std::vector<ChangedFile>& files)

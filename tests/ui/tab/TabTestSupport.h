@@ -5,8 +5,8 @@
 
 #include "ui/window/WindowTestSupport.h"
 
-#include "Commands/RefreshRepositoryCommand.h"
-#include "Controllers/RepositoryController.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
 
 #include <QStringList>
 
@@ -18,6 +18,8 @@ public:
     RepositoryController* openTab(const TestRepo& repo);
     // Waits until the tab's refresh job has applied its last result.
     static bool waitForRefresh(RepositoryController* controller);
+    // The tab showing `controller`.
+    static KrelWindowController* tabOf(RepositoryController* controller);
     // One "X  path" / " X path" line per entry, as the file-status trace writes them.
     static QStringList lines(const std::vector<ChangedFile>& files);
     // What a full "git status" reports, read by the status parser.

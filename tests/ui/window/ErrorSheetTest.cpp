@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 

@@ -1,5 +1,5 @@
-#include "Controls/HeaderMenuItem.h"
-#include "Controls/MenuItemWithActionHandler.h"
+#include "Widgets/HeaderMenuItem.h"
+#include "Widgets/MenuItemWithActionHandler.h"
 #include "WindowTestSupport.h"
 
 #include <QMenu>

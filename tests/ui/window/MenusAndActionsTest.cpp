@@ -1,7 +1,7 @@
 #include "WindowTestSupport.h"
 
-#include "Controllers/Sheets/KrelSheetController.h"
-#include "WindowActions.h"
+#include "Sheets/KrelSheetController.h"
+#include "Window/WindowActions.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -115,11 +115,12 @@ TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)
     ASSERT_TRUE(repository->actions().contains(bisect));
     auto* sheet = new KrelSheetController;
     bool completed = false;
-    sheet->showSheet(tab, false, [&](KrelSheetController* ended) {
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [&](KrelSheetController* ended) {
         completed = true;
         EXPECT_EQ(ended->result.kind(), KrelSheetResult::Kind::success);
-        EXPECT_FALSE(bisect->isEnabled()); // enabled again only after the completion
+        EXPECT_FALSE(bisect->isEnabled()); // enabled again only after the sheet's end was told
     });
+    sheet->showSheet(tab);
     EXPECT_FALSE(bisect->isEnabled());
     sheet->submit();
     EXPECT_TRUE(completed);

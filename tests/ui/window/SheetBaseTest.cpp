@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "Controllers/Sheets/GitOperationSheetController.h"
+#include "Sheets/GitOperationSheetController.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -28,7 +28,9 @@ TEST_F(SheetBaseTest, OutcomeOfSubmitCancelAndNeverShown)
         auto* sheet = new GitOperationSheetController;
         sheet->createStatusRow();
         std::optional<KrelSheetResult::Kind> outcome;
-        sheet->showSheet(tab, false, [&](KrelSheetController* ended) { outcome = ended->result.kind(); });
+        QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                         [&](KrelSheetController* ended) { outcome = ended->result.kind(); });
+        sheet->showSheet(tab);
         EXPECT_EQ(tab->visibleSheet(), sheet);
         QTest::mouseClick(submit ? sheet->submitButton : sheet->cancelButton, Qt::LeftButton);
         ASSERT_TRUE(outcome);
@@ -38,7 +40,9 @@ TEST_F(SheetBaseTest, OutcomeOfSubmitCancelAndNeverShown)
     // Ctrl+Return submits a git operation dialog.
     auto* sheet = new GitOperationSheetController;
     std::optional<KrelSheetResult::Kind> outcome;
-    sheet->showSheet(tab, false, [&](KrelSheetController* ended) { outcome = ended->result.kind(); });
+    QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                     [&](KrelSheetController* ended) { outcome = ended->result.kind(); });
+    sheet->showSheet(tab);
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     QTest::keyClick(sheet, Qt::Key_Return, Qt::ControlModifier);

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "Services/Theme.h"
+#include "Appearance/Theme.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

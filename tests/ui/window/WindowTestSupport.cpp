@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "Commands/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "ui/UiApplication.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 // settings and support folder in a private folder, the delegate, and a clean window manager
 // before each test.
 
-#include "AppDelegate.h"
-#include "KrelWindowController.h"
-#include "MainWindow.h"
-#include "UI/WindowManager.h"
+#include "Window/AppDelegate.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowManager.h"
 #include "platform/UserDefaults.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"

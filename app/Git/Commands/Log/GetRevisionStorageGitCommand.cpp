@@ -1,7 +1,7 @@
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 
-#include "Extensions/Bt/BtError.h"
-#include "Extensions/Bt/BtRecords.h"
+#include "Extensions/Bt/BtBehindAheadCounts.h"
+#include "Extensions/Bt/BtRevisionWalk.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "platform/Log.h"
 
@@ -14,94 +14,75 @@ namespace {
 
 const QString remotesPrefix = QStringLiteral("refs/remotes/");
 
-std::vector<BtOid> startingPoints(const ReferenceStorage& storage)
+std::vector<Sha> startingPoints(const ReferenceStorage& storage)
 {
-    std::vector<BtOid> starts;
+    std::vector<Sha> starts;
     starts.reserve(size_t(storage.shas().size()) + 1);
     auto addRange = [&](const ReferenceStorage::Range& range, bool skipRemoteHeads) {
         for (qsizetype i = range.start; i < range.end; ++i) {
             // A remote's default-branch pointer adds nothing its target branch does not.
             if (skipRemoteHeads && storage.refs()[i].mid(remotesPrefix.size()).endsWith(u"/HEAD"))
                 continue;
-            starts.push_back(storage.shas()[i].toBt());
+            starts.push_back(storage.shas()[i]);
         }
     };
     addRange(storage.localBranches(), false);
     addRange(storage.remoteBranches(), true);
     addRange(storage.tags(), false);
     if (storage.headSha())
-        starts.push_back(storage.headSha()->toBt());
+        starts.push_back(*storage.headSha());
     return starts;
 }
 
-GitResult<std::vector<BtOid>> reflogShas(const GitModule& gitModule)
+GitResult<std::vector<Sha>> reflogShas(const GitModule& gitModule)
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("reflog"), QStringLiteral("--all"), QStringLiteral("--pretty=format:%H")};
-    const auto response = request.executeBt(false, nullptr);
+    const auto response = request.run();
     if (!response.ok())
-        return response.error().toResultError();
-    std::vector<BtOid> shas;
+        return response.error();
+    std::vector<Sha> shas;
     for (const QStringView line : QStringView(response.value().stdoutText).split(u'\n'))
         if (const auto sha = Sha::fromString(line))
-            shas.push_back(sha->toBt());
+            shas.push_back(*sha);
     return shas;
 }
 
-// The cancel action of the monitor while a walk runs; removed however the walk ends.
-class WalkCancellation {
-public:
-    explicit WalkCancellation(std::shared_ptr<krel::JobMonitor> monitor) : monitor_(std::move(monitor))
-    {
-        token_ = bt_cancellation_token_new();
-        if (!monitor_)
-            return;
-        BtCancellationToken* token = &token_;
-        monitor_->setCancelationAction([token] { bt_cancellation_token_cancel(token); });
-        // A cancel that came before the action was installed still stops the walk.
-        if (monitor_->state() == krel::JobMonitorState::canceled)
-            bt_cancellation_token_cancel(&token_);
-    }
-    WalkCancellation(const WalkCancellation&) = delete;
-    ~WalkCancellation()
-    {
-        if (monitor_)
-            monitor_->setCancelationAction(nullptr);
-        bt_cancellation_token_free(&token_);
-    }
-    const BtCancellationToken* token() const { return &token_; }
-
-private:
-    std::shared_ptr<krel::JobMonitor> monitor_;
-    BtCancellationToken token_;
-};
-
-bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
+// Adds one "%H%P" line of a log; false when the line holds something else.
+bool addLogLine(QStringView line, std::vector<Sha>& shas, std::vector<Sha>& parents, std::vector<int64_t>& indexes)
 {
-    return monitor && monitor->state() == krel::JobMonitorState::canceled;
+    const auto sha = Sha::fromString(line.left(40));
+    if (!sha)
+        return false;
+    shas.push_back(*sha);
+    indexes.push_back(int64_t(parents.size()));
+    for (const QStringView piece : line.mid(40).split(u' ', Qt::SkipEmptyParts)) {
+        const auto parent = Sha::fromString(piece);
+        if (!parent)
+            return false;
+        parents.push_back(*parent);
+    }
+    return true;
+}
+
+ResultError tooManyCommits()
+{
+    return ResultError(ResultError::Kind::generic, QStringLiteral("Too many commits to list"));
 }
 
 // (commits only `left` has, commits only `right` has)
-GitResult<std::pair<uint32_t, uint32_t>> behindAhead(const GitModule& gitModule, const Sha& left, const Sha& right)
+GitResult<BtBehindAheadCounts::Counts> behindAhead(const GitModule& gitModule, const Sha& left, const Sha& right)
 {
     if (left == right)
-        return std::pair<uint32_t, uint32_t>{0, 0};
-    const QByteArray gitDir = gitModule.mainGitDirectory().toUtf8();
-    const BtOidPair pair{left.toBt(), right.toBt()};
-    BtArray counts{};
-    const BtResult result = bt_get_behind_ahead_counts(gitDir.constData(), &pair, 1, &counts);
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
-    if (counts.count == 0) {
-        bt_free_array(&counts);
+        return BtBehindAheadCounts::Counts{0, 0};
+    const auto counts = BtBehindAheadCounts::read(gitModule.mainGitDirectory(), {{left, right}});
+    if (!counts.ok())
+        return counts.error();
+    if (counts.value().isEmpty())
         return ResultError(ResultError::Kind::bug,
                            "Failed to get behind-ahead between " + left.hexString() + " and " + right.hexString());
-    }
-    const auto* values = static_cast<const uint32_t*>(counts.items);
-    const std::pair<uint32_t, uint32_t> answer{values[0], values[1]};
-    bt_free_array(&counts);
-    return answer;
+    return counts.value().first();
 }
 
 } // namespace
@@ -112,42 +93,20 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::execute(
     const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     const krel::Stopwatch stopwatch(QStringLiteral("bt GetRevisionStorageGitCommand"));
-    std::vector<BtOid> starts = startingPoints(referenceStorage);
+    BtRevisionWalk::Request walkRequest{startingPoints(referenceStorage), topoOrder, pageSize, pageCount, priorityShas};
     if (reflog) {
         auto extra = reflogShas(gitModule);
         if (!extra.ok())
             return extra.error();
-        starts.insert(starts.end(), extra.value().begin(), extra.value().end());
+        walkRequest.starts.insert(walkRequest.starts.end(), extra.value().begin(), extra.value().end());
     }
-    std::vector<BtOid> priority;
-    priority.reserve(priorityShas.size());
-    for (const Sha& sha : priorityShas)
-        priority.push_back(sha.toBt());
-
-    const QByteArray gitDir = gitModule.mainGitDirectory().toUtf8();
-    BtRevisions revisions{};
-    BtResult result;
-    {
-        WalkCancellation cancellation(monitor);
-        // The core's flag asks for date order.
-        result = bt_get_revisions(gitDir.constData(), starts.data(), starts.size(), !topoOrder, pageSize, pageCount,
-                                  priority.data(), priority.size(), commitGraphCache.handle(), cancellation.token(),
-                                  &revisions);
-    }
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
-    auto storage = makeRevisionStorage(revisions, topoOrder, reflog);
-    bt_free_revisions(&revisions);
-    stopwatch.logElapsed();
-    return storage;
-}
-
-GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::makeRevisionStorage(const BtRevisions& revisions,
-                                                                                bool topoOrder, bool reflog)
-{
-    auto storage = BtRecords::revisionStorage(revisions, topoOrder, reflog);
+    const auto walk = BtRevisionWalk::run(gitModule.mainGitDirectory(), walkRequest, commitGraphCache, monitor);
+    if (!walk.ok())
+        return walk.error();
+    auto storage = walk.value().storage(topoOrder, reflog);
     if (!storage)
-        return ResultError(ResultError::Kind::generic, QStringLiteral("Too many commits to list"));
+        return tooManyCommits();
+    stopwatch.logElapsed();
     return *storage;
 }
 
@@ -158,46 +117,29 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const Git
 {
     krel::GitRequest run = request;
     run.currentDir = gitModule.path();
-    auto started = run.executeWithReader();
-    if (!started.ok())
-        return started.error().toResultError();
-    const auto reader = started.value();
     std::vector<Sha> shas;
     std::vector<Sha> parents;
     std::vector<int64_t> parentsIndexes;
     shas.reserve(100000);
     parents.reserve(120000);
     parentsIndexes.reserve(100000);
-    for (;;) {
-        if (shas.size() % 100 == 0 && isCanceled(monitor)) {
-            reader->close();
-            return ResultError(ResultError::Kind::canceled);
-        }
-        const auto line = reader->nextLine();
-        if (!line)
-            break;
-        if (line->size() < 40)
-            continue;
-        const QStringView view(*line);
-        const auto sha = Sha::fromString(view.left(40));
-        if (!sha) {
-            reader->close();
-            return ResultError(ResultError::Kind::parseError, "Cannot parse SHA in '" + *line + "'");
-        }
-        shas.push_back(*sha);
-        parentsIndexes.push_back(int64_t(parents.size()));
-        for (const QStringView piece : view.mid(40).split(u' ', Qt::SkipEmptyParts)) {
-            const auto parent = Sha::fromString(piece);
-            if (!parent) {
-                reader->close();
-                return ResultError(ResultError::Kind::parseError, "Cannot parse SHA in '" + *line + "'");
-            }
-            parents.push_back(*parent);
-        }
-    }
-    reader->close();
+    std::optional<ResultError> parseFailure;
+    const auto stop = std::make_shared<krel::CancelationToken>();
+    const auto readLine = [&](const QString& line) {
+        const QStringView view = QStringView(line).chopped(line.endsWith(u'\n') ? 1 : 0);
+        if (parseFailure || view.size() < 40 || addLogLine(view, shas, parents, parentsIndexes))
+            return;
+        parseFailure = ResultError(ResultError::Kind::parseError, "Cannot parse SHA in '" + view.toString() + "'");
+        stop->cancel();
+    };
+    const auto logged =
+        run.run({.monitor = monitor, .cancelationToken = stop, .out = krel::StreamOutput::lines(readLine)});
+    if (parseFailure)
+        return *parseFailure;
+    if (!logged.ok())
+        return logged.error();
     if (shas.size() > RevisionStorage::Handle::maxCount)
-        return ResultError(ResultError::Kind::generic, QStringLiteral("Too many commits to list"));
+        return tooManyCommits();
     return std::make_shared<const RevisionStorage>(std::move(shas), std::move(parents), std::move(parentsIndexes),
                                                    topoOrder, reflog);
 }

@@ -24,8 +24,6 @@ public:
                                                        const std::vector<Sha>& priorityShas,
                                                        const CommitGraphCache& commitGraphCache,
                                                        const std::shared_ptr<krel::JobMonitor>& monitor);
-    static krel::GitResult<RevisionStoragePtr> makeRevisionStorage(const BtRevisions& revisions, bool topoOrder,
-                                                                   bool reflog);
     // From a log command whose lines are "%H%P".
     static krel::GitResult<RevisionStoragePtr> executeLog(const GitModule& gitModule,
                                                           const krel::GitRequest& request, bool topoOrder,

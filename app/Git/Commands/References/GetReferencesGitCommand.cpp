@@ -1,11 +1,10 @@
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 
-#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtReferenceList.h"
 #include "Git/Head.h"
 #include "Git/RemoteBranch.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
-#include "bt.h"
 
 #include <QTimeZone>
 
@@ -38,14 +37,11 @@ GitResult<ReferenceStoragePtr> GetReferencesGitCommand::executeNew(const GitModu
         logError(head.error().description());
         return head.error();
     }
-    const QByteArray gitDir = gitModule.mainGitDirectory().toUtf8();
-    BtReferences references{};
-    const BtResult result = bt_get_references(gitDir.constData(), false, &references);
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
-    const auto table = ReferenceStorage::tableFromCore(references);
-    bt_free_references(&references);
-    return ReferenceStorage::create(table, {}, ReferenceStorage::readUpstreams(gitConfig.sections()), head.value());
+    const auto references = BtReferenceList::read(gitModule.mainGitDirectory(), false);
+    if (!references.ok())
+        return references.error();
+    return ReferenceStorage::create(references.value().table(), {},
+                                    ReferenceStorage::readUpstreams(gitConfig.sections()), head.value());
 }
 
 GitResult<QList<ReferencePtr>> GetReferencesGitCommand::execute(const GitModule& gitModule, Subdomain subdomains)
@@ -63,9 +59,9 @@ GitResult<QList<ReferencePtr>> GetReferencesGitCommand::execute(const GitModule&
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
-    const auto response = request.execute(false, nullptr);
+    const auto response = request.run();
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     const QStringList lines = response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
     QList<ReferencePtr> references;
     references.reserve(lines.size());

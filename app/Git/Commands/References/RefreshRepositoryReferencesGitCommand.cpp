@@ -1,14 +1,10 @@
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
 
-#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtCommitterTimes.h"
+#include "Extensions/Bt/BtReferenceList.h"
 #include "Git/Head.h"
 #include "Git/RepositorySettings.h"
 #include "platform/Log.h"
-#include "bt.h"
-
-#include <QTimeZone>
-
-#include <vector>
 
 using krel::GitResult;
 
@@ -42,56 +38,31 @@ QStringList filterFor(const ReferenceStorage& storage, qsizetype activeIndex)
     return filter;
 }
 
-GitResult<QList<QDateTime>> committerDates(const QByteArray& gitDir, const QList<Sha>& shas,
-                                           const CommitGraphCache& cache)
-{
-    std::vector<BtOid> oids;
-    oids.reserve(size_t(shas.size()));
-    for (const Sha& sha : shas)
-        oids.push_back(sha.toBt());
-    BtArray times{};
-    const BtResult result = bt_get_committer_times(gitDir.constData(), oids.data(), oids.size(), cache.handle(), &times);
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
-    QList<QDateTime> dates;
-    dates.reserve(qsizetype(times.count));
-    const auto* seconds = static_cast<const int64_t*>(times.items);
-    for (uint64_t i = 0; i < times.count; ++i)
-        dates.append(QDateTime::fromSecsSinceEpoch(seconds[i], QTimeZone::utc()));
-    bt_free_array(&times);
-    return dates;
-}
-
 } // namespace
 
 GitResult<ReferenceStoragePtr> RefreshRepositoryReferencesGitCommand::refreshReferenceStorage(
     const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags, const ReferenceStoragePtr& previous,
     const CommitGraphCache& commitGraphCache)
 {
-    const QByteArray gitDir = gitModule.mainGitDirectory().toUtf8();
-    BtReferences references{};
-    const BtResult result = bt_get_references(gitDir.constData(), hideTags, &references);
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
-    const quint64 refsHash = references.hash;
+    const auto references = BtReferenceList::read(gitModule.mainGitDirectory(), hideTags);
+    if (!references.ok())
+        return references.error();
+    const quint64 refsHash = references.value().hash();
     const auto head = Head::read(gitModule);
     if (!head.ok()) {
-        bt_free_references(&references);
         logError(head.error().description());
         return head.error();
     }
     const auto upstreams = ReferenceStorage::readUpstreams(gitConfig.sections());
     if (previous && previous->refsHash() == refsHash) {
-        bt_free_references(&references);
         if (previous->upstreamsHash() == ReferenceStorage::hashOf(upstreams) &&
             previous->headHash() == ReferenceStorage::hashOf(std::optional<Head>(head.value())))
             return previous;
         const ReferenceStorage::Table table{previous->refs(), previous->shas(), previous->tagObjectShas(), refsHash};
         return ReferenceStorage::create(table, previous->committerDates(), upstreams, head.value());
     }
-    const auto table = ReferenceStorage::tableFromCore(references);
-    bt_free_references(&references);
-    const auto dates = committerDates(gitDir, table.shas, commitGraphCache);
+    const auto table = references.value().table();
+    const auto dates = BtCommitterTimes::read(gitModule.mainGitDirectory(), table.shas, commitGraphCache);
     if (!dates.ok())
         return dates.error();
     return ReferenceStorage::create(table, dates.value(), upstreams, head.value());

@@ -132,9 +132,9 @@ GitResult<QString> OpenRepositoryGitCommand::absoluteGitDirectory(const QString&
     krel::GitRequest request;
     request.currentDir = path;
     request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")};
-    const auto response = request.execute(false, nullptr);
+    const auto response = request.run();
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     return trimmedLineEnds(response.value().stdoutText);
 }
 

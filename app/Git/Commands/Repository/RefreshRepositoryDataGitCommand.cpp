@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 
-#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtBehindAheadCounts.h"
 #include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
@@ -15,7 +15,6 @@
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 #include "platform/UserDefaults.h"
-#include "bt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -230,14 +229,9 @@ RefreshRepositoryDataGitCommand::getUpstreamStatus(const GitModule& gitModule,
     const krel::Stopwatch stopwatch(QStringLiteral("getUpstreamStatus"));
     const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
     auto pairing = UpstreamStatusCache::pair(references);
-    const QByteArray gitDir = gitModule.mainGitDirectory().toUtf8();
-    const std::vector<BtOidPair> pairs(pairing.pairs.begin(), pairing.pairs.end());
-    BtArray counts{};
-    const BtResult result = bt_get_behind_ahead_counts(gitDir.constData(), pairs.data(), pairs.size(), &counts);
-    if (result.rawValue != BT_OK)
-        return BtError::toResult(result);
-    auto cache = std::make_shared<const UpstreamStatusCache>(UpstreamStatusCache::withCounts(
-        std::move(pairing), static_cast<const uint32_t*>(counts.items), size_t(counts.count)));
-    bt_free_array(&counts);
-    return cache;
+    const auto counts = BtBehindAheadCounts::read(gitModule.mainGitDirectory(), pairing.pairs);
+    if (!counts.ok())
+        return counts.error();
+    return std::make_shared<const UpstreamStatusCache>(
+        UpstreamStatusCache::withCounts(std::move(pairing), counts.value()));
 }

@@ -151,9 +151,9 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
         krel::GitRequest request;
         request.currentDir = gitModule.path();
         request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("REVERT_HEAD")};
-        const auto response = request.execute(false, nullptr);
+        const auto response = request.run();
         if (!response.ok())
-            return response.error().toResultError();
+            return response.error();
         const QString text = response.value().stdoutText.trimmed();
         const auto sha = Sha::fromString(QStringView(text));
         if (!sha)

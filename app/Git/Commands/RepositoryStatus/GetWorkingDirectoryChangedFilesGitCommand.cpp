@@ -19,9 +19,9 @@ GitResult<std::vector<ChangedFile>> diffIndex(const GitModule& gitModule, const 
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("diff-index"), QStringLiteral("-z"), QStringLiteral("--find-renames"),
                                   QStringLiteral("--cached"), QStringLiteral("--end-of-options"), tree};
-    const auto response = request.execute(false, nullptr);
+    const auto response = request.run();
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     return GetWorkingDirectoryChangedFilesGitCommand::parseChangedFiles(response.value().stdoutText, submodules);
 }
 

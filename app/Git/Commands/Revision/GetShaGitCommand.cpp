@@ -9,9 +9,9 @@ krel::GitResult<ReferencePtr> GetShaGitCommand::execute(const GitModule& gitModu
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--verify"),
                                   QStringLiteral("--end-of-options"), name};
-    const auto response = request.execute(false, nullptr);
+    const auto response = request.run();
     if (!response.ok())
-        return response.error().toResultError();
+        return response.error();
     const QString text = response.value().stdoutText.trimmed();
     const auto sha = Sha::fromString(QStringView(text));
     if (!sha)

@@ -2,6 +2,7 @@
 
 #include "object_db/alternates.h"
 #include "parsing/parse_cursor.h"
+#include "utils/whole_file.h"
 
 #include <cstring>
 #include <map>
@@ -18,24 +19,24 @@ constexpr int MaxAlternateDepth = 5;
 
 std::string n(uint64_t value) { return std::to_string(value); }
 
-bool isRegularFile(const std::string& path)
+bool is_regular_file(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-Error conditionFailed(const char* condition, uint64_t left, uint64_t right)
+Error condition_failed(const char* condition, uint64_t left, uint64_t right)
 {
     return Error(std::string("Condition failed: `") + condition + "` (" + n(left) + " vs " + n(right) + ")");
 }
 
-std::string graphName(const Oid& checksum) { return "info/commit-graphs/graph-" + formatOidHex(checksum) + ".graph"; }
+std::string graph_name(const Oid& checksum) { return "info/commit-graphs/graph-" + format_oid_hex(checksum) + ".graph"; }
 
-Status checkChecksum(const CommitGraphFile& file, const Oid& hash)
+Status check_checksum(const CommitGraphFile& file, const Oid& hash)
 {
     if (file.checksum != hash)
-        return Error("Condition failed: `file.checksum == hash` (" + formatOidHex(file.checksum) + " vs " +
-                     formatOidHex(hash) + ")");
+        return Error("Condition failed: `file.checksum == hash` (" + format_oid_hex(file.checksum) + " vs " +
+                     format_oid_hex(hash) + ")");
     return success();
 }
 
@@ -43,7 +44,7 @@ Result<std::optional<CommitGraph>> load(const std::string& dir, int depth);
 
 // The chain's layers up to the first one that is found nowhere: later layers build on it and
 // their parent positions would be wrong without it.
-Result<std::vector<CommitGraphFile>> loadChain(const std::string& dir, const std::string& text)
+Result<std::vector<CommitGraphFile>> load_chain(const std::string& dir, const std::string& text)
 {
     std::vector<CommitGraphFile> files;
     size_t start = 0;
@@ -55,29 +56,29 @@ Result<std::vector<CommitGraphFile>> loadChain(const std::string& dir, const std
         start = nl + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        auto hash = parseOid(line);
+        auto hash = parse_oid(line);
         if (!hash.ok())
             return std::move(hash).error().context("invalid commit-graph chain: line not a hash");
-        const std::string name = graphName(*hash);
-        const std::string path = joinPath(dir, name);
-        if (isRegularFile(path)) {
+        const std::string name = graph_name(*hash);
+        const std::string path = join_path(dir, name);
+        if (is_regular_file(path)) {
             auto file = open_commit_graph_file(path);
             if (!file.ok())
                 return std::move(file).error().context("open chain commit graph '" + path + "'");
-            BT_TRY(checkChecksum(*file, *hash));
+            BT_TRY(check_checksum(*file, *hash));
             files.push_back(std::move(*file));
             continue;
         }
         BT_TRY_ASSIGN(auto alternates, read_alternates_file(dir));
         bool found = false;
         for (const std::string& alternate : alternates.value_or(std::vector<std::string>())) {
-            const std::string altPath = joinPath(alternate, name);
-            if (!isRegularFile(altPath))
+            const std::string altPath = join_path(alternate, name);
+            if (!is_regular_file(altPath))
                 continue;
             auto file = open_commit_graph_file(altPath);
             if (!file.ok())
                 return std::move(file).error().context("open alt chain commit graph '" + altPath + "'");
-            BT_TRY(checkChecksum(*file, *hash));
+            BT_TRY(check_checksum(*file, *hash));
             files.push_back(std::move(*file));
             found = true;
             break;
@@ -90,16 +91,16 @@ Result<std::vector<CommitGraphFile>> loadChain(const std::string& dir, const std
 
 Result<std::optional<CommitGraph>> load(const std::string& dir, int depth)
 {
-    const std::string single = joinPath(dir, "info/commit-graph");
-    if (isRegularFile(single)) {
+    const std::string single = join_path(dir, "info/commit-graph");
+    if (is_regular_file(single)) {
         BT_TRY_ASSIGN(CommitGraphFile file, open_commit_graph_file(single));
         std::vector<CommitGraphFile> files;
         files.push_back(std::move(file));
         return std::optional<CommitGraph>(CommitGraph(std::move(files)));
     }
-    BT_TRY_ASSIGN(auto chainText, read_whole_file(joinPath(dir, "info/commit-graphs/commit-graph-chain")));
+    BT_TRY_ASSIGN(auto chainText, read_file_if_exists(join_path(dir, "info/commit-graphs/commit-graph-chain"), CommitGraphChainFile));
     if (chainText && !chainText->empty()) {
-        BT_TRY_ASSIGN(std::vector<CommitGraphFile> files, loadChain(dir, *chainText));
+        BT_TRY_ASSIGN(std::vector<CommitGraphFile> files, load_chain(dir, *chainText));
         if (!files.empty())
             return std::optional<CommitGraph>(CommitGraph(std::move(files)));
     }
@@ -145,10 +146,10 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path)
     for (size_t i = 0; i < chunks; ++i) {
         const uint8_t* entry = p + 8 + 12 * i;
         const std::string id(reinterpret_cast<const char*>(entry), 4);
-        const uint64_t offset = readBe64(entry + 4);
+        const uint64_t offset = read_be64(entry + 4);
         uint64_t end = trailer;
         if (i + 1 < chunks) {
-            end = readBe64(entry + 12 + 4);
+            end = read_be64(entry + 12 + 4);
             if (end >= trailer)
                 return Error("chunks extend beyond the trailer");
         }
@@ -175,7 +176,7 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path)
     file.generation_data_overflow_range = chunk("GDO2");
     file.extra_edge_list_range = chunk("EDGE");
     for (int b = 0; b < 256; ++b)
-        file.fanout[b] = readBe32(p + fanout->start + 4 * b);
+        file.fanout[b] = read_be32(p + fanout->start + 4 * b);
     const uint64_t count = file.commit_count();
     if (file.oid_lookup_range.size() != 20 * count)
         return Error("oid fanout chunk has wrong length");
@@ -193,7 +194,7 @@ CommitGraph::CommitGraph(std::vector<CommitGraphFile> files) : files_(std::move(
     }
 }
 
-CommitGraph::Located CommitGraph::locateValid(uint32_t position) const
+CommitGraph::Located CommitGraph::locate_valid(uint32_t position) const
 {
     const CommitGraphFile* file = files_.data();
     while (position >= file->commit_count()) {
@@ -205,7 +206,7 @@ CommitGraph::Located CommitGraph::locateValid(uint32_t position) const
 
 const uint8_t* CommitGraph::oid_bytes(uint32_t position) const
 {
-    const Located at = locateValid(position);
+    const Located at = locate_valid(position);
     return at.file->mapping.data() + at.file->oid_lookup_range.start + 20ull * at.local;
 }
 
@@ -239,22 +240,22 @@ Result<const uint8_t*> CommitGraph::entry(const Located& at) const
     const ByteRange& data = at.file->commit_data_range;
     const uint64_t entryEnd = data.start + EntrySize * (uint64_t(at.local) + 1);
     if (data.end < entryEnd)
-        return conditionFailed("self.commit_data_range.end >= commit_data_entry_range.end", data.end, entryEnd);
+        return condition_failed("self.commit_data_range.end >= commit_data_entry_range.end", data.end, entryEnd);
     return at.file->mapping.data() + entryEnd - EntrySize;
 }
 
 Result<GraphKey> CommitGraph::key_at(uint32_t position) const
 {
-    const Located at = locateValid(position);
+    const Located at = locate_valid(position);
     BT_TRY_ASSIGN(const uint8_t* e, entry(at));
-    const uint32_t high = readBe32(e + 28);
-    const uint64_t time = (uint64_t(high & 3) << 32) | readBe32(e + 32);
+    const uint32_t high = read_be32(e + 28);
+    const uint64_t time = (uint64_t(high & 3) << 32) | read_be32(e + 32);
     GraphKey key{high >> 2, int64_t(time)};
     if (!correctedDates_)
         return key;
     const CommitGraphFile& file = *at.file;
     const uint8_t* base = file.mapping.data();
-    const uint32_t offset = readBe32(base + file.generation_data_range->start + 4ull * at.local);
+    const uint32_t offset = read_be32(base + file.generation_data_range->start + 4ull * at.local);
     if (!(offset & 0x80000000u)) {
         key.generation = time + offset;
         return key;
@@ -265,16 +266,16 @@ Result<GraphKey> CommitGraph::key_at(uint32_t position) const
     const uint64_t overflowAt = over.start + 8ull * (offset & 0x7FFFFFFFu);
     if (overflowAt + 8 > over.end)
         return Error("generation overflow entry " + n(offset & 0x7FFFFFFFu) + " lies outside its chunk");
-    key.generation = time + readBe64(base + overflowAt);
+    key.generation = time + read_be64(base + overflowAt);
     return key;
 }
 
 Status CommitGraph::parents_at(uint32_t position, std::vector<uint32_t>& out) const
 {
     out.clear();
-    const Located at = locateValid(position);
+    const Located at = locate_valid(position);
     BT_TRY_ASSIGN(const uint8_t* e, entry(at));
-    const uint32_t first = readBe32(e + 20), second = readBe32(e + 24);
+    const uint32_t first = read_be32(e + 20), second = read_be32(e + 24);
     const bool firstNone = first == ParentNone, secondNone = second == ParentNone;
     const bool firstExtra = !firstNone && (first & ParentExtra), secondExtra = !secondNone && (second & ParentExtra);
     if (firstNone && !secondNone)
@@ -301,8 +302,8 @@ Status CommitGraph::parents_at(uint32_t position, std::vector<uint32_t>& out) co
     for (uint64_t index = second & ~ParentExtra;; ++index) {
         const uint64_t end = edges.start + 4 * (index + 1);
         if (edges.end < end)
-            return conditionFailed("extra_edge_list_range.end >= entry_data_range.end", edges.end, end);
-        const uint32_t edge = readBe32(at.file->mapping.data() + end - 4);
+            return condition_failed("extra_edge_list_range.end >= entry_data_range.end", edges.end, end);
+        const uint32_t edge = read_be32(at.file->mapping.data() + end - 4);
         BT_TRY(add(edge & ~ParentExtra));
         if (edge & ParentExtra)
             return success();

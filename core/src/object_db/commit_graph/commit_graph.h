@@ -72,7 +72,7 @@ private:
         const CommitGraphFile* file;
         uint32_t local;
     };
-    Located locateValid(uint32_t position) const;
+    Located locate_valid(uint32_t position) const;
     Result<const uint8_t*> entry(const Located& at) const;
 
     std::vector<CommitGraphFile> files_;

@@ -14,7 +14,7 @@ Result<ObjectKind> parse_object_kind(std::string_view name)
         return ObjectKind::Commit;
     if (name == "tag")
         return ObjectKind::Tag;
-    return Error("parse object type in '" + (isUtf8(name) ? std::string(name) : std::string("non-utf8")) + "'");
+    return Error("parse object type in '" + (is_utf8(name) ? std::string(name) : std::string("non-utf8")) + "'");
 }
 
 std::string_view object_kind_name(ObjectKind kind)

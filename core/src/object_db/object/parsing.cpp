@@ -6,10 +6,10 @@ namespace bt {
 namespace {
 
 // Moves past the current line and the continuation lines (leading space) that follow it.
-void skipLineAndContinuations(ParseCursor& cursor)
+void skip_line_and_continuations(ParseCursor& cursor)
 {
     cursor.skip_line();
-    while (!cursor.atEnd() && cursor.peek() == ' ')
+    while (!cursor.at_end() && cursor.peek() == ' ')
         cursor.skip_line();
 }
 
@@ -21,9 +21,9 @@ Result<bool> skip_header(ParseCursor& cursor, std::string_view name)
 {
     if (!cursor.consume(name))
         return false;
-    if (cursor.atEnd())
+    if (cursor.at_end())
         return Error("find EOL for " + quoted(cursor.error_context()));
-    skipLineAndContinuations(cursor);
+    skip_line_and_continuations(cursor);
     return true;
 }
 
@@ -34,10 +34,10 @@ Result<bool> skip_any_header(ParseCursor& cursor)
     if (stop == std::string_view::npos || stop == 0)
         return false;
     if (rest[stop] == '\n') {
-        cursor.setPos(cursor.pos() + stop);
+        cursor.set_pos(cursor.pos() + stop);
         return Error("find header separator for " + quoted(cursor.error_context()));
     }
-    skipLineAndContinuations(cursor);
+    skip_line_and_continuations(cursor);
     return true;
 }
 
@@ -51,9 +51,9 @@ Result<std::optional<Oid>> parse_oid_header(ParseCursor& cursor, std::string_vie
     const std::string_view hex = cursor.input().substr(start, cursor.pos() - start);
     if (hex.size() != 40)
         return Error("find oid of correct length for " + quoted(name));
-    if (cursor.atEnd())
+    if (cursor.at_end())
         return Error("find EOL for " + quoted(name));
-    BT_TRY_ASSIGN(Oid id, parseOid(hex));
+    BT_TRY_ASSIGN(Oid id, parse_oid(hex));
     cursor.skip_line();
     return std::optional<Oid>(id);
 }
@@ -62,7 +62,7 @@ Result<std::optional<std::string_view>> read_header_value(ParseCursor& cursor, s
 {
     if (!cursor.consume(name))
         return std::optional<std::string_view>();
-    if (cursor.atEnd())
+    if (cursor.at_end())
         return Error("find EOL for " + quoted(name));
     const std::string_view rest = cursor.rest();
     const size_t nl = rest.find('\n');
@@ -78,7 +78,7 @@ Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view p
     const std::string_view input = cursor.input();
     const size_t start = cursor.pos();
     const size_t nl = input.find('\n', start);
-    if (cursor.atEnd() || nl == std::string_view::npos)
+    if (cursor.at_end() || nl == std::string_view::npos)
         return Error("find EOL in " + quoted(cursor.error_context()));
     const std::string_view line = input.substr(start, nl - start);
     const size_t gt = line.rfind('>');
@@ -86,7 +86,7 @@ Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view p
         return Error("find email terminator in " + quoted(display_text(line)));
     Signature signature;
     signature.identity = line.substr(0, gt + 1);
-    cursor.setPos(start + gt + 1);
+    cursor.set_pos(start + gt + 1);
     if (!cursor.consume_byte(' '))
         return Error("find time start in " + quoted(cursor.error_context()));
     const size_t digits = cursor.pos();
@@ -98,7 +98,7 @@ Result<Signature> parse_signature_header(ParseCursor& cursor, std::string_view p
             return Error("signature time does not fit 64 bits");
         signature.time = signature.time * 10 + d;
     }
-    cursor.setPos(nl + 1);
+    cursor.set_pos(nl + 1);
     return signature;
 }
 
@@ -158,7 +158,7 @@ size_t subject_end(std::string_view message)
 
 std::string make_subject(std::string_view subject)
 {
-    const std::string_view trimmed = trimTrailingUnicodeWhitespace(subject);
+    const std::string_view trimmed = trim_trailing_unicode_whitespace(subject);
     std::string out;
     out.reserve(trimmed.size());
     for (size_t i = 0; i < trimmed.size(); ++i) {

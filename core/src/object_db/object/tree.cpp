@@ -5,7 +5,7 @@ namespace {
 
 constexpr uint32_t TypeMask = 0170000;
 
-std::optional<TreeEntryMode> canonicalMode(std::string_view digits)
+std::optional<TreeEntryMode> canonical_mode(std::string_view digits)
 {
     uint32_t mode = 0;
     for (char c : digits) {
@@ -29,17 +29,17 @@ std::optional<TreeEntryMode> canonicalMode(std::string_view digits)
 
 Result<std::optional<TreeEntry>> read_tree_entry(ParseCursor& cursor)
 {
-    if (cursor.atEnd())
+    if (cursor.at_end())
         return std::optional<TreeEntry>();
     const size_t start = cursor.pos();
     if (!cursor.take_digits())
         return Error("read file mode");
-    const auto mode = canonicalMode(cursor.input().substr(start, cursor.pos() - start));
+    const auto mode = canonical_mode(cursor.input().substr(start, cursor.pos() - start));
     if (!mode)
         return Error("parse entry kind in line\n" + cursor.error_context());
     if (!cursor.consume_byte(' '))
         return Error("advance whitespace");
-    if (cursor.atEnd())
+    if (cursor.at_end())
         return Error("find end of file name");
     const std::string_view rest = cursor.rest();
     const size_t nul = rest.find('\0');
@@ -48,7 +48,7 @@ Result<std::optional<TreeEntry>> read_tree_entry(ParseCursor& cursor)
     if (rest.size() - nul - 1 < 20)
         return Error("find end tree-ish");
     TreeEntry entry{rest.substr(0, nul), reinterpret_cast<const uint8_t*>(rest.data() + nul + 1), *mode};
-    cursor.setPos(cursor.pos() + nul + 21);
+    cursor.set_pos(cursor.pos() + nul + 21);
     return std::optional<TreeEntry>(entry);
 }
 

@@ -98,8 +98,8 @@ constexpr KeywordGroup kKotlinGroups[] = {
 };
 constexpr RangeRule kKotlinRanges[] = {
     {String, "\"\"\"", "\"\"\""},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "/*", "*/"},
     {Comment, "//", "\n"},
 };
@@ -129,7 +129,7 @@ constexpr KeywordGroup kSwiftGroups[] = {
 };
 constexpr RangeRule kSwiftRanges[] = {
     {String, "\"\"\"", "\"\"\""},
-    {String, "\"", "\"", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
     {Comment, "/*", "*/"},
     {Comment, "//", "\n"},
 };
@@ -152,8 +152,8 @@ constexpr KeywordGroup kGoGroups[] = {
     {Keyword, kGoKeywords}, {Type, kGoTypes}, {Command, kGoCommands}, {Value, kGoValues},
 };
 constexpr RangeRule kGoRanges[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {String, "`", "`"},
     {Comment, "/*", "*/"},
     {Comment, "//", "\n"},
@@ -178,8 +178,8 @@ constexpr KeywordGroup kDartGroups[] = {
 constexpr RangeRule kDartRanges[] = {
     {String, "\"\"\"", "\"\"\""},
     {String, "'''", "'''"},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "/*", "*/"},
     {Comment, "//", "\n"},
 };

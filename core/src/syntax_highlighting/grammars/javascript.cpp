@@ -41,10 +41,10 @@ constexpr KeywordGroup kKeywords[] = {
 };
 
 constexpr RangeRule kRanges[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {String, "`", "`"},
-    {String, "/", "/", acceptJsRegex, isEscaped},
+    {String, "/", "/", accept_js_regex, is_escaped},
     {Comment, "//", "\n"},
     {Comment, "/*", "*/"},
 };

@@ -11,12 +11,12 @@ constexpr RangeRule kRanges[] = {
     {String, "```", "```"},
     {String, "`", "`"},
     {Comment, "<!--", "-->"},
-    {Keyword, "#", "\n", isAtLineStart},
+    {Keyword, "#", "\n", is_at_line_start},
 };
 
 constexpr MatcherRule kMatchers[] = {
-    {Command, matchMarkdownBold},
-    {Variable, matchMarkdownItalic},
+    {Command, match_markdown_bold},
+    {Variable, match_markdown_italic},
 };
 
 } // namespace

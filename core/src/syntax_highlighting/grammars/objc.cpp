@@ -45,8 +45,8 @@ constexpr KeywordGroup kKeywords[] = {
 };
 
 constexpr MatcherRule kMatchers[] = {
-    {Number, matchNumber},
-    {Type, matchPrefixedTypeName},
+    {Number, match_number},
+    {Type, match_prefixed_type_name},
 };
 
 } // namespace

@@ -34,8 +34,8 @@ constexpr KeywordGroup kSqlGroups[] = {
     {Keyword, kSqlKeywords}, {Type, kSqlTypes}, {Command, kSqlCommands}, {Value, kSqlValues},
 };
 constexpr RangeRule kSqlRanges[] = {
-    {String, "'", "'", nullptr, isEscaped},
-    {String, "\"", "\"", nullptr, isEscaped},
+    {String, "'", "'", nullptr, is_escaped},
+    {String, "\"", "\"", nullptr, is_escaped},
     {String, "`", "`"},
     {Comment, "--", "\n"},
     {Comment, "/*", "*/"},
@@ -53,8 +53,8 @@ constexpr KeywordGroup kCssGroups[] = {
     {Attribute, kCssAttributes}, {Command, kCssCommands}, {Value, kCssValues},
 };
 constexpr RangeRule kCssRanges[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "/*", "*/"},
 };
 
@@ -64,7 +64,7 @@ constexpr std::string_view kYamlValues[] = {
 };
 constexpr KeywordGroup kYamlGroups[] = {{Keyword, kYamlKeywords}, {Value, kYamlValues}};
 constexpr RangeRule kYamlRanges[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
     {String, "'", "'"},
     {Comment, "#", "\n"},
 };
@@ -77,9 +77,9 @@ constexpr std::string_view kLatexCommands[] = {
 };
 constexpr KeywordGroup kLatexGroups[] = {{Command, kLatexCommands}};
 constexpr RangeRule kLatexRanges[] = {
-    {String, "$$", "$$", isUnescaped},
-    {String, "$", "$", isUnescaped, isEscaped},
-    {Comment, "%", "\n", isUnescaped},
+    {String, "$$", "$$", is_unescaped},
+    {String, "$", "$", is_unescaped, is_escaped},
+    {Comment, "%", "\n", is_unescaped},
 };
 
 // Fortran is case-insensitive; both spellings are listed.
@@ -119,8 +119,8 @@ constexpr KeywordGroup kHaskellGroups[] = {
 };
 // An apostrophe is also part of names (x', foldl'); only a closed one starts a character.
 constexpr RangeRule kHaskellRanges[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", acceptRustChar, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", accept_rust_char, is_escaped},
     {Comment, "{-", "-}"},
     {Comment, "--", "\n"},
 };

@@ -4,11 +4,11 @@ namespace bt::grammars {
 
 namespace {
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Whether one of the (up to) three bytes after `pos` equals `c`.
-bool nextThreeHave(std::string_view slice, size_t pos, char c)
+bool next_three_have(std::string_view slice, size_t pos, char c)
 {
     for (size_t k = 1; k <= 3 && pos + k < slice.size(); ++k)
         if (slice[pos + k] == c)
@@ -16,14 +16,14 @@ bool nextThreeHave(std::string_view slice, size_t pos, char c)
     return false;
 }
 
-bool isTagNameStop(char c)
+bool is_tag_name_stop(char c)
 {
     return c == '\t' || c == '\n' || c == ' ' || c == '/' || c == '>';
 }
 
 } // namespace
 
-bool isEscaped(std::string_view slice, size_t pos)
+bool is_escaped(std::string_view slice, size_t pos)
 {
     size_t backslashes = 0;
     while (backslashes < pos && slice[pos - backslashes - 1] == '\\')
@@ -31,47 +31,47 @@ bool isEscaped(std::string_view slice, size_t pos)
     return backslashes % 2 == 1;
 }
 
-bool isUnescaped(std::string_view slice, size_t pos)
+bool is_unescaped(std::string_view slice, size_t pos)
 {
-    return !isEscaped(slice, pos);
+    return !is_escaped(slice, pos);
 }
 
-bool isAtLineStart(std::string_view slice, size_t pos)
+bool is_at_line_start(std::string_view slice, size_t pos)
 {
     return pos == 0 || (pos <= slice.size() && slice[pos - 1] == '\n');
 }
 
-bool acceptJsRegex(std::string_view slice, size_t pos)
+bool accept_js_regex(std::string_view slice, size_t pos)
 {
-    return !nextThreeHave(slice, pos, ' ');
+    return !next_three_have(slice, pos, ' ');
 }
 
-bool acceptRustChar(std::string_view slice, size_t pos)
+bool accept_rust_char(std::string_view slice, size_t pos)
 {
-    return nextThreeHave(slice, pos, '\'');
+    return next_three_have(slice, pos, '\'');
 }
 
-std::optional<ByteRange> matchNumber(std::string_view slice, size_t pos)
+std::optional<ByteRange> match_number(std::string_view slice, size_t pos)
 {
-    if (pos >= slice.size() || !isAsciiDigit(slice[pos]))
+    if (pos >= slice.size() || !is_ascii_digit(slice[pos]))
         return std::nullopt;
     const size_t start = pos > 0 && slice[pos - 1] == '-' ? pos - 1 : pos;
-    if (start > 0 && (isAsciiLetter(slice[start - 1]) || isAsciiDigit(slice[start - 1])))
+    if (start > 0 && (is_ascii_letter(slice[start - 1]) || is_ascii_digit(slice[start - 1])))
         return std::nullopt;
     static constexpr std::string_view suffixLetters = "efimpux";
     size_t end = pos + 1;
     for (; end < slice.size(); ++end) {
         const char c = slice[end];
-        if (isAsciiDigit(c) || c == '.' || suffixLetters.find(c) != std::string_view::npos)
+        if (is_ascii_digit(c) || c == '.' || suffixLetters.find(c) != std::string_view::npos)
             continue;
-        if (isAsciiLetter(c))
+        if (is_ascii_letter(c))
             return std::nullopt;
         break;
     }
     return ByteRange{start, end};
 }
 
-std::optional<ByteRange> matchXmlTagName(std::string_view slice, size_t pos)
+std::optional<ByteRange> match_xml_tag_name(std::string_view slice, size_t pos)
 {
     const size_t n = slice.size();
     if (pos >= n || slice[pos] != '<')
@@ -80,12 +80,12 @@ std::optional<ByteRange> matchXmlTagName(std::string_view slice, size_t pos)
     if (start < n && slice[start] == '/')
         ++start;
     size_t end = start;
-    while (end < n && !isTagNameStop(slice[end]))
+    while (end < n && !is_tag_name_stop(slice[end]))
         ++end;
     return ByteRange{start, end};
 }
 
-std::optional<ByteRange> matchPrefixedTypeName(std::string_view slice, size_t pos)
+std::optional<ByteRange> match_prefixed_type_name(std::string_view slice, size_t pos)
 {
     if (pos + 2 > slice.size())
         return std::nullopt;
@@ -93,12 +93,12 @@ std::optional<ByteRange> matchPrefixedTypeName(std::string_view slice, size_t po
     if (prefix != "NS" && prefix != "UI" && prefix != "CG")
         return std::nullopt;
     size_t end = pos + 2;
-    while (end < slice.size() && isAsciiLetter(slice[end]))
+    while (end < slice.size() && is_ascii_letter(slice[end]))
         ++end;
     return ByteRange{pos, end};
 }
 
-std::optional<ByteRange> matchMarkdownBold(std::string_view slice, size_t pos)
+std::optional<ByteRange> match_markdown_bold(std::string_view slice, size_t pos)
 {
     const size_t n = slice.size();
     if (pos + 3 >= n || slice[pos] != '*' || slice[pos + 1] != '*' || slice[pos + 2] == '*')
@@ -112,7 +112,7 @@ std::optional<ByteRange> matchMarkdownBold(std::string_view slice, size_t pos)
     return std::nullopt;
 }
 
-std::optional<ByteRange> matchMarkdownItalic(std::string_view slice, size_t pos)
+std::optional<ByteRange> match_markdown_italic(std::string_view slice, size_t pos)
 {
     const size_t n = slice.size();
     if (pos + 1 >= n || slice[pos] != '*' || slice[pos + 1] == '*')

@@ -11,25 +11,25 @@
 namespace bt::grammars {
 
 // An odd number of backslashes right before `pos`.
-bool isEscaped(std::string_view slice, size_t pos);
+bool is_escaped(std::string_view slice, size_t pos);
 // Not escaped by a backslash: for openings that a backslash turns into plain text.
-bool isUnescaped(std::string_view slice, size_t pos);
+bool is_unescaped(std::string_view slice, size_t pos);
 // At the slice's start or right after a line feed (Markdown headings, Ruby block comments).
-bool isAtLineStart(std::string_view slice, size_t pos);
+bool is_at_line_start(std::string_view slice, size_t pos);
 // A "/" that starts a regular expression: none of the next three bytes is a space.
-bool acceptJsRegex(std::string_view slice, size_t pos);
+bool accept_js_regex(std::string_view slice, size_t pos);
 // An apostrophe that starts a character literal, not a lifetime: one of the next three bytes closes it.
-bool acceptRustChar(std::string_view slice, size_t pos);
+bool accept_rust_char(std::string_view slice, size_t pos);
 
 // A decimal number with an optional leading minus, fraction, exponent and suffix letters.
-std::optional<ByteRange> matchNumber(std::string_view slice, size_t pos);
+std::optional<ByteRange> match_number(std::string_view slice, size_t pos);
 // The name after "<" or "</", up to white space, "/" or ">" (possibly empty).
-std::optional<ByteRange> matchXmlTagName(std::string_view slice, size_t pos);
+std::optional<ByteRange> match_xml_tag_name(std::string_view slice, size_t pos);
 // "NS", "UI" or "CG" and the ASCII letters after it.
-std::optional<ByteRange> matchPrefixedTypeName(std::string_view slice, size_t pos);
+std::optional<ByteRange> match_prefixed_type_name(std::string_view slice, size_t pos);
 // "**text**" on one line.
-std::optional<ByteRange> matchMarkdownBold(std::string_view slice, size_t pos);
+std::optional<ByteRange> match_markdown_bold(std::string_view slice, size_t pos);
 // "*text*" on one line.
-std::optional<ByteRange> matchMarkdownItalic(std::string_view slice, size_t pos);
+std::optional<ByteRange> match_markdown_italic(std::string_view slice, size_t pos);
 
 } // namespace bt::grammars

@@ -40,8 +40,8 @@ constexpr KeywordGroup kKeywords[] = {
 
 constexpr RangeRule kRanges[] = {
     {String, "r#", "#"},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", acceptRustChar, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", accept_rust_char, is_escaped},
     {Comment, "/*", "*/"},
     {Comment, "//", "\n"},
 };

@@ -8,8 +8,8 @@ namespace {
 using enum SyntaxTokenKind;
 
 constexpr RangeRule kHashCommentAndQuotes[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "#", "\n"},
 };
 
@@ -31,8 +31,8 @@ constexpr KeywordGroup kPythonGroups[] = {
 constexpr RangeRule kPythonRanges[] = {
     {String, "\"\"\"", "\"\"\""},
     {String, "'''", "'''"},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "#", "\n"},
 };
 
@@ -51,9 +51,9 @@ constexpr KeywordGroup kRubyGroups[] = {
     {Keyword, kRubyKeywords}, {Command, kRubyCommands}, {Value, kRubyValues}, {Variable, kRubyVariables},
 };
 constexpr RangeRule kRubyRanges[] = {
-    {Comment, "=begin", "=end", isAtLineStart},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {Comment, "=begin", "=end", is_at_line_start},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "#", "\n"},
 };
 
@@ -88,8 +88,8 @@ constexpr RangeRule kLuaRanges[] = {
     {Comment, "--[[", "]]"},
     {Comment, "--", "\n"},
     {String, "[[", "]]"},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
 };
 
 constexpr std::string_view kShellKeywords[] = {
@@ -102,10 +102,10 @@ constexpr std::string_view kShellCommands[] = {
 };
 constexpr KeywordGroup kShellGroups[] = {{Keyword, kShellKeywords}, {Command, kShellCommands}};
 constexpr RangeRule kShellRanges[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
     {String, "'", "'"},
-    {String, "`", "`", nullptr, isEscaped},
-    {Comment, "#", "\n", isUnescaped},
+    {String, "`", "`", nullptr, is_escaped},
+    {Comment, "#", "\n", is_unescaped},
 };
 
 constexpr std::string_view kPowerShellKeywords[] = {
@@ -136,8 +136,8 @@ constexpr KeywordGroup kMakefileGroups[] = {{Keyword, kMakefileKeywords}, {Attri
 constexpr RangeRule kMakefileRanges[] = {
     {Variable, "$(", ")"},
     {Variable, "${", "}"},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {Comment, "#", "\n", isUnescaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {Comment, "#", "\n", is_unescaped},
 };
 
 constexpr std::string_view kElixirKeywords[] = {
@@ -149,8 +149,8 @@ constexpr std::string_view kElixirValues[] = {"true", "false", "nil"};
 constexpr KeywordGroup kElixirGroups[] = {{Keyword, kElixirKeywords}, {Value, kElixirValues}};
 constexpr RangeRule kElixirRanges[] = {
     {String, "\"\"\"", "\"\"\""},
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "#", "\n"},
 };
 
@@ -167,8 +167,8 @@ constexpr KeywordGroup kErlangGroups[] = {
     {Keyword, kErlangKeywords}, {Attribute, kErlangAttributes}, {Value, kErlangValues},
 };
 constexpr RangeRule kErlangRanges[] = {
-    {String, "\"", "\"", nullptr, isEscaped},
-    {String, "'", "'", nullptr, isEscaped},
+    {String, "\"", "\"", nullptr, is_escaped},
+    {String, "'", "'", nullptr, is_escaped},
     {Comment, "%", "\n"},
 };
 

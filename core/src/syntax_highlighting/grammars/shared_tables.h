@@ -9,14 +9,14 @@ namespace bt::grammars {
 
 // Strings in quotes and apostrophes with backslash escapes, block and line comments.
 inline constexpr RangeRule kCLikeRanges[] = {
-    {SyntaxTokenKind::String, "\"", "\"", nullptr, isEscaped},
-    {SyntaxTokenKind::String, "'", "'", nullptr, isEscaped},
+    {SyntaxTokenKind::String, "\"", "\"", nullptr, is_escaped},
+    {SyntaxTokenKind::String, "'", "'", nullptr, is_escaped},
     {SyntaxTokenKind::Comment, "/*", "*/"},
     {SyntaxTokenKind::Comment, "//", "\n"},
 };
 
 inline constexpr MatcherRule kNumberMatcher[] = {
-    {SyntaxTokenKind::Number, matchNumber},
+    {SyntaxTokenKind::Number, match_number},
 };
 
 // The values of XML and JSON.

@@ -14,7 +14,7 @@ constexpr RangeRule kRanges[] = {
     {Comment, "<!--", "-->"},
 };
 
-constexpr MatcherRule kMatchers[] = {{Command, matchXmlTagName}};
+constexpr MatcherRule kMatchers[] = {{Command, match_xml_tag_name}};
 
 } // namespace
 

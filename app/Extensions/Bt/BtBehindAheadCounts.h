@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// For each pair of commits: how many commits only the first reaches, then how many only the
+// second reaches.
+class BtBehindAheadCounts {
+public:
+    using Counts = std::pair<quint32, quint32>;
+    static krel::GitResult<QList<Counts>> read(const QString& gitDir, const QList<std::pair<Sha, Sha>>& pairs);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class CommitGraphCache;
+
+// The committer date of each commit, in the order asked.
+class BtCommitterTimes {
+public:
+    static krel::GitResult<QList<QDateTime>> read(const QString& gitDir, const QList<Sha>& shas,
+                                                  const CommitGraphCache& cache);
+};

@@ -1,0 +1,29 @@
+#include "Extensions/Bt/BtGitConfigFile.h"
+
+#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtOwned.h"
+#include "Extensions/Bt/BtValues.h"
+
+krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& path)
+{
+    BtOwned<BtGitConfig, bt_free_git_config> config;
+    const BtResult result = bt_parse_git_config(path.toUtf8().constData(), config.out());
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    QList<GitConfigSection> sections;
+    if (!config->sections)
+        return sections;
+    sections.reserve(qsizetype(config->count));
+    for (uint64_t i = 0; i < config->count; ++i) {
+        const BtGitConfigSection& section = config->sections[i];
+        GitConfigSection out{BtValues::text(section.name), BtValues::text(section.subsection), {}};
+        if (section.variables) {
+            out.variables.reserve(qsizetype(section.count));
+            for (uint64_t v = 0; v < section.count; ++v)
+                out.variables.append({BtValues::text(section.variables[v].name),
+                                      BtValues::text(section.variables[v].value)});
+        }
+        sections.append(std::move(out));
+    }
+    return sections;
+}

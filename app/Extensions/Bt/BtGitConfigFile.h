@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Git/GitConfigSection.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+#include <QString>
+
+// One git configuration file as the core parses it: sections in file order, no includes.
+class BtGitConfigFile {
+public:
+    static krel::GitResult<QList<GitConfigSection>> read(const QString& path);
+};

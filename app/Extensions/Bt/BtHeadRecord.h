@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Git/Head.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+// HEAD of a git directory as the core reads it.
+class BtHeadRecord {
+public:
+    static krel::GitResult<Head> read(const QString& gitDir);
+};

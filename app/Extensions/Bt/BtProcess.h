@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One child of the core's process runner: leader of its own process group, with its environment
+// set on top of ours. Core results are copied into Qt values and freed before a call returns.
+class BtProcess {
+public:
+    struct Command {
+        QString program;
+        std::optional<QString> currentDir;
+        QStringList arguments;
+        QList<QPair<QString, QString>> environment; // later pairs win
+        std::optional<QByteArray> input;            // absent or empty: the null device
+    };
+
+    struct Output {
+        int status = 0; // 128 + the signal number when a signal ended the child
+        QByteArray out;
+        QByteArray err;
+    };
+
+    enum class Stream { out, err };
+    // A line with its terminator (standard output ends lines at LF, standard error also at CR);
+    // valid only during the call. Calls come one at a time, from the runner's reader threads.
+    using OnLine = std::function<void(Stream, QByteArrayView)>;
+
+    explicit BtProcess(Command command);
+
+    // Runs the child to its end and returns both outputs whole; a kill cannot reach it.
+    krel::GitResult<Output> collect() const;
+    // Hands the output lines on while the child runs; its status, or `canceled` when a kill ended it.
+    krel::GitResult<int> stream(const OnLine& onLine) const;
+
+    // Kills the child's whole group, at once or as soon as it starts. The function may be kept and
+    // called from any thread, also after the run.
+    std::function<void()> killer() const;
+
+private:
+    struct Token;
+
+    Command command_;
+    std::shared_ptr<Token> token_;
+};

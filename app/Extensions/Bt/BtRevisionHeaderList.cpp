@@ -1,0 +1,25 @@
+#include "Extensions/Bt/BtRevisionHeaderList.h"
+
+#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/BtOwned.h"
+#include "Extensions/Bt/BtValues.h"
+
+krel::GitResult<std::vector<RevisionHeader>> BtRevisionHeaderList::read(const QString& workTree,
+                                                                        const QString& gitDir,
+                                                                        const std::vector<Sha>& shas)
+{
+    const std::vector<BtOid> oids = Sha::toBt(shas);
+    BtOwned<BtRevisionHeaders, bt_free_revision_headers> raw;
+    const BtResult result = bt_get_revision_headers(workTree.toUtf8().constData(), gitDir.toUtf8().constData(),
+                                                    oids.data(), oids.size(), raw.out());
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    std::vector<RevisionHeader> headers;
+    headers.reserve(raw->headers_len);
+    for (uint64_t i = 0; i < raw->headers_len; ++i) {
+        const BtRevisionHeader& h = raw->headers[i];
+        headers.push_back({BtValues::identity(raw->identities, raw->identities_len, h.author_index),
+                           BtValues::date(h.author_time), QString::fromUtf8(h.message), h.has_body != 0});
+    }
+    return headers;
+}

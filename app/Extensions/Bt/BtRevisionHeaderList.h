@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/RevisionHeader.h"
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <vector>
+
+// Author, date and message of each commit, read by the core in parallel, in the order asked.
+class BtRevisionHeaderList {
+public:
+    static krel::GitResult<std::vector<RevisionHeader>> read(const QString& workTree, const QString& gitDir,
+                                                             const std::vector<Sha>& shas);
+};

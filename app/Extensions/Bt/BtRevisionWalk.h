@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Extensions/Bt/BtOwned.h"
+#include "Git/RevisionStorage.h"
+#include "Git/Sha.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+#include "bt.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CommitGraphCache;
+
+// One walk of the core over the commits reachable from a set of starting points, held until it
+// becomes a revision storage.
+class BtRevisionWalk {
+public:
+    struct Request {
+        std::vector<Sha> starts;
+        bool topoOrder = true;
+        uint64_t pageSize = 0;
+        uint64_t pageCount = 0;
+        std::vector<Sha> priority; // walked even past the last page
+    };
+    // Cancelled through `monitor` (may be null).
+    static krel::GitResult<BtRevisionWalk> run(const QString& gitDir, const Request& request,
+                                               const CommitGraphCache& cache,
+                                               const std::shared_ptr<krel::JobMonitor>& monitor);
+
+    // No value when the walk holds more commits than a storage can address.
+    std::optional<RevisionStoragePtr> storage(bool topoOrder, bool reflog) const
+    {
+        return storage(*revisions_, topoOrder, reflog);
+    }
+    static std::optional<RevisionStoragePtr> storage(const BtRevisions& revisions, bool topoOrder, bool reflog);
+
+private:
+    BtRevisionWalk() = default;
+    BtOwned<BtRevisions, bt_free_revisions> revisions_;
+};

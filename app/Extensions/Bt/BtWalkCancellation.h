@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "bt.h"
+
+#include <memory>
+
+// The core's cancellation token of one walk, installed as the monitor's cancel action while the
+// walk runs and removed however it ends.
+class BtWalkCancellation {
+public:
+    explicit BtWalkCancellation(std::shared_ptr<krel::JobMonitor> monitor);
+    ~BtWalkCancellation();
+    BtWalkCancellation(const BtWalkCancellation&) = delete;
+    BtWalkCancellation& operator=(const BtWalkCancellation&) = delete;
+
+    const BtCancellationToken* token() const { return &token_; }
+
+private:
+    std::shared_ptr<krel::JobMonitor> monitor_;
+    BtCancellationToken token_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "Models/CancelationToken.h"
+#include "Models/EnvPathMode.h"
+#include "Models/StreamOutput.h"
+
+#include <functional>
+#include <memory>
+
+namespace krel {
+
+class ProcessOutputHandler;
+
+// How a run goes. Every default is the usual case, so a call names only what differs:
+// `request.run({.monitor = monitor, .silent = true})`. (Every field has an initializer, so that
+// such a call leaves none unset.)
+struct RunOptions {
+    // Shows the command line and kept output; its cancel kills the child's whole process group.
+    std::shared_ptr<JobMonitor> monitor = {};
+    // The cancel channel of a run that has no monitor.
+    std::shared_ptr<CancelationToken> cancelationToken = {};
+    StreamOutput out = {};
+    StreamOutput err = {};
+    // Runs again, up to this many more times with growing pauses, while another process holds
+    // the index lock.
+    int lockedIndexRetries = 0;
+    // Before each repeated run, for example to forget the lines a streamed run handed on.
+    std::function<void()> beforeRetry = {};
+    EnvPathMode envPathMode = EnvPathMode::brewAndParent;
+    // A failure is not logged.
+    bool silent = false;
+
+    // Both streams go to `handler` (and so to its monitor), which forgets a run before its repeat.
+    static RunOptions streamedTo(ProcessOutputHandler& handler);
+};
+
+} // namespace krel

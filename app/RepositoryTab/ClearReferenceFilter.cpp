@@ -1,0 +1,21 @@
+#include "RepositoryTab/ClearReferenceFilter.h"
+
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/RepositorySettings.h"
+
+namespace krel {
+
+void ClearReferenceFilter::execute(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    GitModule& module = *controller->gitModule();
+    module.settings().modify([](RepositorySettings::Values& values) { values.filterReferences.clear(); });
+    // A failed write is logged by the save; the in-memory list is clear either way.
+    RepositorySettings::save(module);
+    controller->invalidatedSubdomains.insert(Subdomain::referenceSettings);
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+}
+
+} // namespace krel

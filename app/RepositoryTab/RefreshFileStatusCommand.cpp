@@ -1,0 +1,188 @@
+#include "RepositoryTab/RefreshFileStatusCommand.h"
+
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Models/GitRequest.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace krel {
+
+namespace {
+
+QChar changeLetter(ChangedFile::ChangeType type)
+{
+    static const char letters[] = {'M', 'A', 'D', 'I', 'R', 'C', 'U', 'T', '?'};
+    return QChar::fromLatin1(letters[int(type)]);
+}
+
+struct Outcome {
+    std::optional<ResultError> error;
+    std::shared_ptr<const RepositoryStatus> status;
+    std::vector<ChangedFile> fresh;
+};
+
+void deliver(RepositoryController* controller, const Outcome& outcome, const QStringList& files,
+             const std::shared_ptr<const RepositoryStatus>& base, uint64_t stamp)
+{
+    if (outcome.error) {
+        controller->showError(*outcome.error);
+        controller->invalidatedSubdomains.insert(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+        controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), false);
+        return;
+    }
+    // A whole status read after these paths were asked for already holds their state.
+    if (controller->statusStamp() > stamp)
+        return;
+    const auto& current = controller->repositoryStatus();
+    if (!current || current == base) {
+        controller->setRepositoryStatus(outcome.status);
+        return;
+    }
+    // Another answer arrived since the request: merge into what the tab shows now, so that
+    // neither answer is lost.
+    auto merged = RefreshFileStatusCommand::mergeChangedFiles(current->changedFiles, files, outcome.fresh, nullptr);
+    auto status = std::make_shared<RepositoryStatus>();
+    status->repositoryState = current->repositoryState;
+    status->changedFiles = std::move(merged.changedFiles);
+    status->changedFilesCount = merged.changedFilesCount;
+    controller->setRepositoryStatus(std::move(status));
+}
+
+} // namespace
+
+QStringList RefreshFileStatusCommand::arguments(const QStringList& files, bool showIgnoredFiles)
+{
+    QStringList arguments{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                          QStringLiteral("--porcelain"),         QStringLiteral("--renames"),
+                          QStringLiteral("--untracked-files=all"), QStringLiteral("-z")};
+    if (showIgnoredFiles)
+        arguments << QStringLiteral("--ignored");
+    arguments << QStringLiteral("--") << files;
+    return arguments;
+}
+
+QString RefreshFileStatusCommand::traceLine(const ChangedFile& file)
+{
+    const QChar letter = changeLetter(file.changeType());
+    if (file.staged())
+        return QStringLiteral(" ") + letter + u' ' + file.path();
+    return letter + QStringLiteral("  ") + file.path();
+}
+
+void RefreshFileStatusCommand::execute(RepositoryController* controller, const QStringList& files)
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus()
+        || files.isEmpty())
+        return;
+    const bool showIgnoredFiles = controller->showIgnoredFiles();
+    std::shared_ptr<JobQueue> jobQueue = controller->jobQueue();
+    if (!jobQueue)
+        return;
+
+    auto job = std::make_shared<Job>(
+        QStringLiteral("Refresh changed files"), 0,
+        [controller = QPointer<RepositoryController>(controller), gitModule = controller->gitModule(),
+         data = controller->repositoryData(), base = controller->repositoryStatus(), files,
+         showIgnoredFiles, stamp = RepositoryController::nextStatusStamp()](const std::shared_ptr<JobMonitor>& monitor) {
+            GitRequest request;
+            request.currentDir = gitModule->path();
+            request.command = arguments(files, showIgnoredFiles);
+            const GitResponse response = request.run();
+
+            Outcome outcome;
+            if (!response.ok()) {
+                outcome.error = response.error();
+            } else {
+                static const std::vector<Submodule> noSubmodules;
+                const auto& submodules = data->submodules ? data->submodules->items : noSubmodules;
+                auto collection = GetChangedFilesGitCommand().parseLines(
+                    GetChangedFilesGitCommand::records(response.value().stdoutText), submodules);
+                auto merged = mergeChangedFiles(base->changedFiles, files, collection.changedFiles, monitor);
+                auto status = std::make_shared<RepositoryStatus>();
+                status->repositoryState = base->repositoryState;
+                status->changedFiles = std::move(merged.changedFiles);
+                status->changedFilesCount = merged.changedFilesCount;
+                outcome.status = std::move(status);
+                outcome.fresh = std::move(collection.changedFiles);
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [controller, outcome = std::move(outcome), files, base, stamp] {
+                    if (controller)
+                        deliver(controller, outcome, files, base, stamp);
+                },
+                Qt::QueuedConnection);
+        });
+    jobQueue->schedule(job);
+}
+
+RefreshFileStatusCommand::Merged RefreshFileStatusCommand::mergeChangedFiles(const std::vector<ChangedFile>& current,
+                                                                             const QStringList& requested,
+                                                                             const std::vector<ChangedFile>& fresh,
+                                                                             const std::shared_ptr<JobMonitor>& monitor)
+{
+    auto trace = [&](const QString& text) {
+        if (monitor)
+            monitor->appendOutput(text + u'\n');
+    };
+    trace(QStringLiteral("Old:"));
+    for (const ChangedFile& file : current)
+        trace(traceLine(file));
+    trace(QStringLiteral("\nRequested:"));
+    for (const QString& path : requested)
+        trace(path);
+    trace(QStringLiteral("\nResponse:"));
+    for (const ChangedFile& file : fresh)
+        trace(traceLine(file));
+    trace(QStringLiteral("\nRefreshed:"));
+
+    Merged merged;
+    merged.changedFiles.reserve(current.size() + fresh.size());
+    auto append = [&merged](const ChangedFile& file) {
+        auto& files = merged.changedFiles;
+        const bool samePath = !files.empty() && files.back().path() == file.path();
+        files.push_back(file);
+        if (!samePath)
+            ++merged.changedFilesCount;
+    };
+    auto keepOrDrop = [&](const ChangedFile& file) {
+        if (requested.contains(file.path()))
+            trace(QStringLiteral("- ") + traceLine(file));
+        else
+            append(file);
+    };
+
+    size_t i = 0;
+    size_t j = 0;
+    while (i < current.size() && j < fresh.size()) {
+        const int order = ChangedFile::comparePaths(current[i], fresh[j]);
+        if (order < 0) {
+            keepOrDrop(current[i++]);
+        } else if (order == 0) {
+            append(current[i++]);
+            ++j;
+        } else {
+            trace(QStringLiteral("+ ") + traceLine(fresh[j]));
+            append(fresh[j++]);
+        }
+    }
+    for (; i < current.size(); ++i)
+        keepOrDrop(current[i]);
+    for (; j < fresh.size(); ++j) {
+        trace(QStringLiteral("+ ") + traceLine(fresh[j]));
+        append(fresh[j]);
+    }
+
+    trace(QStringLiteral("\nResult:"));
+    for (const ChangedFile& file : merged.changedFiles)
+        trace(traceLine(file));
+    trace(QStringLiteral("\n# new changed files: ") + QString::number(merged.changedFilesCount));
+    return merged;
+}
+
+} // namespace krel

@@ -1,0 +1,219 @@
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+
+#include "RepositoryTab/DeliveryGroup.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryReferences.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Models/GitRequest.h"
+#include "platform/Log.h"
+#include "platform/Stopwatch.h"
+
+#include <QPointer>
+
+namespace krel {
+
+namespace {
+
+bool isCanceled(const std::shared_ptr<JobMonitor>& monitor)
+{
+    return monitor->state() == JobMonitorState::canceled;
+}
+
+} // namespace
+
+struct RefreshRepositoryCommand::Snapshot {
+    QPointer<RefreshRepositoryCommand> command;
+    QPointer<RepositoryController> controller;
+    Subdomain invalidatedSubdomains;
+    GitModulePtr gitModule;
+    RepositoryStatusPtr repositoryStatus;
+    RepositoryDataPtr repositoryData;
+    std::optional<bool> hideUntrackedFiles;
+    bool showIgnoredFiles = false;
+    bool showReflogInRevisionList = false;
+    RefreshSelection selection;
+    std::shared_ptr<CommitGraphCache> commitGraphCache;
+    bool userRequested = false;
+};
+
+RefreshRepositoryCommand::RefreshRepositoryCommand(QObject* parent) : QObject(parent) {}
+
+void RefreshRepositoryCommand::execute(RepositoryController* controller, RefreshSelection selection, bool dataFirst,
+                                       bool userRequested)
+{
+    if (!controller || !controller->gitModule() || !controller->commitGraphCache())
+        return;
+    const std::shared_ptr<JobQueue> jobQueue = controller->jobQueue();
+    if (!jobQueue)
+        return;
+
+    Snapshot snapshot;
+    snapshot.command = this;
+    snapshot.controller = controller;
+    snapshot.invalidatedSubdomains = controller->invalidatedSubdomains;
+    snapshot.gitModule = controller->gitModule();
+    snapshot.repositoryStatus = controller->repositoryStatus();
+    snapshot.repositoryData = controller->repositoryData();
+    snapshot.hideUntrackedFiles = snapshot.gitModule->settings().values().hideUntrackedFiles;
+    snapshot.showIgnoredFiles = controller->showIgnoredFiles();
+    snapshot.showReflogInRevisionList = controller->showReflogInRevisionList;
+    snapshot.selection = std::move(selection);
+    snapshot.commitGraphCache = controller->commitGraphCache();
+    snapshot.userRequested = userRequested;
+
+    if (activeRefreshJob_)
+        activeRefreshJob_->monitor()->cancel();
+
+    auto job = std::make_shared<Job>(QStringLiteral("Refresh Repository"), 0,
+                                     [snapshot = std::move(snapshot), dataFirst](const std::shared_ptr<JobMonitor>& monitor) {
+                                         auto group = std::make_shared<DeliveryGroup>();
+                                         if (snapshot.command.isNull() || isCanceled(monitor))
+                                             return;
+                                         if (dataFirst) {
+                                             RepositoryDataPtr data = refreshRepositoryData(snapshot, monitor, group);
+                                             refreshRepositoryStatus(snapshot, data, monitor, group);
+                                         } else {
+                                             refreshRepositoryStatus(snapshot, snapshot.repositoryData, monitor, group);
+                                             refreshRepositoryData(snapshot, monitor, group);
+                                         }
+                                         // A cancel while waiting must not leave this thread parked on the
+                                         // deliveries of a refresh nobody wants any more.
+                                         monitor->setCancelationAction([group] { group->abandon(); });
+                                         if (isCanceled(monitor)) {
+                                             logInfo(QStringLiteral("RefreshRepository canceled"));
+                                             return;
+                                         }
+                                         group->enqueue([command = snapshot.command, monitor] {
+                                             if (command && command->activeRefreshJob_
+                                                 && command->activeRefreshJob_->monitor() == monitor)
+                                                 command->activeRefreshJob_.reset();
+                                         });
+                                         group->wait();
+                                     });
+    activeRefreshJob_ = job;
+    jobQueue->schedule(job);
+}
+
+RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot& snapshot,
+                                                                  const std::shared_ptr<JobMonitor>& monitor,
+                                                                  const std::shared_ptr<DeliveryGroup>& group)
+{
+    if (!snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryData) || isCanceled(monitor))
+        return snapshot.repositoryData;
+
+    auto result = RefreshRepositoryDataGitCommand::execute(*snapshot.gitModule, snapshot.showReflogInRevisionList,
+                                                           snapshot.repositoryData, snapshot.invalidatedSubdomains,
+                                                           *snapshot.commitGraphCache, monitor);
+    if (isCanceled(monitor))
+        return snapshot.repositoryData;
+
+    if (result.ok()) {
+        RepositoryDataPtr data = result.value();
+        group->enqueue([controller = snapshot.controller, monitor, data, selection = snapshot.selection] {
+            if (!controller || isCanceled(monitor))
+                return;
+            logInfo(QStringLiteral("Refresh '%1' data. Updated").arg(controller->displayName()));
+            controller->setRepositoryData(data, selection);
+            controller->invalidatedSubdomains.remove(Subdomain::repositoryData);
+        });
+        return data;
+    }
+
+    const ResultError& error = result.error();
+    if (error.kind == ResultError::Kind::noChanges) {
+        group->enqueue([controller = snapshot.controller, monitor] {
+            if (controller && !isCanceled(monitor))
+                controller->invalidatedSubdomains.remove(Subdomain::repositoryData);
+        });
+        return snapshot.repositoryData;
+    }
+
+    logError(error.description());
+    group->enqueue([controller = snapshot.controller, error] {
+        if (controller)
+            controller->showError(error);
+    });
+    return nullptr;
+}
+
+QStringList RefreshRepositoryCommand::statusArguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles)
+{
+    QStringList arguments{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                          hideUntrackedFiles.value_or(false) ? QStringLiteral("--untracked-files=no")
+                                                             : QStringLiteral("--untracked-files=all")};
+    if (showIgnoredFiles)
+        arguments << QStringLiteral("--ignored");
+    return arguments;
+}
+
+void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot, const RepositoryDataPtr& data,
+                                                       const std::shared_ptr<JobMonitor>& monitor,
+                                                       const std::shared_ptr<DeliveryGroup>& group)
+{
+    if (!snapshot.invalidatedSubdomains.intersects(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles})
+        || isCanceled(monitor))
+        return;
+
+    Stopwatch stopwatch(QStringLiteral("GetRepositoryStatusGitCommand"));
+    const uint64_t stamp = RepositoryController::nextStatusStamp();
+    GitRequest request;
+    request.currentDir = snapshot.gitModule->path();
+    request.command = statusArguments(snapshot.hideUntrackedFiles, snapshot.showIgnoredFiles);
+    const GitResponse response = request.run({.monitor = monitor});
+
+    std::optional<ResultError> failure;
+    auto status = std::make_shared<RepositoryStatus>();
+    if (!response.ok()) {
+        failure = response.error();
+    } else {
+        static const std::vector<Submodule> noSubmodules;
+        const std::vector<Submodule>& submodules =
+            data && data->submodules ? data->submodules->items : noSubmodules;
+        auto collection = GetChangedFilesGitCommand().parseLines(
+            GetChangedFilesGitCommand::records(response.value().stdoutText), submodules);
+        if (!snapshot.repositoryStatus || snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryStatus)) {
+            static const QList<ReferencePtr> noReferences;
+            const QList<ReferencePtr>& references = data && data->references ? data->references->items() : noReferences;
+            auto state = GetRepositoryStateGitCommand::execute(*snapshot.gitModule, collection.changedFiles, references);
+            if (state.ok())
+                status->repositoryState = state.value();
+            else
+                failure = state.error();
+        } else {
+            status->repositoryState = snapshot.repositoryStatus->repositoryState;
+        }
+        status->changedFiles = std::move(collection.changedFiles);
+        status->changedFilesCount = collection.filesCount;
+    }
+    stopwatch.traceElapsedTime();
+
+    if (isCanceled(monitor))
+        return;
+    if (failure) {
+        logError(QStringLiteral("Repository Status failed: ") + failure->description());
+        if (snapshot.userRequested) {
+            group->enqueue([controller = snapshot.controller, monitor, error = *failure] {
+                if (controller && !isCanceled(monitor))
+                    controller->showError(error);
+            });
+        }
+        return;
+    }
+    group->enqueue([controller = snapshot.controller, monitor, status = RepositoryStatusPtr(status), stamp] {
+        if (!controller || isCanceled(monitor))
+            return;
+        logInfo(QStringLiteral("Refresh '%1' status. Updated (%2 files)")
+                    .arg(controller->displayName())
+                    .arg(status->changedFilesCount));
+        controller->applyFullStatus(status, stamp);
+        controller->invalidatedSubdomains.remove(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+    });
+}
+
+} // namespace krel

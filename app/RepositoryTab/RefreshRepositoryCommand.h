@@ -1,0 +1,53 @@
+#pragma once
+
+#include "RepositoryTab/RefreshSelection.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryStatus.h"
+#include "Git/Subdomain.h"
+#include "Models/GitResult.h"
+
+#include <QObject>
+
+#include <memory>
+
+class CommitGraphCache;
+class GitModule;
+
+namespace krel {
+
+class Job;
+class JobMonitor;
+class RepositoryController;
+
+// Re-reads one tab's repository: the data (references, revisions, stashes, …) and the working
+// tree status, each only when one of its bits in the tab's invalidated subdomains is set, and
+// hands the results to the tab. At most one refresh job runs per tab; a new request cancels it.
+class RefreshRepositoryCommand : public QObject {
+    Q_OBJECT
+public:
+    using RepositoryStatusPtr = std::shared_ptr<const RepositoryStatus>;
+
+    explicit RefreshRepositoryCommand(QObject* parent = nullptr);
+
+    // `dataFirst` reads the data before the status. `userRequested` shows a status failure
+    // instead of only logging it.
+    void execute(RepositoryController* controller, RefreshSelection selection, bool dataFirst,
+                 bool userRequested = false);
+
+    const std::shared_ptr<Job>& activeRefreshJob() const { return activeRefreshJob_; }
+
+    // Raw "status --porcelain -z" arguments of the full status query.
+    static QStringList statusArguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles);
+
+private:
+    struct Snapshot;
+    static RepositoryDataPtr refreshRepositoryData(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor,
+                                                   const std::shared_ptr<class DeliveryGroup>& group);
+    static void refreshRepositoryStatus(const Snapshot& snapshot, const RepositoryDataPtr& data,
+                                        const std::shared_ptr<JobMonitor>& monitor,
+                                        const std::shared_ptr<class DeliveryGroup>& group);
+
+    std::shared_ptr<Job> activeRefreshJob_;
+};
+
+} // namespace krel

@@ -1,0 +1,355 @@
+#include "RepositoryTab/RepositoryController.h"
+
+#include "RepositoryTab/ClearReferenceFilter.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "RevisionList/RevisionTableModel.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionListStatusBar.h"
+#include "Git/RevisionDiffTarget.h"
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Jobs/JobQueue.h"
+#include "Models/ResultError.h"
+#include "RevisionList/ContextSearchBarView.h"
+#include "platform/UserDefaults.h"
+
+#include <QFileInfo>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace krel {
+
+namespace {
+
+const QString disableAutomaticStatusUpdateKey = QStringLiteral("disableAutomaticStatusUpdate");
+
+QString lastPathComponent(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QWidget* makeContainer(QWidget* parent, const QString& name)
+{
+    auto* container = new QWidget(parent);
+    container->setObjectName(name);
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return container;
+}
+
+} // namespace
+
+std::atomic<uint64_t> RepositoryController::statusStamps_{0};
+
+QString shortSha(const QString& sha)
+{
+    return sha.left(7);
+}
+
+RepositoryController::RepositoryController(QWidget* parent)
+    : QWidget(parent)
+    , refreshRepositoryCommand_(new RefreshRepositoryCommand(this))
+    , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
+    , revisionTableModel_(new RevisionTableModel(*revisionsDataSource_, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    notificationBarContainer_ = makeContainer(this, QStringLiteral("notificationBarContainer"));
+    notificationBarContainer_->hide();
+    contentSplitView_ = new QSplitter(Qt::Vertical, this);
+    contentSplitView_->setObjectName(QStringLiteral("contentSplitView"));
+    contentSplitView_->setChildrenCollapsible(false);
+    revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
+    contentSplitView_->addWidget(revisionListContainer_);
+    revisionListStatusBar_ = new RevisionListStatusBar(revisionListContainer_);
+    connect(this, &RepositoryController::repositoryDataUpdated, revisionListStatusBar_,
+            [this] { revisionListStatusBar_->repositoryDataUpdated(repositoryData_); });
+    connect(revisionListStatusBar_, &RevisionListStatusBar::heightChanged, this, [this] { layoutRevisionList(false); });
+    connect(revisionListStatusBar_, &RevisionListStatusBar::exitReflogRequested, this,
+            &RepositoryController::toggleShowReflog);
+    connect(revisionListStatusBar_, &RevisionListStatusBar::clearFilterRequested, this,
+            [this] { shared<ClearReferenceFilter>().execute(this); });
+    revisionListContainer_->layout()->addWidget(revisionListStatusBar_);
+    contextSearchBarView_ = new ContextSearchBarView(revisionListContainer_);
+    connect(contextSearchBarView_, &ContextSearchBarView::barVisibilityChanged, this,
+            &RepositoryController::layoutRevisionList);
+    revisionListContainer_->layout()->addWidget(contextSearchBarView_);
+    tableView_ = new RevisionTableView(revisionListContainer_);
+    tableView_->setObjectName(QStringLiteral("tableView"));
+    tableView_->setRevisionModel(revisionTableModel_);
+    revisionListContainer_->layout()->addWidget(tableView_);
+    connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RepositoryController::showSelectedRevisions);
+    connect(tableView_->subjectDelegate(), &RevisionSubjectDelegate::mergeExpandRequested, this,
+            &RepositoryController::expandMerge);
+    connect(tableView_->subjectDelegate(), &RevisionSubjectDelegate::mergeCollapseRequested, this,
+            &RepositoryController::collapseMerge);
+    commitDetailsContainer_ = makeContainer(contentSplitView_, QStringLiteral("commitDetailsContainer"));
+    contentSplitView_->addWidget(commitDetailsContainer_);
+    commitViewContainer_ = makeContainer(this, QStringLiteral("commitViewContainer"));
+    commitViewContainer_->hide();
+    layout->addWidget(notificationBarContainer_);
+    layout->addWidget(contentSplitView_, 1);
+    layout->addWidget(commitViewContainer_, 1);
+
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == disableAutomaticStatusUpdateKey)
+            updateTabDirtyIndicator();
+        else if (key == QLatin1String("useTopologicalCommitOrder"))
+            revisionOrderChanged();
+        else if (key == QLatin1String("compactBranchLabels"))
+            setRepositoryData(repositoryData_, RefreshSelection::keep());
+    });
+}
+
+RepositoryController::~RepositoryController() = default;
+
+QString RepositoryController::displayName() const
+{
+    if (!repositoryName_)
+        return {};
+    if (parentRepositoryName_)
+        return *parentRepositoryName_ + QStringLiteral(": ") + *repositoryName_;
+    return *repositoryName_;
+}
+
+bool RepositoryController::isCommitViewHidden() const
+{
+    return commitViewContainer_->isHidden();
+}
+
+void RepositoryController::setGitModule(GitModulePtr gitModule)
+{
+    gitModule_ = std::move(gitModule);
+    commitGraphCache_ = gitModule_ ? std::make_shared<CommitGraphCache>(gitModule_) : nullptr;
+    updateRepositoryName();
+    updateTabDirtyIndicator();
+}
+
+void RepositoryController::updateRepositoryName()
+{
+    if (!jobQueue_ || !gitModule_)
+        return;
+    const std::optional<QString>& superProjectPath = gitModule_->superProjectPath();
+    // Read from the file system only: this runs on the GUI thread.
+    GitModulePtr parent = superProjectPath ? ::GitModule::locate(*superProjectPath) : nullptr;
+    if (parent) {
+        parentRepositoryName_ = lastPathComponent(parent->path());
+        repositoryName_ = lastPathComponent(gitModule_->path());
+    } else {
+        repositoryName_ = lastPathComponent(gitModule_->path());
+    }
+    emit titleChanged(repositoryName_ ? displayName() : tr("Repository Manager"));
+}
+
+void RepositoryController::updateTabDirtyIndicator()
+{
+    emit tabDirtyChanged(isWorkingDirectoryDirty && !UserDefaults::standard().boolValue(disableAutomaticStatusUpdateKey));
+}
+
+void RepositoryController::refreshAll(bool userRequested)
+{
+    refreshWithAllBits(isCommitViewHidden(), userRequested);
+}
+
+void RepositoryController::refreshWithAllBits(bool dataFirst, bool userRequested)
+{
+    invalidatedSubdomains = Subdomain::all;
+    refreshRepositoryCommand_->execute(this, RefreshSelection::keep(), dataFirst, userRequested);
+}
+
+void RepositoryController::repositoryInfoChanged()
+{
+    updateRepositoryName();
+}
+
+void RepositoryController::revisionOrderChanged()
+{
+    refreshAll();
+}
+
+void RepositoryController::setRepositoryData(RepositoryDataPtr data, const RefreshSelection& selection)
+{
+    if (!jobQueue_ || !gitModule_)
+        return;
+    QList<Sha> targets;
+    const bool keep = selection.kind == RefreshSelection::Kind::keep;
+    if (selection.kind == RefreshSelection::Kind::revisions)
+        targets = QList<Sha>(selection.revisions.begin(), selection.revisions.end());
+    else if (keep)
+        targets = tableView_->selectedCommits();
+    const bool selectHead = targets.isEmpty() && selection.kind != RefreshSelection::Kind::revisions;
+
+    repositoryData_ = std::move(data);
+    const RepositoryData& shown = repositoryData_ ? *repositoryData_ : *RepositoryData::empty();
+    revisionsDataSource_->reload(shown, shown.revisionStorage, gitModule_, jobQueue());
+    if (!repositoryData_)
+        return;
+    emit repositoryDataUpdated();
+    if (selectHead) {
+        const std::optional<Sha> head = repositoryData_->references ? repositoryData_->references->headSha()
+                                                                    : std::nullopt;
+        if (head)
+            targets = {*head};
+    }
+    restoreSelection(targets, !keep);
+}
+
+void RepositoryController::restoreSelection(const QList<Sha>& commits, bool scroll)
+{
+    tableView_->selectCommits(commits);
+    const QModelIndexList rows = tableView_->selectionModel()->selectedRows();
+    const bool foundTarget = std::any_of(commits.begin(), commits.end(), [&](const Sha& sha) {
+        return revisionsDataSource_->visualGraph()->row(sha).has_value();
+    });
+    if (scroll && foundTarget && !rows.isEmpty())
+        tableView_->scrollTo(*std::min_element(rows.begin(), rows.end()));
+}
+
+void RepositoryController::showSelectedRevisions()
+{
+    if (!gitModule_)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : tableView_->selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    std::vector<Sha> shas;
+    for (int row : rows) {
+        revisionsDataSource_->ensureDecoration(row);
+        shas.push_back(revisionsDataSource_->visualGraph()->sha(row));
+    }
+    std::shared_ptr<const RevisionDiffTarget> target;
+    if (shas.size() == 1)
+        target = std::make_shared<RevisionDiffTarget::Revision>(shas[0]);
+    else if (shas.size() == 2)
+        target = std::make_shared<RevisionDiffTarget::Range>(shas[0], shas[1]);
+    else
+        target = std::make_shared<RevisionDiffTarget::MultipleRevisions>(shas[0], shas);
+    emit selectedRevisionsShown(target);
+}
+
+void RepositoryController::expandMerge(const Sha& merge)
+{
+    setMergeCollapsed(merge, false);
+}
+
+void RepositoryController::collapseMerge(const Sha& merge)
+{
+    setMergeCollapsed(merge, true);
+}
+
+void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
+{
+    if (!jobQueue_ || !repositoryData_ || !gitModule_)
+        return;
+    tableView_->setMergeCollapsed(merge, collapsed, *repositoryData_, gitModule_, jobQueue());
+}
+
+void RepositoryController::setRepositoryStatus(RepositoryStatusPtr status)
+{
+    repositoryStatus_ = std::move(status);
+    isWorkingDirectoryDirty = repositoryStatus_ && repositoryStatus_->changedFilesCount > 0;
+    if (!UserDefaults::standard().boolValue(disableAutomaticStatusUpdateKey))
+        updateTabDirtyIndicator();
+    emit repositoryStatusUpdated();
+}
+
+uint64_t RepositoryController::nextStatusStamp()
+{
+    return ++statusStamps_;
+}
+
+void RepositoryController::applyFullStatus(RepositoryStatusPtr status, uint64_t stamp)
+{
+    statusStamp_ = std::max(statusStamp_, stamp);
+    setRepositoryStatus(std::move(status));
+}
+
+void RepositoryController::layoutRevisionList(bool focusTable)
+{
+    if (QLayout* revisionListLayout = revisionListContainer_->layout())
+        revisionListLayout->activate();
+    if (focusTable)
+        tableView_->setFocus();
+}
+
+void RepositoryController::toggleFindPanel()
+{
+    // The commit view's file lists get their filter panel with the commit controller.
+    if (contentSplitView_->isHidden())
+        return;
+    contextSearchBarView_->setBarVisible(true);
+    contextSearchBarView_->updateVisibility();
+}
+
+void RepositoryController::showCommitView(bool /*focusCommitMessage*/)
+{
+    commitViewContainer_->show();
+    contentSplitView_->hide();
+    commitViewContainer_->setFocus();
+    invalidatedSubdomains.insert(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+    refreshRepositoryCommand_->execute(this, RefreshSelection::keep(), false);
+}
+
+void RepositoryController::showRevisionList()
+{
+    if (commitViewContainer_->isHidden() && !contentSplitView_->isHidden())
+        return;
+    commitViewContainer_->hide();
+    contentSplitView_->show();
+    refreshWithAllBits(true);
+    contentSplitView_->setFocus();
+}
+
+void RepositoryController::toggleShowReflog()
+{
+    showReflogInRevisionList = !showReflogInRevisionList;
+    refreshAll();
+}
+
+void RepositoryController::toggleHideTags()
+{
+    if (!gitModule_)
+        return;
+    gitModule_->settings().modify([](RepositorySettings::Values& values) { values.hideTags = !values.hideTags; });
+    RepositorySettings::save(*gitModule_);
+    refreshAll();
+}
+
+void RepositoryController::toggleHideStashes()
+{
+    if (!gitModule_)
+        return;
+    gitModule_->settings().modify([](RepositorySettings::Values& values) { values.hideStashes = !values.hideStashes; });
+    RepositorySettings::save(*gitModule_);
+    refreshAll();
+}
+
+std::vector<RepositoryController::SubmoduleToUpdate> RepositoryController::submodulesToUpdateOnCheckout() const
+{
+    if (!repositoryData_ || !repositoryStatus_ || !repositoryData_->submodules
+        || repositoryData_->submodules->items.empty()
+        || !UserDefaults::standard().boolValue(QStringLiteral("updateSubmodulesOnCheckout")))
+        return {};
+    std::vector<SubmoduleToUpdate> submodules;
+    for (const Submodule& submodule : repositoryData_->submodules->items) {
+        const auto& files = repositoryStatus_->changedFiles;
+        const bool changed = std::any_of(files.begin(), files.end(),
+                                         [&](const ChangedFile& file) { return file.path() == submodule.path; });
+        submodules.push_back({submodule, changed});
+    }
+    return submodules;
+}
+
+void RepositoryController::showError(const ResultError& error)
+{
+    emit errorOccurred(error);
+}
+
+} // namespace krel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Git/RevisionHeader.h"
+#include "RevisionList/DecoratedReference.h"
+#include "RevisionList/GraphInfo.h"
+#include "RevisionList/RevisionVisualGraph.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+// One row of a revision list as its views draw it; everything but the header is fixed when the
+// row is decorated.
+struct DecoratedRevision {
+    enum class AheadBehindState { None, Ahead, Behind };
+
+    int64_t row = 0;
+    bool isHead = false;
+    bool isReachable = false;
+    AheadBehindState aheadBehind = AheadBehindState::None;
+    QList<DecoratedReference> references;
+    GraphInfo graphInfo;
+    RevisionVisualGraphPtr revisionVisualGraph;
+    std::optional<RevisionHeader> revisionHeader; // absent until the row's header page arrives
+};
+
+using DecoratedRevisionPtr = std::shared_ptr<DecoratedRevision>;

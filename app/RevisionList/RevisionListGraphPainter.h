@@ -1,0 +1,58 @@
+#pragma once
+
+#include "RevisionList/DecoratedRevision.h"
+
+#include <QFont>
+#include <QList>
+#include <QPalette>
+#include <QRectF>
+
+#include <optional>
+
+class QPainter;
+class Branch;
+
+// Draws one row's share of the commit graph (segments and commit point) and its reference
+// labels, and answers the geometry the subject cell and the pointer need.
+class RevisionListGraphPainter {
+public:
+    static constexpr qreal leftMargin = 4;
+    static constexpr qreal laneWidth = 11;
+    static constexpr qreal maxWidth = 2000;
+
+    struct State {
+        bool isGraphPointMouseOver = false;
+        QString searchString;
+    };
+
+    // Lane k's centre, from the left of the row.
+    static qreal laneX(int lane) { return leftMargin + 3 + laneWidth * lane; }
+    static QColor graphColor(uint8_t id);
+    // The 15 x 15 square around the commit point, in row coordinates.
+    static QRectF pointRect(const DecoratedRevision& revision, qreal rowHeight);
+    static bool isMerge(const DecoratedRevision& revision);
+    // Width of the graph and labels, before the subject text.
+    static qreal intrinsicWidth(const DecoratedRevision& revision);
+
+    static QList<DecoratedReference> sortedLabels(const QList<DecoratedReference>& labels, bool compact);
+    static bool isCompactRemoteLabel(const DecoratedReference& label, const QList<DecoratedReference>& labels,
+                                     bool compact);
+    // The branch whose label lies under `x` (row coordinates), if any.
+    static std::shared_ptr<const Branch> branchAt(const DecoratedRevision& revision, qreal x);
+
+    static void paint(QPainter& painter, const QRectF& rect, const DecoratedRevision& revision, const State& state,
+                      const QPalette& palette);
+
+private:
+    static void drawLine(QPainter& painter, const GraphLine& line, const QRectF& area);
+    static void drawCommitPoint(QPainter& painter, const DecoratedRevision& revision, const QRectF& rect,
+                                const State& state, const QPalette& palette);
+    static void drawLabels(QPainter& painter, const QRectF& area, const DecoratedRevision& revision,
+                           const State& state, const QPalette& palette);
+    static void drawLabel(QPainter& painter, const DecoratedReference& label, bool drawsText, const QRectF& rect,
+                          const State& state, const QPalette& palette);
+    static qreal labelWidth(const DecoratedReference& label, bool compactRemote);
+    static QString labelText(const Reference& reference);
+    static QString stashLabelText(const DecoratedRevision& revision);
+    static QFont labelFont(bool bold);
+};

@@ -1,0 +1,344 @@
+#include "RevisionList/RevisionsDataSource.h"
+
+#include "Git/LocalBranch.h"
+#include "Git/Remote.h"
+#include "Git/RemoteBranch.h"
+#include "Jobs/JobQueue.h"
+#include "Appearance/RemoteTypeIcon.h"
+#include "Appearance/Theme.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The logo of the remote's hosting service; its account knows the service better than its URL.
+QIcon remoteIcon(const std::vector<std::shared_ptr<const Remote>>& remotes, const QString& remoteName)
+{
+    const auto remote = std::find_if(remotes.begin(), remotes.end(),
+                                     [&](const auto& candidate) { return candidate->name() == remoteName; });
+    if (remote != remotes.end()) {
+        const auto& account = (*remote)->account();
+        const QIcon logo = Theme::image(iconName(account ? account->serviceType : (*remote)->repositoryUrl().remoteType()));
+        if (!logo.isNull())
+            return logo;
+    }
+    return Theme::image(Theme::shared().resourceRemoteServer);
+}
+
+const QIcon& worktreeIcon()
+{
+    static const QIcon icon = Theme::image(QStringLiteral("WorktreeIcon"));
+    return icon;
+}
+
+} // namespace
+
+RevisionsDataSource::RevisionsDataSource(HeadersLoader loadHeaders)
+    : loadHeaders_(std::move(loadHeaders))
+    , stashes_(RevisionVisualGraph::empty()->stashes())
+    , references_(std::shared_ptr<const RepositoryReferences>(), &RepositoryReferences::empty())
+    , visualGraph_(RevisionVisualGraph::empty())
+    , aheadChildren_(QSet<Sha>())
+    , behindChildren_(QSet<Sha>())
+{
+}
+
+void RevisionsDataSource::reload(const RepositoryData& repositoryData, RevisionStoragePtr revisionStorage,
+                                 GitModulePtr gitModule, std::weak_ptr<krel::JobQueue> jobQueue)
+{
+    stashes_ = repositoryData.stashes ? repositoryData.stashes : RevisionVisualGraph::empty()->stashes();
+    references_ = repositoryData.references
+        ? repositoryData.references
+        : std::shared_ptr<const RepositoryReferences>(std::shared_ptr<const RepositoryReferences>(),
+                                                      &RepositoryReferences::empty());
+    worktrees_ = repositoryData.worktrees;
+    remotes_ = repositoryData.remotes;
+    showStashesInRevisionList_ = repositoryData.showStashesInRevisionList;
+    jobQueue_ = std::move(jobQueue);
+    gitModule_ = std::move(gitModule);
+    visualGraph_ = std::make_shared<const RevisionVisualGraph>(std::move(revisionStorage), *references_, stashes_,
+                                                               showStashesInRevisionList_, collapseAllMode,
+                                                               collapsedRevisions);
+    activeRevisionHeaderPageRequests_.clear();
+    decoratedRevisions_.clear();
+    decoratedRevisions_.reserve(size_t(visualGraph_->rowCount()));
+    reachableChildren_.reset();
+    aheadChildren_ = QSet<Sha>();
+    behindChildren_ = QSet<Sha>();
+    ctx1_.clear();
+    ctx2_.clear();
+    const auto& active = references_->activeBranch();
+    filterContainsActiveBranch_ = active && references_->filterReferences().contains(active->name());
+    emit reset();
+}
+
+DecoratedRevisionPtr RevisionsDataSource::decorated(int64_t row)
+{
+    ensureDecoration(row);
+    return row < int64_t(decoratedRevisions_.size()) ? decoratedRevisions_[size_t(row)] : nullptr;
+}
+
+void RevisionsDataSource::ensureDecoration(int64_t row)
+{
+    if (!gitModule_ || jobQueue_.expired())
+        return;
+    int64_t page = row / pageSize;
+    const int64_t rowCount = visualGraph_->rowCount();
+    if (row < int64_t(decoratedRevisions_.size()) && decoratedRevisions_[size_t(row)]->revisionHeader) {
+        const auto next = headerPageToPrefetch(row, page, rowCount, decoratedRevisions_);
+        if (!next)
+            return;
+        page = *next;
+    }
+    const int64_t end = std::min(rowCount, (page + 1) * pageSize);
+    if (int64_t(decoratedRevisions_.size()) <= end)
+        decorateRows(int64_t(decoratedRevisions_.size()), end);
+    requestHeaders(page);
+}
+
+std::optional<int64_t> RevisionsDataSource::headerPageToPrefetch(int64_t row, int64_t page, int64_t rowCount,
+                                                                 const std::vector<DecoratedRevisionPtr>& decorated)
+{
+    const int64_t start = page * pageSize;
+    const int64_t end = std::min((page + 1) * pageSize, rowCount);
+    const int64_t half = start + (end - start) / 2;
+    if (row < half || row >= end)
+        return std::nullopt;
+    if (rowCount / pageSize <= page)
+        return std::nullopt;
+    if (int64_t(decorated.size()) / pageSize > page + 1 && decorated[size_t((page + 1) * pageSize)]->revisionHeader)
+        return std::nullopt;
+    return page + 1;
+}
+
+void RevisionsDataSource::decorateRows(int64_t from, int64_t to)
+{
+    const int64_t end = std::min(to, visualGraph_->rowCount());
+    for (int64_t row = from; row < end; ++row)
+        decoratedRevisions_.push_back(decorate(row));
+}
+
+DecoratedRevisionPtr RevisionsDataSource::decorate(int64_t row)
+{
+    const RevisionVisualGraph& graph = *visualGraph_;
+    const RepositoryReferences& references = *references_;
+    const Sha& sha = graph.sha(row);
+    const std::span<const Sha> parents = graph.graphParents(row);
+    auto result = std::make_shared<DecoratedRevision>();
+    result->row = row;
+    result->revisionVisualGraph = visualGraph_;
+
+    if (row == 0) {
+        const auto& active = references.activeBranch();
+        if (active && active->upstreamFullReference()) {
+            for (const auto& reference : references.items()) {
+                if (reference->fullReference() == *active->upstreamFullReference()) {
+                    aheadChildren_->insert(active->sha());
+                    behindChildren_->insert(reference->sha());
+                    break;
+                }
+            }
+        }
+    }
+    result->isHead = references.headSha() && *references.headSha() == sha;
+
+    if (aheadChildren_ && behindChildren_) {
+        const bool ahead = aheadChildren_->contains(sha);
+        const bool behind = behindChildren_->contains(sha);
+        if (ahead && behind) {
+            aheadChildren_.reset();
+            behindChildren_.reset();
+        } else if (ahead || behind) {
+            QSet<Sha>& side = ahead ? *aheadChildren_ : *behindChildren_;
+            side.remove(sha);
+            for (const Sha& parent : parents)
+                side.insert(parent);
+            result->aheadBehind = ahead ? DecoratedRevision::AheadBehindState::Ahead
+                                        : DecoratedRevision::AheadBehindState::Behind;
+        }
+    }
+
+    if (!references.filterReferences().isEmpty() && !filterContainsActiveBranch_) {
+        result->isReachable = true;
+    } else if (result->isHead) {
+        reachableChildren_ = QSet<Sha>(parents.begin(), parents.end());
+        result->isReachable = true;
+    } else if (reachableChildren_ && reachableChildren_->remove(sha)) {
+        for (const Sha& parent : parents)
+            reachableChildren_->insert(parent);
+        result->isReachable = true;
+    }
+
+    QList<ReferencePtr> labels;
+    const auto found = references.referencesBySha().constFind(sha);
+    if (found != references.referencesBySha().constEnd()) {
+        const bool dropHidden = references.isHideEnabled() && !references.filter().isEmpty();
+        for (quint32 index : *found) {
+            const ReferencePtr& reference = references.items()[qsizetype(index)];
+            if (dropHidden) {
+                const auto state = references.filter().value(reference->fullReference(), ReferenceFilterState::None);
+                if (state == ReferenceFilterState::Hide || state == ReferenceFilterState::InheritedHide)
+                    continue;
+            }
+            labels.append(reference);
+        }
+    }
+
+    GraphLanes& previous = row % 2 == 0 ? ctx1_ : ctx2_;
+    GraphLanes& next = row % 2 == 0 ? ctx2_ : ctx1_;
+    result->graphInfo = next.layoutRow(previous, sha, parents);
+    result->references = makeDecoratedReferences(labels, result->graphInfo.lineId);
+    return result;
+}
+
+QList<DecoratedReference> RevisionsDataSource::makeDecoratedReferences(const QList<ReferencePtr>& references,
+                                                                       uint8_t lineId) const
+{
+    QList<DecoratedReference> result;
+    result.reserve(references.size());
+    for (const auto& reference : references) {
+        DecoratedReference label{reference, QIcon(), std::nullopt};
+        if (const auto* remoteBranch = dynamic_cast<const RemoteBranch*>(reference.get())) {
+            label.graphColumn = lineId;
+            label.icon = remoteIcon(remotes_, remoteBranch->remote());
+        } else if (dynamic_cast<const LocalBranch*>(reference.get())) {
+            label.graphColumn = lineId;
+            if (!worktrees_.dict().isEmpty() && worktrees_.dict().contains(reference->fullReference()))
+                label.icon = worktreeIcon();
+        }
+        result.append(std::move(label));
+    }
+    return result;
+}
+
+void RevisionsDataSource::requestHeaders(int64_t page)
+{
+    if (std::find(activeRevisionHeaderPageRequests_.begin(), activeRevisionHeaderPageRequests_.end(), page)
+        != activeRevisionHeaderPageRequests_.end())
+        return;
+    activeRevisionHeaderPageRequests_.push_back(page);
+    const int64_t end = std::min(visualGraph_->rowCount(), (page + 1) * pageSize);
+    std::vector<int64_t> rowsToLoad;
+    std::vector<Sha> shasToLoad;
+    std::vector<int64_t> cachedRows;
+    for (int64_t row = page * pageSize; row < end; ++row) {
+        const Sha& sha = visualGraph_->sha(row);
+        if (auto header = headerCache_.value(sha)) {
+            decoratedRevisions_[size_t(row)]->revisionHeader = std::move(*header);
+            cachedRows.push_back(row);
+        } else {
+            rowsToLoad.push_back(row);
+            shasToLoad.push_back(sha);
+        }
+    }
+    if (!cachedRows.empty())
+        emit rowsChanged(cachedRows);
+
+    // The job runs even with nothing to load, so that the page leaves the pending list.
+    auto job = std::make_shared<krel::Job>(
+        QStringLiteral("Load revision headers"), uint8_t(0),
+        [loader = loadHeaders_, gitModule = gitModule_, graph = visualGraph_, rows = std::move(rowsToLoad),
+         shas = std::move(shasToLoad), page, self = QPointer<RevisionsDataSource>(this)](
+            const std::shared_ptr<krel::JobMonitor>&) {
+            auto headers = shas.empty() ? krel::GitResult<std::vector<RevisionHeader>>(std::vector<RevisionHeader>{})
+                                        : loader(*gitModule, shas);
+            if (!headers.ok())
+                logError(QStringLiteral("ensureDecoration(_:) in UI/RevisionsDataSource: %1")
+                             .arg(headers.error().description()));
+            // The job may outlive the data source: `self` is read on the main thread only, where
+            // the data source is destroyed.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, graph, rows, shas, page, headers = std::move(headers)] {
+                    if (self)
+                        self->applyHeaders(page, graph, rows, shas, headers);
+                },
+                Qt::QueuedConnection);
+        });
+    jobQueue_.lock()->schedule(job);
+}
+
+void RevisionsDataSource::applyHeaders(int64_t page, const RevisionVisualGraphPtr& graph,
+                                       const std::vector<int64_t>& rows, const std::vector<Sha>& shas,
+                                       const krel::GitResult<std::vector<RevisionHeader>>& headers)
+{
+    // A failed page leaves the pending list too, so that showing its rows again retries it.
+    std::erase(activeRevisionHeaderPageRequests_, page);
+    if (graph != visualGraph_ || !headers.ok())
+        return;
+    const auto& values = headers.value();
+    const size_t count = std::min({rows.size(), shas.size(), values.size()});
+    for (size_t i = 0; i < count; ++i) {
+        headerCache_.setValue(values[i], shas[i]);
+        decoratedRevisions_[size_t(rows[i])]->revisionHeader = values[i];
+    }
+    if (count > 0)
+        emit rowsChanged(std::vector<int64_t>(rows.begin(), rows.begin() + ptrdiff_t(count)));
+}
+
+void RevisionsDataSource::setContextSearch(std::optional<RevisionContextSearch> search)
+{
+    std::vector<int64_t> rows;
+    for (const auto& decorated : decoratedRevisions_) {
+        const Sha& sha = visualGraph_->sha(decorated->row);
+        if ((contextSearch_ && contextSearch_->matches.contains(sha)) || (search && search->matches.contains(sha)))
+            rows.push_back(decorated->row);
+    }
+    contextSearch_ = std::move(search);
+    if (!rows.empty())
+        emit rowsChanged(rows);
+}
+
+std::optional<int64_t> RevisionsDataSource::nextContextSearchMatch(int64_t from, bool includingStart) const
+{
+    if (!contextSearch_)
+        return std::nullopt;
+    const int64_t rowCount = visualGraph_->rowCount();
+    for (int64_t row = std::max<int64_t>(from, 0); row < rowCount; ++row) {
+        if (row == from && !includingStart)
+            continue;
+        if (contextSearch_->matches.contains(visualGraph_->sha(row)))
+            return row;
+    }
+    return std::nullopt;
+}
+
+void RevisionsDataSource::reloadDecoratedRows()
+{
+    if (decoratedRevisions_.empty())
+        return;
+    std::vector<int64_t> rows(decoratedRevisions_.size());
+    std::iota(rows.begin(), rows.end(), int64_t(0));
+    emit rowsChanged(rows);
+}
+
+std::optional<int64_t> RevisionsDataSource::mergeSideEndRow(int64_t row)
+{
+    ensureDecoration(row);
+    const RevisionVisualGraph& graph = *visualGraph_;
+    const RevisionStorage& storage = *graph.revisionStorage();
+    QSet<Sha> chain{graph.sha(row)};
+    std::optional<int64_t> candidate;
+    for (int64_t r = row - 1; r >= 0; --r) {
+        if (graph.isStash(r))
+            continue;
+        const uint32_t index = graph.index(r);
+        const int64_t count = storage.parentCount(index);
+        if (count == 0)
+            continue;
+        const Sha* parents = storage.parents().data() + storage.parentsIndexes()[index];
+        if (chain.contains(parents[0])) {
+            chain.insert(graph.sha(r));
+            candidate = r;
+        } else if (count > 1 && chain.contains(parents[1])) {
+            return r;
+        }
+    }
+    return candidate;
+}

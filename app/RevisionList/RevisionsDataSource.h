@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/RevisionHeader.h"
+#include "Models/GitResult.h"
+#include "RevisionList/DecoratedRevision.h"
+#include "RevisionList/GraphLanes.h"
+#include "RevisionList/RevisionContextSearch.h"
+#include "RevisionList/RevisionSearch.h"
+#include "RevisionList/RevisionVisualGraph.h"
+#include "platform/LRUCache.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Remote;
+
+namespace krel {
+class JobQueue;
+}
+
+// The model behind a revision list: the visible rows, decorated strictly in row order and only
+// as far as somebody reads them (the lanes of a row follow from the row above), and the
+// author, date and message of the rows, loaded a page at a time off the main thread.
+// Main thread only.
+class RevisionsDataSource : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int64_t pageSize = 200;
+    static constexpr int headerCacheCapacity = 400;
+
+    using HeadersLoader =
+        std::function<krel::GitResult<std::vector<RevisionHeader>>(const GitModule&, const std::vector<Sha>&)>;
+
+    explicit RevisionsDataSource(HeadersLoader loadHeaders = loadRevisionHeaders);
+
+    // Refills from new data (or the same data after a merge was collapsed or expanded) and
+    // starts decorating again from row 0 on demand. The header cache survives.
+    void reload(const RepositoryData& repositoryData, RevisionStoragePtr revisionStorage, GitModulePtr gitModule,
+                std::weak_ptr<krel::JobQueue> jobQueue);
+
+    bool collapseAllMode = false;
+    // Merges whose collapse state differs from the mode's default.
+    QSet<Sha> collapsedRevisions;
+
+    const RevisionVisualGraphPtr& visualGraph() const { return visualGraph_; }
+    int64_t rowCount() const { return visualGraph_->rowCount(); }
+    const std::vector<DecoratedRevisionPtr>& decoratedRevisions() const { return decoratedRevisions_; }
+    const std::vector<int64_t>& activeRevisionHeaderPageRequests() const { return activeRevisionHeaderPageRequests_; }
+
+    // Every reader of a row calls this first: rows up to the end of the row's page are then
+    // decorated and the page's headers are loaded or on their way.
+    void ensureDecoration(int64_t row);
+    // The decorated row, or null when it cannot be decorated (no repository or queue).
+    DecoratedRevisionPtr decorated(int64_t row);
+
+    const std::optional<RevisionContextSearch>& contextSearch() const { return contextSearch_; }
+    // Stores the search and redraws the decorated rows that the old or the new search marks;
+    // rows not decorated yet pick it up when they are drawn.
+    void setContextSearch(std::optional<RevisionContextSearch> search);
+    // The first row at or after `from` whose commit matches the context search; `from` itself
+    // counts only with `includingStart`.
+    std::optional<int64_t> nextContextSearchMatch(int64_t from, bool includingStart) const;
+
+    // Set by the search tab, which calls reloadDecoratedRows() after changing it.
+    std::optional<RevisionSearch> sidebarSearch;
+    void reloadDecoratedRows();
+
+    // The merge that brought the branch of `row` in, or the newest commit of its first-parent
+    // chain above it.
+    std::optional<int64_t> mergeSideEndRow(int64_t row);
+
+    static std::optional<int64_t> headerPageToPrefetch(int64_t row, int64_t page, int64_t rowCount,
+                                                       const std::vector<DecoratedRevisionPtr>& decorated);
+
+signals:
+    // Rows whose content changed (header arrived, search changed), and a full reset.
+    void rowsChanged(const std::vector<int64_t>& rows);
+    void reset();
+
+private:
+    void decorateRows(int64_t from, int64_t to);
+    DecoratedRevisionPtr decorate(int64_t row);
+    QList<DecoratedReference> makeDecoratedReferences(const QList<ReferencePtr>& references, uint8_t lineId) const;
+    void requestHeaders(int64_t page);
+    void applyHeaders(int64_t page, const RevisionVisualGraphPtr& graph, const std::vector<int64_t>& rows,
+                      const std::vector<Sha>& shas, const krel::GitResult<std::vector<RevisionHeader>>& headers);
+
+    HeadersLoader loadHeaders_;
+    RepositoryStashesPtr stashes_;
+    std::shared_ptr<const RepositoryReferences> references_;
+    RepositoryWorktrees worktrees_;
+    std::vector<std::shared_ptr<const Remote>> remotes_;
+    bool showStashesInRevisionList_ = true;
+    GitModulePtr gitModule_;
+    std::weak_ptr<krel::JobQueue> jobQueue_;
+    RevisionVisualGraphPtr visualGraph_;
+    std::vector<DecoratedRevisionPtr> decoratedRevisions_;
+    bool filterContainsActiveBranch_ = false;
+    std::optional<RevisionContextSearch> contextSearch_;
+    krel::LRUCache<Sha, RevisionHeader> headerCache_{headerCacheCapacity};
+    std::vector<int64_t> activeRevisionHeaderPageRequests_;
+    std::optional<QSet<Sha>> reachableChildren_;
+    std::optional<QSet<Sha>> aheadChildren_;
+    std::optional<QSet<Sha>> behindChildren_;
+    GraphLanes ctx1_;
+    GraphLanes ctx2_;
+};

@@ -1,0 +1,202 @@
+#include "RevisionList/RevisionsHeaderController.h"
+
+#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/RoundedBackgroundLabel.h"
+#include "Widgets/ThemedLabel.h"
+#include "Widgets/WidgetExtensions.h"
+#include "Appearance/Theme.h"
+#include "platform/UserDefaults.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+struct RevisionsHeaderController::Row {
+    int index;
+    AttributedTextLine* textView;
+    QLabel* dateLabel;
+    RoundedBackgroundLabel* shaLabel;
+    QLabel* authorLabel;
+    RoundedBackgroundLabel* customLabel;
+    GitAvatarImageView* avatar;
+};
+
+namespace {
+
+AttributedTextLine::Attributes makeHeaderTextAttributes()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(14);
+    return {font, Theme::shared().labelColor};
+}
+
+} // namespace
+
+RevisionsHeaderController::RevisionsHeaderController(QWidget* parent)
+    : QWidget(parent)
+    , headerTextAttributes(makeHeaderTextAttributes())
+{
+    auto makeRow = [this](AttributedTextLine*& textView, QLabel*& dateLabel, RoundedBackgroundLabel*& shaLabel,
+                          QLabel*& authorLabel, RoundedBackgroundLabel*& customLabel,
+                          GitAvatarImageView*& avatar) -> QLayout* {
+        avatar = new GitAvatarImageView(this);
+        textView = new AttributedTextLine(headerTextAttributes, this);
+        customLabel = new RoundedBackgroundLabel(this);
+        shaLabel = new RoundedBackgroundLabel(this);
+        shaLabel->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        authorLabel = new ThemedLabel({}, this);
+        dateLabel = new ThemedLabel({}, this, ThemedLabel::Emphasis::Secondary);
+
+        auto* top = new QHBoxLayout;
+        top->addWidget(customLabel, 0, Qt::AlignLeft);
+        top->addWidget(textView, 1);
+        auto* details = new QHBoxLayout;
+        details->setSpacing(6);
+        details->addWidget(shaLabel);
+        details->addWidget(authorLabel);
+        details->addWidget(dateLabel);
+        details->addStretch();
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addLayout(top);
+        texts->addLayout(details);
+        auto* row = new QHBoxLayout;
+        row->addWidget(avatar, 0, Qt::AlignTop);
+        row->addLayout(texts, 1);
+        return row;
+    };
+
+    auto* rows = new QVBoxLayout;
+    rows->addLayout(makeRow(revisionHeaderTextView_, revisionAuthorDateLabel_, revisionShaLabel_,
+                            revisionAuthorLabel_, revisionCustomLabel_, authorAvatarImageView_));
+    rows->addLayout(makeRow(otherRevisionHeaderTextView_, otherRevisionAuthorDateLabel_, otherRevisionShaLabel_,
+                            otherRevisionAuthorLabel_, otherRevisionCustomLabel_, otherAuthorAvatarImageView_));
+
+    swapRevisionsButton_ = new QToolButton(this);
+    swapRevisionsButton_->setIcon(Theme::image(QStringLiteral("Swap")));
+    swapRevisionsButton_->setToolTip(QStringLiteral("Swap"));
+    swapRevisionsButton_->setAutoRaise(true);
+    connect(swapRevisionsButton_, &QToolButton::clicked, this, &RevisionsHeaderController::swapRevisions);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->addLayout(rows, 1);
+    layout->addWidget(swapRevisionsButton_, 0, Qt::AlignVCenter);
+
+    for (auto& search : linkSearch_)
+        search = new QFutureWatcher<QList<BugtrackerLink>>(this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+RevisionsHeaderController::~RevisionsHeaderController()
+{
+    // Nobody waits for the links any more: stop running the repository's expressions.
+    for (auto* search : linkSearch_)
+        search->cancel();
+}
+
+RevisionsHeaderController::Row RevisionsHeaderController::firstRow()
+{
+    return {0, revisionHeaderTextView_, revisionAuthorDateLabel_, revisionShaLabel_, revisionAuthorLabel_,
+            revisionCustomLabel_, authorAvatarImageView_};
+}
+
+RevisionsHeaderController::Row RevisionsHeaderController::secondRow()
+{
+    return {1, otherRevisionHeaderTextView_, otherRevisionAuthorDateLabel_, otherRevisionShaLabel_,
+            otherRevisionAuthorLabel_, otherRevisionCustomLabel_, otherAuthorAvatarImageView_};
+}
+
+void RevisionsHeaderController::swapRevisions()
+{
+    emit swapRevisionsRequested();
+}
+
+void RevisionsHeaderController::show(const RevisionPtr& revision, const BugtrackerCollection* bugtrackers,
+                                     const RevisionPtr& otherRevision, bool compareWithWorkingDirectory)
+{
+    const Theme& theme = Theme::shared();
+    if (compareWithWorkingDirectory) {
+        fill(firstRow(), *revision, bugtrackers, theme.diffDeletedColor);
+        fillPlaceholder(secondRow(), QStringLiteral("Local Changes"), std::nullopt);
+    } else if (otherRevision) {
+        fill(firstRow(), *otherRevision, bugtrackers, theme.diffDeletedColor);
+        fill(secondRow(), *revision, bugtrackers, theme.diffAddedColor);
+    } else {
+        fill(firstRow(), *revision, bugtrackers, std::nullopt);
+    }
+}
+
+void RevisionsHeaderController::show(const SubmoduleDiffContent& content)
+{
+    const Theme& theme = Theme::shared();
+    auto placeholder = [](const std::optional<Sha>& sha) {
+        return sha ? sha->shortHexString() : QStringLiteral("null");
+    };
+    if (content.srcRevision)
+        fill(firstRow(), *content.srcRevision, &content.bugtrackers, theme.diffDeletedColor);
+    else
+        fillPlaceholder(firstRow(), placeholder(content.srcSha), theme.diffDeletedColor);
+    if (content.dstRevision)
+        fill(secondRow(), *content.dstRevision, &content.bugtrackers, theme.diffAddedColor);
+    else
+        fillPlaceholder(secondRow(), placeholder(content.dstSha), theme.diffAddedColor);
+}
+
+void RevisionsHeaderController::fill(const Row& row, const Revision& revision,
+                                     const BugtrackerCollection* bugtrackers, std::optional<ThemeColor> badgeColor)
+{
+    row.customLabel->hide();
+
+    const QString& message = revision.header().message;
+    const qsizetype lineFeed = message.indexOf(u'\n');
+    const QString subject = (lineFeed < 0 ? message : message.left(lineFeed)).trimmed();
+    QFutureWatcher<QList<BugtrackerLink>>* search = linkSearch_[row.index];
+    search->disconnect(this);
+    search->cancel();
+    row.textView->setText(subject);
+    if (bugtrackers && !bugtrackers->bugtrackers().isEmpty()) {
+        const bool enabled = krel::UserDefaults::standard().boolValue(QStringLiteral("showBugtrackerHyperlinks"));
+        search->setFuture(bugtrackers->linksAsync(subject, enabled));
+        AttributedTextLine* textView = row.textView;
+        connect(search, &QFutureWatcherBase::finished, this, [search, textView] {
+            if (!search->isCanceled() && search->future().resultCount() > 0)
+                textView->setLinks(search->result());
+        });
+    }
+    row.textView->show();
+    row.textView->setToolTip(message.trimmed());
+
+    row.shaLabel->setText(revision.sha().shortHexString());
+    row.shaLabel->setBackgroundColor(std::move(badgeColor));
+    row.shaLabel->show();
+
+    row.authorLabel->setText(revision.header().author.name);
+    row.authorLabel->show();
+
+    const QDateTime& date = revision.header().authorDate;
+    row.dateLabel->setText(date.isValid() ? WidgetExtensions::formatDateTime(date) : QString());
+    row.dateLabel->show();
+
+    row.avatar->setUser(revision.header().author);
+    swapRevisionsButton_->setEnabled(true);
+}
+
+void RevisionsHeaderController::fillPlaceholder(const Row& row, const QString& text,
+                                                std::optional<ThemeColor> backgroundColor)
+{
+    QFutureWatcher<QList<BugtrackerLink>>* search = linkSearch_[row.index];
+    search->disconnect(this);
+    search->cancel();
+
+    row.customLabel->setText(text);
+    row.customLabel->setBackgroundColor(std::move(backgroundColor));
+    row.customLabel->show();
+    row.avatar->setUser(UserIdentity{});
+    row.authorLabel->hide();
+    row.dateLabel->hide();
+    row.textView->hide();
+    row.shaLabel->hide();
+    swapRevisionsButton_->setEnabled(false);
+}

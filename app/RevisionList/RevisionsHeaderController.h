@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Widgets/AttributedTextLine.h"
+#include "Git/BugtrackerCollection.h"
+#include "Git/Revision.h"
+#include "Git/SubmoduleDiffContent.h"
+
+#include <QFutureWatcher>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class GitAvatarImageView;
+class QLabel;
+class QToolButton;
+class RoundedBackgroundLabel;
+
+// The header above a diff or a revision's details: one row per shown revision (subject, short
+// id on a coloured badge, author, date, avatar) or a placeholder text in a row's place, and a
+// button whose swap the hosting view carries out.
+class RevisionsHeaderController : public QWidget {
+    Q_OBJECT
+public:
+    explicit RevisionsHeaderController(QWidget* parent = nullptr);
+    ~RevisionsHeaderController() override;
+
+    AttributedTextLine::Attributes headerTextAttributes;
+
+    AttributedTextLine* revisionHeaderTextView() const { return revisionHeaderTextView_; }
+    QLabel* revisionAuthorDateLabel() const { return revisionAuthorDateLabel_; }
+    RoundedBackgroundLabel* revisionShaLabel() const { return revisionShaLabel_; }
+    QLabel* revisionAuthorLabel() const { return revisionAuthorLabel_; }
+    RoundedBackgroundLabel* revisionCustomLabel() const { return revisionCustomLabel_; }
+    GitAvatarImageView* authorAvatarImageView() const { return authorAvatarImageView_; }
+    AttributedTextLine* otherRevisionHeaderTextView() const { return otherRevisionHeaderTextView_; }
+    QLabel* otherRevisionAuthorDateLabel() const { return otherRevisionAuthorDateLabel_; }
+    RoundedBackgroundLabel* otherRevisionShaLabel() const { return otherRevisionShaLabel_; }
+    QLabel* otherRevisionAuthorLabel() const { return otherRevisionAuthorLabel_; }
+    RoundedBackgroundLabel* otherRevisionCustomLabel() const { return otherRevisionCustomLabel_; }
+    GitAvatarImageView* otherAuthorAvatarImageView() const { return otherAuthorAvatarImageView_; }
+    QToolButton* swapRevisionsButton() const { return swapRevisionsButton_; }
+
+    using QWidget::show;
+    // A changed submodule: its source above its destination, a missing side as its short id.
+    void show(const SubmoduleDiffContent& content);
+    // `revision` alone, below `otherRevision` (the source of a range), or above the working
+    // directory's changes; `bugtrackers` may be null.
+    void show(const RevisionPtr& revision, const BugtrackerCollection* bugtrackers, const RevisionPtr& otherRevision,
+              bool compareWithWorkingDirectory);
+
+signals:
+    void swapRevisionsRequested();
+
+private:
+    struct Row;
+    Row firstRow();
+    Row secondRow();
+    void fill(const Row& row, const Revision& revision, const BugtrackerCollection* bugtrackers,
+              std::optional<ThemeColor> badgeColor);
+    void fillPlaceholder(const Row& row, const QString& text, std::optional<ThemeColor> backgroundColor);
+    void swapRevisions();
+
+    AttributedTextLine* revisionHeaderTextView_;
+    QLabel* revisionAuthorDateLabel_;
+    RoundedBackgroundLabel* revisionShaLabel_;
+    QLabel* revisionAuthorLabel_;
+    RoundedBackgroundLabel* revisionCustomLabel_;
+    GitAvatarImageView* authorAvatarImageView_;
+    AttributedTextLine* otherRevisionHeaderTextView_;
+    QLabel* otherRevisionAuthorDateLabel_;
+    RoundedBackgroundLabel* otherRevisionShaLabel_;
+    QLabel* otherRevisionAuthorLabel_;
+    RoundedBackgroundLabel* otherRevisionCustomLabel_;
+    GitAvatarImageView* otherAuthorAvatarImageView_;
+    QToolButton* swapRevisionsButton_;
+    // Issue links are found off the GUI thread, one search per row; a newer fill cancels it.
+    QFutureWatcher<QList<BugtrackerLink>>* linkSearch_[2];
+};

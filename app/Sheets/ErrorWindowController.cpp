@@ -1,0 +1,354 @@
+#include "Sheets/ErrorWindowController.h"
+
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Git/RepositorySettings.h"
+#include "Sheets/SheetHost.h"
+#include "Models/GitRequest.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+const QString identityMissing = QStringLiteral("*** Please tell me who you are");
+const QUrl gitFlowHelpUrl(QStringLiteral("https://www.vastrimond.com/krel/help/git-flow-shflags"));
+const QString supportEmail = QStringLiteral("support@vastrimond.com");
+
+QString joinLines(const QString& first, const QString& second)
+{
+    if (first.isEmpty())
+        return second;
+    if (second.isEmpty())
+        return first;
+    return first + u'\n' + second;
+}
+
+bool isGitFlowShFlagsFailure(const ResultError& error)
+{
+    return error.stderrText.contains(QStringLiteral("gitflow-shFlags")) &&
+           error.stderrText.contains(QStringLiteral("Sourcetree"));
+}
+
+QString xcodeMessage()
+{
+    return QStringList{
+        QStringLiteral("Please run Xcode and agree with the license!"),
+        QString(),
+        QStringLiteral("Currenly you are using Apple Git instance which is part of Xcode."),
+        QStringLiteral("It looks like recently you updated Xcode which requires you to agree"),
+        QStringLiteral("with the license."),
+        QString(),
+        QStringLiteral("Alternatively you can switch to Krel git instance."),
+        QStringLiteral("If you have any questions, please contact me directly by"),
+        QStringLiteral("email: ") + supportEmail + u'.',
+    }.join(u'\n');
+}
+
+// Runs on a worker: asks git where the hooks live and looks for a commit hook there.
+bool hasCommitHooks(const QString& workingDirectory)
+{
+    GitRequest request;
+    request.currentDir = workingDirectory;
+    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")};
+    const GitResponse response = request.run({.silent = true});
+    if (!response.ok())
+        return false;
+    const QString output = response.value().stdoutText.trimmed();
+    if (output.isEmpty())
+        return false;
+    const QString hooks = output.startsWith(QStringLiteral("~/")) || output.startsWith(u'/')
+                              ? output
+                              : QDir(workingDirectory).filePath(output);
+    for (const char* name : {"pre-commit", "commit-msg", "post-commit"}) {
+        if (QFileInfo::exists(QDir(hooks).filePath(QString::fromLatin1(name))))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
+    : KrelSheetController(parent), error_(std::move(error))
+{
+    logError(error_.description());
+    setWindowTitle(tr("Error"));
+    resize(560, 320);
+
+    auto* layout = new QVBoxLayout(contentView());
+    errorTextView_ = new QTextEdit(contentView());
+    errorTextView_->setReadOnly(true);
+    errorTextView_->setLineWrapMode(QTextEdit::WidgetWidth);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(12);
+    errorTextView_->setFont(font);
+    layout->addWidget(errorTextView_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    firstButton_ = new QPushButton(contentView());
+    firstButton_->hide();
+    connect(firstButton_, &QPushButton::clicked, this, [this] { firstButtonClicked(); });
+    auto* close = new QPushButton(tr("Close"), contentView());
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, [this] { submit(); });
+    buttons->addWidget(firstButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    errorTextView_->setPlainText(text(error_));
+}
+
+QString ErrorWindowController::text(const ResultError& error)
+{
+    using Kind = ResultError::Kind;
+    switch (error.kind) {
+    case Kind::gitAgreeingToXCodeLicenseRequired:
+        return xcodeMessage();
+    case Kind::gitUnknownError:
+    case Kind::tagMismatch:
+        return joinLines(error.stdoutText, error.stderrText);
+    case Kind::gitCallbackUnknownError:
+        return error.text;
+    case Kind::gitCommitFailed:
+        return error.error;
+    case Kind::connectionError: {
+        QString text = error.description();
+        if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
+            text += QStringLiteral("\n\nIn a case you entered incorrect password, please\n"
+                                   "update it in Keychain Access application.");
+        return text;
+    }
+    case Kind::patchDoesNotApply:
+        return error.description() + QStringLiteral("\nkrel: try to disable 'ignore whitespaces'");
+    default:
+        return error.description();
+    }
+}
+
+QString ErrorWindowController::repairTitle(const ResultError& error, bool commitHooks)
+{
+    using Kind = ResultError::Kind;
+    switch (error.kind) {
+    case Kind::gitAgreeingToXCodeLicenseRequired:
+        return QStringLiteral("Switch to Krel git");
+    case Kind::gitUnknownError:
+        return isGitFlowShFlagsFailure(error) ? QStringLiteral("How to Fix?") : QString();
+    case Kind::tagMismatch:
+        return QStringLiteral("Force Fetch");
+    case Kind::lfsFileIsLocked:
+        return error.paths.size() < 2
+                   ? QStringLiteral("Force Unlock")
+                   : QStringLiteral("Force Unlock ") + QString::number(error.paths.size()) + QStringLiteral(" Files");
+    case Kind::gitCommitFailed:
+        if (error.error.contains(identityMissing))
+            return QStringLiteral("Setup identity for this repository");
+        return commitHooks ? QStringLiteral("Skip pre-commit hooks and commit") : QString();
+    case Kind::repositoryIsLocked:
+        return QStringLiteral("Remove .git/index.lock");
+    default:
+        return {};
+    }
+}
+
+void ErrorWindowController::showEvent(QShowEvent* event)
+{
+    KrelSheetController::showEvent(event);
+    if (loaded_)
+        return;
+    loaded_ = true;
+    if (error_.kind == ResultError::Kind::gitCommitFailed && !error_.error.contains(identityMissing))
+        startCommitHookTest();
+    else
+        offerRepair(repairTitle(error_, false));
+}
+
+void ErrorWindowController::offerRepair(const QString& title)
+{
+    if (title.isEmpty() || !canRepair(error_))
+        return;
+    firstButton_->setText(title);
+    firstButton_->show();
+    emit repairOffered();
+}
+
+void ErrorWindowController::startCommitHookTest()
+{
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
+        return;
+    QPointer<ErrorWindowController> self(this);
+    const QString path = tab->gitModule()->path();
+    QThreadPool::globalInstance()->start([self, path] {
+        const bool hooks = hasCommitHooks(path);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, hooks] {
+            if (self)
+                self->offerRepair(repairTitle(self->error_, hooks));
+        }, Qt::QueuedConnection);
+    });
+}
+
+SheetHost* ErrorWindowController::host() const
+{
+    return SheetHost::of(this);
+}
+
+void ErrorWindowController::firstButtonClicked()
+{
+    using Kind = ResultError::Kind;
+    switch (error_.kind) {
+    case Kind::gitAgreeingToXCodeLicenseRequired: {
+        UserDefaults::standard().setGitInstance(GitInstanceType::local());
+        result = KrelSheetResult::success();
+        QPointer<ErrorWindowController> self(this);
+        endSheet();
+        // Whoever heard of the end may have closed the tab, and the sheet with it.
+        if (SheetHost* host = self ? self->host() : nullptr)
+            host->refreshContent();
+        break;
+    }
+    case Kind::gitUnknownError:
+        if (isGitFlowShFlagsFailure(error_))
+            QDesktopServices::openUrl(gitFlowHelpUrl);
+        break;
+    case Kind::repositoryIsLocked:
+        removeIndexLock();
+        break;
+    case Kind::lfsFileIsLocked:
+        runRepair(QStringLiteral("Force LFS Unlock"),
+                  QStringList{QStringLiteral("lfs"), QStringLiteral("unlock"), QStringLiteral("--force"),
+                              QStringLiteral("--")} +
+                      error_.paths,
+                  QByteArray(), {});
+        break;
+    case Kind::gitCommitFailed:
+        if (!error_.error.contains(identityMissing))
+            commitWithoutHooks();
+        break;
+    default:
+        break;
+    }
+}
+
+bool ErrorWindowController::canRepair(const ResultError& error)
+{
+    // The force fetch and the identity set-up hand over to the fetch operation and the
+    // repository settings sheet, which this build does not have yet.
+    return error.kind != ResultError::Kind::tagMismatch &&
+           !(error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing));
+}
+
+void ErrorWindowController::commitWithoutHooks()
+{
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
+        return;
+    QStringList arguments{QStringLiteral("commit"), QStringLiteral("--no-verify"), QStringLiteral("-F"),
+                          QStringLiteral("-")};
+    if (tab->gitModule()->settings().values().signOff)
+        arguments.append(QStringLiteral("--signoff"));
+    if (error_.amend)
+        arguments.append(QStringLiteral("--amend"));
+    runRepair(error_.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"), arguments, error_.message.toUtf8(),
+              [](::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); });
+}
+
+void ErrorWindowController::runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
+                                      std::function<void(::GitModule&)> onSuccess)
+{
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
+        return;
+    const GitModulePtr module = tab->gitModule();
+    QPointer<ErrorWindowController> self(this);
+    firstButton_->setEnabled(false);
+    tab->jobQueue()->schedule(std::make_shared<Job>(
+        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        [self, module, arguments, input, onSuccess](const std::shared_ptr<JobMonitor>& monitor) {
+            GitRequest request;
+            request.currentDir = module->path();
+            request.command = arguments;
+            if (!input.isEmpty())
+                request.stdinData = input;
+            const GitResponse response = request.run({.monitor = monitor});
+            std::optional<ResultError> failure;
+            if (!response.ok())
+                failure = response.error();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, module, failure, onSuccess] {
+                // The sheet goes with its tab.
+                if (!self)
+                    return;
+                if (failure) {
+                    self->result = KrelSheetResult::failure(*failure);
+                } else {
+                    if (onSuccess)
+                        onSuccess(*module);
+                    self->result = KrelSheetResult::success();
+                }
+                self->endSheet();
+            }, Qt::QueuedConnection);
+        }));
+}
+
+void ErrorWindowController::removeIndexLock()
+{
+    SheetHost* tab = host();
+    if (!tab || !tab->gitModule())
+        return;
+    // The lock may belong to one of this window's own git runs: removing it then corrupts the index.
+    const auto running = tab->jobQueue()->jobLogItems(
+        [](const Job& job) { return job.status() == Job::Status::running; });
+    if (!running.empty()) {
+        auto* refusal = new QMessageBox(QMessageBox::Information, tr("Git is still running"),
+                                        tr("\"%1\" is still running git in this repository. Wait for it to "
+                                           "finish before removing the index lock.")
+                                            .arg(running.front()->name()),
+                                        QMessageBox::Ok, this);
+        refusal->setObjectName(QStringLiteral("indexLockInUse"));
+        refusal->setWindowModality(Qt::WindowModal);
+        refusal->setAttribute(Qt::WA_DeleteOnClose);
+        refusal->open();
+        return;
+    }
+    const QString lockPath = QDir(tab->gitModule()->gitDirectory()).filePath(QStringLiteral("index.lock"));
+    auto* confirm = new QMessageBox(QMessageBox::Warning, tr("Remove index.lock?"),
+                                    tr("Remove '%1'? Only do this when no other git program is running in "
+                                       "this repository.")
+                                        .arg(lockPath),
+                                    QMessageBox::Yes | QMessageBox::Cancel, this);
+    confirm->setObjectName(QStringLiteral("confirmIndexLockRemoval"));
+    confirm->setWindowModality(Qt::WindowModal);
+    confirm->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ErrorWindowController> self(this);
+    connect(confirm, &QMessageBox::finished, this, [self, lockPath](int answer) {
+        if (!self || answer != QMessageBox::Yes)
+            return;
+        QFile lock(lockPath);
+        if (!lock.remove())
+            logError(QStringLiteral("Cannot remove '") + lockPath + QStringLiteral("': ") + lock.errorString());
+        if (SheetHost* host = self->host())
+            host->refreshContent();
+        self->result = KrelSheetResult::success();
+        self->endSheet();
+    });
+    confirm->open();
+}
+
+} // namespace krel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Sheets/KrelSheetController.h"
+#include "Git/GitModule.h"
+#include "Models/ResultError.h"
+
+#include <functional>
+
+class QPushButton;
+class QTextEdit;
+
+namespace krel {
+
+class SheetHost;
+
+// The sheet through which a failed operation reaches the user, with one repair for the
+// failures it knows how to mend.
+class ErrorWindowController : public KrelSheetController {
+    Q_OBJECT
+public:
+    explicit ErrorWindowController(ResultError error, QWidget* parent = nullptr);
+
+    const ResultError& error() const { return error_; }
+    QTextEdit* errorTextView() const { return errorTextView_; }
+    QPushButton* firstButton() const { return firstButton_; }
+
+    // The text shown for an error, and the title of its repair button (empty: none). The
+    // commit-hook test is left to the caller: `hasCommitHooks` answers it.
+    static QString text(const ResultError& error);
+    static QString repairTitle(const ResultError& error, bool hasCommitHooks);
+
+    virtual void firstButtonClicked();
+
+signals:
+    // The button appeared once the background checks finished.
+    void repairOffered();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    SheetHost* host() const;
+    void offerRepair(const QString& title);
+    void startCommitHookTest();
+    void removeIndexLock();
+    void commitWithoutHooks();
+    // Runs git in the window's repository as a job of the window, then ends the sheet.
+    void runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
+                   std::function<void(::GitModule&)> onSuccess);
+    static bool canRepair(const ResultError& error);
+
+    ResultError error_;
+    QTextEdit* errorTextView_ = nullptr;
+    QPushButton* firstButton_ = nullptr;
+    bool loaded_ = false;
+};
+
+} // namespace krel

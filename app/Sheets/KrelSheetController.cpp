@@ -1,0 +1,213 @@
+#include "Sheets/KrelSheetController.h"
+
+#include "Sheets/SheetEvents.h"
+#include "Sheets/SheetHost.h"
+#include "Appearance/Theme.h"
+#include "platform/Log.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace krel {
+
+KrelSheetController::KrelSheetController(QWidget* parent) : QDialog(parent)
+{
+    layout_ = new QVBoxLayout(this);
+    content_ = new QWidget(this);
+    layout_->addWidget(content_, 1);
+}
+
+KrelSheetController::~KrelSheetController()
+{
+    if (presented_)
+        setMainMenuItemsEnabled(true);
+}
+
+void KrelSheetController::addApplicationIcon()
+{
+    createStatusRow();
+    auto* icon = new QLabel(content_);
+    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    icon->setFixedSize(64, 64);
+    icon->move(20, 20);
+}
+
+void KrelSheetController::createStatusRow()
+{
+    auto* row = new QWidget(this);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(20, 0, 20, 20);
+
+    auto* spinner = new QProgressBar(row);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(16, 16);
+    spinner->hide();
+    auto* image = new QLabel(row);
+    image->setFixedSize(18, 18);
+    image->hide();
+    auto* label = new QLabel(row);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    label->setFont(font);
+    label->hide();
+    auto* submit = new QPushButton(tr("Submit"), row);
+    submit->setDefault(true);
+    connect(submit, &QPushButton::clicked, this, [this] { this->submit(); });
+    auto* cancel = new QPushButton(tr("Cancel"), row);
+    connect(cancel, &QPushButton::clicked, this, [this] { this->cancel(); });
+
+    rowLayout->addWidget(spinner);
+    rowLayout->addWidget(image);
+    rowLayout->addSpacing(10);
+    rowLayout->addWidget(label, 1);
+    rowLayout->addSpacing(20);
+    rowLayout->addWidget(cancel);
+    rowLayout->addSpacing(7);
+    rowLayout->addWidget(submit);
+    layout_->addWidget(row);
+
+    progressIndicator = spinner;
+    statusImageView = image;
+    statusLabel = label;
+    submitButton = submit;
+    cancelButton = cancel;
+}
+
+void KrelSheetController::refresh(bool) {}
+
+void KrelSheetController::cancel()
+{
+    cancelSheet();
+}
+
+void KrelSheetController::submit()
+{
+    result = KrelSheetResult::success();
+    endSheet();
+}
+
+void KrelSheetController::cancelSheet()
+{
+    result = KrelSheetResult::cancel();
+    endSheet();
+}
+
+void KrelSheetController::endSheet()
+{
+    if (isVisible())
+        done(result.kind() == KrelSheetResult::Kind::success ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void KrelSheetController::setStatus(SheetStatus status, const QString* message)
+{
+    isOperationInProgress_ = status == SheetStatus::inProgress;
+    if (status == SheetStatus::hidden) {
+        hideStatus();
+        return;
+    }
+    if (message) {
+        statusLabel->setText(*message);
+        statusLabel->show();
+    } else {
+        statusLabel->hide();
+    }
+    if (status == SheetStatus::inProgress) {
+        progressIndicator->show();
+        statusImageView->hide();
+        return;
+    }
+    progressIndicator->hide();
+    const Theme& theme = Theme::shared();
+    const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
+    statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
+    statusImageView->show();
+}
+
+void KrelSheetController::hideStatus()
+{
+    progressIndicator->hide();
+    statusImageView->hide();
+    statusLabel->hide();
+}
+
+std::shared_ptr<JobQueue> KrelSheetController::jobQueue() const
+{
+    if (SheetHost* host = SheetHost::of(this))
+        return host->jobQueue();
+    logError(QStringLiteral("❗️Can't find JobQueue"));
+    return nullptr;
+}
+
+void KrelSheetController::setControlsEnabled(bool enabled, QWidget* view)
+{
+    for (QObject* child : view->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+            setControlsEnabled(enabled, box);
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->pixmap().isNull())
+            continue;
+        if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+            qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            qobject_cast<QAbstractSlider*>(widget) || qobject_cast<QLabel*>(widget))
+            widget->setEnabled(enabled);
+    }
+}
+
+void KrelSheetController::showSheet(QWidget* parent, bool critical)
+{
+    if (!parent) {
+        logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
+        return;
+    }
+    setMainMenuItemsEnabled(false);
+    presented_ = true;
+    setParent(parent, windowFlags() | Qt::Dialog);
+    setWindowModality(Qt::WindowModal);
+    connect(this, &QDialog::finished, this, [this] {
+        presented_ = false;
+        emit sheetEnded(this);
+        setMainMenuItemsEnabled(true);
+        deleteLater();
+    }, Qt::SingleShotConnection);
+    open();
+    if (critical)
+        raise();
+}
+
+void KrelSheetController::setMainMenuItemsEnabled(bool enabled)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QMainWindow*>(top);
+        if (!window || !window->menuBar())
+            continue;
+        for (QAction* item : window->menuBar()->actions()) {
+            if (item->property("tag").toInt() != 4 || !item->menu())
+                continue;
+            for (QAction* sub : item->menu()->actions())
+                sub->setEnabled(enabled);
+        }
+    }
+    // Items a window's content disables stay disabled.
+    if (enabled)
+        emit SheetEvents::shared().mainMenuItemsEnabled();
+}
+
+} // namespace krel

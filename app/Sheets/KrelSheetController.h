@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Sheets/KrelSheetResult.h"
+#include "Sheets/SheetStatus.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace krel {
+
+class JobQueue;
+
+// Base of every modal dialog: shown window-modal on a main window, with a status row, the
+// dialog's outcome and the job queue of the window it is shown on.
+class KrelSheetController : public QDialog {
+    Q_OBJECT
+public:
+    explicit KrelSheetController(QWidget* parent = nullptr);
+    // A sheet that goes with its window before it ended gives the menus back.
+    ~KrelSheetController() override;
+
+    bool longOperationInProgress = false;
+    bool isOperationInProgress() const { return isOperationInProgress_; }
+
+    QPointer<QLabel> messageLabel;
+    QPointer<QLabel> informativeLabel;
+    QPointer<QProgressBar> progressIndicator;
+    QPointer<QLabel> statusImageView;
+    QPointer<QLabel> statusLabel;
+    QPointer<QPushButton> cancelButton;
+    QPointer<QPushButton> submitButton;
+    KrelSheetResult result = KrelSheetResult::cancel();
+
+    virtual bool isInputValid() const { return true; }
+    virtual void addApplicationIcon();
+    virtual void createStatusRow();
+    // With true the dialog keeps what the user has entered.
+    virtual void refresh(bool keepInput);
+    virtual void cancel();
+    virtual void submit();
+    virtual void cancelSheet();
+    virtual void setStatus(SheetStatus status, const QString* message = nullptr);
+    void setStatus(SheetStatus status, const QString& message) { setStatus(status, &message); }
+    virtual void hideStatus();
+
+    // The queue of the main window the sheet is attached to; nothing (and an error logged)
+    // when it is not shown on one.
+    std::shared_ptr<JobQueue> jobQueue() const;
+    // Direct children only; group boxes are entered, image labels and other containers are not.
+    static void setControlsEnabled(bool enabled, QWidget* view);
+
+    // sheetEnded follows once the sheet has ended; afterwards the dialog is released.
+    void showSheet(QWidget* parent, bool critical = false);
+    // Enables or disables the items of the main menus' repository menu (the one tagged 4).
+    static void setMainMenuItemsEnabled(bool enabled);
+
+    // The area subclasses fill; the status row sits below it.
+    QWidget* contentView() const { return content_; }
+
+signals:
+    // Before the menus are given back; `sheet` still holds its result.
+    void sheetEnded(krel::KrelSheetController* sheet);
+
+protected:
+    // Ends the sheet with the current `result`; only changes it when not shown.
+    void endSheet();
+    void reject() override { cancelSheet(); }
+
+private:
+    bool isOperationInProgress_ = false;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+    bool presented_ = false;
+};
+
+} // namespace krel

@@ -1,0 +1,34 @@
+#include "Widgets/InputEventHandlerTreeView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+InputEventHandlerTreeView::InputEventHandlerTreeView(QWidget* parent)
+    : QTreeView(parent)
+{
+}
+
+void InputEventHandlerTreeView::mousePressEvent(QMouseEvent* event)
+{
+    QTreeView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && onMouseDown)
+        onMouseDown(index);
+}
+
+void InputEventHandlerTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && onDoubleClick) {
+        onDoubleClick(index);
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void InputEventHandlerTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (onKeyDown && onKeyDown(event))
+        return;
+    QTreeView::keyPressEvent(event);
+}

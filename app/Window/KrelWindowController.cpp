@@ -1,0 +1,243 @@
+#include "Window/KrelWindowController.h"
+
+#include "Window/RepositoryStatusManager.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Jobs/JobQueue.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QSettings>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+const QString splitViewAutosaveName = QStringLiteral("RepositoryController_SidebarSplitView");
+
+// Actions that make no sense while the tab shows the repository manager.
+const QStringList repositoryOnlyActions{
+    QStringLiteral("showFetchSheet"),
+    QStringLiteral("showPullSheet"),
+    QStringLiteral("showPushSheet"),
+    QStringLiteral("saveStash"),
+    QStringLiteral("showCommitView"),
+    QStringLiteral("showAllCommitsView"),
+    QStringLiteral("showAllCommitsCommitDetailsView"),
+    QStringLiteral("showAllCommitsCommitChangesView"),
+    QStringLiteral("showAllCommitsCommitFileTreeView"),
+    QStringLiteral("showHeadRevision"),
+    QStringLiteral("toggleShowReflogInRevisionList"),
+    QStringLiteral("toggleReferenceFilter"),
+    QStringLiteral("toggleHideTagsInRevisionList"),
+    QStringLiteral("toggleHideStashesInRevisionList"),
+    QStringLiteral("showQuickLaunchCheckout"),
+    QStringLiteral("showCreateBranchSheet"),
+    QStringLiteral("showCreateTagSheet"),
+    QStringLiteral("applyPatch"),
+    QStringLiteral("revealRepositoryInFinder"),
+    QStringLiteral("openRepositoryInTerminal"),
+    QStringLiteral("showRepositorySettingsSheet"),
+    QStringLiteral("showRepositoryStatisticsSheet"),
+    QStringLiteral("showRepositoryOverviewSheet"),
+    QStringLiteral("showBenchmarkSheet"),
+};
+
+QWidget* makeSidebar(QWidget* parent)
+{
+    auto* sidebar = new QListWidget(parent);
+    sidebar->setFrameShape(QFrame::NoFrame);
+    return sidebar;
+}
+
+QWidget* makeRepositoryManagerView(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto* title = new QLabel(QObject::tr("Repository Manager"), view);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    title->setFont(font);
+    auto* hint = new QLabel(QObject::tr("Open a repository with File › Open…"), view);
+    layout->addWidget(title);
+    layout->addWidget(hint);
+    layout->addStretch(1);
+    return view;
+}
+
+} // namespace
+
+KrelWindowController::KrelWindowController() : jobQueue_(JobQueue::create()) {}
+
+KrelWindowController::~KrelWindowController()
+{
+    for (const auto& window : subWindowControllers) {
+        if (window)
+            window->close();
+    }
+}
+
+MainWindow* KrelWindowController::mainWindow() const
+{
+    return qobject_cast<MainWindow*>(window());
+}
+
+void KrelWindowController::windowDidLoad()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitView_ = new QSplitter(Qt::Horizontal, this);
+    splitView_->setChildrenCollapsible(false);
+    splitView_->setHandleWidth(1);
+    layout->addWidget(splitView_);
+    connect(splitView_, &QSplitter::splitterMoved, this, [this] {
+        QSettings().setValue(QStringLiteral("SplitViews/") + splitViewAutosaveName, splitView_->saveState());
+    });
+
+    // Our tab bar is always shown, so the first window of a user needs nothing toggled.
+    auto& defaults = UserDefaults::standard();
+    if (!defaults.boolValue(QStringLiteral("enabledTabsOnFirstRun")))
+        defaults.setValue(QStringLiteral("enabledTabsOnFirstRun"), true);
+}
+
+void KrelWindowController::setContentSplit(QWidget* sidebar, QWidget* content)
+{
+    while (splitView_->count() > 0)
+        delete splitView_->widget(0);
+    sidebar->setMinimumWidth(150);
+    content->setMinimumWidth(300);
+    splitView_->addWidget(sidebar);
+    splitView_->addWidget(content);
+    splitView_->setStretchFactor(0, 0);
+    splitView_->setStretchFactor(1, 1);
+    QSettings settings;
+    const QByteArray state = settings.value(QStringLiteral("SplitViews/") + splitViewAutosaveName).toByteArray();
+    if (state.isEmpty() || !splitView_->restoreState(state))
+        splitView_->setSizes({220, 800});
+}
+
+void KrelWindowController::showRepositoryManager()
+{
+    setContentSplit(makeSidebar(nullptr), makeRepositoryManagerView(nullptr));
+    content_ = Content::repositoryManager;
+    title_ = tr("Repository Manager");
+    setWindowTitle(title_);
+    updateTabColorLabel(false);
+    emit contentChanged();
+}
+
+void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
+{
+    gitModule_ = std::move(module);
+    // A tab that already shows a repository keeps its view and only swaps the module.
+    if (!repositoryController_) {
+        auto* repositoryController = new RepositoryController;
+        repositoryController->setJobQueue(jobQueue_);
+        connect(repositoryController, &RepositoryController::titleChanged, this, &KrelWindowController::setTitle);
+        connect(repositoryController, &RepositoryController::tabDirtyChanged, this,
+                &KrelWindowController::updateTabColorLabel);
+        connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
+        setContentSplit(makeSidebar(nullptr), repositoryController);
+        repositoryController_ = repositoryController;
+    }
+    content_ = Content::repository;
+    title_ = QFileInfo(gitModule_->path()).fileName();
+    setWindowTitle(title_);
+    repositoryController_->setGitModule(gitModule_);
+    if (refresh) {
+        repositoryController_->refreshAll();
+        repositoryController_->setFocus();
+    }
+    emit contentChanged();
+}
+
+void KrelWindowController::refreshContent(bool userRequested)
+{
+    if (auto* sheet = visibleSheet()) {
+        sheet->refresh(true);
+        return;
+    }
+    // The repository manager's lists reload here once they exist.
+    if (content_ == Content::repository && repositoryController_)
+        repositoryController_->refreshAll(userRequested);
+}
+
+void KrelWindowController::setTitle(const QString& title)
+{
+    title_ = title;
+    setWindowTitle(title_);
+    emit contentChanged();
+}
+
+void KrelWindowController::updateTabColorLabel(bool isDirty)
+{
+    isDirty_ = isDirty;
+    if (gitModule_) {
+        const QString path = QDir::toNativeSeparators(gitModule_->path());
+        setToolTip(QFileInfo(gitModule_->path()).fileName() + u'\n' + path);
+    } else {
+        setToolTip({});
+    }
+    emit contentChanged();
+}
+
+KrelSheetController* KrelWindowController::visibleSheet() const
+{
+    for (QObject* child : children()) {
+        if (auto* sheet = qobject_cast<KrelSheetController*>(child); sheet && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+
+ErrorWindowController* KrelWindowController::showError(const ResultError& error)
+{
+    // The user stopped it; there is nothing to tell.
+    if (error.kind == ResultError::Kind::canceled)
+        return nullptr;
+    auto* sheet = new ErrorWindowController(error);
+    sheet->showSheet(this);
+    return sheet;
+}
+
+bool KrelWindowController::validateUserInterfaceItem(const QString& action) const
+{
+    if (action.isEmpty())
+        return true;
+    return !(content_ == Content::repositoryManager && repositoryOnlyActions.contains(action));
+}
+
+void KrelWindowController::newWindowForTab()
+{
+    WindowManager::shared().openNewTab(this);
+}
+
+void KrelWindowController::windowDidBecomeMain()
+{
+    refreshContent();
+    RepositoryStatusManager& statusManager = RepositoryStatusManager::shared();
+    if (!UserDefaults::standard().boolValue(QStringLiteral("disableAutomaticStatusUpdate")) && statusManager.isUpdateDue())
+        statusManager.delayedAction().schedule();
+}
+
+void KrelWindowController::closeWindow()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    emit closing(this);
+    if (auto* window = mainWindow())
+        window->removeTab(this);
+    hide();
+    deleteLater();
+}
+
+} // namespace krel

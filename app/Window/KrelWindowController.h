@@ -1,0 +1,83 @@
+#pragma once
+
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/GitModule.h"
+#include "Sheets/SheetHost.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QSplitter;
+
+namespace krel {
+
+class ErrorWindowController;
+class JobQueue;
+class KrelSheetController;
+class MainWindow;
+class ResultError;
+
+// One tab of a main window: shows the repository manager or one repository, owns the job queue
+// every operation started from it runs on, and shows failures.
+class KrelWindowController : public QWidget, public SheetHost {
+    Q_OBJECT
+public:
+    enum class Content { empty, repositoryManager, repository };
+
+    KrelWindowController();
+    ~KrelWindowController() override;
+
+    const std::shared_ptr<JobQueue>& jobQueue() const override { return jobQueue_; }
+    Content content() const { return content_; }
+    // The shown repository; null unless the tab shows one.
+    const GitModulePtr& gitModule() const override { return gitModule_; }
+    // The main window whose tab this is; null before it is placed in one.
+    MainWindow* mainWindow() const;
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+    // The repository view of the shown repository; null for the repository manager.
+    RepositoryController* repositoryController() const { return repositoryController_; }
+    bool isDirty() const { return isDirty_; }
+
+    void windowDidLoad();
+    virtual void showRepositoryManager();
+    virtual void showRepository(GitModulePtr module, bool refresh);
+    // `userRequested` for the Refresh action: its failures are shown, not only logged.
+    void refreshContent(bool userRequested = false) override;
+    virtual void updateTabColorLabel(bool isDirty);
+    KrelSheetController* visibleSheet() const;
+    // Nothing for a cancelled operation.
+    ErrorWindowController* showError(const ResultError& error);
+
+    // Whether a menu or toolbar action is enabled for what the tab shows.
+    bool validateUserInterfaceItem(const QString& action) const;
+    void newWindowForTab();
+    // The tab became the selected one of the active main window.
+    void windowDidBecomeMain();
+    // Closes this tab, as the user does with its close button.
+    void closeWindow();
+
+    // Detached windows opened from this tab; they close with it.
+    std::vector<QPointer<QWidget>> subWindowControllers;
+
+signals:
+    void closing(krel::KrelWindowController* controller);
+    void contentChanged();
+
+private:
+    void setContentSplit(QWidget* sidebar, QWidget* content);
+
+    std::shared_ptr<JobQueue> jobQueue_;
+    QSplitter* splitView_ = nullptr;
+    Content content_ = Content::empty;
+    GitModulePtr gitModule_;
+    QPointer<RepositoryController> repositoryController_;
+    QString title_;
+    bool isDirty_ = false;
+    bool closed_ = false;
+};
+
+} // namespace krel

@@ -1,0 +1,123 @@
+#include "Window/MainMenu.h"
+
+#include "Window/AppDelegate.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowActions.h"
+#include "platform/Consts.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace krel {
+
+namespace {
+
+QMenu* addMenu(QMenuBar* bar, const QString& title, const char* objectName = nullptr, int tag = 0)
+{
+    QMenu* menu = bar->addMenu(title);
+    if (objectName)
+        menu->setObjectName(QString::fromLatin1(objectName));
+    if (tag)
+        menu->menuAction()->setProperty("tag", tag);
+    return menu;
+}
+
+QMenu* addSubmenu(QMenu* parent, const QString& title, const char* objectName)
+{
+    QMenu* menu = parent->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(objectName));
+    return menu;
+}
+
+// Menus whose content depends on the moment are rebuilt each time they open.
+void rebuildOnOpening(QMenu* menu)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { AppDelegate::instance().menuNeedsUpdate(menu); });
+}
+
+void addActions(QMenu* menu, WindowActions* actions, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (!name)
+            menu->addSeparator();
+        else
+            menu->addAction(actions->action(QString::fromLatin1(name)));
+    }
+}
+
+QAction* tagged(QAction* action, int tag)
+{
+    action->setProperty("tag", tag);
+    return action;
+}
+
+} // namespace
+
+void MainMenu::build(MainWindow* window)
+{
+    QMenuBar* bar = window->menuBar();
+    WindowActions* actions = window->actions();
+    auto* app = &AppDelegate::instance();
+
+    QMenu* krel = addMenu(bar, QObject::tr("&Krel"));
+    krel->addAction(QObject::tr("About Krel"))->setEnabled(false);
+    krel->addAction(QObject::tr("Preferences…"))->setEnabled(false);
+    krel->addAction(QObject::tr("Check for Updates…"))->setEnabled(false);
+    krel->addSeparator();
+    krel->addAction(QObject::tr("Quit Krel"), QKeySequence::Quit, qApp, &QApplication::quit);
+
+    QMenu* file = addMenu(bar, QObject::tr("&File"));
+    file->addAction(QObject::tr("New Window"), QKeySequence::New, app, &AppDelegate::newWindow);
+    file->addAction(QObject::tr("New Tab"), QKeySequence::AddTab, window, [window] {
+        if (auto* selected = window->selectedWindow())
+            selected->newWindowForTab();
+    });
+    file->addAction(QObject::tr("Open…"), QKeySequence::Open, app, &AppDelegate::openDocument);
+    rebuildOnOpening(addSubmenu(file, QObject::tr("Open Recent"), "openRecentMenu"));
+    file->addSeparator();
+    addActions(file, actions, {"showCloneSheet", "showCreateNewRepositorySheet", nullptr});
+    file->addAction(QObject::tr("Close Tab"), QKeySequence::Close, window, [window] {
+        if (auto* selected = window->selectedWindow())
+            selected->closeWindow();
+    });
+
+    QMenu* edit = addMenu(bar, QObject::tr("&Edit"));
+    addActions(edit, actions, {"performFindPanelAction"});
+
+    QMenu* view = addMenu(bar, QObject::tr("&View"), "viewMenu");
+    addActions(view, actions,
+               {"showCommitView", "showAllCommitsView", "showAllCommitsCommitDetailsView",
+                "showAllCommitsCommitChangesView", "showAllCommitsCommitFileTreeView", nullptr, "showHeadRevision",
+                nullptr});
+    view->addAction(tagged(actions->action(QStringLiteral("toggleShowReflogInRevisionList")), 2001));
+    view->addAction(tagged(actions->action(QStringLiteral("toggleHideTagsInRevisionList")), 2002));
+    view->addAction(tagged(actions->action(QStringLiteral("toggleHideStashesInRevisionList")), 2005));
+    view->addAction(tagged(actions->action(QStringLiteral("toggleReferenceFilter")), 2003));
+    view->addAction(tagged(view->addAction(QObject::tr("Collapse All Merges")), 2004));
+    view->addSeparator();
+    addActions(view, actions, {"refresh"});
+    rebuildOnOpening(view);
+
+    QMenu* repository = addMenu(bar, QObject::tr("&Repository"), "repositoryMenu", 4);
+    addActions(repository, actions,
+               {"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", nullptr, "showCreateBranchSheet",
+                "showCreateTagSheet", "showQuickLaunchCheckout", "showAddWorktreeSheet", "applyPatch", "bisectStart",
+                nullptr});
+    rebuildOnOpening(addSubmenu(repository, QObject::tr("Git LFS"), "gitLfsMenu"));
+    rebuildOnOpening(addSubmenu(repository, QObject::tr("Git Flow"), "gitFlowMenu"));
+    addActions(repository, actions,
+               {nullptr, "revealRepositoryInFinder", "openRepositoryInTerminal", nullptr,
+                "showRepositorySettingsSheet", "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet",
+                "showBenchmarkSheet"});
+    rebuildOnOpening(repository);
+
+    QMenu* help = addMenu(bar, QObject::tr("&Help"));
+    help->addAction(QObject::tr("Krel Website"), app, [app] { app->openUrl(Consts::websiteUrl()); });
+    help->addAction(QObject::tr("Krel on Twitter"), app, [app] { app->openUrl(Consts::twitterUrl()); });
+    help->addAction(QObject::tr("Issue Tracker"), app, [app] { app->openUrl(Consts::issueTrackerUrl()); });
+    addActions(help, actions, {nullptr, "showFeedbackSheet"});
+}
+
+} // namespace krel

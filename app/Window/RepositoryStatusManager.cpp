@@ -1,0 +1,93 @@
+#include "Window/RepositoryStatusManager.h"
+
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/GitModule.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Models/GitRequest.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+
+namespace krel {
+
+RepositoryStatusManager& RepositoryStatusManager::shared()
+{
+    static auto* manager = new RepositoryStatusManager;
+    return *manager;
+}
+
+RepositoryStatusManager::RepositoryStatusManager()
+    : delayedAction_(2.0, [this] { updateStatus(); })
+{
+}
+
+bool RepositoryStatusManager::isUpdateDue(const QDateTime& now) const
+{
+    if (!lastUpdateTime_)
+        return true;
+    const double elapsed = double(lastUpdateTime_->msecsTo(now)) / 1000.0;
+    const int interval = UserDefaults::standard().intValue(QStringLiteral("automaticStatusUpdateInterval"));
+    return elapsed > (interval != 0 ? double(interval) : 60.0);
+}
+
+std::vector<RepositoryController*> RepositoryStatusManager::repositoryControllers()
+{
+    std::vector<RepositoryController*> controllers;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MainWindow*>(widget);
+        if (!window)
+            continue;
+        for (KrelWindowController* tab : window->tabWindows()) {
+            if (RepositoryController* controller = tab->repositoryController())
+                controllers.push_back(controller);
+        }
+    }
+    return controllers;
+}
+
+void RepositoryStatusManager::updateStatus()
+{
+    RepositoryController* active = nullptr;
+    if (auto* window = qobject_cast<MainWindow*>(QApplication::activeWindow())) {
+        if (KrelWindowController* selected = window->selectedWindow())
+            active = selected->repositoryController();
+    }
+    std::vector<std::shared_ptr<::GitModule>> modules;
+    for (RepositoryController* controller : repositoryControllers()) {
+        if (controller != active && controller->gitModule())
+            modules.push_back(controller->gitModule());
+    }
+    processingQueue_.start([modules = std::move(modules)] {
+        for (const auto& module : modules) {
+            const bool isDirty = hasTrackedChanges(*module);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [module, isDirty] { apply(module, isDirty); }, Qt::QueuedConnection);
+        }
+    });
+    lastUpdateTime_ = QDateTime::currentDateTimeUtc();
+}
+
+void RepositoryStatusManager::apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty)
+{
+    for (RepositoryController* controller : repositoryControllers()) {
+        if (controller->gitModule() && *controller->gitModule() == *gitModule) {
+            controller->isWorkingDirectoryDirty = isDirty;
+            if (!UserDefaults::standard().boolValue(QStringLiteral("disableAutomaticStatusUpdate")))
+                controller->updateTabDirtyIndicator();
+            return;
+        }
+    }
+}
+
+bool RepositoryStatusManager::hasTrackedChanges(const ::GitModule& gitModule)
+{
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList{QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                  QStringLiteral("--untracked-files=no"), QStringLiteral("-z")};
+    const GitResponse response = request.run({.silent = true});
+    return response.ok() && !response.value().stdoutText.trimmed().isEmpty();
+}
+
+} // namespace krel

@@ -1,0 +1,106 @@
+#include "Window/WindowActions.h"
+
+#include "Window/AppDelegate.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Appearance/Theme.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace krel {
+
+namespace {
+
+struct ActionSpec {
+    const char* name;
+    const char* title;
+    // Key sequences need the running application, so the table keeps their parts.
+    QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
+    int key = 0;
+};
+
+const ActionSpec actionSpecs[] = {
+    {"openRepository", "Open…"},
+    {"performFindPanelAction", "Find…", QKeySequence::Find, 0},
+    {"openRepositoryInExternalEditor", "Open in External Editor"},
+    {"createNewBranch", "New Branch…"},
+    {"showFeedbackSheet", "Send Feedback…"},
+    {"showCreateNewRepositorySheet", "New Repository…"},
+    {"showCloneSheet", "Clone…"},
+    {"showAccountsSheet", "Accounts…"},
+    {"showConfigureSshKeysSheet", "SSH Keys…"},
+    {"showFetchSheet", "Fetch…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_F).toCombined())},
+    {"showPullSheet", "Pull…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined())},
+    {"showPushSheet", "Push…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_P).toCombined())},
+    {"saveStash", "Stash…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_S).toCombined())},
+    {"showCommitView", "Local Changes", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_1).toCombined())},
+    {"showAllCommitsView", "All Commits", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_2).toCombined())},
+    {"showAllCommitsCommitDetailsView", "Commit Details", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_3).toCombined())},
+    {"showAllCommitsCommitChangesView", "Commit Changes", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_4).toCombined())},
+    {"showAllCommitsCommitFileTreeView", "Commit File Tree", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_5).toCombined())},
+    {"showHeadRevision", "Go to HEAD", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_0).toCombined())},
+    {"toggleShowReflogInRevisionList", "Show Lost Commits (Reflog)"},
+    {"toggleReferenceFilter", "Filter by Active Branch"},
+    {"toggleHideTagsInRevisionList", "Hide Tags"},
+    {"toggleHideStashesInRevisionList", "Hide Stashes"},
+    {"refresh", "Refresh", QKeySequence::Refresh, 0},
+    {"showQuickLaunchCheckout", "Quick Checkout…"},
+    {"showCreateBranchSheet", "Create Branch…"},
+    {"showCreateTagSheet", "Create Tag…"},
+    {"showAddWorktreeSheet", "Add Worktree…"},
+    {"applyPatch", "Apply Patch…"},
+    {"bisectStart", "Start Bisect…"},
+    {"revealRepositoryInFinder", "Show in File Manager"},
+    {"openRepositoryInTerminal", "Open in Terminal"},
+    {"showRepositorySettingsSheet", "Repository Settings…"},
+    {"showRepositoryStatisticsSheet", "Statistics…"},
+    {"showRepositoryOverviewSheet", "Overview…"},
+    {"showBenchmarkSheet", "Benchmark…"},
+};
+
+} // namespace
+
+WindowActions::WindowActions(MainWindow* window) : QObject(window), window_(window)
+{
+    for (const ActionSpec& spec : actionSpecs) {
+        const QString name = QString::fromLatin1(spec.name);
+        auto* action = new QAction(tr(spec.title), window);
+        action->setObjectName(name);
+        action->setShortcut(spec.key ? QKeySequence(spec.key) : QKeySequence(spec.standardKey));
+        connect(action, &QAction::triggered, this, [this, name] { perform(name); });
+        actions_.insert(name, action);
+    }
+    for (const auto& [name, image] : {std::pair{"refresh", "RefreshIcon"}, std::pair{"showFetchSheet", "FetchIcon"},
+                                      std::pair{"showPullSheet", "PullIcon"}, std::pair{"showPushSheet", "PushIcon"},
+                                      std::pair{"saveStash", "StashIcon"}})
+        actions_.value(QString::fromLatin1(name))->setIcon(Theme::image(QString::fromLatin1(image)));
+    actions_.value(QStringLiteral("openRepository"))->setIcon(Theme::image(QStringLiteral("NSFolder")));
+}
+
+void WindowActions::validate(KrelWindowController* controller)
+{
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
+        it.value()->setEnabled(!controller || controller->validateUserInterfaceItem(it.key()));
+}
+
+void WindowActions::fillToolbar(QToolBar* toolbar)
+{
+    for (const char* name : {"openRepository", "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash",
+                             "refresh"})
+        toolbar->addAction(actions_.value(QString::fromLatin1(name)));
+}
+
+void WindowActions::perform(const QString& name)
+{
+    auto* controller = window_->selectedWindow();
+    if (name == QLatin1String("openRepository")) {
+        AppDelegate::instance().showOpenPanel();
+    } else if (name == QLatin1String("refresh")) {
+        if (controller)
+            controller->refreshContent(true);
+    }
+    // The other actions hand over to repository commands and sheets that are not built yet.
+}
+
+} // namespace krel

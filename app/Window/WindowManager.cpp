@@ -1,0 +1,382 @@
+#include "Window/WindowManager.h"
+
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "platform/Log.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSet>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace krel {
+
+namespace {
+
+using OpenModuleResult = GitResult<GitModulePtr>;
+
+// Reads the folder on a worker thread: it may sit on a slow or network disk.
+OpenModuleResult openModule(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return OpenModuleResult(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
+    if (auto module = ::GitModule::locate(path)) {
+        module->settings(); // loaded here so that menus and views never wait for the file
+        return OpenModuleResult(std::move(module));
+    }
+    return OpenModuleResult(
+        ResultError(ResultError::Kind::generic, QStringLiteral("'") + path + QStringLiteral("' is not a Git repository")));
+}
+
+// Opens the paths in order on a worker, then hands the results to `done` on the GUI thread.
+void openModules(QObject* context, QStringList paths, std::function<void(std::vector<OpenModuleResult>)> done)
+{
+    QThreadPool::globalInstance()->start([context = QPointer<QObject>(context), paths, done = std::move(done)] {
+        std::vector<OpenModuleResult> results;
+        results.reserve(paths.size());
+        for (const QString& path : paths)
+            results.push_back(openModule(path));
+        QMetaObject::invokeMethod(qApp, [context, done, results = std::move(results)] {
+            if (context)
+                done(results);
+        }, Qt::QueuedConnection);
+    });
+}
+
+Session defaultSession()
+{
+    Session session;
+    session.workspaces = {Workspace{QStringLiteral("Home"), {}, -1}, Workspace{QStringLiteral("Work"), {}, -1}};
+    session.activeWorkspaceIndex = 1;
+    session.lastWindowFrame = Session::defaultLastWindowFrame;
+    return session;
+}
+
+} // namespace
+
+WindowManager& WindowManager::shared()
+{
+    static WindowManager* instance = [] {
+        auto* manager = new WindowManager;
+        manager->session = defaultSession();
+        return manager;
+    }();
+    return *instance;
+}
+
+KrelWindowController* WindowManager::activeWindowController() const
+{
+    for (const ManagedWindow& m : managedWindows_) {
+        MainWindow* group = m.windowController->mainWindow();
+        if (group && group->isVisible() && !group->isMinimized() && group->selectedWindow() == m.windowController)
+            return m.windowController;
+    }
+    for (const ManagedWindow& m : managedWindows_) {
+        MainWindow* group = m.windowController->mainWindow();
+        if (group && group->isActiveWindow() && group->selectedWindow() == m.windowController)
+            return m.windowController;
+    }
+    if (!managedWindows_.empty()) {
+        if (MainWindow* group = managedWindows_.front().windowController->mainWindow())
+            return group->selectedWindow();
+    }
+    return nullptr;
+}
+
+KrelWindowController* WindowManager::registerWindow()
+{
+    auto* controller = new KrelWindowController;
+    controller->windowDidLoad();
+    auto subscription = connect(controller, &KrelWindowController::closing, this,
+                                [this](KrelWindowController* closing) { windowClosing(closing); });
+    managedWindows_.push_back(ManagedWindow{controller, subscription});
+    return controller;
+}
+
+void WindowManager::windowClosing(KrelWindowController* controller)
+{
+    MainWindow* group = controller->mainWindow();
+    const QRectF frame = group ? group->frame() : session.lastWindowFrame;
+    if (!closeAllInProgress_ && controller->content() == KrelWindowController::Content::repository &&
+        controller->gitModule()) {
+        closedWindows_.push_back(ClosedWindow{frame, group && group->isFullScreen(), controller->gitModule()->path(),
+                                              QDateTime::currentDateTime()});
+    }
+    for (auto it = managedWindows_.begin(); it != managedWindows_.end();) {
+        if (it->windowController == controller) {
+            disconnect(it->closingSubscription);
+            it = managedWindows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    session.lastWindowFrame = frame;
+}
+
+MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen)
+{
+    auto* group = new MainWindow;
+    group->setFrame(frame);
+    group->addTab(controller);
+    if (fullscreen)
+        group->showFullScreen();
+    else
+        group->show();
+    return group;
+}
+
+void WindowManager::bringToFront(KrelWindowController* controller)
+{
+    MainWindow* group = controller ? controller->mainWindow() : nullptr;
+    if (!group)
+        return;
+    group->selectWindow(controller);
+    group->show();
+    group->raise();
+    group->activateWindow();
+}
+
+KrelWindowController* WindowManager::openNewWindow(std::optional<QRectF> frame)
+{
+    KrelWindowController* active = activeWindowController();
+    const bool fullscreen = active && active->mainWindow() && active->mainWindow()->isFullScreen();
+    KrelWindowController* controller = registerWindow();
+    controller->showRepositoryManager();
+    makeMainWindow(controller, frame.value_or(session.lastWindowFrame), fullscreen);
+    return controller;
+}
+
+void WindowManager::openNewTab(KrelWindowController* forWindow)
+{
+    MainWindow* group = forWindow ? forWindow->mainWindow() : nullptr;
+    if (!group)
+        return;
+    for (KrelWindowController* tab : group->tabWindows()) {
+        if (tab->content() == KrelWindowController::Content::repositoryManager) {
+            bringToFront(tab);
+            return;
+        }
+    }
+    KrelWindowController* controller = registerWindow();
+    group->addTab(controller, forWindow);
+    controller->showRepositoryManager();
+    bringToFront(controller);
+}
+
+KrelWindowController* WindowManager::windowController(const ::GitModule& module) const
+{
+    for (const ManagedWindow& m : managedWindows_) {
+        if (m.windowController->gitModule() && *m.windowController->gitModule() == module)
+            return m.windowController;
+    }
+    return nullptr;
+}
+
+void WindowManager::openRepository(const QString& path, GitModulePtr after, OpenCompletion completion)
+{
+    openModules(this, {path}, [this, after, completion](std::vector<OpenModuleResult> results) {
+        const OpenModuleResult& opened = results.front();
+        if (!opened.ok()) {
+            logError(opened.error().description());
+            if (completion)
+                completion(OpenResult(opened.error()));
+            return;
+        }
+        showOpened(opened.value(), after, completion);
+    });
+}
+
+void WindowManager::showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion)
+{
+    KrelWindowController* chosen = windowController(*module);
+    KrelWindowController* afterController = after ? windowController(*after) : nullptr;
+    if (!chosen && afterController && afterController->mainWindow()) {
+        chosen = registerWindow();
+        afterController->mainWindow()->addTab(chosen, afterController);
+        chosen->showRepository(module, true);
+    }
+    if (!chosen) {
+        for (const ManagedWindow& m : managedWindows_) {
+            if (m.windowController->content() == KrelWindowController::Content::repositoryManager) {
+                chosen = m.windowController;
+                chosen->showRepository(module, true);
+                break;
+            }
+        }
+    }
+    if (!chosen) {
+        KrelWindowController* active = activeWindowController();
+        if (active && active->mainWindow()) {
+            chosen = registerWindow();
+            active->mainWindow()->addTab(chosen, active);
+            chosen->showRepository(module, true);
+        }
+    }
+    if (!chosen) {
+        chosen = registerWindow();
+        chosen->showRepository(module, true);
+        makeMainWindow(chosen, session.lastWindowFrame, false);
+    }
+    bringToFront(chosen);
+    // A repository-manager tab gives way once a repository is open.
+    for (const ManagedWindow& m : managedWindows_) {
+        if (m.windowController->content() == KrelWindowController::Content::repositoryManager) {
+            m.windowController->closeWindow();
+            break;
+        }
+    }
+    if (completion)
+        completion(OpenResult(chosen));
+}
+
+Session WindowManager::captureSession(const Session& given)
+{
+    QList<Window> windows;
+    int activeWindowIndex = -1;
+    QRectF frame = Session::defaultLastWindowFrame;
+    if (managedWindows_.empty()) {
+        if (auto closed = closedWindowsSession(given))
+            return *closed;
+    } else {
+        QSet<MainWindow*> collected;
+        for (const ManagedWindow& m : managedWindows_) {
+            KrelWindowController* controller = m.windowController;
+            MainWindow* group = controller->mainWindow();
+            if (!group || controller->content() != KrelWindowController::Content::repository ||
+                !controller->gitModule() || collected.contains(group))
+                continue;
+            collected.insert(group);
+            Window window;
+            window.frame = group->frame();
+            window.isFullScreen = group->isFullScreen();
+            window.activeTabIndex = 0;
+            for (KrelWindowController* tab : group->tabWindows()) {
+                if (tab->content() != KrelWindowController::Content::repository || !tab->gitModule())
+                    continue;
+                if (tab == group->selectedWindow())
+                    window.activeTabIndex = int(window.tabs.size());
+                window.tabs.append(tab->gitModule()->path());
+            }
+            if (group->isActiveWindow())
+                activeWindowIndex = int(windows.size());
+            frame = window.frame;
+            windows.append(window);
+        }
+    }
+    Session session = given;
+    Workspace& workspace = session.workspaces[session.activeWorkspaceIndex];
+    workspace.windows = windows;
+    workspace.activeWindowIndex = activeWindowIndex;
+    session.lastWindowFrame = frame;
+    return session;
+}
+
+std::optional<Session> WindowManager::closedWindowsSession(const Session& given)
+{
+    if (closedWindows_.empty())
+        return std::nullopt;
+    const ClosedWindow newest = closedWindows_.back();
+    QStringList paths;
+    for (auto it = closedWindows_.rbegin(); it != closedWindows_.rend(); ++it) {
+        if (std::abs(it->closeTime.msecsTo(newest.closeTime)) < 2000)
+            paths.append(it->path);
+    }
+    closedWindows_.clear();
+    if (paths.size() < 2)
+        return std::nullopt;
+    Session session = given;
+    Workspace& workspace = session.workspaces[session.activeWorkspaceIndex];
+    workspace.windows = {Window{newest.frame, newest.isFullScreen, paths, 0}};
+    workspace.activeWindowIndex = 0;
+    session.lastWindowFrame = newest.frame;
+    return session;
+}
+
+void WindowManager::switchWorkspace(int index, RestoreCompletion completion)
+{
+    if (index == session.activeWorkspaceIndex)
+        return;
+    const Session captured = captureSession(session);
+    KrelWindowController* active = activeWindowController();
+    MainWindow* activeGroup = active ? active->mainWindow() : nullptr;
+    const std::optional<QRectF> frame = activeGroup ? std::optional(activeGroup->frame()) : std::nullopt;
+    const std::optional<bool> fullscreen = activeGroup ? std::optional(activeGroup->isFullScreen()) : std::nullopt;
+    session = captured;
+    session.activeWorkspaceIndex = index;
+    session.lastWindowFrame = frame.value_or(Session::defaultLastWindowFrame);
+    session.save();
+    restoreSession(session, frame, fullscreen, [this, frame, completion](bool anyWindow) {
+        if (!anyWindow)
+            openNewWindow(frame);
+        if (completion)
+            completion(true);
+    });
+}
+
+void WindowManager::closeAllWindows()
+{
+    closeAllInProgress_ = true;
+    std::vector<KrelWindowController*> controllers;
+    for (const ManagedWindow& m : managedWindows_)
+        controllers.push_back(m.windowController);
+    for (KrelWindowController* controller : controllers)
+        controller->closeWindow();
+    closeAllInProgress_ = false;
+}
+
+void WindowManager::restoreSession(const Session& restored, std::optional<QRectF> frame,
+                                   std::optional<bool> fullscreen, RestoreCompletion completion)
+{
+    closeAllWindows();
+    const Workspace workspace = restored.workspaces.value(restored.activeWorkspaceIndex);
+    QStringList tabCounts;
+    QStringList paths;
+    for (const Window& window : workspace.windows) {
+        tabCounts.append(QString::number(window.tabs.size()));
+        paths.append(window.tabs);
+    }
+    logInfo(QStringLiteral("Restore workspace '") + workspace.name + QStringLiteral("' with ") +
+            QString::number(workspace.windows.size()) + QStringLiteral(" windows and ") +
+            tabCounts.join(QStringLiteral(", ")) + QStringLiteral(" tabs"));
+    session = restored;
+
+    openModules(this, paths, [this, workspace, frame, fullscreen, completion](std::vector<OpenModuleResult> results) {
+        KrelWindowController* toMakeKey = nullptr;
+        size_t next = 0;
+        for (int windowIndex = 0; windowIndex < workspace.windows.size(); ++windowIndex) {
+            const Window& window = workspace.windows[windowIndex];
+            const bool full = fullscreen.value_or(window.isFullScreen);
+            MainWindow* group = nullptr;
+            KrelWindowController* previous = nullptr;
+            for (int tabIndex = 0; tabIndex < window.tabs.size(); ++tabIndex) {
+                const OpenModuleResult& opened = results[next++];
+                if (!opened.ok()) {
+                    logError(opened.error().description());
+                    continue;
+                }
+                KrelWindowController* controller = registerWindow();
+                controller->showRepository(opened.value(), false);
+                if (!group) {
+                    group = makeMainWindow(controller, frame.value_or(window.frame), false);
+                } else {
+                    group->addTab(controller, previous);
+                }
+                previous = controller;
+                if (tabIndex == window.activeTabIndex) {
+                    group->selectWindow(controller);
+                    if (windowIndex == workspace.activeWindowIndex)
+                        toMakeKey = controller;
+                    if (full)
+                        group->showFullScreen();
+                }
+            }
+        }
+        bringToFront(toMakeKey);
+        if (completion)
+            completion(!managedWindows_.empty());
+    });
+}
+
+} // namespace krel

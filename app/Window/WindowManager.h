@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/ResultError.h"
+#include "Window/Session.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace krel {
+
+class KrelWindowController;
+class MainWindow;
+
+// The one owner of the main windows and their tabs, and of the workspaces they are saved in.
+// Every repository opens through it. A "window" here is one tab (a KrelWindowController); the
+// tabs of one MainWindow form a tab group.
+class WindowManager : public QObject {
+    Q_OBJECT
+public:
+    struct ManagedWindow {
+        KrelWindowController* windowController;
+        QMetaObject::Connection closingSubscription;
+    };
+    struct ClosedWindow {
+        QRectF frame;
+        bool isFullScreen;
+        QString path;
+        QDateTime closeTime;
+    };
+    using OpenResult = GitResult<KrelWindowController*>;
+    using OpenCompletion = std::function<void(const OpenResult&)>;
+    using RestoreCompletion = std::function<void(bool anyWindow)>;
+
+    static WindowManager& shared();
+
+    Session session;
+    const std::vector<ManagedWindow>& managedWindows() const { return managedWindows_; }
+    const std::vector<ClosedWindow>& closedWindows() const { return closedWindows_; }
+
+    KrelWindowController* activeWindowController() const;
+    KrelWindowController* openNewWindow(std::optional<QRectF> frame = std::nullopt);
+    void openNewTab(KrelWindowController* forWindow);
+    // Opens the path off the GUI thread, then shows it: the tab that already shows it, else
+    // the tab next to `after`, else a repository-manager tab, else a new tab or window. The
+    // completion runs on the GUI thread; a failure is logged before it runs.
+    void openRepository(const QString& path, GitModulePtr after = nullptr, OpenCompletion completion = {});
+    KrelWindowController* windowController(const ::GitModule& module) const;
+    void switchWorkspace(int index, RestoreCompletion completion = {});
+    Session captureSession(const Session& session);
+    // Closes every window, adopts `session` and opens its active workspace's windows once their
+    // repositories are opened off the GUI thread.
+    void restoreSession(const Session& session, std::optional<QRectF> frame, std::optional<bool> fullscreen,
+                        RestoreCompletion completion = {});
+    std::optional<Session> closedWindowsSession(const Session& session);
+    KrelWindowController* registerWindow();
+    void closeAllWindows();
+
+private:
+    WindowManager() = default;
+    void windowClosing(KrelWindowController* controller);
+    void showOpened(const GitModulePtr& module, const GitModulePtr& after, const OpenCompletion& completion);
+    MainWindow* makeMainWindow(KrelWindowController* controller, const QRectF& frame, bool fullscreen);
+    static void bringToFront(KrelWindowController* controller);
+
+    std::vector<ManagedWindow> managedWindows_;
+    std::vector<ClosedWindow> closedWindows_;
+    bool closeAllInProgress_ = false;
+};
+
+} // namespace krel

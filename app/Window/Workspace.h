@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Window/Window.h"
+
+#include <QList>
+#include <QString>
+
+// A named set of windows; switching workspaces closes one set and opens another.
+struct Workspace {
+    QString name;
+    QList<Window> windows;
+    int activeWindowIndex = -1; // -1 for none
+
+    bool operator==(const Workspace&) const = default;
+};
