@@ -1,5 +1,6 @@
 #include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
 
+#include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 
 #include <QStringList>
@@ -27,4 +28,12 @@ GetCountObjectsGitCommand::parseRepositorySizeInfo(const QString& output)
         return std::nullopt;
     }
     return RepositorySize{(pack->second != 0 ? pack->second : size->second) * 1024, garbage->second * 1024};
+}
+
+krel::GitResult<GetCountObjectsGitCommand::RepositorySize> GetCountObjectsGitCommand::execute(const GitModule& gitModule)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("count-objects"), QStringLiteral("--verbose")});
+    if (!response.ok())
+        return response.error();
+    return parseRepositorySizeInfo(response.value().stdoutText).value_or(RepositorySize{});
 }

@@ -1,9 +1,14 @@
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 
+#include "Git/Commands/DiffOutput.h"
+#include "Git/Diff/ParsedDiffContent.h"
 #include "Git/GitModule.h"
 #include "Git/Patch/LfsPointerDiff.h"
+#include "Git/Patch/PatchParser.h"
 #include "Git/PathHelpers.h"
+#include "Models/GitRequest.h"
 #include "platform/FileManagerExtensions.h"
+#include "platform/Log.h"
 
 #include <QDir>
 
@@ -48,6 +53,58 @@ QStringList diffIndexAgainst(const QString& revision, bool cached)
 QString notAnOption(const QString& path) { return path.startsWith(u'-') ? "./" + path : path; }
 
 } // namespace
+
+krel::GitResult<DiffContentPtr> GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+    const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
+    const WorkingDirectoryRevisionDiffTarget* revisionTarget, int contextSize, bool ignoreWhitespaces,
+    bool showEntireFile, bool loadLargeUntrackedFiles, bool resolvedConflict)
+{
+    if (auto tooLarge = largeUntrackedFileError(*gitModule, changedFile, loadLargeUntrackedFiles))
+        return *tooLarge;
+    krel::GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = fileDiffArguments(changedFile, revisionTarget, contextSize, ignoreWhitespaces, showEntireFile,
+                                        resolvedConflict);
+    const auto text = DiffOutput::text(request.run({.silent = true}));
+    if (!text.ok()) {
+        logError("Cannot read the diff of '" + changedFile.path() + "': " + text.error().description());
+        return text.error();
+    }
+    if (changedFile.changeType() == ChangedFile::ChangeType::unmerged && !resolvedConflict) {
+        return DiffContentPtr(std::make_shared<UnmergedDiffContent>(
+            changedFile, gitModule, text.value(), unmergedContentType(text.value(), changedFile.isSubmodule())));
+    }
+    const auto patch = PatchParser().parse(text.value(), srcPrefix, dstPrefix);
+    if (!patch.ok())
+        return ResultError(ResultError::Kind::parseError,
+                           "Failed to parse '" + changedFile.path() + "' diff: " + patch.error().description());
+    const auto& diffs = patch.value()->diffs;
+    return DiffContentPtr(std::make_shared<ParsedDiffContent>(changedFile, gitModule,
+                                                              diffs.empty() ? nullptr : diffs.front(), showEntireFile));
+}
+
+krel::GitResult<QString> GetWorkingDirectoryFileChangesGitCommand::getStagedPatch(const GitModule& gitModule, bool amend)
+{
+    return uncommittedPatch(gitModule, stagedPatchArguments(amend));
+}
+
+krel::GitResult<QString> GetWorkingDirectoryFileChangesGitCommand::getChangesAsBinaryPatchInternal(
+    const GitModule& gitModule, const ChangedFile& changedFile, bool amend, const std::optional<QString>& srcRevision)
+{
+    return uncommittedPatch(gitModule, binaryPatchArguments(changedFile, amend, srcRevision));
+}
+
+krel::GitResult<QString> GetWorkingDirectoryFileChangesGitCommand::uncommittedPatch(const GitModule& gitModule,
+                                                                                    const QStringList& arguments)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    auto text = DiffOutput::text(request.run());
+    if (!text.ok())
+        logWarning("Cannot read the uncommitted changes: " + text.error().description());
+    return text;
+}
 
 bool GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(const ResultError& error)
 {
@@ -120,7 +177,8 @@ QStringList GetWorkingDirectoryFileChangesGitCommand::binaryPatchArguments(const
                                                                             const std::optional<QString>& srcRevision)
 {
     QStringList arguments;
-    if (amend && srcRevision) {
+    // An untracked file is not in the index an amend compares; it stays a new file.
+    if (amend && srcRevision && !isUntracked(file)) {
         arguments = diffIndexAgainst(*srcRevision, true);
     } else {
         arguments = diffStart("diff") << QStringLiteral("--binary");

@@ -2,8 +2,9 @@
 
 #include "Git/ChangedFile.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectoryRevisionDiffTarget.h"
+#include "Git/Diff/DiffContent.h"
 #include "Git/Diff/UnmergedDiffContent.h"
-#include "Models/ResultError.h"
+#include "Models/GitResult.h"
 
 #include <QStringList>
 
@@ -20,6 +21,21 @@ public:
     // The prefixes the patch parser is given for these diffs.
     static const QString srcPrefix;
     static const QString dstPrefix;
+
+    // One file's diff: the work tree against the index, the index against HEAD for a staged
+    // file, or either against the target's revision. An unmerged file's combined diff is left
+    // unparsed. Untracked files above the size limit are refused unless asked for.
+    static krel::GitResult<DiffContentPtr> executeInternal(const std::shared_ptr<GitModule>& gitModule,
+                                                           const ChangedFile& changedFile,
+                                                           const WorkingDirectoryRevisionDiffTarget* revisionTarget,
+                                                           int contextSize, bool ignoreWhitespaces, bool showEntireFile,
+                                                           bool loadLargeUntrackedFiles, bool resolvedConflict);
+    // The whole index as a patch, against HEAD^ when amending.
+    static krel::GitResult<QString> getStagedPatch(const GitModule& gitModule, bool amend);
+    // One file's patch with binary data, against `srcRevision` when amending.
+    static krel::GitResult<QString> getChangesAsBinaryPatchInternal(const GitModule& gitModule,
+                                                                    const ChangedFile& changedFile, bool amend,
+                                                                    const std::optional<QString>& srcRevision);
 
     // git's answer when a revision such as "HEAD^" does not exist (the first commit has no parent).
     static bool isUnknownRevision(const krel::ResultError& error);
@@ -41,6 +57,7 @@ public:
                                                                     bool loadLargeUntrackedFiles);
 
 private:
+    static krel::GitResult<QString> uncommittedPatch(const GitModule& gitModule, const QStringList& arguments);
     static bool isUntracked(const ChangedFile& file);
     static void appendPaths(QStringList& arguments, const ChangedFile& file);
 };
