@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Git/Commands/Config/GitConfigFileOption.h"
+#include "Git/UserIdentity.h"
+
+#include <optional>
+
+class GitModule;
+
+// user.name and user.email of one configuration file; none unless both are set there.
+class GetUserIdentityGitCommand {
+public:
+    static std::optional<UserIdentity> execute(const GitModule& gitModule, GitConfigFileOption location);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Git/Reference.h"
+
+#include <QStringList>
+
+class GitModule;
+
+// The messages of the last ten commits of HEAD (and of the reference, when given), newest first,
+// trimmed; none when git fails.
+class GetRecentCommitMessagesGitCommand {
+public:
+    static QStringList execute(const GitModule& gitModule, const ReferencePtr& reference = nullptr);
+};

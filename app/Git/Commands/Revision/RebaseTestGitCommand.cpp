@@ -1,0 +1,36 @@
+#include "Git/Commands/Revision/RebaseTestGitCommand.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "platform/Log.h"
+
+using krel::ResultError;
+
+krel::GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(const GitModule& gitModule,
+                                                                                const Reference& src,
+                                                                                const QString& dst)
+{
+    const auto base = runInModule(gitModule, {QStringLiteral("merge-base"), QStringLiteral("--end-of-options"),
+                                              src.fullReference(), dst});
+    if (!base.ok()) {
+        logWarning("Cannot find the merge base of '" + src.fullReference() + "' and '" + dst +
+                   "': " + base.error().description());
+        return TestResult::unknown;
+    }
+    const QString baseText = base.value().stdoutText.trimmed();
+    const auto baseSha = Sha::fromString(QStringView(baseText));
+    if (!baseSha)
+        return TestResult::unknown;
+    if (*baseSha == src.sha())
+        return TestResult::success; // already contained in the target: nothing to replay
+    // A merge of the two sides from their merge base meets the conflicts replaying would.
+    const auto merge = runInModule(gitModule, {QStringLiteral("merge-tree"), QStringLiteral("--write-tree"),
+                                               QStringLiteral("--no-messages"), QStringLiteral("--end-of-options"),
+                                               dst, src.sha().hexString()},
+                                   {.silent = true});
+    if (merge.ok())
+        return TestResult::success;
+    const ResultError& error = merge.error();
+    if (error.kind == ResultError::Kind::gitUnknownError && error.stderrText.trimmed().isEmpty())
+        return TestResult::conflict;
+    return error;
+}

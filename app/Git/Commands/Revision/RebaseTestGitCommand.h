@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Reference.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+class GitModule;
+
+// Whether rebasing a reference onto a revision would stop on a conflict, found without touching
+// the work tree, the index or any reference.
+class RebaseTestGitCommand {
+public:
+    enum class TestResult { success, conflict, unknown };
+
+    static krel::GitResult<TestResult> execute(const GitModule& gitModule, const Reference& src, const QString& dst);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class GitModule;
+
+// Removes the paths from the index and leaves the files in the work tree.
+class RemoveCachedFilesGitCommand {
+public:
+    // Any number of paths in one run: they go to git on standard input, taken literally.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QStringList& paths,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

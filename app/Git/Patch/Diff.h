@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Git/Patch/Chunk.h"
+#include "Git/Patch/FileMode.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One file section of a unified diff. `lines` holds every context, deleted and added line of all
+// hunks in text order, without the marker and with the newline; the hunks index into it.
+// Immutable once built and shared between threads and views.
+struct Diff {
+    enum class FileType { binary, text, submodule };
+
+    std::optional<QString> oldFilepath; // absent for a new file
+    std::optional<QString> newFilepath; // absent for a deleted file
+    std::optional<FileMode> oldFileMode;
+    std::optional<FileMode> newFileMode;
+    std::optional<QString> srcObject;
+    std::optional<QString> dstObject;
+    QStringList lines;
+    std::vector<Chunk> chunks;
+    std::optional<qint64> similarity;
+    FileType type = FileType::text;
+    bool isMinified = false; // some line reaches 10240 user-perceived characters
+};
+
+using DiffPtr = std::shared_ptr<const Diff>;
