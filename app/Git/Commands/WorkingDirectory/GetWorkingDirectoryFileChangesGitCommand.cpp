@@ -102,7 +102,7 @@ krel::GitResult<QString> GetWorkingDirectoryFileChangesGitCommand::uncommittedPa
     request.command = arguments;
     auto text = DiffOutput::text(request.run());
     if (!text.ok())
-        logWarning("Cannot read the uncommitted changes: " + text.error().description());
+        logWarning("A problem accured during getting uncommitted changes");
     return text;
 }
 
