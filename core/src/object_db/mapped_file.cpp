@@ -22,7 +22,8 @@ std::string join_path(std::string_view dir, std::string_view name)
 
 Result<MappedFile> MappedFile::open(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in a pack's place would otherwise wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Error(system_error(errno)).context("open '" + path + "'");
     struct stat st;
@@ -30,6 +31,10 @@ Result<MappedFile> MappedFile::open(const std::string& path)
         const int err = errno;
         ::close(fd);
         return Error(system_error(err)).context("read metadata");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Error("'" + path + "' is not a regular file");
     }
     MappedFile file;
     file.size_ = size_t(st.st_size);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -136,4 +137,24 @@ TEST(RepositoryFiles, OnlyRegularFilesOfSaneSizeAreRead)
         // The repository reads as before once the file is back.
         EXPECT_EQ(call(c.entry, repo.path(), gitDir).status, BT_OK) << c.file;
     }
+}
+
+// A pack index that is a FIFO fails at once instead of waiting for a writer.
+TEST(RepositoryFiles, PackIndexThatIsAFifoFails)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "base");
+    const std::string base = repo.gitDir() + "/objects/pack/pack-" + std::string(40, '1');
+    const std::string fifo = base + ".idx";
+    std::filesystem::create_directories(repo.gitDir() + "/objects/pack");
+    krel::test::writeFile(base + ".pack", "PACK");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto pending = std::async(std::launch::async, [&] { return call(ReadingEntry::References, repo.path(), repo.gitDir()); });
+    if (pending.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the call blocked";
+        ::close(::open(fifo.c_str(), O_WRONLY));
+    }
+    const ReadOutcome outcome = pending.get();
+    EXPECT_EQ(outcome.status, BT_FAILED);
+    EXPECT_NE(outcome.error.find("'" + fifo + "' is not a regular file"), std::string::npos) << outcome.error;
 }
