@@ -368,7 +368,7 @@ BtResult bt_run_process(const char *path, const char *current_dir, const char *c
 void bt_free_process_output(BtProcessOutput *output);
 
 /* Streams the child's output to `callback` (standard output cut after LF, standard error after
- * LF, CR or CR LF). Returns 2 (canceled) when the signal sent through `token` ended the child. */
+ * LF, CR or CR LF), reading for at most 10 seconds after the child's exit. Returns 2 (canceled) when the signal sent through `token` ended the child. */
 BtResult bt_spawn_process(const char *path, const char *current_dir, const char *const *args_ptr, size_t args_len,
                           const char *const *env_ptr, size_t env_len, const uint8_t *stdin_ptr, size_t stdin_len,
                           void *context, BtProcessOutputCallback callback, BtProcessCancellationToken *token,
@@ -381,6 +381,9 @@ BtResult bt_process_cancellation_token_kill(BtProcessCancellationToken *token);
 /* Sends SIGINT to the process group of the token's running child (at once, or as soon as it
  * exists), so that it can clean up; a group still there 5 seconds later is killed. */
 BtResult bt_process_cancellation_token_interrupt(BtProcessCancellationToken *token);
+/* Whether the last bt_spawn_process with the token stopped reading 10 seconds after its child
+ * had ended, because processes the child left behind still held its output open. */
+bool bt_process_cancellation_token_output_cut_off(const BtProcessCancellationToken *token);
 void bt_process_cancellation_token_free(BtProcessCancellationToken *token);
 
 #ifdef __cplusplus

@@ -113,6 +113,8 @@ GitResult<int> BtProcess::stream(const OnLine& onLine) const
                                              const_cast<OnLine*>(&onLine), forwardLine, &token_->token, &status);
     if (result.rawValue != BT_OK)
         return runnerError(result);
+    if (bt_process_cancellation_token_output_cut_off(&token_->token))
+        logError(QStringLiteral("stdout pipe semaphore group timeout"));
     return int(status);
 }
 

@@ -41,7 +41,8 @@ public:
     // Runs the child to its end and returns both outputs whole; a kill cannot reach it.
     krel::GitResult<Output> collect() const;
     // Hands the output lines on while the child runs; its status, or `canceled` when the signal of
-    // a cancel ended it.
+    // a cancel ended it. Reading stops 10 seconds after the child's exit (logged), so that processes
+    // it left behind holding the pipes cannot keep the run.
     krel::GitResult<int> stream(const OnLine& onLine) const;
 
     // Interrupts the child's whole group (SIGINT), at once or as soon as it starts, so that git

@@ -2,6 +2,7 @@
 #include "process/collecting_run.h"
 #include "process/streaming_run.h"
 
+#include <atomic>
 #include <memory>
 
 using namespace bt;
@@ -49,10 +50,13 @@ uint8_t* owned_bytes(const std::string& bytes, size_t& len, size_t& cap)
     return out;
 }
 
-std::shared_ptr<KillSwitch>& kill_switch(BtProcessCancellationToken* token)
-{
-    return *static_cast<std::shared_ptr<KillSwitch>*>(token->inner);
-}
+// What a token's `inner` points to.
+struct TokenCell {
+    std::shared_ptr<KillSwitch> killSwitch = std::make_shared<KillSwitch>();
+    std::atomic<bool> outputCutOff = false;
+};
+
+TokenCell& cell(const BtProcessCancellationToken* token) { return *static_cast<TokenCell*>(token->inner); }
 
 } // namespace
 
@@ -91,33 +95,41 @@ extern "C" BtResult bt_spawn_process(const char* path, const char* current_dir, 
         if (!command)
             return ffi::fail(command.error());
         auto sink = std::make_shared<process::OutputSink>(callback, context);
-        auto code = process::run_streaming(*command, std::move(sink), kill_switch(token));
-        if (!code)
-            return ffi::fail(code.error());
-        *exit_code = *code;
+        auto ended = process::run_streaming(*command, std::move(sink), cell(token).killSwitch);
+        if (!ended)
+            return ffi::fail(ended.error());
+        cell(token).outputCutOff = ended->outputCutOff;
+        *exit_code = ended->exitCode;
         return ffi::ok();
     });
 }
 
 extern "C" BtProcessCancellationToken bt_process_cancellation_token_new(void)
 {
-    return BtProcessCancellationToken{new std::shared_ptr<KillSwitch>(std::make_shared<KillSwitch>())};
+    return BtProcessCancellationToken{new TokenCell};
 }
 
 extern "C" BtResult bt_process_cancellation_token_kill(BtProcessCancellationToken* token)
 {
     return bt::ffi::guarded([&]() -> BtResult {
-        return ffi::status(kill_switch(token)->kill());
+        return ffi::status(cell(token).killSwitch->kill());
     });
 }
 
 extern "C" BtResult bt_process_cancellation_token_interrupt(BtProcessCancellationToken* token)
 {
-    return ffi::status(kill_switch(token)->interrupt());
+    return bt::ffi::guarded([&]() -> BtResult {
+        return ffi::status(cell(token).killSwitch->interrupt());
+    });
+}
+
+extern "C" bool bt_process_cancellation_token_output_cut_off(const BtProcessCancellationToken* token)
+{
+    return cell(token).outputCutOff;
 }
 
 extern "C" void bt_process_cancellation_token_free(BtProcessCancellationToken* token)
 {
-    delete static_cast<std::shared_ptr<KillSwitch>*>(token->inner);
+    delete &cell(token);
     token->inner = nullptr;
 }

@@ -2,6 +2,7 @@
 #include "process/child_process.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace bt::process {
@@ -16,8 +17,8 @@ void OutputSink::deliver(uint8_t stream, const uint8_t* data, size_t len)
     callback_(context_, stream, data, len);
 }
 
-OutputReader::OutputReader(int fd, uint8_t stream, Framing framing, std::shared_ptr<OutputSink> sink)
-    : fd_(fd), stream_(stream), framing_(framing), sink_(std::move(sink)), buffer_(readSize)
+OutputReader::OutputReader(int fd, int stopFd, uint8_t stream, Framing framing, std::shared_ptr<OutputSink> sink)
+    : fd_(fd), stopFd_(stopFd), stream_(stream), framing_(framing), sink_(std::move(sink)), buffer_(readSize)
 {
 }
 
@@ -54,11 +55,20 @@ Result<bool> OutputReader::gather_line()
 {
     for (;;) {
         if (pos_ == fill_) {
-            ssize_t n;
-            while ((n = ::read(fd_, buffer_.data(), buffer_.size())) < 0 && errno == EINTR) {
-            }
-            if (n < 0)
+            pollfd fds[2] = {{stopFd_, POLLIN, 0}, {fd_, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
                 return Error(system_error(errno));
+            }
+            ssize_t n = 0;
+            // The stop wins over more output: a process that keeps writing must not keep us.
+            if (!fds[0].revents) {
+                while ((n = ::read(fd_, buffer_.data(), buffer_.size())) < 0 && errno == EINTR) {
+                }
+                if (n < 0)
+                    return Error(system_error(errno));
+            }
             pos_ = 0;
             fill_ = size_t(n);
             if (n == 0)

@@ -23,11 +23,12 @@ private:
 
 // Reads one pipe to its end and hands each line, with its terminator, to the sink. Standard
 // output ends lines at LF; standard error also at CR, keeping a CR LF pair together when both
-// are in the buffer.
+// are in the buffer. Once `stopFd` is readable the reader ends as at the end of its pipe, which
+// another process may hold open for as long as it lives.
 class OutputReader {
 public:
     enum class Framing { Lf, CrLf };
-    OutputReader(int fd, uint8_t stream, Framing framing, std::shared_ptr<OutputSink> sink);
+    OutputReader(int fd, int stopFd, uint8_t stream, Framing framing, std::shared_ptr<OutputSink> sink);
     OutputReader(const OutputReader&) = delete;
     ~OutputReader();
 
@@ -39,6 +40,7 @@ private:
     size_t terminator_end(size_t from) const; // past the terminator, or 0 when none
 
     int fd_;
+    int stopFd_;
     uint8_t stream_;
     Framing framing_;
     std::shared_ptr<OutputSink> sink_;

@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -12,6 +15,9 @@ namespace {
 
 // How long an interrupted child may take to clean up and end before its group is killed.
 constexpr std::chrono::seconds interruptGrace{5};
+// How long the readers may go on after the child's exit: a process it left behind (an ssh
+// master connection, a daemon a hook started) may hold the pipes open for as long as it lives.
+constexpr std::chrono::seconds readerLimit{10};
 
 // Kills the group of an interrupted child that outlives the grace, whatever the run is waiting
 // for meanwhile (its input, its exit or its output). Detaches the group when it goes.
@@ -37,26 +43,98 @@ private:
     std::thread thread_;
 };
 
-class ReaderThread {
+// The write end closed tells the readers to stop.
+class StopPipe {
 public:
-    ReaderThread(int fd, uint8_t stream, OutputReader::Framing framing, std::shared_ptr<OutputSink> sink)
-        : thread_([this, reader = std::make_shared<OutputReader>(fd, stream, framing, std::move(sink))] {
-              result_ = reader->run();
-          })
+    StopPipe() = default;
+    StopPipe(const StopPipe&) = delete;
+    ~StopPipe()
     {
+        stop();
+        if (read_ >= 0)
+            ::close(read_);
     }
-    ReaderThread(const ReaderThread&) = delete;
-    ~ReaderThread() { (void)join(); }
-    Status join()
+    bool open()
     {
-        if (thread_.joinable())
-            thread_.join();
-        return result_;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read_ = fds[0];
+        write_ = fds[1];
+        return true;
+    }
+    int read() const { return read_; }
+    void stop()
+    {
+        if (write_ >= 0)
+            ::close(write_);
+        write_ = -1;
     }
 
 private:
-    Status result_ = success();
-    std::thread thread_;
+    int read_ = -1;
+    int write_ = -1;
+};
+
+// Both readers of a run, which can be waited for with a limit and then stopped.
+class Readers {
+public:
+    Readers(ChildProcess& child, std::shared_ptr<OutputSink> sink, StopPipe& stop)
+        : stop_(stop),
+          out_([this, reader = std::make_shared<OutputReader>(child.take_stdout(), stop.read(), 0,
+                                                              OutputReader::Framing::Lf, sink)] {
+              finished(outResult_, reader->run());
+          }),
+          err_([this, reader = std::make_shared<OutputReader>(child.take_stderr(), stop.read(), 1,
+                                                              OutputReader::Framing::CrLf, sink)] {
+              finished(errResult_, reader->run());
+          })
+    {
+    }
+    Readers(const Readers&) = delete;
+    ~Readers()
+    {
+        stop_.stop();
+        (void)join();
+    }
+
+    // False when `limit` passed first; the readers then stop, handing on what they hold.
+    bool finish_within(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(mutex_);
+        if (ended_.wait_for(lock, limit, [this] { return running_ == 0; }))
+            return true;
+        lock.unlock();
+        stop_.stop();
+        return false;
+    }
+
+    // The first failure of the two.
+    Status join()
+    {
+        for (std::thread* thread : {&out_, &err_})
+            if (thread->joinable())
+                thread->join();
+        return outResult_.ok() ? errResult_ : outResult_;
+    }
+
+private:
+    void finished(Status& slot, Status result)
+    {
+        std::lock_guard lock(mutex_);
+        slot = std::move(result);
+        --running_;
+        ended_.notify_all();
+    }
+
+    StopPipe& stop_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    int running_ = 2;
+    Status outResult_ = success();
+    Status errResult_ = success();
+    std::thread out_;
+    std::thread err_;
 };
 
 Status write_all(int fd, std::string_view bytes)
@@ -75,10 +153,13 @@ Status write_all(int fd, std::string_view bytes)
 
 } // namespace
 
-Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> sink,
-                         const std::shared_ptr<KillSwitch>& killSwitch)
+Result<StreamingExit> run_streaming(const Command& command, std::shared_ptr<OutputSink> sink,
+                                   const std::shared_ptr<KillSwitch>& killSwitch)
 {
     const std::string context = "run process '" + command.text() + "'";
+    StopPipe stop;
+    if (!stop.open())
+        return Error(system_error(errno)).context(context);
     auto started = ChildProcess::start(command);
     if (!started)
         return std::move(started).error().context(context);
@@ -88,22 +169,22 @@ Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> si
     // Declared in this order so that, on every path, both readers are joined and the group is
     // detached before the child is reaped.
     Escalation escalation(killSwitch, child.pid());
-    ReaderThread out(child.take_stdout(), 0, OutputReader::Framing::Lf, sink);
-    ReaderThread err(child.take_stderr(), 1, OutputReader::Framing::CrLf, sink);
+    Readers readers(child, std::move(sink), stop);
 
     Status written = success();
     if (const int in = child.take_stdin(); in >= 0) {
         written = write_all(in, *command.input);
         ::close(in);
     }
-    Status outRead = out.join();
-    Status errRead = err.join();
     Status exited = child.wait_for_exit();
+    StreamingExit result;
+    result.outputCutOff = !readers.finish_within(readerLimit);
+    Status read = readers.join();
     escalation.end();
     bool signaled = false;
     auto code = child.reap(&signaled);
 
-    for (Status* step : {&written, &outRead, &errRead, &exited})
+    for (Status* step : {&written, &read, &exited})
         if (!step->ok())
             return std::move(*step).error().context(context);
     if (!code)
@@ -111,7 +192,8 @@ Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> si
     // Ended by the signal a cancel sent; any other signal is a failure the caller must see.
     if (signaled && killSwitch->sent(*code - 128))
         return Error::canceled();
-    return *code;
+    result.exitCode = *code;
+    return result;
 }
 
 } // namespace bt::process

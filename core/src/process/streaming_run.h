@@ -9,10 +9,17 @@
 
 namespace bt::process {
 
+struct StreamingExit {
+    int exitCode = 0; // 128 + the signal number when a signal ended the child
+    // The readers were stopped 10 seconds after the child's exit, because other processes still
+    // held its output pipes open.
+    bool outputCutOff = false;
+};
+
 // Runs the child, handing its output lines to `sink` from two reader threads while it runs.
-// Returns the exit status (128 + the signal number when a signal ended it), or a canceled
-// failure when the signal `killSwitch` sent ended it. Every callback has returned when this returns.
-Result<int> run_streaming(const Command& command, std::shared_ptr<OutputSink> sink,
+// A canceled failure when the signal `killSwitch` sent ended the child. Every callback has
+// returned when this returns.
+Result<StreamingExit> run_streaming(const Command& command, std::shared_ptr<OutputSink> sink,
                          const std::shared_ptr<KillSwitch>& killSwitch);
 
 } // namespace bt::process

@@ -250,3 +250,25 @@ TEST(ProcessRunner, InterruptEndsTheRun)
         EXPECT_EQ(s.exitCode, c.exitCode) << c.script;
     }
 }
+
+TEST(ProcessRunner, StopsReadingWhenALeftBehindProcessHoldsTheOutput)
+{
+    auto token = bt_process_cancellation_token_new();
+    // The background sleep keeps both pipes open long after the shell has exited.
+    const auto s = spawn({"-c", "sleep 60 & echo $!; echo done >&2"}, &token);
+    const bool cutOff = bt_process_cancellation_token_output_cut_off(&token);
+    EXPECT_EQ(spawn({"-c", "echo quick"}, &token).result.rawValue, BT_OK);
+    EXPECT_FALSE(bt_process_cancellation_token_output_cut_off(&token));
+    bt_process_cancellation_token_free(&token);
+
+    EXPECT_EQ(s.result.rawValue, BT_OK);
+    EXPECT_EQ(s.exitCode, 0);
+    EXPECT_TRUE(cutOff);
+    ASSERT_EQ(s.chunks.size(), 2u);
+    const auto pidChunk = s.chunks[0].stream == 0 ? s.chunks[0] : s.chunks[1];
+    const auto doneChunk = s.chunks[0].stream == 0 ? s.chunks[1] : s.chunks[0];
+    EXPECT_EQ(doneChunk, (Chunk{1, "done\n"}));
+    const pid_t left = std::stoi(pidChunk.bytes);
+    EXPECT_TRUE(running(left)); // not ours to end
+    ::kill(left, SIGKILL);
+}

@@ -3,6 +3,7 @@
 #include "Models/GitFailure.h"
 #include "Models/GitRequest.h"
 #include "Models/GitRunSettings.h"
+#include "support/LogCapture.h"
 #include "support/TestRepo.h"
 #include "support/WaitFor.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -320,6 +322,19 @@ TEST_F(GitRuns, CancelLetsGitRemoveItsIndexLock)
     EXPECT_EQ(monitor->state(), JobMonitorState::canceled);
     EXPECT_FALSE(fs::exists(lock));
     EXPECT_EQ(repo.tryGit({"add", "a.txt"}).exitCode, 0);
+}
+
+TEST(GitRunOutput, LeftBehindProcessCannotHoldTheRun)
+{
+    krel::test::LogCapture log;
+    QStringList lines;
+    const auto result = program("sleep 60 & echo $!; echo done").run(
+        {.monitor = std::make_shared<JobMonitor>(), .out = StreamOutput::lines([&](const QString& line) { lines << line; })});
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].trimmed(), "done");
+    EXPECT_TRUE(log.messages().contains("stdout pipe semaphore group timeout")) << log.messages().join('\n').toStdString();
+    ::kill(lines[0].trimmed().toInt(), SIGKILL);
 }
 
 TEST(GitRunCancel, SignalKilledChildIsAFailure)
