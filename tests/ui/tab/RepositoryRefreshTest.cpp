@@ -199,7 +199,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    KrelWindowController* tab = controller->windowController();
+    KrelWindowController* tab = tabOf(controller);
     MainWindow* window = tab->mainWindow();
     const QString path = controller->gitModule()->path();
     ASSERT_TRUE(QDir(path).removeRecursively());
