@@ -1,5 +1,7 @@
 #include "process/child_process.h"
 
+#include "process/pipe.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,29 +23,6 @@ void ignore_sigpipe()
     static std::once_flag once;
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
-
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    Pipe() = default;
-    Pipe(const Pipe&) = delete;
-    ~Pipe()
-    {
-        if (read >= 0)
-            ::close(read);
-        if (write >= 0)
-            ::close(write);
-    }
-    bool open()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return false;
-        read = fds[0];
-        write = fds[1];
-        return true;
-    }
-};
 
 std::vector<std::string> child_environment(const Command& command)
 {

@@ -1,4 +1,6 @@
 #include "process/streaming_run.h"
+
+#include "process/pipe.h"
 #include "process/child_process.h"
 
 #include <cerrno>
@@ -43,49 +45,16 @@ private:
     std::thread thread_;
 };
 
-// The write end closed tells the readers to stop.
-class StopPipe {
-public:
-    StopPipe() = default;
-    StopPipe(const StopPipe&) = delete;
-    ~StopPipe()
-    {
-        stop();
-        if (read_ >= 0)
-            ::close(read_);
-    }
-    bool open()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return false;
-        read_ = fds[0];
-        write_ = fds[1];
-        return true;
-    }
-    int read() const { return read_; }
-    void stop()
-    {
-        if (write_ >= 0)
-            ::close(write_);
-        write_ = -1;
-    }
-
-private:
-    int read_ = -1;
-    int write_ = -1;
-};
-
 // Both readers of a run, which can be waited for with a limit and then stopped.
 class Readers {
 public:
-    Readers(ChildProcess& child, std::shared_ptr<OutputSink> sink, StopPipe& stop)
+    Readers(ChildProcess& child, std::shared_ptr<OutputSink> sink, Pipe& stop)
         : stop_(stop),
-          out_([this, reader = std::make_shared<OutputReader>(child.take_stdout(), stop.read(), 0,
+          out_([this, reader = std::make_shared<OutputReader>(child.take_stdout(), stop.read, 0,
                                                               OutputReader::Framing::Lf, sink)] {
               finished(outResult_, reader->run());
           }),
-          err_([this, reader = std::make_shared<OutputReader>(child.take_stderr(), stop.read(), 1,
+          err_([this, reader = std::make_shared<OutputReader>(child.take_stderr(), stop.read, 1,
                                                               OutputReader::Framing::CrLf, sink)] {
               finished(errResult_, reader->run());
           })
@@ -94,7 +63,7 @@ public:
     Readers(const Readers&) = delete;
     ~Readers()
     {
-        stop_.stop();
+        stop_.close_write();
         (void)join();
     }
 
@@ -105,7 +74,7 @@ public:
         if (ended_.wait_for(lock, limit, [this] { return running_ == 0; }))
             return true;
         lock.unlock();
-        stop_.stop();
+        stop_.close_write();
         return false;
     }
 
@@ -127,7 +96,8 @@ private:
         ended_.notify_all();
     }
 
-    StopPipe& stop_;
+    // Its write end closed tells the readers to stop.
+    Pipe& stop_;
     std::mutex mutex_;
     std::condition_variable ended_;
     int running_ = 2;
@@ -157,7 +127,7 @@ Result<StreamingExit> run_streaming(const Command& command, std::shared_ptr<Outp
                                    const std::shared_ptr<KillSwitch>& killSwitch)
 {
     const std::string context = "run process '" + command.text() + "'";
-    StopPipe stop;
+    Pipe stop;
     if (!stop.open())
         return Error(system_error(errno)).context(context);
     auto started = ChildProcess::start(command);
