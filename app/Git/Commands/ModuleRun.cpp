@@ -9,3 +9,9 @@ krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments,
     request.command = std::move(arguments);
     return request.run(options);
 }
+
+bool isUnknownRevision(const krel::ResultError& error)
+{
+    return error.kind == krel::ResultError::Kind::gitUnknownError &&
+           error.stderrText.contains(QLatin1String("unknown revision or path not in the working tree."));
+}

@@ -1,5 +1,6 @@
 #include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
 
+#include "Git/Commands/ModuleRun.h"
 #include "Git/NumericCompare.h"
 #include "Git/Sha.h"
 #include "Models/GitRequest.h"
@@ -31,8 +32,7 @@ GitResult<std::vector<ChangedFile>> GetWorkingDirectoryChangedFilesGitCommand::e
     const GitModule& gitModule, const std::vector<Submodule>& submodules)
 {
     auto result = diffIndex(gitModule, QStringLiteral("HEAD^"), submodules);
-    if (!result.ok() && result.error().kind == krel::ResultError::Kind::gitUnknownError &&
-        result.error().stderrText.contains(QLatin1String("unknown revision or path not in the working tree.")))
+    if (!result.ok() && isUnknownRevision(result.error()))
         return diffIndex(gitModule, Sha::emptyTree().hexString(), submodules);
     return result;
 }

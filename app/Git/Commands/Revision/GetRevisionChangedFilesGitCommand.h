@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/GitModule.h"
+#include "Git/RevisionDiffTarget.h"
+#include "Git/Submodule.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Files that a revision changes (against its first parent), a range of revisions, or the work
+// tree against a revision.
+class GetRevisionChangedFilesGitCommand {
+public:
+    static krel::GitResult<std::vector<ChangedFile>> execute(const GitModule& gitModule,
+                                                             const RevisionDiffTarget& target,
+                                                             const std::vector<Submodule>& submodules);
+    static krel::GitResult<std::vector<ChangedFile>> executeInternal(const GitModule& gitModule, const QString& src,
+                                                                     const QString& dst,
+                                                                     const std::vector<Submodule>& submodules);
+    // Reader of "diff --name-status -z" output. Never fails: unmerged and unknown records are
+    // logged and skipped.
+    static krel::GitResult<std::vector<ChangedFile>> parseChangedFiles(const QString& output,
+                                                                       const std::vector<Submodule>& submodules);
+    // The same, for output already split at NUL.
+    static std::vector<ChangedFile> parseRecords(const QStringList& records, const std::vector<Submodule>& submodules);
+};
