@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <vector>
+
+// The entries of a tree, or of a commit's root tree, in stored order.
+class BtTreeItemList {
+public:
+    struct Entry {
+        quint16 mode = 0;
+        QString name;
+        Sha sha;
+    };
+    static krel::GitResult<std::vector<Entry>> read(const QString& gitDir, const Sha& treeOrCommit);
+};

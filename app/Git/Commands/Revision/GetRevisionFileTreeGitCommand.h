@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Extensions/Bt/BtTreeItemList.h"
+#include "Git/FileTreeItem.h"
+#include "Git/GitModule.h"
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <vector>
+
+// One folder of a revision's file tree, read from the object database: folders first, then
+// files, then submodules, each group by name regardless of case.
+class GetRevisionFileTreeGitCommand {
+public:
+    // `sha` names a commit (its root folder) or a tree; `parentFolder` is that folder's path,
+    // empty for the root.
+    static krel::GitResult<std::vector<FileTreeItem>> execute(const GitModule& gitModule, const Sha& sha,
+                                                              const QString& parentFolder);
+    static FileTreeItem toFileTreeItem(const BtTreeItemList::Entry& entry, const QString& parentFolder);
+};

@@ -1,0 +1,68 @@
+#include "Git/Commands/Revision/GetBlobGitCommand.h"
+#include "HistoryFixture.h"
+#include "QueryHelpers.h"
+#include "support/ShaText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace krel::test;
+using Blob = GetBlobGitCommand;
+
+TEST(Blob, EveryFileOfARevisionAgreesWithCatFile)
+{
+    HistoryFixture fixture;
+    const auto module = moduleOf(fixture.repo);
+    const std::string output = fixture.repo.git({"ls-tree", "-r", "-z", "HEAD~1"});
+    size_t start = 0;
+    int files = 0;
+    for (size_t end; (end = output.find('\0', start)) != std::string::npos; start = end + 1) {
+        const std::string record = output.substr(start, end - start);
+        if (record.find(" blob ") == std::string::npos)
+            continue;
+        const std::string path = record.substr(record.find('\t') + 1);
+        const std::string id = record.substr(record.find('\t') - 40, 40);
+        const std::string expected = fixture.repo.git({"cat-file", "blob", id});
+        const auto byPath = Blob::execute(*module, Blob::Revision{"HEAD~1", qs(path)});
+        ASSERT_TRUE(byPath.ok()) << path;
+        EXPECT_EQ(byPath.value()->toStdString(), expected) << path;
+        const auto byId = Blob::execute(*module, Blob::Object{sha(id)});
+        ASSERT_TRUE(byId.ok());
+        EXPECT_EQ(byId.value()->toStdString(), expected);
+        ++files;
+    }
+    EXPECT_GT(files, 5);
+}
+
+TEST(Blob, MissingFilesAndErrors)
+{
+    TestRepo repo;
+    repo.commit("one", {{"f.txt", "f\n"}});
+    const auto module = moduleOf(repo);
+    // The zero id starts no git: it even works without a repository.
+    const GitModule nowhere("/nonexistent", "/nonexistent/.git");
+    const auto zero = Blob::execute(nowhere, Blob::Object{Sha()});
+    ASSERT_TRUE(zero.ok());
+    EXPECT_FALSE(zero.value());
+
+    const auto absent = Blob::execute(*module, Blob::WorkingDirectory{"absent.txt"});
+    ASSERT_TRUE(absent.ok());
+    EXPECT_FALSE(absent.value());
+    repo.write("empty.txt", "");
+    const auto empty = Blob::execute(*module, Blob::WorkingDirectory{"empty.txt"});
+    ASSERT_TRUE(empty.ok() && empty.value());
+    EXPECT_TRUE(empty.value()->isEmpty());
+    repo.write("bytes.bin", std::string("a\0\xff\r\n", 5));
+    EXPECT_EQ(*Blob::execute(*module, Blob::WorkingDirectory{"bytes.bin"}).value(), QByteArray("a\0\xff\r\n", 5));
+
+    std::filesystem::create_directory(repo.file("folder"));
+    const auto folder = Blob::execute(*module, Blob::WorkingDirectory{"folder"});
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().kind, krel::ResultError::Kind::generic);
+
+    const auto missingPath = Blob::execute(*module, Blob::Revision{"HEAD", "nothing.txt"});
+    ASSERT_FALSE(missingPath.ok());
+    EXPECT_EQ(missingPath.error().kind, krel::ResultError::Kind::gitUnknownError);
+    EXPECT_NE(missingPath.error().stderrText.indexOf("nothing.txt"), -1);
+}
