@@ -5,8 +5,8 @@
 
 #include <memory>
 
-// The core's cancellation token of one walk, installed as the monitor's cancel action while the
-// walk runs and removed however it ends.
+// The core's cancellation token of one walk or search, installed as the monitor's cancel action
+// while the call runs and removed however it ends.
 class BtWalkCancellation {
 public:
     explicit BtWalkCancellation(std::shared_ptr<krel::JobMonitor> monitor);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The core's parallel search of commit texts; the monitor's cancel stops it.
+class BtCommitSearch {
+public:
+    // The ids of `candidates` that match `query`, or that are among `knownMatches`, in the
+    // core's order.
+    static krel::GitResult<std::vector<Sha>> search(const QString& gitDir, const QString& query,
+                                                    const std::vector<Sha>& candidates,
+                                                    const std::vector<Sha>& knownMatches,
+                                                    std::shared_ptr<krel::JobMonitor> monitor);
+};

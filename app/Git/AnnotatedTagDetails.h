@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/UserIdentity.h"
+
+#include <QDateTime>
+#include <QString>
+
+// What an annotated tag object says.
+struct AnnotatedTagDetails {
+    QString name;
+    UserIdentity tagger;
+    QDateTime taggerDate;
+    QString message;
+
+    friend bool operator==(const AnnotatedTagDetails&, const AnnotatedTagDetails&) = default;
+};

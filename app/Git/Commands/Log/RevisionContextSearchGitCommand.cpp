@@ -1,0 +1,16 @@
+#include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
+
+#include "Extensions/Bt/BtCommitSearch.h"
+#include "platform/Stopwatch.h"
+
+krel::GitResult<std::vector<Sha>> RevisionContextSearchGitCommand::search(const GitModule& gitModule,
+                                                                         const QString& query,
+                                                                         const std::vector<Sha>& shas,
+                                                                         const std::vector<Sha>& knownMatches,
+                                                                         std::shared_ptr<krel::JobMonitor> monitor)
+{
+    const krel::Stopwatch stopwatch("bt_search_commits '" + query + "'");
+    auto matches = BtCommitSearch::search(gitModule.mainGitDirectory(), query, shas, knownMatches, std::move(monitor));
+    stopwatch.traceElapsedTime();
+    return matches;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Sha.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The revision list's search bar: which of the listed commits match the typed text. Cancelling
+// the monitor's job stops the search.
+class RevisionContextSearchGitCommand {
+public:
+    virtual ~RevisionContextSearchGitCommand() = default;
+    // `knownMatches`: commits that match already, such as those that references named like the
+    // query point to.
+    virtual krel::GitResult<std::vector<Sha>> search(const GitModule& gitModule, const QString& query,
+                                                     const std::vector<Sha>& shas,
+                                                     const std::vector<Sha>& knownMatches,
+                                                     std::shared_ptr<krel::JobMonitor> monitor);
+};

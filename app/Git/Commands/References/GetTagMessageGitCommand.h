@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/AnnotatedTagDetails.h"
+#include "Git/GitModule.h"
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+// What the tag details window shows of a tag.
+class GetTagMessageGitCommand {
+public:
+    // An annotated tag object, read from the object database.
+    static krel::GitResult<AnnotatedTagDetails> execute(const GitModule& gitModule, const Sha& tag);
+    // git's text of a tag reference: tagger, e-mail and date on the first line, an empty line,
+    // then the contents. Empty when git cannot tell.
+    static QString getMessage(const GitModule& gitModule, const QString& tagReference);
+};
