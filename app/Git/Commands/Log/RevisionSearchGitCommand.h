@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/RevisionSearchQuery.h"
+#include "Git/RevisionWithFiles.h"
+#include "Git/Submodule.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The search tab's search: commits whose message, author, changed text or changed paths match,
+// at most 1000, each reported as soon as git has printed it. Cancelling the monitor stops git.
+class RevisionSearchGitCommand {
+public:
+    // Called on the thread that reads git's output.
+    using MatchCallback = std::function<void(RevisionWithFiles)>;
+
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const std::vector<Submodule>& submodules,
+                                                   const RevisionSearchQuery& query, const MatchCallback& matchCallback,
+                                                   std::shared_ptr<krel::JobMonitor> monitor);
+    static QStringList arguments(const RevisionSearchQuery& query);
+};
