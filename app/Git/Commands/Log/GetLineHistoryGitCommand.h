@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/RevisionWithFiles.h"
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The commits that changed a range of lines of a file ("log -L"), newest first, each with the
+// diff git printed for it (at the same position of the second list).
+class GetLineHistoryGitCommand {
+public:
+    using History = std::pair<std::vector<RevisionWithFiles>, QStringList>;
+
+    // `firstLine` and `lastLine` count from 1; `sha`: the commit to start from, HEAD when none.
+    static krel::GitResult<History> execute(const GitModule& gitModule, const QString& path, int firstLine,
+                                            int lastLine, const std::optional<Sha>& sha = std::nullopt);
+    static krel::GitResult<History> parse(const QString& output);
+};
