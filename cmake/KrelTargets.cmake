@@ -11,6 +11,18 @@ function(krel_glob var)
   set(${var} ${files} PARENT_SCOPE)
 endfunction()
 
+# krel_unity(<target> [SKIP <folder>...]): compile the target's files in batches of eight. Most of a
+# file's time goes to the same Qt, gtest and standard headers, so a batch costs little more than one
+# file. Folders whose files reuse one set of file-local names stay out of the batches.
+function(krel_unity target)
+  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(dir ${ARG_SKIP})
+    krel_glob(skipped ${dir})
+    set_source_files_properties(${skipped} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 # krel_test(<name> <dir> LIBS <libs...>): one GoogleTest program for the tests below <dir>.
 function(krel_test name dir)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
@@ -24,8 +36,7 @@ function(krel_test name dir)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} krel_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
-  # Test files compiled in batches: most of their time goes to the same gtest and Qt templates.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  krel_unity(${name})
   # A batch includes the test files, so GCC takes their anonymous fixtures for header types.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   set(c_sources ${sources})

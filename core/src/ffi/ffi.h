@@ -27,6 +27,9 @@ BtResult fail_noexcept(const char* text) noexcept;
 
 inline BtResult ok() { return BtResult{BT_OK}; }
 
+// Texts cannot carry a NUL through a C string: they end at the first one.
+inline std::string_view until_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 // Runs an entry's body so that no exception crosses the C boundary (where it would end the
 // process): anything thrown becomes the entry's failure.
 template <class F>

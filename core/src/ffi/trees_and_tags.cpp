@@ -4,6 +4,8 @@
 #include "object_db/tag_reader.h"
 #include "object_db/tree_listing.h"
 
+using bt::ffi::until_nul;
+
 namespace {
 
 bt::Result<bt::ObjectDb> open_db(const char* gitDirPath)
@@ -11,9 +13,6 @@ bt::Result<bt::ObjectDb> open_db(const char* gitDirPath)
     BT_TRY_ASSIGN(std::string_view gitDir, bt::ffi::str_arg(gitDirPath, "git_dir_path ptr"));
     return bt::ObjectDb::open(std::string(gitDir), false).context("open object db at '" + std::string(gitDir) + "'");
 }
-
-// Names and messages cannot carry a NUL through a C string: they end at the first one.
-std::string_view until_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/byte_range.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,13 +18,6 @@ enum class SyntaxTokenKind : uint8_t {
     Variable = 6,
     Value = 7,
     Number = 8,
-};
-
-// Byte offsets, end excluded.
-struct ByteRange {
-    size_t start = 0;
-    size_t end = 0;
-    bool operator==(const ByteRange&) const = default;
 };
 
 struct SyntaxToken {

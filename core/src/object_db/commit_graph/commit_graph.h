@@ -2,6 +2,7 @@
 
 #include "object_db/mapped_file.h"
 #include "object_db/object/oid_list.h"
+#include "utils/byte_range.h"
 #include "utils/oid.h"
 #include "utils/result.h"
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace bt {
-
-struct ByteRange {
-    size_t start = 0;
-    size_t end = 0;
-    size_t size() const { return end - start; }
-};
 
 // One mapped commit-graph file, its chunk table checked.
 struct CommitGraphFile {
