@@ -29,7 +29,12 @@ std::optional<QString> SaveBlobGitCommand::execute(const GitModule& gitModule, c
     const auto bytes = blobBytes(gitModule, sha.hexString(), filepath);
     if (!bytes.ok())
         return std::nullopt;
-    const QDir directory(destination.value_or(krel::PrivateTempDir::path()));
+    const QString folder = destination.value_or(krel::PrivateTempDir::path());
+    if (folder.isEmpty()) {
+        logError(QStringLiteral("Cannot save a file version: no temporary folder"));
+        return std::nullopt;
+    }
+    const QDir directory(folder);
     const QString fileName = QFileInfo(filepath).fileName();
     // Creating the file exclusively never replaces one, even one that appears meanwhile.
     QFile file;

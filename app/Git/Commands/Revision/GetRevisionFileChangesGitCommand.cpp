@@ -132,12 +132,7 @@ QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, 
                           dst};
     if (changedFile.oldPath())
         arguments << QStringLiteral("--find-renames");
-    if (showEntireFile)
-        arguments << QStringLiteral("--inter-hunk-context=100000") << QStringLiteral("--unified=100000");
-    else
-        arguments << QStringLiteral("--unified=%1").arg(contextSize);
-    if (ignoreWhitespaces)
-        arguments << QStringLiteral("--ignore-all-space");
+    arguments += GetWorkingDirectoryFileChangesGitCommand::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
     arguments << QStringLiteral("--") << changedFile.path();
     if (changedFile.oldPath())
         arguments << *changedFile.oldPath();
