@@ -10,7 +10,8 @@
 class FullRevisionDetails {
 public:
     FullRevisionDetails(RevisionDetailsPtr revisionDetails, std::vector<ChangedFile> changedFiles)
-        : revisionDetails_(std::move(revisionDetails)), changedFiles_(std::move(changedFiles))
+        : revisionDetails_(std::move(revisionDetails))
+        , changedFiles_(std::move(changedFiles))
     {
     }
     virtual ~FullRevisionDetails() = default;

@@ -10,10 +10,12 @@
 // and the parents in git's order (none for a root commit).
 class RevisionDetails : public Revision {
 public:
-    RevisionDetails(Sha sha, RevisionHeader header, UserIdentity committer, QDateTime committerDate,
-                    std::vector<Sha> parents)
-        : Revision(sha, std::move(header)), committer_(std::move(committer)),
-          committerDate_(std::move(committerDate)), parents_(std::move(parents))
+    RevisionDetails(
+        Sha sha, RevisionHeader header, UserIdentity committer, QDateTime committerDate, std::vector<Sha> parents)
+        : Revision(sha, std::move(header))
+        , committer_(std::move(committer))
+        , committerDate_(std::move(committerDate))
+        , parents_(std::move(parents))
     {
     }
 

@@ -50,10 +50,10 @@ QByteArray history()
             content += line;
         const QByteArray author = "Author " + QByteArray::number(c % 17);
         const QByteArray message = "commit " + QByteArray::number(c) + '\n';
-        stream += "commit refs/heads/main\ncommitter " + author + " <a" + QByteArray::number(c % 17) +
-                  "@example.com> " + QByteArray::number(1600000000 + c * 60) + " +0000\ndata " +
-                  QByteArray::number(message.size()) + '\n' + message + "M 100644 inline " + blamedFile.toUtf8() +
-                  "\ndata " + QByteArray::number(content.size()) + '\n' + content + '\n';
+        stream += "commit refs/heads/main\ncommitter " + author + " <a" + QByteArray::number(c % 17) + "@example.com> "
+            + QByteArray::number(1600000000 + c * 60) + " +0000\ndata " + QByteArray::number(message.size()) + '\n'
+            + message + "M 100644 inline " + blamedFile.toUtf8() + "\ndata " + QByteArray::number(content.size()) + '\n'
+            + content + '\n';
     }
     return stream;
 }
@@ -62,9 +62,9 @@ QString repository()
 {
     static QTemporaryDir dir;
     static const bool made = [] {
-        git(dir.path(), {"init", "-q", "-b", "main"});
-        git(dir.path(), {"fast-import", "--quiet"}, history());
-        git(dir.path(), {"checkout", "-q", "main"});
+        git(dir.path(), { "init", "-q", "-b", "main" });
+        git(dir.path(), { "fast-import", "--quiet" }, history());
+        git(dir.path(), { "checkout", "-q", "main" });
         return true;
     }();
     (void)made;
@@ -75,7 +75,7 @@ void BM_BlameGit(benchmark::State& state)
 {
     const QString dir = repository();
     for (auto _ : state) {
-        const QString output = git(dir, {"blame", "--porcelain", "--", blamedFile});
+        const QString output = git(dir, { "blame", "--porcelain", "--", blamedFile });
         benchmark::DoNotOptimize(output.size());
     }
 }

@@ -5,7 +5,11 @@
 // Content shown only by its size in bytes.
 class BinaryContent : public Content {
 public:
-    BinaryContent(QString path, bool isTracked, qint64 size) : Content(std::move(path), isTracked), size_(size) {}
+    BinaryContent(QString path, bool isTracked, qint64 size)
+        : Content(std::move(path), isTracked)
+        , size_(size)
+    {
+    }
 
     qint64 size() const { return size_; }
 

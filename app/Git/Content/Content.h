@@ -7,7 +7,11 @@
 // One file version as the content pane shows it; panes tell the kinds apart by class.
 class Content {
 public:
-    Content(QString path, bool isTracked) : path_(std::move(path)), isTracked_(isTracked) {}
+    Content(QString path, bool isTracked)
+        : path_(std::move(path))
+        , isTracked_(isTracked)
+    {
+    }
     virtual ~Content() = default;
 
     const QString& path() const { return path_; }

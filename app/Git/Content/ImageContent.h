@@ -7,7 +7,8 @@
 class ImageContent : public Content {
 public:
     ImageContent(QString path, bool isTracked, QByteArray data)
-        : Content(std::move(path), isTracked), data_(std::move(data))
+        : Content(std::move(path), isTracked)
+        , data_(std::move(data))
     {
     }
 

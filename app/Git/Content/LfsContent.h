@@ -7,8 +7,9 @@
 class LfsContent : public BinaryContent {
 public:
     LfsContent(QString path, bool isTracked, LfsPointer lfsPointer, bool isImage)
-        : BinaryContent(std::move(path), isTracked, lfsPointer.size), lfsPointer_(std::move(lfsPointer)),
-          isImage_(isImage)
+        : BinaryContent(std::move(path), isTracked, lfsPointer.size)
+        , lfsPointer_(std::move(lfsPointer))
+        , isImage_(isImage)
     {
     }
 

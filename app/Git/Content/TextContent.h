@@ -5,7 +5,8 @@
 class TextContent : public Content {
 public:
     TextContent(QString path, bool isTracked, QString string)
-        : Content(std::move(path), isTracked), string_(std::move(string))
+        : Content(std::move(path), isTracked)
+        , string_(std::move(string))
     {
     }
 

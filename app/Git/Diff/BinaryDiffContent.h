@@ -10,7 +10,9 @@
 class BinaryDiffContent : public DiffContent {
 public:
     BinaryDiffContent(ChangedFile changedFile, std::optional<QByteArray> src, std::optional<QByteArray> dst)
-        : DiffContent(std::move(changedFile)), src_(std::move(src)), dst_(std::move(dst))
+        : DiffContent(std::move(changedFile))
+        , src_(std::move(src))
+        , dst_(std::move(dst))
     {
     }
 

@@ -9,7 +9,10 @@
 class LfsDiffContent : public DiffContent {
 public:
     LfsDiffContent(ChangedFile changedFile, std::optional<LfsPointer> src, std::optional<LfsPointer> dst, bool isImage)
-        : DiffContent(std::move(changedFile)), src_(std::move(src)), dst_(std::move(dst)), isImage_(isImage)
+        : DiffContent(std::move(changedFile))
+        , src_(std::move(src))
+        , dst_(std::move(dst))
+        , isImage_(isImage)
     {
     }
 

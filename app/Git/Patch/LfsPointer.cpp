@@ -10,16 +10,17 @@ const QString versionLine = QStringLiteral("version https://git-lfs.github.com/s
 
 bool isObjectId(const QString& text)
 {
-    return text.size() == 64 &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
 }
 
 } // namespace
 
 QString LfsPointer::content() const
 {
-    return versionLine + QStringLiteral("\noid sha256:") + sha256String + QStringLiteral("\nsize ") +
-           QString::number(size) + u'\n';
+    return versionLine + QStringLiteral("\noid sha256:") + sha256String + QStringLiteral("\nsize ")
+        + QString::number(size) + u'\n';
 }
 
 std::optional<LfsPointer> LfsPointer::parse(const QString& text)
@@ -37,11 +38,11 @@ std::optional<LfsPointer> LfsPointer::parse(const QString& text)
     const qint64 bytes = size[1].toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return LfsPointer{oid[1], bytes};
+    return LfsPointer { oid[1], bytes };
 }
 
 bool LfsPointer::isPointerText(const QString& text)
 {
-    return text.size() >= 121 && text.size() <= 1023 && text.contains(versionLine) &&
-           text.contains(QLatin1String("oid sha256:"));
+    return text.size() >= 121 && text.size() <= 1023 && text.contains(versionLine)
+        && text.contains(QLatin1String("oid sha256:"));
 }

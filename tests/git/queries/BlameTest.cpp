@@ -30,7 +30,7 @@ std::vector<LineOrigin> gitOrigins(TestRepo& repo, const std::vector<std::string
         if (line[0] == '\t')
             continue;
         if (line.size() > 40 && line[40] == ' ' && line.find_first_not_of("0123456789abcdef") == 40)
-            origins.push_back({line.substr(0, 40), {}, {}, {}, {}});
+            origins.push_back({ line.substr(0, 40), {}, {}, {}, {} });
         else if (line.starts_with("author "))
             origins.back().author = value(line, "author ");
         else if (line.starts_with("author-mail "))
@@ -51,9 +51,9 @@ std::vector<LineOrigin> chunkOrigins(const std::vector<BlameChunk>& chunks)
         EXPECT_EQ(chunk.lineNumber, int(origins.size()) + 1) << "chunks must follow each other without gaps";
         const RevisionHeader& header = chunk.revision->header();
         for (int i = 0; i < chunk.lineCount; ++i)
-            origins.push_back({chunk.revision->sha().hexString().toStdString(), header.author.name.toStdString(),
-                               header.author.email.toStdString(),
-                               std::to_string(header.authorDate.toSecsSinceEpoch()), header.message.toStdString()});
+            origins.push_back({ chunk.revision->sha().hexString().toStdString(), header.author.name.toStdString(),
+                header.author.email.toStdString(), std::to_string(header.authorDate.toSecsSinceEpoch()),
+                header.message.toStdString() });
     }
     return origins;
 }
@@ -73,15 +73,17 @@ using namespace blame;
 TEST(Blame, ChunksCoverEveryLineAsGitBlameSays)
 {
     TestRepo repo;
-    repo.commit("first\n\nwith a body", {{"old.txt", numbered(1, 12, "line")}});
-    repo.git({"config", "user.name", "Second Author"});
-    repo.git({"config", "user.email", "second@example.com"});
+    repo.commit("first\n\nwith a body", { { "old.txt", numbered(1, 12, "line") } });
+    repo.git({ "config", "user.name", "Second Author" });
+    repo.git({ "config", "user.email", "second@example.com" });
     // One commit owns two separate groups.
-    repo.commit("second", {{"old.txt", "top\n" + numbered(2, 6, "line") + "middle\n" + numbered(8, 12, "line")}});
+    repo.commit("second", { { "old.txt", "top\n" + numbered(2, 6, "line") + "middle\n" + numbered(8, 12, "line") } });
     repo.remove("old.txt");
-    repo.commit("renamed", {{"dir/new.txt", "top\n" + numbered(2, 6, "line") + "middle\n" + numbered(8, 12, "line")}});
-    repo.commit("third", {{"dir/new.txt", "top\n" + numbered(2, 6, "line") + "middle\n" + numbered(8, 11, "line") +
-                                              "\tindented last\n\n"}});
+    repo.commit(
+        "renamed", { { "dir/new.txt", "top\n" + numbered(2, 6, "line") + "middle\n" + numbered(8, 12, "line") } });
+    repo.commit("third",
+        { { "dir/new.txt",
+            "top\n" + numbered(2, 6, "line") + "middle\n" + numbered(8, 11, "line") + "\tindented last\n\n" } });
     const auto module = moduleOf(repo);
     const GetBlameGitCommand command;
 
@@ -90,9 +92,9 @@ TEST(Blame, ChunksCoverEveryLineAsGitBlameSays)
         std::optional<QString> revision;
         std::vector<std::string> gitArgs;
     } cases[] = {
-        {"dir/new.txt", std::nullopt, {"blame", "--line-porcelain", "--", "dir/new.txt"}},
-        {"dir/new.txt", "HEAD~1", {"blame", "--line-porcelain", "HEAD~1", "--", "dir/new.txt"}},
-        {"old.txt", "HEAD~2", {"blame", "--line-porcelain", "HEAD~2", "--", "old.txt"}},
+        { "dir/new.txt", std::nullopt, { "blame", "--line-porcelain", "--", "dir/new.txt" } },
+        { "dir/new.txt", "HEAD~1", { "blame", "--line-porcelain", "HEAD~1", "--", "dir/new.txt" } },
+        { "old.txt", "HEAD~2", { "blame", "--line-porcelain", "HEAD~2", "--", "old.txt" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " at " + c.revision.value_or("the work tree").toStdString());
@@ -117,11 +119,12 @@ TEST(Blame, ChunksCoverEveryLineAsGitBlameSays)
 TEST(Blame, MissingPathsAndRevisionsGiveNoChunks)
 {
     TestRepo repo;
-    repo.commit("root", {{"f.txt", "one\n"}, {"empty.txt", ""}});
+    repo.commit("root", { { "f.txt", "one\n" }, { "empty.txt", "" } });
     const auto module = moduleOf(repo);
     const GetBlameGitCommand command;
-    for (const auto& [path, revision] : std::vector<std::pair<QString, std::optional<QString>>>{
-             {"nope.txt", std::nullopt}, {"f.txt", "HEAD^"}, {"f.txt", "no-such-revision"}, {"empty.txt", "HEAD"}}) {
+    for (const auto& [path, revision] :
+        std::vector<std::pair<QString, std::optional<QString>>> { { "nope.txt", std::nullopt }, { "f.txt", "HEAD^" },
+            { "f.txt", "no-such-revision" }, { "empty.txt", "HEAD" } }) {
         SCOPED_TRACE(path.toStdString());
         const auto chunks = command.execute(*module, path, revision);
         ASSERT_TRUE(chunks.ok()) << chunks.error().description().toStdString();
@@ -136,22 +139,23 @@ TEST(Blame, PorcelainOddities)
 {
     const std::string a(40, 'a'), b(40, 'b');
     auto details = [](const std::string& sha, const std::string& between) {
-        return sha + " 1 1 1\nauthor A\nauthor-mail <a@x>\nauthor-time 7\nauthor-tz +0000\ncommitter C\n"
-                     "committer-mail <c@x>\ncommitter-time 7\ncommitter-tz +0000\nsummary S\n" +
-               between + "filename f\n\tline\n";
+        return sha
+            + " 1 1 1\nauthor A\nauthor-mail <a@x>\nauthor-time 7\nauthor-tz +0000\ncommitter C\n"
+              "committer-mail <c@x>\ncommitter-time 7\ncommitter-tz +0000\nsummary S\n"
+            + between + "filename f\n\tline\n";
     };
     struct Case {
         std::string output;
         std::optional<int> chunks; // none: a parse error
         QString error;
     } cases[] = {
-        {"", 0, {}},
-        {details(a, "boundary\nprevious " + b + " f\n") + a + " 2 2\nfilename f\n\tsecond\n", 1, {}},
-        {details(a, "") + a + " 5 5 1\n\tfar\n" + details(b, "").replace(0, 40, b), 3, {}},
-        {a + " 1\n", std::nullopt, "Can't parse blame header line: '" + QString::fromStdString(a) + " 1'."},
-        {details(std::string(40, 'A'), ""), std::nullopt, "Cannot parse blame."},
-        {a + " 1 1 1\nauthor-mail <a@x>\n\tline\n", std::nullopt, "Cannot parse blame."},
-        {a + " 1 1 1\nauthor A\nauthor-mail <a@x>\n", std::nullopt, "Cannot parse blame."},
+        { "", 0, {} },
+        { details(a, "boundary\nprevious " + b + " f\n") + a + " 2 2\nfilename f\n\tsecond\n", 1, {} },
+        { details(a, "") + a + " 5 5 1\n\tfar\n" + details(b, "").replace(0, 40, b), 3, {} },
+        { a + " 1\n", std::nullopt, "Can't parse blame header line: '" + QString::fromStdString(a) + " 1'." },
+        { details(std::string(40, 'A'), ""), std::nullopt, "Cannot parse blame." },
+        { a + " 1 1 1\nauthor-mail <a@x>\n\tline\n", std::nullopt, "Cannot parse blame." },
+        { a + " 1 1 1\nauthor A\nauthor-mail <a@x>\n", std::nullopt, "Cannot parse blame." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
@@ -161,7 +165,7 @@ TEST(Blame, PorcelainOddities)
             ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
             EXPECT_EQ(int(result.value().size()), *c.chunks);
             if (!result.value().empty())
-                EXPECT_EQ(result.value().front().revision->header().author, (UserIdentity{"A", "a@x"}));
+                EXPECT_EQ(result.value().front().revision->header().author, (UserIdentity { "A", "a@x" }));
         } else {
             ASSERT_FALSE(result.ok());
             EXPECT_EQ(result.error().kind, ResultError::Kind::parseError);

@@ -9,7 +9,7 @@ using namespace BlobSizeSource;
 TEST(BlobSize, OfTreeFilesObjectsAndWorkTreeFiles)
 {
     TestRepo repo;
-    repo.commit("first", {{"dir/f.txt", "12345\n"}});
+    repo.commit("first", { { "dir/f.txt", "12345\n" } });
     repo.write("dir/f.txt", "longer in the work tree\n");
     const auto module = moduleOf(repo);
     const auto blob = shaOf(repo, "HEAD:dir/f.txt");
@@ -18,11 +18,11 @@ TEST(BlobSize, OfTreeFilesObjectsAndWorkTreeFiles)
         Source source;
         std::optional<qint64> size;
     } cases[] = {
-        {RevisionPath{"HEAD", "dir/f.txt"}, 6},
-        {Object{blob}, 6},
-        {Object{Sha{}}, std::nullopt},
-        {WorkingDirectoryFile{"dir/f.txt"}, 24},
-        {WorkingDirectoryFile{"dir/missing.txt"}, std::nullopt},
+        { RevisionPath { "HEAD", "dir/f.txt" }, 6 },
+        { Object { blob }, 6 },
+        { Object { Sha {} }, std::nullopt },
+        { WorkingDirectoryFile { "dir/f.txt" }, 24 },
+        { WorkingDirectoryFile { "dir/missing.txt" }, std::nullopt },
     };
     for (const auto& c : cases) {
         const auto size = GetBlobSizeGitCommand::execute(*module, c.source);
@@ -31,11 +31,11 @@ TEST(BlobSize, OfTreeFilesObjectsAndWorkTreeFiles)
     }
     // No git runs for the missing side of a diff, so a module without a work tree answers too.
     const GitModule nowhere("/nonexistent/krel", "/nonexistent/krel/.git");
-    const auto zero = GetBlobSizeGitCommand::execute(nowhere, Object{Sha{}});
+    const auto zero = GetBlobSizeGitCommand::execute(nowhere, Object { Sha {} });
     ASSERT_TRUE(zero.ok());
     EXPECT_FALSE(zero.value());
 
-    const auto missing = GetBlobSizeGitCommand::execute(*module, RevisionPath{"HEAD", "dir/missing.txt"});
+    const auto missing = GetBlobSizeGitCommand::execute(*module, RevisionPath { "HEAD", "dir/missing.txt" });
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::gitUnknownError);
 }

@@ -39,19 +39,14 @@ using namespace filecontent;
 TEST(FileContent, ClassifiesStoredFiles)
 {
     TestRepo repo;
-    const std::string pointer = "version https://git-lfs.github.com/spec/v1\noid sha256:" + std::string(64, 'c') +
-                                "\nsize 123456\n";
+    const std::string pointer
+        = "version https://git-lfs.github.com/spec/v1\noid sha256:" + std::string(64, 'c') + "\nsize 123456\n";
     const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     const std::string latin1 = "caf\xe9\n";
-    repo.commit("files", {{"logo.png", pointer},
-                          {"data.bin", pointer},
-                          {"picture.png", png},
-                          {"drawing.svg", "<svg/>\n"},
-                          {"five.txt", withZeros(5)},
-                          {"six.txt", withZeros(6)},
-                          {"late.txt", withZeros(10, 2001)},
-                          {"latin1.txt", latin1},
-                          {"utf8.txt", "grüße\n"}});
+    repo.commit("files",
+        { { "logo.png", pointer }, { "data.bin", pointer }, { "picture.png", png }, { "drawing.svg", "<svg/>\n" },
+            { "five.txt", withZeros(5) }, { "six.txt", withZeros(6) }, { "late.txt", withZeros(10, 2001) },
+            { "latin1.txt", latin1 }, { "utf8.txt", "grüße\n" } });
     const auto module = moduleOf(repo);
     const Sha head = shaOf(repo, "HEAD");
 
@@ -59,9 +54,15 @@ TEST(FileContent, ClassifiesStoredFiles)
         QString path;
         Kind kind;
     } cases[] = {
-        {"logo.png", Kind::lfs},  {"data.bin", Kind::lfs},     {"picture.png", Kind::image},
-        {"drawing.svg", Kind::image}, {"five.txt", Kind::text}, {"six.txt", Kind::binary},
-        {"late.txt", Kind::text}, {"latin1.txt", Kind::binary}, {"utf8.txt", Kind::text},
+        { "logo.png", Kind::lfs },
+        { "data.bin", Kind::lfs },
+        { "picture.png", Kind::image },
+        { "drawing.svg", Kind::image },
+        { "five.txt", Kind::text },
+        { "six.txt", Kind::binary },
+        { "late.txt", Kind::text },
+        { "latin1.txt", Kind::binary },
+        { "utf8.txt", Kind::text },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -76,17 +77,17 @@ TEST(FileContent, ClassifiesStoredFiles)
     EXPECT_EQ(lfs->size(), 123456);
     EXPECT_TRUE(lfs->isImage());
     EXPECT_EQ(lfs->lfsPointer().sha256String, QString(64, u'c'));
-    EXPECT_FALSE(std::dynamic_pointer_cast<const LfsContent>(loadFileContent(*module, head, "data.bin").value())
-                     ->isImage());
-    EXPECT_EQ(std::dynamic_pointer_cast<const ImageContent>(loadFileContent(*module, head, "picture.png").value())
-                  ->data(),
-              QByteArray(png.data(), png.size()));
-    EXPECT_EQ(std::dynamic_pointer_cast<const TextContent>(loadFileContent(*module, head, "utf8.txt").value())
-                  ->string(),
-              "grüße\n");
-    EXPECT_EQ(std::dynamic_pointer_cast<const BinaryContent>(loadFileContent(*module, head, "latin1.txt").value())
-                  ->size(),
-              qint64(latin1.size()));
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<const LfsContent>(loadFileContent(*module, head, "data.bin").value())->isImage());
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<const ImageContent>(loadFileContent(*module, head, "picture.png").value())->data(),
+        QByteArray(png.data(), png.size()));
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<const TextContent>(loadFileContent(*module, head, "utf8.txt").value())->string(),
+        "grüße\n");
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<const BinaryContent>(loadFileContent(*module, head, "latin1.txt").value())->size(),
+        qint64(latin1.size()));
 
     const auto missing = loadFileContent(*module, head, "missing.txt");
     ASSERT_FALSE(missing.ok());

@@ -8,13 +8,13 @@ using namespace krel::test;
 TEST(MergeBase, AgreesWithGit)
 {
     TestRepo repo;
-    const std::string base = repo.commit("base", {{"f.txt", "1\n"}});
+    const std::string base = repo.commit("base", { { "f.txt", "1\n" } });
     repo.branch("side");
-    const std::string mainTip = repo.commit("main", {{"f.txt", "2\n"}});
+    const std::string mainTip = repo.commit("main", { { "f.txt", "2\n" } });
     repo.checkout("side");
-    const std::string sideTip = repo.commit("side", {{"g.txt", "1\n"}});
-    repo.git({"checkout", "-q", "--orphan", "unrelated"});
-    const std::string unrelated = repo.commit("unrelated", {{"h.txt", "1\n"}});
+    const std::string sideTip = repo.commit("side", { { "g.txt", "1\n" } });
+    repo.git({ "checkout", "-q", "--orphan", "unrelated" });
+    const std::string unrelated = repo.commit("unrelated", { { "h.txt", "1\n" } });
     const auto module = moduleOf(repo);
     auto mergeBase = [&](const std::string& a, const std::string& b) {
         return GetMergeBaseGitCommand::execute(*module, shaOf(repo, a), shaOf(repo, b));

@@ -25,11 +25,12 @@ using namespace hook;
 TEST(PrepareCommitMsgHook, RunsAsGitRunsItAndGivesTheMessage)
 {
     TestRepo repo;
-    repo.commit("base", {{"f.txt", "1\n"}});
+    repo.commit("base", { { "f.txt", "1\n" } });
     const std::string hooks = repo.gitDir() + "/hooks";
     // Every argument is recorded, so the test sees what the hook was given.
-    writeHook(hooks, "printf '%s|' \"$#\" \"$(pwd)\" >> \"" + repo.file("args") +
-                         "\"\necho \"prepared by the hook\" > \"$1\"\necho progress\necho warning >&2\n");
+    writeHook(hooks,
+        "printf '%s|' \"$#\" \"$(pwd)\" >> \"" + repo.file("args")
+            + "\"\necho \"prepared by the hook\" > \"$1\"\necho progress\necho warning >&2\n");
     const auto monitor = std::make_shared<krel::JobMonitor>();
 
     const auto message = runPrepareCommitMsgHook(*moduleOf(repo), monitor);
@@ -56,23 +57,23 @@ TEST(PrepareCommitMsgHook, RunsAsGitRunsItAndGivesTheMessage)
 TEST(PrepareCommitMsgHook, FoundWhereGitLooksForHooks)
 {
     TestRepo repo;
-    repo.commit("base", {{"f.txt", "1\n"}});
+    repo.commit("base", { { "f.txt", "1\n" } });
     TempDir outside;
     const std::string linked = outside.file("linked");
     repo.addWorktree(linked, "linked-branch");
     writeHook(repo.gitDir() + "/hooks", "echo common hooks\n");
     writeHook(repo.gitDir() + "/worktrees/linked/hooks", "echo worktree folder\n");
-    auto linkedModule = std::make_shared<GitModule>(QString::fromStdString(linked),
-                                                    QString::fromStdString(repo.gitDir() + "/worktrees/linked"));
+    auto linkedModule = std::make_shared<GitModule>(
+        QString::fromStdString(linked), QString::fromStdString(repo.gitDir() + "/worktrees/linked"));
     const auto monitor = std::make_shared<krel::JobMonitor>();
     EXPECT_EQ(runPrepareCommitMsgHook(*linkedModule, monitor).value(), "common hooks\n");
 
     // core.hooksPath wins, a relative one counted from the work tree.
-    repo.git({"config", "core.hooksPath", "team-hooks"});
+    repo.git({ "config", "core.hooksPath", "team-hooks" });
     writeHook(linked + "/team-hooks", "echo team hooks\n");
     EXPECT_EQ(runPrepareCommitMsgHook(*linkedModule, monitor).value(), "team hooks\n");
 
-    repo.git({"config", "core.hooksPath", outside.file("none")});
+    repo.git({ "config", "core.hooksPath", outside.file("none") });
     const auto missing = runPrepareCommitMsgHook(*linkedModule, monitor);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, ResultError::Kind::launchPathIsNotExecutable);

@@ -12,7 +12,7 @@ namespace revisiondetails {
 
 std::string field(TestRepo& repo, const std::string& placeholder, const std::string& rev)
 {
-    return repo.git({"show", "--no-patch", "--format=" + placeholder, rev});
+    return repo.git({ "show", "--no-patch", "--format=" + placeholder, rev });
 }
 
 // The details agree with what git prints for the same commit, field by field.
@@ -33,15 +33,16 @@ void expectAgreesWithGit(TestRepo& repo, const std::string& rev, const RevisionD
     for (const auto& parent : details.parents())
         parents += (parents.empty() ? "" : " ") + parent.hexString().toStdString();
     EXPECT_EQ(parents, line("%P"));
-    EXPECT_EQ(details.header().message.toStdString(), field(repo, "%B", rev).substr(0, details.header().message.size()));
+    EXPECT_EQ(
+        details.header().message.toStdString(), field(repo, "%B", rev).substr(0, details.header().message.size()));
 }
 
 std::vector<std::string> names(const std::vector<ChangedFile>& files)
 {
     std::vector<std::string> out;
     for (const auto& file : files)
-        out.push_back(ChangedFile::name(file.status()).toStdString() + " " +
-                      (file.oldPath() ? file.oldPath()->toStdString() + " -> " : "") + file.path().toStdString());
+        out.push_back(ChangedFile::name(file.status()).toStdString() + " "
+            + (file.oldPath() ? file.oldPath()->toStdString() + " -> " : "") + file.path().toStdString());
     return out;
 }
 
@@ -53,18 +54,18 @@ TEST(RevisionDetails, AgreesWithGitForRootOrdinaryAndMergeCommits)
 {
     TestRepo repo;
     repo.write(".mailmap", "Mapped Name <mapped@example.com> <test@krel.invalid>\n");
-    const std::string root = repo.commit("root\n", {{"a.txt", "a\n"}, {"moved.txt", "content to move\n"}});
+    const std::string root = repo.commit("root\n", { { "a.txt", "a\n" }, { "moved.txt", "content to move\n" } });
     repo.branch("side");
     repo.remove("moved.txt");
-    const std::string ordinary = repo.commit(
-        "subject\n\nbody line\n", {{"a.txt", "a2\n"}, {"ä.txt", "new\n"}, {"dir/renamed file.txt", "content to move\n"}});
+    const std::string ordinary = repo.commit("subject\n\nbody line\n",
+        { { "a.txt", "a2\n" }, { "ä.txt", "new\n" }, { "dir/renamed file.txt", "content to move\n" } });
     repo.checkout("side");
-    repo.commit("side\n", {{"side.txt", "s\n"}});
+    repo.commit("side\n", { { "side.txt", "s\n" } });
     repo.checkout("main");
-    const std::string merge = repo.merge({"side"}, "merge side");
+    const std::string merge = repo.merge({ "side" }, "merge side");
     const auto module = moduleOf(repo);
 
-    for (const auto& rev : {root, ordinary, merge}) {
+    for (const auto& rev : { root, ordinary, merge }) {
         SCOPED_TRACE(rev);
         const auto details = Details::execute(*module, shaOf(repo, rev));
         ASSERT_TRUE(details.ok()) << details.error().description().toStdString();
@@ -73,32 +74,32 @@ TEST(RevisionDetails, AgreesWithGitForRootOrdinaryAndMergeCommits)
     const auto rootDetails = Details::execute(*module, shaOf(repo, root)).value();
     EXPECT_TRUE(rootDetails->parents().empty());
     EXPECT_FALSE(rootDetails->header().hasBody);
-    EXPECT_EQ(rootDetails->header().author, (UserIdentity{"Mapped Name", "mapped@example.com"}));
+    EXPECT_EQ(rootDetails->header().author, (UserIdentity { "Mapped Name", "mapped@example.com" }));
 
     const auto full = Details::executeFull(*module, shaOf(repo, ordinary), {}, nullptr);
     ASSERT_TRUE(full.ok()) << full.error().description().toStdString();
     EXPECT_TRUE(full.value()->revisionDetails()->header().hasBody);
     EXPECT_EQ(full.value()->revisionDetails()->header().message, "subject\n\nbody line\n");
     EXPECT_EQ(names(full.value()->changedFiles()),
-              (std::vector<std::string>{"modified a.txt", "renamed moved.txt -> dir/renamed file.txt", "added ä.txt"}));
+        (std::vector<std::string> { "modified a.txt", "renamed moved.txt -> dir/renamed file.txt", "added ä.txt" }));
 
     // A merge lists its changes against the first parent only.
     const auto fullMerge = Details::executeFull(*module, shaOf(repo, merge), {}, nullptr);
     ASSERT_TRUE(fullMerge.ok());
     EXPECT_EQ(fullMerge.value()->revisionDetails()->parents().size(), 2u);
-    EXPECT_EQ(names(fullMerge.value()->changedFiles()), std::vector<std::string>{"added side.txt"});
+    EXPECT_EQ(names(fullMerge.value()->changedFiles()), std::vector<std::string> { "added side.txt" });
 
     const auto fullRoot = Details::executeFull(*module, shaOf(repo, root), {}, nullptr);
     ASSERT_TRUE(fullRoot.ok());
     EXPECT_EQ(names(fullRoot.value()->changedFiles()),
-              (std::vector<std::string>{"added .mailmap", "added a.txt", "added moved.txt"}));
+        (std::vector<std::string> { "added .mailmap", "added a.txt", "added moved.txt" }));
 }
 
 TEST(RevisionDetails, MessagesThatLookLikeTheFormat)
 {
     TestRepo repo;
-    repo.commit("base", {{"f.txt", "1\n"}});
-    const std::string separator = repo.commit("a ~#. in the subject", {{"f.txt", "2\n"}});
+    repo.commit("base", { { "f.txt", "1\n" } });
+    const std::string separator = repo.commit("a ~#. in the subject", { { "f.txt", "2\n" } });
     const std::string markerSha = repo.commit("cut <!--RevisionMessageEnd-->\nhere\n\nrest");
     repo.commit("empty");
     const auto module = moduleOf(repo);
@@ -132,10 +133,10 @@ TEST(RevisionDetails, ParseRejectsMalformedFields)
         bool parses;
         QString log;
     } cases[] = {
-        {sha + "~#.n~#.e~#.1~#.c~#.ce~#.2~#." + parentA + " " + upper + "~#.msg", true, {}},
-        {sha + "~#.n~#.e~#.x~#.c~#.ce~#.2~#.~#.msg", false, "Cannot parse revision details dates"},
-        {QString(64, u'a') + "~#.n~#.e~#.1~#.c~#.ce~#.2~#.~#.msg", false, "Cannot parse revision details sha"},
-        {sha + "~#.n~#.e~#.1~#.c~#.ce~#.2~#.msg", false, "Cannot parse revision details output: '"},
+        { sha + "~#.n~#.e~#.1~#.c~#.ce~#.2~#." + parentA + " " + upper + "~#.msg", true, {} },
+        { sha + "~#.n~#.e~#.x~#.c~#.ce~#.2~#.~#.msg", false, "Cannot parse revision details dates" },
+        { QString(64, u'a') + "~#.n~#.e~#.1~#.c~#.ce~#.2~#.~#.msg", false, "Cannot parse revision details sha" },
+        { sha + "~#.n~#.e~#.1~#.c~#.ce~#.2~#.msg", false, "Cannot parse revision details output: '" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -144,7 +145,7 @@ TEST(RevisionDetails, ParseRejectsMalformedFields)
         EXPECT_EQ(details != nullptr, c.parses);
         if (details) {
             // The upper-case id is no parent.
-            EXPECT_EQ(details->parents(), std::vector<Sha>{*Sha::fromString(QStringView(parentA))});
+            EXPECT_EQ(details->parents(), std::vector<Sha> { *Sha::fromString(QStringView(parentA)) });
             EXPECT_FALSE(details->header().hasBody);
         } else {
             ASSERT_FALSE(log.messages().isEmpty());
@@ -156,7 +157,7 @@ TEST(RevisionDetails, ParseRejectsMalformedFields)
 TEST(RevisionDetails, CanceledJobGivesCanceled)
 {
     TestRepo repo;
-    repo.commit("one", {{"f.txt", "1\n"}});
+    repo.commit("one", { { "f.txt", "1\n" } });
     const auto monitor = std::make_shared<krel::JobMonitor>();
     monitor->cancel();
     const auto result = Details::executeFull(*moduleOf(repo), shaOf(repo, "HEAD"), {}, monitor);

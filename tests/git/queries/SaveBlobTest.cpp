@@ -28,8 +28,8 @@ TEST(SaveBlob, WritesTheStoredBytesAndNeverReplacesAFile)
 {
     TestRepo repo;
     repo.write(".gitattributes", "*.txt text eol=crlf\n");
-    const std::string first = repo.commit("first", {{"deep/er/notes.txt", "one\ntwo\n"}, {".hidden", "h\n"}});
-    const std::string second = repo.commit("second", {{"deep/er/notes.txt", "three\n"}});
+    const std::string first = repo.commit("first", { { "deep/er/notes.txt", "one\ntwo\n" }, { ".hidden", "h\n" } });
+    const std::string second = repo.commit("second", { { "deep/er/notes.txt", "three\n" } });
     const auto module = moduleOf(repo);
     TempDir target;
     const QString folder = QString::fromStdString(target.path());
@@ -44,10 +44,10 @@ TEST(SaveBlob, WritesTheStoredBytesAndNeverReplacesAFile)
     const auto again = SaveBlobGitCommand::execute(*module, shaOf(repo, second), "deep/er/notes.txt", folder);
     EXPECT_EQ(again, QDir(folder).filePath("notes 3.txt"));
     EXPECT_EQ(contentOf(*again), "three\n");
+    EXPECT_EQ(
+        SaveBlobGitCommand::execute(*module, shaOf(repo, first), ".hidden", folder), QDir(folder).filePath(".hidden"));
     EXPECT_EQ(SaveBlobGitCommand::execute(*module, shaOf(repo, first), ".hidden", folder),
-              QDir(folder).filePath(".hidden"));
-    EXPECT_EQ(SaveBlobGitCommand::execute(*module, shaOf(repo, first), ".hidden", folder),
-              QDir(folder).filePath(".hidden 2"));
+        QDir(folder).filePath(".hidden 2"));
 
     // Without a destination: a private temporary folder, the name alone.
     const auto temporary = SaveBlobGitCommand::execute(*module, shaOf(repo, first), "deep/er/notes.txt", std::nullopt);
@@ -61,7 +61,7 @@ TEST(SaveBlob, WritesTheStoredBytesAndNeverReplacesAFile)
 TEST(SaveBlob, FailuresLeaveNothingBehind)
 {
     TestRepo repo;
-    const std::string commit = repo.commit("first", {{"f.txt", "f\n"}});
+    const std::string commit = repo.commit("first", { { "f.txt", "f\n" } });
     const auto module = moduleOf(repo);
     TempDir target;
     const QString folder = QString::fromStdString(target.path());

@@ -21,19 +21,19 @@ std::optional<int> decimal(QStringView text)
 // git's answer for a path or revision that is not there.
 bool isMissing(const ResultError& error)
 {
-    return error.kind == ResultError::Kind::gitUnknownError &&
-           (error.stderrText.startsWith(QLatin1String("fatal: no such path")) ||
-            error.stderrText.contains(QLatin1String("fatal: bad revision")));
+    return error.kind == ResultError::Kind::gitUnknownError
+        && (error.stderrText.startsWith(QLatin1String("fatal: no such path"))
+            || error.stderrText.contains(QLatin1String("fatal: bad revision")));
 }
 
 } // namespace
 
-krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::execute(const GitModule& gitModule, const QString& path,
-                                                                    const std::optional<QString>& revision) const
+krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::execute(
+    const GitModule& gitModule, const QString& path, const std::optional<QString>& revision) const
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("blame"), QStringLiteral("--porcelain")};
+    request.command = QStringList { QStringLiteral("blame"), QStringLiteral("--porcelain") };
     if (revision)
         request.command << *revision;
     request.command << QStringLiteral("--") << path;
@@ -69,7 +69,7 @@ krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::parse(const QString
         }
         if (fields.size() > 3)
             if (const auto count = decimal(fields[3]))
-                chunks.push_back({*finalLine, *count, revision});
+                chunks.push_back({ *finalLine, *count, revision });
     }
     return chunks;
 }
@@ -80,8 +80,8 @@ RevisionPtr GetBlameGitCommand::parseRevisionHeader(const QStringList& lines, qs
         qsizetype step;
         QLatin1String prefix;
     };
-    static const Expected author{1, QLatin1String("author ")}, mail{2, QLatin1String("author-mail ")},
-        time{3, QLatin1String("author-time ")}, summary{9, QLatin1String("summary ")};
+    static const Expected author { 1, QLatin1String("author ") }, mail { 2, QLatin1String("author-mail ") },
+        time { 3, QLatin1String("author-time ") }, summary { 9, QLatin1String("summary ") };
 
     const QStringView shaText = QStringView(lines[start]).left(lines[start].indexOf(u' '));
     const auto sha = Sha::fromString(shaText);
@@ -93,7 +93,7 @@ RevisionPtr GetBlameGitCommand::parseRevisionHeader(const QStringList& lines, qs
     for (qsizetype k = 1; start + k < lines.size(); ++k) {
         const QString& line = lines[start + k];
         const Expected* expected = nullptr;
-        for (const Expected* candidate : {&author, &mail, &time, &summary})
+        for (const Expected* candidate : { &author, &mail, &time, &summary })
             if (candidate->step == k)
                 expected = candidate;
         if (expected) {

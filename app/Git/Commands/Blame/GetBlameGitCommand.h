@@ -19,8 +19,8 @@ public:
     // Removed from both ends of an author's e-mail.
     QString trimInEmail = QStringLiteral("<>");
 
-    krel::GitResult<std::vector<BlameChunk>> execute(const GitModule& gitModule, const QString& path,
-                                                     const std::optional<QString>& revision) const;
+    krel::GitResult<std::vector<BlameChunk>> execute(
+        const GitModule& gitModule, const QString& path, const std::optional<QString>& revision) const;
     // Reads git's porcelain output.
     krel::GitResult<std::vector<BlameChunk>> parse(const QString& output) const;
     // The commit whose first header line is at `start`; leaves `start` on the group's content

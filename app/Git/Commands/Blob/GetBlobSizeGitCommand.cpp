@@ -6,8 +6,8 @@
 
 #include <QDir>
 
-krel::GitResult<std::optional<qint64>> GetBlobSizeGitCommand::execute(const GitModule& gitModule,
-                                                                       const BlobSizeSource::Source& source)
+krel::GitResult<std::optional<qint64>> GetBlobSizeGitCommand::execute(
+    const GitModule& gitModule, const BlobSizeSource::Source& source)
 {
     using namespace BlobSizeSource;
     QString object;
@@ -23,7 +23,7 @@ krel::GitResult<std::optional<qint64>> GetBlobSizeGitCommand::execute(const GitM
     }
     krel::GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("cat-file"), QStringLiteral("-s"), object};
+    request.command = QStringList { QStringLiteral("cat-file"), QStringLiteral("-s"), object };
     const auto response = request.run();
     if (!response.ok())
         return response.error();

@@ -23,8 +23,8 @@ QString candidateName(const QString& fileName, int attempt)
 
 } // namespace
 
-std::optional<QString> SaveBlobGitCommand::execute(const GitModule& gitModule, const Sha& sha,
-                                                   const QString& filepath, const std::optional<QString>& destination)
+std::optional<QString> SaveBlobGitCommand::execute(
+    const GitModule& gitModule, const Sha& sha, const QString& filepath, const std::optional<QString>& destination)
 {
     const auto bytes = blobBytes(gitModule, sha.hexString(), filepath);
     if (!bytes.ok())
@@ -56,13 +56,13 @@ std::optional<QString> SaveBlobGitCommand::execute(const GitModule& gitModule, c
     return file.fileName();
 }
 
-krel::GitResult<QByteArray> SaveBlobGitCommand::blobBytes(const GitModule& gitModule, const QString& revision,
-                                                          const QString& path)
+krel::GitResult<QByteArray> SaveBlobGitCommand::blobBytes(
+    const GitModule& gitModule, const QString& revision, const QString& path)
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("cat-file"), QStringLiteral("blob"), revision + u':' + path};
-    const auto response = request.run({.out = krel::StreamOutput::bytes(), .silent = true});
+    request.command = QStringList { QStringLiteral("cat-file"), QStringLiteral("blob"), revision + u':' + path };
+    const auto response = request.run({ .out = krel::StreamOutput::bytes(), .silent = true });
     if (!response.ok())
         return response.error();
     return response.value().stdoutData;

@@ -8,8 +8,9 @@ krel::GitResult<QString> getHooksDirectory(const QString& workingDirectory)
 {
     krel::GitRequest request;
     request.currentDir = workingDirectory;
-    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")};
-    const auto response = request.run({.silent = true});
+    request.command
+        = QStringList { QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks") };
+    const auto response = request.run({ .silent = true });
     if (!response.ok())
         return response.error();
     const QString output = response.value().stdoutText.trimmed();

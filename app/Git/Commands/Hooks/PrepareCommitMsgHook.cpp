@@ -55,8 +55,8 @@ private:
 
 } // namespace
 
-krel::GitResult<QString> runPrepareCommitMsgHook(const GitModule& gitModule,
-                                                 const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<QString> runPrepareCommitMsgHook(
+    const GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     const auto hooks = getHooksDirectory(gitModule.path());
     if (!hooks.ok())
@@ -68,17 +68,20 @@ krel::GitResult<QString> runPrepareCommitMsgHook(const GitModule& gitModule,
     krel::GitRequest request;
     request.path = QDir(hooks.value()).filePath(QStringLiteral("prepare-commit-msg"));
     request.currentDir = gitModule.path();
-    request.command = QStringList{message.path()};
+    request.command = QStringList { message.path() };
     const auto toJobOutput = krel::StreamOutput::filtered([&monitor](const QString& line) {
         appendOutputLine(line, *monitor);
         return true;
     });
-    const auto response = request.run(
-        {.monitor = monitor, .out = toJobOutput, .err = toJobOutput, .envPathMode = hookPathMode()});
+    const auto response
+        = request.run({ .monitor = monitor, .out = toJobOutput, .err = toJobOutput, .envPathMode = hookPathMode() });
     if (!response.ok())
         return response.error();
     const QString written = message.text();
     return written.isEmpty() ? response.value().stdoutText : written;
 }
 
-void appendOutputLine(const QString& text, krel::JobMonitor& monitor) { monitor.appendOutput(text + u'\n'); }
+void appendOutputLine(const QString& text, krel::JobMonitor& monitor)
+{
+    monitor.appendOutput(text + u'\n');
+}

@@ -7,7 +7,7 @@ krel::GitResult<Sha> GetMergeBaseGitCommand::execute(const GitModule& gitModule,
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("merge-base"), first.hexString(), second.hexString()};
+    request.command = QStringList { QStringLiteral("merge-base"), first.hexString(), second.hexString() };
     const auto response = request.run();
     if (!response.ok())
         return response.error();

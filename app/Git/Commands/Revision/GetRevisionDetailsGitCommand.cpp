@@ -10,8 +10,7 @@
 
 using krel::ResultError;
 
-const QString GetRevisionDetailsGitCommand::format =
-    QStringLiteral("%H~#.%aN~#.%aE~#.%at~#.%cN~#.%cE~#.%ct~#.%P~#.%B");
+const QString GetRevisionDetailsGitCommand::format = QStringLiteral("%H~#.%aN~#.%aE~#.%at~#.%cN~#.%cE~#.%ct~#.%P~#.%B");
 
 namespace {
 
@@ -24,8 +23,8 @@ krel::GitResult<RevisionDetailsPtr> GetRevisionDetailsGitCommand::execute(const 
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("show"), QStringLiteral("--no-patch"), "--pretty=format:" + format,
-                                  sha.hexString()};
+    request.command = QStringList { QStringLiteral("show"), QStringLiteral("--no-patch"), "--pretty=format:" + format,
+        sha.hexString() };
     const auto response = request.run();
     if (!response.ok())
         return response.error();
@@ -34,26 +33,16 @@ krel::GitResult<RevisionDetailsPtr> GetRevisionDetailsGitCommand::execute(const 
     return ResultError(ResultError::Kind::parseError, QStringLiteral("Cannot parse revision details"));
 }
 
-krel::GitResult<FullRevisionDetailsPtr>
-GetRevisionDetailsGitCommand::executeFull(const GitModule& gitModule, const Sha& sha,
-                                          const std::vector<Submodule>& submodules,
-                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<FullRevisionDetailsPtr> GetRevisionDetailsGitCommand::executeFull(const GitModule& gitModule,
+    const Sha& sha, const std::vector<Submodule>& submodules, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("-c"),
-                                  QStringLiteral("core.quotepath=false"),
-                                  QStringLiteral("--no-pager"),
-                                  QStringLiteral("show"),
-                                  QStringLiteral("--raw"),
-                                  QStringLiteral("--diff-merges=1"),
-                                  QStringLiteral("--name-status"),
-                                  QStringLiteral("--find-renames"),
-                                  QStringLiteral("--no-color"),
-                                  QStringLiteral("--no-show-signature"),
-                                  "--pretty=format:" + format + messageEnd,
-                                  QStringLiteral("-z"),
-                                  sha.hexString()};
+    request.command = QStringList { QStringLiteral("-c"), QStringLiteral("core.quotepath=false"),
+        QStringLiteral("--no-pager"), QStringLiteral("show"), QStringLiteral("--raw"),
+        QStringLiteral("--diff-merges=1"), QStringLiteral("--name-status"), QStringLiteral("--find-renames"),
+        QStringLiteral("--no-color"), QStringLiteral("--no-show-signature"), "--pretty=format:" + format + messageEnd,
+        QStringLiteral("-z"), sha.hexString() };
     const auto response = request.run();
     if (!response.ok())
         return response.error();
@@ -66,8 +55,8 @@ GetRevisionDetailsGitCommand::executeFull(const GitModule& gitModule, const Sha&
         markerLength = messageEnd.size();
     }
     if (marker < 0)
-        return ResultError(ResultError::Kind::parseError,
-                           "Failed to parse full revision details output: '" + output + "'");
+        return ResultError(
+            ResultError::Kind::parseError, "Failed to parse full revision details output: '" + output + "'");
     const auto details = parse(QStringView(output).left(marker));
     if (!details)
         return ResultError(ResultError::Kind::parseError, QStringLiteral("Failed to parse revision details"));
@@ -75,7 +64,7 @@ GetRevisionDetailsGitCommand::executeFull(const GitModule& gitModule, const Sha&
     if (!files.ok())
         return files.error();
     std::stable_sort(files.value().begin(), files.value().end(),
-                     [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
+        [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
     if (monitor && monitor->state() == krel::JobMonitorState::canceled)
         return ResultError(ResultError::Kind::canceled);
     return std::make_shared<const FullRevisionDetails>(details, std::move(files.value()));
@@ -104,16 +93,15 @@ RevisionDetailsPtr GetRevisionDetailsGitCommand::parse(QStringView text)
         if (const auto parent = Sha::fromString(piece))
             parents.push_back(*parent);
     const QString message = fields[8].toString();
-    RevisionHeader header{{fields[1].toString(), fields[2].toString()}, *authorDate, message,
-                          message.contains(QLatin1String("\n\n"))};
+    RevisionHeader header { { fields[1].toString(), fields[2].toString() }, *authorDate, message,
+        message.contains(QLatin1String("\n\n")) };
     return std::make_shared<const RevisionDetails>(*sha, std::move(header),
-                                                   UserIdentity{fields[4].toString(), fields[5].toString()},
-                                                   *committerDate, std::move(parents));
+        UserIdentity { fields[4].toString(), fields[5].toString() }, *committerDate, std::move(parents));
 }
 
 // Name-status records ("M", path; "R100", old path, new path) read as index-side status entries.
-krel::GitResult<std::vector<ChangedFile>>
-GetRevisionDetailsGitCommand::parseChangedFiles(const QString& records, const std::vector<Submodule>& submodules)
+krel::GitResult<std::vector<ChangedFile>> GetRevisionDetailsGitCommand::parseChangedFiles(
+    const QString& records, const std::vector<Submodule>& submodules)
 {
     const QStringList pieces = GetChangedFilesGitCommand::records(records);
     QStringList statusRecords;

@@ -20,14 +20,13 @@ public:
     // The details and the files the commit changed against its first parent, in one run, sorted
     // as lists show them. A job canceled meanwhile gives `canceled`.
     static krel::GitResult<FullRevisionDetailsPtr> executeFull(const GitModule& gitModule, const Sha& sha,
-                                                               const std::vector<Submodule>& submodules,
-                                                               const std::shared_ptr<krel::JobMonitor>& monitor);
+        const std::vector<Submodule>& submodules, const std::shared_ptr<krel::JobMonitor>& monitor);
     // Reads the fields of `format`; null (and a log line) when the text has another shape.
     static RevisionDetailsPtr parse(QStringView text);
 
     static const QString format;
 
 private:
-    static krel::GitResult<std::vector<ChangedFile>> parseChangedFiles(const QString& records,
-                                                                       const std::vector<Submodule>& submodules);
+    static krel::GitResult<std::vector<ChangedFile>> parseChangedFiles(
+        const QString& records, const std::vector<Submodule>& submodules);
 };

@@ -14,8 +14,14 @@ using krel::ResultError;
 
 namespace {
 
-const QString& srcPrefix() { return GetWorkingDirectoryFileChangesGitCommand::srcPrefix; }
-const QString& dstPrefix() { return GetWorkingDirectoryFileChangesGitCommand::dstPrefix; }
+const QString& srcPrefix()
+{
+    return GetWorkingDirectoryFileChangesGitCommand::srcPrefix;
+}
+const QString& dstPrefix()
+{
+    return GetWorkingDirectoryFileChangesGitCommand::dstPrefix;
+}
 
 bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
 {
@@ -23,10 +29,10 @@ bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
 }
 
 DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
-                             const Patch& patch, bool showEntireFile)
+    const Patch& patch, bool showEntireFile)
 {
-    return std::make_shared<ParsedDiffContent>(changedFile, gitModule,
-                                               patch.diffs.empty() ? nullptr : patch.diffs.front(), showEntireFile);
+    return std::make_shared<ParsedDiffContent>(
+        changedFile, gitModule, patch.diffs.empty() ? nullptr : patch.diffs.front(), showEntireFile);
 }
 
 krel::GitResponse runGit(const GitModule& gitModule, QStringList arguments, krel::StreamOutput out = {})
@@ -34,7 +40,7 @@ krel::GitResponse runGit(const GitModule& gitModule, QStringList arguments, krel
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = std::move(arguments);
-    return request.run({.out = std::move(out)});
+    return request.run({ .out = std::move(out) });
 }
 
 std::optional<LfsPointer> pointerOf(const krel::GitResponse& response)
@@ -49,24 +55,24 @@ std::optional<QByteArray> bytesOf(const krel::GitResponse& response)
 
 } // namespace
 
-krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::execute(
-    const std::shared_ptr<GitModule>& gitModule, const RevisionDiffTarget& target, const ChangedFile& changedFile,
-    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::execute(const std::shared_ptr<GitModule>& gitModule,
+    const RevisionDiffTarget& target, const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces,
+    bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target))
-        return workingDirectoryDiff(gitModule, target.sha(), changedFile, contextSize, ignoreWhitespaces,
-                                    showEntireFile);
+        return workingDirectoryDiff(
+            gitModule, target.sha(), changedFile, contextSize, ignoreWhitespaces, showEntireFile);
     if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
-        return executeInternal(gitModule, range->src().hexString(), target.sha().hexString(), changedFile,
-                               contextSize, ignoreWhitespaces, showEntireFile, monitor);
+        return executeInternal(gitModule, range->src().hexString(), target.sha().hexString(), changedFile, contextSize,
+            ignoreWhitespaces, showEntireFile, monitor);
     const QString sha = target.sha().hexString();
     auto result = executeInternal(gitModule, sha + QStringLiteral("~1"), sha, changedFile, contextSize,
-                                  ignoreWhitespaces, showEntireFile, monitor);
+        ignoreWhitespaces, showEntireFile, monitor);
     // A root commit has no parent: its changes are against the empty tree.
-    if (!result.ok() && result.error().kind == ResultError::Kind::gitUnknownError &&
-        result.error().stderrText.contains(QLatin1String("fatal: bad revision")))
+    if (!result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
+        && result.error().stderrText.contains(QLatin1String("fatal: bad revision")))
         return executeInternal(gitModule, Sha::emptyTree().hexString(), sha, changedFile, contextSize,
-                               ignoreWhitespaces, showEntireFile, monitor);
+            ignoreWhitespaces, showEntireFile, monitor);
     return result;
 }
 
@@ -85,22 +91,21 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::workingDirecto
     if (!result.ok())
         return result;
     if (!dynamic_cast<const ParsedDiffContent*>(result.value().get()))
-        return ResultError(ResultError::Kind::bug,
-                           "Invalid diff content type for working directory diff with " + sha.hexString());
+        return ResultError(
+            ResultError::Kind::bug, "Invalid diff content type for working directory diff with " + sha.hexString());
     return result;
 }
 
 krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::executeInternal(
-    const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst,
-    const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces, bool showEntireFile,
-    const std::shared_ptr<krel::JobMonitor>& monitor)
+    const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst, const ChangedFile& changedFile,
+    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     if (isCanceled(monitor))
         return ResultError(ResultError::Kind::canceled);
     krel::GitRequest request;
     request.currentDir = gitModule->path();
     request.command = diffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
-    const auto response = request.run({.monitor = monitor});
+    const auto response = request.run({ .monitor = monitor });
     if (isCanceled(monitor))
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok()) {
@@ -110,57 +115,47 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::executeInterna
     const auto patch = PatchParser().parse(response.value().stdoutText, srcPrefix(), dstPrefix());
     if (!patch.ok())
         return ResultError(ResultError::Kind::parseError,
-                           "Can not parse '" + changedFile.path() + "' diff:" + patch.error().description());
+            "Can not parse '" + changedFile.path() + "' diff:" + patch.error().description());
     return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile);
 }
 
 QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, const QString& dst,
-                                                             const ChangedFile& changedFile, int contextSize,
-                                                             bool ignoreWhitespaces, bool showEntireFile)
+    const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces, bool showEntireFile)
 {
-    QStringList arguments{QStringLiteral("-c"),
-                          QStringLiteral("core.quotepath=false"),
-                          QStringLiteral("--no-pager"),
-                          QStringLiteral("diff"),
-                          QStringLiteral("--no-ext-diff"),
-                          QStringLiteral("--no-color"),
-                          "--src-prefix=" + srcPrefix(),
-                          "--dst-prefix=" + dstPrefix(),
-                          QStringLiteral("--full-index"),
-                          QStringLiteral("--submodule=short"),
-                          src,
-                          dst};
+    QStringList arguments { QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("--no-pager"),
+        QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
+        "--src-prefix=" + srcPrefix(), "--dst-prefix=" + dstPrefix(), QStringLiteral("--full-index"),
+        QStringLiteral("--submodule=short"), src, dst };
     if (changedFile.oldPath())
         arguments << QStringLiteral("--find-renames");
-    arguments += GetWorkingDirectoryFileChangesGitCommand::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
+    arguments
+        += GetWorkingDirectoryFileChangesGitCommand::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
     arguments << QStringLiteral("--") << changedFile.path();
     if (changedFile.oldPath())
         arguments << *changedFile.oldPath();
     return arguments;
 }
 
-krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::getBinaryDiffContent(
-    const GitModule& gitModule, const ChangedFile& changedFile, const QString& revision,
-    const std::optional<QString>& srcRevision)
+krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::getBinaryDiffContent(const GitModule& gitModule,
+    const ChangedFile& changedFile, const QString& revision, const std::optional<QString>& srcRevision)
 {
-    const QString oldName =
-        srcRevision.value_or(revision + u'~') + u':' + changedFile.oldPath().value_or(changedFile.path());
+    const QString oldName
+        = srcRevision.value_or(revision + u'~') + u':' + changedFile.oldPath().value_or(changedFile.path());
     const QString newName = revision + u':' + changedFile.path();
-    const auto oldShown = runGit(gitModule, {QStringLiteral("show"), oldName});
-    const auto newShown = runGit(gitModule, {QStringLiteral("show"), newName});
+    const auto oldShown = runGit(gitModule, { QStringLiteral("show"), oldName });
+    const auto newShown = runGit(gitModule, { QStringLiteral("show"), newName });
     if (anyIsLfsPointer(oldShown, newShown))
         return DiffContentPtr(
             std::make_shared<LfsDiffContent>(changedFile, pointerOf(oldShown), pointerOf(newShown), true));
     // The bytes as a checkout would write them (line endings and other filters applied).
     auto filtered = [&](const QString& name) {
-        return bytesOf(runGit(gitModule, {QStringLiteral("cat-file"), QStringLiteral("--filters"), name},
-                              krel::StreamOutput::bytes()));
+        return bytesOf(runGit(
+            gitModule, { QStringLiteral("cat-file"), QStringLiteral("--filters"), name }, krel::StreamOutput::bytes()));
     };
     return DiffContentPtr(std::make_shared<BinaryDiffContent>(changedFile, filtered(oldName), filtered(newName)));
 }
 
-bool GetRevisionFileChangesGitCommand::anyIsLfsPointer(const krel::GitResponse& first,
-                                                       const krel::GitResponse& second)
+bool GetRevisionFileChangesGitCommand::anyIsLfsPointer(const krel::GitResponse& first, const krel::GitResponse& second)
 {
     auto isPointer = [](const krel::GitResponse& response) {
         return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
