@@ -1,5 +1,6 @@
 #include "Sheets/ErrorWindowController.h"
 
+#include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Git/RepositorySettings.h"
@@ -64,20 +65,12 @@ QString xcodeMessage()
 // Runs on a worker: asks git where the hooks live and looks for a commit hook there.
 bool hasCommitHooks(const QString& workingDirectory)
 {
-    GitRequest request;
-    request.currentDir = workingDirectory;
-    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")};
-    const GitResponse response = request.run({.silent = true});
-    if (!response.ok())
+    const auto directory = getHooksDirectory(workingDirectory);
+    if (!directory.ok())
         return false;
-    const QString output = response.value().stdoutText.trimmed();
-    if (output.isEmpty())
-        return false;
-    const QString hooks = output.startsWith(QStringLiteral("~/")) || output.startsWith(u'/')
-                              ? output
-                              : QDir(workingDirectory).filePath(output);
+    const QDir hooks(directory.value());
     for (const char* name : {"pre-commit", "commit-msg", "post-commit"}) {
-        if (QFileInfo::exists(QDir(hooks).filePath(QString::fromLatin1(name))))
+        if (QFileInfo::exists(hooks.filePath(QString::fromLatin1(name))))
             return true;
     }
     return false;

@@ -1,7 +1,48 @@
 #include "Git/Patch/LfsPointer.h"
 
+#include "platform/Log.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString versionLine = QStringLiteral("version https://git-lfs.github.com/spec/v1");
+
+bool isObjectId(const QString& text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
+} // namespace
+
 QString LfsPointer::content() const
 {
-    return QStringLiteral("version https://git-lfs.github.com/spec/v1\noid sha256:") + sha256String +
-           QStringLiteral("\nsize ") + QString::number(size) + u'\n';
+    return versionLine + QStringLiteral("\noid sha256:") + sha256String + QStringLiteral("\nsize ")
+        + QString::number(size) + u'\n';
+}
+
+std::optional<LfsPointer> LfsPointer::parse(const QString& text)
+{
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.size() != 3) {
+        logWarning("Unexpected line count of lfs pointer: '" + text + "'");
+        return std::nullopt;
+    }
+    const QStringList oid = lines[1].split(u':');
+    const QStringList size = lines[2].split(u' ');
+    if (oid.size() != 2 || size.size() != 2 || !isObjectId(oid[1]))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 bytes = size[1].toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return LfsPointer { oid[1], bytes };
+}
+
+bool LfsPointer::isPointerText(const QString& text)
+{
+    return text.size() >= 121 && text.size() <= 1023 && text.contains(versionLine)
+        && text.contains(QLatin1String("oid sha256:"));
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The two facts of a Git LFS pointer file.
 struct LfsPointer {
     QString sha256String;
@@ -9,6 +11,13 @@ struct LfsPointer {
 
     // The pointer file's text, as the LFS smudge filter reads it.
     QString content() const;
+
+    // Reads a pointer file's text: three non-empty lines, the id being 64 lowercase hexadecimal
+    // digits (it names a file in the object store); nothing otherwise.
+    static std::optional<LfsPointer> parse(const QString& text);
+    // Whether the text looks like a pointer file (its size within the format's bounds, the
+    // version line and an id present); cheap enough for any blob's text.
+    static bool isPointerText(const QString& text);
 
     friend bool operator==(const LfsPointer&, const LfsPointer&) = default;
 };

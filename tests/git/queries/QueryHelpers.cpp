@@ -25,4 +25,6 @@ std::vector<std::string> shaTexts(const std::vector<::Sha>& shas)
     return out;
 }
 
+::Sha shaOf(TestRepo& repo, const std::string& rev) { return *::Sha::fromString(qs(repo.revParse(rev))); }
+
 } // namespace krel::test

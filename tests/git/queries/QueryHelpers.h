@@ -20,6 +20,9 @@ std::shared_ptr<::GitModule> moduleOf(TestRepo& repo);
 // `git rev-parse <arg>` in `dir`, without the line end.
 std::string gitRevParse(const std::string& dir, const std::string& arg);
 
+// The id git resolves `rev` to in the repository.
+::Sha shaOf(TestRepo& repo, const std::string& rev);
+
 std::vector<std::string> shaTexts(const std::vector<::Sha>& shas);
 
 } // namespace krel::test

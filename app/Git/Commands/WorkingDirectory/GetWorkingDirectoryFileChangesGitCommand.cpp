@@ -142,12 +142,7 @@ QStringList GetWorkingDirectoryFileChangesGitCommand::fileDiffArguments(const Ch
         if (file.staged())
             arguments << QStringLiteral("--staged");
     }
-    if (showEntireFile)
-        arguments << QStringLiteral("--inter-hunk-context=100000") << QStringLiteral("--unified=100000");
-    else
-        arguments << QStringLiteral("--unified=%1").arg(contextSize);
-    if (ignoreWhitespaces)
-        arguments << QStringLiteral("--ignore-all-space");
+    arguments += hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
     if (isUntracked(file))
         arguments << QStringLiteral("--no-index");
     if (resolvedConflict) {
@@ -159,6 +154,20 @@ QStringList GetWorkingDirectoryFileChangesGitCommand::fileDiffArguments(const Ch
     }
     arguments << QStringLiteral("--");
     appendPaths(arguments, file);
+    return arguments;
+}
+
+QStringList GetWorkingDirectoryFileChangesGitCommand::hunkArguments(int contextSize, bool ignoreWhitespaces,
+                                                                    bool showEntireFile)
+{
+    QStringList arguments;
+    // A context larger than any file keeps the whole file in one hunk.
+    if (showEntireFile)
+        arguments << QStringLiteral("--inter-hunk-context=100000") << QStringLiteral("--unified=100000");
+    else
+        arguments << QStringLiteral("--unified=%1").arg(contextSize);
+    if (ignoreWhitespaces)
+        arguments << QStringLiteral("--ignore-all-space");
     return arguments;
 }
 

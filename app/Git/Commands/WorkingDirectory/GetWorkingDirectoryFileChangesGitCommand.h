@@ -46,6 +46,8 @@ public:
     static QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRevisionDiffTarget* target,
                                          int contextSize, bool ignoreWhitespaces, bool showEntireFile,
                                          bool resolvedConflict);
+    // How much of the file a diff shows, and whether white space counts.
+    static QStringList hunkArguments(int contextSize, bool ignoreWhitespaces, bool showEntireFile);
     static QStringList stagedPatchArguments(bool amend);
     static QStringList binaryPatchArguments(const ChangedFile& file, bool amend,
                                             const std::optional<QString>& srcRevision);

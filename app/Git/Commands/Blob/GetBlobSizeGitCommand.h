@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Git/Commands/Blob/BlobSizeSource.h"
+#include "Models/GitResult.h"
+
+#include <optional>
+
+class GitModule;
+
+// The size in bytes of one version of a file; nothing when that version does not exist.
+class GetBlobSizeGitCommand {
+public:
+    static krel::GitResult<std::optional<qint64>> execute(
+        const GitModule& gitModule, const BlobSizeSource::Source& source);
+};

@@ -1,0 +1,69 @@
+#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+
+#include "Git/GitModule.h"
+#include "Models/GitRequest.h"
+#include "Models/PrivateTempDir.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// "name.ext", then "name 2.ext", "name 3.ext", …; a leading dot is part of the name.
+QString candidateName(const QString& fileName, int attempt)
+{
+    if (attempt == 1)
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString number = u' ' + QString::number(attempt);
+    return dot > 0 ? fileName.left(dot) + number + fileName.mid(dot) : fileName + number;
+}
+
+} // namespace
+
+std::optional<QString> SaveBlobGitCommand::execute(
+    const GitModule& gitModule, const Sha& sha, const QString& filepath, const std::optional<QString>& destination)
+{
+    const auto bytes = blobBytes(gitModule, sha.hexString(), filepath);
+    if (!bytes.ok())
+        return std::nullopt;
+    const QString folder = destination.value_or(krel::PrivateTempDir::path());
+    if (folder.isEmpty()) {
+        logError(QStringLiteral("Cannot save a file version: no temporary folder"));
+        return std::nullopt;
+    }
+    const QDir directory(folder);
+    const QString fileName = QFileInfo(filepath).fileName();
+    // Creating the file exclusively never replaces one, even one that appears meanwhile.
+    QFile file;
+    for (int attempt = 1;; ++attempt) {
+        file.setFileName(directory.filePath(candidateName(fileName, attempt)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!file.exists()) {
+            logError("Cannot write '" + file.fileName() + "': " + file.errorString());
+            return std::nullopt;
+        }
+    }
+    if (file.write(bytes.value()) != bytes.value().size() || !file.flush()) {
+        logError("Cannot write '" + file.fileName() + "': " + file.errorString());
+        file.remove();
+        return std::nullopt;
+    }
+    file.close();
+    return file.fileName();
+}
+
+krel::GitResult<QByteArray> SaveBlobGitCommand::blobBytes(
+    const GitModule& gitModule, const QString& revision, const QString& path)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList { QStringLiteral("cat-file"), QStringLiteral("blob"), revision + u':' + path };
+    const auto response = request.run({ .out = krel::StreamOutput::bytes(), .silent = true });
+    if (!response.ok())
+        return response.error();
+    return response.value().stdoutData;
+}

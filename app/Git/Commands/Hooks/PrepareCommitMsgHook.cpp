@@ -1,0 +1,87 @@
+#include "Git/Commands/Hooks/PrepareCommitMsgHook.h"
+
+#include "Git/Commands/Hooks/HooksDirectory.h"
+#include "Git/GitModule.h"
+#include "Models/GitRequest.h"
+#include "Models/PrivateTempDir.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+using krel::ResultError;
+
+namespace {
+
+krel::EnvPathMode hookPathMode()
+{
+    const int stored = krel::UserDefaults::standard().value(krel::PreferenceKey::envPathMode);
+    if (stored >= 0 && stored <= 2)
+        return static_cast<krel::EnvPathMode>(stored);
+    return krel::EnvPathMode::brewAndParent;
+}
+
+// An empty message file of our own, removed when the run is over.
+class MessageFile {
+public:
+    MessageFile()
+    {
+        const QString folder = krel::PrivateTempDir::path();
+        if (folder.isEmpty())
+            return;
+        QFile file(QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            path_ = file.fileName();
+    }
+    ~MessageFile()
+    {
+        if (!path_.isEmpty())
+            QFile::remove(path_);
+    }
+    MessageFile(const MessageFile&) = delete;
+    MessageFile& operator=(const MessageFile&) = delete;
+
+    const QString& path() const { return path_; }
+    QString text() const
+    {
+        QFile file(path_);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QString path_;
+};
+
+} // namespace
+
+krel::GitResult<QString> runPrepareCommitMsgHook(
+    const GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto hooks = getHooksDirectory(gitModule.path());
+    if (!hooks.ok())
+        return hooks.error();
+    monitor->update(100, QStringLiteral("running…"), krel::JobMonitorState::inProgress);
+    const MessageFile message;
+    if (message.path().isEmpty())
+        return ResultError(ResultError::Kind::generic, QStringLiteral("Cannot create the commit message file"));
+    krel::GitRequest request;
+    request.path = QDir(hooks.value()).filePath(QStringLiteral("prepare-commit-msg"));
+    request.currentDir = gitModule.path();
+    request.command = QStringList { message.path() };
+    const auto toJobOutput = krel::StreamOutput::filtered([&monitor](const QString& line) {
+        appendOutputLine(line, *monitor);
+        return true;
+    });
+    const auto response
+        = request.run({ .monitor = monitor, .out = toJobOutput, .err = toJobOutput, .envPathMode = hookPathMode() });
+    if (!response.ok())
+        return response.error();
+    const QString written = message.text();
+    return written.isEmpty() ? response.value().stdoutText : written;
+}
+
+void appendOutputLine(const QString& text, krel::JobMonitor& monitor)
+{
+    monitor.appendOutput(text + u'\n');
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+class GitModule;
+
+// The best common ancestor of two commits; git's failure when they have none.
+class GetMergeBaseGitCommand {
+public:
+    static krel::GitResult<Sha> execute(const GitModule& gitModule, const Sha& first, const Sha& second);
+};

@@ -1,0 +1,119 @@
+#include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
+
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/GitModule.h"
+#include "Git/UnixTime.h"
+#include "Models/GitRequest.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+
+using krel::ResultError;
+
+const QString GetRevisionDetailsGitCommand::format = QStringLiteral("%H~#.%aN~#.%aE~#.%at~#.%cN~#.%cE~#.%ct~#.%P~#.%B");
+
+namespace {
+
+const QString separator = QStringLiteral("~#.");
+const QString messageEnd = QStringLiteral("<!--RevisionMessageEnd-->");
+
+} // namespace
+
+krel::GitResult<RevisionDetailsPtr> GetRevisionDetailsGitCommand::execute(const GitModule& gitModule, const Sha& sha)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList { QStringLiteral("show"), QStringLiteral("--no-patch"), "--pretty=format:" + format,
+        sha.hexString() };
+    const auto response = request.run();
+    if (!response.ok())
+        return response.error();
+    if (auto details = parse(response.value().stdoutText))
+        return details;
+    return ResultError(ResultError::Kind::parseError, QStringLiteral("Cannot parse revision details"));
+}
+
+krel::GitResult<FullRevisionDetailsPtr> GetRevisionDetailsGitCommand::executeFull(const GitModule& gitModule,
+    const Sha& sha, const std::vector<Submodule>& submodules, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList { QStringLiteral("-c"), QStringLiteral("core.quotepath=false"),
+        QStringLiteral("--no-pager"), QStringLiteral("show"), QStringLiteral("--raw"),
+        QStringLiteral("--diff-merges=1"), QStringLiteral("--name-status"), QStringLiteral("--find-renames"),
+        QStringLiteral("--no-color"), QStringLiteral("--no-show-signature"), "--pretty=format:" + format + messageEnd,
+        QStringLiteral("-z"), sha.hexString() };
+    const auto response = request.run();
+    if (!response.ok())
+        return response.error();
+    const QString& output = response.value().stdoutText;
+    // The message is cut at the first marker, whatever it holds itself.
+    qsizetype markerLength = messageEnd.size() + 1;
+    qsizetype marker = output.indexOf(messageEnd + u'\n');
+    if (marker < 0) {
+        marker = output.indexOf(messageEnd);
+        markerLength = messageEnd.size();
+    }
+    if (marker < 0)
+        return ResultError(
+            ResultError::Kind::parseError, "Failed to parse full revision details output: '" + output + "'");
+    const auto details = parse(QStringView(output).left(marker));
+    if (!details)
+        return ResultError(ResultError::Kind::parseError, QStringLiteral("Failed to parse revision details"));
+    auto files = parseChangedFiles(output.mid(marker + markerLength), submodules);
+    if (!files.ok())
+        return files.error();
+    std::stable_sort(files.value().begin(), files.value().end(),
+        [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
+    if (monitor && monitor->state() == krel::JobMonitorState::canceled)
+        return ResultError(ResultError::Kind::canceled);
+    return std::make_shared<const FullRevisionDetails>(details, std::move(files.value()));
+}
+
+RevisionDetailsPtr GetRevisionDetailsGitCommand::parse(QStringView text)
+{
+    const auto fields = text.split(separator);
+    if (fields.size() != 9) {
+        logError("Cannot parse revision details output: '" + text.toString() + "'");
+        return nullptr;
+    }
+    const auto authorDate = dateFromUnixTime(fields[3]);
+    const auto committerDate = dateFromUnixTime(fields[6]);
+    if (!authorDate || !committerDate) {
+        logError(QStringLiteral("Cannot parse revision details dates"));
+        return nullptr;
+    }
+    const auto sha = Sha::fromString(fields[0]);
+    if (!sha) {
+        logError(QStringLiteral("Cannot parse revision details sha"));
+        return nullptr;
+    }
+    std::vector<Sha> parents;
+    for (const auto piece : fields[7].split(u' '))
+        if (const auto parent = Sha::fromString(piece))
+            parents.push_back(*parent);
+    const QString message = fields[8].toString();
+    RevisionHeader header { { fields[1].toString(), fields[2].toString() }, *authorDate, message,
+        message.contains(QLatin1String("\n\n")) };
+    return std::make_shared<const RevisionDetails>(*sha, std::move(header),
+        UserIdentity { fields[4].toString(), fields[5].toString() }, *committerDate, std::move(parents));
+}
+
+// Name-status records ("M", path; "R100", old path, new path) read as index-side status entries.
+krel::GitResult<std::vector<ChangedFile>> GetRevisionDetailsGitCommand::parseChangedFiles(
+    const QString& records, const std::vector<Submodule>& submodules)
+{
+    const QStringList pieces = GetChangedFilesGitCommand::records(records);
+    QStringList statusRecords;
+    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+        const QString& status = pieces[i];
+        const bool twoPaths = status.startsWith(u'R') || status.startsWith(u'C');
+        if (twoPaths && i + 2 < pieces.size()) {
+            statusRecords << status.left(1) + QStringLiteral("  ") + pieces[i + 2] << pieces[i + 1];
+            ++i;
+        } else {
+            statusRecords << status.left(1) + QStringLiteral("  ") + pieces[i + 1];
+        }
+    }
+    return GetChangedFilesGitCommand().parseLines(statusRecords, submodules).changedFiles;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Git/FullRevisionDetails.h"
+#include "Git/RevisionDetails.h"
+#include "Git/Submodule.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+class GitModule;
+
+// What the details pane shows of one commit, as git reports it (mailmap applied).
+class GetRevisionDetailsGitCommand {
+public:
+    static krel::GitResult<RevisionDetailsPtr> execute(const GitModule& gitModule, const Sha& sha);
+    // The details and the files the commit changed against its first parent, in one run, sorted
+    // as lists show them. A job canceled meanwhile gives `canceled`.
+    static krel::GitResult<FullRevisionDetailsPtr> executeFull(const GitModule& gitModule, const Sha& sha,
+        const std::vector<Submodule>& submodules, const std::shared_ptr<krel::JobMonitor>& monitor);
+    // Reads the fields of `format`; null (and a log line) when the text has another shape.
+    static RevisionDetailsPtr parse(QStringView text);
+
+    static const QString format;
+
+private:
+    static krel::GitResult<std::vector<ChangedFile>> parseChangedFiles(
+        const QString& records, const std::vector<Submodule>& submodules);
+};

@@ -1,0 +1,164 @@
+#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Diff/BinaryDiffContent.h"
+#include "Git/Diff/LfsDiffContent.h"
+#include "Git/Diff/ParsedDiffContent.h"
+#include "Git/GitModule.h"
+#include "Git/Patch/LfsPointer.h"
+#include "Git/Patch/PatchParser.h"
+#include "Models/GitRequest.h"
+#include "platform/Log.h"
+
+using krel::ResultError;
+
+namespace {
+
+const QString& srcPrefix()
+{
+    return GetWorkingDirectoryFileChangesGitCommand::srcPrefix;
+}
+const QString& dstPrefix()
+{
+    return GetWorkingDirectoryFileChangesGitCommand::dstPrefix;
+}
+
+bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return monitor && monitor->state() == krel::JobMonitorState::canceled;
+}
+
+DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
+    const Patch& patch, bool showEntireFile)
+{
+    return std::make_shared<ParsedDiffContent>(
+        changedFile, gitModule, patch.diffs.empty() ? nullptr : patch.diffs.front(), showEntireFile);
+}
+
+krel::GitResponse runGit(const GitModule& gitModule, QStringList arguments, krel::StreamOutput out = {})
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = std::move(arguments);
+    return request.run({ .out = std::move(out) });
+}
+
+std::optional<LfsPointer> pointerOf(const krel::GitResponse& response)
+{
+    return response.ok() ? LfsPointer::parse(response.value().stdoutText) : std::nullopt;
+}
+
+std::optional<QByteArray> bytesOf(const krel::GitResponse& response)
+{
+    return response.ok() ? std::optional(response.value().stdoutData) : std::nullopt;
+}
+
+} // namespace
+
+krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::execute(const std::shared_ptr<GitModule>& gitModule,
+    const RevisionDiffTarget& target, const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces,
+    bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target))
+        return workingDirectoryDiff(
+            gitModule, target.sha(), changedFile, contextSize, ignoreWhitespaces, showEntireFile);
+    if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
+        return executeInternal(gitModule, range->src().hexString(), target.sha().hexString(), changedFile, contextSize,
+            ignoreWhitespaces, showEntireFile, monitor);
+    const QString sha = target.sha().hexString();
+    auto result = executeInternal(gitModule, sha + QStringLiteral("~1"), sha, changedFile, contextSize,
+        ignoreWhitespaces, showEntireFile, monitor);
+    // A root commit has no parent: its changes are against the empty tree.
+    if (!result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
+        && result.error().stderrText.contains(QLatin1String("fatal: bad revision")))
+        return executeInternal(gitModule, Sha::emptyTree().hexString(), sha, changedFile, contextSize,
+            ignoreWhitespaces, showEntireFile, monitor);
+    return result;
+}
+
+krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::workingDirectoryDiff(
+    const std::shared_ptr<GitModule>& gitModule, const Sha& sha, const ChangedFile& changedFile, int contextSize,
+    bool ignoreWhitespaces, bool showEntireFile)
+{
+    auto diff = [&](const Sha& revision) {
+        const WorkingDirectoryRevisionDiffTarget::Revision target(revision.hexString());
+        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+            gitModule, changedFile, &target, contextSize, ignoreWhitespaces, showEntireFile, false, false);
+    };
+    auto result = diff(sha);
+    if (!result.ok() && GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(result.error()))
+        result = diff(Sha::emptyTree());
+    if (!result.ok())
+        return result;
+    if (!dynamic_cast<const ParsedDiffContent*>(result.value().get()))
+        return ResultError(
+            ResultError::Kind::bug, "Invalid diff content type for working directory diff with " + sha.hexString());
+    return result;
+}
+
+krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::executeInternal(
+    const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst, const ChangedFile& changedFile,
+    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (isCanceled(monitor))
+        return ResultError(ResultError::Kind::canceled);
+    krel::GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = diffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
+    const auto response = request.run({ .monitor = monitor });
+    if (isCanceled(monitor))
+        return ResultError(ResultError::Kind::canceled);
+    if (!response.ok()) {
+        logError("Can't get changes for '" + changedFile.path() + "' between '" + src + "' and '" + dst + "'");
+        return response.error();
+    }
+    const auto patch = PatchParser().parse(response.value().stdoutText, srcPrefix(), dstPrefix());
+    if (!patch.ok())
+        return ResultError(ResultError::Kind::parseError,
+            "Can not parse '" + changedFile.path() + "' diff:" + patch.error().description());
+    return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile);
+}
+
+QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, const QString& dst,
+    const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces, bool showEntireFile)
+{
+    QStringList arguments { QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("--no-pager"),
+        QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
+        "--src-prefix=" + srcPrefix(), "--dst-prefix=" + dstPrefix(), QStringLiteral("--full-index"),
+        QStringLiteral("--submodule=short"), src, dst };
+    if (changedFile.oldPath())
+        arguments << QStringLiteral("--find-renames");
+    arguments
+        += GetWorkingDirectoryFileChangesGitCommand::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
+    arguments << QStringLiteral("--") << changedFile.path();
+    if (changedFile.oldPath())
+        arguments << *changedFile.oldPath();
+    return arguments;
+}
+
+krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::getBinaryDiffContent(const GitModule& gitModule,
+    const ChangedFile& changedFile, const QString& revision, const std::optional<QString>& srcRevision)
+{
+    const QString oldName
+        = srcRevision.value_or(revision + u'~') + u':' + changedFile.oldPath().value_or(changedFile.path());
+    const QString newName = revision + u':' + changedFile.path();
+    const auto oldShown = runGit(gitModule, { QStringLiteral("show"), oldName });
+    const auto newShown = runGit(gitModule, { QStringLiteral("show"), newName });
+    if (anyIsLfsPointer(oldShown, newShown))
+        return DiffContentPtr(
+            std::make_shared<LfsDiffContent>(changedFile, pointerOf(oldShown), pointerOf(newShown), true));
+    // The bytes as a checkout would write them (line endings and other filters applied).
+    auto filtered = [&](const QString& name) {
+        return bytesOf(runGit(
+            gitModule, { QStringLiteral("cat-file"), QStringLiteral("--filters"), name }, krel::StreamOutput::bytes()));
+    };
+    return DiffContentPtr(std::make_shared<BinaryDiffContent>(changedFile, filtered(oldName), filtered(newName)));
+}
+
+bool GetRevisionFileChangesGitCommand::anyIsLfsPointer(const krel::GitResponse& first, const krel::GitResponse& second)
+{
+    auto isPointer = [](const krel::GitResponse& response) {
+        return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
+    };
+    return isPointer(first) || isPointer(second);
+}

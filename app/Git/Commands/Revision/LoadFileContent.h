@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Git/Content/Content.h"
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+class GitModule;
+
+// One file as stored in a commit, classified for the content pane: an LFS pointer, an image,
+// text, else binary data.
+krel::GitResult<ContentPtr> loadFileContent(const GitModule& gitModule, const Sha& sha, const QString& path);
+
+// The bytes as UTF-8 text, unless they are not UTF-8 or look binary (more than 5 zero bytes
+// among the first 2000).
+std::optional<QString> textFromBlobData(const QByteArray& data);
+// Whether the bytes may be a Git LFS pointer file (cheap: bounds the size first).
+bool mayBeLfsPointer(const QByteArray& data);

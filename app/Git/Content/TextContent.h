@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Content/Content.h"
+
+class TextContent : public Content {
+public:
+    TextContent(QString path, bool isTracked, QString string)
+        : Content(std::move(path), isTracked)
+        , string_(std::move(string))
+    {
+    }
+
+    const QString& string() const { return string_; }
+
+private:
+    QString string_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/RevisionDetails.h"
+
+#include <memory>
+#include <vector>
+
+// A commit's details with the files it changed (against its first parent).
+class FullRevisionDetails {
+public:
+    FullRevisionDetails(RevisionDetailsPtr revisionDetails, std::vector<ChangedFile> changedFiles)
+        : revisionDetails_(std::move(revisionDetails))
+        , changedFiles_(std::move(changedFiles))
+    {
+    }
+    virtual ~FullRevisionDetails() = default;
+
+    const RevisionDetailsPtr& revisionDetails() const { return revisionDetails_; }
+    const std::vector<ChangedFile>& changedFiles() const { return changedFiles_; }
+
+private:
+    RevisionDetailsPtr revisionDetails_;
+    std::vector<ChangedFile> changedFiles_;
+};
+
+using FullRevisionDetailsPtr = std::shared_ptr<const FullRevisionDetails>;
