@@ -1,7 +1,7 @@
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
 
+#include "Git/Commands/Revision/GetBlobGitCommand.h"
 #include "Git/GitModule.h"
-#include "Models/GitRequest.h"
 #include "Models/PrivateTempDir.h"
 #include "platform/Log.h"
 
@@ -26,9 +26,10 @@ QString candidateName(const QString& fileName, int attempt)
 std::optional<QString> SaveBlobGitCommand::execute(
     const GitModule& gitModule, const Sha& sha, const QString& filepath, const std::optional<QString>& destination)
 {
-    const auto bytes = blobBytes(gitModule, sha.hexString(), filepath);
+    const auto bytes = GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::Revision { sha.hexString(), filepath });
     if (!bytes.ok())
         return std::nullopt;
+    const QByteArray data = bytes.value().value_or(QByteArray());
     const QString folder = destination.value_or(krel::PrivateTempDir::path());
     if (folder.isEmpty()) {
         logError(QStringLiteral("Cannot save a file version: no temporary folder"));
@@ -47,23 +48,11 @@ std::optional<QString> SaveBlobGitCommand::execute(
             return std::nullopt;
         }
     }
-    if (file.write(bytes.value()) != bytes.value().size() || !file.flush()) {
+    if (file.write(data) != data.size() || !file.flush()) {
         logError("Cannot write '" + file.fileName() + "': " + file.errorString());
         file.remove();
         return std::nullopt;
     }
     file.close();
     return file.fileName();
-}
-
-krel::GitResult<QByteArray> SaveBlobGitCommand::blobBytes(
-    const GitModule& gitModule, const QString& revision, const QString& path)
-{
-    krel::GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList { QStringLiteral("cat-file"), QStringLiteral("blob"), revision + u':' + path };
-    const auto response = request.run({ .out = krel::StreamOutput::bytes(), .silent = true });
-    if (!response.ok())
-        return response.error();
-    return response.value().stdoutData;
 }

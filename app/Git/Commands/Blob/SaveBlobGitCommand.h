@@ -18,8 +18,4 @@ public:
     // written file's path, or nothing when git or the write failed (nothing is left behind).
     static std::optional<QString> execute(
         const GitModule& gitModule, const Sha& sha, const QString& filepath, const std::optional<QString>& destination);
-
-    // The stored bytes of `path` in `revision`, unfiltered.
-    static krel::GitResult<QByteArray> blobBytes(
-        const GitModule& gitModule, const QString& revision, const QString& path);
 };

@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
 
-#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/UnixTime.h"
 #include "Models/GitRequest.h"
@@ -60,7 +60,7 @@ krel::GitResult<FullRevisionDetailsPtr> GetRevisionDetailsGitCommand::executeFul
     const auto details = parse(QStringView(output).left(marker));
     if (!details)
         return ResultError(ResultError::Kind::parseError, QStringLiteral("Failed to parse revision details"));
-    auto files = parseChangedFiles(output.mid(marker + markerLength), submodules);
+    auto files = GetRevisionChangedFilesGitCommand::parseChangedFiles(output.mid(marker + markerLength), submodules);
     if (!files.ok())
         return files.error();
     std::stable_sort(files.value().begin(), files.value().end(),
@@ -97,23 +97,4 @@ RevisionDetailsPtr GetRevisionDetailsGitCommand::parse(QStringView text)
         message.contains(QLatin1String("\n\n")) };
     return std::make_shared<const RevisionDetails>(*sha, std::move(header),
         UserIdentity { fields[4].toString(), fields[5].toString() }, *committerDate, std::move(parents));
-}
-
-// Name-status records ("M", path; "R100", old path, new path) read as index-side status entries.
-krel::GitResult<std::vector<ChangedFile>> GetRevisionDetailsGitCommand::parseChangedFiles(
-    const QString& records, const std::vector<Submodule>& submodules)
-{
-    const QStringList pieces = GetChangedFilesGitCommand::records(records);
-    QStringList statusRecords;
-    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-        const QString& status = pieces[i];
-        const bool twoPaths = status.startsWith(u'R') || status.startsWith(u'C');
-        if (twoPaths && i + 2 < pieces.size()) {
-            statusRecords << status.left(1) + QStringLiteral("  ") + pieces[i + 2] << pieces[i + 1];
-            ++i;
-        } else {
-            statusRecords << status.left(1) + QStringLiteral("  ") + pieces[i + 1];
-        }
-    }
-    return GetChangedFilesGitCommand().parseLines(statusRecords, submodules).changedFiles;
 }

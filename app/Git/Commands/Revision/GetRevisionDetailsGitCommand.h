@@ -25,8 +25,4 @@ public:
     static RevisionDetailsPtr parse(QStringView text);
 
     static const QString format;
-
-private:
-    static krel::GitResult<std::vector<ChangedFile>> parseChangedFiles(
-        const QString& records, const std::vector<Submodule>& submodules);
 };

@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/LoadFileContent.h"
 
-#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/Revision/GetBlobGitCommand.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Git/Content/TextContent.h"
@@ -27,10 +27,10 @@ std::optional<QString> utf8(const QByteArray& data)
 
 krel::GitResult<ContentPtr> loadFileContent(const GitModule& gitModule, const Sha& sha, const QString& path)
 {
-    const auto bytes = SaveBlobGitCommand::blobBytes(gitModule, sha.hexString(), path);
+    const auto bytes = GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::Revision { sha.hexString(), path });
     if (!bytes.ok())
         return bytes.error();
-    const QByteArray& data = bytes.value();
+    const QByteArray data = bytes.value().value_or(QByteArray());
     if (mayBeLfsPointer(data))
         if (auto pointer = LfsPointer::parse(QString::fromUtf8(data)))
             return ContentPtr(std::make_shared<LfsContent>(path, true, std::move(*pointer), isImagePath(path)));
