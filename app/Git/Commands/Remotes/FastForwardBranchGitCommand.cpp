@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Sha.h"
 #include "Models/GitFailure.h"
 
@@ -15,8 +16,10 @@ ResultError mapped(const ResultError& error) { return krel::GitFailure::classify
 krel::GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBranch& branch,
                                             const QString& upstream, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
-    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--end-of-options"),
-                                              branch.fullReference() + "^{commit}", upstream + "^{commit}"});
+    if (auto refused = remoterun::refuseOptionLike({branch.fullReference(), upstream}))
+        return *refused;
+    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), branch.fullReference() + "^{commit}",
+                                              upstream + "^{commit}"});
     if (!read.ok())
         return mapped(read.error());
     const QStringList shas = read.value().stdoutText.split('\n', Qt::SkipEmptyParts);
