@@ -7,6 +7,7 @@ void ProcessOutputHandler::handleStdout(const QString& chunk)
     monitor_->appendOutput(chunk);
     std::lock_guard lock(mutex_);
     fullOutput_ += chunk;
+    stdout_ += chunk;
 }
 
 void ProcessOutputHandler::handleStderr(const QString& chunk)
@@ -25,6 +26,12 @@ QString ProcessOutputHandler::fullOutput() const
     return fullOutput_;
 }
 
+QString ProcessOutputHandler::stdoutText() const
+{
+    std::lock_guard lock(mutex_);
+    return stdout_;
+}
+
 QString ProcessOutputHandler::stderrText() const
 {
     std::lock_guard lock(mutex_);
@@ -35,6 +42,7 @@ void ProcessOutputHandler::clear()
 {
     std::lock_guard lock(mutex_);
     fullOutput_.clear();
+    stdout_.clear();
     stderr_.clear();
 }
 

@@ -19,6 +19,7 @@ public:
     void handleStderr(const QString& chunk);
 
     QString fullOutput() const;
+    QString stdoutText() const;
     QString stderrText() const;
     void clear();
     const std::shared_ptr<JobMonitor>& monitor() const { return monitor_; }
@@ -27,6 +28,7 @@ private:
     const std::shared_ptr<JobMonitor> monitor_;
     mutable std::mutex mutex_;
     QString fullOutput_;
+    QString stdout_;
     QString stderr_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 TEST(LfsPointer, ContentIsThePointerFileText)
 {
     const QString sha(64, u'c');

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Git/Tag.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+
+#include <memory>
+
+// Deletes tags on each remote in turn, then locally; the first failure stops everything after it.
+class DeleteRemoteTagGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QList<Tag>& tags,
+                                                   const QList<Remote>& remotes,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+
+    // git's answer to deleting a remote reference that is already gone.
+    static bool isRemoteRefAlreadyDeleted(const krel::ResultError& error);
+};

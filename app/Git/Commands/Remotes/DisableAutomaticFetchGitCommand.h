@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+// Switches the background fetch of one remote off or on through a variable of its configuration.
+class DisableAutomaticFetchGitCommand {
+public:
+    QString configKey = QStringLiteral("disableimplicitfetch");
+
+    krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote, bool disable) const;
+};

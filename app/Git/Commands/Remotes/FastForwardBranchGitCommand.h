@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/LocalBranch.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+
+// Moves a local branch to its upstream, only ever forward: the checked-out branch by a
+// fast-forward merge, any other one by a guarded reference update that leaves the working tree alone.
+class FastForwardBranchGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const LocalBranch& branch,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

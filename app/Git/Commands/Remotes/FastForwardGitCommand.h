@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <memory>
+
+// Fast-forwards the checked-out branch to `upstream` (a full reference name) with a fast-forward-only merge.
+class FastForwardGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QString& upstream,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

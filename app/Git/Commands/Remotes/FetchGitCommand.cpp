@@ -1,0 +1,70 @@
+#include "Git/Commands/Remotes/FetchGitCommand.h"
+
+#include "Git/Commands/Remotes/RemoteRun.h"
+
+#include <QRegularExpression>
+
+using krel::ResultError;
+
+QStringList FetchGitCommand::arguments(const FetchTarget& target, bool tags, bool force)
+{
+    QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    if (tags)
+        args << QStringLiteral("--tags");
+    if (force)
+        args << QStringLiteral("--force");
+    if (target.kind == FetchTarget::Kind::remote)
+        args << target.remote->name();
+    else if (target.kind == FetchTarget::Kind::all)
+        args << QStringLiteral("--all");
+    args << QStringLiteral("--progress");
+    return args;
+}
+
+int FetchGitCommand::updatedReferenceCount(const QString& stderrText)
+{
+    static const QRegularExpression updateLine(QStringLiteral(R"(^ [ =\*\+-] (\[.*\]|.*?)\s+.+ -> .+$)"),
+                                               QRegularExpression::MultilineOption);
+    int count = 0;
+    for (auto it = updateLine.globalMatch(stderrText); it.hasNext();) {
+        const auto match = it.next();
+        if (match.capturedStart(1) >= 0 && match.captured(1) != QLatin1String("[up to date]"))
+            ++count;
+    }
+    return count;
+}
+
+krel::GitResult<std::monostate> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
+                                                         const FetchTarget& target, bool tags, bool noPrompt,
+                                                         bool force, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (target.kind == FetchTarget::Kind::remote)
+        if (auto refused = remoterun::refuseOptionLike({target.remote->name()}))
+            return *refused;
+    krel::ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("fetching…"), krel::JobMonitorState::inProgress);
+    const auto response =
+        remoterun::run(gitModule->path(), arguments(target, tags, force),
+                       {{QStringLiteral("NO_PROMPT"), noPrompt ? QStringLiteral("1") : QStringLiteral("0")}}, handler);
+    if (remoterun::isCanceled(*monitor))
+        return ResultError(ResultError::Kind::canceled);
+    const QString stderrText = handler.stderrText();
+    if (response.ok()) {
+        const int count = updatedReferenceCount(stderrText);
+        if (count == 0) {
+            monitor->appendOutput(QStringLiteral("Already up to date\n"));
+            monitor->succeed(QStringLiteral("Already up to date"));
+        } else {
+            monitor->succeed("Fetched " + QString::number(count) + (count == 1 ? " branch" : " branches"));
+        }
+        return std::monostate{};
+    }
+    if (!remoterun::isExitFailure(response.error()))
+        return response.error();
+    monitor->fail(remoterun::failureMessage(stderrText, QStringLiteral("Fetch failed")));
+    const bool tagClash =
+        target.kind == FetchTarget::Kind::remote && stderrText.contains(QLatin1String("would clobber existing tag"));
+    return remoterun::connectionErrorOr(
+        stderrText, tagClash ? ResultError::tagMismatch({}, stderrText, gitModule, target.remote)
+                             : ResultError::gitUnknownError({}, stderrText, response.error().exitStatus));
+}

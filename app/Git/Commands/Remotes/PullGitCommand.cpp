@@ -1,0 +1,56 @@
+#include "Git/Commands/Remotes/PullGitCommand.h"
+
+#include "Git/Commands/Remotes/RemoteRun.h"
+#include "Models/GitLfsProgressHandler.h"
+
+#include <QRegularExpression>
+
+using krel::ResultError;
+
+QStringList PullGitCommand::arguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags)
+{
+    QStringList args{QStringLiteral("pull"), rebase ? QStringLiteral("--rebase=true") : QStringLiteral("--rebase=false"),
+                     remote.name()};
+    // Pruning belongs to a pull of the upstream, never to one of an explicit branch.
+    args << (branch ? branch->shortName() : QStringLiteral("--prune"));
+    if (tags)
+        args << QStringLiteral("--tags");
+    args << QStringLiteral("--progress");
+    return args;
+}
+
+krel::GitResult<std::monostate> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
+                                                        const std::shared_ptr<const Remote>& remote,
+                                                        const RemoteBranch* branch, bool rebase, bool tags,
+                                                        const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (auto refused = remoterun::refuseOptionLike({remote->name(), branch ? branch->shortName() : QString()}))
+        return *refused;
+    krel::GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
+    krel::ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("pulling…"), krel::JobMonitorState::inProgress);
+    const auto response = remoterun::run(gitModule->path(), arguments(*remote, branch, rebase, tags),
+                                         {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
+    if (remoterun::isCanceled(*monitor))
+        return ResultError(ResultError::Kind::canceled);
+    if (response.ok()) {
+        const QString output = monitor->output();
+        if (QRegularExpression(QStringLiteral("^Already up to date.$"), QRegularExpression::MultilineOption)
+                .match(output)
+                .hasMatch())
+            monitor->succeed(QStringLiteral("Already up to date"));
+        else if (const auto tracking = remoterun::firstCapture(output, QStringLiteral(R"(^ = \[up to date\] +.+? +-> (.+)$)")))
+            monitor->succeed("Pulled '" + *tracking + "'");
+        return std::monostate{};
+    }
+    const QString stderrText = handler.stderrText();
+    monitor->fail(remoterun::failureMessage(monitor->output(), QStringLiteral("Pull failed")));
+    if (!remoterun::isExitFailure(response.error()))
+        return response.error();
+    const int status = response.error().exitStatus;
+    const QString stdoutText = handler.stdoutText();
+    return remoterun::connectionErrorOr(
+        stderrText, stderrText.contains(QLatin1String("would clobber existing tag"))
+                        ? ResultError::tagMismatch(stdoutText, stderrText, gitModule, remote)
+                        : ResultError::gitUnknownError(stdoutText, stderrText, status));
+}

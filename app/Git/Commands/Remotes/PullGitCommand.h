@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Git/RemoteBranch.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+
+// git pull from one remote, merging or rebasing; the repository is left as git leaves it.
+class PullGitCommand {
+public:
+    // Without `branch`, the current branch's configured upstream.
+    static krel::GitResult<std::monostate> execute(const std::shared_ptr<const GitModule>& gitModule,
+                                                   const std::shared_ptr<const Remote>& remote,
+                                                   const RemoteBranch* branch, bool rebase, bool tags,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+
+    static QStringList arguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags);
+};

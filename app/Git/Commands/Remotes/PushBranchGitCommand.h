@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/RemoteBranch.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+
+// Puts a revision onto a remote branch, with lease: the remote branch must still be where we last saw it.
+class PushBranchGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const RemoteBranch& remoteBranch,
+                                                   const QString& source,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/LocalBranch.h"
+#include "Git/Remote.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+
+#include <memory>
+
+// Pushes local branches to a remote all or none (atomic), setting their upstreams.
+class PushBranchesGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
+                                                   const QList<LocalBranch>& branches,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

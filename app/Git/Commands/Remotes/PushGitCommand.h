@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/LocalBranch.h"
+#include "Git/Remote.h"
+#include "Git/RemoteBranch.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <optional>
+
+// Pushes one local branch with the push sheet's options and reads the outcome from git's report.
+class PushGitCommand {
+public:
+    struct Options {
+        bool tags = false;
+        bool forceWithLease = false;
+        bool setUpstream = false;
+    };
+
+    // The destination: `remoteBranch`, else `remoteBranchName`, else the branch's upstream.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
+                                                   const LocalBranch& localBranch, const RemoteBranch* remoteBranch,
+                                                   const std::optional<QString>& remoteBranchName, Options options,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+
+    static QStringList arguments(const Remote& remote, const LocalBranch& localBranch,
+                                 const RemoteBranch* remoteBranch, const std::optional<QString>& remoteBranchName,
+                                 Options options);
+};

@@ -1,0 +1,15 @@
+#include "Git/Commands/Remotes/PushRefspecGitCommand.h"
+
+#include "Git/Commands/Remotes/PushRun.h"
+#include "Git/Commands/Remotes/RemoteRun.h"
+
+krel::GitResult<std::monostate> PushRefspecGitCommand::execute(const GitModule& gitModule, const Remote& remote,
+                                                               const QString& refspec,
+                                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (auto refused = remoterun::refuseOptionLike({remote.name(), refspec}))
+        return *refused;
+    const QStringList args{QStringLiteral("push"), remote.name(), refspec, QStringLiteral("--progress"),
+                           QStringLiteral("--verbose")};
+    return PushRun{QStringLiteral("everything is up to date")}.execute(gitModule, args, monitor);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+
+// Pushes one refspec, such as a new tag, to a remote.
+class PushRefspecGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
+                                                   const QString& refspec,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

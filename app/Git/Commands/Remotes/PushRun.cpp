@@ -1,0 +1,27 @@
+#include "Git/Commands/Remotes/PushRun.h"
+
+#include "Git/Commands/Remotes/RemoteRun.h"
+
+using krel::ResultError;
+
+krel::GitResult<std::monostate> PushRun::execute(const GitModule& gitModule, const QStringList& arguments,
+                                                 const std::shared_ptr<krel::JobMonitor>& monitor) const
+{
+    krel::ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("pushing…"), krel::JobMonitorState::inProgress);
+    const auto response = remoterun::run(gitModule.path(), arguments, {}, handler);
+    if (remoterun::isCanceled(*monitor))
+        return ResultError(ResultError::Kind::canceled);
+    if (response.ok()) {
+        monitor->succeed(successMessage);
+        return std::monostate{};
+    }
+    monitor->fail(QStringLiteral("push failed"));
+    if (!remoterun::isExitFailure(response.error()))
+        return response.error();
+    const QString stderrText = handler.stderrText();
+    return remoterun::connectionErrorOr(
+        stderrText, failure == Failure::errorOutput
+                        ? ResultError::gitUnknownError({}, stderrText, response.error().exitStatus)
+                        : ResultError(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput()));
+}

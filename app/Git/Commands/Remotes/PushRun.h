@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The push of a ready refspec list: "pushing…", git's output streamed into the monitor, a fixed
+// message on success and "push failed" on any failure.
+struct PushRun {
+    // What a refused push carries for the error sheet.
+    enum class Failure { errorOutput, wholeOutput };
+
+    QString successMessage;
+    Failure failure = Failure::errorOutput;
+
+    krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QStringList& arguments,
+                                            const std::shared_ptr<krel::JobMonitor>& monitor) const;
+};

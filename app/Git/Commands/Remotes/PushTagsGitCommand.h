@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Git/Tag.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+
+#include <memory>
+
+// Pushes tags to a remote.
+class PushTagsGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
+                                                   const QList<Tag>& tags,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

@@ -1,0 +1,82 @@
+#include "Git/Commands/Remotes/RemoteRun.h"
+
+#include "Models/CredentialRedactor.h"
+
+#include <QRegularExpression>
+
+namespace remoterun {
+
+std::optional<krel::ResultError> refuseOptionLike(const QStringList& values)
+{
+    for (const QString& value : values)
+        if (value.startsWith('-'))
+            return krel::ResultError(krel::ResultError::Kind::generic,
+                                     "'" + redacted(value) + "' is not a valid name or URL");
+    return std::nullopt;
+}
+
+namespace {
+
+// Configuration given in the environment has command-line rank, above every configuration file.
+krel::EnvPairs closedTransports()
+{
+    const int first = qEnvironmentVariableIntValue("GIT_CONFIG_COUNT");
+    krel::EnvPairs env;
+    int index = first;
+    for (const char* key : {"protocol.ext.allow", "protocol.fd.allow"}) {
+        env.append({"GIT_CONFIG_KEY_" + QString::number(index), QString::fromLatin1(key)});
+        env.append({"GIT_CONFIG_VALUE_" + QString::number(index), QStringLiteral("never")});
+        ++index;
+    }
+    env.append({QStringLiteral("GIT_CONFIG_COUNT"), QString::number(index)});
+    return env;
+}
+
+} // namespace
+
+krel::GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, krel::EnvPairs env,
+                      krel::ProcessOutputHandler& handler)
+{
+    krel::GitRequest request;
+    request.currentDir = workingDirectory;
+    request.command = std::move(arguments);
+    request.env = closedTransports() + env;
+    return request.run(krel::RunOptions::streamedTo(handler));
+}
+
+bool isExitFailure(const krel::ResultError& error)
+{
+    return error.exitStatus > 0 && error.kind != krel::ResultError::Kind::canceled;
+}
+
+bool isCanceled(const krel::JobMonitor& monitor) { return monitor.state() == krel::JobMonitorState::canceled; }
+
+std::optional<QString> firstCapture(const QString& text, const QString& pattern)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
+    const auto match = expression.match(text);
+    if (!match.hasMatch() || match.capturedStart(1) < 0)
+        return std::nullopt;
+    return match.captured(1);
+}
+
+QString failureMessage(const QString& stderrText, const QString& fallback)
+{
+    if (const auto host = firstCapture(stderrText, QStringLiteral(" Could not resolve host: (.+)$")))
+        return "Could not resolve host '" + *host + "'";
+    return fallback;
+}
+
+krel::ResultError connectionErrorOr(const QString& stderrText, krel::ResultError otherwise)
+{
+    if (const auto connection = krel::ConnectionError::from(redacted(stderrText)))
+        return krel::ResultError::connection(connection);
+    otherwise.stdoutText = redacted(otherwise.stdoutText);
+    otherwise.stderrText = redacted(otherwise.stderrText);
+    otherwise.text = redacted(otherwise.text);
+    return otherwise;
+}
+
+QString redacted(const QString& text) { return krel::CredentialRedactor::redact(text); }
+
+} // namespace remoterun

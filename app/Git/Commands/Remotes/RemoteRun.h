@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Jobs/ProcessOutputHandler.h"
+#include "Models/GitRequest.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What fetch, pull, push and clone share: their run, their refusals and the reading of git's texts.
+namespace remoterun {
+
+// A name or URL that git would take for an option is refused before anything runs.
+std::optional<krel::ResultError> refuseOptionLike(const QStringList& values);
+
+// git with the arguments in `workingDirectory` (none: the process's own), both streams going to
+// `handler`. The ext:: and fd:: transports stay closed whatever the configuration says: they
+// run commands named by a URL.
+krel::GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, krel::EnvPairs env,
+                      krel::ProcessOutputHandler& handler);
+
+// git started and ended with a failure status.
+bool isExitFailure(const krel::ResultError& error);
+bool isCanceled(const krel::JobMonitor& monitor);
+
+// Group 1 of the first match; "^" and "$" match at line boundaries.
+std::optional<QString> firstCapture(const QString& text, const QString& pattern);
+
+// "Could not resolve host '<host>'" when git said so, else `fallback`.
+QString failureMessage(const QString& stderrText, const QString& fallback);
+
+// The connection problem in git's error output, else `otherwise`; git's texts lose their credentials.
+krel::ResultError connectionErrorOr(const QString& stderrText, krel::ResultError otherwise);
+
+QString redacted(const QString& text);
+
+} // namespace remoterun

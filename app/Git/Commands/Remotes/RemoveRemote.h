@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Models/GitResult.h"
+
+// Deletes a remote's configuration and its remote-tracking branches.
+krel::GitResult<std::monostate> removeRemote(const GitModule& gitModule, const Remote& remote);

@@ -1,0 +1,79 @@
+#include "Git/Commands/Remotes/FetchGitCommand.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+void git(const QString& dir, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral("git"), args);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitCode() != 0)
+        qFatal("git %s failed: %s", qPrintable(args.join(' ')), process.readAllStandardError().constData());
+}
+
+// A bare remote with `count` branches and a clone that already has them all: every fetch brings nothing.
+struct ManyBranches {
+    QTemporaryDir root;
+    QString work;
+
+    explicit ManyBranches(int count)
+    {
+        qputenv("HOME", root.path().toUtf8());
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        qputenv("GIT_CONFIG_GLOBAL", (root.path() + "/gitconfig").toUtf8());
+        const QString bare = root.path() + "/remote.git";
+        git(root.path(), {"init", "-q", "--bare", bare});
+        QProcess tree;
+        tree.setWorkingDirectory(bare);
+        tree.start("git", {"-c", "user.name=B", "-c", "user.email=b@b", "commit-tree", "-m", "first",
+                           "4b825dc642cb6eb9a060e54bf8d69288fbee4904"});
+        tree.waitForFinished(-1);
+        const QByteArray sha = tree.readAllStandardOutput().trimmed();
+        QByteArray updates;
+        for (int i = 0; i < count; ++i)
+            updates += "create refs/heads/branch-" + QByteArray::number(i) + ' ' + sha + '\n';
+        git(bare, {"update-ref", "--stdin"}, updates);
+        git(bare, {"pack-refs", "--all"});
+        work = root.path() + "/work";
+        git(root.path(), {"clone", "-q", "file://" + bare, work});
+    }
+};
+
+ManyBranches& repository()
+{
+    static ManyBranches repository(10000);
+    return repository;
+}
+
+void BM_FetchNothingNew_FetchGitCommand(benchmark::State& state)
+{
+    const auto module = std::make_shared<GitModule>(repository().work, repository().work + "/.git");
+    const auto origin = std::make_shared<Remote>(QStringLiteral("origin"), RepositoryUrl(QString()), false, std::nullopt);
+    for (auto _ : state) {
+        auto monitor = std::make_shared<krel::JobMonitor>();
+        const auto result = FetchGitCommand::execute(module, FetchTarget::of(origin), false, false, false, monitor);
+        if (!result.ok() || monitor->progressMessage() != QStringLiteral("Already up to date"))
+            state.SkipWithError("the fetch did not find the remote unchanged");
+    }
+}
+BENCHMARK(BM_FetchNothingNew_FetchGitCommand)->Unit(benchmark::kMillisecond);
+
+void BM_FetchNothingNew_Git(benchmark::State& state)
+{
+    const QString work = repository().work;
+    for (auto _ : state)
+        git(work, {"fetch", "--prune", "origin", "--progress"});
+}
+BENCHMARK(BM_FetchNothingNew_Git)->Unit(benchmark::kMillisecond);
+
+} // namespace

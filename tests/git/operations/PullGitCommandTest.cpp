@@ -1,0 +1,70 @@
+#include "Git/Commands/Remotes/PullGitCommand.h"
+
+#include "RemoteFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace krel;
+using namespace krel::test;
+
+namespace {
+
+std::string contents(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(PullGitCommand, Arguments)
+{
+    const auto origin = RemoteFixture::remoteNamed("origin");
+    const RemoteBranch feature(Sha{}, "refs/remotes/origin/feature", "origin/feature", {}, "origin", "feature");
+    EXPECT_EQ(PullGitCommand::arguments(*origin, nullptr, false, false).join(' '),
+              "pull --rebase=false origin --prune --progress");
+    EXPECT_EQ(PullGitCommand::arguments(*origin, &feature, true, true).join(' '),
+              "pull --rebase=true origin feature --tags --progress");
+}
+
+TEST(PullGitCommand, BringsTheUpstreamOrSaysItIsUpToDate)
+{
+    RemoteFixture f;
+    f.serveOver(Transport::daemon);
+    auto monitor = newMonitor();
+    ASSERT_TRUE(PullGitCommand::execute(f.module(), f.origin(), nullptr, false, false, monitor).ok());
+    EXPECT_EQ(monitor->progressMessage(), "Already up to date");
+
+    f.other.commitFile("b.txt", "new\n", "second");
+    f.other.git({"push", "-q", "origin", "main"});
+    monitor = newMonitor();
+    ASSERT_TRUE(PullGitCommand::execute(f.module(), f.origin(), nullptr, true, false, monitor).ok())
+        << monitor->output().toStdString();
+    EXPECT_EQ(f.work.revParse("HEAD"), f.remoteRev("main"));
+    EXPECT_NE(monitor->state(), JobMonitorState::failed);
+}
+
+// git refuses to merge over local changes; they stay as they were and the job fails.
+TEST(PullGitCommand, LocalChangesInTheWayFailAndAreKept)
+{
+    RemoteFixture f;
+    f.serveOver(Transport::file);
+    f.other.commitFile("a.txt", "theirs\n", "second");
+    f.other.git({"push", "-q", "origin", "main"});
+    const std::string head = f.work.revParse("HEAD");
+    f.work.write("a.txt", "mine, not committed\n");
+
+    auto monitor = newMonitor();
+    const auto pulled = PullGitCommand::execute(f.module(), f.origin(), nullptr, false, false, monitor);
+    ASSERT_FALSE(pulled.ok());
+    EXPECT_EQ(pulled.error().kind, ResultError::Kind::gitUnknownError);
+    EXPECT_TRUE(pulled.error().stderrText.contains("would be overwritten by merge"));
+    EXPECT_EQ(monitor->progressMessage(), "Pull failed");
+    EXPECT_EQ(contents(f.work.file("a.txt")), "mine, not committed\n");
+    EXPECT_EQ(f.work.revParse("HEAD"), head);
+}

@@ -1,0 +1,43 @@
+#include "Git/Commands/Lfs/LfsPrePushHook.h"
+#include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
+#include "Git/Commands/Remotes/RemoveRemote.h"
+
+#include "../queries/QueryHelpers.h"
+#include "RemoteFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace krel;
+using namespace krel::test;
+
+TEST(DisableAutomaticFetchGitCommand, WritesTheRemotesVariable)
+{
+    RemoteFixture f;
+    const DisableAutomaticFetchGitCommand command;
+    ASSERT_TRUE(command.execute(*f.module(), *f.origin(), true).ok());
+    EXPECT_EQ(f.work.git({"config", "remote.origin.disableimplicitfetch"}), "true\n");
+    ASSERT_TRUE(command.execute(*f.module(), *f.origin(), false).ok());
+    EXPECT_EQ(f.work.git({"config", "remote.origin.disableimplicitfetch"}), "false\n");
+}
+
+TEST(RemoveRemote, DeletesTheRemoteAndItsTrackingBranches)
+{
+    RemoteFixture f;
+    ASSERT_TRUE(removeRemote(*f.module(), *f.origin()).ok());
+    EXPECT_EQ(f.work.git({"remote"}), "");
+    EXPECT_EQ(f.work.git({"for-each-ref", "refs/remotes"}), "");
+    EXPECT_FALSE(removeRemote(*f.module(), *f.origin()).ok());
+}
+
+TEST(HasLfsPrePushHook, ReadsTheMainRepositorysHookAlsoFromAWorktree)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    const std::string linked = repo.path() + "-linked";
+    repo.addWorktree(linked, "side");
+    TestRepo worktree = TestRepo::at(linked);
+    EXPECT_FALSE(hasLfsPrePushHook(*moduleOf(worktree)));
+    writeFile(repo.gitDir() + "/hooks/pre-push", "#!/bin/sh\n# git lfs pre-push \"$@\" was here\nexit 0\n");
+    EXPECT_TRUE(hasLfsPrePushHook(*moduleOf(worktree)));
+    EXPECT_TRUE(hasLfsPrePushHook(*moduleOf(repo)));
+}
