@@ -9,3 +9,12 @@ krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments,
     request.command = std::move(arguments);
     return request.run(options);
 }
+
+krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
+                                                     const krel::RunOptions& options)
+{
+    const auto response = runInModule(gitModule, std::move(arguments), options);
+    if (!response.ok())
+        return response.error();
+    return std::monostate();
+}

@@ -4,7 +4,13 @@
 
 #include <QStringList>
 
+#include <variant>
+
 class GitModule;
 
 // git with `arguments` in the module's work tree, the selected git and no extra environment.
 krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const krel::RunOptions& options = {});
+
+// The same, for operations whose output says nothing beyond success or failure.
+krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
+                                                     const krel::RunOptions& options = {});
