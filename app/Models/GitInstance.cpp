@@ -37,7 +37,9 @@ QString GitInstance::executablePath() const
 
 std::optional<QString> GitInstance::gitExecPath() const
 {
-    if (type_ == Type::system)
+    // The system git knows its own (Debian's is not under <prefix>/libexec), also when the
+    // internal instance falls back to it.
+    if (type_ == Type::system || executablePath() == systemGit)
         return std::nullopt;
     const QFileInfo executable(executablePath());
     QString resolved = executable.canonicalFilePath();
