@@ -38,19 +38,16 @@ krel::GitResult<std::monostate> CommitGitCommand::execute(const std::shared_ptr<
                                                           bool commitAndPush, bool noVerify,
                                                           const std::shared_ptr<krel::JobMonitor>& monitor)
 {
-    const auto signingKey = gitModule->settings().values().signingKey;
-    QStringList arguments = gpgProgramArguments(signingKey);
-    arguments << QStringLiteral("commit");
-    if (signingKey)
-        arguments << "--gpg-sign=" + *signingKey;
+    QStringList flags;
     if (signOff)
-        arguments << QStringLiteral("--signoff");
+        flags << QStringLiteral("--signoff");
     if (amend)
-        arguments << QStringLiteral("--amend");
+        flags << QStringLiteral("--amend");
     if (noVerify)
-        arguments << QStringLiteral("--no-verify");
+        flags << QStringLiteral("--no-verify");
     const MessageFile messageFile(message, QString::NormalizationForm_C);
-    arguments << messageFile.arguments();
+    flags << messageFile.arguments();
+    const QStringList arguments = signingCommand(*gitModule, QStringLiteral("commit"), flags);
 
     const auto pathMode = krel::GitRunSettings::current().envPathMode;
     if (pathMode == krel::EnvPathMode::shell)

@@ -2,7 +2,6 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
-#include "Git/GitModule.h"
 
 using krel::ResultError;
 
@@ -31,17 +30,12 @@ krel::GitResult<std::monostate> CherryPickGitCommand::execute(GitModule& gitModu
                                                               std::optional<int> parent,
                                                               const std::shared_ptr<krel::JobMonitor>& monitor)
 {
-    const auto signingKey = gitModule.settings().values().signingKey;
-    QStringList arguments = gpgProgramArguments(signingKey);
-    arguments << QStringLiteral("cherry-pick");
-    if (parent)
-        arguments << QStringLiteral("-m") << QString::number(*parent);
+    QStringList options = mainlineOption(parent);
     if (noCommit)
-        arguments << QStringLiteral("--no-commit");
+        options << QStringLiteral("--no-commit");
     if (appendOriginSha)
-        arguments << QStringLiteral("-x");
-    if (signingKey)
-        arguments << "--gpg-sign=" + *signingKey;
+        options << QStringLiteral("-x");
+    QStringList arguments = signingCommand(gitModule, QStringLiteral("cherry-pick"), options);
     for (const Sha& sha : revisions)
         arguments << sha.hexString();
     return skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor);

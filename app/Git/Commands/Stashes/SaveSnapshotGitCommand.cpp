@@ -3,7 +3,6 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/DateText.h"
-#include "Git/GitModule.h"
 
 namespace {
 
@@ -22,24 +21,6 @@ krel::GitResult<QStringList> untrackedFiles(const GitModule& gitModule)
     return paths;
 }
 
-krel::GitResult<std::monostate> stageFiles(const GitModule& gitModule, const QStringList& paths,
-                                           const std::shared_ptr<krel::JobMonitor>& monitor)
-{
-    krel::GitRequest request;
-    request.currentDir = gitModule.path();
-    // A file named "*" is that file, not every file.
-    request.command = QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("add"),
-                                  QStringLiteral("--pathspec-from-file=-"), QStringLiteral("--pathspec-file-nul")};
-    QByteArray input;
-    for (const QString& path : paths)
-        input += path.toUtf8() + '\0';
-    request.stdinData = input;
-    const auto response = request.run({.monitor = monitor});
-    if (!response.ok())
-        return response.error();
-    return std::monostate();
-}
-
 } // namespace
 
 krel::GitResult<std::monostate> SaveSnapshotGitCommand::execute(const GitModule& gitModule,
@@ -54,7 +35,8 @@ krel::GitResult<std::monostate> SaveSnapshotGitCommand::execute(const GitModule&
         if (!files.value().isEmpty()) {
             monitor->update(0, "Staging " + QString::number(files.value().size()) + " files…",
                             krel::JobMonitorState::inProgress);
-            const auto staged = stageFiles(gitModule, files.value(), monitor);
+            const auto staged =
+                runWithPathsOnInput(gitModule, {QStringLiteral("add")}, files.value(), {.monitor = monitor});
             if (!staged.ok())
                 return staged;
         }
