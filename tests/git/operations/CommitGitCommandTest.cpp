@@ -26,6 +26,14 @@ Committed commit(const std::shared_ptr<GitModule>& module, const QString& messag
     return {std::move(result), monitor};
 }
 
+// One commit, and a change of its file staged.
+void stageAChange(TestRepo& repo)
+{
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "b\n");
+    repo.git({"add", "a.txt"});
+}
+
 std::string shortHead(TestRepo& repo) { return repo.git({"rev-parse", "--short", "HEAD"}).substr(0, 7); }
 
 } // namespace
@@ -86,12 +94,10 @@ TEST(CommitGitCommand, SummaryTexts)
 TEST(CommitGitCommand, RefusalCarriesWhatARepeatNeeds)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
+    stageAChange(repo);
     const auto module = moduleOf(repo);
     repo.write(".git/hooks/pre-commit", "#!/bin/sh\necho 'rejected by hook' >&2\nexit 1\n");
     std::filesystem::permissions(repo.file(".git/hooks/pre-commit"), std::filesystem::perms::owner_all);
-    repo.write("a.txt", "b\n");
-    repo.git({"add", "a.txt"});
 
     const auto rejected = commit(module, "message");
     ASSERT_FALSE(rejected.result.ok());
@@ -116,10 +122,8 @@ TEST(CommitGitCommand, RefusalCarriesWhatARepeatNeeds)
 TEST(CommitGitCommand, MessageIsComposedAndItsFileRemoved)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
+    stageAChange(repo);
     const auto module = moduleOf(repo);
-    repo.write("a.txt", "b\n");
-    repo.git({"add", "a.txt"});
     const QString folder = krel::PrivateTempDir::path();
     const QStringList before = QDir(folder).entryList(QDir::Files);
 
@@ -134,10 +138,8 @@ TEST(CommitGitCommand, MessageIsComposedAndItsFileRemoved)
 TEST(CommitGitCommand, LockedIndexIsReportedAfterTheRetries)
 {
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
+    stageAChange(repo);
     const auto module = moduleOf(repo);
-    repo.write("a.txt", "b\n");
-    repo.git({"add", "a.txt"});
     repo.write(".git/index.lock", "");
 
     const auto locked = commit(module, "locked");
@@ -154,11 +156,9 @@ TEST(CommitGitCommand, SignedWithTheRepositoryKey)
     if (key.fingerprint().empty())
         GTEST_SKIP() << key.failure();
     TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
+    stageAChange(repo);
     const auto module = moduleOf(repo);
     module->settings().modify([&](RepositorySettings::Values& values) { values.signingKey = qs(key.fingerprint()); });
-    repo.write("a.txt", "b\n");
-    repo.git({"add", "a.txt"});
 
     const auto signedCommit = commit(module, "signed");
     ASSERT_TRUE(signedCommit.result.ok()) << describe(signedCommit.result) << signedCommit.monitor->output().toStdString();
