@@ -2,9 +2,16 @@
 
 #include "Models/GitRequest.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 class GitModule;
 
 // git with `arguments` in the module's work tree, the selected git and no extra environment.
 krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const krel::RunOptions& options = {});
+// The same with `input` on git's standard input.
+krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
+                              const krel::RunOptions& options = {});
+
+// A path list for git's standard input: UTF-8, NUL between the paths, so no path needs quoting.
+QByteArray nulSeparatedPaths(const QStringList& paths);
