@@ -31,6 +31,14 @@ std::vector<std::string> stagedPaths(TestRepo& repo)
     return paths;
 }
 
+TestRepo repoWithANewFile()
+{
+    TestRepo repo;
+    repo.commit("first", {{"README", "r\n"}});
+    repo.write("new.txt", "n\n");
+    return repo;
+}
+
 } // namespace
 
 TEST(StageFiles, TwentyThousandAwkwardNamesWithProgressToTheEnd)
@@ -79,6 +87,24 @@ TEST(StageFiles, NamesAreLiteralNotPatterns)
     EXPECT_EQ(stagedPaths(repo), (std::vector<std::string>{"*", ":(glob)x", "[ab].txt"}));
 }
 
+TEST(StageFiles, CountsChangedAndDeletedFilesAlike)
+{
+    TestRepo repo;
+    repo.commit("first", {{"changed.txt", "c\n"}, {"deleted.txt", "d\n"}});
+    repo.write("changed.txt", "changed\n");
+    repo.remove("deleted.txt");
+    const auto monitor = newMonitor();
+    QStringList messages;
+    QObject::connect(monitor.get(), &krel::JobMonitor::progressChanged, monitor.get(), [&] {
+        messages << monitor->progressMessage().value_or(QString());
+    }, Qt::DirectConnection);
+    const std::vector<ChangedFile> files{statusEntry("changed.txt", Status::none, Status::modified),
+                                         statusEntry("deleted.txt", Status::none, Status::deleted)};
+    ASSERT_TRUE(StageFilesGitCommand::execute(*moduleOf(repo), files, monitor).ok());
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Staging 1/2…"), QStringLiteral("Staging 2/2…")}));
+    EXPECT_EQ(repo.git({"diff", "--cached", "--name-status"}), "M\tchanged.txt\nD\tdeleted.txt\n");
+}
+
 TEST(StageFiles, EmptyListRunsNothing)
 {
     TestRepo repo;
@@ -90,9 +116,7 @@ TEST(StageFiles, EmptyListRunsNothing)
 
 TEST(StageFiles, WaitsOutABrieflyHeldIndexLock)
 {
-    TestRepo repo;
-    repo.commit("first", {{"README", "r\n"}});
-    repo.write("new.txt", "n\n");
+    TestRepo repo = repoWithANewFile();
     const auto module = moduleOf(repo);
     const auto monitor = newMonitor();
     krel::GitResult<std::monostate> result = ResultError(ResultError::Kind::unknown);
@@ -108,9 +132,7 @@ TEST(StageFiles, WaitsOutABrieflyHeldIndexLock)
 
 TEST(StageFiles, GivesUpOnAnIndexLockHeldThroughout)
 {
-    TestRepo repo;
-    repo.commit("first", {{"README", "r\n"}});
-    repo.write("new.txt", "n\n");
+    TestRepo repo = repoWithANewFile();
     const auto module = moduleOf(repo);
     const auto monitor = newMonitor();
     IndexLockHolder lock(repo, monitor, false);
