@@ -10,6 +10,16 @@ krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments,
     return request.run(options);
 }
 
+krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
+                              const krel::RunOptions& options)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = std::move(arguments);
+    request.stdinData = std::move(input);
+    return request.run(options);
+}
+
 krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
                                                      const krel::RunOptions& options)
 {
@@ -19,19 +29,7 @@ krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule,
     return std::monostate();
 }
 
-krel::GitResult<std::monostate> runWithPathsOnInput(const GitModule& gitModule, const QStringList& arguments,
-                                                    const QStringList& paths, const krel::RunOptions& options)
+QByteArray nulSeparatedPaths(const QStringList& paths)
 {
-    krel::GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("--literal-pathspecs")}
-                      << arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
-    QByteArray input;
-    for (const QString& path : paths)
-        input += path.toUtf8() + '\0';
-    request.stdinData = input;
-    const auto response = request.run(options);
-    if (!response.ok())
-        return response.error();
-    return std::monostate();
+    return paths.join(QChar(u'\0')).toUtf8();
 }

@@ -2,23 +2,24 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Git/DateText.h"
 
 namespace {
 
-krel::GitResult<QStringList> untrackedFiles(const GitModule& gitModule)
+krel::GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitModule)
 {
     const auto status = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
                                                 QStringLiteral("-z"), QStringLiteral("--untracked-files=all")});
     if (!status.ok())
         return status.error();
     const GetChangedFilesGitCommand parser;
-    QStringList paths;
-    for (const ChangedFile& file :
+    std::vector<ChangedFile> files;
+    for (ChangedFile& file :
          parser.parseLines(GetChangedFilesGitCommand::records(status.value().stdoutText), {}).changedFiles)
         if (file.isNew() && !file.staged())
-            paths << file.path();
-    return paths;
+            files.push_back(std::move(file));
+    return files;
 }
 
 } // namespace
@@ -32,11 +33,10 @@ krel::GitResult<std::monostate> SaveSnapshotGitCommand::execute(const GitModule&
         const auto files = untrackedFiles(gitModule);
         if (!files.ok())
             return files.error();
-        if (!files.value().isEmpty()) {
+        if (!files.value().empty()) {
             monitor->update(0, "Staging " + QString::number(files.value().size()) + " files…",
                             krel::JobMonitorState::inProgress);
-            const auto staged =
-                runWithPathsOnInput(gitModule, {QStringLiteral("add")}, files.value(), {.monitor = monitor});
+            const auto staged = StageFilesGitCommand::execute(gitModule, files.value(), monitor);
             if (!staged.ok())
                 return staged;
         }

@@ -8,6 +8,11 @@ krel::GitResult<std::monostate> RemoveCachedFilesGitCommand::execute(const GitMo
 {
     if (paths.isEmpty())
         return std::monostate();
-    return runWithPathsOnInput(gitModule, {QStringLiteral("rm"), QStringLiteral("--cached")}, paths,
-                               {.monitor = monitor});
+    // A file named "*" is that file, not every file.
+    const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--cached"),
+                                QStringLiteral("--pathspec-from-file=-"), QStringLiteral("--pathspec-file-nul")};
+    const auto response = runInModule(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
+    if (!response.ok())
+        return response.error();
+    return std::monostate();
 }
