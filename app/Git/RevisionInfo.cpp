@@ -1,27 +1,7 @@
 #include "Git/RevisionInfo.h"
 
+#include "Git/UnixTime.h"
 #include "platform/Log.h"
-
-#include <QTimeZone>
-
-namespace {
-
-std::optional<qint64> parseSeconds(const QString& text)
-{
-    qsizetype i = 0;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))
-        ++i;
-    if (i == text.size())
-        return std::nullopt;
-    for (qsizetype k = i; k < text.size(); ++k)
-        if (text[k] < u'0' || text[k] > u'9')
-            return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.mid(text[0] == u'+' ? 1 : 0).toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-} // namespace
 
 std::optional<RevisionInfo> RevisionInfo::parse(const QString& record)
 {
@@ -35,11 +15,10 @@ std::optional<RevisionInfo> RevisionInfo::parse(const QString& record)
         logError("Cannot parse sha in line '" + record + "'");
         return std::nullopt;
     }
-    const auto seconds = parseSeconds(pieces[3]);
-    if (!seconds) {
+    const auto date = dateFromUnixTime(pieces[3]);
+    if (!date) {
         logError("Cannot parse date in line '" + record + "'");
         return std::nullopt;
     }
-    return RevisionInfo{*sha, UserIdentity{pieces[1], pieces[2]},
-                        QDateTime::fromSecsSinceEpoch(*seconds, QTimeZone::utc()), pieces[4]};
+    return RevisionInfo{*sha, UserIdentity{pieces[1], pieces[2]}, *date, pieces[4]};
 }

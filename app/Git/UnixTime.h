@@ -5,6 +5,6 @@
 
 #include <optional>
 
-// A signed decimal count of seconds since 1970-01-01 00:00 UTC, as git prints commit dates;
-// nothing for an empty or non-numeric text.
+// A unix time as git prints it: a signed decimal integer, nothing else (no blanks, no fraction);
+// nothing for any other text.
 std::optional<QDateTime> dateFromUnixTime(QStringView text);

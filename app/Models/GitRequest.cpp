@@ -95,7 +95,8 @@ GitResponse GitRequest::run(const RunOptions& options) const
         if (options.beforeRetry)
             options.beforeRetry();
         if (options.monitor)
-            options.monitor->appendOutput(QStringLiteral("\nRepository is locked. Retrying…\n\n"));
+            options.monitor->appendOutput(options.lockedIndexNote ? options.lockedIndexNote(attempt)
+                                                                  : QStringLiteral("\nRepository is locked. Retrying…\n\n"));
         std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
     }
 }

@@ -5,6 +5,8 @@
 #include "Models/EnvPathMode.h"
 #include "Models/StreamOutput.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,8 @@ struct RunOptions {
     int lockedIndexRetries = 0;
     // Before each repeated run, for example to forget the lines a streamed run handed on.
     std::function<void()> beforeRetry = {};
+    // The job-output note before repeat `attempt` (1 up); a generic one when unset.
+    std::function<QString(int attempt)> lockedIndexNote = {};
     EnvPathMode envPathMode = EnvPathMode::brewAndParent;
     // A failure is not logged.
     bool silent = false;

@@ -1,5 +1,7 @@
 #include "Widgets/WidgetExtensions.h"
 
+#include "Git/DateText.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QPropertyAnimation>
@@ -37,9 +39,4 @@ QString WidgetExtensions::formatDate(const QDateTime& date)
     return QLocale().toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
-QString WidgetExtensions::formatDateTime(const QDateTime& date)
-{
-    const QDateTime local = date.toLocalTime();
-    return QLocale().toString(local.date(), QStringLiteral("d MMM yyyy")) + u' '
-        + QLocale().toString(local.time(), QLocale::ShortFormat);
-}
+QString WidgetExtensions::formatDateTime(const QDateTime& date) { return mediumDateShortTime(date); }

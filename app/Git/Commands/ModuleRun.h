@@ -2,12 +2,26 @@
 
 #include "Models/GitRequest.h"
 
+#include <QByteArray>
 #include <QStringList>
+
+#include <variant>
 
 class GitModule;
 
 // git with `arguments` in the module's work tree, the selected git and no extra environment.
 krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const krel::RunOptions& options = {});
+
+// The same with `input` on git's standard input.
+krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
+                              const krel::RunOptions& options = {});
+
+// The same, for operations whose output says nothing beyond success or failure.
+krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
+                                                     const krel::RunOptions& options = {});
+
+// A path list for git's standard input: UTF-8, NUL between the paths, so no path needs quoting.
+QByteArray nulSeparatedPaths(const QStringList& paths);
 
 // git's answer to a revision that does not exist, such as the parent of a root commit.
 bool isUnknownRevision(const krel::ResultError& error);

@@ -1,5 +1,7 @@
 #include "Git/Patch/LfsPointer.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "Git/Commands/Revision/RebaseTestGitCommand.h"
 
+#include "Git/Commands/Merge/MergeTree.h"
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 
-using krel::ResultError;
 
 krel::GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(const GitModule& gitModule,
                                                                                 const Reference& src,
@@ -23,14 +23,8 @@ krel::GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(
     if (*baseSha == src.sha())
         return TestResult::success; // already contained in the target: nothing to replay
     // A merge of the two sides from their merge base meets the conflicts replaying would.
-    const auto merge = runInModule(gitModule, {QStringLiteral("merge-tree"), QStringLiteral("--write-tree"),
-                                               QStringLiteral("--no-messages"), QStringLiteral("--end-of-options"),
-                                               dst, src.sha().hexString()},
-                                   {.silent = true});
-    if (merge.ok())
-        return TestResult::success;
-    const ResultError& error = merge.error();
-    if (error.kind == ResultError::Kind::gitUnknownError && error.stderrText.trimmed().isEmpty())
-        return TestResult::conflict;
-    return error;
+    const auto conflict = mergeWouldConflict(gitModule, dst, src.sha().hexString());
+    if (!conflict.ok())
+        return conflict.error();
+    return conflict.value() ? TestResult::conflict : TestResult::success;
 }

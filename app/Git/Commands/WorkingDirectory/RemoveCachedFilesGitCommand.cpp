@@ -1,7 +1,6 @@
 #include "Git/Commands/WorkingDirectory/RemoveCachedFilesGitCommand.h"
 
-#include "Git/GitModule.h"
-#include "Models/GitRequest.h"
+#include "Git/Commands/ModuleRun.h"
 
 krel::GitResult<std::monostate> RemoveCachedFilesGitCommand::execute(const GitModule& gitModule,
                                                                      const QStringList& paths,
@@ -9,17 +8,10 @@ krel::GitResult<std::monostate> RemoveCachedFilesGitCommand::execute(const GitMo
 {
     if (paths.isEmpty())
         return std::monostate();
-    krel::GitRequest request;
-    request.currentDir = gitModule.path();
     // A file named "*" is that file, not every file.
-    request.command = QStringList{QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"),
-                                  QStringLiteral("--cached"), QStringLiteral("--pathspec-from-file=-"),
-                                  QStringLiteral("--pathspec-file-nul")};
-    QByteArray input;
-    for (const QString& path : paths)
-        input += path.toUtf8() + '\0';
-    request.stdinData = input;
-    const auto response = request.run({.monitor = monitor});
+    const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--cached"),
+                                QStringLiteral("--pathspec-from-file=-"), QStringLiteral("--pathspec-file-nul")};
+    const auto response = runInModule(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
     if (!response.ok())
         return response.error();
     return std::monostate();

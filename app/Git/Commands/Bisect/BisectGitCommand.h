@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <variant>
+
+class GitModule;
+
+// One step of "git bisect" on the checked-out commit.
+class BisectGitCommand {
+public:
+    enum class BisectCommand { start, skip, reset, good, bad };
+
+    // The step that finds the culprit fails with a `generic` error holding git's report, so that
+    // the caller shows it.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, BisectCommand action,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

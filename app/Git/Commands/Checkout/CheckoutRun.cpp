@@ -1,0 +1,51 @@
+#include "Git/Commands/Checkout/CheckoutRun.h"
+
+#include "Git/GitModule.h"
+#include "Jobs/ProcessOutputHandler.h"
+#include "Models/GitLfsProgressHandler.h"
+#include "Models/GitRequest.h"
+
+using krel::ResultError;
+
+CheckoutRun CheckoutRun::run(const GitModule& gitModule, const QString& target, bool force,
+                             const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList arguments{QStringLiteral("checkout"), QStringLiteral("--progress")};
+    if (force)
+        arguments << QStringLiteral("--force");
+    // "--" keeps a target that is also a file's name from restoring the file.
+    arguments << target << QStringLiteral("--");
+
+    krel::ProcessOutputHandler handler(monitor);
+    krel::GitLfsProgressHandler lfs(monitor);
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), lfs.tempProgressFile()}};
+    krel::RunOptions options = krel::RunOptions::streamedTo(handler);
+    options.lockedIndexRetries = 3;
+    const auto response = request.run(options);
+    lfs.cancel();
+
+    CheckoutRun run;
+    run.output = handler.fullOutput();
+    run.stderrText = handler.stderrText();
+    if (monitor->state() == krel::JobMonitorState::canceled)
+        run.result = ResultError(ResultError::Kind::canceled);
+    else if (!response.ok())
+        run.result = response.error();
+    return run;
+}
+
+ResultError CheckoutRun::failure() const
+{
+    const ResultError& error = result.error();
+    if (error.kind == ResultError::Kind::canceled || error.exitStatus == 0)
+        return error;
+    if (krel::GitRequest::isLockedIndexLine(stderrText))
+        return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
+    if (stderrText.startsWith(
+            QLatin1String("error: Your local changes to the following files would be overwritten by checkout:")))
+        return ResultError(ResultError::Kind::checkoutLocalChangesWouldBeOverwritten, stderrText);
+    return ResultError::gitUnknownError({}, stderrText, error.exitStatus);
+}

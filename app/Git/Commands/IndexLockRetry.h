@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Jobs/ProcessOutputHandler.h"
+#include "Models/GitResponse.h"
+#include "Models/RunOptions.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// How the index writers (staging, unstaging, index entries, discarding) meet another process
+// that holds the index lock: up to three more attempts after 0.5, 1.0 and 1.5 seconds, each
+// announced in the job output, then a clear "repository is locked" failure.
+class IndexLockRetry {
+public:
+    static constexpr int retries = 3;
+
+    // A streamed run into `handler`, repeated while locked; the handler keeps every attempt's output.
+    static krel::RunOptions options(krel::ProcessOutputHandler& handler);
+    static QString note(int attempt);
+
+    // The command's outcome from the looped run, with the monitor ended by `succeeded` or `failed`.
+    static krel::GitResult<std::monostate> finish(const krel::GitResponse& response,
+                                                  const krel::ProcessOutputHandler& handler, const QString& failed,
+                                                  const QString& succeeded);
+
+    // For runs made without the loop: `repositoryIsLocked` when git refused for the lock.
+    static std::optional<krel::ResultError> lockedError(const krel::ResultError& error);
+};

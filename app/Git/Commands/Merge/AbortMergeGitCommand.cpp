@@ -1,0 +1,8 @@
+#include "Git/Commands/Merge/AbortMergeGitCommand.h"
+
+#include "Git/Commands/ModuleRun.h"
+
+krel::GitResult<std::monostate> AbortMergeGitCommand::execute(const GitModule& gitModule)
+{
+    return runOperationInModule(gitModule, {QStringLiteral("reset"), QStringLiteral("--merge")});
+}

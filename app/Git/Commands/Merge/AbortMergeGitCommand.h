@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <variant>
+
+class GitModule;
+
+// Ends a merge that stopped, back to the state before it; local changes that the merge did not
+// touch stay.
+class AbortMergeGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/Commands/Merge/MergeType.h"
+#include "Git/Reference.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <variant>
+
+class GitModule;
+
+// Merges a branch into the current one, signing the merge commit when the repository signs.
+// A merge that stops on conflicts is a failure carrying git's report.
+class MergeGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(GitModule& gitModule, const Reference& source, MergeType option,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Git/Reference.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+class GitModule;
+
+// Whether merging a reference into another would conflict, predicted without touching the work
+// tree, the index or any reference. It runs git: call it from a worker, never from
+// the interface's thread.
+class MergeTestGitCommand {
+public:
+    enum class TestResult { success, conflict, unknown };
+
+    // Never a failure: what cannot be told is `unknown`.
+    static krel::GitResult<TestResult> execute(const GitModule& gitModule, const Reference& source,
+                                               const QString& destination);
+};

@@ -1,0 +1,31 @@
+#include "Git/Commands/MessageFile.h"
+
+#include "Models/PrivateTempDir.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
+
+MessageFile::MessageFile(const QString& message, std::optional<QString::NormalizationForm> form) : message_(message)
+{
+    const QString folder = krel::PrivateTempDir::path();
+    if (folder.isEmpty())
+        return;
+    const QString path = folder + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write((form ? message.normalized(*form) : message).toUtf8()) >= 0 && file.commit())
+        path_ = path;
+}
+
+MessageFile::~MessageFile()
+{
+    if (!path_.isEmpty())
+        QFile::remove(path_);
+}
+
+QStringList MessageFile::arguments() const
+{
+    if (path_.isEmpty())
+        return {QStringLiteral("-m"), message_};
+    return {"--file=" + path_};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+class GitModule;
+
+// Sets files, in the index and the working tree, to their state at a revision; a file the
+// revision lacks is deleted.
+class ResetFilesAtRevisionGitCommand {
+public:
+    // File by file in the given order; a refused file ends the command, the ones before it stay reset.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const std::vector<ChangedFile>& changedFiles,
+                                                   const QString& targetString);
+};

@@ -1,0 +1,28 @@
+#include "Git/Commands/Signing.h"
+
+#include "Git/GitModule.h"
+#include "Models/AppResources.h"
+
+QStringList gpgProgramArguments(const std::optional<QString>& signingKey)
+{
+    if (!signingKey)
+        return {};
+    return {QStringLiteral("-c"), "gpg.program=" + krel::AppResources::gpgHelperScriptPath()};
+}
+
+QStringList signingCommand(GitModule& gitModule, const QString& subcommand, const QStringList& options)
+{
+    const auto signingKey = gitModule.settings().values().signingKey;
+    QStringList arguments = gpgProgramArguments(signingKey);
+    arguments << subcommand << options;
+    if (signingKey)
+        arguments << "--gpg-sign=" + *signingKey;
+    return arguments;
+}
+
+QStringList mainlineOption(std::optional<int> parent)
+{
+    if (!parent)
+        return {};
+    return {QStringLiteral("-m"), QString::number(*parent)};
+}

@@ -1,0 +1,26 @@
+#include "Git/Commands/Stashes/DropStash.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/NumericCompare.h"
+
+#include <algorithm>
+
+krel::GitResult<std::monostate> dropStash(const GitModule& gitModule,
+                                          const std::vector<std::shared_ptr<const StashRevision>>& stashes,
+                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    auto ordered = stashes;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return compareNumerically(a->reflogName(), b->reflogName(), Qt::CaseInsensitive) > 0;
+    });
+    for (const auto& stash : ordered) {
+        QString name = stash->reflogName();
+        if (name.startsWith(QLatin1String("stash")))
+            name.prepend(QLatin1String("refs/"));
+        const auto dropped =
+            runOperationInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("drop"), name}, {.monitor = monitor});
+        if (!dropped.ok())
+            return dropped;
+    }
+    return std::monostate();
+}

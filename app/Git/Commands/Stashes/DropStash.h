@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/StashRevision.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+class GitModule;
+
+// Drops the stashes, the oldest entry first so that the selectors of the others stay valid.
+// Stops at the first failure; the entries after it stay.
+krel::GitResult<std::monostate> dropStash(const GitModule& gitModule,
+                                          const std::vector<std::shared_ptr<const StashRevision>>& stashes,
+                                          const std::shared_ptr<krel::JobMonitor>& monitor);

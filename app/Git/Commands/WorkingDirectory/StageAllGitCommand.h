@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <variant>
+
+class GitModule;
+
+// Stages every change of the working tree at once.
+class StageAllGitCommand {
+public:
+    // Does not wait for a held index lock: that is `repositoryIsLocked` at once.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+class GitModule;
+
+// Adds whole files to the index, counting them in the job's monitor as git reports them.
+class StageFilesGitCommand {
+public:
+    // Any number of files in one run, their names taken literally; waits out a held index lock.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const std::vector<ChangedFile>& files,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+class GitModule;
+
+// Takes whole files out of the index again: new files leave it, the others go back to HEAD.
+class UnstageFilesGitCommand {
+public:
+    // Works before the first commit as long as only new files are given; waits out a held index lock.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const std::vector<ChangedFile>& files,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

@@ -1,0 +1,10 @@
+#include "Git/DateText.h"
+
+#include <QLocale>
+
+QString mediumDateShortTime(const QDateTime& date)
+{
+    const QDateTime local = date.toLocalTime();
+    return QLocale().toString(local.date(), QStringLiteral("d MMM yyyy")) + u' ' +
+           QLocale().toString(local.time(), QLocale::ShortFormat);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A date and time in local time as lists and messages show it: day, abbreviated month and year
+// (unambiguous in every locale), then the locale's short time.
+QString mediumDateShortTime(const QDateTime& date);

@@ -1,0 +1,3 @@
+#!/bin/sh
+# The program git signs with: the gpg of the PATH git was given.
+exec gpg "$@"

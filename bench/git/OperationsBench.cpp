@@ -1,0 +1,178 @@
+// Committing 20,000 staged files and checking out between branches that differ in 20,000 files:
+// the commands run as jobs (job start to result applied) against the same git command run
+// directly, in the same program on the same repository.
+#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/GitModule.h"
+#include "Jobs/JobQueue.h"
+#include "Models/GitRunSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+
+using namespace krel;
+
+namespace {
+
+constexpr int fileCount = 20'000;
+
+bool git(const QString& dir, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral("git"), arguments);
+    if (!input.isEmpty()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A repository of its own, the system git, no user or system configuration.
+struct Repository {
+    QTemporaryDir dir;
+    std::shared_ptr<GitModule> module;
+
+    Repository()
+    {
+        setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+        setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+        for (const char* who : {"GIT_AUTHOR", "GIT_COMMITTER"}) {
+            setenv((std::string(who) + "_NAME").c_str(), "Bench", 1);
+            setenv((std::string(who) + "_EMAIL").c_str(), "bench@krel.invalid", 1);
+        }
+        auto settings = GitRunSettings::current();
+        settings.gitInstance = GitInstance::system();
+        GitRunSettings::set(settings);
+        git(dir.path(), {"init", "-q", "-b", "main"});
+        // Twenty thousand loose objects would start a gc in the background of every commit.
+        git(dir.path(), {"config", "gc.auto", "0"});
+        git(dir.path(), {"config", "maintenance.auto", "false"});
+        module = std::make_shared<GitModule>(dir.path(), dir.path() + "/.git");
+    }
+
+    // Branches "a" and "b" with the same 20,000 paths, each file different, "a" checked out.
+    void makeBranchesDifferingInEveryFile()
+    {
+        QByteArray stream;
+        for (const char* branch : {"a", "b"}) {
+            stream += QByteArray("commit refs/heads/") + branch + "\ncommitter Bench <bench@krel.invalid> 0 +0000\n"
+                      "data 2\n" + branch + "\n";
+            if (branch[0] == 'b')
+                stream += "from refs/heads/a\n";
+            for (int i = 0; i < fileCount; ++i) {
+                const QByteArray content = QByteArray(branch) + " " + QByteArray::number(i) + "\n";
+                stream += "M 100644 inline d" + QByteArray::number(i / 500) + "/f" + QByteArray::number(i) +
+                          "\ndata " + QByteArray::number(content.size()) + "\n" + content;
+            }
+        }
+        git(dir.path(), {"fast-import", "--quiet"}, stream);
+        git(dir.path(), {"checkout", "-q", "a"});
+    }
+
+    // 20,000 new files staged on top of one commit.
+    void stageNewFiles()
+    {
+        QFile(dir.path() + "/README").open(QIODevice::WriteOnly);
+        git(dir.path(), {"add", "README"});
+        git(dir.path(), {"commit", "-q", "-m", "base"});
+        for (int i = 0; i < fileCount; ++i) {
+            const QString folder = dir.path() + "/d" + QString::number(i / 500);
+            QDir().mkpath(folder);
+            QFile file(folder + "/f" + QString::number(i));
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray::number(i) + "\n");
+        }
+        git(dir.path(), {"add", "-A"});
+    }
+};
+
+// Runs `action` as a job and waits for it to have finished.
+bool runAsJob(const std::shared_ptr<JobQueue>& queue,
+              const std::function<bool(const std::shared_ptr<JobMonitor>&)>& action)
+{
+    std::promise<bool> done;
+    queue->schedule(std::make_shared<Job>(QStringLiteral("bench"), 0, [&](const std::shared_ptr<JobMonitor>& monitor) {
+        done.set_value(action(monitor));
+    }));
+    return done.get_future().get();
+}
+
+double secondsOf(const std::function<bool()>& work, benchmark::State& state)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!work())
+        state.SkipWithError("the operation failed");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration times git's command and ours one after the other, so that both meet the same load;
+// the iteration time is ours, the counters give both and their ratio.
+void compare(benchmark::State& state, const std::function<bool()>& gitCommand, const std::function<bool()>& operation,
+             const std::function<void()>& between = {})
+{
+    double gitSeconds = 0;
+    double ourSeconds = 0;
+    for (auto _ : state) {
+        gitSeconds += secondsOf(gitCommand, state);
+        if (between)
+            between();
+        const double ours = secondsOf(operation, state);
+        ourSeconds += ours;
+        if (between)
+            between();
+        state.SetIterationTime(ours);
+    }
+    const double n = double(state.iterations());
+    state.counters["git_ms"] = gitSeconds / n * 1000;
+    state.counters["krel_ms"] = ourSeconds / n * 1000;
+    state.counters["ratio"] = ourSeconds / gitSeconds;
+}
+
+void BM_Commit20000StagedFiles(benchmark::State& state)
+{
+    Repository repo;
+    repo.stageNewFiles();
+    const QString dir = repo.dir.path();
+    const auto queue = JobQueue::create();
+    compare(
+        state, [&] { return git(dir, {"commit", "-m", "many files"}); },
+        [&] {
+            return runAsJob(queue, [&](const auto& monitor) {
+                return CommitGitCommand::execute(repo.module, QStringLiteral("many files"), false, false, false, false,
+                                                 monitor)
+                    .ok();
+            });
+        },
+        [&] { git(dir, {"reset", "-q", "--soft", "HEAD~1"}); });
+}
+BENCHMARK(BM_Commit20000StagedFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// Checking out "b", then "a" again.
+void BM_Checkout20000ChangedFiles(benchmark::State& state)
+{
+    Repository repo;
+    repo.makeBranchesDifferingInEveryFile();
+    const QString dir = repo.dir.path();
+    const auto queue = JobQueue::create();
+    const auto checkout = [&](const char* branch) {
+        return runAsJob(queue, [&](const auto& monitor) {
+            const Reference reference(Sha{}, QStringLiteral("refs/heads/") + branch, QString::fromLatin1(branch));
+            return CheckoutGitCommand::execute(*repo.module, reference, false, monitor).ok();
+        });
+    };
+    compare(
+        state, [&] { return git(dir, {"checkout", "b"}) && git(dir, {"checkout", "a"}); },
+        [&] { return checkout("b") && checkout("a"); });
+}
+BENCHMARK(BM_Checkout20000ChangedFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "OperationHelpers.h"
+
+#include "Git/Commands/IndexLockRetry.h"
+#include "git/queries/QueryHelpers.h"
+#include "support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace krel::test {
+
+std::vector<std::string> nulSeparated(const std::string& output)
+{
+    std::vector<std::string> paths;
+    std::string::size_type start = 0;
+    for (auto end = output.find('\0'); end != std::string::npos; end = output.find('\0', start)) {
+        paths.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+IndexLockHolder::IndexLockHolder(TestRepo& repo, std::shared_ptr<JobMonitor> monitor, bool releaseAfterFirstRetry)
+    : lockFile_(repo.gitDir() + "/index.lock")
+{
+    writeFile(lockFile_, "");
+    if (!releaseAfterFirstRetry)
+        return;
+    releaser_ = std::thread([this, monitor] {
+        const QString note = IndexLockRetry::note(1);
+        EXPECT_TRUE(waitFor([&] { return monitor->output().contains(note); }, std::chrono::seconds(20)));
+        std::remove(lockFile_.c_str());
+    });
+}
+
+IndexLockHolder::~IndexLockHolder()
+{
+    if (releaser_.joinable())
+        releaser_.join();
+    std::remove(lockFile_.c_str());
+}
+
+
+Reference localBranch(TestRepo& repo, const std::string& name)
+{
+    return Reference(*Sha::fromString(qs(repo.revParse(name))), qs("refs/heads/" + name), qs(name));
+}
+
+ThrowawayGpgKey::ThrowawayGpgKey()
+{
+    isolateGitEnvironment();
+    const std::map<std::string, std::string> env{{"GNUPGHOME", home_.path()}};
+    // gpg may wait for entropy or an agent; a key that does not come in time skips the test.
+    const RunResult made = runProgram({"timeout", "60", "gpg", "--batch", "--pinentry-mode", "loopback",
+                                       "--passphrase", "", "--quick-gen-key", "Krel Test <test@krel.invalid>",
+                                       "ed25519", "sign", "never"},
+                                      home_.path(), {}, env);
+    if (made.exitCode != 0) {
+        failure_ = "gpg could not make a key: " + made.err;
+        return;
+    }
+    const RunResult listed = runProgram({"gpg", "--batch", "--with-colons", "--list-secret-keys"}, home_.path(), {}, env);
+    for (const std::string& line : splitLines(listed.out))
+        if (line.rfind("fpr:", 0) == 0 && fingerprint_.empty())
+            fingerprint_ = line.substr(12, line.find(':', 12) - 12);
+    if (fingerprint_.empty())
+        failure_ = "gpg listed no key: " + listed.out;
+    else
+        setenv("GNUPGHOME", home_.path().c_str(), 1);
+}
+
+ThrowawayGpgKey::~ThrowawayGpgKey()
+{
+    unsetenv("GNUPGHOME");
+    runProgram({"gpgconf", "--kill", "all"}, home_.path(), {}, {{"GNUPGHOME", home_.path()}});
+}
+
+} // namespace krel::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/Reference.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+#include "support/TestRepo.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace krel::test {
+
+inline std::shared_ptr<JobMonitor> newMonitor() { return std::make_shared<JobMonitor>(); }
+
+// A status entry as the working-copy status lists it: index side, working-tree side.
+inline ChangedFile statusEntry(const std::string& path, ChangedFile::Status index, ChangedFile::Status workTree,
+                               const std::optional<std::string>& oldPath = std::nullopt)
+{
+    return ChangedFile(oldPath ? std::optional(QString::fromStdString(*oldPath)) : std::nullopt,
+                       QString::fromStdString(path), index, workTree, false);
+}
+
+// git's NUL-separated path output as a list.
+std::vector<std::string> nulSeparated(const std::string& output);
+
+// Holds the repository's index lock from construction; with `releaseAfterFirstRetry`, a thread
+// lets go as soon as the monitor shows the first retry note (within a deadline).
+class IndexLockHolder {
+public:
+    IndexLockHolder(TestRepo& repo, std::shared_ptr<JobMonitor> monitor, bool releaseAfterFirstRetry);
+    ~IndexLockHolder();
+
+private:
+    std::string lockFile_;
+    std::thread releaser_;
+};
+
+// The local branch `name` of the repository as the model holds it.
+Reference localBranch(TestRepo& repo, const std::string& name);
+
+// What a failed result says, for assertion messages.
+template <class T>
+std::string describe(const GitResult<T>& result)
+{
+    return result.ok() ? std::string("success") : result.error().description().toStdString();
+}
+
+// A secret key made for one test in a private GNUPGHOME, which the git runs of the test use.
+// `fingerprint()` is empty when gpg could not make one in time; the test then skips.
+class ThrowawayGpgKey {
+public:
+    ThrowawayGpgKey();
+    ~ThrowawayGpgKey();
+    ThrowawayGpgKey(const ThrowawayGpgKey&) = delete;
+    ThrowawayGpgKey& operator=(const ThrowawayGpgKey&) = delete;
+
+    const std::string& fingerprint() const { return fingerprint_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    TempDir home_;
+    std::string fingerprint_;
+    std::string failure_;
+};
+
+} // namespace krel::test
