@@ -29,8 +29,9 @@ IndexLockHolder::IndexLockHolder(TestRepo& repo, std::shared_ptr<JobMonitor> mon
     if (!releaseAfterFirstRetry)
         return;
     releaser_ = std::thread([this, monitor] {
-        const QString note = IndexLockRetry::note(1);
-        EXPECT_TRUE(waitFor([&] { return monitor->output().contains(note); }, std::chrono::seconds(20)));
+        // git's refusal reaches the output before the note, leaving the most of the first pause.
+        const QString refusal = QStringLiteral("index.lock': File exists.");
+        EXPECT_TRUE(waitFor([&] { return monitor->output().contains(refusal); }, std::chrono::seconds(20)));
         std::remove(lockFile_.c_str());
     });
 }

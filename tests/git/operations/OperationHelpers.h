@@ -30,7 +30,7 @@ inline ChangedFile statusEntry(const std::string& path, ChangedFile::Status inde
 std::vector<std::string> nulSeparated(const std::string& output);
 
 // Holds the repository's index lock from construction; with `releaseAfterFirstRetry`, a thread
-// lets go as soon as the monitor shows the first retry note (within a deadline).
+// lets go as soon as the monitor shows git's first refusal (within a deadline).
 class IndexLockHolder {
 public:
     IndexLockHolder(TestRepo& repo, std::shared_ptr<JobMonitor> monitor, bool releaseAfterFirstRetry);
