@@ -6,20 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace krel::test;
 
 namespace {
-
-std::string patchFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 Sha shaOf(TestRepo& repo, const std::string& revision) { return *Sha::fromString(qs(repo.revParse(revision))); }
 
@@ -50,7 +40,7 @@ TEST(PatchExport, PatchIsGitsOwnBytesAndAppliesElsewhere)
         ASSERT_TRUE(ExportPatchGitCommand::execute(*module, dst, c.src, qs(path)).ok());
         std::vector<std::string> formatPatch{"format-patch", "--stdout"};
         formatPatch.insert(formatPatch.end(), c.range.begin(), c.range.end());
-        EXPECT_EQ(patchFileBytes(path), repo.git(formatPatch));
+        EXPECT_EQ(fileBytes(path), repo.git(formatPatch));
 
         const auto subjects = GetPatchSubjectsGitCommand::execute(*module, dst, c.src);
         ASSERT_TRUE(subjects.ok());
@@ -71,7 +61,7 @@ TEST(PatchExport, PatchIsGitsOwnBytesAndAppliesElsewhere)
     const auto applied = runProgram({"git", "am", "-q", out.file("out.patch")}, clone);
     ASSERT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(gitRevParse(clone, "HEAD^{tree}"), repo.revParse("HEAD^{tree}"));
-    EXPECT_EQ(patchFileBytes(clone + "/latin1.txt"), "caf\xe9 na\xefve\n");
+    EXPECT_EQ(fileBytes(clone + "/latin1.txt"), "caf\xe9 na\xefve\n");
 }
 
 TEST(PatchExport, FailuresLeaveTheTargetAlone)
@@ -90,7 +80,7 @@ TEST(PatchExport, FailuresLeaveTheTargetAlone)
     const auto unknown = ExportPatchGitCommand::execute(*module, *Sha::fromString(QString(40, u'1')), std::nullopt,
                                                         qs(existing));
     EXPECT_FALSE(unknown.ok());
-    EXPECT_EQ(patchFileBytes(existing), "keep me");
+    EXPECT_EQ(fileBytes(existing), "keep me");
 
     // A folder where the file should go cannot be replaced (permissions would not stop root).
     const std::string folder = out.file("folder.patch");

@@ -9,22 +9,12 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 using namespace krel::test;
 using Validation = ValidateSshKeyShellCommand::Result;
 
 namespace {
-
-std::string sshFileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // Watches every process's arguments and environment while `work` runs: whether an ssh-keygen
 // was seen, and whether any process showed `secret`.
@@ -47,8 +37,8 @@ ProcessWatch watchProcesses(const std::string& secret, const std::function<void(
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos)
                 continue;
-            const std::string cmdline = sshFileText(entry.path() / "cmdline");
-            const std::string environ = sshFileText(entry.path() / "environ");
+            const std::string cmdline = fileBytes(entry.path() / "cmdline");
+            const std::string environ = fileBytes(entry.path() / "environ");
             watch.sawKeygen |= cmdline.find("ssh-keygen") != std::string::npos;
             watch.sawSecret |= cmdline.find(secret) != std::string::npos || environ.find(secret) != std::string::npos;
         }
@@ -90,7 +80,7 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
         EXPECT_TRUE(made.ok()) << made.error().description().toStdString();
     });
     EXPECT_FALSE(generation.sawSecret);
-    const std::string publicKey = sshFileText(dir.file("protected.pub"));
+    const std::string publicKey = fileBytes(dir.file("protected.pub"));
     EXPECT_EQ(publicKey.rfind("ssh-ed25519 ", 0), 0u);
     EXPECT_NE(publicKey.find(" Ann Example <ann@x>\n"), std::string::npos) << publicKey;
     EXPECT_EQ(runProgram({"ssh-keygen", "-y", "-P", secret, "-f", protectedKey.toStdString()}, dir.path()).exitCode, 0);
@@ -101,9 +91,9 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
     const QString openKey = qs(dir.file("open"));
     ASSERT_TRUE(GetLocalSshKeysGitCommand::execute("open@x", openKey, std::nullopt).ok());
     // An existing key is never replaced.
-    const std::string before = sshFileText(dir.file("open"));
+    const std::string before = fileBytes(dir.file("open"));
     EXPECT_FALSE(GetLocalSshKeysGitCommand::execute("again@x", openKey, qs("y")).ok());
-    EXPECT_EQ(sshFileText(dir.file("open")), before);
+    EXPECT_EQ(fileBytes(dir.file("open")), before);
 
     // A key with many key-derivation rounds keeps ssh-keygen running long enough to be seen.
     const std::string slowKey = dir.file("slow");
