@@ -1,6 +1,7 @@
 #include "Git/Commands/Log/GetRepositoryStatsGitCommand.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/GitModule.h"
+#include "Models/GitRequest.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -88,8 +89,12 @@ krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
     if (until)
         arguments.append("--until=@" + QString::number(floorDiv(until->toMSecsSinceEpoch(), 1000)));
     arguments.append(QStringLiteral("--"));
-    const auto response =
-        runInModule(gitModule, arguments, {.cancelationToken = token, .out = krel::StreamOutput::bytes()});
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    // git writes a pipe one commit at a time unless told to buffer: a million writes otherwise.
+    request.env = {{QStringLiteral("GIT_FLUSH"), QStringLiteral("0")}};
+    const auto response = request.run({.cancelationToken = token, .out = krel::StreamOutput::bytes()});
     if (!response.ok())
         return response.error();
     return aggregate(response.value().stdoutData);
