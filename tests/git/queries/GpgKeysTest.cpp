@@ -17,12 +17,17 @@ RunResult gpgIn(const std::string& home, std::vector<std::string> args)
     return runProgram(args, home, {}, {{"GNUPGHOME", home}});
 }
 
-// Points the process's GNUPGHOME at `home` while it lives; the listing's gpg inherits it.
+// Points the process's GNUPGHOME at `home` while it lives (the listing's gpg inherits it), and
+// stops the agent gpg started for it.
 class GnupgHome {
 public:
-    explicit GnupgHome(const std::string& home) : old_(qgetenv("GNUPGHOME")) { qputenv("GNUPGHOME", home.c_str()); }
+    explicit GnupgHome(const std::string& home) : home_(home), old_(qgetenv("GNUPGHOME"))
+    {
+        qputenv("GNUPGHOME", home.c_str());
+    }
     ~GnupgHome()
     {
+        runProgram({"timeout", "30", "gpgconf", "--kill", "gpg-agent"}, home_, {}, {{"GNUPGHOME", home_}});
         if (old_.isNull())
             qunsetenv("GNUPGHOME");
         else
@@ -30,6 +35,7 @@ public:
     }
 
 private:
+    std::string home_;
     QByteArray old_;
 };
 
