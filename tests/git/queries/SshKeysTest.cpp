@@ -32,8 +32,10 @@ ProcessWatch watchProcesses(const std::string& secret, const std::function<void(
         done = true;
     });
     while (!done) {
+        // Processes end while the folder is read: errors end a pass instead of throwing.
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+            const auto& entry = *it;
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos)
                 continue;
