@@ -44,5 +44,17 @@ function(krel_test name dir)
   if(c_sources)
     set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
+  krel_add_helpers(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# krel_add_helpers(<target>): the helper scripts of app/Helpers, copied beside the program so
+# that it finds them as an installed one finds them in libexec.
+function(krel_add_helpers target)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/Helpers/*)
+  if(helpers)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${helpers} $<TARGET_FILE_DIR:${target}>
+                       VERBATIM)
+  endif()
 endfunction()

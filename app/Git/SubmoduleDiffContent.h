@@ -1,9 +1,19 @@
 #pragma once
 
 #include "Git/BugtrackerCollection.h"
+#include "Git/ChangedFile.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Git/RepositoryReferences.h"
 #include "Git/Revision.h"
+#include "Git/RevisionStorage.h"
 #include "Git/Sha.h"
 
+#include <QList>
+#include <QStringList>
+
+#include <memory>
 #include <optional>
 
 // The two sides of a changed submodule as its diff shows them. A side's revision is absent when
@@ -15,4 +25,18 @@ struct SubmoduleDiffContent {
     std::optional<Sha> srcSha;
     std::optional<Sha> dstSha;
     BugtrackerCollection bugtrackers;
+    // The submodule's entry in the parent's change list.
+    std::optional<ChangedFile> changedFile = {};
+    GitModulePtr submoduleGitModule = {};
+    GitConfigPtr gitConfig = {};
+    // HEAD shown at the new commit, without an active branch.
+    std::shared_ptr<const RepositoryReferences> references = {};
+    QList<Remote> remotes = {};
+    // The commits between the old and the new commit.
+    RevisionStoragePtr revisionStorage = {};
+    // Commits only the old side has, then commits only the new side has.
+    int behind = 0;
+    int ahead = 0;
+    // The submodule's uncommitted tracked files, when asked for.
+    QStringList changedFilePaths = {};
 };

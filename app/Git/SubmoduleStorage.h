@@ -3,6 +3,7 @@
 #include "Git/Submodule.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -12,6 +13,9 @@
 struct SubmoduleStorage {
     std::vector<Submodule> items;
     std::optional<QDateTime> updateTime;
+
+    // The submodule at each of `paths`, in their order; paths without one are skipped.
+    std::vector<Submodule> submodulesWithPaths(const QStringList& paths) const;
 
     friend bool operator==(const SubmoduleStorage&, const SubmoduleStorage&) = default;
 };

@@ -19,6 +19,8 @@ QString AppResources::askPassHelperPath()
     return path;
 }
 
+QString AppResources::passphraseAskPassPath() { return resourcePath(QStringLiteral("krel_passphrase_askpass")); }
+
 QString AppResources::gitLfsDirectoryPath()
 {
     static const QString path = QFileInfo(resourcePath(QStringLiteral("git-instance/git-lfs/git-lfs"))).path();

@@ -10,6 +10,8 @@ class AppResources {
 public:
     static QString resourcePath(const QString& name);
     static QString askPassHelperPath();
+    // ssh's askpass program answering with lines of its standard input.
+    static QString passphraseAskPassPath();
     static QString gitLfsDirectoryPath();
     static QString gitFlowDirectoryPath();
     static QString gpgHelperScriptPath();

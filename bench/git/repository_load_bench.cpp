@@ -1,6 +1,6 @@
+#include "BenchRepository.h"
 #include "Extensions/Bt/BtRevisionHeaderList.h"
 #include "Extensions/Bt/CommitGraphCache.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Models/GitRequest.h"
@@ -10,7 +10,6 @@
 
 #include <sys/resource.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -18,21 +17,6 @@ constexpr uint64_t firstPage = 200; // rows a window shows before scrolling, wit
 // The settings a new user has, whatever this machine's user stored.
 const RevisionListOptions defaultOptions{krel::PreferenceKey::useTopologicalCommitOrder.fallback,
                                          krel::PreferenceKey::maxCommitCount.fallback};
-
-std::shared_ptr<GitModule> benchModule(benchmark::State& state)
-{
-    const char* path = std::getenv("BENCH_REPO");
-    if (!path) {
-        state.SkipWithError("BENCH_REPO is not set");
-        return nullptr;
-    }
-    auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
-    if (!module.ok()) {
-        state.SkipWithError(module.error().description().toStdString().c_str());
-        return nullptr;
-    }
-    return module.value();
-}
 
 void firstPageHeaders(const GitModule& module, const RevisionStorage& storage)
 {

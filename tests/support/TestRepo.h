@@ -23,6 +23,8 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& cw
 
 // Writes `content` to `path` as it is, making the parent folders first.
 void writeFile(const std::string& path, std::string_view content);
+// The bytes of a file; empty when it cannot be read.
+std::string fileBytes(const std::string& path);
 
 // How the names of the test folders start.
 inline constexpr std::string_view testFolderPrefix = "krel-test-";

@@ -24,6 +24,19 @@ krel::GitResult<BtRevisionWalk> BtRevisionWalk::run(const QString& gitDir, const
     return walk;
 }
 
+krel::GitResult<BtRevisionWalk> BtRevisionWalk::range(const QString& gitDir, const Sha& first, const Sha& second,
+                                                      const CommitGraphCache& cache)
+{
+    const BtOid firstOid = Sha::toBt(std::span(&first, 1)).front();
+    const BtOid secondOid = Sha::toBt(std::span(&second, 1)).front();
+    BtRevisionWalk walk;
+    const BtResult result = bt_get_revisions_range(gitDir.toUtf8().constData(), &firstOid, &secondOid, cache.handle(),
+                                                   walk.revisions_.out());
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    return walk;
+}
+
 std::optional<RevisionStoragePtr> BtRevisionWalk::storage(const BtRevisions& revisions, bool topoOrder, bool reflog)
 {
     const uint64_t commitCount = revisions.offset_count;

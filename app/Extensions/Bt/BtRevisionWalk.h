@@ -30,6 +30,9 @@ public:
     static krel::GitResult<BtRevisionWalk> run(const QString& gitDir, const Request& request,
                                                const CommitGraphCache& cache,
                                                const std::shared_ptr<krel::JobMonitor>& monitor);
+    // Both commits and their histories down to the first commit both reach.
+    static krel::GitResult<BtRevisionWalk> range(const QString& gitDir, const Sha& first, const Sha& second,
+                                                 const CommitGraphCache& cache);
 
     // No value when the walk holds more commits than a storage can address.
     std::optional<RevisionStoragePtr> storage(bool topoOrder, bool reflog) const

@@ -1,6 +1,5 @@
 #include "OperationHelpers.h"
 
-#include "Git/Commands/IndexLockRetry.h"
 #include "git/queries/QueryHelpers.h"
 #include "support/WaitFor.h"
 

@@ -5,22 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace krel::test;
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-} // namespace
 
 TEST(SaveAsPatch, NoFilesGiveAnEmptyPatch)
 {
@@ -51,7 +37,7 @@ TEST(SaveAsPatch, PatchRecreatesTheChangesElsewhere)
     const auto applied = runProgram({"git", "apply", "-"}, clone, text.value().toStdString());
     ASSERT_EQ(applied.exitCode, 0) << applied.err << text.value().toStdString();
     for (const char* name : {"text.txt", "data.bin", "new.txt", "staged.txt"})
-        EXPECT_EQ(readFile(clone + "/" + name), readFile(repo.file(name))) << name;
+        EXPECT_EQ(fileBytes(clone + "/" + name), fileBytes(repo.file(name))) << name;
     EXPECT_FALSE(std::filesystem::exists(clone + "/gone.txt"));
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Models/GitInstance.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+// What a git installation says its version is: the number and the build note after it.
+class GetGitVersionGitCommand {
+public:
+    static krel::GitResult<QString> execute(const krel::GitInstance& gitInstance);
+};

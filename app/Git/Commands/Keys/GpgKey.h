@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// A secret GPG key that can sign: its long key ID and its identities' e-mail parts.
+struct GpgKey {
+    QString key;
+    QString userIdentities; // joined with ", "
+
+    friend bool operator==(const GpgKey&, const GpgKey&) = default;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <optional>
+
+class GitModule;
+
+// The author date of HEAD's newest root commit; nothing when git cannot tell.
+class GetFirstCommitDateGitCommand {
+public:
+    static std::optional<QDateTime> execute(const GitModule& gitModule);
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Git/RepositoryStats.h"
+#include "Models/CancelationToken.h"
+#include "Models/GitResult.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <memory>
+#include <optional>
+
+class GitModule;
+
+// Counts the commits of HEAD's history in a period by weekday, hour and author month, with the
+// calendar fields taken in `timeZone`.
+class GetRepositoryStatsGitCommand {
+public:
+    explicit GetRepositoryStatsGitCommand(QTimeZone timeZone = QTimeZone::systemTimeZone())
+        : timeZone_(std::move(timeZone))
+    {
+    }
+
+    // `noChanges` when the period holds fewer than three commits.
+    krel::GitResult<RepositoryStats> execute(const GitModule& gitModule, const std::optional<QDateTime>& since,
+                                             const std::optional<QDateTime>& until,
+                                             const std::shared_ptr<krel::CancelationToken>& token = {}) const;
+
+    // The statistics of log lines "<author time> <author name>".
+    krel::GitResult<RepositoryStats> aggregate(const QByteArray& log) const;
+
+private:
+    QTimeZone timeZone_;
+};

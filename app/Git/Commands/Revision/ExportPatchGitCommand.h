@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <optional>
+
+class GitModule;
+
+// Writes git's format-patch of `src` (else `dst` alone) to `dst` into a file, byte for byte.
+// The file is replaced atomically and only after git has succeeded.
+class ExportPatchGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Sha& dst,
+                                                   const std::optional<Sha>& src, const QString& filePath);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/Revision.h"
+#include "Models/GitResult.h"
+
+#include <QList>
+
+#include <optional>
+
+class GitModule;
+
+// The commits a patch of `src` (else `dst` alone) to `dst` holds, newest first, each with its
+// subject only: the author is a placeholder and the date the moment of the query.
+class GetPatchSubjectsGitCommand {
+public:
+    static krel::GitResult<QList<RevisionPtr>> execute(const GitModule& gitModule, const Sha& dst,
+                                                       const std::optional<Sha>& src = std::nullopt);
+};

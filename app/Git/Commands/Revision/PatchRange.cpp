@@ -1,0 +1,8 @@
+#include "Git/Commands/Revision/PatchRange.h"
+
+QStringList patchRangeArguments(const Sha& dst, const std::optional<Sha>& src, const QString& singleCommitOption)
+{
+    if (src)
+        return {src->hexString() + "~.." + dst.hexString()};
+    return {singleCommitOption, dst.hexString()};
+}

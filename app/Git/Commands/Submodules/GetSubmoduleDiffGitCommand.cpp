@@ -1,0 +1,132 @@
+#include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
+
+#include "Extensions/Bt/BtBehindAheadCounts.h"
+#include "Extensions/Bt/BtRevisionWalk.h"
+#include "Extensions/Bt/CommitGraphCache.h"
+#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+
+#include <QDir>
+
+namespace {
+
+std::optional<Sha> commitOrNone(const Sha& sha)
+{
+    return sha.isZero() ? std::nullopt : std::optional<Sha>(sha);
+}
+
+krel::ResultError bug(const QString& text) { return krel::ResultError(krel::ResultError::Kind::bug, text); }
+
+krel::GitResult<RevisionStoragePtr> revisionsBetween(const GitModulePtr& gitModule, const std::optional<Sha>& src,
+                                                     const std::optional<Sha>& dst)
+{
+    if (!src || !dst)
+        return RevisionStorage::empty();
+    const CommitGraphCache cache(gitModule);
+    const auto walk = BtRevisionWalk::range(gitModule->mainGitDirectory(), *src, *dst, cache);
+    if (!walk.ok())
+        return walk.error();
+    auto storage = walk.value().storage(true, false);
+    if (!storage)
+        return bug(QStringLiteral("Too many commits between the submodule's commits"));
+    return *storage;
+}
+
+krel::GitResult<QStringList> uncommittedPaths(const GitModule& gitModule)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                  QStringLiteral("-z"), QStringLiteral("--untracked-files=no")});
+    if (!response.ok())
+        return response.error();
+    const auto parsed = GetChangedFilesGitCommand().parseLines(
+        GetChangedFilesGitCommand::records(response.value().stdoutText), {});
+    QStringList paths;
+    for (const ChangedFile& file : parsed.changedFiles)
+        paths.append(file.path());
+    return paths;
+}
+
+} // namespace
+
+krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const GitModulePtr& gitModule,
+                                                                          const Sha& src, const Sha& dst,
+                                                                          bool loadChangedFiles,
+                                                                          const ChangedFile& changedFile)
+{
+    const auto srcSha = commitOrNone(src);
+    const auto dstSha = commitOrNone(dst);
+    const auto storage = revisionsBetween(gitModule, srcSha, dstSha);
+    if (!storage.ok())
+        return storage.error();
+    const QString commonGitDirectory = gitModule->mainGitDirectory();
+    const auto config = GitConfig::read(QDir(commonGitDirectory).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return config.error();
+    const QList<Remote> remotes = Remote::readRemotes(config.value()->sections(), {});
+    const auto references = GetReferencesGitCommand::executeNew(*gitModule, *config.value());
+    if (!references.ok())
+        return references.error();
+    const auto revisions = loadRevisions(*gitModule, srcSha, dstSha);
+    if (!revisions.ok())
+        return revisions.error();
+    auto shownReferences = std::make_shared<const RepositoryReferences>(
+        references.value()->replacingHead(dstSha), QStringList(), QStringList(), QStringList(), false);
+    QStringList changedFilePaths;
+    if (loadChangedFiles) {
+        const auto paths = uncommittedPaths(*gitModule);
+        if (!paths.ok())
+            return paths.error();
+        changedFilePaths = paths.value();
+    }
+    BugtrackerCollection bugtrackers = GetBugtrackerDefinitions::execute(*gitModule, remotes);
+    int behind = 0, ahead = 0;
+    if (srcSha && dstSha && *srcSha != *dstSha) {
+        const auto counts = BtBehindAheadCounts::read(commonGitDirectory, {{*srcSha, *dstSha}});
+        if (!counts.ok())
+            return counts.error();
+        if (counts.value().isEmpty())
+            return bug("Failed to get behind-ahead between " + srcSha->hexString() + " and " + dstSha->hexString());
+        behind = int(counts.value().front().first);
+        ahead = int(counts.value().front().second);
+    }
+    SubmoduleDiffContent content{revisions.value().first, revisions.value().second, srcSha, dstSha,
+                                 std::move(bugtrackers)};
+    content.changedFile = changedFile;
+    content.submoduleGitModule = gitModule;
+    content.gitConfig = config.value();
+    content.references = std::move(shownReferences);
+    content.remotes = remotes;
+    content.revisionStorage = storage.value();
+    content.behind = behind;
+    content.ahead = ahead;
+    content.changedFilePaths = std::move(changedFilePaths);
+    return content;
+}
+
+krel::GitResult<std::pair<RevisionPtr, RevisionPtr>> GetSubmoduleDiffGitCommand::loadRevisions(
+    const GitModule& gitModule, const std::optional<Sha>& src, const std::optional<Sha>& dst)
+{
+    std::vector<Sha> shas;
+    if (src)
+        shas.push_back(*src);
+    if (dst)
+        shas.push_back(*dst);
+    if (shas.empty())
+        return std::pair<RevisionPtr, RevisionPtr>();
+    const auto headers = loadRevisionHeaders(gitModule, shas);
+    if (!headers.ok())
+        return headers.error();
+    if (headers.value().size() != shas.size())
+        return bug(src && dst ? QStringLiteral("Failed to find src or dst")
+                              : src ? QStringLiteral("Failed to find src") : QStringLiteral("Failed to find dst"));
+    std::pair<RevisionPtr, RevisionPtr> revisions;
+    size_t next = 0;
+    if (src)
+        revisions.first = std::make_shared<const Revision>(*src, headers.value()[next++]);
+    if (dst)
+        revisions.second = std::make_shared<const Revision>(*dst, headers.value()[next++]);
+    return revisions;
+}

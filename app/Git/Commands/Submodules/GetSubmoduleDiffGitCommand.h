@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/GitModule.h"
+#include "Git/SubmoduleDiffContent.h"
+#include "Models/GitResult.h"
+
+#include <optional>
+#include <utility>
+
+// Everything the diff of a changed submodule shows, read from the submodule itself. An
+// all-zero id stands for no commit (an added or removed submodule).
+class GetSubmoduleDiffGitCommand {
+public:
+    // Fails as a whole on the first step that fails.
+    static krel::GitResult<SubmoduleDiffContent> execute(const GitModulePtr& gitModule, const Sha& src, const Sha& dst,
+                                                         bool loadChangedFiles, const ChangedFile& changedFile);
+    // The headers of the commits that are given; `bug` when one cannot be read.
+    static krel::GitResult<std::pair<RevisionPtr, RevisionPtr>> loadRevisions(const GitModule& gitModule,
+                                                                               const std::optional<Sha>& src,
+                                                                               const std::optional<Sha>& dst);
+};

@@ -1,0 +1,130 @@
+#include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
+#include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
+#include "QueryHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+using namespace krel::test;
+using Validation = ValidateSshKeyShellCommand::Result;
+
+namespace {
+
+// Watches every process's arguments and environment while `work` runs: whether an ssh-keygen
+// was seen, and whether any process showed `secret`.
+struct ProcessWatch {
+    bool sawKeygen = false;
+    bool sawSecret = false;
+};
+
+ProcessWatch watchProcesses(const std::string& secret, const std::function<void()>& work)
+{
+    ProcessWatch watch;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    while (!done) {
+        // Processes end while the folder is read: errors end a pass instead of throwing.
+        std::error_code error;
+        for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+            const auto& entry = *it;
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const std::string cmdline = fileBytes(entry.path() / "cmdline");
+            const std::string environ = fileBytes(entry.path() / "environ");
+            watch.sawKeygen |= cmdline.find("ssh-keygen") != std::string::npos;
+            watch.sawSecret |= cmdline.find(secret) != std::string::npos || environ.find(secret) != std::string::npos;
+        }
+    }
+    worker.join();
+    return watch;
+}
+
+} // namespace
+
+TEST(SshKeys, ListsThePublicKeysOfTheFolder)
+{
+    TempDir home;
+    const std::string ssh = home.file(".ssh");
+    writeFile(ssh + "/id_ed25519", "private");
+    writeFile(ssh + "/id_ed25519.pub", "ssh-ed25519 AAAA me@x\n");
+    writeFile(ssh + "/id_rsa", "private without public");
+    writeFile(ssh + "/known_hosts", "host");
+    writeFile(ssh + "/orphan.pub", "ssh-ed25519 BBBB orphan");
+    std::filesystem::create_directory(ssh + "/folder.pub");
+    auto keys = GetLocalSshKeysGitCommand::execute(qs(ssh));
+    ASSERT_TRUE(keys.ok());
+    std::sort(keys.value().begin(), keys.value().end(), [](const SshKey& a, const SshKey& b) { return a.title < b.title; });
+    EXPECT_EQ(keys.value(), (QList<SshKey>{{qs(ssh + "/id_ed25519"), "id_ed25519.pub", "ssh-ed25519 AAAA me@x\n"},
+                                           {qs(ssh + "/orphan"), "orphan.pub", "ssh-ed25519 BBBB orphan"}}));
+
+    const auto missing = GetLocalSshKeysGitCommand::execute(qs(home.file("none")));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::notFound);
+}
+
+TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
+{
+    TempDir dir;
+    const QString protectedKey = qs(dir.file("protected"));
+    const std::string secret = "s3cret passphrase \\ with 'quotes'";
+    const auto generation = watchProcesses(secret, [&] {
+        const auto made = GetLocalSshKeysGitCommand::execute("Ann Example <ann@x>", protectedKey, qs(secret));
+        EXPECT_TRUE(made.ok()) << made.error().description().toStdString();
+    });
+    EXPECT_FALSE(generation.sawSecret);
+    const std::string publicKey = fileBytes(dir.file("protected.pub"));
+    EXPECT_EQ(publicKey.rfind("ssh-ed25519 ", 0), 0u);
+    EXPECT_NE(publicKey.find(" Ann Example <ann@x>\n"), std::string::npos) << publicKey;
+    EXPECT_EQ(runProgram({"ssh-keygen", "-y", "-P", secret, "-f", protectedKey.toStdString()}, dir.path()).exitCode, 0);
+    EXPECT_NE(runProgram({"ssh-keygen", "-y", "-P", "", "-f", protectedKey.toStdString()}, dir.path()).exitCode, 0);
+    EXPECT_EQ(QDir(qs(dir.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"protected", "protected.pub"}));
+
+    const QString openKey = qs(dir.file("open"));
+    ASSERT_TRUE(GetLocalSshKeysGitCommand::execute("open@x", openKey, std::nullopt).ok());
+    // An existing key is never replaced.
+    const std::string before = fileBytes(dir.file("open"));
+    EXPECT_FALSE(GetLocalSshKeysGitCommand::execute("again@x", openKey, qs("y")).ok());
+    EXPECT_EQ(fileBytes(dir.file("open")), before);
+
+    // A key with many key-derivation rounds keeps ssh-keygen running long enough to be seen.
+    const std::string slowKey = dir.file("slow");
+    ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-a", "64", "-N", secret, "-f", slowKey}, dir.path()).exitCode, 0);
+    struct Case {
+        QString key;
+        std::optional<QString> passphrase;
+        Validation expected;
+    } cases[] = {
+        {qs(slowKey), qs(secret), Validation::success},
+        {qs(slowKey), qs("wrong"), Validation::incorrectPassphrase},
+        {qs(slowKey), std::nullopt, Validation::incorrectPassphrase},
+        {protectedKey, qs(secret), Validation::success},
+        {openKey, std::nullopt, Validation::success},
+        {openKey, qs("anything"), Validation::success},
+    };
+    for (const auto& c : cases) {
+        const auto watch = watchProcesses(secret, [&] {
+            const auto result = ValidateSshKeyShellCommand::execute(c.key, c.passphrase);
+            ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
+            EXPECT_EQ(result.value(), c.expected) << c.key.toStdString();
+        });
+        EXPECT_FALSE(watch.sawSecret);
+        if (c.key == qs(slowKey))
+            EXPECT_TRUE(watch.sawKeygen);
+    }
+
+    const auto notAKey = ValidateSshKeyShellCommand::execute(qs(dir.file("protected.pub")) + ".none", qs("x"));
+    ASSERT_FALSE(notAKey.ok());
+    EXPECT_EQ(notAKey.error().kind, krel::ResultError::Kind::gitUnknownError);
+    EXPECT_TRUE(notAKey.error().stderrText.contains("No such file")) << notAKey.error().description().toStdString();
+}
