@@ -15,8 +15,6 @@ using krel::ResultError;
 
 namespace {
 
-Sha shaOf(TestRepo& repo, const std::string& rev) { return *Sha::fromString(qs(repo.revParse(rev))); }
-
 std::vector<std::string> subjects(TestRepo& repo, const std::string& range)
 {
     return repo.lines({"log", "--reverse", "--format=%s", range});

@@ -73,6 +73,4 @@ void RemoteFixture::useUrl(const std::string& url, const std::string& storedCred
 
 std::string RemoteFixture::remoteRev(const std::string& rev) { return gitRevParse(bare, rev); }
 
-std::shared_ptr<JobMonitor> newMonitor() { return std::make_shared<JobMonitor>(); }
-
 } // namespace krel::test

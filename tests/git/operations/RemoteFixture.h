@@ -3,6 +3,7 @@
 #include "Git/GitModule.h"
 #include "Git/Remote.h"
 #include "Jobs/JobMonitor.h"
+#include "OperationHelpers.h"
 #include "support/GitServers.h"
 #include "support/TestRepo.h"
 
@@ -40,7 +41,5 @@ struct RemoteFixture {
     std::unique_ptr<GitDaemon> daemon;
     std::unique_ptr<HttpGitServer> http;
 };
-
-std::shared_ptr<JobMonitor> newMonitor();
 
 } // namespace krel::test

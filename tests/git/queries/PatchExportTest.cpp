@@ -9,12 +9,6 @@
 
 using namespace krel::test;
 
-namespace {
-
-Sha shaOf(TestRepo& repo, const std::string& revision) { return *Sha::fromString(qs(repo.revParse(revision))); }
-
-} // namespace
-
 TEST(PatchExport, PatchIsGitsOwnBytesAndAppliesElsewhere)
 {
     TestRepo repo;
