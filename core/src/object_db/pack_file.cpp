@@ -2,6 +2,7 @@
 
 #include "object_db/delta.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -97,13 +98,35 @@ std::optional<uint32_t> PackFile::position_of(const Oid& id) const
     if (hi > objectCount_ || lo > hi)
         return std::nullopt;
     const uint8_t* ids = idx_.data() + IdxHeader;
-    // The leading eight bytes as a number tell nearly every pair apart without a call.
-    const uint64_t lead = read_be64(id.data());
+    // Within a fanout bucket ids differ from their second byte on: eight of those bytes as a
+    // number tell nearly every pair apart without a call.
+    const uint64_t key = read_be64(id.data() + 1);
+    auto compare = [&](uint32_t position) {
+        const uint8_t* at = ids + 20ull * position;
+        const uint64_t other = read_be64(at + 1);
+        return key != other ? (key < other ? -1 : 1) : std::memcmp(id.data() + 9, at + 9, 11);
+    };
+    // Ids are spread evenly, so a guess from the key lands near the id and a few guesses
+    // replace most of the halvings, each a likely cache miss in a large index. The guesses are
+    // bounded, so ids made to cluster cost no more than the halvings that follow.
+    uint64_t loKey = 0, hiKey = UINT64_MAX;
+    for (int guesses = 0; guesses < 4 && hi - lo > 8 && loKey <= key && key <= hiKey; ++guesses) {
+        const auto fraction = double(key - loKey) / (double(hiKey - loKey) + 1.0);
+        const uint32_t mid = std::min(hi - 1, lo + uint32_t(fraction * double(hi - lo)));
+        const int cmp = compare(mid);
+        if (cmp == 0)
+            return mid;
+        if (cmp > 0) {
+            lo = mid + 1;
+            loKey = read_be64(ids + 20ull * mid + 1);
+        } else {
+            hi = mid;
+            hiKey = read_be64(ids + 20ull * mid + 1);
+        }
+    }
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
-        const uint8_t* at = ids + 20ull * mid;
-        const uint64_t other = read_be64(at);
-        const int cmp = lead != other ? (lead < other ? -1 : 1) : std::memcmp(id.data() + 8, at + 8, 12);
+        const int cmp = compare(mid);
         if (cmp == 0)
             return mid;
         if (cmp > 0)

@@ -105,11 +105,13 @@ private:
             const Place place = claims_.locate(id);
             if (!claims_.claim(place, id))
                 return;
-            if (!cached(id, w) && !read(place, id, w))
-                return;
-            w.batch.add(id, w.time, w.parents);
-            if (w.batch.ids.size() >= kBatchSize)
-                add(w.batch);
+            if (!cached(id, w)) {
+                if (!read(place, id, w))
+                    return;
+                w.batch.add(id, w.time, w.parents);
+                if (w.batch.ids.size() >= kBatchSize)
+                    add(w.batch);
+            }
             if (w.parents.empty() || (!db_.shallow().empty() && db_.shallow().count(id)))
                 return;
             if (w.parents.size() > 1)
@@ -200,7 +202,11 @@ private:
             for (size_t k = 1; k < parents.size(); ++k)
                 pending_.push_back(parents[k]);
         }
-        wake_.notify_all();
+        // Waking every idle worker for one id would send all but one back to sleep.
+        if (parents.size() == 2)
+            wake_.notify_one();
+        else
+            wake_.notify_all();
     }
 
     const ObjectDb& db_;
