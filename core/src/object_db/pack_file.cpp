@@ -269,11 +269,11 @@ Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& infl
                                                   bool (*done)(std::string_view inflated)) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
-    // Most commit headers fit the first step.
-    constexpr uint64_t FirstStep = 512;
     // zlib decodes at its fast pace only while this much room is left: without it a small
     // object is decoded wholly at the slow one.
     constexpr size_t FastRoom = 258;
+    // With that room a first step holds the header of nearly every commit.
+    constexpr uint64_t FirstStep = 256;
     std::string data;
     size_t consumed = 0;
     inflater.reset();
