@@ -67,14 +67,6 @@ size_t CommitInfoCache::size() const
     return ids_.size();
 }
 
-void CommitInfoCache::reserve(size_t commits)
-{
-    std::unique_lock lock(mutex_);
-    ids_.reserve(ids_.size() + commits);
-    records_.reserve(records_.size() + commits);
-    parents_.reserve(parents_.size() + commits);
-}
-
 void CommitBatch::add(const Oid& id, int64_t committerTime, const OidList& commitParents)
 {
     ids.push_back(id);

@@ -46,9 +46,6 @@ public:
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);
-    // Makes room for this many more commits with as many parents, so that batches added from
-    // several threads do not wait while the tables are copied to larger ones.
-    void reserve(size_t commits);
     const std::string& label() const { return label_; }
     size_t size() const;
 

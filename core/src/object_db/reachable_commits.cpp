@@ -227,19 +227,8 @@ private:
 Status read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
                               const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
-    {
-        const std::shared_ptr<CommitInfoCache> cache = weakCache.lock();
-        if (!cache)
-            return Error::canceled();
-        // Room for every object of the packs: pages of it that commits do not fill are never
-        // touched, and workers adding batches do not wait while the tables are copied.
-        if (cache->size() == 0) {
-            size_t objects = 0;
-            for (const PackFile& pack : db.packs())
-                objects += pack.object_count();
-            cache->reserve(objects);
-        }
-    }
+    if (weakCache.expired())
+        return Error::canceled();
     Traversal traversal(db, weakCache, starts, canceled);
     const size_t workers = WorkPool::shared().thread_count();
     std::vector<std::unique_ptr<Inflater>> inflaters(workers);
