@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,6 +114,15 @@ private:
 
 constexpr uint64_t kAllPages = uint64_t(1) << 40;
 
+// User and system time of the whole process, every thread of the work pool included.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void walkBenchmark(benchmark::State& state, bool graph, uint64_t pages)
 {
     const std::string dir = gitDir();
@@ -124,9 +134,13 @@ void walkBenchmark(benchmark::State& state, bool graph, uint64_t pages)
     if (!graph)
         away.emplace(dir);
     uint64_t commits = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state)
         commits = walk(dir, pages);
     state.counters["commits"] = double(commits);
+    // The CPU column counts the calling thread only.
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 // The first page alone, the references read beforehand.

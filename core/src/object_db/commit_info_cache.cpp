@@ -1,6 +1,5 @@
 #include "object_db/commit_info_cache.h"
 
-#include <algorithm>
 #include <mutex>
 
 namespace bt {
@@ -66,27 +65,6 @@ size_t CommitInfoCache::size() const
 {
     std::shared_lock lock(mutex_);
     return ids_.size();
-}
-
-void CommitInfoCache::reserve(size_t commits)
-{
-    std::unique_lock lock(mutex_);
-    ids_.reserve(ids_.size() + commits);
-    records_.reserve(records_.size() + commits);
-    parents_.reserve(parents_.size() + commits);
-}
-
-bool CommitInfoCache::has_pack(const Oid& checksum) const
-{
-    std::shared_lock lock(mutex_);
-    return std::find(packs_.begin(), packs_.end(), checksum) != packs_.end();
-}
-
-void CommitInfoCache::add_pack(const Oid& checksum)
-{
-    std::unique_lock lock(mutex_);
-    if (std::find(packs_.begin(), packs_.end(), checksum) == packs_.end())
-        packs_.push_back(checksum);
 }
 
 void CommitBatch::add(const Oid& id, int64_t committerTime, const OidList& commitParents)

@@ -46,12 +46,6 @@ public:
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);
-    // Makes room for this many more commits with as many parents, so that batches added from
-    // several threads do not wait while the tables are copied to larger ones.
-    void reserve(size_t commits);
-    // Whether every commit stored whole in the pack with this checksum was added.
-    bool has_pack(const Oid& checksum) const;
-    void add_pack(const Oid& checksum);
     const std::string& label() const { return label_; }
     size_t size() const;
 
@@ -68,7 +62,6 @@ private:
     OidIndexMap index_;
     std::vector<Record> records_;
     std::vector<Oid> parents_;
-    std::vector<Oid> packs_;
 };
 
 } // namespace bt

@@ -2,6 +2,7 @@
 
 #include "object_db/delta.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -97,9 +98,35 @@ std::optional<uint32_t> PackFile::position_of(const Oid& id) const
     if (hi > objectCount_ || lo > hi)
         return std::nullopt;
     const uint8_t* ids = idx_.data() + IdxHeader;
+    // Within a fanout bucket ids differ from their second byte on: eight of those bytes as a
+    // number tell nearly every pair apart without a call.
+    const uint64_t key = read_be64(id.data() + 1);
+    auto compare = [&](uint32_t position) {
+        const uint8_t* at = ids + 20ull * position;
+        const uint64_t other = read_be64(at + 1);
+        return key != other ? (key < other ? -1 : 1) : std::memcmp(id.data() + 9, at + 9, 11);
+    };
+    // Ids are spread evenly, so a guess from the key lands near the id and a few guesses
+    // replace most of the halvings, each a likely cache miss in a large index. The guesses are
+    // bounded, so ids made to cluster cost no more than the halvings that follow.
+    uint64_t loKey = 0, hiKey = UINT64_MAX;
+    for (int guesses = 0; guesses < 4 && hi - lo > 8 && loKey <= key && key <= hiKey; ++guesses) {
+        const auto fraction = double(key - loKey) / (double(hiKey - loKey) + 1.0);
+        const uint32_t mid = std::min(hi - 1, lo + uint32_t(fraction * double(hi - lo)));
+        const int cmp = compare(mid);
+        if (cmp == 0)
+            return mid;
+        if (cmp > 0) {
+            lo = mid + 1;
+            loKey = read_be64(ids + 20ull * mid + 1);
+        } else {
+            hi = mid;
+            hiKey = read_be64(ids + 20ull * mid + 1);
+        }
+    }
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
-        const int cmp = std::memcmp(id.data(), ids + 20ull * mid, 20);
+        const int cmp = compare(mid);
         if (cmp == 0)
             return mid;
         if (cmp > 0)
@@ -211,7 +238,7 @@ Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
     return e;
 }
 
-Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) const
+Result<std::string_view> PackFile::entry_input(const Entry& e) const
 {
     const uint64_t len = pack_.size();
     if (e.dataStart > len)
@@ -220,6 +247,12 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
     if (e.size / MaxDeflateRatio > available)
         return Error("Object at " + n(e.offset) + " declares " + n(e.size) + " bytes, more than the " +
                      n(available) + " bytes left in the pack can hold");
+    return pack_.bytes().substr(e.dataStart);
+}
+
+Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) const
+{
+    BT_TRY_ASSIGN(std::string_view input, entry_input(e));
     std::string data;
     try {
         data.resize(e.size);
@@ -227,19 +260,60 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
         return Error("Cannot allocate " + n(e.size) + " bytes for the object at " + n(e.offset));
     }
     inflater.reset();
-    const std::string_view input(pack_.bytes().substr(e.dataStart));
     BT_TRY(inflater.finish_exact(input, data.data(), data.size())
                .context("decompress packed object at '" + n(e.offset) + "'"));
     return data;
 }
 
-Result<std::optional<std::string>> PackFile::read_whole_at(uint64_t offset, ObjectKind kind, Inflater& inflater) const
+Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& inflater,
+                                                  bool (*done)(std::string_view inflated)) const
+{
+    BT_TRY_ASSIGN(std::string_view input, entry_input(e));
+    // zlib decodes at its fast pace only while this much room is left: without it a small
+    // object is decoded wholly at the slow one.
+    constexpr size_t FastRoom = 258;
+    // With that room a first step holds the header of nearly every commit.
+    constexpr uint64_t FirstStep = 256;
+    std::string data;
+    size_t consumed = 0;
+    inflater.reset();
+    while (data.size() < e.size) {
+        const size_t filled = data.size();
+        const auto step = size_t(std::min<uint64_t>(e.size, std::max<uint64_t>(FirstStep, 2 * filled)) - filled);
+        data.resize(filled + step + FastRoom);
+        auto progress = inflater.inflate(input.substr(consumed), data.data() + filled, data.size() - filled);
+        if (!progress.ok())
+            return std::move(progress).error().context("decompress packed object at '" + n(e.offset) + "'");
+        consumed += progress->consumed;
+        data.resize(filled + progress->produced);
+        if (done(data))
+            return data;
+        if (progress->ended || progress->produced == 0)
+            break;
+    }
+    if (data.size() != e.size)
+        return Error("Decompressed unexpected number of bytes. Decompressed " + n(data.size()) + " but expected " +
+                     n(e.size))
+            .context("decompress packed object at '" + n(e.offset) + "'");
+    return data;
+}
+
+Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset, Inflater& inflater) const
 {
     BT_TRY_ASSIGN(Entry e, read_entry(offset));
-    if (e.type != uint8_t(kind))
+    if (e.type == OfsDelta || e.type == RefDelta) {
+        BT_TRY_ASSIGN(Object object, read_at(offset, inflater));
+        if (object.kind != ObjectKind::Commit)
+            return std::optional<std::string>();
+        return std::optional<std::string>(std::move(object.data));
+    }
+    if (e.type != uint8_t(ObjectKind::Commit))
         return std::optional<std::string>();
-    BT_TRY_ASSIGN(std::string data, inflate_entry(e, inflater));
-    return std::optional<std::string>(std::move(data));
+    BT_TRY_ASSIGN(std::string head, inflate_entry_until(e, inflater, [](std::string_view inflated) {
+        const size_t committer = inflated.find("\ncommitter ");
+        return committer != std::string_view::npos && inflated.find('\n', committer + 1) != std::string_view::npos;
+    }));
+    return std::optional<std::string>(std::move(head));
 }
 
 Result<Object> PackFile::read_at(uint64_t offset, Inflater& inflater) const

@@ -26,13 +26,17 @@ public:
     // The object at a pack offset, delta chains resolved.
     Result<Object> read_at(uint64_t offset, Inflater& inflater) const;
 
-    // The content of the object at an offset when the pack stores it whole and of that kind;
-    // none for another kind or a delta (whose kind is its base's), neither of which is inflated.
-    Result<std::optional<std::string>> read_whole_at(uint64_t offset, ObjectKind kind, Inflater& inflater) const;
+    // The commit at an offset from its start through its committer line at least (the whole
+    // object when that line is missing, or when it is stored as a delta); none for another kind.
+    // Walks need no more, and a message or signature is often most of a commit.
+    Result<std::optional<std::string>> read_commit_head_at(uint64_t offset, Inflater& inflater) const;
 
-    // Lets the memory pages of a stretch of the pack go once a pass has read it.
-    void release_pages(uint64_t begin, uint64_t end) const { pack_.release_pages(begin, end); }
-    void release_index_pages() const { idx_.release_pages(0, idx_.size()); }
+    // Lets go of the memory pages of the index and the pack once a pass over them is done.
+    void release_pages() const
+    {
+        idx_.release_pages(0, idx_.size());
+        pack_.release_pages(0, pack_.size());
+    }
 
     // Position in the index's sorted id table, or none.
     std::optional<uint32_t> position_of(const Oid& id) const;
@@ -55,7 +59,11 @@ private:
     struct Entry; // a decoded object header
     PackFile() = default;
     Result<Entry> read_entry(uint64_t offset) const;
+    Result<std::string_view> entry_input(const Entry& entry) const;
     Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater) const;
+    // Inflates until `done` accepts what came out so far, or to the end of the object.
+    Result<std::string> inflate_entry_until(const Entry& entry, Inflater& inflater,
+                                            bool (*done)(std::string_view inflated)) const;
 
     timespec idxModified_{};
     MappedFile idx_;

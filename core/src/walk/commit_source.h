@@ -34,10 +34,12 @@ public:
     virtual const CommitGraph* graph() const { return nullptr; }
     // True once the cache behind the source was released: reading the graph then fails as well.
     virtual bool released() const { return false; }
-    // Reads ahead, in parallel, the commits a walk of the whole history meets, where that beats
-    // looking them up one after another; ends as canceled once `canceled` (may be empty) says so.
-    virtual Status read_ahead(const std::function<bool()>& canceled)
+    // Reads ahead, in parallel, the commits a walk of the whole history from `starts` meets,
+    // where that beats looking them up one after another; ends as canceled once `canceled` (may
+    // be empty) says so.
+    virtual Status read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
     {
+        (void)starts;
         (void)canceled;
         return success();
     }

@@ -1,6 +1,6 @@
 #include "walk/db_commit_source.h"
 
-#include "object_db/pack_commits.h"
+#include "object_db/reachable_commits.h"
 
 namespace bt {
 
@@ -25,11 +25,11 @@ Result<int64_t> DbCommitSource::committer_time(const Oid& id)
     return get_committer_time(db_, cache_, inflater_, id);
 }
 
-Status DbCommitSource::read_ahead(const std::function<bool()>& canceled)
+Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
         return success();
-    BT_TRY(read_pack_commits(db_, cache_, canceled));
+    BT_TRY(read_reachable_commits(db_, cache_, starts, canceled));
     if (const auto cache = cache_.lock())
         readAheadCount_ = cache->size();
     return success();

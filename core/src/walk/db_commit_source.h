@@ -19,8 +19,8 @@ public:
     const CommitGraph* graph() const override { return db_.commit_graph() ? &*db_.commit_graph() : nullptr; }
     bool released() const override { return cache_.expired(); }
     // Without a commit graph every walk needs each reachable commit's parents before its first
-    // commit comes out, so every commit of the packs is read on the work pool.
-    Status read_ahead(const std::function<bool()>& canceled) override;
+    // commit comes out, so they are read on the work pool first.
+    Status read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled) override;
     size_t read_ahead_count() const override { return readAheadCount_; }
 
 private:

@@ -1,5 +1,6 @@
-// Walks without a commit graph read the packs' commits on the work pool before walking; these
-// cover what that pass meets besides plain packed commits, and ending it early.
+// Walks without a commit graph first read the reachable commits on the work pool, only as far as
+// their committer lines; these cover what that pass meets besides plain packed commits, what it
+// must leave unread, and ending it early.
 #include "core/walk/HistoryRepo.h"
 
 #include "object_db/object_db.h"
@@ -56,6 +57,51 @@ TestRepo mixedStoreRepo()
     return repo;
 }
 
+// Headers longer than a first read gives: an octopus merge, an author of 700 bytes, and a
+// signature header after the committer; a long message; all packed.
+TestRepo longHeaderRepo()
+{
+    TestRepo repo;
+    repo.commit("base");
+    std::vector<std::string> sides;
+    for (int i = 0; i < 14; ++i) {
+        sides.push_back("side" + std::to_string(i));
+        repo.branch(sides.back(), "main");
+        repo.checkout(sides.back());
+        repo.commit("side " + std::to_string(i), {{"s" + std::to_string(i), "x"}});
+        repo.checkout("main");
+    }
+    repo.merge(sides, "octopus\n\n" + std::string(3000, 'm'));
+    const std::string text = "tree " + repo.revParse("HEAD^{tree}") + "\nparent " + repo.revParse("HEAD") +
+                             "\nauthor " + std::string(700, 'a') + " <a@example.com> 1700009000 +0000\n" +
+                             "committer C <c@example.com> 1700009100 +0000\n" +
+                             "gpgsig -----BEGIN PGP SIGNATURE-----\n " + std::string(900, 's') +
+                             "\n -----END PGP SIGNATURE-----\n\nsigned\n";
+    const std::string signedCommit = splitLines(repo.git({"hash-object", "-t", "commit", "-w", "--stdin"}, text)).at(0);
+    repo.git({"update-ref", "refs/heads/signed", signedCommit});
+    repo.git({"repack", "-adfq"});
+    return repo;
+}
+
+// Two thirds of the pack's commits belong to a branch deleted after packing, their dates
+// interleaved with the kept ones.
+TestRepo unreachableRepo()
+{
+    TestRepo repo;
+    repo.commit("root");
+    repo.branch("gone");
+    for (int i = 0; i < 10; ++i) {
+        repo.commit("kept " + std::to_string(i));
+        repo.checkout("gone");
+        repo.commit("gone a" + std::to_string(i), {{"g", std::to_string(i)}});
+        repo.commit("gone b" + std::to_string(i), {{"g", "b" + std::to_string(i)}});
+        repo.checkout("main");
+    }
+    repo.git({"repack", "-adfq"});
+    repo.git({"branch", "-D", "gone"});
+    return repo;
+}
+
 bool hasDeltifiedCommit(TestRepo& repo)
 {
     const std::string listed = repo.git({"rev-list", "--all"});
@@ -67,25 +113,51 @@ bool hasDeltifiedCommit(TestRepo& repo)
 
 } // namespace
 
-TEST(PackReadAhead, DeltifiedAndLooseCommitsEqualGit)
+// The pass alone leaves exactly the reachable commits in the cache, each with git's parents and
+// committer time (a commit it failed to read would only be read later, one by one, by the walk);
+// the walks then equal git's in both orders.
+TEST(PackReadAhead, ReadsTheReachableCommitsAsGitSeesThem)
 {
-    TestRepo repo = mixedStoreRepo();
-    ASSERT_TRUE(hasDeltifiedCommit(repo)) << "the fixture must store a commit as a delta";
-    auto db = bt::ObjectDb::open(repo.gitDir(), true);
-    ASSERT_TRUE(db.ok());
-    ASSERT_FALSE(db->commit_graph());
-    auto cache = std::make_shared<bt::CommitInfoCache>("test");
-    const auto starts = oids(allRefTips(repo));
-    // The second walk of each order finds the pack already read into the cache.
-    for (bool dateOrder : {false, false, true, true}) {
-        bt::DbCommitSource source(*db, cache);
-        bt::RevisionQuery query;
-        query.starts = starts;
-        query.dateOrder = dateOrder;
-        query.pageSize = 1000;
-        auto list = bt::get_revisions(source, repo.gitDir(), query);
-        ASSERT_TRUE(list.ok()) << list.error().text();
-        EXPECT_EQ(walkedIds(*list), repo.lines({"rev-list", dateOrder ? "--date-order" : "--topo-order", "--all"}));
+    const struct {
+        const char* name;
+        TestRepo (*make)();
+    } cases[] = {{"deltified and loose commits", mixedStoreRepo},
+                 {"long headers", longHeaderRepo},
+                 {"unreachable commits in the pack", unreachableRepo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo = c.make();
+        if (c.make == mixedStoreRepo) {
+            ASSERT_TRUE(hasDeltifiedCommit(repo)) << "the fixture must store a commit as a delta";
+        }
+        auto db = bt::ObjectDb::open(repo.gitDir(), true);
+        ASSERT_TRUE(db.ok());
+        ASSERT_FALSE(db->commit_graph());
+        auto cache = std::make_shared<bt::CommitInfoCache>("test");
+        const auto starts = oids(allRefTips(repo));
+        ASSERT_TRUE(bt::DbCommitSource(*db, cache).read_ahead(starts, {}).ok());
+
+        const auto reachable = repo.lines({"log", "--all", "--format=%H %ct %P"});
+        EXPECT_EQ(cache->size(), reachable.size());
+        for (const std::string& line : reachable) {
+            const auto info = cache->find(*bt::parse_oid(line.substr(0, 40)));
+            ASSERT_TRUE(info) << line;
+            std::string mine = line.substr(0, 40) + " " + std::to_string(info->committer_time) + " ";
+            for (size_t k = 0; k < info->parents.size(); ++k)
+                mine += (k ? " " : "") + bt::format_oid_hex(info->parents[k]);
+            EXPECT_EQ(mine, line);
+        }
+
+        for (bool dateOrder : {false, true}) {
+            bt::DbCommitSource source(*db, cache);
+            bt::RevisionQuery query;
+            query.starts = starts;
+            query.dateOrder = dateOrder;
+            query.pageSize = 1000;
+            auto list = bt::get_revisions(source, repo.gitDir(), query);
+            ASSERT_TRUE(list.ok()) << list.error().text();
+            EXPECT_EQ(walkedIds(*list), repo.lines({"rev-list", dateOrder ? "--date-order" : "--topo-order", "--all"}));
+        }
     }
 }
 

@@ -1,0 +1,249 @@
+#include "object_db/reachable_commits.h"
+
+#include "object_db/object/parsing.h"
+#include "utils/work_pool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <unordered_set>
+
+namespace bt {
+
+namespace {
+
+// Commits a worker reads between two additions to the cache.
+constexpr size_t kBatchSize = 1024;
+
+// Where an object is read from: the first pack that lists it, as every reader looks, or else
+// the loose objects (pack null).
+struct Place {
+    const PackFile* pack = nullptr;
+    size_t packIndex = 0;
+    uint32_t position = 0;
+};
+
+// Which commits a worker has taken on, so that each is read and followed once: one bit per
+// index position of each pack, and a locked set for the rare loose commit.
+class Claims {
+public:
+    explicit Claims(const ObjectDb& db) : db_(db)
+    {
+        for (const PackFile& pack : db.packs())
+            bits_.emplace_back(std::make_unique<std::atomic<uint64_t>[]>((pack.object_count() + 63) / 64));
+    }
+
+    Place locate(const Oid& id) const
+    {
+        for (size_t k = 0; k < db_.packs().size(); ++k)
+            if (const auto position = db_.packs()[k].position_of(id))
+                return Place{&db_.packs()[k], k, *position};
+        return Place{};
+    }
+
+    // True for the first caller only.
+    bool claim(const Place& place, const Oid& id)
+    {
+        if (!place.pack) {
+            std::lock_guard lock(looseMutex_);
+            return loose_.insert(id).second;
+        }
+        const uint64_t bit = uint64_t(1) << (place.position % 64);
+        return !(bits_[place.packIndex][place.position / 64].fetch_or(bit, std::memory_order_relaxed) & bit);
+    }
+
+private:
+    const ObjectDb& db_;
+    std::vector<std::unique_ptr<std::atomic<uint64_t>[]>> bits_;
+    std::mutex looseMutex_;
+    std::unordered_set<Oid, OidHash> loose_;
+};
+
+// A history has few branches at any one point, so each worker follows first parents itself
+// and shares only the other parents of merges and the starts; a long line is read by one
+// worker while the others take the lines that branch off it or that other starts lead into.
+class Traversal {
+public:
+    Traversal(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& cache, const std::vector<Oid>& starts,
+              const std::function<bool()>& canceled)
+        : db_(db), cache_(cache), canceled_(canceled), claims_(db), pending_(starts.rbegin(), starts.rend())
+    {
+        // A fresh cache holds nothing to look up: the claims alone keep reads single.
+        const std::shared_ptr<CommitInfoCache> held = cache.lock();
+        lookInCache_ = held && held->size() > 0;
+    }
+
+    void work(Inflater& inflater)
+    {
+        Worker worker(inflater);
+        Oid id;
+        while (take(id)) {
+            follow(id, worker);
+            leave();
+        }
+        add(worker.batch);
+    }
+
+    bool stopped() const { return stop_.load(); }
+
+private:
+    struct Worker {
+        explicit Worker(Inflater& reader) : inflater(reader) {}
+        Inflater& inflater;
+        CommitBatch batch;
+        // The commit met last.
+        OidList parents;
+        int64_t time = 0;
+        std::vector<Oid> found; // a cache lookup's buffer
+    };
+
+    void follow(Oid id, Worker& w)
+    {
+        for (;;) {
+            if (stopping())
+                return;
+            const Place place = claims_.locate(id);
+            if (!claims_.claim(place, id))
+                return;
+            if (!cached(id, w)) {
+                if (!read(place, id, w))
+                    return;
+                w.batch.add(id, w.time, w.parents);
+                if (w.batch.ids.size() >= kBatchSize)
+                    add(w.batch);
+            }
+            if (w.parents.empty() || (!db_.shallow().empty() && db_.shallow().count(id)))
+                return;
+            if (w.parents.size() > 1)
+                share(w.parents);
+            id = w.parents[0];
+        }
+    }
+
+    bool cached(const Oid& id, Worker& w)
+    {
+        if (!lookInCache_)
+            return false;
+        const std::shared_ptr<CommitInfoCache> cache = cache_.lock();
+        if (!cache || !cache->find(id, w.found, w.time))
+            return false;
+        w.parents = OidList();
+        for (const Oid& parent : w.found)
+            w.parents.push_back(parent);
+        return true;
+    }
+
+    Result<std::optional<std::string>> read_text(const Place& place, const Oid& id, Inflater& inflater) const
+    {
+        if (!place.pack)
+            return db_.read_commit(id, inflater);
+        BT_TRY_ASSIGN(uint64_t offset, place.pack->offset_at(place.position));
+        return place.pack->read_commit_head_at(offset, inflater);
+    }
+
+    bool read(const Place& place, const Oid& id, Worker& w)
+    {
+        auto text = read_text(place, id, w.inflater);
+        if (!text.ok() || !*text)
+            return false;
+        auto parsed = parse_commit_time_and_parents(**text);
+        if (!parsed.ok())
+            return false;
+        w.parents = std::move(parsed->parents);
+        w.time = int64_t(parsed->committer_time);
+        return true;
+    }
+
+    void add(CommitBatch& batch)
+    {
+        if (batch.ids.empty())
+            return;
+        if (const std::shared_ptr<CommitInfoCache> cache = cache_.lock())
+            cache->insert(batch);
+        batch = CommitBatch();
+    }
+
+    bool stopping()
+    {
+        if (stop_.load(std::memory_order_relaxed))
+            return true;
+        if (!(canceled_ && canceled_()) && !cache_.expired())
+            return false;
+        std::lock_guard lock(mutex_);
+        stop_.store(true);
+        wake_.notify_all();
+        return true;
+    }
+
+    // Waits for an id to follow while other workers may still share one.
+    bool take(Oid& id)
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return !pending_.empty() || active_ == 0 || stop_.load(); });
+        if (pending_.empty() || stop_.load())
+            return false;
+        id = pending_.back();
+        pending_.pop_back();
+        ++active_;
+        return true;
+    }
+
+    void leave()
+    {
+        std::lock_guard lock(mutex_);
+        if (--active_ == 0 && pending_.empty())
+            wake_.notify_all();
+    }
+
+    void share(const OidList& parents)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            for (size_t k = 1; k < parents.size(); ++k)
+                pending_.push_back(parents[k]);
+        }
+        // Waking every idle worker for one id would send all but one back to sleep.
+        if (parents.size() == 2)
+            wake_.notify_one();
+        else
+            wake_.notify_all();
+    }
+
+    const ObjectDb& db_;
+    const std::weak_ptr<CommitInfoCache>& cache_;
+    const std::function<bool()>& canceled_;
+    Claims claims_;
+    bool lookInCache_ = false;
+    std::atomic<bool> stop_{false};
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Oid> pending_;
+    size_t active_ = 0;
+};
+
+} // namespace
+
+Status read_reachable_commits(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
+                              const std::vector<Oid>& starts, const std::function<bool()>& canceled)
+{
+    if (weakCache.expired())
+        return Error::canceled();
+    Traversal traversal(db, weakCache, starts, canceled);
+    const size_t workers = WorkPool::shared().thread_count();
+    std::vector<std::unique_ptr<Inflater>> inflaters(workers);
+    for (auto& inflater : inflaters)
+        inflater = std::make_unique<Inflater>();
+    WorkPool::shared().run(workers, [&](size_t worker, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+            traversal.work(*inflaters[worker]);
+    });
+    // A large history's commits would otherwise stay resident for the rest of the walk.
+    for (const PackFile& pack : db.packs())
+        pack.release_pages();
+    if (traversal.stopped())
+        return Error::canceled();
+    return success();
+}
+
+} // namespace bt
