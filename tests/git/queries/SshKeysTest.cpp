@@ -23,6 +23,16 @@ struct ProcessWatch {
     bool sawSecret = false;
 };
 
+// A process's file in /proc: empty once the process is gone (the stream then throws on its read).
+std::string procFile(const std::filesystem::path& path)
+{
+    try {
+        return fileBytes(path);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 ProcessWatch watchProcesses(const std::string& secret, const std::function<void()>& work)
 {
     ProcessWatch watch;
@@ -39,8 +49,8 @@ ProcessWatch watchProcesses(const std::string& secret, const std::function<void(
             const std::string name = entry.path().filename();
             if (name.find_first_not_of("0123456789") != std::string::npos)
                 continue;
-            const std::string cmdline = fileBytes(entry.path() / "cmdline");
-            const std::string environ = fileBytes(entry.path() / "environ");
+            const std::string cmdline = procFile(entry.path() / "cmdline");
+            const std::string environ = procFile(entry.path() / "environ");
             watch.sawKeygen |= cmdline.find("ssh-keygen") != std::string::npos;
             watch.sawSecret |= cmdline.find(secret) != std::string::npos || environ.find(secret) != std::string::npos;
         }
