@@ -2,6 +2,8 @@
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 
+#include <QProcess>
+
 #include <cstdlib>
 
 std::shared_ptr<GitModule> benchModule(benchmark::State& state)
@@ -17,4 +19,33 @@ std::shared_ptr<GitModule> benchModule(benchmark::State& state)
         return nullptr;
     }
     return module.value();
+}
+
+namespace {
+
+bool run(QProcess& process, const QString& dir, const QStringList& arguments, const QByteArray& input)
+{
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral("git"), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+std::optional<QString> runGit(const QString& dir, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    if (!run(process, dir, arguments, input))
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString requireGit(const QString& dir, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    if (!run(process, dir, arguments, input))
+        qFatal("git %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -1,11 +1,11 @@
 // Blame of a 10,000-line file with 2,000 commits in its history, against git blame reading the
 // same porcelain output in the same run: what the blame window waits for.
 
+#include "BenchRepository.h"
 #include "Git/Commands/Blame/GetBlameGitCommand.h"
 #include "Git/GitModule.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -18,17 +18,6 @@ constexpr int fileLines = 10000;
 constexpr int commits = 2000;
 constexpr int linesPerCommit = 5;
 const QString blamedFile = QStringLiteral("src/big.txt");
-
-QString git(const QString& dir, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral("git"), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Every commit rewrites a few lines spread over the file, so the lines end up owned by most of
 // the commits in many small chunks.
@@ -62,9 +51,9 @@ QString repository()
 {
     static QTemporaryDir dir;
     static const bool made = [] {
-        git(dir.path(), { "init", "-q", "-b", "main" });
-        git(dir.path(), { "fast-import", "--quiet" }, history());
-        git(dir.path(), { "checkout", "-q", "main" });
+        requireGit(dir.path(), { "init", "-q", "-b", "main" });
+        requireGit(dir.path(), { "fast-import", "--quiet" }, history());
+        requireGit(dir.path(), { "checkout", "-q", "main" });
         return true;
     }();
     (void)made;
@@ -75,7 +64,7 @@ void BM_BlameGit(benchmark::State& state)
 {
     const QString dir = repository();
     for (auto _ : state) {
-        const QString output = git(dir, { "blame", "--porcelain", "--", blamedFile });
+        const QString output = requireGit(dir, { "blame", "--porcelain", "--", blamedFile });
         benchmark::DoNotOptimize(output.size());
     }
 }

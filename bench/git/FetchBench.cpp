@@ -1,3 +1,4 @@
+#include "BenchRepository.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 
 #include <benchmark/benchmark.h>
@@ -8,18 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-void git(const QString& dir, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral("git"), args);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    if (process.exitCode() != 0)
-        qFatal("git %s failed: %s", qPrintable(args.join(' ')), process.readAllStandardError().constData());
-}
 
 // A bare remote with `count` branches and a clone that already has them all: every fetch brings nothing.
 struct ManyBranches {
@@ -32,7 +21,7 @@ struct ManyBranches {
         qputenv("GIT_CONFIG_NOSYSTEM", "1");
         qputenv("GIT_CONFIG_GLOBAL", (root.path() + "/gitconfig").toUtf8());
         const QString bare = root.path() + "/remote.git";
-        git(root.path(), {"init", "-q", "--bare", bare});
+        requireGit(root.path(), {"init", "-q", "--bare", bare});
         QProcess tree;
         tree.setWorkingDirectory(bare);
         tree.start("git", {"-c", "user.name=B", "-c", "user.email=b@b", "commit-tree", "-m", "first",
@@ -42,10 +31,10 @@ struct ManyBranches {
         QByteArray updates;
         for (int i = 0; i < count; ++i)
             updates += "create refs/heads/branch-" + QByteArray::number(i) + ' ' + sha + '\n';
-        git(bare, {"update-ref", "--stdin"}, updates);
-        git(bare, {"pack-refs", "--all"});
+        requireGit(bare, {"update-ref", "--stdin"}, updates);
+        requireGit(bare, {"pack-refs", "--all"});
         work = root.path() + "/work";
-        git(root.path(), {"clone", "-q", "file://" + bare, work});
+        requireGit(root.path(), {"clone", "-q", "file://" + bare, work});
     }
 };
 
@@ -72,7 +61,7 @@ void BM_FetchNothingNew_Git(benchmark::State& state)
 {
     const QString work = repository().work;
     for (auto _ : state)
-        git(work, {"fetch", "--prune", "origin", "--progress"});
+        requireGit(work, {"fetch", "--prune", "origin", "--progress"});
 }
 BENCHMARK(BM_FetchNothingNew_Git)->Unit(benchmark::kMillisecond);
 

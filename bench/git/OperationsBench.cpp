@@ -1,6 +1,7 @@
 // Committing 20,000 staged files and checking out between branches that differ in 20,000 files:
 // the commands run as jobs (job start to result applied) against the same git command run
 // directly, in the same program on the same repository.
+#include "BenchRepository.h"
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
 #include "Git/GitModule.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -23,18 +23,6 @@ using namespace krel;
 namespace {
 
 constexpr int fileCount = 20'000;
-
-bool git(const QString& dir, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral("git"), arguments);
-    if (!input.isEmpty()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // A repository of its own, the system git, no user or system configuration.
 struct Repository {
@@ -52,10 +40,10 @@ struct Repository {
         auto settings = GitRunSettings::current();
         settings.gitInstance = GitInstance::system();
         GitRunSettings::set(settings);
-        git(dir.path(), {"init", "-q", "-b", "main"});
+        requireGit(dir.path(), {"init", "-q", "-b", "main"});
         // Twenty thousand loose objects would start a gc in the background of every commit.
-        git(dir.path(), {"config", "gc.auto", "0"});
-        git(dir.path(), {"config", "maintenance.auto", "false"});
+        requireGit(dir.path(), {"config", "gc.auto", "0"});
+        requireGit(dir.path(), {"config", "maintenance.auto", "false"});
         module = std::make_shared<GitModule>(dir.path(), dir.path() + "/.git");
     }
 
@@ -74,16 +62,16 @@ struct Repository {
                           "\ndata " + QByteArray::number(content.size()) + "\n" + content;
             }
         }
-        git(dir.path(), {"fast-import", "--quiet"}, stream);
-        git(dir.path(), {"checkout", "-q", "a"});
+        requireGit(dir.path(), {"fast-import", "--quiet"}, stream);
+        requireGit(dir.path(), {"checkout", "-q", "a"});
     }
 
     // 20,000 new files staged on top of one commit.
     void stageNewFiles()
     {
         QFile(dir.path() + "/README").open(QIODevice::WriteOnly);
-        git(dir.path(), {"add", "README"});
-        git(dir.path(), {"commit", "-q", "-m", "base"});
+        requireGit(dir.path(), {"add", "README"});
+        requireGit(dir.path(), {"commit", "-q", "-m", "base"});
         for (int i = 0; i < fileCount; ++i) {
             const QString folder = dir.path() + "/d" + QString::number(i / 500);
             QDir().mkpath(folder);
@@ -91,7 +79,7 @@ struct Repository {
             file.open(QIODevice::WriteOnly);
             file.write(QByteArray::number(i) + "\n");
         }
-        git(dir.path(), {"add", "-A"});
+        requireGit(dir.path(), {"add", "-A"});
     }
 };
 
@@ -144,7 +132,7 @@ void BM_Commit20000StagedFiles(benchmark::State& state)
     const QString dir = repo.dir.path();
     const auto queue = JobQueue::create();
     compare(
-        state, [&] { return git(dir, {"commit", "-m", "many files"}); },
+        state, [&] { return runGit(dir, {"commit", "-m", "many files"}).has_value(); },
         [&] {
             return runAsJob(queue, [&](const auto& monitor) {
                 return CommitGitCommand::execute(repo.module, QStringLiteral("many files"), false, false, false, false,
@@ -152,7 +140,7 @@ void BM_Commit20000StagedFiles(benchmark::State& state)
                     .ok();
             });
         },
-        [&] { git(dir, {"reset", "-q", "--soft", "HEAD~1"}); });
+        [&] { requireGit(dir, {"reset", "-q", "--soft", "HEAD~1"}); });
 }
 BENCHMARK(BM_Commit20000StagedFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -170,7 +158,7 @@ void BM_Checkout20000ChangedFiles(benchmark::State& state)
         });
     };
     compare(
-        state, [&] { return git(dir, {"checkout", "b"}) && git(dir, {"checkout", "a"}); },
+        state, [&] { return runGit(dir, {"checkout", "b"}) && runGit(dir, {"checkout", "a"}); },
         [&] { return checkout("b") && checkout("a"); });
 }
 BENCHMARK(BM_Checkout20000ChangedFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
