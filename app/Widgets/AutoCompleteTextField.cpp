@@ -22,7 +22,8 @@ AutoCompleteTextField::~AutoCompleteTextField()
 void AutoCompleteTextField::updateSuggestions()
 {
     ++refreshCount_;
-    if (!hasFocus())
+    // Being edited: the field keeps its window's focus even while the pop-up comes and goes.
+    if (window()->focusWidget() != this)
         return;
     const std::optional<AutoCompleteSuggestions> answer =
         autoCompleteProvider ? autoCompleteProvider->suggestions(text()) : std::nullopt;
