@@ -47,7 +47,14 @@ void PlaceHolderTextView::keyPressEvent(QKeyEvent* event)
 {
     // Tab never inserts a tab: it moves on when there is a next widget, else does nothing.
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        focusNextChild();
+        // The editor's own focusNextChild() refuses while it is editable: walk the chain here.
+        for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()
+                && next->window() == window()) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
         return;
     }
     ThemedTextView::keyPressEvent(event);

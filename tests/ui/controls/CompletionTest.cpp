@@ -32,12 +32,12 @@ std::shared_ptr<ReferenceNameAutoCompleteProvider> providerOf(const QStringList&
     return std::make_shared<ReferenceNameAutoCompleteProvider>(references);
 }
 
-struct FieldWindow {
+struct CompletionWindow {
     bool started = (uiApplication(), true);
     QWidget window;
     AutoCompleteTextField* field = new AutoCompleteTextField;
 
-    explicit FieldWindow(std::shared_ptr<const AutoCompleteProvider> provider)
+    explicit CompletionWindow(std::shared_ptr<const AutoCompleteProvider> provider)
     {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(field);
@@ -115,7 +115,7 @@ TEST(Completion, SuggestionsFollowTheTypedFolderLevel)
 TEST(Completion, AcceptingWalksDownTheFoldersAndKeepsTheTypedCase)
 {
     ControlsRepository f;
-    FieldWindow w(std::make_shared<ReferenceNameAutoCompleteProvider>(f.references()));
+    CompletionWindow w(std::make_shared<ReferenceNameAutoCompleteProvider>(f.references()));
     w.type("f");
     ASSERT_TRUE(w.waitForList());
     EXPECT_EQ(w.shown(), (QStringList{"feature/", "fix/"}));
@@ -137,7 +137,7 @@ TEST(Completion, AcceptingWalksDownTheFoldersAndKeepsTheTypedCase)
 
 TEST(Completion, KeysMoveWrapSwallowAndClose)
 {
-    FieldWindow w(providerOf({"a1/x", "a2/x", "a3/x"}));
+    CompletionWindow w(providerOf({"a1/x", "a2/x", "a3/x"}));
     w.type("a");
     ASSERT_TRUE(w.waitForList());
     // Return without a row does nothing and does not reach the field.
@@ -164,7 +164,7 @@ TEST(Completion, KeysMoveWrapSwallowAndClose)
 
 TEST(Completion, AClickOnARowAppliesIt)
 {
-    FieldWindow w(providerOf({"feature/a", "fix/b"}));
+    CompletionWindow w(providerOf({"feature/a", "fix/b"}));
     w.type("f");
     ASSERT_TRUE(w.waitForList());
     auto* table = w.popUp()->tableView();
@@ -177,7 +177,7 @@ TEST(Completion, MoreThanFiveRowsScrollAndTheSelectionStaysInView)
     QStringList branches;
     for (int i = 0; i < 12; ++i)
         branches.append(QString("f%1/x").arg(i, 2, 10, QChar('0')));
-    FieldWindow w(providerOf(branches));
+    CompletionWindow w(providerOf(branches));
     w.type("f");
     ASSERT_TRUE(w.waitForList());
     auto* table = w.popUp()->tableView();
@@ -192,7 +192,7 @@ TEST(Completion, MoreThanFiveRowsScrollAndTheSelectionStaysInView)
 
 TEST(Completion, FastTypingComputesOnceAndAStaleRowIsDropped)
 {
-    FieldWindow w(providerOf({"feature/a", "fix/b"}));
+    CompletionWindow w(providerOf({"feature/a", "fix/b"}));
     const int before = w.field->refreshCount();
     w.type("fea");
     ASSERT_TRUE(w.waitForList());
