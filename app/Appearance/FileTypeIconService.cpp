@@ -26,7 +26,7 @@ QIcon FileTypeIconService::lookUp(const QString& extension)
 {
     const QString name = extension.isEmpty() ? QStringLiteral("x") : QStringLiteral("x.") + extension;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    for (const QString& iconName : {type.iconName(), type.genericIconName()}) {
+    for (const QString& iconName : { type.iconName(), type.genericIconName() }) {
         if (const QIcon icon = QIcon::fromTheme(iconName); !icon.isNull())
             return icon;
     }

@@ -9,7 +9,8 @@
 #include <QPainterPath>
 
 ReferencePanelView::ReferencePanelView(QWidget* parent)
-    : QWidget(parent), container_(new QHBoxLayout(this))
+    : QWidget(parent)
+    , container_(new QHBoxLayout(this))
 {
     container_->setContentsMargins(2, 0, 2, 0);
     container_->setSpacing(6);
@@ -59,13 +60,13 @@ void ReferenceView::update(const DecoratedReference& reference)
 
 QSize ReferenceView::sizeHint() const
 {
-    return {labelLeading() + fontMetrics().horizontalAdvance(name_) + 4, 18};
+    return { labelLeading() + fontMetrics().horizontalAdvance(name_) + 4, 18 };
 }
 
 QSize ReferenceView::minimumSizeHint() const
 {
     // The name may shrink to nothing but its ellipsis.
-    return {labelLeading() + fontMetrics().horizontalAdvance(QStringLiteral("…")) + 4, 18};
+    return { labelLeading() + fontMetrics().horizontalAdvance(QStringLiteral("…")) + 4, 18 };
 }
 
 QString ReferenceView::shownText() const
@@ -95,5 +96,5 @@ void ReferenceView::paintEvent(QPaintEvent*)
     }
     painter.setPen(theme.revisionListStashLabelTextColor.color(palette()));
     painter.drawText(QRect(labelLeading(), 0, width() - labelLeading() - 4, height() - 2),
-                     Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, shownText());
+        Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, shownText());
 }

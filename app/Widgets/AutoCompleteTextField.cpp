@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 
 AutoCompleteTextField::AutoCompleteTextField(QWidget* parent)
-    : ThemedTextField(parent), refreshSuggestions_(0.05, [this] { updateSuggestions(); })
+    : ThemedTextField(parent)
+    , refreshSuggestions_(0.05, [this] { updateSuggestions(); })
 {
     connect(this, &QLineEdit::textEdited, this, [this] { refreshSuggestions_.schedule(); });
 }
@@ -25,8 +26,8 @@ void AutoCompleteTextField::updateSuggestions()
     // Being edited: the field keeps its window's focus even while the pop-up comes and goes.
     if (window()->focusWidget() != this)
         return;
-    const std::optional<AutoCompleteSuggestions> answer =
-        autoCompleteProvider ? autoCompleteProvider->suggestions(text()) : std::nullopt;
+    const std::optional<AutoCompleteSuggestions> answer
+        = autoCompleteProvider ? autoCompleteProvider->suggestions(text()) : std::nullopt;
     if (!answer || answer->suggestions.isEmpty()) {
         closeSuggestions();
         return;
@@ -46,8 +47,8 @@ std::optional<QPoint> AutoCompleteTextField::dropdownOrigin(int position) const
     // place is found from its distance to the cursor.
     const QRect cursor = cursorRect();
     const QFontMetrics metrics(font());
-    const int shift = metrics.horizontalAdvance(text().left(position))
-        - metrics.horizontalAdvance(text().left(cursorPosition()));
+    const int shift
+        = metrics.horizontalAdvance(text().left(position)) - metrics.horizontalAdvance(text().left(cursorPosition()));
     return mapToGlobal(QPoint(cursor.center().x() + shift, cursor.bottom()));
 }
 
@@ -56,18 +57,15 @@ void AutoCompleteTextField::showSuggestions(const AutoCompleteSuggestions& sugge
     if (!controller_) {
         controller_ = new AutoCompleteWindowController(window());
         controller_->resize(std::max(160, width() / 2), controller_->height());
-        controller_->onHide = [this] {
-            removeEventFilter(this);
-            if (controller_)
-                controller_->deleteLater();
-            controller_ = nullptr;
-        };
+        // Kept while the field lives: destroying the window would hand the activation elsewhere.
+        controller_->onHide = [this] { removeEventFilter(this); };
         controller_->onClick = [field = QPointer(this)](int row) {
-            if (field && field->controller_ && row < field->controller_->suggestions().suggestions.size())
+            if (field && field->isShowingSuggestions() && row < field->controller_->suggestions().suggestions.size())
                 field->apply(field->controller_->suggestions().suggestions.at(row));
         };
-        installEventFilter(this);
     }
+    if (!isShowingSuggestions())
+        installEventFilter(this);
     controller_->setSuggestions(suggestions);
     controller_->resizeToFitSuggestions();
     controller_->move(at);
@@ -76,8 +74,8 @@ void AutoCompleteTextField::showSuggestions(const AutoCompleteSuggestions& sugge
 
 void AutoCompleteTextField::closeSuggestions()
 {
-    if (controller_)
-        controller_->close(); // its hide handler forgets it
+    if (isShowingSuggestions())
+        controller_->close();
 }
 
 void AutoCompleteTextField::apply(const AutoCompleteSuggestion& suggestion)
@@ -93,7 +91,7 @@ void AutoCompleteTextField::apply(const AutoCompleteSuggestion& suggestion)
 
 bool AutoCompleteTextField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this && event->type() == QEvent::KeyPress && controller_)
+    if (watched == this && event->type() == QEvent::KeyPress && isShowingSuggestions())
         return handleKeyDown(static_cast<QKeyEvent*>(event)->key());
     return ThemedTextField::eventFilter(watched, event);
 }
@@ -119,4 +117,9 @@ bool AutoCompleteTextField::handleKeyDown(int key)
     default:
         return false;
     }
+}
+
+bool AutoCompleteTextField::isShowingSuggestions() const
+{
+    return controller_ && controller_->isVisible();
 }

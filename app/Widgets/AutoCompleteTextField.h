@@ -23,7 +23,11 @@ public:
 
     std::shared_ptr<const AutoCompleteProvider> autoCompleteProvider;
 
-    AutoCompleteWindowController* autoCompleteWindowController() const { return controller_; }
+    // The suggestion window while it is open, else null.
+    AutoCompleteWindowController* autoCompleteWindowController() const
+    {
+        return isShowingSuggestions() ? controller_.data() : nullptr;
+    }
     // The global point under character offset `position`: the bottom of the text line there.
     std::optional<QPoint> dropdownOrigin(int position) const;
     // Runs at once what the pause after typing runs.
@@ -39,6 +43,7 @@ private:
     void closeSuggestions();
     void apply(const AutoCompleteSuggestion& suggestion);
     bool handleKeyDown(int key);
+    bool isShowingSuggestions() const;
 
     krel::DelayedAction<void> refreshSuggestions_;
     QPointer<AutoCompleteWindowController> controller_;

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 AutoCompleteWindowController::AutoCompleteWindowController(QWidget* parent)
-    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      tableView_(new InputEventHandlerTableView(this))
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    , tableView_(new InputEventHandlerTableView(this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::Box);

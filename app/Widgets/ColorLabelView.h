@@ -14,7 +14,7 @@ public:
     std::optional<QColor> color;
     bool isDirty = false;
 
-    QSize sizeHint() const override { return {9, 9}; }
+    QSize sizeHint() const override { return { 9, 9 }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -13,7 +13,8 @@ constexpr int maxWidth = 500;
 } // namespace
 
 DropdownPopoverController::DropdownPopoverController(QWidget* parent)
-    : QWidget(parent), tableView_(new InputEventHandlerTableView(this))
+    : QWidget(parent)
+    , tableView_(new InputEventHandlerTableView(this))
 {
     setUpListTable(tableView_);
     auto* layout = new QVBoxLayout(this);

@@ -16,7 +16,8 @@
 namespace {
 QPixmap searchPixmap(bool on)
 {
-    return Theme::image(on ? QStringLiteral("SidebarSearchOnIcon") : QStringLiteral("SidebarSearchIcon")).pixmap(12, 12);
+    return Theme::image(on ? QStringLiteral("SidebarSearchOnIcon") : QStringLiteral("SidebarSearchIcon"))
+        .pixmap(12, 12);
 }
 } // namespace
 
@@ -26,8 +27,11 @@ FilterTextField::FilterTextField(QWidget* parent)
 }
 
 FilterTextField::FilterTextField(QWidget* parent, int textFieldLeading)
-    : QWidget(parent), textFieldLeading_(textFieldLeading), iconImageView_(new QLabel(this)),
-      textField_(new TextFieldWithFirstResponderEvent(this)), cancelButton_(new QToolButton(this))
+    : QWidget(parent)
+    , textFieldLeading_(textFieldLeading)
+    , iconImageView_(new QLabel(this))
+    , textField_(new TextFieldWithFirstResponderEvent(this))
+    , cancelButton_(new QToolButton(this))
 {
     iconImageView_->setPixmap(searchPixmap(false));
     QFont font = textField_->font();
@@ -43,7 +47,7 @@ FilterTextField::FilterTextField(QWidget* parent, int textFieldLeading)
     cancelButton_->setIcon(style()->standardIcon(QStyle::SP_LineEditClearButton));
     cancelButton_->setAutoRaise(true);
     cancelButton_->setFocusPolicy(Qt::NoFocus);
-    cancelButton_->setIconSize({12, 12});
+    cancelButton_->setIconSize({ 12, 12 });
     cancelButton_->hide();
     connect(cancelButton_, &QToolButton::clicked, this, &FilterTextField::clearFilter);
     connect(textField_, &QLineEdit::textEdited, this, [this] { textDidChange(); });
@@ -62,7 +66,7 @@ FilterTextField::FilterTextField(QWidget* parent, int textFieldLeading)
 
 QSize FilterTextField::sizeHint() const
 {
-    return {160, 22};
+    return { 160, 22 };
 }
 
 void FilterTextField::setPlaceholderString(const std::optional<QString>& placeholder)
@@ -142,7 +146,9 @@ void FilterTextField::paintEvent(QPaintEvent*)
 }
 
 SearchTextField::SearchTextField(QWidget* parent)
-    : FilterTextField(parent, 26), dropdownButton_(new SearchDropdownButton(this)), busyIndicator_(new QProgressBar(this))
+    : FilterTextField(parent, 26)
+    , dropdownButton_(new SearchDropdownButton(this))
+    , busyIndicator_(new QProgressBar(this))
 {
     busyIndicator_->setRange(0, 0);
     busyIndicator_->setTextVisible(false);
@@ -160,8 +166,8 @@ void SearchTextField::resizeEvent(QResizeEvent* event)
 void SearchTextField::textDidChange()
 {
     showClearButtonForText();
-    dropdownButton_->searchImage = Theme::image(textField()->text().isEmpty() ? QStringLiteral("SidebarSearchIcon")
-                                                                              : QStringLiteral("SidebarSearchOnIcon"));
+    dropdownButton_->searchImage = Theme::image(
+        textField()->text().isEmpty() ? QStringLiteral("SidebarSearchIcon") : QStringLiteral("SidebarSearchOnIcon"));
     dropdownButton_->update();
     emit filterTextFieldDidChange(this);
 }

@@ -34,7 +34,7 @@ signals:
 protected:
     FilterTextField(QWidget* parent, int textFieldLeading);
     // The Down arrow; the plain field has no menu.
-    virtual void showDropdownMenu() {}
+    virtual void showDropdownMenu() { }
     virtual void textDidChange();
     void showClearButtonForText();
 

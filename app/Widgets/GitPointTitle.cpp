@@ -14,16 +14,16 @@ GitPointTitle gitPointTitle(const AnyGitPoint& point)
         if (!*revision)
             return {};
         if (const auto* stash = dynamic_cast<const StashRevision*>(revision->get()))
-            return {stash->reflogName() + u' ' + stash->header().message, int(stash->reflogName().size())};
+            return { stash->reflogName() + u' ' + stash->header().message, int(stash->reflogName().size()) };
         const QString abbreviated = (*revision)->sha().hexString().left(7);
-        return {abbreviated + u' ' + (*revision)->header().message, int(abbreviated.size())};
+        return { abbreviated + u' ' + (*revision)->header().message, int(abbreviated.size()) };
     }
     const auto& other = std::get<std::shared_ptr<const GitPoint>>(point);
     if (!other)
         return {};
     if (const auto* reference = dynamic_cast<const Reference*>(other.get()))
-        return {reference->name(), 0};
-    return {other->friendlyName(), 0};
+        return { reference->name(), 0 };
+    return { other->friendlyName(), 0 };
 }
 
 QIcon gitPointIcon(const AnyGitPoint& point)

@@ -14,7 +14,7 @@ GitPointView::GitPointView(QWidget* parent)
 
 void GitPointView::setGitPoint(const std::optional<AnyGitPoint>& point)
 {
-    title_ = point ? gitPointTitle(*point) : GitPointTitle{};
+    title_ = point ? gitPointTitle(*point) : GitPointTitle {};
     icon_ = point ? gitPointIcon(*point) : QIcon();
     updateToolTip();
     update();
@@ -22,7 +22,7 @@ void GitPointView::setGitPoint(const std::optional<AnyGitPoint>& point)
 
 QSize GitPointView::sizeHint() const
 {
-    return {20 + fontMetrics().horizontalAdvance(title_.text), std::max(18, fontMetrics().height())};
+    return { 20 + fontMetrics().horizontalAdvance(title_.text), std::max(18, fontMetrics().height()) };
 }
 
 QRect GitPointView::titleRect() const

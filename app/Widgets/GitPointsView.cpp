@@ -12,7 +12,8 @@ namespace {
 class GitPointsModel : public QAbstractTableModel {
 public:
     explicit GitPointsModel(const QList<AnyGitPoint>* points, QObject* parent)
-        : QAbstractTableModel(parent), points_(points)
+        : QAbstractTableModel(parent)
+        , points_(points)
     {
     }
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(points_->size()); }
@@ -40,7 +41,11 @@ private:
 
 class GitPointDelegate : public QStyledItemDelegate {
 public:
-    GitPointDelegate(const QList<AnyGitPoint>* points, QObject* parent) : QStyledItemDelegate(parent), points_(points) {}
+    GitPointDelegate(const QList<AnyGitPoint>* points, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , points_(points)
+    {
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const AnyGitPoint& point = points_->at(index.row());
@@ -59,7 +64,8 @@ private:
 } // namespace
 
 GitPointsView::GitPointsView(QWidget* parent)
-    : QWidget(parent), tableView_(new QTableView(this))
+    : QWidget(parent)
+    , tableView_(new QTableView(this))
 {
     tableView_->setModel(new GitPointsModel(&gitPoints, this));
     tableView_->setItemDelegate(new GitPointDelegate(&gitPoints, this));

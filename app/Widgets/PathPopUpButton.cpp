@@ -34,7 +34,8 @@ void PathPopUpButton::setSelectedPath(const QString& path)
 QAction* PathPopUpButton::addPathItem(const QString& path, QAction* before)
 {
     const bool home = QDir::cleanPath(path) == QDir::cleanPath(QDir::homePath());
-    const QIcon icon = home ? style()->standardIcon(QStyle::SP_DirHomeIcon) : Theme::image(Theme::shared().resourceFolder);
+    const QIcon icon
+        = home ? style()->standardIcon(QStyle::SP_DirHomeIcon) : Theme::image(Theme::shared().resourceFolder);
     auto* item = new QAction(icon, QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName(), menu());
     item->setData(path);
     item->setCheckable(true);

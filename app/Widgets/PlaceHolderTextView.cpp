@@ -25,8 +25,8 @@ void PlaceHolderTextView::paintEvent(QPaintEvent* event)
     painter.setFont(font);
     painter.setPen(Theme::shared().textViewPlaceholderColor.color(palette()));
     const QRect rect = viewport()->rect();
-    painter.drawText(QRect(rect.left() + 5, rect.top() + 1, rect.width(), rect.height()), Qt::AlignLeft | Qt::AlignTop,
-                     placeholder);
+    painter.drawText(
+        QRect(rect.left() + 5, rect.top() + 1, rect.width(), rect.height()), Qt::AlignLeft | Qt::AlignTop, placeholder);
 }
 
 void PlaceHolderTextView::focusInEvent(QFocusEvent* event)

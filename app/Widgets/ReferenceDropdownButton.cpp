@@ -9,7 +9,8 @@
 Q_DECLARE_METATYPE(ReferencePtr)
 
 ReferenceDropdownButton::ReferenceDropdownButton(QWidget* parent)
-    : QWidget(parent), popUp_(new QComboBox(this))
+    : QWidget(parent)
+    , popUp_(new QComboBox(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

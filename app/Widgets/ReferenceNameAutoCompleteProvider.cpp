@@ -53,9 +53,9 @@ std::optional<AutoCompleteSuggestions> ReferenceNameAutoCompleteProvider::sugges
             continue;
         const QString component = autoCompleteSource_.at(i).section(u'/', depth, depth) + u'/';
         const bool known = std::any_of(result.suggestions.cbegin(), result.suggestions.cend(),
-                                       [&](const auto& suggestion) { return suggestion.string == component; });
+            [&](const auto& suggestion) { return suggestion.string == component; });
         if (!known)
-            result.suggestions.append({start, int(text.size()), component});
+            result.suggestions.append({ start, int(text.size()), component });
     }
     return result;
 }

@@ -19,18 +19,20 @@ QFont sharedFont()
 
 const ReferenceTextField::FontAttributes& ReferenceTextField::sharedNormalAttributes()
 {
-    static const FontAttributes attributes{sharedFont(), Theme::shared().tableViewTextColor, false};
+    static const FontAttributes attributes { sharedFont(), Theme::shared().tableViewTextColor, false };
     return attributes;
 }
 
 const ReferenceTextField::FontAttributes& ReferenceTextField::sharedHoveredAttributes()
 {
-    static const FontAttributes attributes{sharedFont(), Theme::shared().hyperlinkTextColor, true};
+    static const FontAttributes attributes { sharedFont(), Theme::shared().hyperlinkTextColor, true };
     return attributes;
 }
 
 ReferenceTextField::ReferenceTextField(QWidget* parent)
-    : QLabel(parent), normalFontAttributes_(sharedNormalAttributes()), hoveredFontAttributes_(sharedHoveredAttributes())
+    : QLabel(parent)
+    , normalFontAttributes_(sharedNormalAttributes())
+    , hoveredFontAttributes_(sharedHoveredAttributes())
 {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -64,8 +66,8 @@ QRect ReferenceTextField::textRect() const
 {
     const QFontMetrics metrics(normalFontAttributes_.font);
     const QString shown = metrics.elidedText(text(), Qt::ElideMiddle, contentsRect().width());
-    return QStyle::alignedRect(layoutDirection(), alignment(),
-                               QSize(metrics.horizontalAdvance(shown), metrics.height()), contentsRect());
+    return QStyle::alignedRect(
+        layoutDirection(), alignment(), QSize(metrics.horizontalAdvance(shown), metrics.height()), contentsRect());
 }
 
 void ReferenceTextField::setHovered(bool hovered)
@@ -83,7 +85,8 @@ void ReferenceTextField::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(currentFont());
     painter.setPen(currentAttributes().foregroundColor.color(palette()));
-    const QString shown = QFontMetrics(normalFontAttributes_.font).elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    const QString shown
+        = QFontMetrics(normalFontAttributes_.font).elidedText(text(), Qt::ElideMiddle, contentsRect().width());
     painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
 }
 

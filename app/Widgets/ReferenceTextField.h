@@ -42,7 +42,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    const FontAttributes& currentAttributes() const { return hovered_ ? hoveredFontAttributes_ : normalFontAttributes_; }
+    const FontAttributes& currentAttributes() const
+    {
+        return hovered_ ? hoveredFontAttributes_ : normalFontAttributes_;
+    }
     QFont currentFont() const;
     void setHovered(bool hovered);
 

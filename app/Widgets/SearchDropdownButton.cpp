@@ -5,8 +5,9 @@
 #include <QPainter>
 
 SearchDropdownButton::SearchDropdownButton(QWidget* parent)
-    : QToolButton(parent), triangleImage(Theme::image(Theme::shared().resourceTriangleDown)),
-      searchImage(Theme::image(QStringLiteral("SidebarSearchIcon")))
+    : QToolButton(parent)
+    , triangleImage(Theme::image(Theme::shared().resourceTriangleDown))
+    , searchImage(Theme::image(QStringLiteral("SidebarSearchIcon")))
 {
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);

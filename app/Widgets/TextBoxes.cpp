@@ -22,7 +22,8 @@ QLineEdit* makeField(QWidget* parent)
 } // namespace
 
 GenericTextBox::GenericTextBox(QWidget* parent)
-    : QWidget(parent), textField_(makeField(this))
+    : QWidget(parent)
+    , textField_(makeField(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,7 +31,9 @@ GenericTextBox::GenericTextBox(QWidget* parent)
 }
 
 PathTextBox::PathTextBox(QWidget* parent)
-    : QWidget(parent), textField_(makeField(this)), button_(new QToolButton(this))
+    : QWidget(parent)
+    , textField_(makeField(this))
+    , button_(new QToolButton(this))
 {
     button_->setIcon(Theme::image(QStringLiteral("Folder")));
     button_->setFixedWidth(26);

@@ -33,13 +33,13 @@ std::pair<int, int> visibleCharacterRange(const QTextEdit* view)
     const QRect visible = view->viewport()->rect();
     const int start = view->cursorForPosition(visible.topLeft()).position();
     const int end = view->cursorForPosition(visible.bottomRight()).position();
-    return {start, std::max(0, end - start)};
+    return { start, std::max(0, end - start) };
 }
 
 ScrollAnchor visibleScrollAnchor(const QTextEdit* view)
 {
     const QTextCursor cursor = view->cursorForPosition(QPoint(0, 0));
-    return {cursor.position(), -view->cursorRect(cursor).top()};
+    return { cursor.position(), -view->cursorRect(cursor).top() };
 }
 
 void restoreScrollAnchor(QTextEdit* view, const ScrollAnchor& anchor)

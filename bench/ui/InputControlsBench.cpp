@@ -6,8 +6,8 @@
 #include "Git/GitModule.h"
 #include "Widgets/ReferenceDropdownButton.h"
 #include "Widgets/ReferenceNameAutoCompleteProvider.h"
+#include "ui/BenchApplication.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,19 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QApplication& controlsApplication()
-{
-    static QApplication* app = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "krel_ui_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 bool git(const QString& dir, const QStringList& args, const QByteArray& input = {})
 {
@@ -48,20 +35,21 @@ struct ManyReferences {
     explicit ManyReferences(int count)
     {
         const QString path = dir.path();
-        git(path, {"init", "-q"});
-        git(path, {"-c", "user.name=b", "-c", "user.email=b@x", "commit", "-q", "--allow-empty", "-m", "one"});
+        git(path, { "init", "-q" });
+        git(path, { "-c", "user.name=b", "-c", "user.email=b@x", "commit", "-q", "--allow-empty", "-m", "one" });
         QByteArray updates;
         for (int i = 0; i < count; ++i) {
             const QString folder = QStringLiteral("team%1/area%2").arg(i % 40).arg(i % 7);
-            const QString name = i % 3 == 0   ? "refs/heads/" + folder + "/b" + QString::number(i)
-                                 : i % 3 == 1 ? "refs/remotes/origin/" + folder + "/r" + QString::number(i)
-                                              : "refs/tags/" + folder + "/t" + QString::number(i);
+            const QString name = i % 3 == 0 ? "refs/heads/" + folder + "/b" + QString::number(i)
+                : i % 3 == 1                ? "refs/remotes/origin/" + folder + "/r" + QString::number(i)
+                                            : "refs/tags/" + folder + "/t" + QString::number(i);
             updates += "create " + name.toUtf8() + " HEAD\n";
         }
-        git(path, {"update-ref", "--stdin"}, updates);
-        git(path, {"pack-refs", "--all"});
+        git(path, { "update-ref", "--stdin" }, updates);
+        git(path, { "pack-refs", "--all" });
         const GitModule module(path, path + "/.git");
-        const auto result = GetReferencesGitCommand::execute(module, Subdomain{Subdomain::branches | Subdomain::tags});
+        const auto result
+            = GetReferencesGitCommand::execute(module, Subdomain { Subdomain::branches | Subdomain::tags });
         if (result.ok())
             references = result.value();
     }
@@ -77,7 +65,7 @@ void BM_GitForEachRef50k(benchmark::State& state)
 {
     const QString path = fiftyThousand().dir.path();
     for (auto _ : state)
-        git(path, {"for-each-ref", "--format=%(refname)"});
+        git(path, { "for-each-ref", "--format=%(refname)" });
 }
 BENCHMARK(BM_GitForEachRef50k)->Unit(benchmark::kMillisecond);
 
@@ -101,7 +89,7 @@ BENCHMARK(BM_SuggestionRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_ReferencePopUpFill10k(benchmark::State& state)
 {
-    controlsApplication();
+    benchApplication();
     ReferenceDropdownButton button;
     button.references = fiftyThousand().references.mid(0, 10000);
     for (auto _ : state)

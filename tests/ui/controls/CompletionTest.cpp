@@ -28,7 +28,8 @@ std::shared_ptr<ReferenceNameAutoCompleteProvider> providerOf(const QStringList&
 {
     QList<ReferencePtr> references;
     for (const QString& name : branches)
-        references.append(Reference::create(shaOf('a'), false, "refs/heads/" + name, std::nullopt, {}, Reference::epoch()));
+        references.append(
+            Reference::create(shaOf('a'), false, "refs/heads/" + name, std::nullopt, {}, Reference::epoch()));
     return std::make_shared<ReferenceNameAutoCompleteProvider>(references);
 }
 
@@ -50,7 +51,10 @@ struct CompletionWindow {
     }
 
     void type(const QString& text) { QTest::keyClicks(field, text); }
-    bool waitForList() { return waitFor([&] { return popUp() && popUp()->isVisible() && !field->isRefreshPending(); }); }
+    bool waitForList()
+    {
+        return waitFor([&] { return popUp() && popUp()->isVisible() && !field->isRefreshPending(); });
+    }
     AutoCompleteWindowController* popUp() const { return field->autoCompleteWindowController(); }
     QStringList shown() const
     {
@@ -68,7 +72,8 @@ TEST(Completion, FoldersComeFromBranchesRemoteBranchesAndTagsOnly)
 {
     ControlsRepository f;
     QStringList expected;
-    for (const auto& line : f.repo.lines({"for-each-ref", "--format=%(refname)", "refs/heads", "refs/remotes", "refs/tags"})) {
+    for (const auto& line :
+        f.repo.lines({ "for-each-ref", "--format=%(refname)", "refs/heads", "refs/remotes", "refs/tags" })) {
         QString name = q(line).section(u'/', 2);
         if (line.starts_with("refs/remotes/"))
             name = name.section(u'/', 1); // without the remote
@@ -79,12 +84,12 @@ TEST(Completion, FoldersComeFromBranchesRemoteBranchesAndTagsOnly)
     source.sort();
     expected.sort();
     EXPECT_EQ(source, expected);
-    EXPECT_EQ(source, (QStringList{"feature", "feature/ui", "fix", "release"}));
+    EXPECT_EQ(source, (QStringList { "feature", "feature/ui", "fix", "release" }));
 }
 
 TEST(Completion, SuggestionsFollowTheTypedFolderLevel)
 {
-    const auto provider = providerOf({"feature/login", "feature/ui/button", "fix/crash", "feature/api/x", "main"});
+    const auto provider = providerOf({ "feature/login", "feature/ui/button", "fix/crash", "feature/api/x", "main" });
     struct Case {
         QString text;
         QStringList expected;
@@ -92,12 +97,12 @@ TEST(Completion, SuggestionsFollowTheTypedFolderLevel)
         int start;
     };
     const Case cases[] = {
-        {"f", {"feature/", "fix/"}, 0, 0},
-        {"feature/", {"ui/", "api/"}, 7, 8},
-        {"Feature/U", {"ui/"}, 7, 8},
-        {"FIX", {"fix/"}, 0, 0},
-        {"m", {}, 0, 0}, // "main" has no folder
-        {"x", {}, 0, 0},
+        { "f", { "feature/", "fix/" }, 0, 0 },
+        { "feature/", { "ui/", "api/" }, 7, 8 },
+        { "Feature/U", { "ui/" }, 7, 8 },
+        { "FIX", { "fix/" }, 0, 0 },
+        { "m", {}, 0, 0 }, // "main" has no folder
+        { "x", {}, 0, 0 },
     };
     for (const Case& c : cases) {
         const auto answer = provider->suggestions(c.text);
@@ -118,12 +123,12 @@ TEST(Completion, AcceptingWalksDownTheFoldersAndKeepsTheTypedCase)
     CompletionWindow w(std::make_shared<ReferenceNameAutoCompleteProvider>(f.references()));
     w.type("f");
     ASSERT_TRUE(w.waitForList());
-    EXPECT_EQ(w.shown(), (QStringList{"feature/", "fix/"}));
+    EXPECT_EQ(w.shown(), (QStringList { "feature/", "fix/" }));
     QTest::keyClick(w.field, Qt::Key_Down);
     QTest::keyClick(w.field, Qt::Key_Return);
     EXPECT_EQ(w.field->text(), "feature/");
     ASSERT_TRUE(w.waitForList());
-    EXPECT_EQ(w.shown(), QStringList{"ui/"});
+    EXPECT_EQ(w.shown(), QStringList { "ui/" });
 
     w.field->clear();
     w.type("Feature/U");
@@ -137,7 +142,7 @@ TEST(Completion, AcceptingWalksDownTheFoldersAndKeepsTheTypedCase)
 
 TEST(Completion, KeysMoveWrapSwallowAndClose)
 {
-    CompletionWindow w(providerOf({"a1/x", "a2/x", "a3/x"}));
+    CompletionWindow w(providerOf({ "a1/x", "a2/x", "a3/x" }));
     w.type("a");
     ASSERT_TRUE(w.waitForList());
     // Return without a row does nothing and does not reach the field.
@@ -157,6 +162,9 @@ TEST(Completion, KeysMoveWrapSwallowAndClose)
 
     QTest::keyClick(w.field, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !w.popUp(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.field->hasFocus());
     // With the list closed, keys reach the field again.
     QTest::keyClick(w.field, Qt::Key_Return);
     EXPECT_TRUE(returnReached);
@@ -164,7 +172,7 @@ TEST(Completion, KeysMoveWrapSwallowAndClose)
 
 TEST(Completion, AClickOnARowAppliesIt)
 {
-    CompletionWindow w(providerOf({"feature/a", "fix/b"}));
+    CompletionWindow w(providerOf({ "feature/a", "fix/b" }));
     w.type("f");
     ASSERT_TRUE(w.waitForList());
     auto* table = w.popUp()->tableView();
@@ -192,7 +200,7 @@ TEST(Completion, MoreThanFiveRowsScrollAndTheSelectionStaysInView)
 
 TEST(Completion, FastTypingComputesOnceAndAStaleRowIsDropped)
 {
-    CompletionWindow w(providerOf({"feature/a", "fix/b"}));
+    CompletionWindow w(providerOf({ "feature/a", "fix/b" }));
     const int before = w.field->refreshCount();
     w.type("fea");
     ASSERT_TRUE(w.waitForList());
@@ -206,7 +214,7 @@ TEST(Completion, FastTypingComputesOnceAndAStaleRowIsDropped)
     EXPECT_EQ(w.field->text(), "feat");
     // ...and the refresh offers what fits the new text.
     ASSERT_TRUE(w.waitForList());
-    EXPECT_EQ(w.shown(), QStringList{"feature/"});
+    EXPECT_EQ(w.shown(), QStringList { "feature/" });
 }
 
 TEST(Completion, PopUpRowsAndSelectionBounds)
@@ -215,10 +223,10 @@ TEST(Completion, PopUpRowsAndSelectionBounds)
     QWidget parent;
     AutoCompleteWindowController popUp(&parent);
     const int row = popUp.tableView()->verticalHeader()->defaultSectionSize();
-    for (const int count : {3, 12}) {
+    for (const int count : { 3, 12 }) {
         AutoCompleteSuggestions list;
         for (int i = 0; i < count; ++i)
-            list.suggestions.append({0, 0, QString::number(i)});
+            list.suggestions.append({ 0, 0, QString::number(i) });
         popUp.setSuggestions(list);
         popUp.resizeToFitSuggestions();
         EXPECT_EQ(popUp.height(), row * std::min(count, 5) + 2) << count;

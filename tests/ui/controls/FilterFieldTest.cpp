@@ -15,8 +15,7 @@ using namespace krel::test;
 
 namespace {
 
-template<typename Field>
-struct FilterWindow {
+template <typename Field> struct FilterWindow {
     bool started = (uiApplication(), true);
     QWidget window;
     Field* field = new Field;
@@ -32,7 +31,7 @@ struct FilterWindow {
         window.show();
         QApplication::setActiveWindow(&window);
         QObject::connect(field, &FilterTextField::filterTextFieldDidChange,
-                         [this](FilterTextField*) { events << "change:" + field->textField()->text(); });
+            [this](FilterTextField*) { events << "change:" + field->textField()->text(); });
         QObject::connect(field, &FilterTextField::filterTextFieldDidCancel, [this] { events << "cancel"; });
         QObject::connect(field, &FilterTextField::filterTextFieldDidSubmit, [this] { events << "submit"; });
         field->textField()->setFocus();
@@ -49,7 +48,7 @@ TEST(FilterField, EscapeCancelsEmptiesAndSubmitsInOrder)
     EXPECT_TRUE(w.field->cancelButton()->isVisible());
     w.events.clear();
     QTest::keyClick(w.field->textField(), Qt::Key_Escape);
-    EXPECT_EQ(w.events, (QStringList{"cancel", "change:", "submit"}));
+    EXPECT_EQ(w.events, (QStringList { "cancel", "change:", "submit" }));
     // The clear button waits for the empty field to lose the focus.
     EXPECT_TRUE(w.field->cancelButton()->isVisible());
     w.other->setFocus();
@@ -61,7 +60,7 @@ TEST(FilterField, ReturnSubmitsEvenWhenEmptyAndDownIsConsumed)
     FilterWindow<FilterTextField> w;
     QTest::keyClick(w.field->textField(), Qt::Key_Return);
     QTest::keyClick(w.field->textField(), Qt::Key_Down);
-    EXPECT_EQ(w.events, QStringList{"submit"});
+    EXPECT_EQ(w.events, QStringList { "submit" });
 }
 
 TEST(FilterField, ClearButtonFollowsTextAndFocus)
@@ -76,7 +75,7 @@ TEST(FilterField, ClearButtonFollowsTextAndFocus)
     EXPECT_TRUE(waitFor([&] { return w.field->cancelButton()->isVisible(); })); // focusing with text shows it
     w.events.clear();
     QTest::mouseClick(w.field->cancelButton(), Qt::LeftButton);
-    EXPECT_EQ(w.events, (QStringList{"cancel", "change:", "submit"}));
+    EXPECT_EQ(w.events, (QStringList { "cancel", "change:", "submit" }));
 }
 
 TEST(FilterField, PlaceholderIsSetAndRemoved)

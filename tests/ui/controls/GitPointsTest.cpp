@@ -44,7 +44,7 @@ TEST(GitPoints, TitlesAndIconsFollowGit)
     ControlsRepository f;
     const Theme& theme = Theme::shared();
     const std::string head = f.repo.revParse("HEAD");
-    const auto revision = std::make_shared<const Revision>(sha(head), RevisionHeader{{}, {}, "First commit", false});
+    const auto revision = std::make_shared<const Revision>(sha(head), RevisionHeader { {}, {}, "First commit", false });
     const GitPointTitle title = gitPointTitle(revision);
     EXPECT_EQ(title.text, q(head.substr(0, 7)) + " First commit");
     EXPECT_EQ(title.dimmedLength, 7);
@@ -52,11 +52,13 @@ TEST(GitPoints, TitlesAndIconsFollowGit)
     const auto stashes = f.stashes();
     ASSERT_EQ(stashes.size(), 1u);
     const GitPointTitle stashTitle = gitPointTitle(RevisionPtr(stashes[0]));
-    EXPECT_EQ(stashTitle.text, q(f.repo.lines({"stash", "list", "--format=%gd %s"}).at(0)));
+    EXPECT_EQ(stashTitle.text, q(f.repo.lines({ "stash", "list", "--format=%gd %s" }).at(0)));
     EXPECT_EQ(stashTitle.dimmedLength, QString("stash@{0}").size());
 
     const auto references = f.references();
-    const auto point = [&](const QString& full) { return AnyGitPoint(std::shared_ptr<const GitPoint>(referenceNamed(references, full))); };
+    const auto point = [&](const QString& full) {
+        return AnyGitPoint(std::shared_ptr<const GitPoint>(referenceNamed(references, full)));
+    };
     const auto other = std::make_shared<const Reference>(shaOf('a'), "refs/notes/commits", "commits");
     const auto symbolic = std::make_shared<const SymbolicReference>("HEAD", "Detached HEAD");
     struct Case {
@@ -65,13 +67,13 @@ TEST(GitPoints, TitlesAndIconsFollowGit)
         QString icon;
     };
     const Case cases[] = {
-        {RevisionPtr(stashes[0]), stashTitle.text, theme.resourceStash},
-        {revision, title.text, theme.resourceRevision},
-        {point("refs/heads/feature/login"), "feature/login", theme.resourceBranch},
-        {point("refs/remotes/origin/feature/x"), "origin/feature/x", theme.resourceBranch},
-        {point("refs/tags/v1.0"), "v1.0", theme.resourceTag},
-        {std::shared_ptr<const GitPoint>(other), "commits", theme.resourceBranch},
-        {std::shared_ptr<const GitPoint>(symbolic), "Detached HEAD", theme.resourceBranch},
+        { RevisionPtr(stashes[0]), stashTitle.text, theme.resourceStash },
+        { revision, title.text, theme.resourceRevision },
+        { point("refs/heads/feature/login"), "feature/login", theme.resourceBranch },
+        { point("refs/remotes/origin/feature/x"), "origin/feature/x", theme.resourceBranch },
+        { point("refs/tags/v1.0"), "v1.0", theme.resourceTag },
+        { std::shared_ptr<const GitPoint>(other), "commits", theme.resourceBranch },
+        { std::shared_ptr<const GitPoint>(symbolic), "Detached HEAD", theme.resourceBranch },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(gitPointTitle(c.point).text, c.title);
@@ -109,10 +111,10 @@ TEST(GitPoints, ReferenceLabelsByKind)
     ReferencePanelView panel;
     panel.reload();
     EXPECT_EQ(panel.container()->count(), 1); // only the trailing stretch
-    panel.references = QList<DecoratedReference>{
-        {referenceNamed(references, "refs/heads/feature/ui/button"), {}, 0},
-        {referenceNamed(references, "refs/remotes/origin/feature/x"), remoteIcon, 1},
-        {referenceNamed(references, "refs/tags/v1.0"), {}, std::nullopt},
+    panel.references = QList<DecoratedReference> {
+        { referenceNamed(references, "refs/heads/feature/ui/button"), {}, 0 },
+        { referenceNamed(references, "refs/remotes/origin/feature/x"), remoteIcon, 1 },
+        { referenceNamed(references, "refs/tags/v1.0"), {}, std::nullopt },
     };
     panel.reload();
     panel.resize(420, 18);
@@ -187,8 +189,8 @@ TEST(FileIcons, EachExtensionTextIsLookedUpOnce)
     uiApplication();
     FileTypeIconService& service = FileTypeIconService::shared();
     const int before = service.platformLookups();
-    for (const QString& extension : {"rs", "RS", "", "rs", "RS", ""})
-        EXPECT_FALSE(service.icon(extension).isNull()) << extension.toStdString();
+    for (const char* extension : { "rs", "RS", "", "rs", "RS", "" })
+        EXPECT_FALSE(service.icon(extension).isNull()) << extension;
     EXPECT_EQ(service.platformLookups(), before + 3);
     EXPECT_FALSE(service.folderIcon().isNull());
 }

@@ -7,15 +7,14 @@
 #include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
 #include "ui/controls/ControlsRepository.h"
+#include "ui/controls/PanelDriver.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
-#include <QTimer>
 
 using namespace krel::test;
 
@@ -34,12 +33,13 @@ TEST(Pickers, ReferenceDropdownListsWhatForEachRefNamesUnderThePrefixes)
     ControlsRepository f;
     const QStringList expected = [&] {
         QStringList names;
-        for (const auto& line : f.repo.lines({"for-each-ref", "--format=%(refname:short)", "refs/heads/", "refs/tags/v*"}))
+        for (const auto& line :
+            f.repo.lines({ "for-each-ref", "--format=%(refname:short)", "refs/heads/", "refs/tags/v*" }))
             names.append(q(line));
         names.sort();
         return names;
     }();
-    for (const QString& filter : {QString("refs/heads/ refs/tags/v"), QString("refs/heads/  refs/tags/v ")}) {
+    for (const QString& filter : { QString("refs/heads/ refs/tags/v"), QString("refs/heads/  refs/tags/v ") }) {
         ReferenceDropdownButton button;
         button.references = f.references();
         button.filter = filter;
@@ -49,7 +49,8 @@ TEST(Pickers, ReferenceDropdownListsWhatForEachRefNamesUnderThePrefixes)
             const QString name = button.referencesPopUpButton()->itemText(i);
             shown.append(name);
             const QString kind = name == "v1.0" ? Theme::shared().resourceTag : Theme::shared().resourceBranch;
-            EXPECT_TRUE(sameIcon(button.referencesPopUpButton()->itemIcon(i), Theme::image(kind))) << name.toStdString();
+            EXPECT_TRUE(sameIcon(button.referencesPopUpButton()->itemIcon(i), Theme::image(kind)))
+                << name.toStdString();
         }
         shown.sort();
         EXPECT_EQ(shown, expected);
@@ -88,17 +89,18 @@ TEST(Pickers, DropPopoverSizesByRowsAndTitles)
         int height;
         int width;
     };
-    for (const Case& c : {Case{2, 26, row * 2 + 7, 200}, Case{12, 40, row * 5 + 7, 280}, Case{3, 100, row * 3 + 7, 500}}) {
+    for (const Case& c :
+        { Case { 2, 26, row * 2 + 7, 200 }, Case { 12, 40, row * 5 + 7, 280 }, Case { 3, 100, row * 3 + 7, 500 } }) {
         popover.items.clear();
         for (int i = 0; i < c.count; ++i)
-            popover.items.append({QString(i == 0 ? c.titleLength : 3, QChar('m')), i});
+            popover.items.append({ QString(i == 0 ? c.titleLength : 3, QChar('m')), i });
         popover.updateHeight();
         EXPECT_EQ(popover.tableView()->height(), c.height) << c.count;
         EXPECT_EQ(popover.tableView()->width(), c.width) << c.titleLength;
     }
     std::optional<QVariant> chosen;
     popover.onSelect = [&](const DropdownPopoverController::Item& item) { chosen = item.object; };
-    popover.items = {{"Merge", 1}, {"Rebase", 2}};
+    popover.items = { { "Merge", 1 }, { "Rebase", 2 } };
     popover.updateHeight();
     popover.show();
     auto* table = popover.tableView();
@@ -112,7 +114,7 @@ TEST(Pickers, PathPopUpShowsHomeOnceAndCancelChangesNothing)
     uiApplication();
     TempDir other;
     PathPopUpButton button;
-    button.recentPaths = {QDir::homePath(), QString::fromStdString(other.path())};
+    button.recentPaths = { QDir::homePath(), QString::fromStdString(other.path()) };
     button.menuNeedsUpdate();
     button.menuNeedsUpdate(); // reopening
     int homeItems = 0;
@@ -125,25 +127,19 @@ TEST(Pickers, PathPopUpShowsHomeOnceAndCancelChangesNothing)
     int chosen = 0;
     QObject::connect(&button, &PathPopUpButton::pathChosen, [&] { ++chosen; });
     const QList<QAction*> before = button.menu()->actions();
-    QTimer::singleShot(0, [] {
-        ASSERT_TRUE(waitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
-        QApplication::activeModalWidget()->close();
-    });
-    button.chooseCustomPath();
+    withPanel([&] { button.chooseCustomPath(); }, [](QFileDialog* panel) { panel->close(); });
     EXPECT_EQ(button.menu()->actions(), before);
     EXPECT_EQ(button.selectedPath(), QDir::homePath());
     EXPECT_EQ(chosen, 0);
     EXPECT_FALSE(button.openPanel());
 
     // A confirmed folder goes to the top and becomes the selection.
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(waitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
-        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        EXPECT_EQ(panel->directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
-        panel->setDirectory(QString::fromStdString(other.path()));
-        QMetaObject::invokeMethod(panel, "accept");
-    });
-    button.chooseCustomPath();
+    withPanel([&] { button.chooseCustomPath(); },
+        [&](QFileDialog* panel) {
+            EXPECT_EQ(panel->directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
+            panel->setDirectory(QString::fromStdString(other.path()));
+            acceptPanel(panel);
+        });
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(button.menu()->actions().first()->data().toString(), QString::fromStdString(other.path()));
     EXPECT_EQ(button.selectedPath(), QString::fromStdString(other.path()));
@@ -155,18 +151,18 @@ TEST(Pickers, OnlyCopyableDropsOfLocalFilesFromOutsideGivePaths)
 {
     uiApplication();
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile("/tmp/a b.txt"), QUrl::fromLocalFile("/tmp/dir")});
+    files.setUrls({ QUrl::fromLocalFile("/tmp/a b.txt"), QUrl::fromLocalFile("/tmp/dir") });
     QMimeData web;
-    web.setUrls({QUrl("https://example.com/x")});
+    web.setUrls({ QUrl("https://example.com/x") });
     struct Case {
         const QMimeData* data;
         Qt::DropActions actions;
         std::optional<QStringList> expected;
     };
     const Case cases[] = {
-        {&files, Qt::CopyAction | Qt::MoveAction, QStringList{"/tmp/a b.txt", "/tmp/dir"}},
-        {&files, Qt::MoveAction, std::nullopt},
-        {&web, Qt::CopyAction, std::nullopt},
+        { &files, Qt::CopyAction | Qt::MoveAction, QStringList { "/tmp/a b.txt", "/tmp/dir" } },
+        { &files, Qt::MoveAction, std::nullopt },
+        { &web, Qt::CopyAction, std::nullopt },
     };
     for (const Case& c : cases) {
         QDropEvent event(QPointF(1, 1), c.actions, c.data, Qt::LeftButton, {});

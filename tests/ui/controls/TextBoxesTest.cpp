@@ -1,17 +1,16 @@
+#include "Widgets/TextBoxes.h"
 #include "Appearance/Theme.h"
 #include "Widgets/PlaceHolderTextView.h"
-#include "Widgets/TextBoxes.h"
 #include "Widgets/TextViewHelpers.h"
 #include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
+#include "ui/controls/PanelDriver.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -29,15 +28,13 @@ struct PanelStart {
 PanelStart openAndCancel(PathTextBox& box)
 {
     PanelStart start;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(waitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
-        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        start.directory = panel->directory().absolutePath();
-        if (auto* name = panel->findChild<QLineEdit*>("fileNameEdit"))
-            start.name = name->text();
-        panel->close();
-    });
-    box.buttonPressed();
+    withPanel([&] { box.buttonPressed(); },
+        [&](QFileDialog* panel) {
+            start.directory = panel->directory().absolutePath();
+            if (auto* name = panel->findChild<QLineEdit*>("fileNameEdit"))
+                start.name = name->text();
+            panel->close();
+        });
     return start;
 }
 
@@ -56,9 +53,9 @@ TEST(TextBoxes, SavePanelStartsFromThePathInTheField)
         PanelStart expected;
     };
     const Case cases[] = {
-        {"~/x.txt", {QDir::homePath(), "x.txt"}},
-        {"", {QDir::homePath(), "untitled"}},
-        {spaced + "/my file#1.txt", {spaced, "my file#1.txt"}},
+        { "~/x.txt", { QDir::homePath(), "x.txt" } },
+        { "", { QDir::homePath(), "untitled" } },
+        { spaced + "/my file#1.txt", { spaced, "my file#1.txt" } },
     };
     for (const Case& c : cases) {
         box.textField()->setText(c.text);
@@ -88,13 +85,11 @@ TEST(TextBoxes, OpenPanelsStartInTheFolderOfTheField)
     const QString file = spaced + "/f.txt";
     writeFile(file.toStdString(), "x");
     box.textField()->setText(spaced);
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(waitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
-        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        panel->selectFile(file);
-        QMetaObject::invokeMethod(panel, "accept");
-    });
-    box.buttonPressed();
+    withPanel([&] { box.buttonPressed(); },
+        [&](QFileDialog* panel) {
+            panel->selectFile(file);
+            acceptPanel(panel);
+        });
     EXPECT_EQ(box.textField()->text(), file);
     box.resize(260, 26);
     EXPECT_TRUE(saveScreenshotsInBothPalettes(box, "path-text-box"));
@@ -150,7 +145,7 @@ TEST(TextViews, TabMovesTheFocusOnlyToAnExistingNextWidget)
     QObject::connect(view, &PlaceHolderTextView::resignedFirstResponder, [&] { events << "resign"; });
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_TRUE(waitFor([&] { return next->hasFocus(); }));
-    EXPECT_EQ(events, QStringList{"resign"});
+    EXPECT_EQ(events, QStringList { "resign" });
     EXPECT_FALSE(view->isFirstResponder());
     EXPECT_EQ(view->toPlainText(), "");
 }
