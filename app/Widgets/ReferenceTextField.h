@@ -7,8 +7,9 @@
 
 class ReferenceTextFieldDelegate;
 
-// A label that acts as a link: drawn with one set of attributes while the mouse is away and
-// another while it is over the label; a mouse-down goes to the delegate.
+// A one-line text that acts as a link: only over the text itself (not the blank rest of the
+// field) it underlines in the link colour and shows the pointing hand, and a click there goes to
+// the delegate. A long text is cut in the middle.
 class ReferenceTextField : public QLabel {
     Q_OBJECT
 public:
@@ -18,6 +19,10 @@ public:
         bool underline = false;
     };
 
+    // The shared look at rest and under the mouse.
+    static const FontAttributes& sharedNormalAttributes();
+    static const FontAttributes& sharedHoveredAttributes();
+
     explicit ReferenceTextField(QWidget* parent = nullptr);
 
     const FontAttributes& normalFontAttributes() const { return normalFontAttributes_; }
@@ -25,20 +30,28 @@ public:
     const FontAttributes& hoveredFontAttributes() const { return hoveredFontAttributes_; }
     void setHoveredFontAttributes(FontAttributes attributes);
     bool isHovered() const { return hovered_; }
+    // Where the text is drawn, in the field's coordinates.
+    QRect textRect() const;
 
     ReferenceTextFieldDelegate* referenceDelegate = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    const FontAttributes& currentAttributes() const { return hovered_ ? hoveredFontAttributes_ : normalFontAttributes_; }
-    void render();
+    const FontAttributes& currentAttributes() const
+    {
+        return hovered_ ? hoveredFontAttributes_ : normalFontAttributes_;
+    }
+    QFont currentFont() const;
+    void setHovered(bool hovered);
 
     FontAttributes normalFontAttributes_;
     FontAttributes hoveredFontAttributes_;
     bool hovered_ = false;
+    // After a click the link look waits for the mouse to leave the text and come back.
+    bool waitForExit_ = false;
 };

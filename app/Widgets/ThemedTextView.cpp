@@ -6,14 +6,14 @@
 #include <QGuiApplication>
 
 ThemedTextView::ThemedTextView(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : QTextEdit(parent)
 {
     applyBackground();
 }
 
 void ThemedTextView::changeEvent(QEvent* event)
 {
-    QPlainTextEdit::changeEvent(event);
+    QTextEdit::changeEvent(event);
     if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) && !applying_)
         applyBackground();
 }

@@ -3,6 +3,7 @@
 // (a 1 ms timer ticks on the GUI thread throughout; the longest gap between two ticks is the
 // longest single stretch of work the event loop did during the refresh).
 
+#include "ui/BenchApplication.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableModel.h"
@@ -10,7 +11,6 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Window/KrelWindowController.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -24,19 +24,6 @@
 
 namespace {
 
-QApplication& application()
-{
-    static QApplication* app = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "krel_ui_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 GitModulePtr benchRepository(benchmark::State& state)
 {
     const char* path = std::getenv("BENCH_REPO");
@@ -44,7 +31,7 @@ GitModulePtr benchRepository(benchmark::State& state)
         state.SkipWithError("BENCH_REPO is not set");
         return nullptr;
     }
-    application();
+    benchApplication();
     const auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
     if (!module.ok()) {
         state.SkipWithError("BENCH_REPO is not a repository");

@@ -2,27 +2,15 @@
 // decorating and painting the first screen, and painting one screen while scrolling, plain or
 // with a context search.
 
+#include "ui/BenchApplication.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Jobs/JobQueue.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QApplication& application()
-{
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "krel_ui_bench";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 Sha idOf(uint32_t n) { return Sha{n * 2654435761u, n, ~n, n ^ 0x5a5a5a5au, 1}; }
 
@@ -84,7 +72,7 @@ struct List {
 
 void BM_OpenToFirstPaintedPage(benchmark::State& state)
 {
-    application();
+    benchApplication();
     millionCommits();
     for (auto _ : state) {
         List list;
@@ -98,7 +86,7 @@ BENCHMARK(BM_OpenToFirstPaintedPage)->Unit(benchmark::kMillisecond);
 // author and short id are laid out with highlighted ranges instead of drawn as plain text.
 void BM_PaintOneScreenWhileScrolling(benchmark::State& state, bool withContextSearch)
 {
-    application();
+    benchApplication();
     List list;
     list.open();
     if (withContextSearch)
@@ -123,7 +111,7 @@ BENCHMARK_CAPTURE(BM_PaintOneScreenWhileScrolling, with_context_search, true)->U
 // with their segments, over a fully decorated list.
 void BM_VisibleRowMemoryPerCommit(benchmark::State& state)
 {
-    application();
+    benchApplication();
     List list;
     for (auto _ : state) {
         list.open();

@@ -1,0 +1,100 @@
+#include "RevisionList/ReferencePanelView.h"
+
+#include "Appearance/Theme.h"
+#include "Git/RemoteBranch.h"
+#include "Git/Tag.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+ReferencePanelView::ReferencePanelView(QWidget* parent)
+    : QWidget(parent)
+    , container_(new QHBoxLayout(this))
+{
+    container_->setContentsMargins(2, 0, 2, 0);
+    container_->setSpacing(6);
+    container_->addStretch();
+}
+
+void ReferencePanelView::reload()
+{
+    while (container_->count() > 1) {
+        QLayoutItem* item = container_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    if (!references)
+        return;
+    int index = 0;
+    for (const DecoratedReference& reference : *references) {
+        auto* view = new ReferenceView(this);
+        view->update(reference);
+        container_->insertWidget(index++, view);
+    }
+}
+
+ReferenceView::ReferenceView(QWidget* parent)
+    : QWidget(parent)
+{
+    QFont font = this->font();
+    font.setPixelSize(12);
+    setFont(font);
+    setFixedHeight(18);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ReferenceView::update(const DecoratedReference& reference)
+{
+    name_ = reference.reference ? reference.reference->name() : QString();
+    setToolTip(name_);
+    if (dynamic_cast<const RemoteBranch*>(reference.reference.get()))
+        icon_ = reference.icon;
+    else if (dynamic_cast<const Tag*>(reference.reference.get()))
+        icon_ = Theme::image(Theme::shared().resourceTag);
+    else
+        icon_ = QIcon();
+    updateGeometry();
+    QWidget::update();
+}
+
+QSize ReferenceView::sizeHint() const
+{
+    return { labelLeading() + fontMetrics().horizontalAdvance(name_) + 4, 18 };
+}
+
+QSize ReferenceView::minimumSizeHint() const
+{
+    // The name may shrink to nothing but its ellipsis.
+    return { labelLeading() + fontMetrics().horizontalAdvance(QStringLiteral("…")) + 4, 18 };
+}
+
+QString ReferenceView::shownText() const
+{
+    return fontMetrics().elidedText(name_, Qt::ElideRight, width() - labelLeading() - 4);
+}
+
+void ReferenceView::paintEvent(QPaintEvent*)
+{
+    const Theme& theme = Theme::shared();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(theme.revisionListStashBorderColor.color(palette()), 1));
+    painter.setBrush(theme.revisionListStashBackgroundColor.color(palette()));
+    painter.drawRoundedRect(bounds, 3, 3);
+    if (!icon_.isNull()) {
+        // A plain square for the icon, divided from the name by a line.
+        painter.save();
+        painter.setClipRect(QRectF(0, 0, iconBackgroundWidth, height()));
+        QPainterPath square;
+        square.addRoundedRect(QRectF(1, 1, 22, height() - 2), 3, 3);
+        painter.fillPath(square, palette().color(QPalette::Window));
+        painter.drawLine(QPointF(iconBackgroundWidth - 0.5, 0), QPointF(iconBackgroundWidth - 0.5, height()));
+        painter.restore();
+        icon_.paint(&painter, QRect(3, height() - 2 - 14, 14, 14));
+    }
+    painter.setPen(theme.revisionListStashLabelTextColor.color(palette()));
+    painter.drawText(QRect(labelLeading(), 0, width() - labelLeading() - 4, height() - 2),
+        Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, shownText());
+}

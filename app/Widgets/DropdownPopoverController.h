@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class InputEventHandlerTableView;
+
+// The content of a popover listing a few titled items; a click on a row reports its item. The
+// owner closes the popover.
+class DropdownPopoverController : public QWidget {
+    Q_OBJECT
+public:
+    struct Item {
+        QString title;
+        QVariant object;
+    };
+
+    explicit DropdownPopoverController(QWidget* parent = nullptr);
+
+    std::function<void(const Item&)> onSelect;
+    QList<Item> items;
+    // Reloads the rows and sizes the list: five rows at most, width by the longest title.
+    void updateHeight();
+
+    InputEventHandlerTableView* tableView() const { return tableView_; }
+
+private:
+    InputEventHandlerTableView* tableView_;
+};

@@ -1,0 +1,26 @@
+#include "Widgets/ListTable.h"
+
+#include <QHeaderView>
+#include <QStringListModel>
+#include <QTableView>
+
+void setUpListTable(QTableView* table)
+{
+    table->setModel(new QStringListModel(table));
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(20);
+    table->setFrameShape(QFrame::NoFrame);
+}
+
+void setListTableTitles(QTableView* table, const QStringList& titles)
+{
+    static_cast<QStringListModel*>(table->model())->setStringList(titles);
+}

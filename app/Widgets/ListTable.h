@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+class QIcon;
+class QTableView;
+
+// A one-column table of titles without headers or grid, as the pop-up lists show it.
+void setUpListTable(QTableView* table);
+// Replaces the rows with one per title.
+void setListTableTitles(QTableView* table, const QStringList& titles);

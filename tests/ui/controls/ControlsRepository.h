@@ -1,0 +1,49 @@
+#pragma once
+
+// A repository whose branch, tag and stash names exercise the input controls.
+
+#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/Stashes/GetStashesGitCommand.h"
+#include "Git/GitModule.h"
+#include "support/ShaText.h"
+#include "support/TestRepo.h"
+
+#include <gtest/gtest.h>
+
+namespace krel::test {
+
+struct ControlsRepository {
+    TestRepo repo;
+    std::shared_ptr<::GitModule> module;
+
+    ControlsRepository()
+    {
+        repo.commitFile("a.txt", "one\n", "First commit");
+        for (const char* branch : { "feature/login", "feature/ui/button", "fix/crash", "main-work" })
+            repo.branch(branch);
+        repo.tag("v1.0");
+        repo.tag("release/v2.0");
+        repo.git({ "update-ref", "refs/remotes/origin/feature/x", "HEAD" });
+        repo.git({ "update-ref", "refs/notes/commits", "HEAD" });
+        repo.write("a.txt", "two\n");
+        repo.stash("Work in progress");
+        module = std::make_shared<::GitModule>(q(repo.path()), q(repo.gitDir()));
+    }
+
+    QList<ReferencePtr> references()
+    {
+        const auto result
+            = GetReferencesGitCommand::execute(*module, Subdomain { Subdomain::branches | Subdomain::tags });
+        EXPECT_TRUE(result.ok());
+        return result.ok() ? result.value() : QList<ReferencePtr> {};
+    }
+
+    std::vector<std::shared_ptr<const StashRevision>> stashes()
+    {
+        const auto result = GetStashesGitCommand::execute(*module);
+        EXPECT_TRUE(result.ok());
+        return result.ok() ? result.value() : std::vector<std::shared_ptr<const StashRevision>> {};
+    }
+};
+
+} // namespace krel::test
