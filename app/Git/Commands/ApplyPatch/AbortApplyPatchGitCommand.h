@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <variant>
+
+class GitModule;
+
+// Abandons patches that stopped, back to the HEAD from before.
+class AbortApplyPatchGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule);
+};

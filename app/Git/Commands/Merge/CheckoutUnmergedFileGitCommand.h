@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/UnmergedFileVersionType.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+class GitModule;
+
+// One side of a conflicted file as a file of its own in the temporary folder, for an external
+// merge tool: "name.~LOCAL.ext" and the like; an older copy of that name is replaced.
+class CheckoutUnmergedFileGitCommand {
+public:
+    // The copy's path.
+    static krel::GitResult<QString> execute(const GitModule& gitModule, const QString& filepath,
+                                            UnmergedFileVersionType version);
+    static QString destinationName(const QString& filepath, UnmergedFileVersionType version);
+};

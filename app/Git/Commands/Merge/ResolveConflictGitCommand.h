@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/Sha.h"
+#include "Git/UnmergedFileVersionType.h"
+#include "Models/GitResult.h"
+
+#include <variant>
+
+class GitModule;
+
+// Ends the conflict on one file by taking one side whole, and stages the outcome.
+class ResolveConflictGitCommand {
+public:
+    // A side that deleted the file resolves by removing it; any other side is checked out
+    // from its stage, mode included.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const ChangedFile& file,
+                                                   UnmergedFileVersionType version);
+    // A conflicted submodule: checks out `shaToResolve` inside it and stages that commit.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const ChangedFile& submoduleChangedFile,
+                                                   const Sha& shaToResolve);
+};

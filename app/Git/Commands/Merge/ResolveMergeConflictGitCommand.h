@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <variant>
+
+class GitModule;
+
+// Writes merged text over a conflicted file and stages it.
+class ResolveMergeConflictGitCommand {
+public:
+    // The file keeps its mode, its encoding and its line ending; nothing is staged when the
+    // write fails.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const ChangedFile& changedFile,
+                                                   const QString& content);
+};

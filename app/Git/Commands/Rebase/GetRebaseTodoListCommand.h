@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Git/TodoListItem.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <vector>
+
+class GitModule;
+
+// Reads the todo file of an interactive rebase that waits for its editor, with each commit's
+// author and message; lines that are not a commit step (exec, break, label, noop) are left out.
+class GetRebaseTodoListCommand {
+public:
+    // `shaMarker` precedes each full id in a line and separates the fields of the log records.
+    QString commentPrefix = QStringLiteral("#");
+    QString shaMarker = QStringLiteral("#!_");
+    QString recordSeparator = QStringLiteral("\u00b1!LineSeparator!\u00b1");
+
+    krel::GitResult<std::vector<TodoListItem>> execute(const GitModule& gitModule, const QString& todoListPath) const;
+};

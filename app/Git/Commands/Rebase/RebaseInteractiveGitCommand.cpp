@@ -1,0 +1,50 @@
+#include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Signing.h"
+#include "Git/GitModule.h"
+#include "Git/GitPoint.h"
+#include "Models/AppResources.h"
+
+namespace {
+
+// Single quotes keep every character literal; a single quote itself closes, is escaped and reopens.
+QString shellQuoted(QString text)
+{
+    return '\'' + text.replace(QStringLiteral("'"), QStringLiteral("'\\''")) + '\'';
+}
+
+bool stoppedInProgress(const krel::ResultError& error)
+{
+    return error.kind == krel::ResultError::Kind::gitUnknownError &&
+           (error.stderrText.contains(QLatin1String("nothing to do")) ||
+            error.stderrText.contains(QLatin1String("error: Failed to merge in the changes.")) ||
+            error.stderrText.contains(QLatin1String("Resolve all conflicts manually, mark them as resolved with")));
+}
+
+} // namespace
+
+QStringList RebaseInteractiveGitCommand::editorArguments(const QString& editorPath)
+{
+    const QString editor = shellQuoted(editorPath);
+    return {QStringLiteral("-c"), QStringLiteral("core.commentChar=^"), QStringLiteral("-c"),
+            "sequence.editor=" + editor,  QStringLiteral("-c"),          "core.editor=" + editor};
+}
+
+krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& gitModule, const GitPoint* onto,
+                                                                     const QString& shaMarker)
+{
+    const auto signingKey = gitModule.settings().values().signingKey;
+    const QStringList editor = editorArguments(krel::AppResources::todoEditorHelperPath());
+    QStringList arguments = gpgProgramArguments(signingKey);
+    arguments << editor.mid(0, 2) << QStringLiteral("-c") << "rebase.instructionFormat=" + shaMarker + "%H"
+              << QStringLiteral("-c") << QStringLiteral("rebase.abbreviateCommands=true") << editor.mid(2)
+              << QStringLiteral("rebase") << QStringLiteral("-i") << QStringLiteral("--autosquash")
+              << (onto ? onto->objectName() : QStringLiteral("--root"));
+    if (signingKey)
+        arguments << "--gpg-sign=" + *signingKey;
+    const auto outcome = runOperationInModule(gitModule, arguments);
+    if (!outcome.ok() && stoppedInProgress(outcome.error()))
+        return std::monostate();
+    return outcome;
+}

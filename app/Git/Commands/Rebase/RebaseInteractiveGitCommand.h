@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+class GitModule;
+class GitPoint;
+
+// Starts an interactive rebase whose todo list and commit messages go to the todo-editor
+// helper; returns once git finished or stopped (a conflict, an edit step) with the rebase in
+// progress, which counts as success.
+class RebaseInteractiveGitCommand {
+public:
+    // Without `onto`, the whole history is rebased.
+    static krel::GitResult<std::monostate> execute(GitModule& gitModule, const GitPoint* onto,
+                                                   const QString& shaMarker);
+
+    // The "-c" pairs that make `editorPath` git's sequence and commit-message editor, with
+    // "^" as the comment character of both; the path is quoted for the shell git runs it with.
+    static QStringList editorArguments(const QString& editorPath);
+};
