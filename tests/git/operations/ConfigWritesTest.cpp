@@ -8,22 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 using namespace krel::test;
 using krel::ResultError;
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 TEST(SetGlobalConfigGitCommand, WritesTheUserIdentityGloballyFromAnyFolder)
 {
@@ -81,7 +68,7 @@ TEST(SetCommitTemplateGitCommand, WithoutATemplateFileWritesOneIntoTheGitDirecto
         const auto result = SetCommitTemplateGitCommand::execute(*module, configured, "Subject ü\n", {});
         ASSERT_TRUE(result.ok()) << configured << ": " << describe(result);
         EXPECT_EQ(repo.git({"config", "--local", "commit.template"}), ".git/commit_msg_template.txt\n");
-        EXPECT_EQ(readFile(repo.file(".git/commit_msg_template.txt")), "Subject ü\n");
+        EXPECT_EQ(fileContents(repo.file(".git/commit_msg_template.txt")), "Subject ü\n");
     }
 }
 
@@ -92,7 +79,7 @@ TEST(SetCommitTemplateGitCommand, AnExistingTemplateKeepsItsSetting)
     const auto module = moduleOf(repo);
     repo.git({"config", "--local", "commit.template", "docs/template.txt"});
     ASSERT_TRUE(SetCommitTemplateGitCommand::execute(*module, "docs/template.txt", "new\n", {}).ok());
-    EXPECT_EQ(readFile(repo.file("docs/template.txt")), "new\n");
+    EXPECT_EQ(fileContents(repo.file("docs/template.txt")), "new\n");
     EXPECT_EQ(repo.git({"config", "--local", "commit.template"}), "docs/template.txt\n");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(repo.file(".git/commit_msg_template.txt"))));
 }
@@ -114,12 +101,12 @@ TEST(SetCommitTemplateGitCommand, AnOutsideTemplateIsWrittenOnlyWhenConfirmed)
     ASSERT_FALSE(declined.ok());
     EXPECT_EQ(declined.error().kind, ResultError::Kind::canceled);
     EXPECT_EQ(asked, qs(outside));
-    EXPECT_EQ(readFile(outside), "theirs\n");
+    EXPECT_EQ(fileContents(outside), "theirs\n");
     EXPECT_EQ(SetCommitTemplateGitCommand::execute(*module, qs(outside), "ours\n", {}).error().kind,
               ResultError::Kind::canceled);
 
     ASSERT_TRUE(SetCommitTemplateGitCommand::execute(*module, qs(outside), "ours\n", [](const QString&) {
                     return true;
                 }).ok());
-    EXPECT_EQ(readFile(outside), "ours\n");
+    EXPECT_EQ(fileContents(outside), "ours\n");
 }

@@ -4,23 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace krel::test;
 using krel::ResultError;
 
 namespace {
 
 const std::string content = std::string(300 * 1024, 'x') + "end\n";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A repository with one LFS file and a clone of it over file://, whose work tree holds only the pointer.
 struct LfsRemote {
@@ -50,12 +39,12 @@ TEST(LfsTransfers, PullFillsTheWorkTreeWithProgress)
     LfsRemote remote;
     if (!remote.make())
         GTEST_SKIP() << "git-lfs is not installed";
-    ASSERT_NE(readFile(remote.clone->file("data.bin")), content);
+    ASSERT_NE(fileContents(remote.clone->file("data.bin")), content);
     const auto module = moduleOf(*remote.clone);
     const auto monitor = newMonitor();
     const auto result = pullLfsFiles(*module, QStringLiteral("origin"), monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
-    EXPECT_EQ(readFile(remote.clone->file("data.bin")), content);
+    EXPECT_EQ(fileContents(remote.clone->file("data.bin")), content);
     EXPECT_EQ(remote.clone->git({"status", "--porcelain"}), "");
     EXPECT_TRUE(monitor->output().contains("git lfs pull origin")) << monitor->output().toStdString();
     // git-lfs's own progress lines moved the job along.
@@ -73,9 +62,9 @@ TEST(LfsTransfers, FetchFillsTheStoreAndACheckoutTheWorkTree)
     const auto monitor = newMonitor();
     const auto result = LfsFetchGitCommand::execute(*module, QStringLiteral("origin"), monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
-    EXPECT_NE(readFile(remote.clone->file("data.bin")), content);
+    EXPECT_NE(fileContents(remote.clone->file("data.bin")), content);
     remote.clone->git({"lfs", "checkout"});
-    EXPECT_EQ(readFile(remote.clone->file("data.bin")), content);
+    EXPECT_EQ(fileContents(remote.clone->file("data.bin")), content);
 }
 
 TEST(LfsTransfers, FailureCarriesGitLfsErrorText)
