@@ -34,7 +34,10 @@ void TailReader::tail(const QString& path, const CancelationToken& cancel,
     }
     StreamLineReader reader(fd, 4096); // closes the file
     off_t offset = 0;
-    while (!cancel.isCanceled()) {
+    // One last read after the cancel: the writer's final lines (often all of a short run) came
+    // after the previous poll.
+    for (bool last = false; !last;) {
+        last = cancel.isCanceled();
         const off_t end = ::lseek(fd, 0, SEEK_END);
         if (end != offset) {
             ::lseek(fd, offset, SEEK_SET);
@@ -43,7 +46,8 @@ void TailReader::tail(const QString& path, const CancelationToken& cancel,
                 fallback(*line);
             offset = ::lseek(fd, 0, SEEK_CUR);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!last)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 

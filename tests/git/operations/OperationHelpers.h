@@ -26,6 +26,9 @@ inline ChangedFile statusEntry(const std::string& path, ChangedFile::Status inde
                        QString::fromStdString(path), index, workTree, false);
 }
 
+// A file's bytes, empty when it cannot be read.
+std::string fileContents(const std::string& path);
+
 // git's NUL-separated path output as a list.
 std::vector<std::string> nulSeparated(const std::string& output);
 

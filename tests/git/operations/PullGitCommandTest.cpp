@@ -4,23 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace krel;
 using namespace krel::test;
-
-namespace {
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 TEST(PullGitCommand, Arguments)
 {
@@ -65,6 +50,6 @@ TEST(PullGitCommand, LocalChangesInTheWayFailAndAreKept)
     EXPECT_EQ(pulled.error().kind, ResultError::Kind::gitUnknownError);
     EXPECT_TRUE(pulled.error().stderrText.contains("would be overwritten by merge"));
     EXPECT_EQ(monitor->progressMessage(), "Pull failed");
-    EXPECT_EQ(contents(f.work.file("a.txt")), "mine, not committed\n");
+    EXPECT_EQ(fileContents(f.work.file("a.txt")), "mine, not committed\n");
     EXPECT_EQ(f.work.revParse("HEAD"), head);
 }

@@ -1,0 +1,24 @@
+#include "Git/Commands/Config/SetGlobalConfigGitCommand.h"
+
+#include "Models/GitRequest.h"
+
+krel::GitResult<std::monostate> SetGlobalConfigGitCommand::execute(const QString& value, const QString& key)
+{
+    // No working directory: a repository's own configuration must not take part.
+    krel::GitRequest request;
+    request.command = {QStringLiteral("config"), QStringLiteral("--global"), key, value};
+    const auto response = request.run();
+    if (!response.ok())
+        return response.error();
+    return std::monostate();
+}
+
+krel::GitResult<std::monostate> SetGlobalConfigGitCommand::setUserName(const QString& name)
+{
+    return execute(name, QStringLiteral("user.name"));
+}
+
+krel::GitResult<std::monostate> SetGlobalConfigGitCommand::setUserEmail(const QString& email)
+{
+    return execute(email, QStringLiteral("user.email"));
+}

@@ -1,0 +1,22 @@
+#include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
+
+#include "Git/Commands/TextFile.h"
+#include "Models/PrivateTempDir.h"
+#include "platform/Log.h"
+
+std::optional<QString> createGitFlowTagMessageFile(const QString& message)
+{
+    // The private folder: a fixed name in the shared one could be a planted link, and others could read the message.
+    const QString folder = krel::PrivateTempDir::path();
+    if (folder.isEmpty()) {
+        logError(QStringLiteral("Cannot create the tag message file: no temporary folder"));
+        return std::nullopt;
+    }
+    const QString path = folder + QStringLiteral("/krel-tagMessage.txt");
+    QString error;
+    if (!writeTextFileAtomically(path, message, &error)) {
+        logError("Cannot write the tag message file '" + path + "': " + error);
+        return std::nullopt;
+    }
+    return path;
+}

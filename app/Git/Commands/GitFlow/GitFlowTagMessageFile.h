@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The tag message of a git-flow release or hotfix finish, in the one file each finish overwrites;
+// its path, or none when it cannot be written.
+std::optional<QString> createGitFlowTagMessageFile(const QString& message);

@@ -1,0 +1,49 @@
+#include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
+
+#include "Git/Commands/Hooks/HooksDirectory.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/GitModule.h"
+
+using krel::ResultError;
+
+krel::GitResult<std::monostate> InitGitFlowGitCommand::execute(const GitModule& gitModule,
+                                                               const GitFlowSettings& settings,
+                                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto status = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                QStringLiteral("-z"), QStringLiteral("--untracked-files=all")});
+    if (!status.ok())
+        return status.error();
+    const GetChangedFilesGitCommand reader;
+    if (reader.parseLines(GetChangedFilesGitCommand::records(status.value().stdoutText), {}).filesCount != 0)
+        return ResultError::gitUnknownError(QString(),
+                                            QStringLiteral("error: Repository contains uncommited changes. Aborting"));
+
+    // Either branch may exist already; git-flow then uses it as it is.
+    for (const QString& branch : {settings.masterBranch, settings.developBranch})
+        runInModule(gitModule, {QStringLiteral("branch"), QStringLiteral("--no-track"), QStringLiteral("--end-of-options"),
+                                branch},
+                    {.silent = true});
+
+    const std::pair<const char*, QString> values[] = {
+        {"gitflow.branch.develop", settings.developBranch},   {"gitflow.branch.master", settings.masterBranch},
+        {"gitflow.prefix.feature", settings.featurePrefix},   {"gitflow.prefix.release", settings.releasePrefix},
+        {"gitflow.prefix.hotfix", settings.hotfixPrefix},     {"gitflow.prefix.versiontag", settings.versionTag},
+        {"gitflow.prefix.bugfix", QStringLiteral("bugfix/")}, {"gitflow.prefix.support", QStringLiteral("support/")},
+    };
+    for (const auto& [key, value] : values) {
+        const auto written = runOperationInModule(gitModule, {QStringLiteral("config"), QString::fromLatin1(key), value});
+        if (!written.ok())
+            return written;
+    }
+    const auto hooks = getHooksDirectory(gitModule.path());
+    const QString hooksPath = hooks.ok() ? hooks.value() : gitModule.gitDirectory() + QStringLiteral("/hooks");
+    const auto hooksWritten =
+        runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("gitflow.path.hooks"), hooksPath});
+    if (!hooksWritten.ok())
+        return hooksWritten;
+
+    return runOperationInModule(gitModule, {QStringLiteral("flow"), QStringLiteral("init"), QStringLiteral("-d")},
+                                {.monitor = monitor});
+}

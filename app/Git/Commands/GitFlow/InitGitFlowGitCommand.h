@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/GitFlowSettings.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <variant>
+
+class GitModule;
+
+// Sets git-flow up in a clean repository with the chosen branch names and prefixes.
+class InitGitFlowGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const GitFlowSettings& settings,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class GitModule;
+
+// The current Git LFS locks: path to owner.
+class GetLfsLocksGitCommand {
+public:
+    struct LfsLock {
+        QString path;
+        QString owner;
+    };
+
+    static krel::GitResult<QMap<QString, QString>> execute(const GitModule& gitModule,
+                                                           const std::shared_ptr<krel::JobMonitor>& monitor);
+    // One "path\towner\tid" line of "lfs locks".
+    static std::optional<LfsLock> parseLfsLock(const QString& line);
+};

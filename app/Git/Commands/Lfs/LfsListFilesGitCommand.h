@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class GitModule;
+
+// The paths Git LFS manages in the work tree, in natural order ("file2" before "file10").
+class LfsListFilesGitCommand {
+public:
+    static krel::GitResult<QStringList> execute(const GitModule& gitModule,
+                                                const std::shared_ptr<krel::JobMonitor>& monitor);
+};

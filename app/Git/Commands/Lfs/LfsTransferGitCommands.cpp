@@ -1,0 +1,71 @@
+#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+
+#include "Git/GitModule.h"
+#include "Jobs/ProcessOutputHandler.h"
+#include "Models/GitLfsProgressHandler.h"
+#include "Models/GitRequest.h"
+
+using krel::ResultError;
+
+namespace {
+
+krel::GitResult<std::monostate> transfer(const GitModule& gitModule, const QStringList& arguments,
+                                         const QString& startMessage, const QString& failureMessage,
+                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    krel::GitLfsProgressHandler progress(monitor);
+    monitor->update(0, startMessage, krel::JobMonitorState::inProgress);
+    krel::ProcessOutputHandler handler(monitor);
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), progress.tempProgressFile()}};
+    const auto response = request.run(krel::RunOptions::streamedTo(handler));
+    progress.cancel();
+    if (monitor->state() == krel::JobMonitorState::canceled)
+        return ResultError(ResultError::Kind::canceled);
+    if (response.ok())
+        return std::monostate();
+    monitor->fail(failureMessage);
+    if (response.error().exitStatus > 0)
+        return ResultError::gitUnknownError(QString(), handler.stderrText(), response.error().exitStatus);
+    return response.error();
+}
+
+} // namespace
+
+krel::GitResult<QByteArray> LfsSmudgeGitCommand::execute(const GitModule& gitModule, const LfsPointer& pointer,
+                                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    krel::GitLfsProgressHandler progress(monitor);
+    const auto token = std::make_shared<krel::CancelationToken>();
+    monitor->setCancelationAction([token] { token->cancel(); });
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = {QStringLiteral("lfs"), QStringLiteral("smudge")};
+    request.stdinData = pointer.content().toUtf8();
+    request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), progress.tempProgressFile()}};
+    const auto response = request.run({.cancelationToken = token, .out = krel::StreamOutput::bytes()});
+    monitor->setCancelationAction({});
+    progress.cancel();
+    if (!response.ok())
+        return response.error();
+    return response.value().stdoutData;
+}
+
+krel::GitResult<std::monostate> LfsFetchGitCommand::execute(const GitModule& gitModule, const QString& remote,
+                                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return transfer(gitModule, {QStringLiteral("lfs"), QStringLiteral("fetch"), remote},
+                    QStringLiteral("fetching LFS files…"), QStringLiteral("LFS fetch failed"), monitor);
+}
+
+krel::GitResult<std::monostate> pullLfsFiles(const GitModule& gitModule, const std::optional<QString>& remote,
+                                             const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList arguments{QStringLiteral("lfs"), QStringLiteral("pull")};
+    if (remote)
+        arguments << *remote;
+    return transfer(gitModule, arguments, QStringLiteral("pulling LFS files…"), QStringLiteral("LFS pull failed"),
+                    monitor);
+}

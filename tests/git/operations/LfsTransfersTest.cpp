@@ -1,0 +1,98 @@
+#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+#include "OperationHelpers.h"
+#include "git/queries/QueryHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace krel::test;
+using krel::ResultError;
+
+namespace {
+
+const std::string content = std::string(300 * 1024, 'x') + "end\n";
+
+// A repository with one LFS file and a clone of it over file://, whose work tree holds only the pointer.
+struct LfsRemote {
+    TestRepo origin;
+    TempDir folder;
+    std::optional<TestRepo> clone;
+
+    bool make()
+    {
+        if (origin.tryGit({"lfs", "version"}).exitCode != 0)
+            return false;
+        origin.git({"lfs", "install", "--local"});
+        origin.git({"lfs", "track", "*.bin"});
+        origin.commit("data", {{"data.bin", content}});
+        origin.git({"clone", "-q", "file://" + origin.path(), folder.file("clone")});
+        clone.emplace(TestRepo::at(folder.file("clone")));
+        clone->git({"lfs", "install", "--local"});
+        clone->git({"config", "lfs.standalonetransferagent", "lfs-standalone-file"});
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(LfsTransfers, PullFillsTheWorkTreeWithProgress)
+{
+    LfsRemote remote;
+    if (!remote.make())
+        GTEST_SKIP() << "git-lfs is not installed";
+    ASSERT_NE(fileContents(remote.clone->file("data.bin")), content);
+    const auto module = moduleOf(*remote.clone);
+    const auto monitor = newMonitor();
+    const auto result = pullLfsFiles(*module, QStringLiteral("origin"), monitor);
+    ASSERT_TRUE(result.ok()) << describe(result);
+    EXPECT_EQ(fileContents(remote.clone->file("data.bin")), content);
+    EXPECT_EQ(remote.clone->git({"status", "--porcelain"}), "");
+    EXPECT_TRUE(monitor->output().contains("git lfs pull origin")) << monitor->output().toStdString();
+    // git-lfs's own progress lines moved the job along.
+    EXPECT_TRUE(monitor->progressMessage().value_or(QString()).contains("data.bin"))
+        << monitor->progressMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(monitor->progress(), 100);
+}
+
+TEST(LfsTransfers, FetchFillsTheStoreAndACheckoutTheWorkTree)
+{
+    LfsRemote remote;
+    if (!remote.make())
+        GTEST_SKIP() << "git-lfs is not installed";
+    const auto module = moduleOf(*remote.clone);
+    const auto monitor = newMonitor();
+    const auto result = LfsFetchGitCommand::execute(*module, QStringLiteral("origin"), monitor);
+    ASSERT_TRUE(result.ok()) << describe(result);
+    EXPECT_NE(fileContents(remote.clone->file("data.bin")), content);
+    remote.clone->git({"lfs", "checkout"});
+    EXPECT_EQ(fileContents(remote.clone->file("data.bin")), content);
+}
+
+TEST(LfsTransfers, FailureCarriesGitLfsErrorText)
+{
+    LfsRemote remote;
+    if (!remote.make())
+        GTEST_SKIP() << "git-lfs is not installed";
+    const auto module = moduleOf(*remote.clone);
+    const auto monitor = newMonitor();
+    const auto result = pullLfsFiles(*module, QStringLiteral("nosuchremote"), monitor);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, ResultError::Kind::gitUnknownError);
+    EXPECT_EQ(result.error().stdoutText, "");
+    EXPECT_FALSE(result.error().stderrText.isEmpty());
+    EXPECT_EQ(monitor->progressMessage(), "LFS pull failed");
+}
+
+TEST(LfsTransfers, SmudgeTurnsAPointerIntoTheBytes)
+{
+    LfsRemote remote;
+    if (!remote.make())
+        GTEST_SKIP() << "git-lfs is not installed";
+    const auto pointer = LfsPointer::parse(qs(remote.clone->git({"show", "HEAD:data.bin"})));
+    ASSERT_TRUE(pointer);
+    const auto module = moduleOf(*remote.clone);
+    const auto monitor = newMonitor();
+    const auto bytes = LfsSmudgeGitCommand::execute(*module, *pointer, monitor);
+    ASSERT_TRUE(bytes.ok()) << describe(bytes);
+    EXPECT_EQ(bytes.value().toStdString(), content);
+    EXPECT_FALSE(monitor->cancelationAction());
+}

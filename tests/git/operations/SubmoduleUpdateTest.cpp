@@ -1,0 +1,100 @@
+#include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "OperationHelpers.h"
+#include "git/queries/QueryHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace krel::test;
+using krel::ResultError;
+
+namespace {
+
+// Submodules here come from local folders, which git refuses to clone from unless told.
+void allowFileTransport()
+{
+    setenv("GIT_CONFIG_COUNT", "1", 1);
+    setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+    setenv("GIT_CONFIG_VALUE_0", "always", 1);
+}
+
+std::string headOf(TestRepo& repo, const std::string& submodule)
+{
+    return repo.git({"-C", submodule, "rev-parse", "HEAD"}).substr(0, 40);
+}
+
+} // namespace
+
+TEST(UpdateSubmodulesGitCommand, AfterACheckoutSkipsDirtySubmodulesAndInitialisesNewOnes)
+{
+    allowFileTransport();
+    TestRepo lib1, lib2, lib3;
+    const std::string lib1Old = lib1.commit("one", {{"x.txt", "1\n"}});
+    const std::string lib2Old = lib2.commit("one", {{"y.txt", "1\n"}});
+    const std::string lib3Head = lib3.commit("one", {{"z.txt", "1\n"}});
+
+    TestRepo origin;
+    origin.addSubmodule(lib1.path(), "a");
+    origin.addSubmodule(lib2.path(), "b");
+    origin.commit("with a and b");
+    origin.git({"checkout", "-q", "-b", "next"});
+    const std::string lib1New = lib1.commit("two", {{"x.txt", "2\n"}});
+    lib2.commit("two", {{"y.txt", "2\n"}});
+    for (const char* path : {"a", "b"})
+        origin.git({"-C", path, "pull", "-q", "origin", "main"});
+    origin.addSubmodule(lib3.path(), "c");
+    origin.commit("moved a and b, added c");
+    origin.git({"checkout", "-q", "main"});
+
+    TempDir folder;
+    origin.git({"clone", "-q", origin.path(), folder.file("work")});
+    TestRepo work = TestRepo::at(folder.file("work"));
+    work.git({"submodule", "update", "-q", "--init"});
+    work.write("b/y.txt", "local change\n");
+    const SubmodulesToUpdate before{{{"a", true, false}, {"b", true, true}}};
+    work.git({"checkout", "-q", "-b", "next", "origin/next"});
+
+    const auto module = moduleOf(work);
+    const auto monitor = newMonitor();
+    const auto result = UpdateSubmodulesGitCommand::execute(*module, before, monitor);
+    ASSERT_TRUE(result.ok()) << describe(result);
+    EXPECT_EQ(headOf(work, "a"), lib1New);
+    EXPECT_EQ(headOf(work, "b"), lib2Old);
+    EXPECT_EQ(work.git({"-C", "b", "status", "--porcelain"}), " M y.txt\n");
+    EXPECT_TRUE(UpdateSubmodulesGitCommand::isInitialized(*module, "c"));
+    EXPECT_EQ(headOf(work, "c"), lib3Head);
+    EXPECT_NE(lib1Old, lib1New);
+}
+
+TEST(UpdateSubmodulesGitCommand, NothingToUpdateRunsNothing)
+{
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "1\n"}});
+    const auto module = moduleOf(repo);
+    const auto monitor = newMonitor();
+    EXPECT_TRUE(UpdateSubmodulesGitCommand::execute(*module, SubmodulesToUpdate{{{"gone", true, false}}}, monitor).ok());
+    EXPECT_TRUE(UpdateSubmodulesGitCommand::execute(*module, std::optional<std::vector<Submodule>>(), monitor).ok());
+    EXPECT_TRUE(UpdateSubmodulesGitCommand::execute(*module, std::vector<Submodule>(), monitor).ok());
+    EXPECT_TRUE(monitor->output().isEmpty());
+}
+
+TEST(RemoveSubmoduleGitCommand, DeinitialisesAndRemoves)
+{
+    allowFileTransport();
+    TestRepo lib;
+    lib.commit("one", {{"x.txt", "1\n"}});
+    TestRepo repo;
+    repo.addSubmodule(lib.path(), "sub dir");
+    repo.commit("with a submodule");
+    const auto module = moduleOf(repo);
+    EXPECT_TRUE(UpdateSubmodulesGitCommand::isInitialized(*module, "sub dir"));
+
+    const auto removed = RemoveSubmoduleGitCommand::execute(*module, "sub dir");
+    ASSERT_TRUE(removed.ok()) << describe(removed);
+    EXPECT_EQ(repo.git({"ls-files", "--", "sub dir"}), "");
+    EXPECT_EQ(repo.tryGit({"config", "-f", ".gitmodules", "--get-regexp", "path"}).exitCode, 1);
+    EXPECT_FALSE(UpdateSubmodulesGitCommand::isInitialized(*module, "sub dir"));
+    EXPECT_FALSE(RemoveSubmoduleGitCommand::execute(*module, "sub dir").ok());
+}
