@@ -1,4 +1,4 @@
-#include "Git/Commands/Remote/TestRemoteConnectionGitCommand.h"
+#include "Git/Commands/Remotes/TestRemoteConnectionGitCommand.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -23,5 +23,15 @@ TEST(RemoteConnection, ReachableRepositoriesPassAndOthersGiveGitsError)
     const std::string marker = dir.file("ran");
     const auto option = TestRemoteConnectionGitCommand::execute(qs("--upload-pack=touch " + marker), nullptr);
     ASSERT_FALSE(option.ok());
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    // Nor does a transport that runs a command named by the URL, even where configuration allows it.
+    qputenv("GIT_CONFIG_COUNT", "1");
+    qputenv("GIT_CONFIG_KEY_0", "protocol.ext.allow");
+    qputenv("GIT_CONFIG_VALUE_0", "always");
+    const auto command = TestRemoteConnectionGitCommand::execute(qs("ext::touch " + marker), nullptr);
+    for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0"})
+        qunsetenv(name);
+    ASSERT_FALSE(command.ok());
     EXPECT_FALSE(std::filesystem::exists(marker));
 }

@@ -15,8 +15,6 @@ std::optional<krel::ResultError> refuseOptionLike(const QStringList& values)
     return std::nullopt;
 }
 
-namespace {
-
 // Configuration given in the environment has command-line rank, above every configuration file.
 krel::EnvPairs closedTransports()
 {
@@ -31,8 +29,6 @@ krel::EnvPairs closedTransports()
     env.append({QStringLiteral("GIT_CONFIG_COUNT"), QString::number(index)});
     return env;
 }
-
-} // namespace
 
 krel::GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, krel::EnvPairs env,
                       krel::ProcessOutputHandler& handler)

@@ -14,9 +14,12 @@ namespace remoterun {
 // A name or URL that git would take for an option is refused before anything runs.
 std::optional<krel::ResultError> refuseOptionLike(const QStringList& values);
 
+// Environment that keeps the ext:: and fd:: transports closed whatever the configuration says:
+// they run commands named by a URL.
+krel::EnvPairs closedTransports();
+
 // git with the arguments in `workingDirectory` (none: the process's own), both streams going to
-// `handler`. The ext:: and fd:: transports stay closed whatever the configuration says: they
-// run commands named by a URL.
+// `handler`, transports closed as above.
 krel::GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, krel::EnvPairs env,
                       krel::ProcessOutputHandler& handler);
 
