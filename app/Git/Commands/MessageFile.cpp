@@ -1,9 +1,9 @@
 #include "Git/Commands/MessageFile.h"
 
+#include "Git/Commands/AtomicFile.h"
 #include "Models/PrivateTempDir.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 
 MessageFile::MessageFile(const QString& message, std::optional<QString::NormalizationForm> form) : message_(message)
@@ -12,8 +12,7 @@ MessageFile::MessageFile(const QString& message, std::optional<QString::Normaliz
     if (folder.isEmpty())
         return;
     const QString path = folder + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write((form ? message.normalized(*form) : message).toUtf8()) >= 0 && file.commit())
+    if (writeFileAtomically(path, (form ? message.normalized(*form) : message).toUtf8(), nullptr))
         path_ = path;
 }
 

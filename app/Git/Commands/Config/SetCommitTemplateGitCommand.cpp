@@ -1,7 +1,7 @@
 #include "Git/Commands/Config/SetCommitTemplateGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/TextFile.h"
+#include "Git/Commands/AtomicFile.h"
 #include "Git/GitModule.h"
 #include "Git/PathHelpers.h"
 #include "platform/Log.h"
@@ -31,7 +31,7 @@ bool isInsideRepository(const GitModule& gitModule, const QString& path)
 bool writeTemplate(const QString& path, const QString& content)
 {
     QString error;
-    if (writeTextFileAtomically(path, content, &error))
+    if (writeFileAtomically(path, content.toUtf8(), &error))
         return true;
     logError("Cannot write the commit template '" + path + "': " + error);
     return false;

@@ -1,6 +1,6 @@
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
 
-#include "Git/Commands/TextFile.h"
+#include "Git/Commands/AtomicFile.h"
 #include "Models/PrivateTempDir.h"
 #include "platform/Log.h"
 
@@ -14,7 +14,7 @@ std::optional<QString> createGitFlowTagMessageFile(const QString& message)
     }
     const QString path = folder + QStringLiteral("/krel-tagMessage.txt");
     QString error;
-    if (!writeTextFileAtomically(path, message, &error)) {
+    if (!writeFileAtomically(path, message.toUtf8(), &error)) {
         logError("Cannot write the tag message file '" + path + "': " + error);
         return std::nullopt;
     }

@@ -1,11 +1,11 @@
 #include "Git/Commands/Repository/AddGitignorePatternGitCommand.h"
 
+#include "Git/Commands/AtomicFile.h"
 #include "Git/GitModule.h"
 #include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 using krel::ResultError;
 
@@ -28,10 +28,10 @@ krel::GitResult<std::monostate> AddGitignorePatternGitCommand::execute(const Git
         text += '\n';
     text += pattern.toUtf8() + '\n';
 
-    QSaveFile file(location);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        logError("Cannot write '" + location + "': " + file.errorString());
-        return ResultError::unknownException(file.errorString());
+    QString error;
+    if (!writeFileAtomically(location, text, &error)) {
+        logError("Cannot write '" + location + "': " + error);
+        return ResultError::unknownException(error);
     }
     return std::monostate();
 }

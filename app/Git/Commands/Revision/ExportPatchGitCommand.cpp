@@ -1,10 +1,9 @@
 #include "Git/Commands/Revision/ExportPatchGitCommand.h"
 
+#include "Git/Commands/AtomicFile.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/PatchRange.h"
 #include "platform/Log.h"
-
-#include <QSaveFile>
 
 krel::GitResult<std::monostate> ExportPatchGitCommand::execute(const GitModule& gitModule, const Sha& dst,
                                                               const std::optional<Sha>& src, const QString& filePath)
@@ -17,10 +16,8 @@ krel::GitResult<std::monostate> ExportPatchGitCommand::execute(const GitModule& 
     if (!response.ok())
         return response.error();
     // The bytes as git wrote them: a patch of files in other encodings must apply as it was made.
-    QSaveFile file(filePath);
-    const QByteArray& patch = response.value().stdoutData;
-    if (!file.open(QIODevice::WriteOnly) || file.write(patch) != patch.size() || !file.commit()) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (!writeFileAtomically(filePath, response.value().stdoutData, &reason)) {
         logError("Cannot create patch. Error: '" + reason + "'");
         return krel::ResultError::unknownException(reason);
     }
