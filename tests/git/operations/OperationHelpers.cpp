@@ -53,11 +53,6 @@ IndexLockHolder::~IndexLockHolder()
 }
 
 
-Reference localBranch(TestRepo& repo, const std::string& name)
-{
-    return Reference(*Sha::fromString(qs(repo.revParse(name))), qs("refs/heads/" + name), qs(name));
-}
-
 ThrowawayGpgKey::ThrowawayGpgKey()
 {
     isolateGitEnvironment();

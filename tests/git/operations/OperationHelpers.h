@@ -44,9 +44,6 @@ private:
     std::thread releaser_;
 };
 
-// The local branch `name` of the repository as the model holds it.
-Reference localBranch(TestRepo& repo, const std::string& name);
-
 // What a failed result says, for assertion messages.
 template <class T>
 std::string describe(const GitResult<T>& result)

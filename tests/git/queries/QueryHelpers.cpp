@@ -27,4 +27,9 @@ std::vector<std::string> shaTexts(const std::vector<::Sha>& shas)
 
 ::Sha shaOf(TestRepo& repo, const std::string& rev) { return *::Sha::fromString(qs(repo.revParse(rev))); }
 
+::Reference localBranch(TestRepo& repo, const std::string& name)
+{
+    return ::Reference(shaOf(repo, name), qs("refs/heads/" + name), qs(name));
+}
+
 } // namespace krel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/GitModule.h"
+#include "Git/Reference.h"
 #include "Git/Sha.h"
 #include "support/TestRepo.h"
 
@@ -22,6 +23,9 @@ std::string gitRevParse(const std::string& dir, const std::string& arg);
 
 // The id git resolves `rev` to in the repository.
 ::Sha shaOf(TestRepo& repo, const std::string& rev);
+
+// The local branch `name` of the repository as the model holds it.
+::Reference localBranch(TestRepo& repo, const std::string& name);
 
 std::vector<std::string> shaTexts(const std::vector<::Sha>& shas);
 

@@ -14,15 +14,6 @@
 using namespace krel::test;
 using TestResult = RebaseTestGitCommand::TestResult;
 
-namespace {
-
-Reference branchReference(TestRepo& repo, const std::string& name)
-{
-    return Reference(*Sha::fromString(qs(repo.revParse(name))), qs("refs/heads/" + name), qs(name));
-}
-
-} // namespace
-
 TEST(SmallQueries, CommitMessages)
 {
     TestRepo repo;
@@ -40,7 +31,7 @@ TEST(SmallQueries, CommitMessages)
     EXPECT_EQ(recent.front(), "subject 12\n\nbody 12");
     EXPECT_EQ(recent.back(), "subject 3\n\nbody 3");
     // The side branch's commit is the newest of both.
-    const auto side = std::make_shared<const Reference>(branchReference(repo, "side"));
+    const auto side = std::make_shared<const Reference>(localBranch(repo, "side"));
     EXPECT_EQ(GetRecentCommitMessagesGitCommand::execute(*module, side).front(), "side work");
 
     TestRepo empty;
@@ -83,11 +74,11 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     };
     for (const Case& c : {Case{"contained", TestResult::success}, Case{"clean", TestResult::success},
                           Case{"conflicting", TestResult::conflict}}) {
-        const auto result = RebaseTestGitCommand::execute(*module, branchReference(repo, c.branch), "main");
+        const auto result = RebaseTestGitCommand::execute(*module, localBranch(repo, c.branch), "main");
         ASSERT_TRUE(result.ok()) << c.branch << ": " << result.error().description().toStdString();
         EXPECT_EQ(result.value(), c.expected) << c.branch;
     }
-    const auto unknownTarget = RebaseTestGitCommand::execute(*module, branchReference(repo, "clean"), "no-such-thing");
+    const auto unknownTarget = RebaseTestGitCommand::execute(*module, localBranch(repo, "clean"), "no-such-thing");
     ASSERT_TRUE(unknownTarget.ok());
     EXPECT_EQ(unknownTarget.value(), TestResult::unknown);
     EXPECT_EQ(repo.git({"for-each-ref"}) + repo.git({"status", "--porcelain"}), before);
