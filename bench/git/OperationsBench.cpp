@@ -1,11 +1,14 @@
-// Committing 20,000 staged files and checking out between branches that differ in 20,000 files:
-// the commands run as jobs (job start to result applied) against the same git command run
+// Committing 20,000 staged files, checking out between branches that differ in 20,000 files, and
+// listing and resolving 5,000 conflicts: the commands run as jobs (job start to result applied) against the same git command run
 // directly, in the same program on the same repository.
 #include "BenchRepository.h"
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/GitModule.h"
 #include "Jobs/JobQueue.h"
+#include "Models/GitRequest.h"
 #include "Models/GitRunSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +61,26 @@ struct Repository {
                 stream += "from refs/heads/a\n";
             for (int i = 0; i < fileCount; ++i) {
                 const QByteArray content = QByteArray(branch) + " " + QByteArray::number(i) + "\n";
+                stream += "M 100644 inline d" + QByteArray::number(i / 500) + "/f" + QByteArray::number(i) +
+                          "\ndata " + QByteArray::number(content.size()) + "\n" + content;
+            }
+        }
+        requireGit(dir.path(), {"fast-import", "--quiet"}, stream);
+        requireGit(dir.path(), {"checkout", "-q", "a"});
+    }
+
+    // Branches "a" and "b" that changed the same `count` files of a common base in their own ways,
+    // "a" checked out.
+    void makeBranchesConflictingInEveryFile(int count)
+    {
+        QByteArray stream;
+        for (const char* branch : {"base", "a", "b"}) {
+            stream += QByteArray("commit refs/heads/") + branch + "\ncommitter Bench <bench@krel.invalid> 0 +0000\n"
+                      "data " + QByteArray::number(qstrlen(branch)) + "\n" + branch + "\n";
+            if (qstrcmp(branch, "base") != 0)
+                stream += "from refs/heads/base\n";
+            for (int i = 0; i < count; ++i) {
+                const QByteArray content = "line one\n" + QByteArray(branch) + " " + QByteArray::number(i) + "\nline three\n";
                 stream += "M 100644 inline d" + QByteArray::number(i / 500) + "/f" + QByteArray::number(i) +
                           "\ndata " + QByteArray::number(content.size()) + "\n" + content;
             }
@@ -162,5 +185,44 @@ void BM_Checkout20000ChangedFiles(benchmark::State& state)
         [&] { return checkout("b") && checkout("a"); });
 }
 BENCHMARK(BM_Checkout20000ChangedFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// From a merge of "b" into "a" stopped on 5,000 conflicts: git takes "b"'s side of every file and
+// stages the tree; we list the conflicts as the file-status refresh does and resolve them all
+// with the remote side.
+void BM_ListAndResolve5000Conflicts(benchmark::State& state)
+{
+    Repository repo;
+    repo.makeBranchesConflictingInEveryFile(5'000);
+    const QString dir = repo.dir.path();
+    const auto conflict = [&] {
+        requireGit(dir, {"reset", "-q", "--hard"});
+        runGit(dir, {"merge", "-q", "b"});
+    };
+    conflict();
+    const auto queue = JobQueue::create();
+    compare(
+        state,
+        [&] { return runGit(dir, {"checkout", "--theirs", "."}) && runGit(dir, {"add", "-A"}); },
+        [&] {
+            return runAsJob(queue, [&](const auto&) {
+                GitRequest request;
+                request.currentDir = dir;
+                request.command = {"--no-optional-locks", "status", "--porcelain", "--untracked-files=all", "-z"};
+                const auto response = request.run();
+                if (!response.ok())
+                    return false;
+                std::vector<ChangedFile> conflicts;
+                for (auto& file : GetChangedFilesGitCommand()
+                                      .parseLines(GetChangedFilesGitCommand::records(response.value().stdoutText), {})
+                                      .changedFiles)
+                    if (file.changeType() == ChangedFile::ChangeType::unmerged)
+                        conflicts.push_back(std::move(file));
+                return conflicts.size() == 5'000 &&
+                       ResolveConflictGitCommand::execute(*repo.module, conflicts, UnmergedFileVersionType::remote).ok();
+            });
+        },
+        conflict);
+}
+BENCHMARK(BM_ListAndResolve5000Conflicts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace

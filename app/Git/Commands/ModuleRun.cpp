@@ -23,7 +23,13 @@ krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments,
 krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
                                                      const krel::RunOptions& options)
 {
-    const auto response = runInModule(gitModule, std::move(arguments), options);
+    return runOperationInModule(gitModule, std::move(arguments), QByteArray(), options);
+}
+
+krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
+                                                     const krel::RunOptions& options)
+{
+    const auto response = runInModule(gitModule, std::move(arguments), std::move(input), options);
     if (!response.ok())
         return response.error();
     return std::monostate();

@@ -19,6 +19,8 @@ krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments,
 // The same, for operations whose output says nothing beyond success or failure.
 krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
                                                      const krel::RunOptions& options = {});
+krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
+                                                     const krel::RunOptions& options = {});
 
 // A path list for git's standard input: UTF-8, NUL between the paths, so no path needs quoting.
 QByteArray nulSeparatedPaths(const QStringList& paths);

@@ -94,6 +94,33 @@ TEST(ResolveConflictGitCommand, SideThatDeletedTheFileRemovesIt)
     }
 }
 
+// One call for a whole selection: files deleted on the chosen side leave, the rest take its stage.
+TEST(ResolveConflictGitCommand, ManyFilesResolveInOneCall)
+{
+    TestRepo repo;
+    repo.commit("base", {{"gone.txt", "g\n"}, {"a b.txt", "a\n"}, {"c.txt", "c\n"}});
+    repo.branch("side");
+    repo.git({"rm", "-q", "gone.txt"});
+    repo.commit("local", {{"a b.txt", "local a\n"}, {"c.txt", "local c\n"}});
+    repo.checkout("side");
+    repo.commit("remote", {{"gone.txt", "remote g\n"}, {"a b.txt", "remote a\n"}, {"c.txt", "remote c\n"}});
+    repo.checkout("main");
+    ASSERT_NE(repo.tryGit({"merge", "side"}).exitCode, 0);
+    const auto module = moduleOf(repo);
+
+    const auto resolved = ResolveConflictGitCommand::execute(
+        *module,
+        std::vector<ChangedFile>{statusEntry("gone.txt", Status::deleted, Status::unmerged),
+                                 statusEntry("a b.txt", Status::unmerged, Status::unmerged),
+                                 statusEntry("c.txt", Status::unmerged, Status::unmerged)},
+        UnmergedFileVersionType::local);
+    ASSERT_TRUE(resolved.ok()) << describe(resolved);
+    EXPECT_FALSE(hasUnmergedEntries(repo));
+    EXPECT_FALSE(fs::exists(repo.file("gone.txt")));
+    EXPECT_EQ(fileBytes(repo.file("a b.txt")), "local a\n");
+    EXPECT_EQ(repo.git({"show", ":c.txt"}), "local c\n");
+}
+
 TEST(ResolveConflictGitCommand, PathLikeAPatternStandsForItself)
 {
     TestRepo repo;

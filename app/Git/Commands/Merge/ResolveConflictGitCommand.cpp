@@ -10,10 +10,15 @@
 
 namespace {
 
-// A file named like a pathspec ("*.txt") stands for itself only.
-krel::GitResult<std::monostate> runOnPath(const GitModule& gitModule, const QString& subcommand, const QString& path)
+// Paths go on standard input, so thousands of files make one run; a file named like a pathspec
+// ("*.txt") stands for itself only.
+krel::GitResult<std::monostate> runOnPaths(const GitModule& gitModule, const QString& subcommand,
+                                           const QStringList& paths)
 {
-    return runOperationInModule(gitModule, {QStringLiteral("--literal-pathspecs"), subcommand, QStringLiteral("--"), path});
+    return runOperationInModule(gitModule,
+                                {QStringLiteral("--literal-pathspecs"), subcommand, QStringLiteral("--pathspec-from-file=-"),
+                                 QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")},
+                                nulSeparatedPaths(paths));
 }
 
 bool sideDeletedFile(const ChangedFile& file, UnmergedFileVersionType version)
@@ -28,15 +33,38 @@ bool sideDeletedFile(const ChangedFile& file, UnmergedFileVersionType version)
 krel::GitResult<std::monostate> ResolveConflictGitCommand::execute(const GitModule& gitModule, const ChangedFile& file,
                                                                    UnmergedFileVersionType version)
 {
-    logInfo("Resolve '" + file.path() + "' conflict with " + unmergedFileVersionName(version) + " version");
-    if (sideDeletedFile(file, version))
-        return runOnPath(gitModule, QStringLiteral("rm"), file.path());
-    const auto checkedOut = runOperationInModule(
-        gitModule, {QStringLiteral("checkout-index"), QStringLiteral("-f"),
-                    "--stage=" + QString::number(static_cast<int>(version)), QStringLiteral("--"), file.path()});
-    if (!checkedOut.ok())
-        return checkedOut;
-    return runOnPath(gitModule, QStringLiteral("add"), file.path());
+    return execute(gitModule, std::vector<ChangedFile>{file}, version);
+}
+
+krel::GitResult<std::monostate> ResolveConflictGitCommand::execute(const GitModule& gitModule,
+                                                                   const std::vector<ChangedFile>& files,
+                                                                   UnmergedFileVersionType version)
+{
+    QStringList removed;
+    QStringList checkedOut;
+    for (const ChangedFile& file : files) {
+        logInfo("Resolve '" + file.path() + "' conflict with " + unmergedFileVersionName(version) + " version");
+        (sideDeletedFile(file, version) ? removed : checkedOut) << file.path();
+    }
+    if (!removed.isEmpty()) {
+        const auto removal = runOnPaths(gitModule, QStringLiteral("rm"), removed);
+        if (!removal.ok())
+            return removal;
+    }
+    if (checkedOut.isEmpty())
+        return std::monostate();
+    const auto written = runOperationInModule(
+        gitModule,
+        {QStringLiteral("checkout-index"), QStringLiteral("-f"),
+         "--stage=" + QString::number(static_cast<int>(version)), QStringLiteral("-z"), QStringLiteral("--stdin")},
+        nulSeparatedPaths(checkedOut));
+    if (!written.ok())
+        return written;
+    // update-index takes each path as it is, where add would match every path against every other.
+    return runOperationInModule(gitModule,
+                                {QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("-z"),
+                                 QStringLiteral("--stdin")},
+                                nulSeparatedPaths(checkedOut));
 }
 
 krel::GitResult<std::monostate> ResolveConflictGitCommand::execute(const GitModule& gitModule,
@@ -53,5 +81,5 @@ krel::GitResult<std::monostate> ResolveConflictGitCommand::execute(const GitModu
         CheckoutRevisionGitCommand::execute(*submodule.value(), shaToResolve, false, krel::JobMonitor::shared());
     if (!checkedOut.ok())
         return checkedOut;
-    return runOnPath(gitModule, QStringLiteral("add"), directory);
+    return runOnPaths(gitModule, QStringLiteral("add"), {directory});
 }

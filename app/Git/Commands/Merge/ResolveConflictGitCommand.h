@@ -6,6 +6,7 @@
 #include "Models/GitResult.h"
 
 #include <variant>
+#include <vector>
 
 class GitModule;
 
@@ -15,6 +16,9 @@ public:
     // A side that deleted the file resolves by removing it; any other side is checked out
     // from its stage, mode included.
     static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const ChangedFile& file,
+                                                   UnmergedFileVersionType version);
+    // The same for many files with one run of each git command, whatever their number.
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const std::vector<ChangedFile>& files,
                                                    UnmergedFileVersionType version);
     // A conflicted submodule: checks out `shaToResolve` inside it and stages that commit.
     static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const ChangedFile& submoduleChangedFile,
