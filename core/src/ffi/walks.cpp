@@ -68,7 +68,7 @@ extern "C" BtResult bt_get_committer_times(const char* git_dir_path, const BtOid
     return bt::ffi::guarded([&]() -> BtResult {
         const auto ids = bt::ffi::oids_from_bt(oids, oid_count);
         auto times = with_source(git_dir_path, cache, [&](bt::CommitSource& source, const std::string&) {
-            return bt::get_committer_times(source, ids);
+            return source.committer_times(ids);
         });
         if (!times.ok())
             return bt::ffi::fail(times.error());

@@ -155,21 +155,47 @@ Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
     return std::span<const uint32_t>(graphParents_);
 }
 
+void CommitIter::queue_for_counting(const GenItem& item)
+{
+    if (graph_)
+        indegreeQueue_.push(item);
+    else
+        uncounted_.push_back(item.node);
+}
+
+std::optional<uint32_t> CommitIter::next_to_count(uint64_t cutoff)
+{
+    // Without a graph every generation is infinite, so the first count takes in the whole history
+    // and the order it goes in changes no count: a stack does what the queue would, without its
+    // ordering.
+    if (!graph_) {
+        if (uncounted_.empty())
+            return std::nullopt;
+        const uint32_t node = uncounted_.back();
+        uncounted_.pop_back();
+        return node;
+    }
+    if (indegreeQueue_.empty() || indegreeQueue_.top().generation < cutoff)
+        return std::nullopt;
+    const uint32_t node = indegreeQueue_.top().node;
+    indegreeQueue_.pop();
+    return node;
+}
+
 // Counts, for every commit down to the cutoff generation, the children that the walk reaches.
 // A commit's children all have greater generations, so its count is complete once the commits
 // above its generation were counted.
 Status CommitIter::compute_indegrees(uint64_t cutoff)
 {
-    while (!indegreeQueue_.empty() && indegreeQueue_.top().generation >= cutoff) {
-        const GenItem c = indegreeQueue_.top();
-        indegreeQueue_.pop();
+    while (const auto next = next_to_count(cutoff)) {
+        const uint32_t node = *next;
         auto failed = [&](Error e) {
             return std::move(e)
-                .context("get_commit_parents " + hex(c.node))
+                .context("get_commit_parents " + hex(node))
                 .context("explore_walk_step")
-                .context("explore_to_depth " + std::to_string(c.generation));
+                .context("explore_to_depth " + std::to_string(cutoff));
         };
-        auto parents = parents_of(c.node);
+        auto parents = parents_of(node);
         if (!parents.ok())
             return failed(std::move(parents).error());
         for (const uint32_t p : *parents) {
@@ -186,8 +212,8 @@ Status CommitIter::compute_indegrees(uint64_t cutoff)
                     return failed(std::move(item)
                                       .error()
                                       .context("get_gen_and_committer_time " + hex(p))
-                                      .context("get gen and committer time for " + hex(c.node) + " parents"));
-                indegreeQueue_.push(*item);
+                                      .context("get gen and committer time for " + hex(node) + " parents"));
+                queue_for_counting(*item);
             }
         }
     }
@@ -228,7 +254,7 @@ Status CommitIter::start(const std::vector<Oid>& starts)
     for (const GenItem& item : items) {
         indegree_[item.node] = 1;
         flags_[item.node] |= Queued | HasIndegree;
-        indegreeQueue_.push(item);
+        queue_for_counting(item);
     }
     // A start that another start reaches must wait for its children. Rather than count
     // in-degrees down to the oldest start before anything comes out, every start is queued

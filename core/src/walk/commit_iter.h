@@ -3,6 +3,7 @@
 #include "walk/commit_source.h"
 #include "utils/oid_index_map.h"
 
+#include <optional>
 #include <queue>
 #include <span>
 #include <vector>
@@ -68,6 +69,8 @@ private:
     Result<GenItem> gen_item(uint32_t node) const;
     // The node's parents; graph nodes share one buffer, valid until the next call.
     Result<std::span<const uint32_t>> parents_of(uint32_t node);
+    void queue_for_counting(const GenItem& item);
+    std::optional<uint32_t> next_to_count(uint64_t cutoff);
     Status compute_indegrees(uint64_t cutoff);
     Status push_output(uint32_t node);
 
@@ -96,6 +99,7 @@ private:
     std::vector<uint32_t> stack_;
     std::priority_queue<DateItem, std::vector<DateItem>, DateLess> dateQueue_;
     std::priority_queue<GenItem, std::vector<GenItem>, GenLess> indegreeQueue_;
+    std::vector<uint32_t> uncounted_; // the same without a graph, where order does not matter
     // In-degrees are complete for every commit of at least this generation; above every
     // generation until the first computation.
     uint64_t minGeneration_ = UINT64_MAX;

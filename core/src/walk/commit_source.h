@@ -27,6 +27,19 @@ public:
     virtual Status lookup(const Oid& id, CommitFacts& out) = 0;
     // The committer time, or 0 when the id names no object or one that is not a commit.
     virtual Result<int64_t> committer_time(const Oid& id) = 0;
+    // The same for many commits, in the order of `ids`.
+    virtual Result<std::vector<int64_t>> committer_times(const std::vector<Oid>& ids)
+    {
+        std::vector<int64_t> times;
+        times.reserve(ids.size());
+        for (const Oid& id : ids) {
+            auto time = committer_time(id);
+            if (!time.ok())
+                return std::move(time).error().context("get committer times");
+            times.push_back(*time);
+        }
+        return times;
+    }
     // Commits of a shallow clone's boundary are walked without parents.
     virtual bool is_shallow(const Oid& id) const = 0;
     // A commit graph whose positions the walks may use to number its commits instead of asking

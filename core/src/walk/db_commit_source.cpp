@@ -1,6 +1,7 @@
 #include "walk/db_commit_source.h"
 
 #include "object_db/reachable_commits.h"
+#include "utils/work_pool.h"
 
 namespace bt {
 
@@ -23,6 +24,23 @@ Status DbCommitSource::lookup(const Oid& id, CommitFacts& out)
 Result<int64_t> DbCommitSource::committer_time(const Oid& id)
 {
     return get_committer_time(db_, cache_, inflater_, id);
+}
+
+Result<std::vector<int64_t>> DbCommitSource::committer_times(const std::vector<Oid>& ids)
+{
+    // Below this a run on the pool costs more than it saves.
+    constexpr size_t parallelFrom = 256;
+    if (db_.commit_graph() || ids.size() < parallelFrom)
+        return CommitSource::committer_times(ids);
+    std::vector<std::unique_ptr<Inflater>> inflaters(WorkPool::shared().thread_count());
+    auto times = ordered_parallel_map<int64_t>(ids.size(), [&](size_t worker, size_t index) -> Result<int64_t> {
+        if (!inflaters[worker])
+            inflaters[worker] = std::make_unique<Inflater>();
+        return get_committer_time(db_, cache_, *inflaters[worker], ids[index]);
+    });
+    if (!times.ok())
+        return std::move(times).error().context("get committer times");
+    return times;
 }
 
 Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)

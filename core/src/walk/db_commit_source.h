@@ -15,6 +15,8 @@ public:
 
     Status lookup(const Oid& id, CommitFacts& out) override;
     Result<int64_t> committer_time(const Oid& id) override;
+    // Without a commit graph each time costs a read: many are read on the work pool.
+    Result<std::vector<int64_t>> committer_times(const std::vector<Oid>& ids) override;
     bool is_shallow(const Oid& id) const override { return !db_.shallow().empty() && db_.shallow().count(id); }
     const CommitGraph* graph() const override { return db_.commit_graph() ? &*db_.commit_graph() : nullptr; }
     bool released() const override { return cache_.expired(); }

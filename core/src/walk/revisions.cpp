@@ -161,17 +161,4 @@ Result<Oid> find_revision(CommitSource& source, const std::string& gitDir, const
     return Oid{};
 }
 
-Result<std::vector<int64_t>> get_committer_times(CommitSource& source, const std::vector<Oid>& ids)
-{
-    std::vector<int64_t> times;
-    times.reserve(ids.size());
-    for (const Oid& id : ids) {
-        auto time = source.committer_time(id);
-        if (!time.ok())
-            return std::move(time).error().context("get committer times");
-        times.push_back(*time);
-    }
-    return times;
-}
-
 } // namespace bt

@@ -33,6 +33,5 @@ Result<RevisionList> get_revisions_range(CommitSource& source, const std::string
 // The head a target commit is best attributed to; zero when no head reaches it.
 Result<Oid> find_revision(CommitSource& source, const std::string& gitDir, const Oid& preferred,
                           const std::vector<Oid>& heads, const Oid& target);
-Result<std::vector<int64_t>> get_committer_times(CommitSource& source, const std::vector<Oid>& ids);
 
 } // namespace bt

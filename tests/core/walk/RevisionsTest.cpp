@@ -394,18 +394,25 @@ TEST(Revisions, CommitterTimesEqualGit)
             repo.writeCommitGraph();
         auto commits = repo.lines({"rev-list", "--all"});
         const std::string blob = repo.revParse("HEAD:a.txt");
-        auto oids = btOids(commits);
-        oids.push_back(btOid(blob));
-        oids.push_back(btOid(std::string(40, 'b')));
+        auto round = btOids(commits);
+        round.push_back(btOid(blob));
+        round.push_back(btOid(std::string(40, 'b')));
+        // Enough rounds for the list to be read in parallel, as thousands of references are.
+        std::vector<BtOid> oids;
+        while (oids.size() < 600)
+            oids.insert(oids.end(), round.begin(), round.end());
         BtCommitGraphCache cache = bt_commit_graph_cache_new(repo.gitDir().c_str());
         BtArray out{};
         ASSERT_EQ(bt_get_committer_times(repo.gitDir().c_str(), oids.data(), oids.size(), &cache, &out).rawValue, BT_OK);
         ASSERT_EQ(out.count, oids.size());
         const auto* times = static_cast<const int64_t*>(out.items);
-        for (size_t i = 0; i < commits.size(); ++i)
-            EXPECT_EQ(std::to_string(times[i]), repo.lines({"log", "-1", "--format=%ct", commits[i]}).at(0));
-        EXPECT_EQ(times[commits.size()], 0);
-        EXPECT_EQ(times[commits.size() + 1], 0);
+        std::vector<std::string> expected;
+        for (const std::string& commit : commits)
+            expected.push_back(repo.lines({"log", "-1", "--format=%ct", commit}).at(0));
+        expected.push_back("0");
+        expected.push_back("0");
+        for (size_t i = 0; i < oids.size(); ++i)
+            EXPECT_EQ(std::to_string(times[i]), expected[i % expected.size()]) << i;
         bt_free_array(&out);
         bt_commit_graph_cache_free(&cache);
     }
