@@ -12,7 +12,9 @@
 
 #include <filesystem>
 
-using namespace krel;
+using krel::EditCustomMergeToolController;
+using krel::KrelSheetResult;
+using krel::MergeTool;
 using namespace krel::test;
 namespace fs = std::filesystem;
 
@@ -123,8 +125,8 @@ TEST(EditCustomMergeTool, ToolIconComesFromTheDesktopEntry)
     const std::string iconPath = data.file("meld.png");
     ASSERT_TRUE(image.save(qsOfPath(iconPath)));
     writeFile(data.file("applications/org.gnome.Meld.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Meld\nExec=meld\nIcon=" + iconPath + "\n");
+              "[Desktop Entry]\nType=Application\nName=Meld\nExec=/bin/sh\nIcon=" + iconPath + "\n");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path()));
-    EXPECT_FALSE(mergeToolIcon(MergeTool::of(MergeTool::Kind::FileMerge)).isNull());
-    EXPECT_TRUE(mergeToolIcon(MergeTool::of(MergeTool::Kind::P4Merge)).isNull());
+    EXPECT_FALSE(krel::mergeToolIcon(MergeTool::of(MergeTool::Kind::FileMerge)).isNull());
+    EXPECT_TRUE(krel::mergeToolIcon(MergeTool::of(MergeTool::Kind::P4Merge)).isNull());
 }
