@@ -113,20 +113,27 @@ void BM_ConflictRebuildAfterChoice(benchmark::State& state)
 }
 BENCHMARK(BM_ConflictRebuildAfterChoice)->Unit(benchmark::kMillisecond);
 
-// A character typed into the last conflict's result, then the three panes built again.
+// A character typed into a conflict's result, then the three panes built again; the next
+// keystroke goes to the merged pane just built, as in the merger.
 void BM_ConflictRebuildAfterKeystroke(benchmark::State& state)
 {
     const auto model = MergeConflictParser().parse(conflictedFile, conflictDiff(), false);
-    for (const auto* conflict : conflictsOf(*model))
+    const auto conflicts = conflictsOf(*model);
+    for (const auto* conflict : conflicts)
         for (const auto& line : conflict->localLines())
             line->select();
+    auto merged = std::make_unique<MergeConflictView>(model, MergeConflictPart::merged, true);
+    size_t next = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        MergeConflictView merged(model, MergeConflictPart::merged, true);
-        const qsizetype at = merged.chunks()[merged.chunks().size() - 2].start;
-        state.ResumeTiming();
-        merged.insert(at, QStringLiteral("x"));
-        buildPanes(model);
+        const qsizetype index = std::find_if(model->chunks.cbegin(), model->chunks.cend(),
+                                             [&](const auto& chunk) { return chunk.get() == conflicts[next]; }) -
+                                model->chunks.cbegin();
+        next = (next + 1) % conflicts.size();
+        merged->insert(merged->chunks()[index].start, QStringLiteral("x"));
+        const MergeConflictView local(model, MergeConflictPart::local, true);
+        const MergeConflictView remote(model, MergeConflictPart::remote, true);
+        merged = std::make_unique<MergeConflictView>(model, MergeConflictPart::merged, true);
+        benchmark::DoNotOptimize(local.text().size() + remote.text().size() + merged->text().size());
     }
 }
 BENCHMARK(BM_ConflictRebuildAfterKeystroke)->Unit(benchmark::kMillisecond);

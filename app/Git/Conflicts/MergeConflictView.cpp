@@ -71,24 +71,55 @@ MergeConflictView::MergeConflictView(std::shared_ptr<MergeConflict> mergeConflic
                                      bool alignRows)
     : mergeConflict_(std::move(mergeConflict)), viewMode_(viewMode)
 {
-    text_.reserve(1024);
+    // The pane is rebuilt after every change: room for the whole text and every row up front.
+    struct Shown {
+        const MergeConflict::ConflictChunk* conflict;
+        const MergeConflict::ChangeChunk* change;
+        const MergeConflict::ContextChunk* context;
+    };
+    QList<Shown> shown;
+    shown.reserve(mergeConflict_->chunks.size());
+    qsizetype length = 0;
+    for (const auto& origin : mergeConflict_->chunks) {
+        const Shown kinds{dynamic_cast<const MergeConflict::ConflictChunk*>(origin.get()),
+                          dynamic_cast<const MergeConflict::ChangeChunk*>(origin.get()),
+                          dynamic_cast<const MergeConflict::ContextChunk*>(origin.get())};
+        shown.append(kinds);
+        qsizetype rows = 0;
+        const auto add = [&](const auto& lines) {
+            for (const auto& line : lines) {
+                const QString& text = viewMode_ == Part::merged ? line->text() : line->originalString;
+                length += text.isEmpty() && viewMode_ != Part::merged ? emptySidePlaceholder.size() : text.size();
+            }
+            rows = lines.size();
+        };
+        if (viewMode_ == Part::merged)
+            add(origin->resultLines);
+        else if (kinds.context)
+            add(kinds.context->lines());
+        else if (kinds.change)
+            add(viewMode_ == Part::local ? kinds.change->localLines() : kinds.change->remoteLines());
+        if (alignRows && rows < origin->rowCount())
+            length += origin->rowCount() - rows + conflictPlaceholder.size();
+    }
+    text_.reserve(length);
     chunks_.reserve(mergeConflict_->chunks.size());
     qsizetype row = 0;
-    for (const auto& origin : mergeConflict_->chunks) {
+    for (qsizetype index = 0; index < mergeConflict_->chunks.size(); ++index) {
+        const auto& origin = mergeConflict_->chunks[index];
         Chunk chunk;
         chunk.origin = origin;
         chunk.start = text_.size();
         chunk.firstRow = row;
-        const auto* conflict = dynamic_cast<const MergeConflict::ConflictChunk*>(origin.get());
-        const auto* change = dynamic_cast<const MergeConflict::ChangeChunk*>(origin.get());
-        const auto* context = dynamic_cast<const MergeConflict::ContextChunk*>(origin.get());
+        chunk.lines.reserve(origin->rowCount());
+        const auto [conflict, change, context] = shown[index];
 
         const auto appendRow = [&](const MergeConflict::LinePtr& line) {
             Line shown{.start = text_.size(), .lineNumber = row++, .origin = line, .format = formatOf(*line, conflict)};
             if (viewMode_ == Part::merged) {
                 text_ += line->text();
             } else {
-                if (dynamic_cast<const MergeConflict::EmptyLine*>(line.get()))
+                if (line->originalString.isEmpty() && dynamic_cast<const MergeConflict::EmptyLine*>(line.get()))
                     text_ += emptySidePlaceholder;
                 text_ += line->originalString;
             }
