@@ -138,33 +138,11 @@ TEST(ConflictedTextFile, ResolvedFileIsGitsOutputKeepsItsModeAndIsStaged)
     }
 }
 
-TEST(ConflictedTextFile, LongFileResolvedByHandIsWrittenAsItIs)
+TEST(ConflictedTextFile, LongFileIsReadWholeAndResolvedByHandIsWrittenAsItIs)
 {
-    // More lines than git's "entire file" context of 100,000 would keep.
-    const int count = 230000;
-    const std::string base = lines("line ", count);
-    std::string local = base, remote = base;
-    local.replace(0, 7, "LOCAL1\n");
-    remote.replace(0, 7, "REMOT1\n");
-    remote += "automatic\n";
-    TestRepo repo;
-    makeConflict(repo, ConflictSource::merge, {base, local, remote});
-    const auto module = moduleOf(repo);
-    // Markers taken out by hand, keeping the local line and git's change at the end.
-    const std::string byHand = local + "automatic\n";
-    writeFile(repo.file("f"), byHand);
-
-    const auto loaded = ConflictedTextFile::load(*module, conflictedEntry("f"));
-    ASSERT_TRUE(loaded.ok()) << describe(loaded);
-    const auto resolved = loaded.value().resolve(*module, conflictedEntry("f"));
-    ASSERT_TRUE(resolved.ok()) << describe(resolved);
-    EXPECT_TRUE(fileContents(repo.file("f")) == byHand);
-    EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
-}
-
-TEST(ConflictedTextFile, LongFileConflictAtTheStartKeepsTheEnd)
-{
-    const std::string base = lines("line ", 120000);
+    // More lines than git's "entire file" context of 100,000 would keep, with a conflict at the
+    // first line and a change git merged by itself at the end.
+    const std::string base = lines("line ", 230000);
     std::string local = base, remote = base;
     local.replace(0, 7, "LOCAL1\n");
     remote.replace(0, 7, "REMOT1\n");
@@ -177,6 +155,16 @@ TEST(ConflictedTextFile, LongFileConflictAtTheStartKeepsTheEnd)
     ASSERT_TRUE(loaded.ok()) << describe(loaded);
     chooseInEveryConflict(*loaded.value().mergeConflict, SideChoice::ours);
     EXPECT_TRUE(loaded.value().mergedBytes().value().toStdString() == mergeFileOfStages(repo, "f", SideChoice::ours));
+
+    // Markers taken out by hand, keeping the local line and git's change at the end.
+    const std::string byHand = local + "automatic\n";
+    writeFile(repo.file("f"), byHand);
+    const auto reloaded = ConflictedTextFile::load(*module, conflictedEntry("f"));
+    ASSERT_TRUE(reloaded.ok()) << describe(reloaded);
+    const auto resolved = reloaded.value().resolve(*module, conflictedEntry("f"));
+    ASSERT_TRUE(resolved.ok()) << describe(resolved);
+    EXPECT_TRUE(fileContents(repo.file("f")) == byHand);
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }
 
 TEST(ConflictedTextFile, TypedCharacterLatin1CannotHoldIsRefused)
