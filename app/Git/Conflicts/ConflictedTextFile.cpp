@@ -96,7 +96,9 @@ krel::GitResult<ConflictedTextFile> ConflictedTextFile::load(const GitModule& gi
         logError("cannot parse merge conflict for '" + path + "'");
         return ResultError(ResultError::Kind::parseError, "Cannot read the conflicts of '" + path + "'");
     }
-    if (loaded.mergeConflict->endingConflict()) {
+    // Edits can leave a conflict at the end later on: only lines both sides share rule it out.
+    const auto& chunks = loaded.mergeConflict->chunks;
+    if (!chunks.isEmpty() && !dynamic_cast<const MergeConflict::ContextChunk*>(chunks.last().get())) {
         loaded.mergeConflict->localLacksFinalNewline = stageLacksFinalNewline(gitModule, path, 2, options);
         loaded.mergeConflict->remoteLacksFinalNewline = stageLacksFinalNewline(gitModule, path, 3, options);
     }
