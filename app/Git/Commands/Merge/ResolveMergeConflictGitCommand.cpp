@@ -7,23 +7,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
 // The atomic write, the old file's permissions carried over to its replacement.
-std::optional<QString> writeKeepingFormat(const QString& filePath, const QString& content)
+std::optional<QString> writeKeepingPermissions(const QString& filePath, const QByteArray& bytes)
 {
-    QFile old(filePath);
-    const bool existed = old.open(QIODevice::ReadOnly);
-    const TextFileFormat format = existed ? TextFileFormat::of(old.readAll()) : TextFileFormat();
-    const auto permissions = existed ? old.permissions() : QFileDevice::Permissions();
-    old.close();
+    const QFileInfo old(filePath);
+    const bool existed = old.exists();
+    const auto permissions = existed ? QFile::permissions(filePath) : QFileDevice::Permissions();
 
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    const QByteArray bytes = format.encode(content);
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
@@ -39,13 +37,28 @@ std::optional<QString> writeKeepingFormat(const QString& filePath, const QString
     return std::nullopt;
 }
 
+QByteArray encodedLikeTheFile(const QString& filePath, const QString& content)
+{
+    QFile old(filePath);
+    const TextFileFormat format = old.open(QIODevice::ReadOnly) ? TextFileFormat::of(old.readAll()) : TextFileFormat();
+    return format.encode(content);
+}
+
 } // namespace
 
 krel::GitResult<std::monostate> ResolveMergeConflictGitCommand::execute(const GitModule& gitModule,
                                                                         const ChangedFile& changedFile,
                                                                         const QString& content)
 {
-    if (const auto error = writeKeepingFormat(QDir(gitModule.path()).filePath(changedFile.path()), content)) {
+    return executeBytes(gitModule, changedFile,
+                        encodedLikeTheFile(QDir(gitModule.path()).filePath(changedFile.path()), content));
+}
+
+krel::GitResult<std::monostate> ResolveMergeConflictGitCommand::executeBytes(const GitModule& gitModule,
+                                                                             const ChangedFile& changedFile,
+                                                                             const QByteArray& bytes)
+{
+    if (const auto error = writeKeepingPermissions(QDir(gitModule.path()).filePath(changedFile.path()), bytes)) {
         logError("Cannot write '" + changedFile.path() + "': " + *error);
         return krel::ResultError(krel::ResultError::Kind::unknown);
     }

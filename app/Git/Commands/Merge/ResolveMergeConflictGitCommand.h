@@ -16,4 +16,7 @@ public:
     // write fails.
     static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const ChangedFile& changedFile,
                                                    const QString& content);
+    // Writes exactly these bytes, for a caller that kept the file's own encoding and line ends.
+    static krel::GitResult<std::monostate> executeBytes(const GitModule& gitModule, const ChangedFile& changedFile,
+                                                        const QByteArray& bytes);
 };

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Git/Conflicts/MergeConflict.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// One pane's text over the conflict model (local, remote or merged), with the place of every
+// chunk and row, and the edits of the merged pane. Offsets are UTF-16 code units, ranges
+// half-open, rows counted from 0. The text is built once; after an edit the caller builds the
+// views again.
+class MergeConflictView {
+public:
+    // The theme format a row is drawn with.
+    enum class RowFormat : uint8_t {
+        plain,
+        mergeLocalLine,
+        mergeRemoteLine,
+        mergeRemovedLine,
+        mergeAddedLine,
+        mergeUnmergedLine,
+        diffAlignmentLine,
+    };
+    static QString formatName(RowFormat format);
+
+    struct Line {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype lineNumber = 0;
+        // The model line shown; none for an alignment row.
+        MergeConflict::LinePtr origin;
+        RowFormat format = RowFormat::plain;
+
+        qsizetype end() const { return start + length; }
+    };
+
+    struct Chunk {
+        MergeConflict::ChunkPtr origin;
+        QList<Line> lines;
+        QList<Line> alignmentLines;
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype firstRow = 0;
+        qsizetype rowEnd = 0;
+
+        qsizetype end() const { return start + length; }
+        // Take or drop every selectable line this chunk shows.
+        void selectAllLines() const;
+        void deselectAllLines() const;
+    };
+
+    MergeConflictView(std::shared_ptr<MergeConflict> mergeConflict, MergeConflictPart viewMode, bool alignRows);
+
+    const QString& text() const { return text_; }
+    const QList<Chunk>& chunks() const { return chunks_; }
+    MergeConflictPart viewMode() const { return viewMode_; }
+    const std::shared_ptr<MergeConflict>& mergeConflict() const { return mergeConflict_; }
+
+    // Rows of model lines whose text meets first...last (closed), in text order.
+    QList<const Line*> lines(qsizetype first, qsizetype last) const;
+    bool hasAlignmentLine(qsizetype first, qsizetype last) const;
+    const Line* line(qsizetype at) const;
+
+    // Edits of the merged pane, taken back into the model.
+    void removeRange(qsizetype from, qsizetype to);
+    void insert(qsizetype at, const QString& string);
+
+    static constexpr QStringView emptySidePlaceholder = u"--- empty ---\n";
+    static constexpr QStringView conflictPlaceholder = u"--- Merge Conflict ---\n";
+
+private:
+    template <typename Visit>
+    void forRowsMeeting(qsizetype first, qsizetype last, bool alignment, Visit visit) const;
+    void appendTypedLine(const QString& string);
+
+    std::shared_ptr<MergeConflict> mergeConflict_;
+    MergeConflictPart viewMode_;
+    QString text_;
+    QList<Chunk> chunks_;
+};
