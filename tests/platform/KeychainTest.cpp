@@ -28,7 +28,7 @@ int secretToolCount(const QString& service)
 
 TEST(Keychain, DataItemsAreJsonUnderServiceAndLowerCaseAccount)
 {
-    const QString key = "https://git.example.com.Alice.accesstoken";
+    const QString key = "https://keychain.example.com.Alice.accesstoken";
     ASSERT_TRUE(KeychainManager::setData(key, "Alice", {{"token", "one"}}));
     ASSERT_TRUE(KeychainManager::setData(key, "Alice", {{"token", "two"}}));
     EXPECT_EQ(secretToolLookup("krel:" + key, "alice"), R"({"token":"two"})");

@@ -73,7 +73,9 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         Exchange exchange;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid())
+        // Connection, TLS, proxy and timeout failures leave no usable answer, even after headers.
+        const bool transportFailed = reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+        if (status.isValid() && !transportFailed)
             exchange.status = status.toInt();
         exchange.body = reply->readAll();
         for (const auto& [name, value] : reply->rawHeaderPairs())

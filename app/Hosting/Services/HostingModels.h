@@ -25,7 +25,7 @@ struct GitServiceRepository {
     QString owner;
     std::optional<QUrl> ownerAvatarUrl;
     QUrl gitHttpsUrl;
-    QUrl gitSshUrl;
+    QString gitSshUrl; // often scp-like ("git@host:owner/name.git"), which is no URL
     friend bool operator==(const GitServiceRepository&, const GitServiceRepository&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 
@@ -41,6 +42,19 @@ inline std::optional<QUrl> url(const QJsonValue& root, std::initializer_list<con
 {
     const auto text = string(root, keys);
     return text ? url(*text) : std::nullopt;
+}
+
+// A clone address: a URL, or the scp-like "user@host:path" that services give for ssh and
+// that is no URL.
+inline std::optional<QString> cloneAddress(const QJsonValue& root, std::initializer_list<const char*> keys)
+{
+    const auto text = string(root, keys);
+    if (!text)
+        return std::nullopt;
+    if (url(*text))
+        return text;
+    static const QRegularExpression scpLike(QStringLiteral(R"(^[^@/\s:]+@[^@/\s:]+:[^\s]+$)"));
+    return scpLike.match(*text).hasMatch() ? text : std::nullopt;
 }
 
 // A JSON number without a fractional part.

@@ -35,23 +35,18 @@ QDateTime utc(int day, int hour, int minute)
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC);
 }
 
-// The Bitbucket OAuth client is configured for the test and removed afterwards, as is the clock.
+// The Bitbucket OAuth client is configured for every test and left in place, since tests of
+// other processes of the run may be renewing with it; the GitHub client belongs to one test.
 class HostingCredentials : public HostingTest {
 protected:
     void SetUp() override
     {
         HostingTest::SetUp();
         UserDefaults::standard().set(PreferenceKey::bitbucketOAuthConsumerKey, QStringLiteral("consumerkey"));
-        UserDefaults::standard().set(PreferenceKey::gitHubOAuthClientId, QStringLiteral("githubclient"));
         KeychainManager::setData(OAuthClient::keychainKey, "bitbucket", {{"token", "consumersecret"}});
-        KeychainManager::setData(OAuthClient::keychainKey, "github", {{"token", "githubsecret"}});
     }
     void TearDown() override
     {
-        UserDefaults::standard().remove(PreferenceKey::bitbucketOAuthConsumerKey);
-        UserDefaults::standard().remove(PreferenceKey::gitHubOAuthClientId);
-        KeychainManager::removeData(OAuthClient::keychainKey, "bitbucket");
-        KeychainManager::removeData(OAuthClient::keychainKey, "github");
         RestClock::set({});
         HostingTest::TearDown();
     }
@@ -216,10 +211,17 @@ TEST_F(HostingCredentials, BitbucketExpiryIsUtcAcrossADaylightSavingChange)
     tzset();
 }
 
-TEST_F(HostingCredentials, OAuthExchangesNeedTheConfiguredClient)
+TEST_F(HostingCredentials, GitHubCodeExchangeNeedsTheConfiguredClient)
 {
     RecordingServer server([](const RecordedRequest&) { return CannedReply::json(R"({"access_token":"gho"})"); });
     GitHubAuthenticationService github(std::make_shared<RestServiceConnection>(server.url()));
+    // Without the client neither id nor secret is sent anywhere.
+    UserDefaults::standard().set(PreferenceKey::gitHubOAuthClientId, QStringLiteral("githubclient"));
+    KeychainManager::removeData(OAuthClient::keychainKey, "github");
+    EXPECT_EQ(github.accessToken("c", "s").error().kind(), RestServiceError::Kind::authorizationLoadingError);
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    KeychainManager::setData(OAuthClient::keychainKey, "github", {{"token", "githubsecret"}});
     const auto token = github.accessToken("the-code", "the-state");
     ASSERT_TRUE(token.ok());
     EXPECT_EQ(token.value().token.reveal(), "gho");
@@ -230,16 +232,8 @@ TEST_F(HostingCredentials, OAuthExchangesNeedTheConfiguredClient)
 
     server.setHandler([](const RecordedRequest&) { return CannedReply::json(R"({"error":"bad_verification_code"})"); });
     EXPECT_EQ(github.accessToken("c", "s").error().description(), "Parse Error: OAuthToken json. Contact support");
-
-    // Without the client secret neither exchange nor renewal is attempted.
+    UserDefaults::standard().remove(PreferenceKey::gitHubOAuthClientId);
     KeychainManager::removeData(OAuthClient::keychainKey, "github");
-    KeychainManager::removeData(OAuthClient::keychainKey, "bitbucket");
-    const auto before = server.requests().size();
-    EXPECT_EQ(github.accessToken("c", "s").error().kind(), RestServiceError::Kind::authorizationLoadingError);
-    BitbucketOAuthAuthentication expiring(Consts::bitbucket(), "bob", OAuthToken{Secret("t"), Secret("r"), utc(1, 0, 0)},
-                                          server.url());
-    EXPECT_FALSE(expiring.refreshToken());
-    EXPECT_EQ(server.requests().size(), before);
 }
 
 } // namespace

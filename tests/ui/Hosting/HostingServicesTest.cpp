@@ -33,17 +33,27 @@ QStringList names(const QList<GitServiceRepository>& repositories)
 TEST_F(HostingServices, NumberedPagesEndOnTheRawCountAndRetryAFailedPage)
 {
     int pageTwoAnswers = 0;
-    RecordingServer server([&](const RecordedRequest& request) {
-        const int page = request.query.queryItemValue("page").toInt();
-        if (page == 1) {
-            QJsonArray array = repositoryArray(30, gitHubRepositoryJson);
-            array[4] = QJsonObject{{"name", "no-ssh"}};
-            return CannedReply::json(jsonText(array));
-        }
-        if (page == 2 && pageTwoAnswers++ == 0)
-            return CannedReply{502, "<html></html>", "text/html"};
-        return CannedReply::json(jsonText(repositoryArray(29, gitHubRepositoryJson, 30)));
-    });
+    // Page 1: 30 elements, one of them undecodable; page 2 fails once, then holds 29.
+    const auto pages = [&](const std::function<QJsonObject(const QString&)>& element) {
+        return [&, element](const RecordedRequest& request) {
+            const int page = request.query.queryItemValue("page").toInt();
+            if (page == 1) {
+                QJsonArray array = repositoryArray(30, element);
+                array[4] = QJsonObject{{"name", "incomplete"}};
+                return CannedReply::json(jsonText(array));
+            }
+            if (page == 2 && pageTwoAnswers++ == 0)
+                return CannedReply{502, "<html></html>", "text/html"};
+            return CannedReply::json(jsonText(repositoryArray(29, element, 30)));
+        };
+    };
+    const auto gitLabProject = [](const QString& name) {
+        return QJsonObject{{"name", name},
+                           {"ssh_url_to_repo", "git@gitlab.example:g/" + name + ".git"},
+                           {"http_url_to_repo", "https://gitlab.example/g/" + name + ".git"},
+                           {"namespace", QJsonObject{{"name", "g"}}}};
+    };
+    RecordingServer server(pages(gitHubRepositoryJson));
     struct Case {
         const char* name;
         std::shared_ptr<Paged<GitServiceRepository>> pager;
@@ -57,36 +67,19 @@ TEST_F(HostingServices, NumberedPagesEndOnTheRawCountAndRetryAFailedPage)
          "per_page", ""},
         {"enterprise", serviceOn<GitHubService>(server, true)->userRepositories(), "/api/v3/user/repos", "per_page",
          ""},
+        {"gitea", serviceOn<GiteaService>(server)->userRepositories(), "/api/v1/user/repos", "limit", ""},
         {"gitlab", serviceOn<GitLabService>(server, false)->userRepositories(), "/api/v4/projects", "per_page",
          "membership"},
         {"gitlab server", serviceOn<GitLabService>(server, true)->userRepositories(), "/api/v4/projects",
          "per_page", ""},
         {"gitlab starred", serviceOn<GitLabService>(server, true)->starredRepositories(), "/api/v4/projects",
          "per_page", "starred"},
-        {"gitea", serviceOn<GiteaService>(server)->userRepositories(), "/api/v1/user/repos", "limit", ""},
     };
     for (const Case& c : cases) {
         pageTwoAnswers = 0;
+        server.setHandler(pages(QString(c.name).startsWith("gitlab") ? std::function(gitLabProject)
+                                                                     : std::function(gitHubRepositoryJson)));
         const auto before = server.requests().size();
-        // GitLab's projects use their own element layout.
-        if (QString(c.name).startsWith("gitlab"))
-            server.setHandler([&](const RecordedRequest& request) {
-                const auto project = [](const QString& name) {
-                    return QJsonObject{{"name", name},
-                                       {"ssh_url_to_repo", "git@gitlab.example:g/" + name + ".git"},
-                                       {"http_url_to_repo", "https://gitlab.example/g/" + name + ".git"},
-                                       {"namespace", QJsonObject{{"name", "g"}}}};
-                };
-                const int page = request.query.queryItemValue("page").toInt();
-                if (page == 1) {
-                    QJsonArray array = repositoryArray(30, project);
-                    array[4] = QJsonObject{{"name", "no-namespace"}};
-                    return CannedReply::json(jsonText(array));
-                }
-                if (page == 2 && pageTwoAnswers++ == 0)
-                    return CannedReply{502, "<html></html>", "text/html"};
-                return CannedReply::json(jsonText(repositoryArray(29, project, 30)));
-            });
         const auto first = c.pager->next();
         ASSERT_TRUE(first.ok()) << c.name;
         EXPECT_EQ(first.value().size(), 29) << c.name;
@@ -97,15 +90,16 @@ TEST_F(HostingServices, NumberedPagesEndOnTheRawCountAndRetryAFailedPage)
         EXPECT_TRUE(c.pager->hasNext());
         const auto second = c.pager->next();
         ASSERT_TRUE(second.ok()) << c.name;
+        ASSERT_EQ(second.value().size(), 29) << c.name;
         EXPECT_EQ(second.value().first().name, "repo30");
         EXPECT_FALSE(c.pager->hasNext()) << c.name;
 
         const auto requests = server.requests().mid(before);
         ASSERT_EQ(requests.size(), 3) << c.name;
-        const QList<int> pages{1, 2, 2};
+        const QList<int> asked{1, 2, 2};
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(requests[i].path, c.path) << c.name;
-            EXPECT_EQ(requests[i].query.queryItemValue("page").toInt(), pages[i]) << c.name;
+            EXPECT_EQ(requests[i].query.queryItemValue("page").toInt(), asked[i]) << c.name;
             EXPECT_EQ(requests[i].query.queryItemValue(c.sizeKey), "30") << c.name;
             EXPECT_EQ(requests[i].query.hasQueryItem("membership"), c.extra == "membership") << c.name;
             EXPECT_EQ(requests[i].query.hasQueryItem("starred"), c.extra == "starred") << c.name;
@@ -284,13 +278,7 @@ TEST_F(HostingServices, BitbucketCollectsEveryWorkspacePageAndSortsByName)
                                 QJsonObject{{"name", "https"}, {"href", "https://bitbucket.org/t/" + name + ".git"}},
                                 QJsonObject{{"name", "ssh"}, {"href", "git@bitbucket.org:t/" + name + ".git"}}}}}}};
     };
-    RecordingServer server([&](const RecordedRequest& request) {
-        if (request.path == "/2.0/workspaces" && !request.query.hasQueryItem("page"))
-            return CannedReply::json(jsonText(QJsonObject{
-                {"values", QJsonArray{QJsonObject{{"uuid", "{1}"}, {"slug", "big"}, {"type", "workspace"}}}},
-                {"next", "http://127.0.0.1:" + QString::number(request.headers.isEmpty() ? 0 : 0) + "/ignored"}}));
-        return CannedReply::json("{}");
-    });
+    RecordingServer server([](const RecordedRequest&) { return CannedReply::json("{}"); });
     // The workspaces' next page lives on the same server; hand its address out once it is known.
     const QString root = server.url().toString();
     server.setHandler([&](const RecordedRequest& request) {
@@ -323,6 +311,7 @@ TEST_F(HostingServices, BitbucketCollectsEveryWorkspacePageAndSortsByName)
     EXPECT_EQ(names(all.value().mid(0, 3)), (QStringList{"Alpha", "alpha2", "beta"}));
     EXPECT_FALSE(pager->hasNext());
     EXPECT_TRUE(log.messages().contains("Failed to find name.https.href in bitbucket repository"));
+    EXPECT_EQ(all.value()[0].gitSshUrl, "git@bitbucket.org:t/Alpha.git");
     EXPECT_TRUE(log.messages().contains("Failed to find uuid in bitbucket workspace"));
     QStringList asked;
     for (const auto& request : server.requests())

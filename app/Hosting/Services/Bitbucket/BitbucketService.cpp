@@ -91,7 +91,7 @@ std::optional<GitServiceRepository> BitbucketService::decodeRepository(const QJs
     if (!clone.isArray())
         return fail("Failed to find links.clone in bitbucket repository");
     const auto ssh = namedEntry(clone, QStringLiteral("ssh"));
-    const auto sshUrl = ssh ? url(*ssh, {"href"}) : std::nullopt;
+    const auto sshUrl = ssh ? cloneAddress(*ssh, {"href"}) : std::nullopt;
     if (!sshUrl)
         return fail("Failed to find name.ssh.href in bitbucket repository");
     const auto https = namedEntry(clone, QStringLiteral("https"));

@@ -104,7 +104,7 @@ std::optional<GitServiceRepository> BitbucketServerService::decodeRepository(con
     const QJsonValue clone = at(element, {"links", "clone"});
     const auto ssh = namedEntry(clone, QStringLiteral("ssh"));
     const auto http = namedEntry(clone, QStringLiteral("http"));
-    const auto sshUrl = ssh ? url(*ssh, {"href"}) : std::nullopt;
+    const auto sshUrl = ssh ? cloneAddress(*ssh, {"href"}) : std::nullopt;
     const auto httpUrl = http ? url(*http, {"href"}) : std::nullopt;
     const auto key = string(element, {"project", "key"});
     if (!name || !sshUrl || !httpUrl || !key)

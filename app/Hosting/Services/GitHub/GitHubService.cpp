@@ -19,7 +19,7 @@ std::optional<User> GitHubService::decodeUser(const QJsonObject& object)
 std::optional<GitServiceRepository> GitHubService::decodeRepository(const QJsonValue& element)
 {
     const auto name = string(element, {"name"});
-    const auto ssh = url(element, {"ssh_url"});
+    const auto ssh = cloneAddress(element, {"ssh_url"});
     const auto https = url(element, {"clone_url"});
     const auto owner = string(element, {"owner", "login"});
     const auto avatar = string(element, {"owner", "avatar_url"});

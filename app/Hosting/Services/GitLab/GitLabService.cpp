@@ -17,7 +17,7 @@ std::optional<User> GitLabService::decodeUser(const QJsonObject& object)
 std::optional<GitServiceRepository> GitLabService::decodeRepository(const QJsonValue& element)
 {
     const auto name = string(element, {"name"});
-    const auto ssh = url(element, {"ssh_url_to_repo"});
+    const auto ssh = cloneAddress(element, {"ssh_url_to_repo"});
     const auto https = url(element, {"http_url_to_repo"});
     const auto owner = string(element, {"namespace", "name"});
     if (!name || !ssh || !https || !owner)
