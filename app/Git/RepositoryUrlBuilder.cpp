@@ -2,6 +2,8 @@
 
 #include "platform/UrlPath.h"
 
+#include <array>
+
 namespace {
 
 std::optional<QString> pathEncoded(const std::optional<QString>& text)
@@ -152,118 +154,73 @@ std::optional<QUrl> RepositoryUrlBuilder::websiteUrl() const
     return std::nullopt;
 }
 
-std::optional<QUrl> RepositoryUrlBuilder::issuesUrl() const
-{
-    const auto web = websiteUrl();
-    if (!web)
-        return std::nullopt;
-    const QString w = web->toString(QUrl::FullyEncoded);
-    switch (remoteType_) {
-    case RemoteType::Bitbucket:
-    case RemoteType::Gitea:
-    case RemoteType::GitHub:
-    case RemoteType::GitHubEnterprise:
-        return urlFrom(w + "/issues");
-    case RemoteType::GitLab:
-    case RemoteType::GitLabServer:
-        return urlFrom(w + "/-/issues");
-    case RemoteType::Azure:
-    case RemoteType::VisualStudio:
-        if (const auto parts = azure(true))
-            return urlFrom(parts->root + u'/' + parts->name + "/_workitems");
-        return std::nullopt;
-    case RemoteType::BitbucketServer:
-    case RemoteType::Unknown:
-        break;
-    }
-    return std::nullopt;
-}
-
-std::optional<QUrl> RepositoryUrlBuilder::pullRequestsUrl() const
-{
-    const auto web = websiteUrl();
-    if (!web)
-        return std::nullopt;
-    const QString w = web->toString(QUrl::FullyEncoded);
-    switch (remoteType_) {
-    case RemoteType::Bitbucket:
-    case RemoteType::BitbucketServer:
-        return urlFrom(w + "/pull-requests");
-    case RemoteType::Gitea:
-    case RemoteType::GitHub:
-    case RemoteType::GitHubEnterprise:
-        return urlFrom(w + "/pulls");
-    case RemoteType::GitLab:
-    case RemoteType::GitLabServer:
-        return urlFrom(w + "/-/merge_requests");
-    case RemoteType::Azure:
-    case RemoteType::VisualStudio:
-        if (const auto parts = azure(true))
-            return urlFrom(parts->root + "/_git/" + parts->name + "/pullrequests");
-        return std::nullopt;
-    case RemoteType::Unknown:
-        break;
-    }
-    return std::nullopt;
-}
+std::optional<QUrl> RepositoryUrlBuilder::issuesUrl() const { return pageUrl(Page::issues, {}); }
+std::optional<QUrl> RepositoryUrlBuilder::pullRequestsUrl() const { return pageUrl(Page::pullRequests, {}); }
 
 std::optional<QUrl> RepositoryUrlBuilder::createPullRequestUrl(const QString& sourceBranch) const
 {
-    const auto web = websiteUrl();
-    if (!web)
-        return std::nullopt;
-    const QString w = web->toString(QUrl::FullyEncoded);
-    const QString b = branchEncoded(sourceBranch);
-    switch (remoteType_) {
-    case RemoteType::Bitbucket:
-        return urlFrom(w + "/pull-requests/new?source=" + b);
-    case RemoteType::BitbucketServer:
-        return urlFrom(w + "/pull-requests?create&sourceBranch=" + b);
-    case RemoteType::Gitea:
-        return urlFrom(w + "/compare/" + b);
-    case RemoteType::GitHub:
-    case RemoteType::GitHubEnterprise:
-        return urlFrom(w + "/compare/" + b + "?expand=1");
-    case RemoteType::GitLab:
-    case RemoteType::GitLabServer:
-        return urlFrom(w + "/-/merge_requests/new?&merge_request%5Bsource_branch%5D=" + b);
-    case RemoteType::Azure:
-    case RemoteType::VisualStudio:
-        if (const auto parts = azure(false))
-            return urlFrom(parts->root + "/_git/" + parts->name + "/pullrequestcreate?sourceRef=" + b);
-        return std::nullopt;
-    case RemoteType::Unknown:
-        break;
-    }
-    return std::nullopt;
+    return pageUrl(Page::createPullRequest, branchEncoded(sourceBranch));
 }
 
 std::optional<QUrl> RepositoryUrlBuilder::commitUrl(const QString& sha) const
 {
+    return pageUrl(Page::commit, sha);
+}
+
+std::optional<QUrl> RepositoryUrlBuilder::pageUrl(Page page, const QString& argument) const
+{
     const auto web = websiteUrl();
     if (!web)
         return std::nullopt;
-    const QString w = web->toString(QUrl::FullyEncoded);
+    if (remoteType_ == RemoteType::Azure || remoteType_ == RemoteType::VisualStudio) {
+        // The collection belongs to the pages that list things, not to those of one change.
+        const auto parts = azure(page == Page::issues || page == Page::pullRequests);
+        if (!parts)
+            return std::nullopt;
+        const QString repository = parts->root + "/_git/" + parts->name;
+        switch (page) {
+        case Page::issues:
+            return urlFrom(parts->root + u'/' + parts->name + "/_workitems");
+        case Page::pullRequests:
+            return urlFrom(repository + "/pullrequests");
+        case Page::createPullRequest:
+            return urlFrom(repository + "/pullrequestcreate?sourceRef=" + argument);
+        case Page::commit:
+            return urlFrom(repository + "/commit/" + argument);
+        }
+        return std::nullopt;
+    }
+    // Per kind: issues, pull requests, new pull request (before the branch), commit (before the id).
+    using Paths = std::array<const char*, 4>;
+    Paths paths{};
     switch (remoteType_) {
     case RemoteType::Bitbucket:
+        paths = Paths{"/issues", "/pull-requests", "/pull-requests/new?source=", "/commits/"};
+        break;
     case RemoteType::BitbucketServer:
-        return urlFrom(w + "/commits/" + sha);
+        paths = Paths{nullptr, "/pull-requests", "/pull-requests?create&sourceBranch=", "/commits/"};
+        break;
     case RemoteType::Gitea:
     case RemoteType::GitHub:
     case RemoteType::GitHubEnterprise:
-        return urlFrom(w + "/commit/" + sha);
+        paths = Paths{"/issues", "/pulls", "/compare/", "/commit/"};
+        break;
     case RemoteType::GitLab:
     case RemoteType::GitLabServer:
-        return urlFrom(w + "/-/commit/" + sha);
-    case RemoteType::Azure:
-    case RemoteType::VisualStudio:
-        if (const auto parts = azure(false))
-            return urlFrom(parts->root + "/_git/" + parts->name + "/commit/" + sha);
-        return std::nullopt;
-    case RemoteType::Unknown:
+        paths = Paths{"/-/issues", "/-/merge_requests", "/-/merge_requests/new?&merge_request%5Bsource_branch%5D=",
+                      "/-/commit/"};
         break;
+    default:
+        return std::nullopt;
     }
-    return std::nullopt;
+    const char* path = paths[static_cast<size_t>(page)];
+    if (!path)
+        return std::nullopt;
+    QString text = web->toString(QUrl::FullyEncoded) + QLatin1String(path) + argument;
+    if (page == Page::createPullRequest
+        && (remoteType_ == RemoteType::GitHub || remoteType_ == RemoteType::GitHubEnterprise))
+        text += QLatin1String("?expand=1");
+    return urlFrom(text);
 }
 
 std::optional<QString> RepositoryUrlBuilder::httpsCloneUrl() const

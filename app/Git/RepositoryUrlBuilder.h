@@ -26,6 +26,8 @@ public:
     std::optional<QString> sshCloneUrl() const;
 
 private:
+    enum class Page { issues, pullRequests, createPullRequest, commit };
+    std::optional<QUrl> pageUrl(Page page, const QString& argument) const;
     struct Azure;
     std::optional<Azure> azure(bool withCollection) const;
     std::optional<QString> bitbucketServerPath() const;

@@ -1,22 +1,15 @@
 #include "platform/Keychain/KeychainItem.h"
 #include "platform/Keychain/KeychainManager.h"
+#include "support/SecretTool.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 using namespace krel;
+using krel::test::secretToolLookup;
 
 namespace {
-
-// What `secret-tool` finds for an item, read back independently of our own code.
-QByteArray secretToolLookup(const QString& service, const QString& account)
-{
-    QProcess tool;
-    tool.start("secret-tool", {"lookup", "service", service, "account", account});
-    tool.waitForFinished(30000);
-    return tool.readAllStandardOutput();
-}
 
 int secretToolCount(const QString& service)
 {

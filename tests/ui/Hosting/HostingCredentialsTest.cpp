@@ -9,6 +9,7 @@
 #include "platform/Keychain/KeychainItem.h"
 #include "platform/Keychain/KeychainManager.h"
 #include "platform/UserDefaults.h"
+#include "support/SecretTool.h"
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/RecordingServer.h"
 
@@ -21,14 +22,6 @@ using namespace krel;
 using namespace krel::test;
 
 namespace {
-
-QByteArray lookupWithSecretTool(const QString& service, const QString& account)
-{
-    QProcess tool;
-    tool.start("secret-tool", {"lookup", "service", service, "account", account});
-    tool.waitForFinished(30000);
-    return tool.readAllStandardOutput();
-}
 
 QDateTime utc(int day, int hour, int minute)
 {
@@ -59,7 +52,7 @@ TEST_F(HostingCredentials, AStoredTokenIsFoundBySecretToolAndLoadedOnce)
     PrivateAccessTokenAuthentication signIn(serverUrl, "Alice", Secret("tok-1"));
     ASSERT_TRUE(signIn.save());
     const QString service = "krel:https://git.example.com.Alice.accesstoken";
-    EXPECT_EQ(lookupWithSecretTool(service, "alice"), R"({"token":"tok-1"})");
+    EXPECT_EQ(secretToolLookup(service, "alice"), R"({"token":"tok-1"})");
 
     auto account = std::make_shared<PrivateAccessTokenAuthentication>(serverUrl, "Alice");
     RestServiceConnection connection(server.url(), account);
@@ -92,8 +85,8 @@ TEST_F(HostingCredentials, AnOldFormatItemMigratesAndIsRemovedWithTheAccount)
     // Removing needs no loaded token to find the old item.
     GitHubOAuthAuthentication unloaded(Consts::gitHub(), "Alice");
     EXPECT_TRUE(unloaded.remove());
-    EXPECT_TRUE(lookupWithSecretTool("Krel.account.github.com.alice", "alice").isEmpty());
-    EXPECT_TRUE(lookupWithSecretTool("krel:" + Consts::gitHub().toString() + ".Alice.accesstoken", "alice").isEmpty());
+    EXPECT_TRUE(secretToolLookup("Krel.account.github.com.alice", "alice").isEmpty());
+    EXPECT_TRUE(secretToolLookup("krel:" + Consts::gitHub().toString() + ".Alice.accesstoken", "alice").isEmpty());
 
     // A self-hosted server never looks for an old item.
     ASSERT_FALSE(old.saveDictionary({{"type", "gitHubOAuthToken"}, {"token", "legacy"}}).has_value());
