@@ -72,6 +72,32 @@ TEST_F(HostingSecurity, ASelfSignedCertificateFailsTheCall)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(HostingSecurity, HttpsNeverFallsBackToHttpOnARedirect)
+{
+    RecordingServer plain([](const RecordedRequest&) { return CannedReply::json("{}"); });
+    const QSslConfiguration tls = selfSignedServerConfiguration();
+    RecordingServer secure(
+        [&](const RecordedRequest& request) {
+            if (request.path == "/down")
+                return CannedReply{301, "", "", {{"Location", plain.url("/landed").toEncoded()}}};
+            return CannedReply::json(R"({"secure":true})");
+        },
+        tls);
+    // This certificate is trusted for the test only; the verification itself stays on.
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificate(tls.localCertificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    RestServiceConnection connection(secure.url(), std::make_shared<PrivateAccessTokenAuthentication>(
+                                                       std::nullopt, std::nullopt, Secret("tok")));
+    EXPECT_TRUE(connection.jsonRequest({HttpMethod::GET, "/fine", {}, {}}).ok());
+    const auto downgraded = connection.jsonRequest({HttpMethod::GET, "/down", {}, {}});
+    QSslConfiguration::setDefaultConfiguration(original);
+    ASSERT_FALSE(downgraded.ok());
+    EXPECT_EQ(downgraded.error().description(), "The server redirected to an address without https");
+    EXPECT_TRUE(plain.requests().isEmpty());
+}
+
 TEST_F(HostingSecurity, TheTokenReachesNoLogLineOrErrorText)
 {
     const QString token = "supersecrettoken123";
