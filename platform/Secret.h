@@ -12,7 +12,10 @@ namespace krel {
 class Secret {
 public:
     Secret() = default;
-    explicit Secret(QString text) : text_(std::move(text)) {}
+    explicit Secret(QString text)
+        : text_(std::move(text))
+    {
+    }
 
     const QString& reveal() const { return text_; }
     bool isEmpty() const { return text_.isEmpty(); }

@@ -46,9 +46,10 @@ struct RepositoryUrlBuilder::Azure {
     QString encodedName;
 };
 
-RepositoryUrlBuilder::RepositoryUrlBuilder(RepositoryUrl repositoryUrl, std::optional<QUrl> serverUrl,
-                                           std::optional<RemoteType> remoteType)
-    : repositoryUrl_(std::move(repositoryUrl)), remoteType_(remoteType.value_or(repositoryUrl_.remoteType()))
+RepositoryUrlBuilder::RepositoryUrlBuilder(
+    RepositoryUrl repositoryUrl, std::optional<QUrl> serverUrl, std::optional<RemoteType> remoteType)
+    : repositoryUrl_(std::move(repositoryUrl))
+    , remoteType_(remoteType.value_or(repositoryUrl_.remoteType()))
 {
     const auto& slug = repositoryUrl_.slug();
     const auto& host = repositoryUrl_.host();
@@ -108,7 +109,7 @@ std::optional<RepositoryUrlBuilder::Azure> RepositoryUrlBuilder::azure(bool with
             root += *collection + u'/';
         root += *project;
     }
-    return Azure{root, *name, *pathEncoded(name)};
+    return Azure { root, *name, *pathEncoded(name) };
 }
 
 std::optional<QString> RepositoryUrlBuilder::bitbucketServerPath() const
@@ -154,8 +155,14 @@ std::optional<QUrl> RepositoryUrlBuilder::websiteUrl() const
     return std::nullopt;
 }
 
-std::optional<QUrl> RepositoryUrlBuilder::issuesUrl() const { return pageUrl(Page::issues, {}); }
-std::optional<QUrl> RepositoryUrlBuilder::pullRequestsUrl() const { return pageUrl(Page::pullRequests, {}); }
+std::optional<QUrl> RepositoryUrlBuilder::issuesUrl() const
+{
+    return pageUrl(Page::issues, {});
+}
+std::optional<QUrl> RepositoryUrlBuilder::pullRequestsUrl() const
+{
+    return pageUrl(Page::pullRequests, {});
+}
 
 std::optional<QUrl> RepositoryUrlBuilder::createPullRequestUrl(const QString& sourceBranch) const
 {
@@ -192,23 +199,23 @@ std::optional<QUrl> RepositoryUrlBuilder::pageUrl(Page page, const QString& argu
     }
     // Per kind: issues, pull requests, new pull request (before the branch), commit (before the id).
     using Paths = std::array<const char*, 4>;
-    Paths paths{};
+    Paths paths {};
     switch (remoteType_) {
     case RemoteType::Bitbucket:
-        paths = Paths{"/issues", "/pull-requests", "/pull-requests/new?source=", "/commits/"};
+        paths = Paths { "/issues", "/pull-requests", "/pull-requests/new?source=", "/commits/" };
         break;
     case RemoteType::BitbucketServer:
-        paths = Paths{nullptr, "/pull-requests", "/pull-requests?create&sourceBranch=", "/commits/"};
+        paths = Paths { nullptr, "/pull-requests", "/pull-requests?create&sourceBranch=", "/commits/" };
         break;
     case RemoteType::Gitea:
     case RemoteType::GitHub:
     case RemoteType::GitHubEnterprise:
-        paths = Paths{"/issues", "/pulls", "/compare/", "/commit/"};
+        paths = Paths { "/issues", "/pulls", "/compare/", "/commit/" };
         break;
     case RemoteType::GitLab:
     case RemoteType::GitLabServer:
-        paths = Paths{"/-/issues", "/-/merge_requests", "/-/merge_requests/new?&merge_request%5Bsource_branch%5D=",
-                      "/-/commit/"};
+        paths = Paths { "/-/issues", "/-/merge_requests",
+            "/-/merge_requests/new?&merge_request%5Bsource_branch%5D=", "/-/commit/" };
         break;
     default:
         return std::nullopt;

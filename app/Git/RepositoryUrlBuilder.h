@@ -12,7 +12,7 @@
 class RepositoryUrlBuilder {
 public:
     explicit RepositoryUrlBuilder(RepositoryUrl repositoryUrl, std::optional<QUrl> serverUrl = std::nullopt,
-                                  std::optional<RemoteType> remoteType = std::nullopt);
+        std::optional<RemoteType> remoteType = std::nullopt);
 
     const std::optional<QUrl>& serverUrlBase() const { return serverUrlBase_; }
     RemoteType remoteType() const { return remoteType_; }

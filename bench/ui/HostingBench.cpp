@@ -24,15 +24,13 @@ QByteArray repositoryPage(int count)
     QJsonArray array;
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("repository-%1").arg(i);
-        array.append(QJsonObject{
-            {"name", name},
-            {"full_name", "alice/" + name},
-            {"description", "A repository with a description of ordinary length for the benchmark"},
-            {"ssh_url", "git@github.com:alice/" + name + ".git"},
-            {"clone_url", "https://github.com/alice/" + name + ".git"},
-            {"owner", QJsonObject{{"login", "alice"}, {"id", 1}, {"avatar_url", "https://avatars.example/u/1"}}},
-            {"private", false},
-            {"stargazers_count", i}});
+        array.append(QJsonObject { { "name", name }, { "full_name", "alice/" + name },
+            { "description", "A repository with a description of ordinary length for the benchmark" },
+            { "ssh_url", "git@github.com:alice/" + name + ".git" },
+            { "clone_url", "https://github.com/alice/" + name + ".git" },
+            { "owner",
+                QJsonObject { { "login", "alice" }, { "id", 1 }, { "avatar_url", "https://avatars.example/u/1" } } },
+            { "private", false }, { "stargazers_count", i } });
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
@@ -42,7 +40,7 @@ void BM_DecodeRepositoryPageOf100(benchmark::State& state)
     const QByteArray bytes = repositoryPage(100);
     for (auto _ : state) {
         RestResult<RestServiceConnection::JsonResponse> response(
-            RestServiceConnection::JsonResponse{QJsonDocument::fromJson(bytes).array(), {}});
+            RestServiceConnection::JsonResponse { QJsonDocument::fromJson(bytes).array(), {} });
         auto page = RestServiceBase::decodeArray<GitServiceRepository>(response, &GitHubService::decodeRepository);
         benchmark::DoNotOptimize(page);
     }

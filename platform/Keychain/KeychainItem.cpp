@@ -15,11 +15,9 @@ namespace {
 // Items are found by service and account alone, as other Secret Service clients address them.
 const SecretSchema* schema()
 {
-    static const SecretSchema value = {"com.Vastrimond.Krel.GenericPassword",
-                                       SECRET_SCHEMA_DONT_MATCH_NAME,
-                                       {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                        {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    static const SecretSchema value = { "com.Vastrimond.Krel.GenericPassword", SECRET_SCHEMA_DONT_MATCH_NAME,
+        { { "service", SECRET_SCHEMA_ATTRIBUTE_STRING }, { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING } } };
     return &value;
 }
 
@@ -27,8 +25,9 @@ const SecretSchema* schema()
 class Attributes {
 public:
     Attributes(const QString& service, const QString& account)
-        : service_(service.toUtf8()), account_(account.toUtf8()),
-          table_(g_hash_table_new(g_str_hash, g_str_equal))
+        : service_(service.toUtf8())
+        , account_(account.toUtf8())
+        , table_(g_hash_table_new(g_str_hash, g_str_equal))
     {
         g_hash_table_insert(table_, const_cast<char*>("service"), service_.data());
         g_hash_table_insert(table_, const_cast<char*>("account"), account_.data());
@@ -45,7 +44,7 @@ private:
 
 KeychainItem::Failure unhandled(GError* error)
 {
-    KeychainItem::Failure failure{KeychainItem::Error::unhandledError, QString::fromUtf8(error->message)};
+    KeychainItem::Failure failure { KeychainItem::Error::unhandledError, QString::fromUtf8(error->message) };
     g_error_free(error);
     return failure;
 }
@@ -73,7 +72,7 @@ KeychainItem::Result<QByteArray> KeychainItem::readData() const
     if (error)
         return unhandled(error);
     if (!text)
-        return Failure{Error::noPassword, describe(Error::noPassword)};
+        return Failure { Error::noPassword, describe(Error::noPassword) };
     QByteArray data(text);
     secret_password_free(text);
     return data;
@@ -87,7 +86,7 @@ KeychainItem::Result<QJsonObject> KeychainItem::readDictionary() const
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(std::get<QByteArray>(data), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return Failure{Error::unexpectedPasswordData, describe(Error::unexpectedPasswordData)};
+        return Failure { Error::unexpectedPasswordData, describe(Error::unexpectedPasswordData) };
     return document.object();
 }
 
@@ -105,7 +104,7 @@ std::optional<KeychainItem::Failure> KeychainItem::store(const QByteArray& data)
     GError* error = nullptr;
     // Storing under the same attributes replaces the item, so an update stays one item.
     secret_password_storev_sync(schema(), attributes.table(), SECRET_COLLECTION_DEFAULT, service_.toUtf8().constData(),
-                                data.constData(), nullptr, &error);
+        data.constData(), nullptr, &error);
     if (error)
         return unhandled(error);
     return std::nullopt;

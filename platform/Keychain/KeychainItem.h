@@ -18,10 +18,13 @@ public:
         Error error;
         QString message; // the Secret Service's text for unhandledError, else the case name
     };
-    template <class T>
-    using Result = std::variant<T, Failure>;
+    template <class T> using Result = std::variant<T, Failure>;
 
-    KeychainItem(QString service, QString account) : service_(std::move(service)), account_(std::move(account)) {}
+    KeychainItem(QString service, QString account)
+        : service_(std::move(service))
+        , account_(std::move(account))
+    {
+    }
 
     const QString& service() const { return service_; }
     const QString& account() const { return account_; }

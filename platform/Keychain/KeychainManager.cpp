@@ -18,7 +18,10 @@ KeychainItem sessionItem(const QString& host, const QString& username)
     return KeychainItem(QStringLiteral("Krel.account.") + host + u'.' + account, account);
 }
 
-QString name(const KeychainItem& item) { return item.account() + u'@' + item.service(); }
+QString name(const KeychainItem& item)
+{
+    return item.account() + u'@' + item.service();
+}
 
 void warn(const QString& message, const KeychainItem::Failure& failure)
 {

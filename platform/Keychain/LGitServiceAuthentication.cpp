@@ -11,16 +11,16 @@ std::optional<LGitServiceAuthentication> LGitServiceAuthentication::fromJson(con
         const QJsonValue password = json.value(QLatin1String("password"));
         if (!username.isString() || !password.isString())
             return std::nullopt;
-        return LGitServiceAuthentication{Kind::bitbucketApplicationPassword, username.toString(),
-                                         Secret(password.toString())};
+        return LGitServiceAuthentication { Kind::bitbucketApplicationPassword, username.toString(),
+            Secret(password.toString()) };
     }
     if (type != u"gitLabPersonalAccessToken" && type != u"gitHubOAuthToken")
         return std::nullopt;
     if (!token.isString())
         return std::nullopt;
-    return LGitServiceAuthentication{type == u"gitHubOAuthToken" ? Kind::gitHubOAuthToken
-                                                                 : Kind::gitLabPersonalAccessToken,
-                                     {}, Secret(token.toString())};
+    return LGitServiceAuthentication { type == u"gitHubOAuthToken" ? Kind::gitHubOAuthToken
+                                                                   : Kind::gitLabPersonalAccessToken,
+        {}, Secret(token.toString()) };
 }
 
 } // namespace krel

@@ -14,7 +14,7 @@ struct LGitServiceAuthentication {
     enum class Kind { bitbucketApplicationPassword, gitLabPersonalAccessToken, gitHubOAuthToken };
     Kind kind;
     QString username; // Bitbucket kind only
-    Secret secret;    // the app password or the token
+    Secret secret; // the app password or the token
 
     // Nothing when "type" is unknown or a field its kind needs is missing or not text.
     static std::optional<LGitServiceAuthentication> fromJson(const QJsonObject& json);

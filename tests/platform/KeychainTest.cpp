@@ -14,7 +14,7 @@ namespace {
 int secretToolCount(const QString& service)
 {
     QProcess tool;
-    tool.start("secret-tool", {"search", "--all", "service", service});
+    tool.start("secret-tool", { "search", "--all", "service", service });
     tool.waitForFinished(30000);
     return tool.readAllStandardError().count("label = ") + tool.readAllStandardOutput().count("label = ");
 }
@@ -22,11 +22,11 @@ int secretToolCount(const QString& service)
 TEST(Keychain, DataItemsAreJsonUnderServiceAndLowerCaseAccount)
 {
     const QString key = "https://keychain.example.com.Alice.accesstoken";
-    ASSERT_TRUE(KeychainManager::setData(key, "Alice", {{"token", "one"}}));
-    ASSERT_TRUE(KeychainManager::setData(key, "Alice", {{"token", "two"}}));
+    ASSERT_TRUE(KeychainManager::setData(key, "Alice", { { "token", "one" } }));
+    ASSERT_TRUE(KeychainManager::setData(key, "Alice", { { "token", "two" } }));
     EXPECT_EQ(secretToolLookup("krel:" + key, "alice"), R"({"token":"two"})");
     EXPECT_EQ(secretToolCount("krel:" + key), 1);
-    EXPECT_EQ(KeychainManager::getData(key, "ALICE"), (QJsonObject{{"token", "two"}}));
+    EXPECT_EQ(KeychainManager::getData(key, "ALICE"), (QJsonObject { { "token", "two" } }));
 
     EXPECT_TRUE(KeychainManager::removeData(key, "alice"));
     EXPECT_FALSE(KeychainManager::getData(key, "alice").has_value());
@@ -37,12 +37,12 @@ TEST(Keychain, DataItemsAreJsonUnderServiceAndLowerCaseAccount)
 TEST(Keychain, ItemsOfAnotherShapeAreNeitherReadNorOverwritten)
 {
     QProcess tool;
-    tool.start("secret-tool", {"store", "--label=plain", "service", "krel:plain", "account", "bob"});
+    tool.start("secret-tool", { "store", "--label=plain", "service", "krel:plain", "account", "bob" });
     tool.write("not json");
     tool.closeWriteChannel();
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_FALSE(KeychainManager::getData("plain", "bob").has_value());
-    EXPECT_FALSE(KeychainManager::setData("plain", "bob", {{"token", "x"}}));
+    EXPECT_FALSE(KeychainManager::setData("plain", "bob", { { "token", "x" } }));
     EXPECT_EQ(secretToolLookup("krel:plain", "bob"), "not json");
     EXPECT_TRUE(KeychainManager::removeData("plain", "bob"));
 
@@ -57,12 +57,14 @@ TEST(Keychain, OldFormatSessionsAreReadByKindAndDeleted)
         QJsonObject stored;
         std::optional<QString> secret;
     };
-    const QList<Case> cases{
-        {{{"type", "gitHubOAuthToken"}, {"token", "gh"}}, "gh"},
-        {{{"type", "gitLabPersonalAccessToken"}, {"token", "gl"}}, "gl"},
-        {{{"type", "bitbucketApplicationPassword"}, {"username", "carol"}, {"password", "pw"}, {"token", "no"}}, "pw"},
-        {{{"type", "gitHubOAuthToken"}}, std::nullopt},
-        {{{"type", "somethingElse"}, {"token", "x"}}, std::nullopt},
+    const QList<Case> cases {
+        { { { "type", "gitHubOAuthToken" }, { "token", "gh" } }, "gh" },
+        { { { "type", "gitLabPersonalAccessToken" }, { "token", "gl" } }, "gl" },
+        { { { "type", "bitbucketApplicationPassword" }, { "username", "carol" }, { "password", "pw" },
+              { "token", "no" } },
+            "pw" },
+        { { { "type", "gitHubOAuthToken" } }, std::nullopt },
+        { { { "type", "somethingElse" }, { "token", "x" } }, std::nullopt },
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(KeychainItem("Krel.account.github.com.carol", "carol").saveDictionary(c.stored).has_value());

@@ -10,7 +10,7 @@ namespace krel::test {
 inline QByteArray secretToolLookup(const QString& service, const QString& account)
 {
     QProcess tool;
-    tool.start("secret-tool", {"lookup", "service", service, "account", account});
+    tool.start("secret-tool", { "lookup", "service", service, "account", account });
     tool.waitForFinished(30000);
     return tool.readAllStandardOutput();
 }

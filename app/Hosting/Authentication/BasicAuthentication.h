@@ -23,9 +23,9 @@ protected:
 class BitbucketBasicAuthentication : public BasicAuthentication {
 public:
     BitbucketBasicAuthentication(QString email, std::optional<QUrl> serverUrl, std::optional<QString> username,
-                                 std::optional<Secret> accessToken = std::nullopt)
-        : BasicAuthentication(std::move(serverUrl), std::move(username), std::move(accessToken)),
-          email_(std::move(email))
+        std::optional<Secret> accessToken = std::nullopt)
+        : BasicAuthentication(std::move(serverUrl), std::move(username), std::move(accessToken))
+        , email_(std::move(email))
     {
     }
     const QString& email() const { return email_; }

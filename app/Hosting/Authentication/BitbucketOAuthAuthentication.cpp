@@ -11,11 +11,12 @@
 namespace krel {
 
 BitbucketOAuthAuthentication::BitbucketOAuthAuthentication(std::optional<QUrl> serverUrl,
-                                                           std::optional<QString> username,
-                                                           std::optional<OAuthToken> oauthToken,
-                                                           std::optional<QUrl> oauthServerUrl)
-    : loaded_(oauthToken.has_value()), oauthToken_(std::move(oauthToken)), serverUrl_(std::move(serverUrl)),
-      username_(std::move(username)), oauthServerUrl_(oauthServerUrl.value_or(Consts::bitbucket()))
+    std::optional<QString> username, std::optional<OAuthToken> oauthToken, std::optional<QUrl> oauthServerUrl)
+    : loaded_(oauthToken.has_value())
+    , oauthToken_(std::move(oauthToken))
+    , serverUrl_(std::move(serverUrl))
+    , username_(std::move(username))
+    , oauthServerUrl_(oauthServerUrl.value_or(Consts::bitbucket()))
 {
 }
 
@@ -59,7 +60,7 @@ bool BitbucketOAuthAuthentication::loadLocked()
     const auto stored = KeychainManager::getData(keychainKey(), *username_);
     if (!stored || !stored->value(QLatin1String("token")).isString())
         return false;
-    OAuthToken token{Secret(stored->value(QLatin1String("token")).toString()), std::nullopt, std::nullopt};
+    OAuthToken token { Secret(stored->value(QLatin1String("token")).toString()), std::nullopt, std::nullopt };
     if (const QJsonValue refresh = stored->value(QLatin1String("refreshToken")); refresh.isString())
         token.refreshToken = Secret(refresh.toString());
     if (const QJsonValue expiry = stored->value(QLatin1String("expirationTime")); expiry.isDouble())
@@ -123,7 +124,7 @@ bool BitbucketOAuthAuthentication::saveToken(const OAuthToken& token) const
 {
     if (!serverUrl_ || !username_)
         return false;
-    QJsonObject dictionary{{"token", token.token.reveal()}};
+    QJsonObject dictionary { { "token", token.token.reveal() } };
     if (token.refreshToken) {
         dictionary.insert("refreshToken", token.refreshToken->reveal());
         if (token.expirationTimeUtc)

@@ -15,8 +15,7 @@ class BitbucketOAuthAuthentication : public RestServiceAuthentication {
 public:
     // `oauthServerUrl`: the web host whose token endpoint renews tokens.
     BitbucketOAuthAuthentication(std::optional<QUrl> serverUrl, std::optional<QString> username,
-                                 std::optional<OAuthToken> oauthToken = std::nullopt,
-                                 std::optional<QUrl> oauthServerUrl = std::nullopt);
+        std::optional<OAuthToken> oauthToken = std::nullopt, std::optional<QUrl> oauthServerUrl = std::nullopt);
 
     bool authorize(QNetworkRequest& request) override;
     std::optional<Secret> token() override;

@@ -21,7 +21,7 @@ std::optional<OAuthClient> load(const Preference<std::optional<QString>>& idKey,
     const QJsonValue secret = stored ? stored->value(QLatin1String("token")) : QJsonValue();
     if (!secret.isString() || secret.toString().isEmpty())
         return std::nullopt;
-    return OAuthClient{*id, Secret(secret.toString())};
+    return OAuthClient { *id, Secret(secret.toString()) };
 }
 
 } // namespace

@@ -6,11 +6,12 @@
 
 namespace krel {
 
-PrivateAccessTokenAuthentication::PrivateAccessTokenAuthentication(std::optional<QUrl> serverUrl,
-                                                                   std::optional<QString> username,
-                                                                   std::optional<Secret> accessToken)
-    : loaded_(accessToken.has_value()), accessToken_(std::move(accessToken)), serverUrl_(std::move(serverUrl)),
-      username_(std::move(username))
+PrivateAccessTokenAuthentication::PrivateAccessTokenAuthentication(
+    std::optional<QUrl> serverUrl, std::optional<QString> username, std::optional<Secret> accessToken)
+    : loaded_(accessToken.has_value())
+    , accessToken_(std::move(accessToken))
+    , serverUrl_(std::move(serverUrl))
+    , username_(std::move(username))
 {
 }
 
@@ -71,7 +72,7 @@ std::optional<QString> PrivateAccessTokenAuthentication::oldFormatHost() const
 {
     if (!serverUrl_)
         return std::nullopt;
-    for (const QUrl* site : {&Consts::bitbucket(), &Consts::gitHub(), &Consts::gitLab()})
+    for (const QUrl* site : { &Consts::bitbucket(), &Consts::gitHub(), &Consts::gitLab() })
         if (*serverUrl_ == *site)
             return site->host();
     return std::nullopt;
@@ -89,9 +90,9 @@ std::optional<Secret> PrivateAccessTokenAuthentication::loadOldFormat()
     accessToken_ = session->secret;
     const QString account = *username_ + u'@' + serverUrl_->toString();
     logInfo("Loaded credentials for " + account + " from old format");
-    const bool saved = KeychainManager::setData(keychainKey(), *username_, {{"token", session->secret.reveal()}});
+    const bool saved = KeychainManager::setData(keychainKey(), *username_, { { "token", session->secret.reveal() } });
     logInfo((saved ? QStringLiteral("Saved credentials for ") : QStringLiteral("Failed to save credentials for "))
-            + account + " in new format");
+        + account + " in new format");
     return session->secret;
 }
 
@@ -104,7 +105,7 @@ bool PrivateAccessTokenAuthentication::save()
     }
     if (!serverUrl_ || !username_ || !secret)
         return false;
-    return KeychainManager::setData(keychainKey(), *username_, {{"token", secret->reveal()}});
+    return KeychainManager::setData(keychainKey(), *username_, { { "token", secret->reveal() } });
 }
 
 bool PrivateAccessTokenAuthentication::remove()

@@ -15,7 +15,7 @@ namespace krel {
 class PrivateAccessTokenAuthentication : public RestServiceAuthentication {
 public:
     PrivateAccessTokenAuthentication(std::optional<QUrl> serverUrl, std::optional<QString> username,
-                                     std::optional<Secret> accessToken = std::nullopt);
+        std::optional<Secret> accessToken = std::nullopt);
 
     bool authorize(QNetworkRequest& request) override;
     std::optional<Secret> token() override;

@@ -14,7 +14,10 @@ namespace krel {
 class ResponseHeaders {
 public:
     ResponseHeaders() = default;
-    explicit ResponseHeaders(QList<std::pair<QByteArray, QByteArray>> fields) : fields_(std::move(fields)) {}
+    explicit ResponseHeaders(QList<std::pair<QByteArray, QByteArray>> fields)
+        : fields_(std::move(fields))
+    {
+    }
 
     std::optional<QString> value(const QByteArray& name) const
     {

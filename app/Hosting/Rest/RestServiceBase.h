@@ -12,8 +12,7 @@ namespace krel {
 
 // A page of a listing: the elements that decoded and how many the server sent, so that a page
 // with undecodable elements does not end the listing early.
-template <class T>
-struct DecodedPage {
+template <class T> struct DecodedPage {
     QList<T> items;
     qsizetype rawCount = 0;
 };
@@ -23,7 +22,10 @@ struct DecodedPage {
 // are made with std::make_shared, so that their pagers can keep them alive.
 class RestServiceBase : public std::enable_shared_from_this<RestServiceBase> {
 public:
-    explicit RestServiceBase(std::shared_ptr<RestServiceConnection> connection) : connection_(std::move(connection)) {}
+    explicit RestServiceBase(std::shared_ptr<RestServiceConnection> connection)
+        : connection_(std::move(connection))
+    {
+    }
     virtual ~RestServiceBase() = default;
 
     const RestServiceConnection& connection() const { return *connection_; }
@@ -35,8 +37,7 @@ public:
     // `typeName` names the model value in the parse error ("User" gives "User json").
     template <class T>
     static RestResult<T> decodeObject(const RestResult<RestServiceConnection::JsonResponse>& response,
-                                      const std::function<std::optional<T>(const QJsonObject&)>& parse,
-                                      const QString& typeName)
+        const std::function<std::optional<T>(const QJsonObject&)>& parse, const QString& typeName)
     {
         if (!response.ok())
             return response.error();
@@ -50,7 +51,7 @@ public:
     // Elements that do not decode are dropped; they still count in rawCount.
     template <class T>
     static RestResult<DecodedPage<T>> decodeArray(const RestResult<RestServiceConnection::JsonResponse>& response,
-                                                  const std::function<std::optional<T>(const QJsonValue&)>& parse)
+        const std::function<std::optional<T>(const QJsonValue&)>& parse)
     {
         if (!response.ok())
             return response.error();
@@ -68,9 +69,9 @@ public:
     // One object read with GET at `slug`.
     template <class T>
     RestResult<T> getObject(const QString& slug, const std::function<std::optional<T>(const QJsonObject&)>& parse,
-                            const QString& typeName) const
+        const QString& typeName) const
     {
-        return decodeObject<T>(requestJsonObject(ApiRequest{HttpMethod::GET, slug, {}, {}}), parse, typeName);
+        return decodeObject<T>(requestJsonObject(ApiRequest { HttpMethod::GET, slug, {}, {} }), parse, typeName);
     }
 
 private:

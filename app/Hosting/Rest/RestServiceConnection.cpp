@@ -18,7 +18,7 @@ namespace krel {
 
 namespace {
 
-std::atomic<qint64> transferTimeoutMs{60000};
+std::atomic<qint64> transferTimeoutMs { 60000 };
 
 const QByteArray authorizationHeader = QByteArrayLiteral("Authorization");
 const QByteArray privateTokenHeader = QByteArrayLiteral("Private-Token");
@@ -46,8 +46,8 @@ bool hasCredentials(const QNetworkRequest& request)
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(a.scheme() == u"http" ? 80 : 443)
-               == b.port(b.scheme() == u"http" ? 80 : 443);
+    return a.scheme() == b.scheme() && a.host() == b.host()
+        && a.port(a.scheme() == u"http" ? 80 : 443) == b.port(b.scheme() == u"http" ? 80 : 443);
 }
 
 struct Exchange {
@@ -74,12 +74,13 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body)
         Exchange exchange;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Connection, TLS, proxy and timeout failures leave no usable answer, even after headers.
-        const bool transportFailed = reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+        const bool transportFailed
+            = reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
         if (status.isValid() && !transportFailed)
             exchange.status = status.toInt();
         exchange.body = reply->readAll();
         for (const auto& [name, value] : reply->rawHeaderPairs())
-            exchange.headers.append({name, value});
+            exchange.headers.append({ name, value });
         const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         reply->deleteLater();
 
@@ -130,10 +131,10 @@ bool RestServiceConnection::carriesCredentialsSafely(const QUrl& url)
     return host == u"localhost" || QHostAddress(host).isLoopback();
 }
 
-RestResult<RestServiceConnection::Response> RestServiceConnection::request(const ApiRequest& apiRequest,
-                                                                           bool jsonRequest) const
+RestResult<RestServiceConnection::Response> RestServiceConnection::request(
+    const ApiRequest& apiRequest, bool jsonRequest) const
 {
-    const Stopwatch stopwatch{QString()};
+    const Stopwatch stopwatch { QString() };
     const QUrl baseUrl = appendingPath(serverUrl_, apiRequest.slug);
     QUrl url = baseUrl;
     QNetworkRequest request;
@@ -166,8 +167,7 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(const
         if (!carriesCredentialsSafely(url)) {
             logWarning("Refused to send credentials without https to '" + baseUrl.toString() + u'\'');
             return RestServiceError::remoteServiceError("Credentials are sent only over https, not to '"
-                                                        + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
-                                                        + u'\'');
+                + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) + u'\'');
         }
         if (!authentication_->authorize(request))
             return RestServiceError::of(RestServiceError::Kind::authorizationLoadingError);
@@ -180,10 +180,10 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(const
         return RestServiceError::of(RestServiceError::Kind::couldNotConnectToServer);
     const int status = *exchange.status;
     logDebug(QStringLiteral("%1ms: ").arg(stopwatch.elapsedMilliseconds()) + QString::fromLatin1(method) + u' '
-             + baseUrl.toString() + QStringLiteral(" (%1)").arg(status));
+        + baseUrl.toString() + QStringLiteral(" (%1)").arg(status));
     ResponseHeaders headers(exchange.headers);
     if (status >= 200 && status <= 299)
-        return Response{exchange.body, headers};
+        return Response { exchange.body, headers };
     logWarning("Http error: " + baseUrl.toString() + u' ' + QString::number(status));
     if (status == 404)
         return RestServiceError::notFound(baseUrl);
@@ -192,8 +192,8 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(const
         const QJsonDocument document = QJsonDocument::fromJson(exchange.body, &error);
         if (error.error != QJsonParseError::NoError)
             return RestServiceError::of(RestServiceError::Kind::jsonParseError);
-        return RestServiceError::remoteServiceJsonError(document.isArray() ? QJsonValue(document.array())
-                                                                           : QJsonValue(document.object()));
+        return RestServiceError::remoteServiceJsonError(
+            document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
     }
     return RestServiceError::httpError(status);
 }
@@ -209,8 +209,8 @@ RestResult<RestServiceConnection::JsonResponse> RestServiceConnection::jsonReque
         logError(QStringLiteral("Cannot parse json in the server response content"));
         return RestServiceError::of(RestServiceError::Kind::jsonParseError);
     }
-    return JsonResponse{document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
-                        result.value().headers};
+    return JsonResponse { document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()),
+        result.value().headers };
 }
 
 } // namespace krel

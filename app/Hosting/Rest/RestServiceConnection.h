@@ -28,7 +28,8 @@ public:
     };
 
     explicit RestServiceConnection(QUrl serverUrl, std::shared_ptr<RestServiceAuthentication> authentication = nullptr)
-        : serverUrl_(std::move(serverUrl)), authentication_(std::move(authentication))
+        : serverUrl_(std::move(serverUrl))
+        , authentication_(std::move(authentication))
     {
     }
 

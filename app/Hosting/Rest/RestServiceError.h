@@ -47,7 +47,11 @@ public:
     friend bool operator==(const RestServiceError&, const RestServiceError&) = default;
 
 private:
-    explicit RestServiceError(Kind kind, int status = 0) : kind_(kind), status_(status) {}
+    explicit RestServiceError(Kind kind, int status = 0)
+        : kind_(kind)
+        , status_(status)
+    {
+    }
     static RestServiceError withText(Kind kind, QString text);
 
     Kind kind_;

@@ -20,8 +20,8 @@ public:
 protected:
     // Numbered pages of 30 from page 1; `request` makes the call for a page number and size.
     template <class T>
-    std::shared_ptr<Paged<T>> numberedPages(std::function<ApiRequest(int page, int pageSize)> request,
-                                            std::optional<T> (*parse)(const QJsonValue&)) const
+    std::shared_ptr<Paged<T>> numberedPages(
+        std::function<ApiRequest(int page, int pageSize)> request, std::optional<T> (*parse)(const QJsonValue&)) const
     {
         auto service = shared_from_this();
         return std::make_shared<Paginator<T>>(1, 30, [service, request, parse](int page, int pageSize) {

@@ -8,24 +8,24 @@ namespace krel {
 namespace {
 
 // The reading order fixes which field the first failure is; the message is the same for all.
-std::optional<RemoteServiceNotification> readFields(const QJsonValue& element, const NotificationDialect& dialect,
-                                                    QString& apiAddress)
+std::optional<RemoteServiceNotification> readFields(
+    const QJsonValue& element, const NotificationDialect& dialect, QString& apiAddress)
 {
     using namespace JsonRead;
     if (!element.isObject())
         return std::nullopt;
     RemoteServiceNotification notification;
-    const auto id = dialect.id(at(element, {"id"}));
-    const QJsonValue subject = at(element, {"subject"});
-    const QJsonValue unread = at(element, {"unread"});
-    const auto title = string(element, {"subject", "title"});
-    const auto updated = string(element, {"updated_at"});
+    const auto id = dialect.id(at(element, { "id" }));
+    const QJsonValue subject = at(element, { "subject" });
+    const QJsonValue unread = at(element, { "unread" });
+    const auto title = string(element, { "subject", "title" });
+    const auto updated = string(element, { "updated_at" });
     const auto date = updated ? dialect.date(*updated) : std::nullopt;
-    const auto subjectUrl = string(element, {"subject", "url"});
-    const auto type = string(element, {"subject", "type"});
+    const auto subjectUrl = string(element, { "subject", "url" });
+    const auto type = string(element, { "subject", "type" });
     const auto targetType = type ? dialect.targetType(*type) : std::nullopt;
-    const auto fullName = string(element, {"repository", "full_name"});
-    const auto avatar = url(element, {"repository", "owner", "avatar_url"});
+    const auto fullName = string(element, { "repository", "full_name" });
+    const auto avatar = url(element, { "repository", "owner", "avatar_url" });
     if (!id || !subject.isObject() || !unread.isBool() || !title || !date || !subjectUrl || !targetType || !fullName
         || !avatar)
         return std::nullopt;
@@ -42,8 +42,8 @@ std::optional<RemoteServiceNotification> readFields(const QJsonValue& element, c
 
 } // namespace
 
-std::optional<RemoteServiceNotification> decodeNotification(const QJsonValue& element,
-                                                            const NotificationDialect& dialect)
+std::optional<RemoteServiceNotification> decodeNotification(
+    const QJsonValue& element, const NotificationDialect& dialect)
 {
     QString apiAddress;
     auto notification = readFields(element, dialect, apiAddress);

@@ -21,7 +21,7 @@ struct NotificationDialect {
 };
 
 // Logs each dropped notification once as a warning.
-std::optional<RemoteServiceNotification> decodeNotification(const QJsonValue& element,
-                                                            const NotificationDialect& dialect);
+std::optional<RemoteServiceNotification> decodeNotification(
+    const QJsonValue& element, const NotificationDialect& dialect);
 
 } // namespace krel

@@ -11,8 +11,7 @@ namespace krel {
 
 // A listing fetched page by page. Used by one thread at a time; a failed page is asked again by
 // the next call.
-template <class T>
-class Paged {
+template <class T> class Paged {
 public:
     virtual ~Paged() = default;
     virtual bool hasNext() const = 0;
@@ -21,13 +20,14 @@ public:
 
 // Numbered pages. A page with fewer elements than the page size, as the server sent them,
 // ends the listing.
-template <class T>
-class Paginator : public Paged<T> {
+template <class T> class Paginator : public Paged<T> {
 public:
     using Request = std::function<RestResult<DecodedPage<T>>(int page, int pageSize)>;
 
     Paginator(int firstPage, int pageSize, Request request)
-        : page_(firstPage), pageSize_(pageSize), request_(std::move(request))
+        : page_(firstPage)
+        , pageSize_(pageSize)
+        , request_(std::move(request))
     {
     }
 

@@ -36,7 +36,7 @@ protected:
     {
         HostingTest::SetUp();
         UserDefaults::standard().set(PreferenceKey::bitbucketOAuthConsumerKey, QStringLiteral("consumerkey"));
-        KeychainManager::setData(OAuthClient::keychainKey, "bitbucket", {{"token", "consumersecret"}});
+        KeychainManager::setData(OAuthClient::keychainKey, "bitbucket", { { "token", "consumersecret" } });
     }
     void TearDown() override
     {
@@ -56,15 +56,15 @@ TEST_F(HostingCredentials, AStoredTokenIsFoundBySecretToolAndLoadedOnce)
 
     auto account = std::make_shared<PrivateAccessTokenAuthentication>(serverUrl, "Alice");
     RestServiceConnection connection(server.url(), account);
-    ASSERT_TRUE(connection.jsonRequest({HttpMethod::GET, "/user", {}, {}}).ok());
+    ASSERT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/user", {}, {} }).ok());
     // Gone from the keychain, the token still serves the object that loaded it …
     ASSERT_TRUE(KeychainManager::removeData("https://git.example.com.Alice.accesstoken", "Alice"));
-    ASSERT_TRUE(connection.jsonRequest({HttpMethod::GET, "/user", {}, {}}).ok());
+    ASSERT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/user", {}, {} }).ok());
     for (const auto& request : server.requests())
         EXPECT_EQ(request.header("Authorization"), "Bearer tok-1");
     // … while a new one has nothing to send, and sends nothing.
     RestServiceConnection fresh(server.url(), std::make_shared<PrivateAccessTokenAuthentication>(serverUrl, "Alice"));
-    const auto failed = fresh.jsonRequest({HttpMethod::GET, "/user", {}, {}});
+    const auto failed = fresh.jsonRequest({ HttpMethod::GET, "/user", {}, {} });
     EXPECT_EQ(failed.error().description(), "Cannot read authorization from KeyChain Access");
     EXPECT_EQ(server.requests().size(), 2);
 }
@@ -73,14 +73,14 @@ TEST_F(HostingCredentials, AnOldFormatItemMigratesAndIsRemovedWithTheAccount)
 {
     RecordingServer server([](const RecordedRequest&) { return CannedReply::json("{}"); });
     const KeychainItem old("Krel.account.github.com.alice", "alice");
-    ASSERT_FALSE(old.saveDictionary({{"type", "gitHubOAuthToken"}, {"token", "legacy"}}).has_value());
+    ASSERT_FALSE(old.saveDictionary({ { "type", "gitHubOAuthToken" }, { "token", "legacy" } }).has_value());
 
     auto authentication = std::make_shared<GitHubOAuthAuthentication>(Consts::gitHub(), "Alice");
     RestServiceConnection connection(server.url(), authentication);
-    ASSERT_TRUE(connection.jsonRequest({HttpMethod::GET, "/user", {}, {}}).ok());
+    ASSERT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/user", {}, {} }).ok());
     EXPECT_EQ(server.requests().last().header("Authorization"), "token legacy");
     EXPECT_EQ(KeychainManager::getData(Consts::gitHub().toString() + ".Alice.accesstoken", "Alice"),
-              (QJsonObject{{"token", "legacy"}}));
+        (QJsonObject { { "token", "legacy" } }));
 
     // Removing needs no loaded token to find the old item.
     GitHubOAuthAuthentication unloaded(Consts::gitHub(), "Alice");
@@ -89,7 +89,7 @@ TEST_F(HostingCredentials, AnOldFormatItemMigratesAndIsRemovedWithTheAccount)
     EXPECT_TRUE(secretToolLookup("krel:" + Consts::gitHub().toString() + ".Alice.accesstoken", "alice").isEmpty());
 
     // A self-hosted server never looks for an old item.
-    ASSERT_FALSE(old.saveDictionary({{"type", "gitHubOAuthToken"}, {"token", "legacy"}}).has_value());
+    ASSERT_FALSE(old.saveDictionary({ { "type", "gitHubOAuthToken" }, { "token", "legacy" } }).has_value());
     PrivateAccessTokenAuthentication selfHosted(QUrl("https://github.example.com"), "Alice");
     EXPECT_FALSE(selfHosted.ensureLoaded());
     EXPECT_TRUE(KeychainManager::removeGitServiceAccountSession("github.com", "alice"));
@@ -100,7 +100,8 @@ RecordingServer::Handler bitbucketTokenServer()
 {
     return [](const RecordedRequest& request) {
         if (request.path == "/site/oauth2/access_token") {
-            CannedReply reply = CannedReply::json(R"({"access_token":"renewed","refresh_token":"r2","expires_in":7200})");
+            CannedReply reply
+                = CannedReply::json(R"({"access_token":"renewed","refresh_token":"r2","expires_in":7200})");
             reply.delayMs = 300;
             return reply;
         }
@@ -123,13 +124,12 @@ TEST_F(HostingCredentials, BitbucketRenewsTokensAboutToExpireOnce)
         int minutesLeft;
         QByteArray sent;
     };
-    for (const Case& c : QList<Case>{{29, "Bearer renewed"}, {31, "Bearer old"}}) {
+    for (const Case& c : QList<Case> { { 29, "Bearer renewed" }, { 31, "Bearer old" } }) {
         const auto before = tokenRequests().size();
-        auto authentication = std::make_shared<BitbucketOAuthAuthentication>(
-            Consts::bitbucket(), "alice", OAuthToken{Secret("old"), Secret("r1"), utc(10, 12, c.minutesLeft)},
-            server.url());
+        auto authentication = std::make_shared<BitbucketOAuthAuthentication>(Consts::bitbucket(), "alice",
+            OAuthToken { Secret("old"), Secret("r1"), utc(10, 12, c.minutesLeft) }, server.url());
         RestServiceConnection connection(server.url(), authentication);
-        ASSERT_TRUE(connection.jsonRequest({HttpMethod::GET, "/2.0/user", {}, {}}).ok());
+        ASSERT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/2.0/user", {}, {} }).ok());
         EXPECT_EQ(server.requests().last().header("Authorization"), c.sent) << c.minutesLeft;
         EXPECT_EQ(tokenRequests().size() - before, c.minutesLeft < 30 ? 1 : 0);
     }
@@ -145,13 +145,13 @@ TEST_F(HostingCredentials, BitbucketRenewsTokensAboutToExpireOnce)
     // Two requests at once on one expiring token: one renewal.
     const auto before = tokenRequests().size();
     auto shared = std::make_shared<BitbucketOAuthAuthentication>(
-        Consts::bitbucket(), "alice", OAuthToken{Secret("old"), Secret("r1"), utc(10, 12, 5)}, server.url());
+        Consts::bitbucket(), "alice", OAuthToken { Secret("old"), Secret("r1"), utc(10, 12, 5) }, server.url());
     RestServiceConnection connection(server.url(), shared);
     std::atomic<int> succeeded = 0;
     QList<QThread*> threads;
     for (int i = 0; i < 2; ++i)
         threads << QThread::create([&] {
-            if (connection.jsonRequest({HttpMethod::GET, "/2.0/user", {}, {}}).ok())
+            if (connection.jsonRequest({ HttpMethod::GET, "/2.0/user", {}, {} }).ok())
                 ++succeeded;
         });
     for (QThread* thread : threads)
@@ -186,10 +186,10 @@ TEST_F(HostingCredentials, BitbucketExpiryIsUtcAcrossADaylightSavingChange)
     ASSERT_TRUE(token.ok());
     EXPECT_EQ(token.value().expirationTimeUtc, utc(29, 1, 45));
     EXPECT_EQ(server.requests().last().body,
-              "grant_type=authorization_code&code=code&redirect_uri="
-                  + QUrl::toPercentEncoding(BitbucketAuthenticationService::redirectUri()));
+        "grant_type=authorization_code&code=code&redirect_uri="
+            + QUrl::toPercentEncoding(BitbucketAuthenticationService::redirectUri()));
 
-    for (const auto& [minute, renewals] : QList<std::pair<int, int>>{{14, 0}, {16, 1}}) {
+    for (const auto& [minute, renewals] : QList<std::pair<int, int>> { { 14, 0 }, { 16, 1 } }) {
         now = utc(29, 1, minute);
         const auto before = server.requests().size();
         BitbucketOAuthAuthentication authentication(Consts::bitbucket(), "dst", token.value(), server.url());
@@ -214,7 +214,7 @@ TEST_F(HostingCredentials, GitHubCodeExchangeNeedsTheConfiguredClient)
     EXPECT_EQ(github.accessToken("c", "s").error().kind(), RestServiceError::Kind::authorizationLoadingError);
     EXPECT_TRUE(server.requests().isEmpty());
 
-    KeychainManager::setData(OAuthClient::keychainKey, "github", {{"token", "githubsecret"}});
+    KeychainManager::setData(OAuthClient::keychainKey, "github", { { "token", "githubsecret" } });
     const auto token = github.accessToken("the-code", "the-state");
     ASSERT_TRUE(token.ok());
     EXPECT_EQ(token.value().token.reveal(), "gho");

@@ -23,14 +23,12 @@ inline QByteArray jsonText(const QJsonValue& value)
 // A GitHub (or Gitea) repository element.
 inline QJsonObject gitHubRepositoryJson(const QString& name)
 {
-    return QJsonObject{{"name", name},
-                       {"ssh_url", "git@example.com:alice/" + name + ".git"},
-                       {"clone_url", "https://example.com/alice/" + name + ".git"},
-                       {"owner", QJsonObject{{"login", "alice"}, {"avatar_url", "https://example.com/a.png"}}}};
+    return QJsonObject { { "name", name }, { "ssh_url", "git@example.com:alice/" + name + ".git" },
+        { "clone_url", "https://example.com/alice/" + name + ".git" },
+        { "owner", QJsonObject { { "login", "alice" }, { "avatar_url", "https://example.com/a.png" } } } };
 }
 
-inline QJsonArray repositoryArray(int count, const std::function<QJsonObject(const QString&)>& element,
-                                  int offset = 0)
+inline QJsonArray repositoryArray(int count, const std::function<QJsonObject(const QString&)>& element, int offset = 0)
 {
     QJsonArray array;
     for (int i = 0; i < count; ++i)

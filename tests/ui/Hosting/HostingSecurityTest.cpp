@@ -10,32 +10,31 @@ using namespace krel::test;
 
 namespace {
 
-class HostingSecurity : public HostingTest {};
+class HostingSecurity : public HostingTest { };
 
 TEST_F(HostingSecurity, CredentialsDoNotFollowARedirectToAnotherHost)
 {
     RecordingServer elsewhere([](const RecordedRequest&) { return CannedReply::json(R"({"moved":true})"); });
     RecordingServer origin([&](const RecordedRequest& request) {
         if (request.path == "/away")
-            return CannedReply{302, "", "", {{"Location", elsewhere.url("/landed").toEncoded()}}};
+            return CannedReply { 302, "", "", { { "Location", elsewhere.url("/landed").toEncoded() } } };
         if (request.path == "/here")
-            return CannedReply{307, "", "", {{"Location", "/stay"}}};
+            return CannedReply { 307, "", "", { { "Location", "/stay" } } };
         return CannedReply::json(R"({"stayed":true})");
     });
-    for (const QByteArray header : {QByteArray("Authorization"), QByteArray("Private-Token")}) {
-        std::shared_ptr<RestServiceAuthentication> authentication =
-            header == "Authorization"
-                ? std::shared_ptr<RestServiceAuthentication>(
-                      std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok")))
-                : std::make_shared<GitLabPrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok"));
+    for (const QByteArray header : { QByteArray("Authorization"), QByteArray("Private-Token") }) {
+        std::shared_ptr<RestServiceAuthentication> authentication = header == "Authorization"
+            ? std::shared_ptr<RestServiceAuthentication>(
+                std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok")))
+            : std::make_shared<GitLabPrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok"));
         RestServiceConnection connection(origin.url(), authentication);
-        const auto moved = connection.jsonRequest({HttpMethod::GET, "/away", {}, {}});
+        const auto moved = connection.jsonRequest({ HttpMethod::GET, "/away", {}, {} });
         ASSERT_TRUE(moved.ok());
         EXPECT_TRUE(moved.value().json.toObject().value("moved").toBool());
         ASSERT_FALSE(elsewhere.requests().isEmpty());
         EXPECT_FALSE(elsewhere.requests().last().header(header).has_value());
         // The same origin keeps them.
-        ASSERT_TRUE(connection.jsonRequest({HttpMethod::GET, "/here", {}, {}}).ok());
+        ASSERT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/here", {}, {} }).ok());
         EXPECT_EQ(origin.requests().last().path, "/stay");
         EXPECT_TRUE(origin.requests().last().header(header).has_value());
     }
@@ -46,11 +45,11 @@ TEST_F(HostingSecurity, CredentialsTravelOnlyOverHttpsOrToThisMachine)
     LogCapture log;
     // Refused before any lookup or connection: the host does not even exist.
     RestServiceConnection plain(QUrl("http://git.example.invalid"),
-                                std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt,
-                                                                                   Secret("tok")));
-    const auto refused = plain.jsonRequest({HttpMethod::GET, "/user", {}, {}});
+        std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok")));
+    const auto refused = plain.jsonRequest({ HttpMethod::GET, "/user", {}, {} });
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().description(), "Credentials are sent only over https, not to 'http://git.example.invalid/user'");
+    EXPECT_EQ(refused.error().description(),
+        "Credentials are sent only over https, not to 'http://git.example.invalid/user'");
     EXPECT_FALSE(log.messages().join('\n').contains("ms: GET"));
 
     EXPECT_TRUE(RestServiceConnection::carriesCredentialsSafely(QUrl("http://127.0.0.1:8080")));
@@ -62,11 +61,11 @@ TEST_F(HostingSecurity, CredentialsTravelOnlyOverHttpsOrToThisMachine)
 
 TEST_F(HostingSecurity, ASelfSignedCertificateFailsTheCall)
 {
-    RecordingServer server([](const RecordedRequest&) { return CannedReply::json("{}"); },
-                           selfSignedServerConfiguration());
-    RestServiceConnection connection(server.url(), std::make_shared<PrivateAccessTokenAuthentication>(
-                                                       std::nullopt, std::nullopt, Secret("tok")));
-    const auto result = connection.jsonRequest({HttpMethod::GET, "/user", {}, {}});
+    RecordingServer server(
+        [](const RecordedRequest&) { return CannedReply::json("{}"); }, selfSignedServerConfiguration());
+    RestServiceConnection connection(
+        server.url(), std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok")));
+    const auto result = connection.jsonRequest({ HttpMethod::GET, "/user", {}, {} });
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind(), RestServiceError::Kind::couldNotConnectToServer);
     EXPECT_TRUE(server.requests().isEmpty());
@@ -79,7 +78,7 @@ TEST_F(HostingSecurity, HttpsNeverFallsBackToHttpOnARedirect)
     RecordingServer secure(
         [&](const RecordedRequest& request) {
             if (request.path == "/down")
-                return CannedReply{301, "", "", {{"Location", plain.url("/landed").toEncoded()}}};
+                return CannedReply { 301, "", "", { { "Location", plain.url("/landed").toEncoded() } } };
             return CannedReply::json(R"({"secure":true})");
         },
         tls);
@@ -88,10 +87,10 @@ TEST_F(HostingSecurity, HttpsNeverFallsBackToHttpOnARedirect)
     QSslConfiguration trusting = original;
     trusting.addCaCertificate(tls.localCertificate());
     QSslConfiguration::setDefaultConfiguration(trusting);
-    RestServiceConnection connection(secure.url(), std::make_shared<PrivateAccessTokenAuthentication>(
-                                                       std::nullopt, std::nullopt, Secret("tok")));
-    EXPECT_TRUE(connection.jsonRequest({HttpMethod::GET, "/fine", {}, {}}).ok());
-    const auto downgraded = connection.jsonRequest({HttpMethod::GET, "/down", {}, {}});
+    RestServiceConnection connection(
+        secure.url(), std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret("tok")));
+    EXPECT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/fine", {}, {} }).ok());
+    const auto downgraded = connection.jsonRequest({ HttpMethod::GET, "/down", {}, {} });
     QSslConfiguration::setDefaultConfiguration(original);
     ASSERT_FALSE(downgraded.ok());
     EXPECT_EQ(downgraded.error().description(), "The server redirected to an address without https");
@@ -105,18 +104,18 @@ TEST_F(HostingSecurity, TheTokenReachesNoLogLineOrErrorText)
         if (request.path == "/fail")
             return CannedReply::json(R"({"message":"Bad credentials"})", 401);
         if (request.path == "/html")
-            return CannedReply{500, "<html></html>", "text/html"};
+            return CannedReply { 500, "<html></html>", "text/html" };
         return CannedReply::json("[]");
     });
     LogCapture log(LogLevel::Verbose);
     QStringList errors;
-    for (const auto& authentication : QList<std::shared_ptr<RestServiceAuthentication>>{
+    for (const auto& authentication : QList<std::shared_ptr<RestServiceAuthentication>> {
              std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, Secret(token)),
-             std::make_shared<BasicAuthentication>(std::nullopt, "alice", Secret(token))}) {
-        auto service = std::make_shared<GitHubService>(std::make_shared<RestServiceConnection>(server.url(), authentication),
-                                                       false);
-        for (const QString path : {"/fail", "/html", "/ok", "/user"}) {
-            const auto result = service->requestJsonObject({HttpMethod::GET, path, {{"page", "1"}}, {}});
+             std::make_shared<BasicAuthentication>(std::nullopt, "alice", Secret(token)) }) {
+        auto service = std::make_shared<GitHubService>(
+            std::make_shared<RestServiceConnection>(server.url(), authentication), false);
+        for (const QString path : { "/fail", "/html", "/ok", "/user" }) {
+            const auto result = service->requestJsonObject({ HttpMethod::GET, path, { { "page", "1" } }, {} });
             if (!result.ok())
                 errors << result.error().description();
         }

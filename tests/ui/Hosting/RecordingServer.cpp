@@ -65,7 +65,7 @@ private:
                     continue;
                 const QByteArray name = lines[i].left(colon).trimmed();
                 const QByteArray value = lines[i].mid(colon + 1).trimmed();
-                request.headers.append({name, value});
+                request.headers.append({ name, value });
                 if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
                     length = value.toLongLong();
             }
@@ -81,7 +81,7 @@ private:
             {
                 QMutexLocker lock(&mutex);
                 requests.append(request);
-                reply = handler ? handler(request) : CannedReply{404, "{}"};
+                reply = handler ? handler(request) : CannedReply { 404, "{}" };
             }
             QTimer::singleShot(reply.delayMs, socket, [socket, reply] { send(socket, reply); });
         });
@@ -111,27 +111,31 @@ private:
                 socket->disconnectFromHost();
                 return;
             }
-            QTimer::singleShot(reply.trickleGapMs, socket, [sendPiece, offset, piece] { (*sendPiece)(offset + piece); });
+            QTimer::singleShot(
+                reply.trickleGapMs, socket, [sendPiece, offset, piece] { (*sendPiece)(offset + piece); });
         };
         (*sendPiece)(0);
     }
 };
 
 RecordingServer::RecordingServer(Handler handler, std::optional<QSslConfiguration> tls)
-    : worker_(new Worker), tls_(tls.has_value())
+    : worker_(new Worker)
+    , tls_(tls.has_value())
 {
     worker_->handler = std::move(handler);
     thread_.start();
     QObject context;
     context.moveToThread(&thread_);
-    QMetaObject::invokeMethod(&context, [this, &tls] { port_ = worker_->start(tls); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [this, &tls] { port_ = worker_->start(tls); }, Qt::BlockingQueuedConnection);
     if (port_ == 0)
         ADD_FAILURE() << "the recording server could not listen";
 }
 
 RecordingServer::~RecordingServer()
 {
-    QMetaObject::invokeMethod(worker_->server, [this] { delete worker_->server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_->server, [this] { delete worker_->server; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
     delete worker_;
@@ -159,9 +163,9 @@ QSslConfiguration selfSignedServerConfiguration()
     QTemporaryDir dir;
     QProcess openssl;
     openssl.setWorkingDirectory(dir.path());
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out",
-                              "cert.pem", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                              "subjectAltName=IP:127.0.0.1"});
+    openssl.start("openssl",
+        { "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1",
+            "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
         ADD_FAILURE() << "openssl failed: " << openssl.readAllStandardError().toStdString();
     QFile certificate(dir.filePath("cert.pem")), key(dir.filePath("key.pem"));

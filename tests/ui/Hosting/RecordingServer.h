@@ -21,7 +21,7 @@ namespace krel::test {
 
 struct RecordedRequest {
     QByteArray method;
-    QString path;      // decoded, without query
+    QString path; // decoded, without query
     QUrlQuery query;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -35,12 +35,12 @@ struct CannedReply {
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
     QList<std::pair<QByteArray, QByteArray>> headers;
-    int delayMs = 0;        // before anything is sent
-    bool stall = false;     // headers sent, body never
-    int trickleChunks = 0;  // body sent in this many pieces …
-    int trickleGapMs = 0;   // … this far apart
+    int delayMs = 0; // before anything is sent
+    bool stall = false; // headers sent, body never
+    int trickleChunks = 0; // body sent in this many pieces …
+    int trickleGapMs = 0; // … this far apart
 
-    static CannedReply json(QByteArray body, int status = 200) { return CannedReply{status, std::move(body)}; }
+    static CannedReply json(QByteArray body, int status = 200) { return CannedReply { status, std::move(body) }; }
 };
 
 class RecordingServer {

@@ -13,7 +13,7 @@ using namespace krel::test;
 
 namespace {
 
-class RestConnection : public HostingTest {};
+class RestConnection : public HostingTest { };
 
 RecordingServer::Handler answerOk()
 {
@@ -28,18 +28,18 @@ TEST_F(RestConnection, RequestsCarryMethodPathQueryAndBodyAsBuilt)
         ApiRequest request;
         QByteArray method, path, query, body, contentType;
     };
-    const QList<Case> cases{
-        {{HttpMethod::GET, "/user/repos", {{"page", "2"}}, {}}, "GET", "/api/user/repos", "page=2", "", ""},
-        {{HttpMethod::GET, "user", {}, {}}, "GET", "/api/user", "", "", ""},
+    const QList<Case> cases {
+        { { HttpMethod::GET, "/user/repos", { { "page", "2" } }, {} }, "GET", "/api/user/repos", "page=2", "", "" },
+        { { HttpMethod::GET, "user", {}, {} }, "GET", "/api/user", "", "", "" },
         // Form fields travel in the body only; "+" and "&" arrive as typed.
-        {{HttpMethod::POST, "/token", {{"code", "a+b&c"}, {"state", "s t"}}, {}},
-         "POST", "/api/token", "", "code=a%2Bb%26c&state=s%20t",
-         "application/x-www-form-urlencoded; charset=utf-8"},
-        {{HttpMethod::POST, "/items", {{"ignored", "1"}}, QJsonObject{{"title", "x"}}},
-         "POST", "/api/items", "", R"({"title":"x"})", "application/json; charset=utf-8"},
-        {{HttpMethod::PUT, "/items/1", {{"a", "1"}}, {}}, "PUT", "/api/items/1", "", "a=1",
-         "application/x-www-form-urlencoded; charset=utf-8"},
-        {{HttpMethod::DELETE, "/items/1", {{"force", "true"}}, {}}, "DELETE", "/api/items/1", "force=true", "", ""},
+        { { HttpMethod::POST, "/token", { { "code", "a+b&c" }, { "state", "s t" } }, {} }, "POST", "/api/token", "",
+            "code=a%2Bb%26c&state=s%20t", "application/x-www-form-urlencoded; charset=utf-8" },
+        { { HttpMethod::POST, "/items", { { "ignored", "1" } }, QJsonObject { { "title", "x" } } }, "POST",
+            "/api/items", "", R"({"title":"x"})", "application/json; charset=utf-8" },
+        { { HttpMethod::PUT, "/items/1", { { "a", "1" } }, {} }, "PUT", "/api/items/1", "", "a=1",
+            "application/x-www-form-urlencoded; charset=utf-8" },
+        { { HttpMethod::DELETE, "/items/1", { { "force", "true" } }, {} }, "DELETE", "/api/items/1", "force=true", "",
+            "" },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(connection.jsonRequest(c.request).ok()) << c.path.toStdString();
@@ -53,7 +53,7 @@ TEST_F(RestConnection, RequestsCarryMethodPathQueryAndBodyAsBuilt)
         EXPECT_EQ(recorded.header("Accept"), "application/json; charset=utf-8");
     }
     // A plain request does not ask for JSON.
-    ASSERT_TRUE(connection.request({HttpMethod::GET, "/raw", {}, {}}, false).ok());
+    ASSERT_TRUE(connection.request({ HttpMethod::GET, "/raw", {}, {} }, false).ok());
     EXPECT_FALSE(server.requests().last().header("Accept").has_value());
 }
 
@@ -67,24 +67,24 @@ TEST_F(RestConnection, EachCredentialWritesItsHeader)
         QByteArray header;
         std::optional<QByteArray> value;
     };
-    const QList<Case> cases{
-        {"bearer", std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, token),
-         "Authorization", "Bearer s3cret"},
-        {"github", std::make_shared<GitHubAccessTokenAuthentication>(std::nullopt, std::nullopt, token),
-         "Authorization", "token s3cret"},
-        {"gitlab", std::make_shared<GitLabPrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, token),
-         "Private-Token", "s3cret"},
-        {"basic", std::make_shared<BasicAuthentication>(std::nullopt, "alice", token), "Authorization",
-         "Basic " + QByteArray("alice:s3cret").toBase64()},
-        {"bitbucket e-mail",
-         std::make_shared<BitbucketBasicAuthentication>("alice@example.com", std::nullopt, "alice", token),
-         "Authorization", "Basic " + QByteArray("alice@example.com:s3cret").toBase64()},
-        {"basic without user", std::make_shared<BasicAuthentication>(std::nullopt, std::nullopt, token),
-         "Authorization", std::nullopt},
+    const QList<Case> cases {
+        { "bearer", std::make_shared<PrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, token),
+            "Authorization", "Bearer s3cret" },
+        { "github", std::make_shared<GitHubAccessTokenAuthentication>(std::nullopt, std::nullopt, token),
+            "Authorization", "token s3cret" },
+        { "gitlab", std::make_shared<GitLabPrivateAccessTokenAuthentication>(std::nullopt, std::nullopt, token),
+            "Private-Token", "s3cret" },
+        { "basic", std::make_shared<BasicAuthentication>(std::nullopt, "alice", token), "Authorization",
+            "Basic " + QByteArray("alice:s3cret").toBase64() },
+        { "bitbucket e-mail",
+            std::make_shared<BitbucketBasicAuthentication>("alice@example.com", std::nullopt, "alice", token),
+            "Authorization", "Basic " + QByteArray("alice@example.com:s3cret").toBase64() },
+        { "basic without user", std::make_shared<BasicAuthentication>(std::nullopt, std::nullopt, token),
+            "Authorization", std::nullopt },
     };
     for (const Case& c : cases) {
         RestServiceConnection connection(server.url(), c.authentication);
-        ASSERT_TRUE(connection.jsonRequest({HttpMethod::GET, "/user", {}, {}}).ok()) << c.name;
+        ASSERT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/user", {}, {} }).ok()) << c.name;
         EXPECT_EQ(server.requests().last().header(c.header), c.value) << c.name;
     }
 }
@@ -94,19 +94,19 @@ TEST_F(RestConnection, StatusesBecomeTheirErrors)
     RecordingServer server([](const RecordedRequest& request) {
         const QString code = request.path.mid(1);
         if (code == "204")
-            return CannedReply{204, "", ""};
+            return CannedReply { 204, "", "" };
         if (code == "401json")
             return CannedReply::json(R"({"message":"Bad credentials"})", 401);
         if (code == "401html")
-            return CannedReply{401, "<html>no</html>", "text/html"};
+            return CannedReply { 401, "<html>no</html>", "text/html" };
         if (code == "403")
             return CannedReply::json(R"({"message":"API rate limit exceeded"})", 403);
         if (code == "404")
             return CannedReply::json(R"({"message":"Not Found"})", 404);
         if (code == "429")
-            return CannedReply{429, "slow down", "text/plain"};
+            return CannedReply { 429, "slow down", "text/plain" };
         if (code == "502")
-            return CannedReply{502, "<html>Bad Gateway</html>", "text/html"};
+            return CannedReply { 502, "<html>Bad Gateway</html>", "text/html" };
         if (code == "malformed")
             return CannedReply::json("{\"user\":");
         if (code == "malformed500")
@@ -115,27 +115,27 @@ TEST_F(RestConnection, StatusesBecomeTheirErrors)
     });
     auto service = std::make_shared<GitHubService>(std::make_shared<RestServiceConnection>(server.url()), false);
     const auto text = [&](const QString& path) {
-        const auto result = service->requestJsonObject({HttpMethod::GET, path, {}, {}});
+        const auto result = service->requestJsonObject({ HttpMethod::GET, path, {}, {} });
         return result.ok() ? QStringLiteral("ok") : result.error().description();
     };
-    EXPECT_TRUE(service->connection().request({HttpMethod::GET, "/204", {}, {}}, true).ok());
-    const QList<std::pair<QString, QString>> cases{
-        {"/204", "Cannot parse JSON in server response"},
-        {"/401json", "GitHub error: Bad credentials"},
-        {"/401html", "HTTP Error 401"},
-        {"/403", "GitHub error: API rate limit exceeded"},
-        {"/404", "Not Found (404): " + server.url("/404").toString()},
-        {"/429", "HTTP Error 429"},
-        {"/502", "HTTP Error 502"},
-        {"/malformed", "Cannot parse JSON in server response"},
-        {"/malformed500", "Cannot parse JSON in server response"},
+    EXPECT_TRUE(service->connection().request({ HttpMethod::GET, "/204", {}, {} }, true).ok());
+    const QList<std::pair<QString, QString>> cases {
+        { "/204", "Cannot parse JSON in server response" },
+        { "/401json", "GitHub error: Bad credentials" },
+        { "/401html", "HTTP Error 401" },
+        { "/403", "GitHub error: API rate limit exceeded" },
+        { "/404", "Not Found (404): " + server.url("/404").toString() },
+        { "/429", "HTTP Error 429" },
+        { "/502", "HTTP Error 502" },
+        { "/malformed", "Cannot parse JSON in server response" },
+        { "/malformed500", "Cannot parse JSON in server response" },
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(text(path), expected) << path.toStdString();
 
     // Without a service's own mapping a JSON error document keeps the fixed text.
     const auto base = std::make_shared<RestServiceBase>(std::make_shared<RestServiceConnection>(server.url()));
-    const auto raw = base->requestJsonObject({HttpMethod::GET, "/401json", {}, {}});
+    const auto raw = base->requestJsonObject({ HttpMethod::GET, "/401json", {}, {} });
     ASSERT_FALSE(raw.ok());
     EXPECT_EQ(raw.error().kind(), RestServiceError::Kind::remoteServiceJsonError);
     EXPECT_EQ(raw.error().description(), "Error: raw json error");
@@ -150,7 +150,7 @@ TEST_F(RestConnection, UnreachableAndStalledServersFailAndTricklesComplete)
         closedPort = probe.serverPort();
     }
     RestServiceConnection refused(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)));
-    const auto noServer = refused.jsonRequest({HttpMethod::GET, "/user", {}, {}});
+    const auto noServer = refused.jsonRequest({ HttpMethod::GET, "/user", {}, {} });
     ASSERT_FALSE(noServer.ok());
     EXPECT_EQ(noServer.error().description(), "Could not connect to server");
 
@@ -168,13 +168,13 @@ TEST_F(RestConnection, UnreachableAndStalledServersFailAndTricklesComplete)
         return reply;
     });
     RestServiceConnection connection(server.url());
-    const auto stalled = connection.jsonRequest({HttpMethod::GET, "/stall", {}, {}});
+    const auto stalled = connection.jsonRequest({ HttpMethod::GET, "/stall", {}, {} });
     ASSERT_FALSE(stalled.ok());
     EXPECT_EQ(stalled.error().kind(), RestServiceError::Kind::couldNotConnectToServer);
-    const auto trickled = connection.jsonRequest({HttpMethod::GET, "/trickle", {}, {}});
+    const auto trickled = connection.jsonRequest({ HttpMethod::GET, "/trickle", {}, {} });
     ASSERT_TRUE(trickled.ok()) << trickled.error().description().toStdString();
     EXPECT_EQ(trickled.value().json.toObject().value("login").toString(), "alice");
-    EXPECT_TRUE(connection.jsonRequest({HttpMethod::GET, "/late", {}, {}}).ok());
+    EXPECT_TRUE(connection.jsonRequest({ HttpMethod::GET, "/late", {}, {} }).ok());
 }
 
 TEST_F(RestConnection, DecodersNameWhatDidNotParse)
@@ -188,7 +188,7 @@ TEST_F(RestConnection, DecodersNameWhatDidNotParse)
     const auto badUser = service->getObject<User>("/object", &GitHubService::decodeUser, "User");
     EXPECT_EQ(badUser.error().description(), "Parse Error: User json. Contact support");
     const auto notArray = RestServiceBase::decodeArray<GitServiceRepository>(
-        service->requestJsonObject({HttpMethod::GET, "/object", {}, {}}), &GitHubService::decodeRepository);
+        service->requestJsonObject({ HttpMethod::GET, "/object", {}, {} }), &GitHubService::decodeRepository);
     EXPECT_EQ(notArray.error().description(), "Parse Error: The result is not a json array. Contact support");
     EXPECT_EQ(RestServiceError::alreadyExists().description(), "Already exists");
     EXPECT_EQ(RestServiceError::alreadyExists("Taken").description(), "Taken");

@@ -32,10 +32,8 @@ public:
     {
         if (!hasNext_)
             return RestServiceError::of(RestServiceError::Kind::emptyPaginator);
-        const ApiRequest request{HttpMethod::GET,
-                                 QStringLiteral("/rest/api/1.0/repos"),
-                                 {{"start", QString::number(nextPageStart_)}, {"limit", QString::number(pageSize)}},
-                                 {}};
+        const ApiRequest request { HttpMethod::GET, QStringLiteral("/rest/api/1.0/repos"),
+            { { "start", QString::number(nextPageStart_) }, { "limit", QString::number(pageSize) } }, {} };
         const QUrl serverUrl = service_->connection().serverUrl();
         auto page = RestServiceBase::decodeObject<RepositoryPage>(
             service_->requestJsonObject(request),
@@ -88,38 +86,38 @@ std::optional<QString> BitbucketServerService::userSlug(const QString& headerVal
 
 std::optional<User> BitbucketServerService::decodeUser(const QJsonObject& object, const QUrl& serverUrl)
 {
-    const auto name = string(object, {"name"});
-    const auto displayName = string(object, {"displayName"});
-    const QJsonValue selfLinks = at(object, {"links", "self"});
-    const auto profile = selfLinks.isArray() ? url(selfLinks.toArray().first(), {"href"}) : std::nullopt;
+    const auto name = string(object, { "name" });
+    const auto displayName = string(object, { "displayName" });
+    const QJsonValue selfLinks = at(object, { "links", "self" });
+    const auto profile = selfLinks.isArray() ? url(selfLinks.toArray().first(), { "href" }) : std::nullopt;
     if (!name || !displayName || !profile)
         return std::nullopt;
-    return User{*name, *displayName, appendingPath(serverUrl, "/users/" + *name + "/avatar.png"), profile};
+    return User { *name, *displayName, appendingPath(serverUrl, "/users/" + *name + "/avatar.png"), profile };
 }
 
-std::optional<GitServiceRepository> BitbucketServerService::decodeRepository(const QJsonValue& element,
-                                                                              const QUrl& serverUrl)
+std::optional<GitServiceRepository> BitbucketServerService::decodeRepository(
+    const QJsonValue& element, const QUrl& serverUrl)
 {
-    const auto name = string(element, {"name"});
-    const QJsonValue clone = at(element, {"links", "clone"});
+    const auto name = string(element, { "name" });
+    const QJsonValue clone = at(element, { "links", "clone" });
     const auto ssh = namedEntry(clone, QStringLiteral("ssh"));
     const auto http = namedEntry(clone, QStringLiteral("http"));
-    const auto sshUrl = ssh ? cloneAddress(*ssh, {"href"}) : std::nullopt;
-    const auto httpUrl = http ? url(*http, {"href"}) : std::nullopt;
-    const auto key = string(element, {"project", "key"});
+    const auto sshUrl = ssh ? cloneAddress(*ssh, { "href" }) : std::nullopt;
+    const auto httpUrl = http ? url(*http, { "href" }) : std::nullopt;
+    const auto key = string(element, { "project", "key" });
     if (!name || !sshUrl || !httpUrl || !key)
         return std::nullopt;
     // "~NAME" is a user's personal project.
     const bool personal = key->startsWith(u'~');
     const QString owner = personal ? key->mid(1) : *key;
     const QUrl avatar = appendingPath(serverUrl, (personal ? "/users/" : "/projects/") + owner + "/avatar.png");
-    return GitServiceRepository{*name, owner, avatar, *httpUrl, *sshUrl};
+    return GitServiceRepository { *name, owner, avatar, *httpUrl, *sshUrl };
 }
 
 RestResult<User> BitbucketServerService::user() const
 {
     auto properties = requestJsonObject(
-        ApiRequest{HttpMethod::GET, QStringLiteral("/rest/api/1.0/application-properties"), {}, {}});
+        ApiRequest { HttpMethod::GET, QStringLiteral("/rest/api/1.0/application-properties"), {}, {} });
     if (!properties.ok())
         return properties.error();
     const auto name = properties.value().headers.value("X-AUSERNAME");
@@ -147,7 +145,7 @@ std::shared_ptr<Paged<GitServiceRepository>> BitbucketServerService::starredRepo
 
 RestServiceError BitbucketServerService::parseServiceError(const QJsonValue& document) const
 {
-    if (const auto message = string(document, {"error", "message"}))
+    if (const auto message = string(document, { "error", "message" }))
         return RestServiceError::remoteServiceError("Bitbucket error: " + *message);
     return RestServiceError::remoteServiceJsonError(document);
 }

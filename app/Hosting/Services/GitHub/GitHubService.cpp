@@ -9,35 +9,35 @@ using namespace JsonRead;
 
 std::optional<User> GitHubService::decodeUser(const QJsonObject& object)
 {
-    const auto login = string(object, {"login"});
-    const auto avatar = url(object, {"avatar_url"});
+    const auto login = string(object, { "login" });
+    const auto avatar = url(object, { "avatar_url" });
     if (!login || !avatar)
         return std::nullopt;
-    return User{*login, string(object, {"name"}), avatar, url(object, {"html_url"})};
+    return User { *login, string(object, { "name" }), avatar, url(object, { "html_url" }) };
 }
 
 std::optional<GitServiceRepository> GitHubService::decodeRepository(const QJsonValue& element)
 {
-    const auto name = string(element, {"name"});
-    const auto ssh = cloneAddress(element, {"ssh_url"});
-    const auto https = url(element, {"clone_url"});
-    const auto owner = string(element, {"owner", "login"});
-    const auto avatar = string(element, {"owner", "avatar_url"});
+    const auto name = string(element, { "name" });
+    const auto ssh = cloneAddress(element, { "ssh_url" });
+    const auto https = url(element, { "clone_url" });
+    const auto owner = string(element, { "owner", "login" });
+    const auto avatar = string(element, { "owner", "avatar_url" });
     if (!name || !ssh || !https || !owner || !avatar)
         return std::nullopt;
-    return GitServiceRepository{*name, *owner, url(*avatar), *https, *ssh};
+    return GitServiceRepository { *name, *owner, url(*avatar), *https, *ssh };
 }
 
 std::optional<RemoteServiceNotification> GitHubService::decodeNotification(const QJsonValue& element)
 {
-    static const NotificationDialect dialect{
+    static const NotificationDialect dialect {
         [](const QJsonValue& id) { return id.isString() ? std::optional<QString>(id.toString()) : std::nullopt; },
         [](const QString& text) -> std::optional<QDateTime> {
             // Whole seconds and a literal "Z", nothing else.
             if (text.size() != 20 || text[10] != u'T' || text[19] != u'Z')
                 return std::nullopt;
             const QDateTime date(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
-                                 QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
+                QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
             return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
         },
         [](const QString& type) -> std::optional<GitServiceNotificationTargetType> {
@@ -57,7 +57,8 @@ std::optional<RemoteServiceNotification> GitHubService::decodeNotification(const
                 .replace(QLatin1String("/commits/"), QLatin1String("/commit/"))
                 .replace(QLatin1String("/pulls/"), QLatin1String("/pull/"));
         },
-        false};
+        false
+    };
     return krel::decodeNotification(element, dialect);
 }
 
@@ -70,8 +71,8 @@ std::shared_ptr<Paged<GitServiceRepository>> GitHubService::repositories(const Q
 {
     return numberedPages<GitServiceRepository>(
         [slug](int page, int pageSize) {
-            return ApiRequest{
-                HttpMethod::GET, slug, {{"page", QString::number(page)}, {"per_page", QString::number(pageSize)}}, {}};
+            return ApiRequest { HttpMethod::GET, slug,
+                { { "page", QString::number(page) }, { "per_page", QString::number(pageSize) } }, {} };
         },
         &decodeRepository);
 }
@@ -90,7 +91,10 @@ std::shared_ptr<Paged<RemoteServiceNotification>> GitHubService::notifications()
 {
     const QString slug = path("/notifications");
     return numberedPages<RemoteServiceNotification>(
-        [slug](int, int) { return ApiRequest{HttpMethod::GET, slug, {{"all", "true"}}, {}}; }, &decodeNotification);
+        [slug](int, int) {
+            return ApiRequest { HttpMethod::GET, slug, { { "all", "true" } }, {} };
+        },
+        &decodeNotification);
 }
 
 RestServiceError GitHubService::parseServiceError(const QJsonValue& document) const

@@ -8,7 +8,8 @@ namespace krel {
 class GitHubService : public GitRestService, public NotificationGitService {
 public:
     GitHubService(std::shared_ptr<RestServiceConnection> connection, bool gitHubEnterprise)
-        : GitRestService(std::move(connection)), gitHubEnterprise_(gitHubEnterprise)
+        : GitRestService(std::move(connection))
+        , gitHubEnterprise_(gitHubEnterprise)
     {
     }
 

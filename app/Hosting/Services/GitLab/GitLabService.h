@@ -8,7 +8,8 @@ namespace krel {
 class GitLabService : public GitRestService {
 public:
     GitLabService(std::shared_ptr<RestServiceConnection> connection, bool gitLabServer)
-        : GitRestService(std::move(connection)), gitLabServer_(gitLabServer)
+        : GitRestService(std::move(connection))
+        , gitLabServer_(gitLabServer)
     {
     }
 

@@ -17,7 +17,7 @@ std::optional<QDateTime> giteaDate(const QString& text)
     if (text.size() < 20 || text[10] != u'T')
         return std::nullopt;
     const QDateTime local(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
-                          QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
+        QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
     QString zone = text.mid(19);
     if (!local.isValid())
         return std::nullopt;
@@ -39,11 +39,11 @@ std::optional<QDateTime> giteaDate(const QString& text)
 
 std::optional<User> GiteaService::decodeUser(const QJsonObject& object, const QUrl& serverUrl)
 {
-    const auto login = string(object, {"login"});
-    const auto avatar = url(object, {"avatar_url"});
+    const auto login = string(object, { "login" });
+    const auto avatar = url(object, { "avatar_url" });
     if (!login || !avatar)
         return std::nullopt;
-    return User{*login, string(object, {"full_name"}).value_or(*login), avatar, appendingPath(serverUrl, *login)};
+    return User { *login, string(object, { "full_name" }).value_or(*login), avatar, appendingPath(serverUrl, *login) };
 }
 
 std::optional<GitServiceRepository> GiteaService::decodeRepository(const QJsonValue& element)
@@ -54,11 +54,11 @@ std::optional<GitServiceRepository> GiteaService::decodeRepository(const QJsonVa
 
 std::optional<RemoteServiceNotification> GiteaService::decodeNotification(const QJsonValue& element)
 {
-    static const NotificationDialect dialect{
-        [](const QJsonValue& id) -> std::optional<QString> {
-            const auto number = integer(id);
-            return number ? std::optional<QString>(QString::number(*number)) : std::nullopt;
-        },
+    static const NotificationDialect dialect { [](const QJsonValue& id) -> std::optional<QString> {
+                                                  const auto number = integer(id);
+                                                  return number ? std::optional<QString>(QString::number(*number))
+                                                                : std::nullopt;
+                                              },
         &giteaDate,
         [](const QString& type) -> std::optional<GitServiceNotificationTargetType> {
             if (type == u"Issue")
@@ -69,8 +69,7 @@ std::optional<RemoteServiceNotification> GiteaService::decodeNotification(const 
                 return GitServiceNotificationTargetType::commit;
             return std::nullopt;
         },
-        [](const QString& address) { return QString(address).remove(QLatin1String("/api/v1/repos")); },
-        true};
+        [](const QString& address) { return QString(address).remove(QLatin1String("/api/v1/repos")); }, true };
     return krel::decodeNotification(element, dialect);
 }
 
@@ -78,16 +77,16 @@ RestResult<User> GiteaService::user() const
 {
     const QUrl serverUrl = connection().serverUrl();
     return getObject<User>(
-        QStringLiteral("/api/v1/user"), [serverUrl](const QJsonObject& object) { return decodeUser(object, serverUrl); },
-        QStringLiteral("User"));
+        QStringLiteral("/api/v1/user"),
+        [serverUrl](const QJsonObject& object) { return decodeUser(object, serverUrl); }, QStringLiteral("User"));
 }
 
 std::shared_ptr<Paged<GitServiceRepository>> GiteaService::repositories(const QString& slug) const
 {
     return numberedPages<GitServiceRepository>(
         [slug](int page, int pageSize) {
-            return ApiRequest{
-                HttpMethod::GET, slug, {{"page", QString::number(page)}, {"limit", QString::number(pageSize)}}, {}};
+            return ApiRequest { HttpMethod::GET, slug,
+                { { "page", QString::number(page) }, { "limit", QString::number(pageSize) } }, {} };
         },
         &decodeRepository);
 }
@@ -106,7 +105,7 @@ std::shared_ptr<Paged<RemoteServiceNotification>> GiteaService::notifications() 
 {
     return numberedPages<RemoteServiceNotification>(
         [](int, int) {
-            return ApiRequest{HttpMethod::GET, QStringLiteral("/api/v1/notifications"), {{"all", "true"}}, {}};
+            return ApiRequest { HttpMethod::GET, QStringLiteral("/api/v1/notifications"), { { "all", "true" } }, {} };
         },
         &decodeNotification);
 }
