@@ -103,7 +103,7 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body)
         if (code == 303 || ((code == 301 || code == 302) && method == "POST")) {
             method = "GET";
             body = QByteArray();
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+            request.setRawHeader("Content-Type", QByteArray());
         }
         request.setUrl(target);
     }

@@ -40,6 +40,22 @@ TEST_F(HostingSecurity, CredentialsDoNotFollowARedirectToAnotherHost)
     }
 }
 
+TEST_F(HostingSecurity, SeeOtherTurnsAPostIntoAPlainGet)
+{
+    RecordingServer server([](const RecordedRequest& request) {
+        if (request.path == "/form")
+            return CannedReply{303, "", "", {{"Location", "/result"}}};
+        return CannedReply::json(R"({"done":true})");
+    });
+    RestServiceConnection connection(server.url());
+    ASSERT_TRUE(connection.jsonRequest({HttpMethod::POST, "/form", {{"secret", "value"}}, {}}).ok());
+    const RecordedRequest followed = server.requests().last();
+    EXPECT_EQ(followed.method, "GET");
+    EXPECT_EQ(followed.path, "/result");
+    EXPECT_TRUE(followed.body.isEmpty());
+    EXPECT_FALSE(followed.header("Content-Type").has_value());
+}
+
 TEST_F(HostingSecurity, CredentialsTravelOnlyOverHttpsOrToThisMachine)
 {
     LogCapture log;
