@@ -29,6 +29,18 @@ protected:
         });
     }
 
+    // Repositories on numbered pages, with the service's name for the page size.
+    std::shared_ptr<Paged<GitServiceRepository>> repositoryPages(const QString& slug, const QString& pageSizeKey,
+        std::optional<GitServiceRepository> (*parse)(const QJsonValue&)) const
+    {
+        return numberedPages<GitServiceRepository>(
+            [slug, pageSizeKey](int page, int pageSize) {
+                return ApiRequest { HttpMethod::GET, slug,
+                    { { "page", QString::number(page) }, { pageSizeKey, QString::number(pageSize) } }, {} };
+            },
+            parse);
+    }
+
     // An error document's string "message" with the service's prefix, else the document itself.
     static RestServiceError messageError(const QJsonValue& document, const QString& prefix)
     {

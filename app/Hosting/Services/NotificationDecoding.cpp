@@ -23,7 +23,13 @@ std::optional<RemoteServiceNotification> readFields(
     const auto date = updated ? dialect.date(*updated) : std::nullopt;
     const auto subjectUrl = string(element, { "subject", "url" });
     const auto type = string(element, { "subject", "type" });
-    const auto targetType = type ? dialect.targetType(*type) : std::nullopt;
+    std::optional<GitServiceNotificationTargetType> targetType;
+    if (type && *type == QLatin1String("Issue"))
+        targetType = GitServiceNotificationTargetType::issue;
+    else if (type && *type == dialect.pullRequestType)
+        targetType = GitServiceNotificationTargetType::pullRequest;
+    else if (type && *type == QLatin1String("Commit"))
+        targetType = GitServiceNotificationTargetType::commit;
     const auto fullName = string(element, { "repository", "full_name" });
     const auto avatar = url(element, { "repository", "owner", "avatar_url" });
     if (!id || !subject.isObject() || !unread.isBool() || !title || !date || !subjectUrl || !targetType || !fullName

@@ -40,15 +40,7 @@ std::optional<RemoteServiceNotification> GitHubService::decodeNotification(const
                 QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
             return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
         },
-        [](const QString& type) -> std::optional<GitServiceNotificationTargetType> {
-            if (type == u"Issue")
-                return GitServiceNotificationTargetType::issue;
-            if (type == u"PullRequest")
-                return GitServiceNotificationTargetType::pullRequest;
-            if (type == u"Commit")
-                return GitServiceNotificationTargetType::commit;
-            return std::nullopt;
-        },
+        QStringLiteral("PullRequest"),
         [](const QString& address) {
             return QString(address)
                 .replace(QLatin1String("://api."), QLatin1String("://"))
@@ -67,24 +59,14 @@ RestResult<User> GitHubService::user() const
     return getObject<User>(path("/user"), &decodeUser, QStringLiteral("User"));
 }
 
-std::shared_ptr<Paged<GitServiceRepository>> GitHubService::repositories(const QString& slug) const
-{
-    return numberedPages<GitServiceRepository>(
-        [slug](int page, int pageSize) {
-            return ApiRequest { HttpMethod::GET, slug,
-                { { "page", QString::number(page) }, { "per_page", QString::number(pageSize) } }, {} };
-        },
-        &decodeRepository);
-}
-
 std::shared_ptr<Paged<GitServiceRepository>> GitHubService::userRepositories() const
 {
-    return repositories(path("/user/repos"));
+    return repositoryPages(path("/user/repos"), QStringLiteral("per_page"), &decodeRepository);
 }
 
 std::shared_ptr<Paged<GitServiceRepository>> GitHubService::starredRepositories() const
 {
-    return repositories(path("/user/starred"));
+    return repositoryPages(path("/user/starred"), QStringLiteral("per_page"), &decodeRepository);
 }
 
 std::shared_ptr<Paged<RemoteServiceNotification>> GitHubService::notifications() const

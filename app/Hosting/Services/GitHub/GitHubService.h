@@ -26,7 +26,6 @@ public:
 
 private:
     QString path(const QString& path) const { return gitHubEnterprise_ ? "/api/v3" + path : path; }
-    std::shared_ptr<Paged<GitServiceRepository>> repositories(const QString& path) const;
     bool gitHubEnterprise_;
 };
 

@@ -59,16 +59,7 @@ std::optional<RemoteServiceNotification> GiteaService::decodeNotification(const 
                                                   return number ? std::optional<QString>(QString::number(*number))
                                                                 : std::nullopt;
                                               },
-        &giteaDate,
-        [](const QString& type) -> std::optional<GitServiceNotificationTargetType> {
-            if (type == u"Issue")
-                return GitServiceNotificationTargetType::issue;
-            if (type == u"Pull")
-                return GitServiceNotificationTargetType::pullRequest;
-            if (type == u"Commit")
-                return GitServiceNotificationTargetType::commit;
-            return std::nullopt;
-        },
+        &giteaDate, QStringLiteral("Pull"),
         [](const QString& address) { return QString(address).remove(QLatin1String("/api/v1/repos")); }, true };
     return krel::decodeNotification(element, dialect);
 }
@@ -81,24 +72,14 @@ RestResult<User> GiteaService::user() const
         [serverUrl](const QJsonObject& object) { return decodeUser(object, serverUrl); }, QStringLiteral("User"));
 }
 
-std::shared_ptr<Paged<GitServiceRepository>> GiteaService::repositories(const QString& slug) const
-{
-    return numberedPages<GitServiceRepository>(
-        [slug](int page, int pageSize) {
-            return ApiRequest { HttpMethod::GET, slug,
-                { { "page", QString::number(page) }, { "limit", QString::number(pageSize) } }, {} };
-        },
-        &decodeRepository);
-}
-
 std::shared_ptr<Paged<GitServiceRepository>> GiteaService::userRepositories() const
 {
-    return repositories(QStringLiteral("/api/v1/user/repos"));
+    return repositoryPages(QStringLiteral("/api/v1/user/repos"), QStringLiteral("limit"), &decodeRepository);
 }
 
 std::shared_ptr<Paged<GitServiceRepository>> GiteaService::starredRepositories() const
 {
-    return repositories(QStringLiteral("/api/v1/user/starred"));
+    return repositoryPages(QStringLiteral("/api/v1/user/starred"), QStringLiteral("limit"), &decodeRepository);
 }
 
 std::shared_ptr<Paged<RemoteServiceNotification>> GiteaService::notifications() const

@@ -19,9 +19,6 @@ public:
     static std::optional<User> decodeUser(const QJsonObject& object, const QUrl& serverUrl);
     static std::optional<GitServiceRepository> decodeRepository(const QJsonValue& element);
     static std::optional<RemoteServiceNotification> decodeNotification(const QJsonValue& element);
-
-private:
-    std::shared_ptr<Paged<GitServiceRepository>> repositories(const QString& slug) const;
 };
 
 } // namespace krel
