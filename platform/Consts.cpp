@@ -33,7 +33,7 @@ KREL_CONST_URL(leanBranchingHelpUrl, "https://github.com/vastrimond/krel-issues/
 KREL_CONST_URL(twitterUrl, "https://mastodon.social/@krel")
 KREL_CONST_URL(gitHubProfileSettingsUrl, "https://github.com/settings/profile")
 KREL_CONST_URL(gitHubApi, "https://api.github.com")
-KREL_CONST_URL(bitbucketApi, "https://api.bitbucket.org/2.0")
+KREL_CONST_URL(bitbucketApi, "https://api.bitbucket.org")
 KREL_CONST_URL(gitLabApi, "https://gitlab.com")
 KREL_CONST_URL(gitHub, "https://github.com")
 KREL_CONST_URL(bitbucket, "https://bitbucket.org")

@@ -33,6 +33,11 @@ inline const Preference<Text> customGitInstancePath{"customGitInstancePath"};
 inline const Preference<int> envPathMode{"envPathMode", 1};
 inline const Preference<TextList> sshKeys{"sshKeys"};
 
+// Hosting services: ids of the application's registered OAuth clients (their secrets live in
+// the keychain).
+inline const Preference<Text> gitHubOAuthClientId{"gitHubOAuthClientId"};
+inline const Preference<Text> bitbucketOAuthConsumerKey{"bitbucketOAuthConsumerKey"};
+
 // Repository tabs and the revision list.
 inline const Preference<bool> useTopologicalCommitOrder{"useTopologicalCommitOrder", true};
 inline const Preference<int> maxCommitCount{"maxCommitCount", 100000};

@@ -1,5 +1,32 @@
 #include "Git/RemoteType.h"
 
+QString displayName(RemoteType type)
+{
+    switch (type) {
+    case RemoteType::Bitbucket:
+        return QStringLiteral("Bitbucket");
+    case RemoteType::BitbucketServer:
+        return QStringLiteral("Bitbucket Server");
+    case RemoteType::Gitea:
+        return QStringLiteral("Gitea");
+    case RemoteType::GitHub:
+        return QStringLiteral("GitHub");
+    case RemoteType::GitHubEnterprise:
+        return QStringLiteral("GitHub Enterprise Server");
+    case RemoteType::GitLab:
+        return QStringLiteral("GitLab");
+    case RemoteType::GitLabServer:
+        return QStringLiteral("GitLab Server");
+    case RemoteType::Azure:
+        return QStringLiteral("Azure");
+    case RemoteType::VisualStudio:
+        return QStringLiteral("VisualStudio");
+    case RemoteType::Unknown:
+        break;
+    }
+    return {};
+}
+
 RemoteType remoteTypeForHost(const std::optional<QString>& host)
 {
     if (!host || host->trimmed().isEmpty())
@@ -11,9 +38,9 @@ RemoteType remoteTypeForHost(const std::optional<QString>& host)
         return RemoteType::GitLab;
     if (lower == u"bitbucket.org")
         return RemoteType::Bitbucket;
-    if (lower == u"dev.azure.com" || lower == u"ssh.dev.azure.com")
+    if (lower == AzureHosts::web || lower == AzureHosts::ssh)
         return RemoteType::Azure;
-    if (lower.contains(u"visualstudio.com"))
+    if (lower.contains(AzureHosts::legacyDomain))
         return RemoteType::VisualStudio;
     return RemoteType::Unknown;
 }

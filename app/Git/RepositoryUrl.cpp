@@ -3,7 +3,7 @@
 namespace {
 
 // The SSH endpoint of the older Azure DevOps domain: "<organisation>@vs-ssh.visualstudio.com:<path>".
-const QString legacyAzureSshHost = QStringLiteral("vs-ssh.visualstudio.com");
+const QString& legacyAzureSshHost = AzureHosts::legacySsh;
 const QString legacyAzureSshLabel = QStringLiteral("@vs-ssh");
 
 // Rewrites the scp-like forms into ssh:// URLs the URL parser understands.

@@ -1,19 +1,9 @@
 #include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
 
 #include "Git/GitModule.h"
+#include "Git/RepositoryUrlBuilder.h"
 
 #include <QDir>
-
-namespace {
-
-std::optional<QString> webAddress(const RepositoryUrl& url)
-{
-    if (!url.host() || !url.slug() || url.slug()->isEmpty())
-        return std::nullopt;
-    return "https://" + *url.host() + u'/' + *url.slug();
-}
-
-} // namespace
 
 BugtrackerCollection GetBugtrackerDefinitions::execute(GitModule& gitModule, const QList<Remote>& remotes)
 {
@@ -27,9 +17,10 @@ BugtrackerCollection GetBugtrackerDefinitions::execute(GitModule& gitModule, con
     for (const Remote& remote : remotes) {
         if (remote.repositoryUrl().remoteType() != RemoteType::GitHub)
             continue;
-        if (const auto address = webAddress(remote.repositoryUrl())) {
+        if (const auto address = RepositoryUrlBuilder(remote.repositoryUrl()).websiteUrl()) {
             if (auto rule = BugtrackerLinkDefinition::create(QStringLiteral("Global GitHub rule"), Level::System,
-                                                             QStringLiteral("#(\\d+)"), *address + "/issues/$1"))
+                                                             QStringLiteral("#(\\d+)"),
+                                                             address->toString(QUrl::FullyEncoded) + "/issues/$1"))
                 return BugtrackerCollection({rule});
         }
     }

@@ -1,0 +1,87 @@
+#include "Hosting/Services/GitHub/GitHubService.h"
+
+#include "Hosting/Services/JsonRead.h"
+#include "Hosting/Services/NotificationDecoding.h"
+
+namespace krel {
+
+using namespace JsonRead;
+
+std::optional<User> GitHubService::decodeUser(const QJsonObject& object)
+{
+    const auto login = string(object, { "login" });
+    const auto avatar = url(object, { "avatar_url" });
+    if (!login || !avatar)
+        return std::nullopt;
+    return User { *login, string(object, { "name" }), avatar, url(object, { "html_url" }) };
+}
+
+std::optional<GitServiceRepository> GitHubService::decodeRepository(const QJsonValue& element)
+{
+    const auto name = string(element, { "name" });
+    const auto ssh = cloneAddress(element, { "ssh_url" });
+    const auto https = url(element, { "clone_url" });
+    const auto owner = string(element, { "owner", "login" });
+    const auto avatar = string(element, { "owner", "avatar_url" });
+    if (!name || !ssh || !https || !owner || !avatar)
+        return std::nullopt;
+    return GitServiceRepository { *name, *owner, url(*avatar), *https, *ssh };
+}
+
+std::optional<RemoteServiceNotification> GitHubService::decodeNotification(const QJsonValue& element)
+{
+    static const NotificationDialect dialect {
+        [](const QJsonValue& id) { return id.isString() ? std::optional<QString>(id.toString()) : std::nullopt; },
+        [](const QString& text) -> std::optional<QDateTime> {
+            // Whole seconds and a literal "Z", nothing else.
+            if (text.size() != 20 || text[10] != u'T' || text[19] != u'Z')
+                return std::nullopt;
+            const QDateTime date(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
+            return date.isValid() ? std::optional<QDateTime>(date) : std::nullopt;
+        },
+        QStringLiteral("PullRequest"),
+        [](const QString& address) {
+            return QString(address)
+                .replace(QLatin1String("://api."), QLatin1String("://"))
+                .replace(QLatin1String("/api/v3/"), QLatin1String("/"))
+                .replace(QLatin1String("/repos/"), QLatin1String("/"))
+                .replace(QLatin1String("/commits/"), QLatin1String("/commit/"))
+                .replace(QLatin1String("/pulls/"), QLatin1String("/pull/"));
+        },
+        false
+    };
+    return krel::decodeNotification(element, dialect);
+}
+
+RestResult<User> GitHubService::user() const
+{
+    return getObject<User>(path("/user"), &decodeUser, QStringLiteral("User"));
+}
+
+std::shared_ptr<Paged<GitServiceRepository>> GitHubService::userRepositories() const
+{
+    return repositoryPages(path("/user/repos"), QStringLiteral("per_page"), &decodeRepository);
+}
+
+std::shared_ptr<Paged<GitServiceRepository>> GitHubService::starredRepositories() const
+{
+    return repositoryPages(path("/user/starred"), QStringLiteral("per_page"), &decodeRepository);
+}
+
+std::shared_ptr<Paged<RemoteServiceNotification>> GitHubService::notifications() const
+{
+    const QString slug = path("/notifications");
+    return numberedPages<RemoteServiceNotification>(
+        [slug](int, int) {
+            return ApiRequest { HttpMethod::GET, slug, { { "all", "true" } }, {} };
+        },
+        &decodeNotification);
+}
+
+RestServiceError GitHubService::parseServiceError(const QJsonValue& document) const
+{
+    return messageError(document, QStringLiteral("GitHub error: "));
+}
+
+} // namespace krel

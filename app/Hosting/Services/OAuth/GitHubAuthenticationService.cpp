@@ -1,0 +1,27 @@
+#include "Hosting/Services/OAuth/GitHubAuthenticationService.h"
+
+#include "Hosting/Authentication/OAuthClient.h"
+
+namespace krel {
+
+RestResult<OAuthToken> GitHubAuthenticationService::accessToken(const QString& code, const QString& state) const
+{
+    const auto client = OAuthClient::gitHub();
+    if (!client)
+        return RestServiceError::of(RestServiceError::Kind::authorizationLoadingError);
+    const ApiRequest request { HttpMethod::POST, QStringLiteral("/login/oauth/access_token"),
+        { { "client_id", client->id }, { "client_secret", client->secret.reveal() }, { "code", code },
+            { "state", state } },
+        std::nullopt };
+    return decodeObject<OAuthToken>(
+        requestJsonObject(request),
+        [](const QJsonObject& object) -> std::optional<OAuthToken> {
+            const QJsonValue token = object.value(QLatin1String("access_token"));
+            if (!token.isString())
+                return std::nullopt;
+            return OAuthToken { Secret(token.toString()), std::nullopt, std::nullopt };
+        },
+        QStringLiteral("OAuthToken"));
+}
+
+} // namespace krel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Hosting/Rest/RestServiceBase.h"
+#include "Hosting/Services/HostingModels.h"
+
+namespace krel {
+
+// Exchanges the code of GitHub's web sign-in for an access token, on GitHub's web host.
+class GitHubAuthenticationService : public RestServiceBase {
+public:
+    using RestServiceBase::RestServiceBase;
+    // Fails with authorizationLoadingError while the OAuth client is not configured.
+    RestResult<OAuthToken> accessToken(const QString& code, const QString& state) const;
+};
+
+} // namespace krel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Hosting/Rest/RestResult.h"
+#include "Hosting/Rest/RestServiceBase.h"
+
+#include <QList>
+
+#include <functional>
+
+namespace krel {
+
+// A listing fetched page by page. Used by one thread at a time; a failed page is asked again by
+// the next call.
+template <class T> class Paged {
+public:
+    virtual ~Paged() = default;
+    virtual bool hasNext() const = 0;
+    virtual RestResult<QList<T>> next() = 0;
+};
+
+// Numbered pages. A page with fewer elements than the page size, as the server sent them,
+// ends the listing.
+template <class T> class Paginator : public Paged<T> {
+public:
+    using Request = std::function<RestResult<DecodedPage<T>>(int page, int pageSize)>;
+
+    Paginator(int firstPage, int pageSize, Request request)
+        : page_(firstPage)
+        , pageSize_(pageSize)
+        , request_(std::move(request))
+    {
+    }
+
+    int page() const { return page_; }
+    bool hasNext() const override { return hasNext_; }
+    RestResult<QList<T>> next() override
+    {
+        auto result = request_(page_, pageSize_);
+        if (!result.ok())
+            return result.error();
+        if (result.value().rawCount < pageSize_)
+            hasNext_ = false;
+        ++page_;
+        return std::move(result.value().items);
+    }
+
+private:
+    int page_;
+    bool hasNext_ = true;
+    int pageSize_;
+    Request request_;
+};
+
+} // namespace krel
