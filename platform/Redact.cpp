@@ -11,13 +11,15 @@ QString redactSecrets(const QString& text)
         && !text.contains(QLatin1String("uthorization"), Qt::CaseInsensitive))
         return text;
 
-    static const QRegularExpression userInfo(QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.\-]*://)[^/\s@]+@)"));
-    static const QRegularExpression authHeader(
+    // Never destroyed: threads still log while the program exits, after static destructors ran.
+    static const QRegularExpression& userInfo =
+        *new QRegularExpression(QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.\-]*://)[^/\s@]+@)"));
+    static const QRegularExpression& authHeader = *new QRegularExpression(
         QStringLiteral(R"((authorization:\s*(?:bearer|token|basic)?\s*)\S+)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression queryToken(
+    static const QRegularExpression& queryToken = *new QRegularExpression(
         QStringLiteral(R"(([?&](?:access_token|private_token|token|password)=)[^&\s#]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression knownTokens(
+    static const QRegularExpression& knownTokens = *new QRegularExpression(
         QStringLiteral(R"(\b(?:gh[pousr]_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,}|glpat-[A-Za-z0-9_\-]{20,})\b)"));
 
     QString result = text;

@@ -4,6 +4,7 @@
 #include "Widgets/TextViewHelpers.h"
 #include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
+#include "support/TestRepo.h"
 #include "ui/controls/PanelDriver.h"
 
 #include <QDir>

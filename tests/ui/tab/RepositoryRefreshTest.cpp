@@ -251,7 +251,8 @@ TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
     EXPECT_TRUE(controller->isWorkingDirectoryDirty);
     EXPECT_TRUE(tab->isDirty());
 
-    repo.git({"checkout", "--", "a.txt"});
+    // A refresh the file monitor started may still hold the index lock for its status.
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"checkout", "--", "a.txt"}).exitCode == 0; }));
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_FALSE(tab->isDirty());
