@@ -80,6 +80,8 @@ void RevisionsDataSource::reload(const RepositoryData& repositoryData, RevisionS
 
 DecoratedRevisionPtr RevisionsDataSource::decorated(int64_t row)
 {
+    if (row < 0)
+        return nullptr;
     ensureDecoration(row);
     return row < int64_t(decoratedRevisions_.size()) ? decoratedRevisions_[size_t(row)] : nullptr;
 }
