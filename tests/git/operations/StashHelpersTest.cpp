@@ -16,7 +16,8 @@ using namespace krel::test;
 
 namespace {
 
-// git answers in German while this lives, as it would for a user who set these.
+// git answers in German while this lives, as it would for a user who set these. Made after the
+// first test repository, which sets the test process's own locale.
 class GermanGitMessages {
 public:
     GermanGitMessages()
@@ -81,8 +82,8 @@ TestRepo repoWithOneCommit()
 
 TEST(StashLocalChanges, AnswersWhetherAStashWasMade)
 {
-    const GermanGitMessages german;
     TestRepo repo = repoWithOneCommit();
+    const GermanGitMessages german;
     const auto clean = stashLocalChanges(*moduleOf(repo), std::nullopt, true, newMonitor());
     ASSERT_TRUE(clean.ok()) << describe(clean);
     EXPECT_FALSE(clean.value());
@@ -210,8 +211,8 @@ TEST(ApplyStash, ReflogSelectorsGoToGitAsFullReferenceNames)
 
 TEST(ApplyStash, AnIndexConflictFallsBackToTheWorkTreeOnce)
 {
-    const GermanGitMessages german;
     TestRepo repo;
+    const GermanGitMessages german;
     repo.commit("base", {{"a.txt", "1\n2\n3\n4\n5\n6\n7\n8\n"}});
     repo.write("a.txt", "one\n2\n3\n4\n5\n6\n7\n8\n");
     repo.git({"add", "a.txt"});
