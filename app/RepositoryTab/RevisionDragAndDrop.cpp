@@ -70,7 +70,7 @@ bool RevisionDragAndDrop::acceptDrop(const QMimeData* mimeData, int row, DropPos
 
 Qt::DropAction RevisionDragAndDrop::draggingEntered(const QDropEvent& event)
 {
-    return draggedFilePaths(event) ? Qt::CopyAction : Qt::IgnoreAction;
+    return controller_.revisionListActions() && draggedFilePaths(event) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
 bool RevisionDragAndDrop::performDrop(const QDropEvent& event)

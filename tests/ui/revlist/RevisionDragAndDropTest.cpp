@@ -1,4 +1,4 @@
-#include "RecordingRevisionListActions.h"
+#include "RevisionListInputSupport.h"
 #include "support/ShaText.h"
 #include "ui/tab/TabTestSupport.h"
 
@@ -26,11 +26,12 @@ protected:
 
     RevisionTableView* table() const { return controller->tableView(); }
 
-    static int dropRowOf(RepositoryController* controller, const std::string& hex)
+    // Opens the fixture's tab with the recording commands.
+    void openWithActions(TestRepo& repo)
     {
-        const Sha id = sha(hex);
-        const auto rows = controller->revisionsDataSource().visualGraph()->rows(std::span(&id, 1));
-        return rows.empty() ? -1 : int(rows.front());
+        controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        controller->setRevisionListActions(actions);
     }
 
     // What dragging the row carries, the row selected alone first as a drag needs.
@@ -78,16 +79,14 @@ struct DropFixture {
 TEST_F(RevisionDragAndDropTest, RowDropsStartTheRebaseWithTheRightBaseAndAction)
 {
     DropFixture f;
-    controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
-    controller->setRevisionListActions(actions);
-    const int r6 = dropRowOf(controller, f.c[6]);
-    ASSERT_EQ(dropRowOf(controller, f.c[5]), r6 + 1);
-    ASSERT_EQ(dropRowOf(controller, f.c[4]), r6 + 2);
+    ASSERT_NO_FATAL_FAILURE(openWithActions(f.repo));
+    const int r6 = rowOfCommit(controller, f.c[6]);
+    ASSERT_EQ(rowOfCommit(controller, f.c[5]), r6 + 1);
+    ASSERT_EQ(rowOfCommit(controller, f.c[4]), r6 + 2);
     const int r4 = r6 + 2;
     const QString c6 = QString::fromStdString(f.c[6]), c4 = QString::fromStdString(f.c[4]);
     const QString o1 = QString::fromStdString(f.other);
-    const int otherRow = dropRowOf(controller, f.other);
+    const int otherRow = rowOfCommit(controller, f.other);
 
     struct Case {
         const char* what;
@@ -124,10 +123,8 @@ TEST_F(RevisionDragAndDropTest, RowDropsStartTheRebaseWithTheRightBaseAndAction)
 TEST_F(RevisionDragAndDropTest, DropsThatCannotBeTrustedAreRefused)
 {
     DropFixture f;
-    controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
-    controller->setRevisionListActions(actions);
-    const int r6 = dropRowOf(controller, f.c[6]);
+    ASSERT_NO_FATAL_FAILURE(openWithActions(f.repo));
+    const int r6 = rowOfCommit(controller, f.c[6]);
     RevisionDragAndDrop& drops = controller->revisionDragAndDrop();
 
     QMimeData text;
@@ -147,7 +144,8 @@ TEST_F(RevisionDragAndDropTest, DropsThatCannotBeTrustedAreRefused)
     for (int i = 6; i < 10; ++i)
         f.repo.commitFile("f.txt", std::to_string(i) + " again\n", "again");
     controller->refreshAll();
-    ASSERT_TRUE(waitFor([&] { return dropRowOf(controller, f.c[6]) < 0; }));
+    ASSERT_TRUE(waitFor([&] { return rowOfCommit(controller, f.c[6]) < 0; }));
+    ASSERT_TRUE(waitForRefresh(controller)) << "its status read holds the index lock";
     ASSERT_TRUE(drops.validateDrop(r6 + 2));
     EXPECT_FALSE(drops.acceptDrop(own.get(), r6 + 2, Position::on));
 
@@ -155,7 +153,7 @@ TEST_F(RevisionDragAndDropTest, DropsThatCannotBeTrustedAreRefused)
     f.repo.git({"checkout", "-q", "--detach", "main"});
     controller->refreshAll();
     ASSERT_TRUE(waitFor([&] { return !controller->repositoryData()->references->activeBranch(); }));
-    const int r4 = dropRowOf(controller, f.c[4]);
+    const int r4 = rowOfCommit(controller, f.c[4]);
     ASSERT_GE(r4, 1);
     EXPECT_FALSE(drops.validateDrop(r4 - 1));
     const auto detached = dragOf(r4);
@@ -173,9 +171,7 @@ TEST_F(RevisionDragAndDropTest, DropsThatCannotBeTrustedAreRefused)
 TEST_F(RevisionDragAndDropTest, DroppedFilesOpenAPatchOrARepository)
 {
     DropFixture f;
-    controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
-    controller->setRevisionListActions(actions);
+    ASSERT_NO_FATAL_FAILURE(openWithActions(f.repo));
     TempDir dir;
     for (const char* name : {"x.patch", "x.PATCH", "x.txt"})
         std::ofstream(dir.file(name)) << "patch\n";

@@ -1,4 +1,4 @@
-#include "RecordingRevisionListActions.h"
+#include "RevisionListInputSupport.h"
 #include "support/ShaText.h"
 #include "ui/tab/TabTestSupport.h"
 
@@ -24,13 +24,6 @@ protected:
         if (controller)
             controller->setRevisionListActions(actions);
         return controller;
-    }
-
-    static int rowOfCommit(RepositoryController* controller, const std::string& hex)
-    {
-        const Sha id = sha(hex);
-        const auto rows = controller->revisionsDataSource().visualGraph()->rows(std::span(&id, 1));
-        return rows.empty() ? -1 : int(rows.front());
     }
 
     static bool headerLoaded(RepositoryController* controller, int row)
@@ -260,6 +253,15 @@ TEST_F(RevisionListInputTest, CollapseAllListsTheFirstParentsAndHiddenCommitsCan
     const QList<Sha> before = controller->tableView()->selectedCommits();
     controller->selectRevisions({sha(topic)});
     EXPECT_TRUE(controller->contentSplitView()->isHidden()) << "the view stays";
+    EXPECT_EQ(controller->tableView()->selectedCommits(), before);
+
+    // A single commit the list does not show still goes to the details pane.
+    std::shared_ptr<const RevisionDiffTarget> shown;
+    QObject::connect(controller, &RepositoryController::selectedRevisionsShown,
+                     [&](std::shared_ptr<const RevisionDiffTarget> target) { shown = target; });
+    controller->selectRevision(sha(topic));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->sha(), sha(topic));
     EXPECT_EQ(controller->tableView()->selectedCommits(), before);
 
     controller->toggleShowFirstParent();

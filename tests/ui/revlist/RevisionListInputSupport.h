@@ -1,13 +1,25 @@
 #pragma once
 
-// Stands in for the repository commands the revision list starts: each call is written down as
-// one line, so that a test reads what the user's input asked for.
+// What the tests of the revision list's input share: a stand-in for the repository commands the
+// list starts, which writes each call down as one line, and the row of a commit.
 
+#include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/RevisionListActions.h"
+#include "RevisionList/RevisionsDataSource.h"
 
 #include <QStringList>
 
+#include <string>
+
 namespace krel::test {
+
+// The first row showing the commit, −1 when the list does not show it.
+inline int rowOfCommit(RepositoryController* controller, const std::string& hex)
+{
+    const Sha id = *Sha::fromString(QString::fromStdString(hex));
+    const auto rows = controller->revisionsDataSource().visualGraph()->rows(std::span(&id, 1));
+    return rows.empty() ? -1 : int(rows.front());
+}
 
 class RecordingRevisionListActions : public RevisionListActions {
 public:
