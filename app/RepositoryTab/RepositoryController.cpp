@@ -226,9 +226,7 @@ void RepositoryController::restoreSelection(const QList<Sha>& commits, bool scro
 {
     tableView_->selectCommits(commits);
     const QModelIndexList rows = tableView_->selectionModel()->selectedRows();
-    const bool foundTarget = std::any_of(commits.begin(), commits.end(), [&](const Sha& sha) {
-        return revisionsDataSource_->visualGraph()->row(sha).has_value();
-    });
+    const bool foundTarget = !revisionsDataSource_->visualGraph()->rows(commits).empty();
     if (scroll && foundTarget && !rows.isEmpty())
         tableView_->scrollTo(*std::min_element(rows.begin(), rows.end()));
 }

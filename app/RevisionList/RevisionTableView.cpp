@@ -73,14 +73,19 @@ QList<int> RevisionTableView::selectedRowNumbers() const
     return rows;
 }
 
+QItemSelection RevisionTableView::selectionOf(const std::vector<int64_t>& rows) const
+{
+    QItemSelection selection;
+    for (int64_t row : rows)
+        selection.select(model_->index(int(row), 0), model_->index(int(row), RevisionTableModel::ColumnCount - 1));
+    return selection;
+}
+
 void RevisionTableView::selectRowsAndScroll(const std::vector<int64_t>& rows)
 {
     if (rows.empty())
         return;
-    QItemSelection selection;
-    for (int64_t row : rows)
-        selection.select(model_->index(int(row), 0), model_->index(int(row), RevisionTableModel::ColumnCount - 1));
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->select(selectionOf(rows), QItemSelectionModel::ClearAndSelect);
     selectionModel()->setCurrentIndex(model_->index(int(rows.front()), 0), QItemSelectionModel::NoUpdate);
     scrollTo(model_->index(int(rows.front()), 0));
 }
@@ -88,9 +93,7 @@ void RevisionTableView::selectRowsAndScroll(const std::vector<int64_t>& rows)
 void RevisionTableView::selectCommits(const QList<Sha>& commits)
 {
     const auto& graph = *model_->source().visualGraph();
-    QItemSelection selection;
-    for (int64_t row : graph.rows(commits))
-        selection.select(model_->index(int(row), 0), model_->index(int(row), RevisionTableModel::ColumnCount - 1));
+    QItemSelection selection = selectionOf(graph.rows(commits));
     if (selection.isEmpty() && graph.rowCount() > 0)
         selection.select(model_->index(0, 0), model_->index(0, RevisionTableModel::ColumnCount - 1));
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);

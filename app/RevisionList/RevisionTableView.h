@@ -4,6 +4,7 @@
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTextDelegate.h"
 
+#include <QItemSelection>
 #include <QTableView>
 
 #include <functional>
@@ -69,6 +70,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QItemSelection selectionOf(const std::vector<int64_t>& rows) const;
     // A drop event this table takes: a row drag that started here.
     bool isOwnRowDrag(const QDropEvent* event) const;
     void setDropIndicator(std::optional<std::pair<int, DropPosition>> indicator);
