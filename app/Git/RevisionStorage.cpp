@@ -1,6 +1,7 @@
 #include "Git/RevisionStorage.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -39,4 +40,24 @@ int64_t RevisionStorage::parentCount(size_t index) const
 ShaBufferIterator RevisionStorage::parentsOf(size_t index) const
 {
     return {parents_, parentsIndexes_[index], parentsEnd(index)};
+}
+
+bool RevisionStorage::isReachable(const Sha& sought, const Sha& from, const Sha& stop) const
+{
+    if (sought == stop)
+        return true;
+    QSet<Sha> pending{from};
+    for (size_t index = 0; index < shas_.size() && !pending.isEmpty(); ++index) {
+        const Sha& sha = shas_[index];
+        if (sha == stop)
+            return false;
+        if (!pending.remove(sha))
+            continue;
+        if (sha == sought)
+            return true;
+        auto parents = parentsOf(index);
+        while (const auto parent = parents.next())
+            pending.insert(*parent);
+    }
+    return false;
 }

@@ -33,6 +33,10 @@ public:
     int64_t parentCount(size_t index) const;
     ShaBufferIterator parentsOf(size_t index) const;
 
+    // Whether `sought` is met walking down from `from` in list order before the walk reaches
+    // `stop` (true when the two are the same commit).
+    bool isReachable(const Sha& sought, const Sha& from, const Sha& stop) const;
+
     Handle handle(size_t index) const { return Handle::make(gen_, uint32_t(index)); }
     RevisionIterator iterator() const { return {handle(0), handle(shas_.size())}; }
     const Sha& sha(Handle handle) const { return shas_[handle.index()]; }

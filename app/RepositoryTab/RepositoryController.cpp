@@ -2,6 +2,9 @@
 
 #include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RevisionDragAndDrop.h"
+#include "RepositoryTab/RevisionListActions.h"
+#include "RepositoryTab/RevisionListInput.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
@@ -47,7 +50,7 @@ QString shortSha(const QString& sha)
 }
 
 RepositoryController::RepositoryController(QWidget* parent)
-    : QWidget(parent)
+    : DragOperationHostView(parent)
     , refreshRepositoryCommand_(new RefreshRepositoryCommand(this))
     , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
     , revisionTableModel_(new RevisionTableModel(*revisionsDataSource_, this))
@@ -85,6 +88,7 @@ RepositoryController::RepositoryController(QWidget* parent)
             &RepositoryController::expandMerge);
     connect(tableView_->subjectDelegate(), &RevisionSubjectDelegate::mergeCollapseRequested, this,
             &RepositoryController::collapseMerge);
+    installRevisionListHandlers();
     commitDetailsContainer_ = makeContainer(contentSplitView_, QStringLiteral("commitDetailsContainer"));
     contentSplitView_->addWidget(commitDetailsContainer_);
     commitViewContainer_ = makeContainer(this, QStringLiteral("commitViewContainer"));
@@ -104,6 +108,27 @@ RepositoryController::RepositoryController(QWidget* parent)
 }
 
 RepositoryController::~RepositoryController() = default;
+
+void RepositoryController::installRevisionListHandlers()
+{
+    revisionListInput_ = std::make_unique<RevisionListInput>(*this);
+    revisionDragAndDrop_ = std::make_unique<RevisionDragAndDrop>(*this);
+    // The view and its closures go with this controller, so they may hold it plainly.
+    tableView_->onDoubleClick = [this](int row) { revisionListInput_->handleDoubleClick(row); };
+    tableView_->onKeyDown = [this](QKeyEvent* event) { return revisionListInput_->handleKeyDown(event); };
+    tableView_->rowDragData = [this](int row) { return revisionDragAndDrop_->rowDragData(row); };
+    tableView_->validateRowDrop = [this](int row) { return revisionDragAndDrop_->validateDrop(row); };
+    tableView_->acceptRowDrop = [this](const QMimeData* data, int row, RevisionTableView::DropPosition position) {
+        return revisionDragAndDrop_->acceptDrop(data, row, position);
+    };
+    draggingEntered = [this](const QDropEvent& event) { return revisionDragAndDrop_->draggingEntered(event); };
+    performDrop = [this](const QDropEvent& event) { return revisionDragAndDrop_->performDrop(event); };
+    connect(tableView_, &RevisionTableView::branchCheckoutRequested, this,
+            [this](const std::shared_ptr<const Branch>& branch) {
+                if (revisionListActions_)
+                    revisionListActions_->checkoutBranch(this, branch);
+            });
+}
 
 QString RepositoryController::displayName() const
 {
@@ -201,9 +226,7 @@ void RepositoryController::restoreSelection(const QList<Sha>& commits, bool scro
 {
     tableView_->selectCommits(commits);
     const QModelIndexList rows = tableView_->selectionModel()->selectedRows();
-    const bool foundTarget = std::any_of(commits.begin(), commits.end(), [&](const Sha& sha) {
-        return revisionsDataSource_->visualGraph()->row(sha).has_value();
-    });
+    const bool foundTarget = !revisionsDataSource_->visualGraph()->rows(commits).empty();
     if (scroll && foundTarget && !rows.isEmpty())
         tableView_->scrollTo(*std::min_element(rows.begin(), rows.end()));
 }
@@ -248,6 +271,67 @@ void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
     if (!jobQueue_ || !repositoryData_ || !gitModule_)
         return;
     tableView_->setMergeCollapsed(merge, collapsed, *repositoryData_, gitModule_, jobQueue());
+}
+
+void RepositoryController::selectRevision(const Sha& sha, const std::optional<QString>& file, bool makeFirstResponder)
+{
+    const std::vector<int64_t> rows = revisionsDataSource_->visualGraph()->rows(std::span(&sha, 1));
+    if (!rows.empty()) {
+        tableView_->selectRowsAndScroll(rows);
+        if (makeFirstResponder)
+            tableView_->setFocus();
+    } else if (!file && gitModule_) {
+        emit selectedRevisionsShown(std::make_shared<RevisionDiffTarget::Revision>(sha));
+    }
+    if (file)
+        emit detailsFileRequested(*file);
+}
+
+void RepositoryController::selectRevisions(const QList<Sha>& shas, bool makeFirstResponder)
+{
+    const std::vector<int64_t> rows = revisionsDataSource_->visualGraph()->rows(shas);
+    if (rows.empty())
+        return;
+    showRevisionList();
+    tableView_->selectRowsAndScroll(rows);
+    if (makeFirstResponder)
+        tableView_->setFocus();
+}
+
+void RepositoryController::collapse(int row)
+{
+    const RevisionVisualGraph& graph = *revisionsDataSource_->visualGraph();
+    if (row >= 0 && row < graph.rowCount() && graph.parents(row).size() > 1)
+        collapseMerge(graph.sha(row));
+}
+
+void RepositoryController::expand(int row)
+{
+    const RevisionVisualGraph& graph = *revisionsDataSource_->visualGraph();
+    if (row >= 0 && row < graph.rowCount() && graph.parents(row).size() > 1)
+        expandMerge(graph.sha(row));
+}
+
+void RepositoryController::enableCollapseAllMode()
+{
+    setCollapseAllMode(true);
+}
+
+void RepositoryController::disableCollapseAllMode()
+{
+    setCollapseAllMode(false);
+}
+
+void RepositoryController::toggleShowFirstParent()
+{
+    setCollapseAllMode(!revisionsDataSource_->collapseAllMode);
+}
+
+void RepositoryController::setCollapseAllMode(bool enabled)
+{
+    revisionsDataSource_->collapseAllMode = enabled;
+    revisionsDataSource_->collapsedRevisions.clear();
+    setRepositoryData(repositoryData_, RefreshSelection::keep());
 }
 
 void RepositoryController::setRepositoryStatus(RepositoryStatusPtr status)

@@ -7,8 +7,7 @@
 #include "Git/Submodule.h"
 #include "Git/Subdomain.h"
 #include "Models/ResultError.h"
-
-#include <QWidget>
+#include "Widgets/DragOperationHostView.h"
 
 #include <atomic>
 #include <memory>
@@ -28,6 +27,9 @@ namespace krel {
 class JobQueue;
 class RevisionListStatusBar;
 class RefreshRepositoryCommand;
+class RevisionDragAndDrop;
+class RevisionListActions;
+class RevisionListInput;
 
 // The first seven characters of a commit id.
 QString shortSha(const QString& sha);
@@ -36,7 +38,7 @@ QString shortSha(const QString& sha);
 // through its refresh command, and switches between the revision list and the commit view.
 // Every part of the application that changed the repository sets bits in
 // `invalidatedSubdomains` and calls the refresh command.
-class RepositoryController : public QWidget {
+class RepositoryController : public DragOperationHostView {
     Q_OBJECT
 public:
     using RepositoryStatusPtr = std::shared_ptr<const RepositoryStatus>;
@@ -88,6 +90,26 @@ public:
     void showSelectedRevisions();
     void expandMerge(const Sha& merge);
     void collapseMerge(const Sha& merge);
+
+    // The commands the list's double clicks, keys and drops start; none: those do nothing.
+    void setRevisionListActions(std::shared_ptr<RevisionListActions> actions) { revisionListActions_ = std::move(actions); }
+    RevisionListActions* revisionListActions() const { return revisionListActions_.get(); }
+    RevisionListInput& revisionListInput() const { return *revisionListInput_; }
+    RevisionDragAndDrop& revisionDragAndDrop() const { return *revisionDragAndDrop_; }
+
+    // Selects the commit's row alone; a commit the list does not show still goes to the details
+    // pane. `file`: the file the details pane selects.
+    void selectRevision(const Sha& sha, const std::optional<QString>& file = std::nullopt, bool makeFirstResponder = false);
+    // Selects the rows of the commits the list shows, switching to the list; none shown: nothing.
+    void selectRevisions(const QList<Sha>& shas, bool makeFirstResponder = false);
+    // The merge of `row` collapsed (only its first parent followed) or expanded.
+    void collapse(int row);
+    void expand(int row);
+    // Every merge collapsed, or none, until the user expands or collapses one.
+    void enableCollapseAllMode();
+    void disableCollapseAllMode();
+    void toggleShowFirstParent();
+
     // The find command: shows the revision list's search bar and focuses it again.
     void toggleFindPanel();
 
@@ -132,6 +154,8 @@ signals:
     void titleChanged(const QString& title);
     void tabDirtyChanged(bool isDirty);
     void errorOccurred(const krel::ResultError& error);
+    // The details pane is to show the changes of this file.
+    void detailsFileRequested(const QString& path);
 
 private:
     // Selects the rows of `commits` in the rebuilt list (row 0 when none is left); `scroll`
@@ -139,6 +163,8 @@ private:
     void restoreSelection(const QList<Sha>& commits, bool scroll);
     void setMergeCollapsed(const Sha& merge, bool collapsed);
     void refreshWithAllBits(bool dataFirst, bool userRequested = false);
+    void setCollapseAllMode(bool enabled);
+    void installRevisionListHandlers();
 
     std::shared_ptr<JobQueue> jobQueue_;
     GitModulePtr gitModule_;
@@ -154,6 +180,9 @@ private:
     std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
     RevisionTableModel* revisionTableModel_;
     RevisionTableView* tableView_;
+    std::shared_ptr<RevisionListActions> revisionListActions_;
+    std::unique_ptr<RevisionListInput> revisionListInput_;
+    std::unique_ptr<RevisionDragAndDrop> revisionDragAndDrop_;
 
     QWidget* notificationBarContainer_;
     QSplitter* contentSplitView_;

@@ -4,7 +4,6 @@
 #include "RevisionList/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTextDelegate.h"
-#include "Git/Branch.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -64,12 +63,6 @@ bool RevisionSubjectDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
         else
             emit mergeCollapseRequested(sha);
         return true;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (auto branch = RevisionListGraphPainter::branchAt(*row, local.x())) {
-            emit branchCheckoutRequested(branch);
-            return true;
-        }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

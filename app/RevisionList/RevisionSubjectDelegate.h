@@ -5,11 +5,8 @@
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
-class Branch;
-
 // The subject column: the row's graph segments, commit point and labels, then the subject.
-// A click on a merge's point collapses or expands it; a double-click on a branch label asks for
-// that branch to be checked out.
+// A click on a merge's point collapses or expands it.
 class RevisionSubjectDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -25,5 +22,4 @@ public:
 signals:
     void mergeExpandRequested(const Sha& sha);
     void mergeCollapseRequested(const Sha& sha);
-    void branchCheckoutRequested(const std::shared_ptr<const Branch>& branch);
 };

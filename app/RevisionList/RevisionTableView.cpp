@@ -2,9 +2,12 @@
 
 #include "RevisionList/RevisionListGraphPainter.h"
 
+#include <QDrag>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 RevisionTableView::RevisionTableView(QWidget* parent)
     : QTableView(parent)
@@ -23,6 +26,10 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(20);
     setItemDelegateForColumn(RevisionTableModel::Subject, delegate_);
@@ -51,23 +58,42 @@ QList<Sha> RevisionTableView::selectedCommits() const
     QList<Sha> commits;
     if (!model_)
         return commits;
+    const auto& graph = *model_->source().visualGraph();
+    for (int row : selectedRowNumbers())
+        commits.append(graph.sha(row));
+    return commits;
+}
+
+QList<int> RevisionTableView::selectedRowNumbers() const
+{
     QList<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
-    const auto& graph = *model_->source().visualGraph();
-    for (int row : rows)
-        commits.append(graph.sha(row));
-    return commits;
+    return rows;
+}
+
+QItemSelection RevisionTableView::selectionOf(const std::vector<int64_t>& rows) const
+{
+    QItemSelection selection;
+    for (int64_t row : rows)
+        selection.select(model_->index(int(row), 0), model_->index(int(row), RevisionTableModel::ColumnCount - 1));
+    return selection;
+}
+
+void RevisionTableView::selectRowsAndScroll(const std::vector<int64_t>& rows)
+{
+    if (rows.empty())
+        return;
+    selectionModel()->select(selectionOf(rows), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(model_->index(int(rows.front()), 0), QItemSelectionModel::NoUpdate);
+    scrollTo(model_->index(int(rows.front()), 0));
 }
 
 void RevisionTableView::selectCommits(const QList<Sha>& commits)
 {
     const auto& graph = *model_->source().visualGraph();
-    QItemSelection selection;
-    for (const Sha& sha : commits)
-        if (const auto row = graph.row(sha))
-            selection.select(model_->index(int(*row), 0), model_->index(int(*row), RevisionTableModel::ColumnCount - 1));
+    QItemSelection selection = selectionOf(graph.rows(commits));
     if (selection.isEmpty() && graph.rowCount() > 0)
         selection.select(model_->index(0, 0), model_->index(0, RevisionTableModel::ColumnCount - 1));
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -127,4 +153,138 @@ void RevisionTableView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange && model_)
         model_->setPalette(palette());
     QTableView::changeEvent(event);
+}
+
+void RevisionTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.column() == RevisionTableModel::Subject && model_) {
+        if (const DecoratedRevision* row = model_->decoratedRow(index.row())) {
+            const qreal x = event->position().x() - visualRect(index).left();
+            if (auto branch = RevisionListGraphPainter::branchAt(*row, x)) {
+                emit branchCheckoutRequested(branch);
+                return;
+            }
+        }
+    }
+    if (onDoubleClick)
+        onDoubleClick(index.isValid() ? index.row() : -1);
+}
+
+void RevisionTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (onKeyDown && onKeyDown(event))
+        return;
+    QTableView::keyPressEvent(event);
+}
+
+void RevisionTableView::startDrag(Qt::DropActions /*supportedActions*/)
+{
+    const QList<int> rows = selectedRowNumbers();
+    if (rows.size() != 1 || !rowDragData)
+        return;
+    QMimeData* data = rowDragData(rows.front());
+    if (!data)
+        return;
+    const QRect rect(0, rowViewportPosition(rows.front()), viewport()->width(), QTableView::rowHeight(rows.front()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(viewport()->grab(rect));
+    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft());
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
+    setDropIndicator(std::nullopt);
+}
+
+std::optional<std::pair<int, RevisionTableView::DropPosition>> RevisionTableView::dropTarget(const QPoint& position) const
+{
+    const int row = rowAt(position.y());
+    if (row < 0)
+        return std::nullopt;
+    const int top = rowViewportPosition(row);
+    const int height = QTableView::rowHeight(row);
+    const int offset = position.y() - top;
+    if (offset < height / 4)
+        return std::pair{row, DropPosition::above};
+    if (offset >= height - height / 4) {
+        if (row + 1 >= model()->rowCount())
+            return std::nullopt;
+        return std::pair{row + 1, DropPosition::above};
+    }
+    return std::pair{row, DropPosition::on};
+}
+
+bool RevisionTableView::isOwnRowDrag(const QDropEvent* event) const
+{
+    return event->source() == this && rowDragData;
+}
+
+void RevisionTableView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!isOwnRowDrag(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void RevisionTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!isOwnRowDrag(event)) {
+        event->ignore();
+        return;
+    }
+    const auto target = dropTarget(event->position().toPoint());
+    if (target && validateRowDrop && validateRowDrop(target->first)) {
+        setDropIndicator(target);
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        setDropIndicator(std::nullopt);
+        event->ignore();
+    }
+}
+
+void RevisionTableView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropIndicator(std::nullopt);
+    event->accept();
+}
+
+void RevisionTableView::dropEvent(QDropEvent* event)
+{
+    setDropIndicator(std::nullopt);
+    const auto target = isOwnRowDrag(event) ? dropTarget(event->position().toPoint()) : std::nullopt;
+    if (target && acceptRowDrop && acceptRowDrop(event->mimeData(), target->first, target->second)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void RevisionTableView::setDropIndicator(std::optional<std::pair<int, DropPosition>> indicator)
+{
+    if (indicator == dropIndicator_)
+        return;
+    dropIndicator_ = indicator;
+    viewport()->update();
+}
+
+void RevisionTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!dropIndicator_)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    const int top = rowViewportPosition(dropIndicator_->first);
+    if (dropIndicator_->second == DropPosition::above)
+        painter.drawLine(0, top, viewport()->width(), top);
+    else
+        painter.drawRect(QRect(1, top + 1, viewport()->width() - 2, QTableView::rowHeight(dropIndicator_->first) - 2));
 }

@@ -4,7 +4,14 @@
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTextDelegate.h"
 
+#include <QItemSelection>
 #include <QTableView>
+
+#include <functional>
+#include <optional>
+
+class Branch;
+class QMimeData;
 
 // The revision list of a repository tab: Subject (with the graph), Author, Sha and Date, one
 // fixed row height so that scrolling never measures rows.
@@ -26,14 +33,50 @@ public:
 
     QList<Sha> selectedCommits() const;
     void selectCommits(const QList<Sha>& commits);
+    // The selected rows, ascending.
+    QList<int> selectedRowNumbers() const;
+    // Selects the rows alone and scrolls the first into view.
+    void selectRowsAndScroll(const std::vector<int64_t>& rows);
+
+    // Set by the view's owner. A key the closure does not take goes to the table as usual.
+    std::function<bool(QKeyEvent*)> onKeyDown;
+    // Row −1: the double click was on no row.
+    std::function<void(int row)> onDoubleClick;
+
+    // Row drags inside this table. `rowDragData` gives what a row carries (null: the row cannot
+    // be dragged); `validateRowDrop` says whether a drop there would be taken, `acceptRowDrop`
+    // carries it out. Drags from anywhere else are left to the widgets below.
+    enum class DropPosition { on, above };
+    std::function<QMimeData*(int row)> rowDragData;
+    std::function<bool(int row)> validateRowDrop;
+    std::function<bool(const QMimeData*, int row, DropPosition)> acceptRowDrop;
+    // Where a drop at a viewport position would go; none below the last row.
+    std::optional<std::pair<int, DropPosition>> dropTarget(const QPoint& position) const;
+
+signals:
+    void branchCheckoutRequested(const std::shared_ptr<const Branch>& branch);
 
 protected:
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    QItemSelection selectionOf(const std::vector<int64_t>& rows) const;
+    // A drop event this table takes: a row drag that started here.
+    bool isOwnRowDrag(const QDropEvent* event) const;
+    void setDropIndicator(std::optional<std::pair<int, DropPosition>> indicator);
+
     RevisionTableModel* model_ = nullptr;
+    std::optional<std::pair<int, DropPosition>> dropIndicator_;
     RevisionSubjectDelegate* delegate_;
     RevisionTextDelegate* textDelegate_;
 };

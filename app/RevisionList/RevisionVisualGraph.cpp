@@ -2,6 +2,8 @@
 
 #include "Git/Tag.h"
 
+#include <QHash>
+
 RevisionVisualGraph::RevisionVisualGraph(RevisionStoragePtr revisionStorage, const RepositoryReferences& references,
                                          RepositoryStashesPtr stashes, bool showStashes, bool collapseAllMode,
                                          const QSet<Sha>& collapsedRevisions)
@@ -122,6 +124,37 @@ std::optional<int64_t> RevisionVisualGraph::row(const Sha& sha) const
         if (this->sha(r) == sha)
             return r;
     return std::nullopt;
+}
+
+std::vector<int64_t> RevisionVisualGraph::rows(std::span<const Sha> shas) const
+{
+    QHash<Sha, int64_t> found;
+    for (const Sha& sha : shas)
+        found.insert(sha, -1);
+    // Bits of the wanted ids' first words turn almost every row away without a hash lookup.
+    std::vector<bool> maybe(1u << 16);
+    for (const Sha& sha : shas)
+        maybe[sha.s0 >> 16] = true;
+    qsizetype left = found.size();
+    for (int64_t r = 0; r < rowCount() && left > 0; ++r) {
+        const Sha& candidate = sha(r);
+        if (!maybe[candidate.s0 >> 16])
+            continue;
+        const auto it = found.find(candidate);
+        if (it != found.end() && *it < 0) {
+            *it = r;
+            --left;
+        }
+    }
+    std::vector<int64_t> result;
+    for (const Sha& sha : shas) {
+        auto it = found.find(sha);
+        if (it != found.end() && *it >= 0) {
+            result.push_back(*it);
+            *it = -2; // an id listed twice gives its row once
+        }
+    }
+    return result;
 }
 
 bool RevisionVisualGraph::isCollapsed(int64_t row) const { return collapsedRows_.contains(row) != collapseAllMode_; }

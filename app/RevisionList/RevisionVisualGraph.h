@@ -41,6 +41,8 @@ public:
 
     const Sha& sha(int64_t row) const;
     std::optional<int64_t> row(const Sha& sha) const;
+    // The first row of each id that has one, in the order of `shas`; one pass over the rows.
+    std::vector<int64_t> rows(std::span<const Sha> shas) const;
     bool isCollapsed(int64_t row) const;
     std::span<const Sha> parents(int64_t row) const;
     // The parents the graph draws lines to: only the first of a collapsed merge.

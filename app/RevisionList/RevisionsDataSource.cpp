@@ -80,6 +80,8 @@ void RevisionsDataSource::reload(const RepositoryData& repositoryData, RevisionS
 
 DecoratedRevisionPtr RevisionsDataSource::decorated(int64_t row)
 {
+    if (row < 0)
+        return nullptr;
     ensureDecoration(row);
     return row < int64_t(decoratedRevisions_.size()) ? decoratedRevisions_[size_t(row)] : nullptr;
 }
@@ -316,6 +318,60 @@ void RevisionsDataSource::reloadDecoratedRows()
     std::vector<int64_t> rows(decoratedRevisions_.size());
     std::iota(rows.begin(), rows.end(), int64_t(0));
     emit rowsChanged(rows);
+}
+
+void RevisionsDataSource::withRevisions(const std::vector<int64_t>& rows,
+                                        std::function<void(std::vector<RevisionPtr>)> done)
+{
+    std::vector<Sha> shas;
+    std::vector<std::optional<RevisionHeader>> headers;
+    std::vector<Sha> missing;
+    for (int64_t row : rows) {
+        const DecoratedRevisionPtr decorated = this->decorated(row);
+        if (!decorated)
+            return;
+        const Sha& sha = visualGraph_->sha(row);
+        std::optional<RevisionHeader> header = decorated->revisionHeader;
+        if (!header)
+            header = headerCache_.value(sha);
+        if (!header)
+            missing.push_back(sha);
+        shas.push_back(sha);
+        headers.push_back(std::move(header));
+    }
+    const auto finish = [shas, headers, done = std::move(done)](const std::vector<RevisionHeader>& read) {
+        std::vector<RevisionPtr> revisions;
+        size_t next = 0;
+        for (size_t i = 0; i < shas.size(); ++i)
+            revisions.push_back(std::make_shared<const Revision>(shas[i], headers[i] ? *headers[i] : read[next++]));
+        done(std::move(revisions));
+    };
+    if (missing.empty()) {
+        finish({});
+        return;
+    }
+    const auto queue = jobQueue_.lock();
+    if (!queue || !gitModule_)
+        return;
+    auto job = std::make_shared<krel::Job>(
+        QStringLiteral("Load revision headers"), uint8_t(0),
+        [loader = loadHeaders_, gitModule = gitModule_, graph = visualGraph_, missing, finish,
+         self = QPointer<RevisionsDataSource>(this)](const std::shared_ptr<krel::JobMonitor>&) {
+            auto read = loader(*gitModule, missing);
+            if (!read.ok() || read.value().size() != missing.size()) {
+                logError(QStringLiteral("withRevisions in UI/RevisionsDataSource: %1")
+                             .arg(read.ok() ? QStringLiteral("headers missing") : read.error().description()));
+                return;
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, graph, finish, headers = std::move(read.value())] {
+                    if (self && self->visualGraph_ == graph)
+                        finish(headers);
+                },
+                Qt::QueuedConnection);
+        });
+    queue->schedule(job);
 }
 
 std::optional<int64_t> RevisionsDataSource::mergeSideEndRow(int64_t row)

@@ -4,6 +4,7 @@
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryReferences.h"
+#include "Git/Revision.h"
 #include "Git/RevisionHeader.h"
 #include "Models/GitResult.h"
 #include "RevisionList/DecoratedRevision.h"
@@ -73,6 +74,11 @@ public:
     // Set by the search tab, which calls reloadDecoratedRows() after changing it.
     std::optional<RevisionSearch> sidebarSearch;
     void reloadDecoratedRows();
+
+    // Hands `done` the rows' revisions (ids and headers) once every header is there: at once
+    // when all are loaded, else on the main thread after the missing ones are read off it. Not
+    // called when the list is rebuilt meanwhile or the read fails (logged).
+    void withRevisions(const std::vector<int64_t>& rows, std::function<void(std::vector<RevisionPtr>)> done);
 
     // The merge that brought the branch of `row` in, or the newest commit of its first-parent
     // chain above it.

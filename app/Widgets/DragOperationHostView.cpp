@@ -12,7 +12,7 @@ DragOperationHostView::DragOperationHostView(QWidget* parent)
 void DragOperationHostView::dragEnterEvent(QDragEnterEvent* event)
 {
     const Qt::DropAction action =
-        draggingEntered && event->mimeData()->hasUrls() ? draggingEntered(event->mimeData()) : Qt::IgnoreAction;
+        draggingEntered && event->mimeData()->hasUrls() ? draggingEntered(*event) : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -24,7 +24,7 @@ void DragOperationHostView::dragEnterEvent(QDragEnterEvent* event)
 void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event)
 {
     const Qt::DropAction action =
-        draggingEntered && event->mimeData()->hasUrls() ? draggingEntered(event->mimeData()) : Qt::IgnoreAction;
+        draggingEntered && event->mimeData()->hasUrls() ? draggingEntered(*event) : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction)
         event->ignore();
     else
@@ -33,7 +33,7 @@ void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event)
 
 void DragOperationHostView::dropEvent(QDropEvent* event)
 {
-    if (performDrop && performDrop(event->mimeData()))
+    if (performDrop && performDrop(*event))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -4,15 +4,16 @@
 
 #include <functional>
 
-class QMimeData;
+class QDropEvent;
 
 // A drop target for files that hands the drag to its owner; without handlers it refuses drops.
 class DragOperationHostView : public QWidget {
     Q_OBJECT
 public:
     explicit DragOperationHostView(QWidget* parent = nullptr);
-    std::function<Qt::DropAction(const QMimeData*)> draggingEntered;
-    std::function<bool(const QMimeData*)> performDrop;
+    // Answers for entering and moving alike (a QDragMoveEvent is a QDropEvent).
+    std::function<Qt::DropAction(const QDropEvent&)> draggingEntered;
+    std::function<bool(const QDropEvent&)> performDrop;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,6 +1,6 @@
 // The revision list on a synthetic history of a million commits: building the visible rows,
-// decorating and painting the first screen, and painting one screen while scrolling, plain or
-// with a context search.
+// decorating and painting the first screen, painting one screen while scrolling, plain or
+// with a context search, and selecting commits by id.
 
 #include "ui/BenchApplication.h"
 #include "RevisionList/RevisionTableView.h"
@@ -124,5 +124,21 @@ void BM_VisibleRowMemoryPerCommit(benchmark::State& state)
     state.counters["bytes_per_commit"] = bytes / double(rows.size());
 }
 BENCHMARK(BM_VisibleRowMemoryPerCommit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Selecting 100 commits by id, spread over the whole list with the last near its end: finding
+// their rows in one pass, selecting them and scrolling to the first.
+void BM_SelectHundredRevisionsById(benchmark::State& state)
+{
+    benchApplication();
+    List list;
+    list.open();
+    QList<Sha> ids;
+    for (uint32_t i = 0; i < 100; ++i)
+        ids.append(idOf(9'999 * (i + 1)));
+    for (auto _ : state)
+        list.view.selectRowsAndScroll(list.source.visualGraph()->rows(ids));
+    state.counters["selected"] = double(list.view.selectedRowNumbers().size());
+}
+BENCHMARK(BM_SelectHundredRevisionsById)->Unit(benchmark::kMillisecond);
 
 } // namespace

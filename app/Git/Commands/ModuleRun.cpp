@@ -2,21 +2,38 @@
 
 #include "Git/GitModule.h"
 
-krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const krel::RunOptions& options)
-{
-    krel::GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = std::move(arguments);
-    return request.run(options);
-}
+namespace {
 
-krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
-                              const krel::RunOptions& options)
+krel::GitRequest moduleRequest(const GitModule& gitModule, QStringList arguments, std::optional<QByteArray> input)
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = std::move(arguments);
     request.stdinData = std::move(input);
+    return request;
+}
+
+} // namespace
+
+krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const krel::RunOptions& options)
+{
+    return moduleRequest(gitModule, std::move(arguments), std::nullopt).run(options);
+}
+
+krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
+                              const krel::RunOptions& options)
+{
+    return moduleRequest(gitModule, std::move(arguments), std::move(input)).run(options);
+}
+
+krel::GitResponse runInModuleInEnglish(const GitModule& gitModule, QStringList arguments,
+                                       std::optional<QByteArray> input, const krel::RunOptions& options)
+{
+    auto request = moduleRequest(gitModule, std::move(arguments), std::move(input));
+    // An empty value counts as unset for the C library and gettext alike.
+    request.env = {{QStringLiteral("LC_ALL"), QString()},
+                   {QStringLiteral("LC_MESSAGES"), QString()},
+                   {QStringLiteral("LANGUAGE"), QString()}};
     return request.run(options);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 
 class GitModule;
@@ -15,6 +16,12 @@ krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments,
 // The same with `input` on git's standard input.
 krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
                               const krel::RunOptions& options = {});
+
+// The same for a caller that reads git's messages: they stay English whatever the user set,
+// since LC_ALL, LC_MESSAGES and LANGUAGE outrank the LANG every run gets.
+krel::GitResponse runInModuleInEnglish(const GitModule& gitModule, QStringList arguments,
+                                       std::optional<QByteArray> input = std::nullopt,
+                                       const krel::RunOptions& options = {});
 
 // The same, for operations whose output says nothing beyond success or failure.
 krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <QStringList>
+
+class GitModule;
+
+// The files that ignore `patterns` would hide: tracked ones, and untracked ones too with
+// `includeUntracked`. Each path once, in no particular order. Blocks while git runs.
+krel::GitResult<QStringList> listIgnoredFiles(const GitModule& gitModule, const QStringList& patterns,
+                                              bool includeUntracked);

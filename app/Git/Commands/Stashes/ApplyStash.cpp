@@ -1,0 +1,21 @@
+#include "Git/Commands/Stashes/ApplyStash.h"
+
+#include "Git/Commands/ModuleRun.h"
+
+krel::GitResult<std::monostate> applyStash(const GitModule& gitModule, const QString& stash, bool pop,
+                                           const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    // A reflog selector as a full reference name, which no branch or tag can shadow.
+    const QString name = stash.startsWith(QLatin1String("stash")) ? QStringLiteral("refs/") + stash : stash;
+    const QString verb = pop ? QStringLiteral("pop") : QStringLiteral("apply");
+    const auto run = [&](QStringList arguments) {
+        return runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+    };
+    auto applied = run({QStringLiteral("stash"), verb, QStringLiteral("--index"), name});
+    if (!applied.ok() && applied.error().exitStatus > 0
+        && applied.error().stderrText.contains(QLatin1String("conflicts in index. Try without --index.")))
+        applied = run({QStringLiteral("stash"), verb, name});
+    if (!applied.ok())
+        return applied.error();
+    return std::monostate();
+}

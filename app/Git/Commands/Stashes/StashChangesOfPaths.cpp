@@ -1,0 +1,82 @@
+#include "Git/Commands/Stashes/StashChangesOfPaths.h"
+
+#include "Git/Commands/IndexLockRetry.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Stashes/IndexEntries.h"
+
+namespace {
+
+using Status = ChangedFile::Status;
+using ChangeType = ChangedFile::ChangeType;
+
+krel::GitResponse runWithPaths(const GitModule& gitModule, QStringList arguments, const QStringList& paths,
+                               const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    // A file named "*" is that file, not every file.
+    arguments.prepend(QStringLiteral("--literal-pathspecs"));
+    arguments << QStringLiteral("--pathspec-from-file=-") << QStringLiteral("--pathspec-file-nul");
+    return runInModuleInEnglish(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
+}
+
+krel::ResultError indexFailure(const krel::ResultError& error)
+{
+    return IndexLockRetry::lockedError(error).value_or(error);
+}
+
+} // namespace
+
+krel::GitResult<std::monostate> stashChangesOfPaths(const GitModule& gitModule, const std::optional<QString>& message,
+                                                    const std::vector<ChangedFile>& files,
+                                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList addPaths;
+    QStringList resetPaths;
+    QStringList stashPaths;
+    for (const ChangedFile& file : files) {
+        if (file.workingDirectoryStatus() == Status::untracked || file.workingDirectoryStatus() == Status::ignored)
+            addPaths << file.path();
+        if (file.changeType() == ChangeType::deleted || file.changeType() == ChangeType::renamed) {
+            if (file.changeType() == ChangeType::deleted)
+                resetPaths << file.path();
+            if (file.oldPath())
+                resetPaths << *file.oldPath();
+        }
+        stashPaths << file.path();
+        if (file.oldPath())
+            stashPaths << *file.oldPath();
+    }
+
+    std::optional<IndexEntries> before;
+    if (!addPaths.isEmpty() || !resetPaths.isEmpty()) {
+        auto read = IndexEntries::read(gitModule);
+        if (!read.ok())
+            return read.error();
+        before = std::move(read.value());
+    }
+    QStringList touched;
+    const auto undoAndFail = [&](const krel::ResultError& error) -> krel::GitResult<std::monostate> {
+        if (before)
+            before->restore(gitModule, touched);
+        return error;
+    };
+
+    if (!addPaths.isEmpty()) {
+        const auto added = runWithPaths(gitModule, {QStringLiteral("add"), QStringLiteral("--force")}, addPaths, monitor);
+        if (!added.ok())
+            return undoAndFail(indexFailure(added.error()));
+        touched << addPaths;
+    }
+    if (!resetPaths.isEmpty()) {
+        const auto reset = runWithPaths(gitModule, {QStringLiteral("reset"), QStringLiteral("HEAD")}, resetPaths, monitor);
+        touched << resetPaths;
+        if (!reset.ok())
+            return undoAndFail(indexFailure(reset.error()));
+    }
+    QStringList stashArguments{QStringLiteral("stash"), QStringLiteral("push")};
+    if (message)
+        stashArguments << QStringLiteral("-m") << *message;
+    const auto stashed = runWithPaths(gitModule, stashArguments, stashPaths, monitor);
+    if (!stashed.ok())
+        return undoAndFail(stashed.error());
+    return std::monostate();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class GitModule;
+
+// Stashes the changes of the chosen files only. Untracked and ignored files are added first and
+// staged deletions and renames unstaged, so that the stash can name every path; when a step
+// fails, the index entries of those paths are put back. Paths go to git on standard input,
+// taken literally. Blocks while git runs: call it from a job.
+krel::GitResult<std::monostate> stashChangesOfPaths(const GitModule& gitModule, const std::optional<QString>& message,
+                                                    const std::vector<ChangedFile>& files,
+                                                    const std::shared_ptr<krel::JobMonitor>& monitor);

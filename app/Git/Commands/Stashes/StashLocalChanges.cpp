@@ -1,0 +1,52 @@
+#include "Git/Commands/Stashes/StashLocalChanges.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Stashes/IndexEntries.h"
+#include "Git/Commands/Stashes/UntrackedFiles.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+
+namespace {
+
+krel::GitResponse stashSave(const GitModule& gitModule, const std::optional<QString>& message, bool retry,
+                            const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList arguments{QStringLiteral("stash"), QStringLiteral("save")};
+    // Some messages make "-m" fail; "--" takes any message as it is.
+    if (message)
+        arguments << (retry ? QStringLiteral("--") : QStringLiteral("-m")) << *message;
+    return runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+}
+
+bool isMessageTakenForPath(const krel::ResultError& error)
+{
+    return error.exitStatus > 0 && error.stderrText.contains(QLatin1String("did not match any file(s) known to git"));
+}
+
+} // namespace
+
+krel::GitResult<bool> stashLocalChanges(const GitModule& gitModule, const std::optional<QString>& message,
+                                        bool includeUntracked, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList stagedNewFiles;
+    if (includeUntracked) {
+        const auto files = untrackedFiles(gitModule);
+        if (!files.ok())
+            return files.error();
+        if (!files.value().empty()) {
+            const auto staged = StageFilesGitCommand::execute(gitModule, files.value(), monitor);
+            if (!staged.ok())
+                return staged.error();
+            for (const ChangedFile& file : files.value())
+                stagedNewFiles << file.path();
+        }
+    }
+    auto stashed = stashSave(gitModule, message, false, monitor);
+    if (!stashed.ok() && isMessageTakenForPath(stashed.error()))
+        stashed = stashSave(gitModule, message, true, monitor);
+    if (!stashed.ok()) {
+        // They were untracked a moment ago, so an empty record list takes them out again.
+        IndexEntries().restore(gitModule, stagedNewFiles);
+        return stashed.error();
+    }
+    return !stashed.value().stdoutText.contains(QLatin1String("No local changes to save"));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Models/GitResult.h"
+
+#include <vector>
+
+class GitModule;
+
+// The files git does not track yet, every one inside untracked folders too, in status order.
+krel::GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitModule);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Revision.h"
+
+#include <QString>
+
+#include <vector>
+
+// The clipboard texts of the revision list's copy commands.
+class RevisionCopy {
+public:
+    // The full ids, one a line.
+    static QString shaText(const std::vector<RevisionPtr>& revisions);
+    // One line a commit: the seven-digit id, " - " and the message.
+    static QString infoText(const std::vector<RevisionPtr>& revisions);
+    static void toClipboard(const QString& text);
+};
