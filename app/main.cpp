@@ -1,11 +1,10 @@
 #include "Window/AppDelegate.h"
-#include "Window/KrelWindowController.h"
-#include "Window/MainWindow.h"
-#include "Window/WindowManager.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 using namespace krel;
@@ -19,23 +18,25 @@ int main(int argc, char* argv[])
     // Closing the last window leaves the application running; a new launch brings it back.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const QString workingDirectory = QDir::currentPath();
     SingleInstance instance;
-    if (!instance.claim(app.arguments()))
+    switch (instance.claim(workingDirectory, app.arguments())) {
+    case SingleInstance::Claim::owned:
+        break;
+    case SingleInstance::Claim::handedOver:
         return 0;
+    case SingleInstance::Claim::failed:
+        return 1;
+    }
+    TerminationSignals terminationSignals;
 
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
-                     [&delegate](const QStringList& arguments) {
-        delegate.handleCommandLine(arguments);
-        auto& manager = WindowManager::shared();
-        if (manager.managedWindows().empty()) {
-            delegate.applicationShouldOpenUntitledFile(true);
-        } else if (auto* active = manager.activeWindowController(); active && active->mainWindow()) {
-            active->mainWindow()->raise();
-            active->mainWindow()->activateWindow();
-        }
+    // Queued, so that the later launch has its answer before anything opens.
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate, &AppDelegate::handleOpenRequest,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(0, &delegate, [&delegate, &app, workingDirectory] {
+        delegate.applicationDidFinishLaunching(app.arguments(), workingDirectory);
     });
-    QTimer::singleShot(0, &delegate, [&delegate, &app] { delegate.applicationDidFinishLaunching(app.arguments()); });
     return app.exec();
 }
