@@ -15,14 +15,10 @@ namespace krel::ToolbarMenus {
 
 namespace {
 
+// Clearing deletes the items the menu owns; submenus are children of their own.
 void clearMenu(QMenu* menu)
 {
-    const QList<QAction*> items = menu->actions();
     menu->clear();
-    for (QAction* item : items) {
-        if (item->parent() == menu)
-            item->deleteLater();
-    }
     for (QMenu* submenu : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         submenu->deleteLater();
 }
