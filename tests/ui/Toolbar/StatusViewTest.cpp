@@ -1,17 +1,23 @@
 #include "ui/tab/TabTestSupport.h"
 
 #include "Jobs/JobQueue.h"
+#include "Jobs/ProcessOutputHandler.h"
+#include "Models/GitRequest.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Widgets/BusyIndicator.h"
 #include "Widgets/ClickableTextField.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include "Widgets/ThinProgressIndicator.h"
+
 #include <atomic>
+#include <random>
 
 namespace krel::test {
 namespace {
@@ -65,6 +71,95 @@ TEST_F(StatusViewTest, TheBranchShowsItsCountsAgainstItsUpstreamAsGitCountsThem)
     view->update();
     EXPECT_EQ(view->selectBranchButton()->text(), QStringLiteral("loose"));
     EXPECT_EQ(view->behindAheadLabel()->text(), QString());
+}
+
+// A bare repository of incompressible files, so that fetching it takes a while.
+std::string makeLargeBareRepository(const TempDir& dir)
+{
+    const std::string path = dir.file("large.git");
+    EXPECT_EQ(runProgram({"git", "init", "-q", "--bare", path}, dir.path()).exitCode, 0);
+    std::mt19937_64 random(7);
+    std::string stream;
+    const int files = 500;
+    std::string tree;
+    for (int i = 0; i < files; ++i) {
+        std::string data(200000, '\0');
+        for (size_t j = 0; j + 8 <= data.size(); j += 8) {
+            const uint64_t word = random();
+            std::memcpy(&data[j], &word, 8);
+        }
+        stream += "blob\nmark :" + std::to_string(i + 1) + "\ndata " + std::to_string(data.size()) + "\n" + data + "\n";
+        tree += "M 644 :" + std::to_string(i + 1) + " f" + std::to_string(i) + "\n";
+    }
+    stream += "commit refs/heads/main\ncommitter A <a@example.com> 0 +0000\ndata 5\nlarge\n" + tree + "\n";
+    EXPECT_EQ(runProgram({"git", "fast-import", "--quiet"}, path, stream).exitCode, 0);
+    return path;
+}
+
+// Processes whose command line names `text`.
+int processesNaming(const std::string& text)
+{
+    int count = 0;
+    QDirIterator entries(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const std::string commandLine = fileBytes(entries.next().toStdString() + "/cmdline");
+        if (commandLine.find(text) != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(StatusViewTest, AFetchJobShowsItsProgressAndIsCanceledFromTheView)
+{
+    TempDir remoteDir;
+    const std::string remote = makeLargeBareRepository(remoteDir);
+    TestRepo local;
+    local.commitFile("a.txt", "1", "one");
+    RepositoryController* controller = openTab(local);
+    ASSERT_TRUE(controller);
+    KrelWindowController* tab = tabOf(controller);
+    RepositoryStatusView* view = tab->mainWindow()->toolbarManager()->statusView();
+
+    std::atomic<bool> gitEnded{false}, release{false};
+    const QString localPath = QString::fromStdString(local.path());
+    auto job = std::make_shared<Job>(
+        QStringLiteral("Fetch"), Job::logged | Job::activatable | Job::shownAtOnce,
+        [&, localPath](const std::shared_ptr<JobMonitor>& monitor) {
+            ProcessOutputHandler handler(monitor);
+            GitRequest{.currentDir = localPath,
+                       .command = {QStringLiteral("fetch"), QStringLiteral("--progress"), QString::fromStdString(remote),
+                                   QStringLiteral("main")}}
+                .run(RunOptions::streamedTo(handler));
+            gitEnded = true;
+            // Holds the job open so that the view's canceling state can be seen.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!release && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    tab->jobQueue()->schedule(job);
+    ASSERT_TRUE(waitFor([&] {
+        view->update();
+        return !view->descriptionLabel()->text().isEmpty() && !view->progressBar()->isHidden();
+    }));
+    EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("Fetch"));
+    EXPECT_FALSE(view->cancelJobButton()->isHidden());
+    EXPECT_TRUE(view->selectBranchButton()->isHidden());
+    EXPECT_TRUE(waitFor([&] { return view->progressBar()->value() >= 5; }));
+    ASSERT_FALSE(gitEnded) << "the fetch ended before it could be canceled";
+
+    view->cancelJobButton()->click();
+    view->update();
+    EXPECT_EQ(view->descriptionLabel()->text(), QStringLiteral("canceling..."));
+    EXPECT_TRUE(view->cancelJobButton()->isHidden());
+    ASSERT_TRUE(waitFor([&] { return gitEnded.load(); }));
+    EXPECT_TRUE(waitFor([&] { return processesNaming(remote) == 0; }));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
+
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+    view->update();
+    EXPECT_EQ(view->descriptionLabel()->text(), QStringLiteral("canceled"));
+    EXPECT_EQ(view->titleLabel()->text(), QStringLiteral("Fetch"));
 }
 
 TEST_F(StatusViewTest, ADetachedHeadIsNamedSoWithoutBranchImageOrCounts)
