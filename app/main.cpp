@@ -1,4 +1,5 @@
 #include "Window/AppDelegate.h"
+#include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
@@ -7,10 +8,36 @@
 #include <QDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <optional>
+
 using namespace krel;
+
+namespace {
+
+const QString serviceName = QStringLiteral("com.Vastrimond.Krel");
+
+// Qt's own options ("-platform …") are only understood by the application object.
+bool hasOptions(const QStringList& arguments)
+{
+    return std::any_of(arguments.begin() + 1, arguments.end(),
+                       [](const QString& argument) { return argument.startsWith(u'-'); });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    const QString workingDirectory = QDir::currentPath();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // A later launch hands over before it pays for the application object.
+    if (!hasOptions(arguments)) {
+        if (const std::optional<bool> handedOver = handOverToRunningInstance(serviceName, workingDirectory, arguments))
+            return *handedOver ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vastrimond"));
     QApplication::setApplicationName(QStringLiteral("Krel"));
@@ -18,8 +45,7 @@ int main(int argc, char* argv[])
     // Closing the last window leaves the application running; a new launch brings it back.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString workingDirectory = QDir::currentPath();
-    SingleInstance instance;
+    SingleInstance instance(serviceName);
     switch (instance.claim(workingDirectory, app.arguments())) {
     case SingleInstance::Claim::owned:
         break;

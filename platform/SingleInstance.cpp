@@ -1,17 +1,15 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Log.h"
+#include "platform/SessionBusHandOver.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 
 namespace krel {
 
 namespace {
 const QString objectPath = QStringLiteral("/");
-const QString interfaceName = QStringLiteral("com.Vastrimond.Krel");
-constexpr int handOverTimeoutMs = 5000;
 }
 
 SingleInstance::SingleInstance(QString serviceName, QObject* parent)
@@ -47,16 +45,11 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
     }
     if (exported)
         bus.unregisterObject(objectPath);
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName_, objectPath, interfaceName,
-                                                       QStringLiteral("openRequest"));
-    call << workingDirectory << arguments;
-    // The running instance answers at once and opens afterwards; a hung one must not hang us.
-    const QDBusMessage answer = bus.call(call, QDBus::Block, handOverTimeoutMs);
-    if (answer.type() == QDBusMessage::ErrorMessage) {
-        logError(QStringLiteral("The running instance did not take the request: ") + answer.errorMessage());
-        return Claim::failed;
-    }
-    return Claim::handedOver;
+    // Another launch owns the name: it may have been a moment ahead of this one.
+    if (handOverToRunningInstance(serviceName_, workingDirectory, arguments).value_or(false))
+        return Claim::handedOver;
+    logError(QStringLiteral("The running instance did not take the request"));
+    return Claim::failed;
 }
 
 void SingleInstance::openRequest(const QString& workingDirectory, const QStringList& arguments)

@@ -177,8 +177,18 @@ void AppDelegate::openFiles(const QStringList& paths)
 {
     for (const QString& path : paths)
         logInfo(QStringLiteral("Open file: ") + path);
-    for (const QString& path : paths)
-        QTimer::singleShot(0, this, [path] { WindowManager::shared().openRepository(path); });
+    QTimer::singleShot(0, this, [this, paths] { openInOrder(paths); });
+}
+
+void AppDelegate::openInOrder(QStringList paths)
+{
+    if (paths.isEmpty())
+        return;
+    // Each opens off the GUI thread; the next starts once the last is placed, so tabs keep the order.
+    const QString path = paths.takeFirst();
+    WindowManager::shared().openRepository(path, nullptr, [this, paths](const WindowManager::OpenResult&) {
+        openInOrder(paths);
+    });
 }
 
 void AppDelegate::openUrls(const QList<QUrl>& urls)

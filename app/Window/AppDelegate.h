@@ -46,7 +46,7 @@ public:
     void handleOpenRequest(const QString& workingDirectory, const QStringList& arguments);
     // A URL of the clone schemes; an empty text is an event without a URL.
     void handleUrlEvent(const QString& url);
-    // Folders opened from outside: each is logged at once and opened in a later turn, in order.
+    // Folders opened from outside: each is logged at once, then they open one after another.
     void openFiles(const QStringList& paths);
     void openUrls(const QList<QUrl>& urls);
     // A second launch asked this instance to come forward; answers whether windows opened.
@@ -72,6 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void openInOrder(QStringList paths);
     void updateOpenRecentMenu(QMenu* menu);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
     static void clearMenu(QMenu* menu);
