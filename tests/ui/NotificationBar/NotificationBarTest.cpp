@@ -14,23 +14,6 @@
 namespace krel::test {
 namespace {
 
-class NotificationBarTest : public TabTest {
-protected:
-    static NotificationBarController* barOf(RepositoryController* controller)
-    {
-        return controller->notificationBarContainer()->findChild<NotificationBarController*>();
-    }
-    static QStringList shownButtons(NotificationBarController* bar)
-    {
-        QStringList titles;
-        for (int i = 0; i < 3; ++i) {
-            if (!bar->button(i)->isHidden())
-                titles << bar->button(i)->text();
-        }
-        return titles;
-    }
-};
-
 // Two branches that change the same lines of the files given, main checked out.
 void divergeOn(TestRepo& repo, const std::vector<std::string>& files)
 {
@@ -48,9 +31,44 @@ void divergeOn(TestRepo& repo, const std::vector<std::string>& files)
     repo.checkout("main");
 }
 
+class NotificationBarTest : public TabTest {
+protected:
+    static NotificationBarController* barOf(RepositoryController* controller)
+    {
+        return controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    }
+    RepositoryController* openConflictedMerge(TestRepo& repo)
+    {
+        divergeOn(repo, {"a.txt"});
+        repo.tryGit({"merge", "feature"});
+        return openTab(repo);
+    }
+    static QStringList shownButtons(NotificationBarController* bar)
+    {
+        QStringList titles;
+        for (int i = 0; i < 3; ++i) {
+            if (!bar->button(i)->isHidden())
+                titles << bar->button(i)->text();
+        }
+        return titles;
+    }
+};
+
 std::string shortOf(TestRepo& repo, const std::string& rev)
 {
     return repo.revParse(rev).substr(0, 7);
+}
+
+// A merge of "feature" stopped on conflicts in `files`; `resolved` of them are added again.
+auto conflictedMerge(std::vector<std::string> files, size_t resolved, std::string text)
+{
+    return [files, resolved, text](TestRepo& repo) {
+        divergeOn(repo, files);
+        repo.tryGit({"merge", "feature"});
+        for (size_t i = 0; i < resolved; ++i)
+            repo.git({"add", files[i]});
+        return std::pair{text, std::string()};
+    };
 }
 
 struct BarCase {
@@ -66,28 +84,12 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
     const QStringList resolve{QStringLiteral("Resolve")};
     const std::vector<BarCase> cases = {
         {"merge, one conflict",
-         [](TestRepo& repo) {
-             divergeOn(repo, {"a.txt"});
-             repo.tryGit({"merge", "feature"});
-             return std::pair{std::string("Merging branch 'feature' into 'main'. Fix 1 conflict and then continue"),
-                              std::string()};
-         },
-         resolve, std::nullopt},
+         conflictedMerge({"a.txt"}, 0, "Merging branch 'feature' into 'main'. Fix 1 conflict and then continue"), resolve,
+         std::nullopt},
         {"merge, two conflicts",
-         [](TestRepo& repo) {
-             divergeOn(repo, {"a.txt", "b.txt"});
-             repo.tryGit({"merge", "feature"});
-             return std::pair{std::string("Merging branch 'feature' into 'main'. Fix 2 conflicts and then continue"),
-                              std::string()};
-         },
+         conflictedMerge({"a.txt", "b.txt"}, 0, "Merging branch 'feature' into 'main'. Fix 2 conflicts and then continue"),
          resolve, std::nullopt},
-        {"merge, conflicts fixed",
-         [](TestRepo& repo) {
-             divergeOn(repo, {"a.txt"});
-             repo.tryGit({"merge", "feature"});
-             repo.git({"add", "a.txt"});
-             return std::pair{std::string("Merging branch 'feature' into 'main'. All conflicts fixed"), std::string()};
-         },
+        {"merge, conflicts fixed", conflictedMerge({"a.txt"}, 1, "Merging branch 'feature' into 'main'. All conflicts fixed"),
          resolve, std::nullopt},
         {"interactive rebase stopped to edit",
          [](TestRepo& repo) {
@@ -212,9 +214,7 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
 TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
 {
     TestRepo repo;
-    divergeOn(repo, {"a.txt"});
-    repo.tryGit({"merge", "feature"});
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openConflictedMerge(repo);
     ASSERT_TRUE(controller);
     NotificationBarController* bar = barOf(controller);
     ASSERT_TRUE(waitFor([&] { return bar->maximumHeight() == NotificationBarController::shownHeight; }));
@@ -229,9 +229,7 @@ TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
 TEST_F(NotificationBarTest, ResolveOpensTheCommitViewAndALinkSelectsItsCommitInTheList)
 {
     TestRepo repo;
-    divergeOn(repo, {"a.txt"});
-    repo.tryGit({"merge", "feature"});
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openConflictedMerge(repo);
     ASSERT_TRUE(controller);
     NotificationBarController* bar = barOf(controller);
     ASSERT_TRUE(controller->isCommitViewHidden());
@@ -251,10 +249,8 @@ TEST_F(NotificationBarTest, ResolveOpensTheCommitViewAndALinkSelectsItsCommitInT
 TEST_F(NotificationBarTest, TheStatusOfAnotherRepositoryViewIsIgnored)
 {
     TestRepo conflicted, clean;
-    divergeOn(conflicted, {"a.txt"});
-    conflicted.tryGit({"merge", "feature"});
     clean.commitFile("a.txt", "x\n", "first");
-    RepositoryController* shown = openTab(conflicted);
+    RepositoryController* shown = openConflictedMerge(conflicted);
     RepositoryController* other = openTab(clean);
     ASSERT_TRUE(shown && other);
     NotificationBarController* bar = barOf(shown);

@@ -22,6 +22,14 @@
 namespace krel::test {
 namespace {
 
+// Keeps a job's worker busy until the test lets it go, or a deadline passes.
+void holdJobUntil(const std::atomic<bool>& release)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!release && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 class StatusViewTest : public TabTest {
 protected:
     static RepositoryStatusView* statusViewOf(KrelWindowController* tab)
@@ -131,10 +139,8 @@ TEST_F(StatusViewTest, AFetchJobShowsItsProgressAndIsCanceledFromTheView)
                                    QStringLiteral("main")}}
                 .run(RunOptions::streamedTo(handler));
             gitEnded = true;
-            // Holds the job open so that the view's canceling state can be seen.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!release && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Held open so that the view's canceling state can be seen.
+            holdJobUntil(release);
         });
     tab->jobQueue()->schedule(job);
     ASSERT_TRUE(waitFor([&] {
@@ -211,11 +217,7 @@ TEST_F(StatusViewTest, ABackgroundJobShowsTheSpinnerOnlyAndTheTitleKeepsTheRepos
     KrelWindowController* tab = tabOf(controller);
     std::atomic<bool> release{false};
     auto job = std::make_shared<Job>(QStringLiteral("Refresh Repository"), Job::background,
-                                     [&release](const std::shared_ptr<JobMonitor>&) {
-                                         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                                         while (!release && std::chrono::steady_clock::now() < deadline)
-                                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                     });
+                                     [&release](const std::shared_ptr<JobMonitor>&) { holdJobUntil(release); });
     tab->jobQueue()->schedule(job);
     RepositoryStatusView* view = tab->mainWindow()->toolbarManager()->statusView();
     ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::running; }));
