@@ -7,6 +7,7 @@
 #include "Git/StashRevision.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/AlternateMenuItems.h"
+#include "Widgets/ClearMenu.h"
 #include "Widgets/HeaderMenuItem.h"
 
 #include <QMenu>
@@ -14,14 +15,6 @@
 namespace krel::ToolbarMenus {
 
 namespace {
-
-// Clearing deletes the items the menu owns; submenus are children of their own.
-void clearMenu(QMenu* menu)
-{
-    menu->clear();
-    for (QMenu* submenu : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        submenu->deleteLater();
-}
 
 // An item whose command lands later: shown, never enabled.
 QAction* addPendingItem(QMenu* menu, const QString& title)

@@ -5,6 +5,7 @@
 #include "Window/MainWindow.h"
 #include "Window/Session.h"
 #include "Appearance/Theme.h"
+#include "Widgets/ClearMenu.h"
 #include "Window/WindowManager.h"
 #include "Models/CredentialRedactor.h"
 #include "platform/Consts.h"
@@ -302,16 +303,6 @@ KrelWindowController* AppDelegate::currentRepositoryTab(QMenu* menu)
     }
     KrelWindowController* controller = window ? window->selectedWindow() : nullptr;
     return controller && controller->gitModule() ? controller : nullptr;
-}
-
-void AppDelegate::clearMenu(QMenu* menu)
-{
-    const auto items = menu->actions();
-    menu->clear();
-    for (QAction* item : items) {
-        if (item->parent() == menu)
-            delete item;
-    }
 }
 
 void AppDelegate::menuNeedsUpdate(QMenu* menu)

@@ -75,7 +75,6 @@ private:
     void openInOrder(QStringList paths);
     void updateOpenRecentMenu(QMenu* menu);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
-    static void clearMenu(QMenu* menu);
     static KrelWindowController* currentRepositoryTab(QMenu* menu);
 
     UserDefaults& userDefaults_;

@@ -219,7 +219,8 @@ TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
     NotificationBarController* bar = barOf(controller);
     ASSERT_TRUE(waitFor([&] { return bar->maximumHeight() == NotificationBarController::shownHeight; }));
 
-    repo.git({"merge", "--abort"});
+    // The tab's own status reads may hold the index for a moment.
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"merge", "--abort"}).exitCode == 0; }));
     controller->refreshAll();
     ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
     EXPECT_EQ(bar->maximumHeight(), 0);

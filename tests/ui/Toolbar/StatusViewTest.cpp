@@ -73,7 +73,8 @@ TEST_F(StatusViewTest, TheBranchShowsItsCountsAgainstItsUpstreamAsGitCountsThem)
     EXPECT_FALSE(view->branchImage()->isHidden());
     EXPECT_EQ(view->titleLabel()->text(), tabOf(controller)->title());
 
-    local.checkout("loose");
+    // Moves HEAD without the index, which the tab's own status reads may hold.
+    local.git({"symbolic-ref", "HEAD", "refs/heads/loose"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     view->update();

@@ -110,7 +110,9 @@ TEST_F(ToolbarMenusTest, TheBranchMenuHasAGitFlowSectionOnlyWithGitFlowSettings)
                                      std::pair{"prefix.feature", "feature/"}, std::pair{"prefix.release", "release/"},
                                      std::pair{"prefix.hotfix", "hotfix/"}, std::pair{"prefix.versiontag", ""}})
         repo.git({"config", std::string("gitflow.") + key, value});
-    repo.git({"checkout", "-q", "-b", "feature/x"});
+    // Moves HEAD without the index, which the tab's own status reads may hold.
+    repo.git({"branch", "feature/x"});
+    repo.git({"symbolic-ref", "HEAD", "refs/heads/feature/x"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     const QStringList expected{QStringLiteral("New Branch…"),     QStringLiteral("-"),
