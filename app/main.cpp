@@ -1,17 +1,43 @@
 #include "Window/AppDelegate.h"
-#include "Window/KrelWindowController.h"
-#include "Window/MainWindow.h"
-#include "Window/WindowManager.h"
+#include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 using namespace krel;
 
+namespace {
+
+const QString serviceName = QStringLiteral("com.Vastrimond.Krel");
+
+// Qt's own options ("-platform …") are only understood by the application object.
+bool hasOptions(const QStringList& arguments)
+{
+    return std::any_of(arguments.begin() + 1, arguments.end(),
+                       [](const QString& argument) { return argument.startsWith(u'-'); });
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    const QString workingDirectory = QDir::currentPath();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // A later launch hands over before it pays for the application object.
+    if (!hasOptions(arguments)) {
+        if (const std::optional<bool> handedOver = handOverToRunningInstance(serviceName, workingDirectory, arguments))
+            return *handedOver ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vastrimond"));
     QApplication::setApplicationName(QStringLiteral("Krel"));
@@ -19,23 +45,24 @@ int main(int argc, char* argv[])
     // Closing the last window leaves the application running; a new launch brings it back.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance;
-    if (!instance.claim(app.arguments()))
+    SingleInstance instance(serviceName);
+    switch (instance.claim(workingDirectory, app.arguments())) {
+    case SingleInstance::Claim::owned:
+        break;
+    case SingleInstance::Claim::handedOver:
         return 0;
+    case SingleInstance::Claim::failed:
+        return 1;
+    }
+    TerminationSignals terminationSignals;
 
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
-                     [&delegate](const QStringList& arguments) {
-        delegate.handleCommandLine(arguments);
-        auto& manager = WindowManager::shared();
-        if (manager.managedWindows().empty()) {
-            delegate.applicationShouldOpenUntitledFile(true);
-        } else if (auto* active = manager.activeWindowController(); active && active->mainWindow()) {
-            active->mainWindow()->raise();
-            active->mainWindow()->activateWindow();
-        }
+    // Queued, so that the later launch has its answer before anything opens.
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate, &AppDelegate::handleOpenRequest,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(0, &delegate, [&delegate, &app, workingDirectory] {
+        delegate.applicationDidFinishLaunching(app.arguments(), workingDirectory);
     });
-    QTimer::singleShot(0, &delegate, [&delegate, &app] { delegate.applicationDidFinishLaunching(app.arguments()); });
     return app.exec();
 }

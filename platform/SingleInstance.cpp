@@ -1,17 +1,15 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Log.h"
+#include "platform/SessionBusHandOver.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
 
 namespace krel {
 
 namespace {
 const QString objectPath = QStringLiteral("/");
-const QString interfaceName = QStringLiteral("com.Vastrimond.Krel");
 }
 
 SingleInstance::SingleInstance(QString serviceName, QObject* parent)
@@ -28,27 +26,35 @@ SingleInstance::~SingleInstance()
     bus.unregisterService(serviceName_);
 }
 
-bool SingleInstance::claim(const QStringList& arguments)
+SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, const QStringList& arguments)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         logWarning(QStringLiteral("No session bus: running without the single-instance check"));
-        return true;
+        return Claim::owned;
     }
-    const auto reply = bus.interface()->registerService(serviceName_, QDBusConnectionInterface::DontQueueService,
-                                                        QDBusConnectionInterface::DontAllowReplacement);
-    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-        owner_ = bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
-        return true;
+    // The object is there before the name, so a launch right behind this one finds it.
+    const bool exported = bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
+    const auto registered = bus.interface()->registerService(serviceName_, QDBusConnectionInterface::DontQueueService,
+                                                             QDBusConnectionInterface::DontAllowReplacement);
+    if (registered.isValid() && registered.value() == QDBusConnectionInterface::ServiceRegistered) {
+        owner_ = true;
+        if (!exported)
+            logError(QStringLiteral("Could not export the application's bus object"));
+        return Claim::owned;
     }
-    QDBusInterface running(serviceName_, objectPath, interfaceName, bus);
-    running.call(QStringLiteral("activate"), arguments);
-    return false;
+    if (exported)
+        bus.unregisterObject(objectPath);
+    // Another launch owns the name: it may have been a moment ahead of this one.
+    if (handOverToRunningInstance(serviceName_, workingDirectory, arguments).value_or(false))
+        return Claim::handedOver;
+    logError(QStringLiteral("The running instance did not take the request"));
+    return Claim::failed;
 }
 
-void SingleInstance::activate(const QStringList& arguments)
+void SingleInstance::openRequest(const QString& workingDirectory, const QStringList& arguments)
 {
-    emit activationRequested(arguments);
+    emit openRequested(workingDirectory, arguments);
 }
 
 } // namespace krel

@@ -7,25 +7,30 @@
 namespace krel {
 
 // Keeps one running application per user session: the first launch owns the session-bus name
-// and exports an object; a later launch hands its arguments to that instance, asks it to come
-// forward and then ends.
+// and exports one object whose methods carry the requests of later launches and helpers; a
+// later launch hands its working directory and arguments over and then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.Vastrimond.Krel")
 public:
+    enum class Claim {
+        owned,      // this process now owns the name, or there is no session bus to share it on
+        handedOver, // another instance owns it and took this launch's request
+        failed,     // another instance owns it but did not answer
+    };
+
     explicit SingleInstance(QString serviceName = QStringLiteral("com.Vastrimond.Krel"), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process now owns the name, or when there is no session bus to share it on.
-    // False when another instance owns it; that instance has then been asked to activate with
-    // `arguments` (this launch's, the program first).
-    bool claim(const QStringList& arguments = {});
+    // `arguments` as this launch got them, the program first.
+    Claim claim(const QString& workingDirectory, const QStringList& arguments);
 
 public slots:
-    Q_SCRIPTABLE void activate(const QStringList& arguments);
+    // A later launch: its working directory and its arguments, the program first.
+    Q_SCRIPTABLE void openRequest(const QString& workingDirectory, const QStringList& arguments);
 
 signals:
-    void activationRequested(const QStringList& arguments);
+    void openRequested(const QString& workingDirectory, const QStringList& arguments);
 
 private:
     QString serviceName_;

@@ -57,6 +57,12 @@ std::vector<std::shared_ptr<Job>> JobQueue::jobLogItems(const std::function<bool
     return items;
 }
 
+size_t JobQueue::runningJobCount() const
+{
+    std::lock_guard lock(mutex_);
+    return runningJobs_.size();
+}
+
 std::shared_ptr<Job> JobQueue::activeJob() const
 {
     std::lock_guard lock(mutex_);

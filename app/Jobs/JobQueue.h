@@ -27,6 +27,8 @@ public:
     // Newest first.
     std::vector<std::shared_ptr<Job>> jobLogItems(const std::function<bool(const Job&)>& matching) const;
     std::shared_ptr<Job> activeJob() const;
+    // Scheduled jobs that have not finished, background ones included.
+    size_t runningJobCount() const;
 
 signals:
     // A job entered the log or a job ended; emitted on the thread that scheduled or ran it.

@@ -54,6 +54,17 @@ void ThinProgressIndicator::setProgress(double target)
     animation->start();
 }
 
+void ThinProgressIndicator::reset()
+{
+    if (animation_) {
+        animation_->stop();
+        animation_->deleteLater();
+        animation_ = nullptr;
+    }
+    inProgress_ = false;
+    setValue(minimum_);
+}
+
 void ThinProgressIndicator::paintEvent(QPaintEvent*)
 {
     if (maximum_ <= 0)

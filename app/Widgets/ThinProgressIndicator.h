@@ -13,6 +13,8 @@ public:
 
     void setRange(double minimum, double maximum);
     void setProgress(double value);
+    // Back to the minimum at once, not in progress.
+    void reset();
     double value() const { return value_; }
     bool inProgress() const { return inProgress_; }
     bool isAnimating() const { return animation_ && animation_->state() == QAbstractAnimation::Running; }

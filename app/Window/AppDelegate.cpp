@@ -1,10 +1,13 @@
 #include "Window/AppDelegate.h"
 
 #include "Window/KrelWindowController.h"
+#include "Window/LaunchArguments.h"
 #include "Window/MainWindow.h"
 #include "Window/Session.h"
 #include "Appearance/Theme.h"
+#include "Widgets/ClearMenu.h"
 #include "Window/WindowManager.h"
+#include "Models/CredentialRedactor.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/LogSetup.h"
@@ -18,6 +21,7 @@
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QStyle>
+#include <QTimer>
 
 namespace krel {
 
@@ -99,34 +103,99 @@ QString AppDelegate::welcome(UserDefaults& userDefaults)
                                       channel, Consts::websiteUrl().toString());
 }
 
-void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments)
+void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, const QString& workingDirectory)
 {
     configureLogging(Logger::instance());
     applyAppearance(userDefaults_.value(PreferenceKey::theme));
     logInfo(welcome(userDefaults_));
-    handleCommandLine(arguments);
-    auto openFirstWindow = [] {
+    // Restoring the session replaces the windows, so what the launch names opens after it.
+    auto openFirstWindow = [this, arguments, workingDirectory] {
         if (WindowManager::shared().managedWindows().empty())
             WindowManager::shared().openNewWindow();
+        handleCommandLine(arguments, workingDirectory);
     };
     if (const auto session = Session::read()) {
         WindowManager::shared().restoreSession(*session, std::nullopt, std::nullopt,
-                                               [openFirstWindow](bool restored) {
-                                                   if (!restored)
-                                                       openFirstWindow();
-                                               });
+                                               [openFirstWindow](bool) { openFirstWindow(); });
         return;
     }
     openFirstWindow();
 }
 
-void AppDelegate::handleCommandLine(const QStringList& arguments)
+bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString& workingDirectory)
 {
     if (arguments.size() < 2)
+        return false;
+    logInfo(QStringLiteral("Command line arguments: '") + CredentialRedactor::redact(arguments.join(QStringLiteral(", "))) +
+            u'\'');
+    const LaunchArguments parsed = LaunchArguments::parse(arguments.mid(1), workingDirectory);
+    for (const QString& url : parsed.urlEvents)
+        handleUrlEvent(url);
+    for ([[maybe_unused]] const QString& request : parsed.launcherRequests)
+        logInfo(QStringLiteral("Received a command-line launcher request; carrying out such requests is not supported "
+                               "yet"));
+    openUrls(parsed.fileUrls);
+    openFiles(parsed.folders);
+    return !parsed.folders.isEmpty() || !parsed.fileUrls.isEmpty();
+}
+
+void AppDelegate::handleOpenRequest(const QString& workingDirectory, const QStringList& arguments)
+{
+    if (handleCommandLine(arguments, workingDirectory))
+        return; // the opened repository comes forward by itself
+    auto& manager = WindowManager::shared();
+    if (manager.managedWindows().empty()) {
+        applicationShouldOpenUntitledFile(true);
+    } else if (auto* active = manager.activeWindowController(); active && active->mainWindow()) {
+        active->mainWindow()->raise();
+        active->mainWindow()->activateWindow();
+    }
+}
+
+void AppDelegate::handleUrlEvent(const QString& url)
+{
+    if (url.isEmpty()) {
+        logError(QStringLiteral("Received invalid custom URL."));
         return;
-    logInfo(QStringLiteral("Command line arguments: '") + arguments.join(QStringLiteral(", ")) + u'\'');
-    logInfo(QStringLiteral("Received the command-line request '") + arguments[1] +
-            QStringLiteral("'; carrying out such requests is not supported yet"));
+    }
+    logInfo(QStringLiteral("Received URL from custom scheme: ") + CredentialRedactor::redact(url));
+    const std::optional<QString> repository = LaunchArguments::cloneUrl(url);
+    if (!repository)
+        return;
+    // It would reach git as an option.
+    if (repository->startsWith(u'-')) {
+        logWarning(QStringLiteral("Dropped the clone URL '") + CredentialRedactor::redact(*repository) +
+                   QStringLiteral("': it starts with '-'"));
+        return;
+    }
+    if (!WindowManager::shared().activeWindowController())
+        return;
+    logInfo(QStringLiteral("Clone requested for '") + CredentialRedactor::redact(*repository) +
+            QStringLiteral("'; the clone sheet is not built yet"));
+}
+
+void AppDelegate::openFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        logInfo(QStringLiteral("Open file: ") + path);
+    QTimer::singleShot(0, this, [this, paths] { openInOrder(paths); });
+}
+
+void AppDelegate::openInOrder(QStringList paths)
+{
+    if (paths.isEmpty())
+        return;
+    // Each opens off the GUI thread; the next starts once the last is placed, so tabs keep the order.
+    const QString path = paths.takeFirst();
+    WindowManager::shared().openRepository(path, nullptr, [this, paths](const WindowManager::OpenResult&) {
+        openInOrder(paths);
+    });
+}
+
+void AppDelegate::openUrls(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls)
+        WindowManager::shared().openRepository(url.path());
 }
 
 void AppDelegate::applyAppearance(const std::optional<QString>& theme)
@@ -234,16 +303,6 @@ KrelWindowController* AppDelegate::currentRepositoryTab(QMenu* menu)
     }
     KrelWindowController* controller = window ? window->selectedWindow() : nullptr;
     return controller && controller->gitModule() ? controller : nullptr;
-}
-
-void AppDelegate::clearMenu(QMenu* menu)
-{
-    const auto items = menu->actions();
-    menu->clear();
-    for (QAction* item : items) {
-        if (item->parent() == menu)
-            delete item;
-    }
 }
 
 void AppDelegate::menuNeedsUpdate(QMenu* menu)

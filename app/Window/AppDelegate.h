@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QFileDialog>
 #include <QObject>
 #include <QPointer>
@@ -32,12 +33,22 @@ public:
     static AppDelegate& instance();
 
     void applicationWillFinishLaunching();
-    // `arguments` as the process got them, the program first.
-    void applicationDidFinishLaunching(const QStringList& arguments);
+    // `arguments` as the process got them, the program first; what they name opens once the
+    // saved windows are back.
+    void applicationDidFinishLaunching(const QStringList& arguments,
+                                       const QString& workingDirectory = QDir::currentPath());
     // Saves the session; runs when quitting is asked for, while the windows are still open.
     void applicationWillTerminate();
-    // The arguments of this launch or of a later one handed over (the program first).
-    void handleCommandLine(const QStringList& arguments);
+    // The arguments of this launch or of a later one handed over (the program first), folders
+    // relative to `workingDirectory`. Answers whether they named anything to open.
+    bool handleCommandLine(const QStringList& arguments, const QString& workingDirectory);
+    // A later launch handed its request over: opens what it names, else brings a window forward.
+    void handleOpenRequest(const QString& workingDirectory, const QStringList& arguments);
+    // A URL of the clone schemes; an empty text is an event without a URL.
+    void handleUrlEvent(const QString& url);
+    // Folders opened from outside: each is logged at once, then they open one after another.
+    void openFiles(const QStringList& paths);
+    void openUrls(const QList<QUrl>& urls);
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
@@ -61,9 +72,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void openInOrder(QStringList paths);
     void updateOpenRecentMenu(QMenu* menu);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
-    static void clearMenu(QMenu* menu);
     static KrelWindowController* currentRepositoryTab(QMenu* menu);
 
     UserDefaults& userDefaults_;

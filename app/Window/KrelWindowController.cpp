@@ -1,6 +1,7 @@
 #include "Window/KrelWindowController.h"
 
 #include "Window/RepositoryStatusManager.h"
+#include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
@@ -145,6 +146,7 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         connect(repositoryController, &RepositoryController::tabDirtyChanged, this,
                 &KrelWindowController::updateTabColorLabel);
         connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
+        new NotificationBarController(repositoryController);
         setContentSplit(makeSidebar(nullptr), repositoryController);
         repositoryController_ = repositoryController;
     }

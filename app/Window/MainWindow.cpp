@@ -4,6 +4,8 @@
 #include "Window/MainMenu.h"
 #include "Window/Session.h"
 #include "Window/WindowActions.h"
+#include "Window/WindowManager.h"
+#include "Toolbar/ToolbarManager.h"
 #include "Sheets/SheetEvents.h"
 
 #include <QCloseEvent>
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -40,10 +43,7 @@ MainWindow::MainWindow()
             [this] { actions_->validate(selectedWindow()); });
 
     toolbar_ = addToolBar(tr("Toolbar"));
-    toolbar_->setObjectName(QStringLiteral("mainToolbar"));
-    toolbar_->setMovable(false);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    actions_->fillToolbar(toolbar_);
+    toolbarManager_ = new ToolbarManager(toolbar_, *this);
 
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
@@ -132,6 +132,41 @@ void MainWindow::selectionChanged()
     actions_->validate(selected);
     if (selected && isActiveWindow())
         selected->windowDidBecomeMain();
+}
+
+bool MainWindow::selectedTab(Tab& tab) const
+{
+    KrelWindowController* selected = selectedWindow();
+    if (!selected)
+        return false;
+    tab.jobQueue = selected->jobQueue();
+    tab.repositoryController =
+        selected->content() == KrelWindowController::Content::repository ? selected->repositoryController() : nullptr;
+    return true;
+}
+
+QStringList MainWindow::workspaceNames() const
+{
+    QStringList names;
+    for (const Workspace& workspace : WindowManager::shared().session.workspaces)
+        names.append(workspace.name);
+    return names;
+}
+
+int MainWindow::activeWorkspaceIndex() const
+{
+    return WindowManager::shared().session.activeWorkspaceIndex;
+}
+
+void MainWindow::switchWorkspace(int index)
+{
+    // Switching closes this window, so not from inside its menu.
+    QTimer::singleShot(0, &WindowManager::shared(), [index] { WindowManager::shared().switchWorkspace(index); });
+}
+
+QAction* MainWindow::windowAction(const QString& name) const
+{
+    return actions_->action(name);
 }
 
 void MainWindow::setFrame(const QRectF& frame)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Toolbar/ToolbarHost.h"
+
 #include <QList>
 #include <QMainWindow>
 
@@ -9,11 +11,12 @@ class QToolBar;
 namespace krel {
 
 class KrelWindowController;
+class ToolbarManager;
 class WindowActions;
 
 // A top-level window whose tabs are the main window controllers; its menu bar and toolbar act
 // on the selected tab.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ToolbarHost {
     Q_OBJECT
 public:
     MainWindow();
@@ -29,10 +32,17 @@ public:
     QTabWidget* tabWidget() const { return tabs_; }
     QToolBar* toolbar() const { return toolbar_; }
     WindowActions* actions() const { return actions_; }
+    ToolbarManager* toolbarManager() const { return toolbarManager_; }
     // Puts the window where a saved frame says; the default frame, and one mostly off every
     // screen, is centred on the primary screen instead.
     void setFrame(const QRectF& frame);
     QRectF frame() const;
+
+    bool selectedTab(Tab& tab) const override;
+    QStringList workspaceNames() const override;
+    int activeWorkspaceIndex() const override;
+    void switchWorkspace(int index) override;
+    QAction* windowAction(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,6 +55,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     WindowActions* actions_ = nullptr;
+    ToolbarManager* toolbarManager_ = nullptr;
     bool closingAll_ = false;
 };
 

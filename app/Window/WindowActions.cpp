@@ -6,7 +6,6 @@
 #include "Appearance/Theme.h"
 
 #include <QAction>
-#include <QToolBar>
 
 namespace krel {
 
@@ -82,13 +81,6 @@ void WindowActions::validate(KrelWindowController* controller)
 {
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
         it.value()->setEnabled(!controller || controller->validateUserInterfaceItem(it.key()));
-}
-
-void WindowActions::fillToolbar(QToolBar* toolbar)
-{
-    for (const char* name : {"openRepository", "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash",
-                             "refresh"})
-        toolbar->addAction(actions_.value(QString::fromLatin1(name)));
 }
 
 void WindowActions::perform(const QString& name)

@@ -5,7 +5,6 @@
 #include <QString>
 
 class QAction;
-class QToolBar;
 
 namespace krel {
 
@@ -21,7 +20,6 @@ public:
 
     QAction* action(const QString& name) const { return actions_.value(name); }
     void validate(KrelWindowController* controller);
-    void fillToolbar(QToolBar* toolbar);
 
 private:
     void perform(const QString& name);

@@ -10,7 +10,7 @@
 
 using krel::SingleInstance;
 
-TEST(SingleInstanceTest, ASecondLaunchActivatesTheFirstWithItsArguments)
+TEST(SingleInstanceTest, ASecondLaunchHandsItsWorkingDirectoryAndArgumentsToTheFirst)
 {
     int argc = 1;
     char programName[] = "krel_platform_tests";
@@ -22,20 +22,22 @@ TEST(SingleInstanceTest, ASecondLaunchActivatesTheFirstWithItsArguments)
         GTEST_SKIP() << "no session bus";
     const QString name = QStringLiteral("com.Vastrimond.KrelTest%1").arg(QCoreApplication::applicationPid());
     SingleInstance first(name);
-    ASSERT_TRUE(first.claim());
-    QList<QStringList> activations;
-    QObject::connect(&first, &SingleInstance::activationRequested,
-                     [&](const QStringList& arguments) { activations.append(arguments); });
+    ASSERT_EQ(first.claim(QStringLiteral("/"), {}), SingleInstance::Claim::owned);
+    QList<QStringList> requests;
+    QObject::connect(&first, &SingleInstance::openRequested,
+                     [&](const QString& workingDirectory, const QStringList& arguments) {
+                         requests.append(QStringList{workingDirectory} + arguments);
+                     });
 
     // The second instance calls the first over the bus; run that call on a connection of its own.
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("second"));
     ASSERT_TRUE(other.isConnected());
     QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/"), QStringLiteral("com.Vastrimond.Krel"),
-                                                       QStringLiteral("activate"));
-    const QStringList arguments{QStringLiteral("krel"), QStringLiteral("/home/user/project")};
-    call << arguments;
+                                                       QStringLiteral("openRequest"));
+    const QStringList arguments{QStringLiteral("krel"), QStringLiteral("../project")};
+    call << QStringLiteral("/home/user/src") << arguments;
     other.send(call);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activations.size() == 1; }, 5000));
-    EXPECT_EQ(activations.value(0), arguments);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }, 5000));
+    EXPECT_EQ(requests.value(0), QStringList{QStringLiteral("/home/user/src")} + arguments);
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }

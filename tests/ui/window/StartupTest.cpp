@@ -165,19 +165,6 @@ TEST_F(StartupTest, QuitAndStartBringBackTheSameWindowsTabsAndSelection)
     }
 }
 
-TEST_F(StartupTest, ACommandLineRequestIsLoggedAsReceived)
-{
-    LogCapture log(LogLevel::Info);
-    AppDelegate::instance().handleCommandLine({QStringLiteral("krel")});
-    EXPECT_TRUE(log.messages(LogLevel::Info).isEmpty());
-    AppDelegate::instance().handleCommandLine(
-        {QStringLiteral("krel"), QStringLiteral("/work/project"), QStringLiteral("--later")});
-    EXPECT_EQ(log.messages(LogLevel::Info),
-              (QStringList{QStringLiteral("Command line arguments: 'krel, /work/project, --later'"),
-                           QStringLiteral("Received the command-line request '/work/project'; carrying out such "
-                                          "requests is not supported yet")}));
-}
-
 TEST(StartupMigrationTest, OldSettingsAreMigratedOnce)
 {
     windowTestApplication();

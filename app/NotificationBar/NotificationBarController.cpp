@@ -1,0 +1,175 @@
+#include "NotificationBar/NotificationBarController.h"
+
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "platform/Log.h"
+
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace krel {
+
+namespace {
+
+QTextBrowser* makeLineView(QWidget* parent)
+{
+    auto* view = new QTextBrowser(parent);
+    view->setOpenLinks(false);
+    view->setOpenExternalLinks(false);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setLineWrapMode(QTextEdit::NoWrap);
+    view->viewport()->setAutoFillBackground(false);
+    view->setFixedHeight(20);
+    QFont font = view->font();
+    font.setPointSizeF(10);
+    view->setFont(font);
+    return view;
+}
+
+} // namespace
+
+NotificationBarController::NotificationBarController(RepositoryController* repositoryController)
+    : QWidget(repositoryController->notificationBarContainer()), repositoryController_(repositoryController)
+{
+    setObjectName(QStringLiteral("notificationBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 8, 2);
+    notificationTextView_ = makeLineView(this);
+    notificationTextView_->setObjectName(QStringLiteral("notificationTextView"));
+    layout->addWidget(notificationTextView_, 1);
+
+    rebaseContainer_ = new QWidget(this);
+    auto* rebaseLayout = new QHBoxLayout(rebaseContainer_);
+    rebaseLayout->setContentsMargins(0, 0, 0, 0);
+    rebaseTextView_ = makeLineView(rebaseContainer_);
+    rebaseTextView_->setObjectName(QStringLiteral("rebaseTextView"));
+    rebaseProgressIndicator_ = new QProgressBar(rebaseContainer_);
+    rebaseProgressIndicator_->setTextVisible(false);
+    rebaseProgressIndicator_->setFixedWidth(100);
+    rebaseLayout->addWidget(rebaseTextView_, 1);
+    rebaseLayout->addWidget(rebaseProgressIndicator_);
+    rebaseContainer_->hide();
+    layout->addWidget(rebaseContainer_, 1);
+
+    for (int i = 0; i < 3; ++i) {
+        buttons_[i] = new QPushButton(this);
+        buttons_[i]->hide();
+        layout->addWidget(buttons_[i]);
+    }
+    connect(buttons_[0], &QPushButton::clicked, this, &NotificationBarController::button1Clicked);
+    // Bisect steps and aborting come with their repository commands.
+    for (int i = 1; i < 3; ++i)
+        buttons_[i]->setEnabled(false);
+    abortButton_ = new QPushButton(tr("Abort"), this);
+    abortButton_->setEnabled(false);
+    layout->addWidget(abortButton_);
+
+    connect(notificationTextView_, &QTextBrowser::anchorClicked, this, &NotificationBarController::linkClicked);
+    connect(rebaseTextView_, &QTextBrowser::anchorClicked, this, &NotificationBarController::linkClicked);
+
+    heightAnimation_ = new QPropertyAnimation(this, "maximumHeight", this);
+    heightAnimation_->setDuration(250);
+    connect(heightAnimation_, &QPropertyAnimation::finished, this, [this] {
+        if (targetHeight_ == 0)
+            setVisible(false);
+    });
+    setMaximumHeight(0);
+    setVisible(false);
+
+    QWidget* container = repositoryController->notificationBarContainer();
+    container->layout()->addWidget(this);
+    container->show();
+    connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+            [this, repositoryController] { repositoryStatusUpdated(repositoryController); });
+}
+
+void NotificationBarController::repositoryStatusUpdated(const QObject* sender)
+{
+    if (sender != repositoryController_.data()) {
+        logError(QStringLiteral("Notification bar got the status of another repository view"));
+        return;
+    }
+    if (const auto& status = repositoryController_->repositoryStatus())
+        updateState(status->repositoryState);
+}
+
+void NotificationBarController::updateState(const RepositoryState& state)
+{
+    for (QPushButton* button : buttons_)
+        button->hide();
+    NotificationBarContent content = NotificationBarContent::forState(state);
+    if (!content.shown) {
+        content_ = std::move(content);
+        hideBar();
+        return;
+    }
+    show(content);
+    // The texts first, then the buttons that act on them.
+    for (int i = 0; i < content.buttons.size() && i < 3; ++i) {
+        buttons_[i]->setText(content.buttons[i]);
+        buttons_[i]->show();
+    }
+    content_ = std::move(content);
+}
+
+void NotificationBarController::show(const NotificationBarContent& content)
+{
+    notificationTextView_->setHtml(NotificationBarContent::html(content.text));
+    notificationTextView_->setToolTip(NotificationBarContent::plainText(content.text));
+    if (content.showsProgress) {
+        rebaseContainer_->show();
+        rebaseTextView_->setHtml(NotificationBarContent::html(content.detail));
+        rebaseProgressIndicator_->setMaximum(int(content.total));
+        rebaseProgressIndicator_->setValue(int(content.done));
+    } else {
+        rebaseTextView_->clear();
+        rebaseContainer_->hide();
+    }
+    setVisible(true);
+    animateHeight(shownHeight);
+}
+
+void NotificationBarController::hideBar()
+{
+    animateHeight(0);
+}
+
+void NotificationBarController::animateHeight(int height)
+{
+    if (targetHeight_ == height && heightAnimation_->state() != QAbstractAnimation::Running &&
+        maximumHeight() == height)
+        return;
+    targetHeight_ = height;
+    heightAnimation_->stop();
+    heightAnimation_->setStartValue(maximumHeight());
+    heightAnimation_->setEndValue(height);
+    heightAnimation_->start();
+}
+
+void NotificationBarController::button1Clicked()
+{
+    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+        return;
+    const RepositoryState& state = repositoryController_->repositoryStatus()->repositoryState;
+    if (state.as<RepositoryState::Ok>() || state.as<RepositoryState::BisectInProgress>())
+        return; // the bisect step comes with its repository command
+    repositoryController_->showCommitView(false);
+}
+
+void NotificationBarController::linkClicked(const QUrl& link)
+{
+    const std::optional<Sha> sha = Sha::fromString(link.toString());
+    if (!sha || !repositoryController_)
+        return;
+    repositoryController_->showRevisionList();
+    repositoryController_->tableView()->selectCommits({*sha});
+    repositoryController_->tableView()->setFocus();
+}
+
+} // namespace krel

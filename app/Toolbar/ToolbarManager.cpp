@@ -1,0 +1,182 @@
+#include "Toolbar/ToolbarManager.h"
+
+#include "Appearance/Theme.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarMenus.h"
+#include "Widgets/AlternateMenuItems.h"
+#include "Widgets/DropdownButton.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+QWidget* space(QWidget* parent, bool flexible)
+{
+    auto* spacer = new QWidget(parent);
+    if (flexible)
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    else
+        spacer->setFixedWidth(8);
+    return spacer;
+}
+
+// The segmented fetch/pull/push control; its sheets come with the remote commands.
+QWidget* fetchPullPushControl(QWidget* parent)
+{
+    auto* control = new QWidget(parent);
+    auto* layout = new QHBoxLayout(control);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const char* image : {"FetchIcon", "PullIcon", "PushIcon"}) {
+        auto* segment = new QToolButton(control);
+        segment->setIcon(Theme::image(QString::fromLatin1(image)));
+        segment->setIconSize(QSize(24, 24));
+        segment->setFixedSize(46, 26);
+        segment->setEnabled(false);
+        layout->addWidget(segment);
+    }
+    control->setFixedSize(138, 26);
+    return control;
+}
+
+QString workspaceLabel(const QStringList& names, int active)
+{
+    const QString name = names.value(active);
+    return name.mid(name.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(toolbar), toolbar_(toolbar), host_(host)
+{
+    toolbar->setObjectName(QStringLiteral("MainWindowToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    QToolButton* quickLaunch = plainButton(QStringLiteral("OpenQuicklyIcon"));
+    quickLaunch->setEnabled(false); // quick launch comes with the repository manager
+    toolbar->addWidget(captioned(QStringLiteral("quickLaunch"), quickLaunch, tr("Quick Launch")));
+    toolbar->addWidget(space(toolbar, false));
+    toolbar->addWidget(captioned(QStringLiteral("fetchPullPush"), fetchPullPushControl(toolbar),
+                                 QStringLiteral("Fetch      Pull       Push")));
+    toolbar->addWidget(space(toolbar, false));
+    stashDropdownButton_ = dropdownButton(QStringLiteral("StashIcon"), QStringLiteral("saveStash"));
+    toolbar->addWidget(captioned(QStringLiteral("stash"), stashDropdownButton_, tr("Stash")));
+    toolbar->addWidget(space(toolbar, true));
+    statusView_ = new RepositoryStatusView(host, toolbar);
+    toolbar->addWidget(statusView_);
+    branchDropdownButton_ = dropdownButton(QStringLiteral("BranchIcon"), QStringLiteral("createNewBranch"));
+    toolbar->addWidget(captioned(QStringLiteral("branch"), branchDropdownButton_, tr("Branch")));
+    toolbar->addWidget(space(toolbar, true));
+    openInPopUpButton_ = popUpButton(QStringLiteral("OpenInIcon"));
+    toolbar->addWidget(captioned(QStringLiteral("openIn"), openInPopUpButton_, tr("Open in")));
+    workspacesPopUpButton_ = popUpButton(QStringLiteral("WorkspaceIcon"));
+    toolbar->addWidget(captioned(QStringLiteral("workspaces"), workspacesPopUpButton_,
+                                 workspaceLabel(host.workspaceNames(), host.activeWorkspaceIndex())));
+    QToolButton* feedback = plainButton(QStringLiteral("FeedbackIcon"));
+    feedback->setEnabled(false); // the feedback sheet comes later
+    toolbar->addWidget(captioned(QStringLiteral("feedback"), feedback, tr("Feedback")));
+}
+
+QWidget* ToolbarManager::captioned(const QString& identifier, QWidget* control, const QString& label)
+{
+    auto* container = new QWidget(toolbar_);
+    container->setObjectName(identifier);
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(control, 0, Qt::AlignHCenter | Qt::AlignTop);
+    auto* caption = new QLabel(label, container);
+    caption->setObjectName(QStringLiteral("caption"));
+    QFont font = caption->font();
+    font.setPointSizeF(8);
+    caption->setFont(font);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    caption->setAlignment(Qt::AlignCenter);
+    layout->addWidget(caption);
+    container->setMinimumWidth(std::max(44, control->width()));
+    container->setFixedHeight(40);
+    return container;
+}
+
+QString ToolbarManager::caption(const QString& identifier) const
+{
+    const auto* container = toolbar_->findChild<QWidget*>(identifier, Qt::FindDirectChildrenOnly);
+    const auto* label = container ? container->findChild<QLabel*>(QStringLiteral("caption")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+QToolButton* ToolbarManager::plainButton(const QString& image)
+{
+    auto* button = new QToolButton(toolbar_);
+    button->setIcon(Theme::image(image));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(44, 26);
+    return button;
+}
+
+DropdownButton* ToolbarManager::dropdownButton(const QString& image, const QString& action)
+{
+    auto* button = new DropdownButton(toolbar_);
+    button->setIcon(Theme::image(image));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(46, 26);
+    // The click is the window's action, as its menu item is.
+    connect(button, &QToolButton::clicked, this, [this, action] {
+        if (QAction* windowAction = host_.windowAction(action); windowAction && windowAction->isEnabled())
+            windowAction->trigger();
+    });
+    watchedMenu(button);
+    return button;
+}
+
+QToolButton* ToolbarManager::popUpButton(const QString& image)
+{
+    auto* button = new QToolButton(toolbar_);
+    button->setIcon(Theme::image(image));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(44, 26);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    button->setMenu(new QMenu(button));
+    watchedMenu(button);
+    return button;
+}
+
+QMenu* ToolbarManager::watchedMenu(QToolButton* button)
+{
+    QMenu* menu = button->menu();
+    enableAlternates(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuNeedsUpdate(menu); });
+    return menu;
+}
+
+void ToolbarManager::menuNeedsUpdate(QMenu* menu)
+{
+    if (workspacesPopUpButton_ && menu == workspacesPopUpButton_->menu()) {
+        ToolbarMenus::fillWorkspacesMenu(menu, host_.workspaceNames(), host_.activeWorkspaceIndex(),
+                                         [this](int index) { host_.switchWorkspace(index); });
+        return;
+    }
+    ToolbarHost::Tab tab;
+    // The repository manager keeps what these menus had.
+    if (!host_.selectedTab(tab) || !tab.repositoryController)
+        return;
+    if (stashDropdownButton_ && menu == stashDropdownButton_->menu())
+        ToolbarMenus::fillStashMenu(menu, *tab.repositoryController);
+    else if (branchDropdownButton_ && menu == branchDropdownButton_->menu())
+        ToolbarMenus::fillBranchMenu(menu, *tab.repositoryController);
+    else if (openInPopUpButton_ && menu == openInPopUpButton_->menu())
+        ToolbarMenus::fillOpenInMenu(menu);
+}
+
+} // namespace krel

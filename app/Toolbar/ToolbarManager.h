@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Toolbar/ToolbarHost.h"
+#include "Widgets/DropdownButton.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace krel {
+
+class RepositoryStatusView;
+
+// Fills a main window's toolbar: quick launch, fetch/pull/push, stash, the status view in the
+// centre, branch, open-in, workspaces and feedback, each with its caption under the control.
+// Its menus are rebuilt from the selected tab each time they open.
+class ToolbarManager : public QObject {
+    Q_OBJECT
+public:
+    ToolbarManager(QToolBar* toolbar, ToolbarHost& host);
+
+    void menuNeedsUpdate(QMenu* menu);
+
+    RepositoryStatusView* statusView() const { return statusView_; }
+    DropdownButton* stashDropdownButton() const { return stashDropdownButton_; }
+    DropdownButton* branchDropdownButton() const { return branchDropdownButton_; }
+    QToolButton* openInPopUpButton() const { return openInPopUpButton_; }
+    QToolButton* workspacesPopUpButton() const { return workspacesPopUpButton_; }
+    // The caption under an item's control, by the item's identifier ("stash", "workspaces", …).
+    QString caption(const QString& identifier) const;
+
+private:
+    QWidget* captioned(const QString& identifier, QWidget* control, const QString& label);
+    QToolButton* plainButton(const QString& image);
+    DropdownButton* dropdownButton(const QString& image, const QString& action);
+    QToolButton* popUpButton(const QString& image);
+    QMenu* watchedMenu(QToolButton* button);
+
+    QToolBar* toolbar_;
+    ToolbarHost& host_;
+    RepositoryStatusView* statusView_ = nullptr;
+    QPointer<DropdownButton> stashDropdownButton_;
+    QPointer<DropdownButton> branchDropdownButton_;
+    QPointer<QToolButton> openInPopUpButton_;
+    QPointer<QToolButton> workspacesPopUpButton_;
+};
+
+} // namespace krel

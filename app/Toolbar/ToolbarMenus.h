@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+class StashRevision;
+
+namespace krel {
+
+class RepositoryController;
+
+// The drop-down menus of the main toolbar, rebuilt from the current repository state each time
+// one opens. Items whose commands are not built yet are shown disabled.
+namespace ToolbarMenus {
+
+inline constexpr int shownStashCount = 15;
+
+// The stash's menu title: a "WIP" message whole, else what follows its first ": ".
+QString stashTitle(const QString& message);
+
+// Leaves the menu as it was while the repository data is not loaded.
+void fillStashMenu(QMenu* menu, const RepositoryController& controller);
+void fillBranchMenu(QMenu* menu, const RepositoryController& controller);
+void fillOpenInMenu(QMenu* menu);
+// Workspace names split at "/" nest in submenus; `switchTo` gets the chosen workspace's index.
+void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,
+                        const std::function<void(int)>& switchTo);
+
+} // namespace ToolbarMenus
+
+} // namespace krel

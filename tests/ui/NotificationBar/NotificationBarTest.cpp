@@ -1,0 +1,269 @@
+#include "ui/tab/TabTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/ShaText.h"
+
+#include "NotificationBar/NotificationBarController.h"
+#include "RevisionList/RevisionTableView.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include <functional>
+
+namespace krel::test {
+namespace {
+
+// Two branches that change the same lines of the files given, main checked out.
+void divergeOn(TestRepo& repo, const std::vector<std::string>& files)
+{
+    std::map<std::string, std::string> base, ours, theirs;
+    for (const std::string& file : files) {
+        base[file] = "base\n";
+        ours[file] = "ours\n";
+        theirs[file] = "theirs\n";
+    }
+    repo.commit("base", base);
+    repo.branch("feature");
+    repo.commit("ours", ours);
+    repo.checkout("feature");
+    repo.commit("theirs", theirs);
+    repo.checkout("main");
+}
+
+class NotificationBarTest : public TabTest {
+protected:
+    static NotificationBarController* barOf(RepositoryController* controller)
+    {
+        return controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    }
+    RepositoryController* openConflictedMerge(TestRepo& repo)
+    {
+        divergeOn(repo, {"a.txt"});
+        repo.tryGit({"merge", "feature"});
+        return openTab(repo);
+    }
+    static QStringList shownButtons(NotificationBarController* bar)
+    {
+        QStringList titles;
+        for (int i = 0; i < 3; ++i) {
+            if (!bar->button(i)->isHidden())
+                titles << bar->button(i)->text();
+        }
+        return titles;
+    }
+};
+
+std::string shortOf(TestRepo& repo, const std::string& rev)
+{
+    return repo.revParse(rev).substr(0, 7);
+}
+
+// A merge of "feature" stopped on conflicts in `files`; `resolved` of them are added again.
+auto conflictedMerge(std::vector<std::string> files, size_t resolved, std::string text)
+{
+    return [files, resolved, text](TestRepo& repo) {
+        divergeOn(repo, files);
+        repo.tryGit({"merge", "feature"});
+        for (size_t i = 0; i < resolved; ++i)
+            repo.git({"add", files[i]});
+        return std::pair{text, std::string()};
+    };
+}
+
+struct BarCase {
+    const char* name;
+    // Leaves the repository in the state; returns the texts the bar must show.
+    std::function<std::pair<std::string, std::string>(TestRepo&)> make;
+    QStringList buttons;
+    std::optional<std::pair<int, int>> progress; // steps finished, total
+};
+
+TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
+{
+    const QStringList resolve{QStringLiteral("Resolve")};
+    const std::vector<BarCase> cases = {
+        {"merge, one conflict",
+         conflictedMerge({"a.txt"}, 0, "Merging branch 'feature' into 'main'. Fix 1 conflict and then continue"), resolve,
+         std::nullopt},
+        {"merge, two conflicts",
+         conflictedMerge({"a.txt", "b.txt"}, 0, "Merging branch 'feature' into 'main'. Fix 2 conflicts and then continue"),
+         resolve, std::nullopt},
+        {"merge, conflicts fixed", conflictedMerge({"a.txt"}, 1, "Merging branch 'feature' into 'main'. All conflicts fixed"),
+         resolve, std::nullopt},
+        {"interactive rebase stopped to edit",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "1\n", "one");
+             repo.commitFile("a.txt", "2\n", "two");
+             repo.commitFile("a.txt", "3\n", "three");
+             repo.git({"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-i", "HEAD~2"});
+             const std::string stopped = shortOf(repo, "HEAD");
+             return std::pair{std::string("Rebasing 'main' → '") + shortOf(repo, "HEAD~1") +
+                                  "' (rebased 0/2 commits)",
+                              " Amending '" + stopped + "'."};
+         },
+         resolve, std::pair{0, 2}},
+        {"rebase stopped on conflicts",
+         [](TestRepo& repo) {
+             divergeOn(repo, {"a.txt", "b.txt"});
+             repo.checkout("feature");
+             repo.tryGit({"rebase", "main"});
+             return std::pair{std::string("Rebasing 'feature' → 'main' (rebased 0/1 commits)"),
+                              "Fix 2 conflicts with '" + shortOf(repo, "feature") + "' and then continue."};
+         },
+         resolve, std::pair{0, 1}},
+        {"cherry-pick",
+         [](TestRepo& repo) {
+             divergeOn(repo, {"a.txt"});
+             repo.tryGit({"cherry-pick", "feature"});
+             // The picked commit is named by the branch at it.
+             return std::pair{std::string("Cherry-picking commit 'feature'. Fix 1 conflict and then continue."),
+                              std::string()};
+         },
+         resolve, std::nullopt},
+        {"revert",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "1\n", "one");
+             repo.commitFile("a.txt", "2\n", "two");
+             repo.commitFile("a.txt", "3\n", "three");
+             repo.tryGit({"revert", "--no-edit", "HEAD~1"});
+             return std::pair{"Reverting commit '" + shortOf(repo, "HEAD~1") + "'. Fix 1 conflict and then continue.",
+                              std::string()};
+         },
+         resolve, std::nullopt},
+        {"am",
+         [](TestRepo& repo) {
+             divergeOn(repo, {"a.txt"});
+             repo.checkout("feature");
+             repo.commitFile("c.txt", "c\n", "more");
+             const std::string patches = repo.file(".patches");
+             repo.git({"format-patch", "-o", patches, "main~1..feature"});
+             repo.checkout("main");
+             repo.tryGit({"am", "-3", patches + "/0001-theirs.patch", patches + "/0002-more.patch"});
+             return std::pair{std::string("Applying a series of patches (AM) in progress (applied 0/2 commits)"),
+                              std::string("Fix 1 conflict  and then continue")};
+         },
+         resolve, std::pair{0, 2}},
+        {"bisect without an expected revision",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "1\n", "one");
+             repo.git({"bisect", "start"});
+             return std::pair{std::string("Bisecting, started from 'main'. Mark current commit as good or bad and "
+                                          "checkout another one"),
+                              std::string()};
+         },
+         {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Skip")}, std::nullopt},
+        {"bisect with an expected revision",
+         [](TestRepo& repo) {
+             for (int i = 1; i <= 4; ++i)
+                 repo.commitFile("a.txt", std::to_string(i) + "\n", "commit " + std::to_string(i));
+             repo.git({"bisect", "start", "HEAD", "HEAD~3"});
+             return std::pair{"Bisecting, started from 'main'. Is '" + shortOf(repo, "BISECT_EXPECTED_REV") +
+                                  "' good or bad?",
+                              std::string()};
+         },
+         {QStringLiteral("Good"), QStringLiteral("Bad"), QStringLiteral("Skip")}, std::nullopt},
+        {"unmerged files",
+         [](TestRepo& repo) {
+             divergeOn(repo, {"a.txt"});
+             repo.checkout("feature");
+             repo.write("a.txt", "stashed\n");
+             repo.git({"stash"});
+             repo.checkout("main");
+             repo.tryGit({"stash", "pop"});
+             return std::pair{std::string("Working directory contains 1 unmerged file."), std::string()};
+         },
+         resolve, std::nullopt},
+        {"sequencer",
+         [](TestRepo& repo) {
+             divergeOn(repo, {"a.txt"});
+             repo.checkout("feature");
+             repo.commitFile("c.txt", "c\n", "more");
+             repo.checkout("main");
+             repo.tryGit({"cherry-pick", "main..feature"});
+             repo.write("a.txt", "resolved\n");
+             repo.git({"add", "a.txt"});
+             repo.git({"-c", "core.editor=true", "commit", "--no-edit"});
+             return std::pair{std::string("Cherry-pick in progress"), std::string()};
+         },
+         resolve, std::nullopt},
+    };
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        const auto [text, detail] = c.make(repo);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        NotificationBarController* bar = barOf(controller);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(NotificationBarContent::plainText(bar->content().text).toStdString(), text);
+        EXPECT_EQ(bar->notificationTextView()->toPlainText().toStdString(), text);
+        EXPECT_EQ(shownButtons(bar), c.buttons);
+        EXPECT_EQ(bar->targetHeight(), NotificationBarController::shownHeight);
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(!bar->rebaseContainer()->isHidden(), c.progress.has_value());
+        if (c.progress) {
+            EXPECT_EQ(bar->rebaseTextView()->toPlainText().toStdString(), detail);
+            EXPECT_EQ(bar->rebaseProgressIndicator()->value(), c.progress->first);
+            EXPECT_EQ(bar->rebaseProgressIndicator()->maximum(), c.progress->second);
+        }
+        manager().closeAllWindows();
+    }
+}
+
+TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
+{
+    TestRepo repo;
+    RepositoryController* controller = openConflictedMerge(repo);
+    ASSERT_TRUE(controller);
+    NotificationBarController* bar = barOf(controller);
+    ASSERT_TRUE(waitFor([&] { return bar->maximumHeight() == NotificationBarController::shownHeight; }));
+
+    // The tab's own status reads may hold the index for a moment.
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"merge", "--abort"}).exitCode == 0; }));
+    controller->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
+    EXPECT_EQ(bar->maximumHeight(), 0);
+    EXPECT_EQ(bar->targetHeight(), 0);
+}
+
+TEST_F(NotificationBarTest, ResolveOpensTheCommitViewAndALinkSelectsItsCommitInTheList)
+{
+    TestRepo repo;
+    RepositoryController* controller = openConflictedMerge(repo);
+    ASSERT_TRUE(controller);
+    NotificationBarController* bar = barOf(controller);
+    ASSERT_TRUE(controller->isCommitViewHidden());
+
+    bar->button(0)->click();
+    EXPECT_FALSE(controller->isCommitViewHidden());
+
+    const std::string feature = repo.revParse("feature");
+    const QString html = bar->notificationTextView()->toHtml();
+    ASSERT_TRUE(html.contains(QString::fromStdString(feature))) << html.toStdString();
+    emit bar->notificationTextView()->anchorClicked(QUrl(QString::fromStdString(feature)));
+    EXPECT_TRUE(controller->isCommitViewHidden());
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(feature)});
+}
+
+TEST_F(NotificationBarTest, TheStatusOfAnotherRepositoryViewIsIgnored)
+{
+    TestRepo conflicted, clean;
+    clean.commitFile("a.txt", "x\n", "first");
+    RepositoryController* shown = openConflictedMerge(conflicted);
+    RepositoryController* other = openTab(clean);
+    ASSERT_TRUE(shown && other);
+    NotificationBarController* bar = barOf(shown);
+    const QString before = NotificationBarContent::plainText(bar->content().text);
+    ASSERT_FALSE(before.isEmpty());
+
+    LogCapture log(LogLevel::Error);
+    bar->repositoryStatusUpdated(other);
+    EXPECT_EQ(NotificationBarContent::plainText(bar->content().text), before);
+    EXPECT_EQ(bar->targetHeight(), NotificationBarController::shownHeight);
+    EXPECT_EQ(log.messages(LogLevel::Error).size(), 1);
+}
+
+} // namespace
+} // namespace krel::test

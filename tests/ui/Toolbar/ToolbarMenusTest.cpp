@@ -1,0 +1,146 @@
+#include "ui/tab/TabTestSupport.h"
+
+#include "Toolbar/ToolbarManager.h"
+#include "Toolbar/ToolbarMenus.h"
+#include "Widgets/AlternateMenuItems.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+class ToolbarMenusTest : public TabTest {
+protected:
+    static ToolbarManager* toolbarOf(RepositoryController* controller)
+    {
+        return tabOf(controller)->mainWindow()->toolbarManager();
+    }
+    static QMenu* opened(ToolbarManager* toolbar, QMenu* menu)
+    {
+        toolbar->menuNeedsUpdate(menu);
+        return menu;
+    }
+    // Item texts, separators as "-", submenus as "title>[…]", alternates marked "(alt)".
+    static QStringList layout(const QMenu* menu)
+    {
+        QStringList items;
+        for (const QAction* item : menu->actions()) {
+            QString text = item->isSeparator() ? QStringLiteral("-") : item->text();
+            if (item->menu())
+                text += QStringLiteral(">[") + layout(item->menu()).join(u',') + u']';
+            if (isAlternate(item))
+                text += QStringLiteral("(alt)");
+            if (item->isCheckable() && item->isChecked())
+                text += QStringLiteral("(on)");
+            items << text;
+        }
+        return items;
+    }
+};
+
+TEST_F(ToolbarMenusTest, TheStashMenuListsTheFirstFifteenStashesWithTheirAlternates)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    for (int i = 1; i <= 20; ++i) {
+        repo.write("a.txt", std::to_string(i));
+        if (i == 18)
+            repo.git({"stash", "-q"}); // a "WIP on main: …" stash
+        else
+            repo.git({"stash", "push", "-q", "-m", "experiment " + std::to_string(i)});
+    }
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = toolbarOf(controller);
+    QMenu* menu = opened(toolbar, toolbar->stashDropdownButton()->menu());
+
+    QStringList expected{QStringLiteral("   Recent Stashes:")};
+    const std::vector<std::string> subjects = repo.lines({"stash", "list", "--format=%s"});
+    ASSERT_EQ(subjects.size(), 20u);
+    for (size_t i = 0; i < 15; ++i) {
+        const QString subject = QString::fromStdString(subjects[i]);
+        const QString title = subject.startsWith(QLatin1String("WIP")) ? subject : subject.section(QStringLiteral(": "), 1);
+        expected << title << title + QStringLiteral("(alt)");
+    }
+    expected << QStringLiteral("-") << QStringLiteral("Save Snapshot…") << QStringLiteral("Save Snapshot(alt)");
+    EXPECT_EQ(layout(menu), expected);
+    EXPECT_EQ(expected[1], QStringLiteral("experiment 20"));
+    EXPECT_TRUE(expected[5].startsWith(QLatin1String("WIP on main: "))) << expected[5].toStdString();
+
+    // Alt swaps each item for its alternate while it is held.
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    EXPECT_TRUE(menu->actions()[1]->isVisible());
+    EXPECT_FALSE(menu->actions()[2]->isVisible());
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(menu, &altDown);
+    EXPECT_FALSE(menu->actions()[1]->isVisible());
+    EXPECT_TRUE(menu->actions()[2]->isVisible());
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &altUp);
+    EXPECT_TRUE(menu->actions()[1]->isVisible());
+    menu->hide();
+}
+
+TEST_F(ToolbarMenusTest, StashTitlesFollowTheirMessage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"On main: experiment", "experiment"},
+        {"WIP on main: 1234567 subject: more", "WIP on main: 1234567 subject: more"},
+        {"plain", "plain"},
+        {"On main: a: b", "a: b"},
+    };
+    for (const auto& [message, title] : cases)
+        EXPECT_EQ(ToolbarMenus::stashTitle(QString::fromUtf8(message)), QString::fromUtf8(title)) << message;
+}
+
+TEST_F(ToolbarMenusTest, TheBranchMenuHasAGitFlowSectionOnlyWithGitFlowSettings)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = toolbarOf(controller);
+    QMenu* menu = toolbar->branchDropdownButton()->menu();
+    EXPECT_EQ(layout(opened(toolbar, menu)), QStringList{QStringLiteral("New Branch…")});
+
+    for (const auto& [key, value] : {std::pair{"branch.master", "main"}, std::pair{"branch.develop", "develop"},
+                                     std::pair{"prefix.feature", "feature/"}, std::pair{"prefix.release", "release/"},
+                                     std::pair{"prefix.hotfix", "hotfix/"}, std::pair{"prefix.versiontag", ""}})
+        repo.git({"config", std::string("gitflow.") + key, value});
+    // Moves HEAD without the index, which the tab's own status reads may hold.
+    repo.git({"branch", "feature/x"});
+    repo.git({"symbolic-ref", "HEAD", "refs/heads/feature/x"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    const QStringList expected{QStringLiteral("New Branch…"),     QStringLiteral("-"),
+                               QStringLiteral("   Git Flow"),      QStringLiteral("Start Feature…"),
+                               QStringLiteral("Start Release…"),   QStringLiteral("Start Hotfix…"),
+                               QStringLiteral("Finish 'feature/x'…")};
+    EXPECT_EQ(layout(opened(toolbar, menu)), expected);
+}
+
+TEST_F(ToolbarMenusTest, WorkspacesNestByTheirPathAndTheActiveOneNamesTheItem)
+{
+    const Session saved = manager().session;
+    Session session = saved;
+    session.workspaces = {Workspace{QStringLiteral("Work/Frontend"), {}, -1},
+                          Workspace{QStringLiteral("work/Backend"), {}, -1}, Workspace{QStringLiteral("Home"), {}, -1}};
+    session.activeWorkspaceIndex = 0;
+    manager().session = session;
+    KrelWindowController* tab = manager().openNewWindow();
+    ToolbarManager* toolbar = tab->mainWindow()->toolbarManager();
+    EXPECT_EQ(toolbar->caption(QStringLiteral("workspaces")), QStringLiteral("Frontend"));
+    QMenu* menu = opened(toolbar, toolbar->workspacesPopUpButton()->menu());
+    EXPECT_EQ(layout(menu), (QStringList{QStringLiteral("   Workspaces:"), QStringLiteral("-"),
+                                         QStringLiteral("Work>[Frontend(on),Backend]"), QStringLiteral("Home"),
+                                         QStringLiteral("-"), QStringLiteral("Configure…")}));
+    // Rebuilt, not appended to.
+    EXPECT_EQ(layout(opened(toolbar, menu)).size(), 6);
+    manager().session = saved;
+}
+
+} // namespace
+} // namespace krel::test
