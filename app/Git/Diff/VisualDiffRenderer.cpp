@@ -14,7 +14,11 @@ class TextBuilder {
 public:
     TextBuilder(const Diff& diff, DiffViewMode mode, bool entireFile) : diff_(diff), mode_(mode), entireFile_(entireFile)
     {
-        text_.reserve(1024);
+        // Growing a text of millions of units step by step costs more than adding up the lines.
+        qsizetype estimate = 1024;
+        for (const QString& line : diff.lines)
+            estimate += line.size();
+        text_.reserve(estimate + 64 * qsizetype(diff.chunks.size()));
     }
 
     VisualDiff render(const DiffPtr& node, VisualDiff::Location location)
@@ -62,11 +66,9 @@ private:
         result.node = &chunk;
         const qint64 start = cursor_;
         if (!entireFile_) {
-            QString header = QStringLiteral("@@ -%1,%2 +%3,%4 @@")
-                                 .arg(chunk.fromStart)
-                                 .arg(chunk.fromLength)
-                                 .arg(chunk.toStart)
-                                 .arg(chunk.toLength);
+            QString header = QLatin1String("@@ -") + QString::number(chunk.fromStart) + u',' + QString::number(chunk.fromLength)
+                + QLatin1String(" +") + QString::number(chunk.toStart) + u',' + QString::number(chunk.toLength)
+                + QLatin1String(" @@");
             if (chunk.contextString)
                 header += u' ' + *chunk.contextString;
             header += u'\n';
