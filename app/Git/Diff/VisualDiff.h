@@ -2,21 +2,11 @@
 
 #include "Git/Patch/Diff.h"
 
-#include <QtGlobal>
-
 #include <optional>
 #include <vector>
 
-// Half-open range of integers: UTF-16 units of a rendered diff text, or rows of a hunk.
-struct IndexRange {
-    qint64 start = 0;
-    qint64 end = 0;
-
-    qint64 size() const { return end - start; }
-    bool isEmpty() const { return end == start; }
-    bool overlaps(const IndexRange& other) const { return start < other.end && other.start < end; }
-    friend bool operator==(const IndexRange&, const IndexRange&) = default;
-};
+// Half-open range of UTF-16 units of a rendered diff text, or of rows of a hunk.
+using IndexRange = LineRange;
 
 // Which text a rendering is: one side of the side-by-side view, or the unified text.
 enum class DiffViewMode { sideBySideOld = 0, sideBySideNew = 1, split = 2 };
