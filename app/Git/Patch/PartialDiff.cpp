@@ -1,7 +1,7 @@
 #include "Git/Patch/PartialDiff.h"
 
 #include <algorithm>
-#include <string>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,16 +56,15 @@ void appendSubChunkOps(const SubChunk& sub, PartialDiffMode mode, const std::vec
     for (qint64 i = other.start; i < other.end; ++i)
         if (selected[i])
             inserted.push_back({chosenOther, i, i == otherEnd});
-    const size_t baseStart = ops.size();
-    size_t insertAt = stage ? std::string::npos : baseStart;
+    std::optional<size_t> insertAt;
+    if (!stage)
+        insertAt = ops.size();
     for (qint64 i = base.start; i < base.end; ++i) {
         ops.push_back({selected[i] ? chosenBase : Kind::context, i, i == baseEnd});
         if (selected[i] && mode != PartialDiffMode::unstage)
             insertAt = ops.size();
     }
-    if (insertAt == std::string::npos)
-        insertAt = ops.size();
-    ops.insert(ops.begin() + qsizetype(insertAt), inserted.begin(), inserted.end());
+    ops.insert(ops.begin() + qsizetype(insertAt.value_or(ops.size())), inserted.begin(), inserted.end());
 
     for (qint64 i = sub.postContext.start; i < sub.postContext.end; ++i)
         ops.push_back({Kind::context, i, i == postEnd});
@@ -78,18 +77,17 @@ void endProducedLinesWithNewlines(std::vector<Op>& ops, Sides sides)
     bool producedLineFollows = false;
     for (qsizetype i = qsizetype(ops.size()) - 1; i >= 0; --i) {
         Op& op = ops[size_t(i)];
+        const bool produced = op.kind != sides.matchedOnly;
         if (op.noNewline && producedLineFollows) {
             if (op.kind == sides.producedOnly) {
                 op.noNewline = false;
             } else if (op.kind == Kind::context) {
                 op.kind = sides.matchedOnly;
-                const Op copy{sides.producedOnly, op.line, false};
                 // The produced line stays after its matched twin, as one change.
-                ops.insert(ops.begin() + i + 1, copy);
+                ops.insert(ops.begin() + i + 1, Op{sides.producedOnly, op.line, false});
             }
         }
-        if (op.kind != sides.matchedOnly)
-            producedLineFollows = true;
+        producedLineFollows = producedLineFollows || produced;
     }
 }
 
