@@ -233,6 +233,14 @@ TEST(SubmoduleDiffLoader, MovedAndDirtySubmodule)
     TestRepo parent;
     parent.commit("parent", {{"p.txt", "p\n"}});
     parent.addSubmodule(library.path(), "lib");
+    krel::JobMonitor monitor;
+    // Only the new side: a submodule just added.
+    const DiffPtr addedDiff = gitDiff(parent, {"--cached", "--", "lib"});
+    const ChangedFile addedFile(std::nullopt, "lib", Status::added, Status::none, true);
+    const auto added = SubmoduleDiffLoader::loadSubmoduleDiffContent(*addedDiff, *moduleOf(parent), addedFile, monitor);
+    ASSERT_TRUE(added.ok()) << added.error().description().toStdString();
+    EXPECT_FALSE(added.value()->details().srcSha);
+    EXPECT_EQ(added.value()->details().dstSha->hexString().toStdString(), library.revParse("HEAD"));
     parent.commit("add submodule");
     TestRepo sub = TestRepo::at(parent.file("lib"));
     const std::string before = sub.revParse("HEAD");
@@ -244,7 +252,6 @@ TEST(SubmoduleDiffLoader, MovedAndDirtySubmodule)
     const DiffPtr diff = gitDiff(parent, {});
     ASSERT_EQ(diff->type, Diff::FileType::submodule);
     const ChangedFile file(std::nullopt, "lib", Status::none, Status::modified, true);
-    krel::JobMonitor monitor;
     const auto loaded = SubmoduleDiffLoader::loadSubmoduleDiffContent(*diff, *moduleOf(parent), file, monitor);
     ASSERT_TRUE(loaded.ok()) << loaded.error().description().toStdString();
     const SubmoduleDiffContent& details = loaded.value()->details();
