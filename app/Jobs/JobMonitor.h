@@ -28,6 +28,7 @@ public:
     std::optional<double> progress() const;
     std::optional<QString> progressMessage() const;
     JobMonitorState state() const;
+    bool isCanceled() const { return state() == JobMonitorState::canceled; }
     QString output() const;
 
     Action cancelationAction() const;

@@ -1,5 +1,7 @@
 #include "Git/Patch/LfsPointerDiff.h"
 
+#include "platform/Log.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -80,4 +82,32 @@ std::optional<std::pair<LfsPointer, LfsPointer>> LfsPointerDiff::parseLfsPointer
         }
     }
     return pair(matches(twoWayPattern(), diff), false);
+}
+
+std::optional<std::pair<std::optional<LfsPointer>, std::optional<LfsPointer>>> LfsPointerDiff::fromDiff(const Diff& diff)
+{
+    if (diff.chunks.empty() || diff.chunks.front().subChunks.empty()) {
+        logWarning(QStringLiteral("Cannot parse LFS diff. Diff has no subchunks"));
+        return std::nullopt;
+    }
+    const SubChunk& sub = diff.chunks.front().subChunks.front();
+    const QStringList& lines = diff.lines;
+    auto pointer = [&](qint64 oid, qint64 size) { return LfsPointer::fromLines(lines[oid], lines[size]); };
+    using Pair = std::pair<std::optional<LfsPointer>, std::optional<LfsPointer>>;
+    if (!sub.preContext.isEmpty()) {
+        // Only the object changed: the size line is shared context.
+        if (sub.deleted.size() == 1 && sub.added.size() == 1 && sub.postContext.size() == 1)
+            return Pair(pointer(sub.deleted.start, sub.postContext.start), pointer(sub.added.start, sub.postContext.start));
+        if (sub.deleted.size() == 2 && sub.added.size() == 2)
+            return Pair(pointer(sub.deleted.start, sub.deleted.start + 1), pointer(sub.added.start, sub.added.start + 1));
+    }
+    if (sub.added.size() == 3)
+        return Pair(std::nullopt, pointer(sub.added.start + 1, sub.added.start + 2));
+    if (sub.deleted.size() == 3)
+        return Pair(pointer(sub.deleted.start + 1, sub.deleted.start + 2), std::nullopt);
+    logError(QStringLiteral("Cannot parse LFS diff. %1 -%2 +%3")
+                 .arg(sub.preContext.size())
+                 .arg(sub.deleted.size())
+                 .arg(sub.added.size()));
+    return std::nullopt;
 }

@@ -2,13 +2,14 @@
 
 #include <QtGlobal>
 
-// Half-open range [start, end) of indices into the lines of a diff.
+// Half-open range [start, end) of indices into the lines of a diff (or of any other sequence).
 struct LineRange {
     qint64 start = 0;
     qint64 end = 0;
 
     qint64 size() const { return end - start; }
     bool isEmpty() const { return end == start; }
+    bool overlaps(const LineRange& other) const { return start < other.end && other.start < end; }
     friend bool operator==(const LineRange&, const LineRange&) = default;
 };
 

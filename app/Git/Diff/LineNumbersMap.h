@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Git/Diff/VisualDiff.h"
+
+#include <optional>
+#include <vector>
+
+// The old and the new file's line number of every row of a rendered diff, for the rulers.
+class LineNumbersMap {
+public:
+    struct SourceLineNumbers {
+        std::optional<qint64> src;
+        std::optional<qint64> dst;
+    };
+
+    // Empties the map without a rendering.
+    void update(const VisualDiff* visualDiff);
+    // Decimal digits of the largest numbers shown; 0 when there are none.
+    int maxDigits() const;
+
+    const std::vector<SourceLineNumbers>& visualLines() const { return visualLines_; }
+
+private:
+    std::vector<SourceLineNumbers> visualLines_;
+};

@@ -1,0 +1,100 @@
+#include "Git/Diff/SubmoduleDiffLoader.h"
+
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
+#include "Git/Diff/UnmergedObjectIds.h"
+#include "platform/Log.h"
+
+#include <QDir>
+
+namespace {
+
+using krel::ResultError;
+
+const QString subprojectPrefix = QStringLiteral("Subproject commit ");
+constexpr qsizetype shaLength = 40;
+
+ResultError parseError(const char* text) { return ResultError(ResultError::Kind::parseError, QString::fromLatin1(text)); }
+
+krel::GitResult<GitModulePtr> openSubmodule(const GitModule& gitModule, const ChangedFile& changedFile)
+{
+    return OpenRepositoryGitCommand::execute(QDir(gitModule.path()).filePath(changedFile.path()));
+}
+
+SubmoduleDiffLoader::Result content(const GitModulePtr& submodule, const ChangedFile& changedFile,
+                                    const std::optional<Sha>& src, const std::optional<Sha>& dst, bool dirty)
+{
+    auto details = GetSubmoduleDiffGitCommand::execute(submodule, src.value_or(Sha()), dst.value_or(Sha()), dirty,
+                                                       changedFile);
+    if (!details.ok())
+        return details.error();
+    return std::make_shared<const SubmoduleCommitsDiffContent>(changedFile, std::move(details.value()));
+}
+
+} // namespace
+
+krel::GitResult<std::optional<Sha>> SubmoduleDiffLoader::subprojectCommit(const Diff& diff,
+                                                                           const std::optional<LineRange>& range)
+{
+    if (!range || range->isEmpty())
+        return std::optional<Sha>();
+    const QString& line = diff.lines[range->start];
+    if (line.startsWith(subprojectPrefix) && line.size() - subprojectPrefix.size() >= shaLength)
+        if (const auto sha = Sha::fromString(QStringView(line).mid(subprojectPrefix.size(), shaLength)))
+            return std::optional<Sha>(*sha);
+    return parseError("Cannot find src/dst in submodule diff");
+}
+
+SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadSubmoduleDiffContent(const Diff& diff, const GitModule& gitModule,
+                                                                          const ChangedFile& changedFile,
+                                                                          krel::JobMonitor& monitor)
+{
+    if (monitor.isCanceled())
+        return ResultError(ResultError::Kind::canceled);
+    const SubChunk* sub = diff.chunks.empty() || diff.chunks.front().subChunks.empty()
+        ? nullptr
+        : &diff.chunks.front().subChunks.front();
+    const auto src = subprojectCommit(diff, sub ? std::optional(sub->deleted) : std::nullopt);
+    if (!src.ok())
+        return src.error();
+    const auto dst = subprojectCommit(diff, sub ? std::optional(sub->added) : std::nullopt);
+    if (!dst.ok())
+        return dst.error();
+    const auto known = [](const std::optional<Sha>& sha) { return sha && !sha->isZero(); };
+    if (!known(src.value()) && !known(dst.value()))
+        return parseError("Cannot find chunk ranges in submodule diff");
+    bool dirty = false;
+    if (sub && !sub->added.isEmpty()) {
+        const QString& line = diff.lines[sub->added.start];
+        dirty = (line.endsWith(u'\n') ? QStringView(line).chopped(1) : QStringView(line)).endsWith(u"-dirty");
+    }
+    const auto submodule = openSubmodule(gitModule, changedFile);
+    if (monitor.isCanceled())
+        return ResultError(ResultError::Kind::canceled);
+    if (!submodule.ok()) {
+        logWarning("Can't open submodule '" + changedFile.path() + "'");
+        return submodule.error();
+    }
+    auto result = content(submodule.value(), changedFile, src.value(), dst.value(), dirty);
+    if (monitor.isCanceled())
+        return ResultError(ResultError::Kind::canceled);
+    if (!result.ok())
+        logWarning("Can't read submodule diff content '" + changedFile.path() + "'");
+    return result;
+}
+
+SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadUnmergedSubmoduleDiffContent(const QString& diffString,
+                                                                                  const GitModule& gitModule,
+                                                                                  const ChangedFile& changedFile,
+                                                                                  krel::JobMonitor& monitor)
+{
+    if (monitor.isCanceled())
+        return ResultError(ResultError::Kind::canceled);
+    const auto ids = unmergedObjectIds(diffString);
+    if (!ids)
+        return parseError("Can't find src/dst in submodule merge diff");
+    const auto submodule = openSubmodule(gitModule, changedFile);
+    if (!submodule.ok())
+        return submodule.error();
+    return content(submodule.value(), changedFile, ids->first, ids->second, false);
+}
