@@ -168,8 +168,7 @@ void NotificationBarController::linkClicked(const QUrl& link)
     if (!sha || !repositoryController_)
         return;
     repositoryController_->showRevisionList();
-    repositoryController_->tableView()->selectCommits({*sha});
-    repositoryController_->tableView()->setFocus();
+    repositoryController_->selectRevision(*sha, std::nullopt, true);
 }
 
 } // namespace krel
