@@ -4,6 +4,7 @@
 #include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
