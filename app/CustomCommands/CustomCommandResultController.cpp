@@ -16,7 +16,7 @@ namespace krel {
 namespace {
 
 // Large output goes in by pieces so that the window never stalls the interface.
-constexpr qsizetype chunkSize = 128 * 1024;
+constexpr qsizetype chunkSize = 32 * 1024;
 
 QString joined(const QString& first, const QString& second)
 {

@@ -17,7 +17,7 @@ QJsonValue optionalString(const std::optional<QString>& text)
 
 std::optional<QString> stringIfString(const QJsonObject& object, const char* key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
+    const QJsonValue value = object.value(QLatin1StringView(key));
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
@@ -106,18 +106,18 @@ QJsonObject encodeCommand(const CustomCommand& command)
 CustomCommandControlPtr decodeControl(const QJsonValue& json)
 {
     const QJsonObject object = json.toObject();
-    const QString type = object.value("type").toString();
+    const QString type = object.value(QLatin1StringView("type")).toString();
     const auto title = stringIfString(object, "title");
     if (!json.isObject() || !title)
         return nullptr;
     if (type == QLatin1String("textBox")) {
-        const QString textBoxType = object.value("textBoxType").toString();
+        const QString textBoxType = object.value(QLatin1StringView("textBoxType")).toString();
         if (textBoxType == QLatin1String("generic"))
             return CustomCommandControl::genericTextBox(*title, stringIfString(object, "text"),
                                                         stringIfString(object, "placeholder"));
         if (textBoxType == QLatin1String("filepath")) {
-            const auto dialogType = CustomCommandControl::dialogTypeFrom(object.value("dialogType").toString());
-            if (!dialogType || !object.value("dialogType").isString())
+            const auto dialogType = CustomCommandControl::dialogTypeFrom(object.value(QLatin1StringView("dialogType")).toString());
+            if (!dialogType || !object.value(QLatin1StringView("dialogType")).isString())
                 return nullptr;
             return CustomCommandControl::pathTextBox(*title, *dialogType, stringIfString(object, "defaultDirectory"),
                                                      stringIfString(object, "filename"));
@@ -126,14 +126,14 @@ CustomCommandControlPtr decodeControl(const QJsonValue& json)
     }
     if (type == QLatin1String("dropdown")) {
         const auto filter = stringIfString(object, "filter");
-        if (object.value("dropdownType").toString() != QLatin1String("references") || !filter)
+        if (object.value(QLatin1StringView("dropdownType")).toString() != QLatin1String("references") || !filter)
             return nullptr;
         return CustomCommandControl::dropdown(*title, *filter);
     }
     if (type == QLatin1String("checkBox")) {
-        if (!object.value("defaultValue").isBool())
+        if (!object.value(QLatin1StringView("defaultValue")).isBool())
             return nullptr;
-        return CustomCommandControl::checkBox(*title, object.value("defaultValue").toBool(),
+        return CustomCommandControl::checkBox(*title, object.value(QLatin1StringView("defaultValue")).toBool(),
                                               stringIfString(object, "checkedValue"),
                                               stringIfString(object, "uncheckedValue"));
     }
@@ -145,21 +145,21 @@ CustomCommandUIPtr decodeUI(const QJsonValue& json)
     const QJsonObject object = json.toObject();
     const auto title = stringIfString(object, "title");
     const auto description = stringIfString(object, "description");
-    if (!json.isObject() || !title || !description || !object.value("buttons").isArray())
+    if (!json.isObject() || !title || !description || !object.value(QLatin1StringView("buttons")).isArray())
         return nullptr;
     auto ui = std::make_shared<CustomCommandUI>();
     ui->title = *title;
     ui->description = *description;
-    for (const QJsonValue& element : object.value("controls").toArray()) {
+    for (const QJsonValue& element : object.value(QLatin1StringView("controls")).toArray()) {
         if (auto control = decodeControl(element))
             ui->controls.push_back(std::move(control));
     }
-    for (const QJsonValue& element : object.value("buttons").toArray()) {
+    for (const QJsonValue& element : object.value(QLatin1StringView("buttons")).toArray()) {
         const QJsonObject button = element.toObject();
         const auto buttonTitle = stringIfString(button, "title");
-        if (!buttonTitle || !button.value("action").isObject())
+        if (!buttonTitle || !button.value(QLatin1StringView("action")).isObject())
             continue;
-        if (auto action = decodeAction(button.value("action")))
+        if (auto action = decodeAction(button.value(QLatin1StringView("action"))))
             ui->buttons.push_back({*buttonTitle, std::move(action)});
     }
     return ui;
@@ -200,11 +200,11 @@ std::optional<QByteArray> encode(const CustomCommands& commands)
 CustomCommandActionPtr decodeAction(const QJsonValue& json)
 {
     const QJsonObject object = json.toObject();
-    if (!object.value("type").isString())
+    if (!object.value(QLatin1StringView("type")).isString())
         return nullptr;
-    const QString type = object.value("type").toString();
-    const QJsonValue showOutput = object.value("showOutput");
-    const QJsonValue waitForExit = object.value("waitForExit");
+    const QString type = object.value(QLatin1StringView("type")).toString();
+    const QJsonValue showOutput = object.value(QLatin1StringView("showOutput"));
+    const QJsonValue waitForExit = object.value(QLatin1StringView("waitForExit"));
     if (type == QLatin1String("process")) {
         const auto path = stringIfString(object, "path");
         const auto args = stringIfString(object, "args");
@@ -231,27 +231,27 @@ CustomCommandActionPtr decodeAction(const QJsonValue& json)
 CustomCommandPtr decode(const QJsonValue& json, bool shared, qint64 version)
 {
     const QJsonObject object = json.toObject();
-    const auto target = CustomCommand::targetFrom(object.value("target").toString());
+    const auto target = CustomCommand::targetFrom(object.value(QLatin1StringView("target")).toString());
     const auto name = stringIfString(object, "name");
-    if (!json.isObject() || !object.value("target").isString() || !target || !name) {
+    if (!json.isObject() || !object.value(QLatin1StringView("target")).isString() || !target || !name) {
         logError(QStringLiteral("Custom command can't be parsed and will be skipped"));
         return nullptr;
     }
     auto command = std::make_shared<CustomCommand>();
     command->target = *target;
     command->name = *name;
-    command->referenceTargets = stringArray(object.value("refTargets"));
+    command->referenceTargets = stringArray(object.value(QLatin1StringView("refTargets")));
     if (!command->referenceTargets)
-        command->referenceTargets = stringArray(object.value("referenceTargets"));
+        command->referenceTargets = stringArray(object.value(QLatin1StringView("referenceTargets")));
     if (!command->referenceTargets)
         command->referenceTargets.emplace();
-    const QString os = object.value("os").toString();
+    const QString os = object.value(QLatin1StringView("os")).toString();
     command->os = os == QLatin1String("windows") ? CustomCommand::OS::windows
                   : os == QLatin1String("macOS") ? CustomCommand::OS::mac
                                                  : CustomCommand::OS::any;
-    if (object.value("action").isObject())
-        command->action = decodeAction(object.value("action"));
-    command->ui = decodeUI(object.value("ui"));
+    if (object.value(QLatin1StringView("action")).isObject())
+        command->action = decodeAction(object.value(QLatin1StringView("action")));
+    command->ui = decodeUI(object.value(QLatin1StringView("ui")));
     if (!command->action && !command->ui) {
         logError(QStringLiteral("Custom command can't be parsed. Either action or ui must be defined."));
         return nullptr;
@@ -269,7 +269,7 @@ std::optional<CustomCommands> decodeFile(const QJsonValue& json, bool shared)
     qint64 version = CustomCommand::currentVersion;
     qsizetype first = 0;
     if (!array.isEmpty() && array.first().isObject()) {
-        const QJsonValue entry = array.first().toObject().value("version");
+        const QJsonValue entry = array.first().toObject().value(QLatin1StringView("version"));
         // an integer only: 2.5 or "3" is no version entry
         if (entry.isDouble() && entry.toDouble() == double(entry.toInteger())) {
             version = entry.toInteger();
