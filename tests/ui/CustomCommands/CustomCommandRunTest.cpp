@@ -13,6 +13,7 @@
 #include "Widgets/TextBoxes.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -99,7 +100,9 @@ TEST_F(CustomCommandRunTest, AFailingScriptShowsTheErrorSheetWithItsOutputAndRef
     auto* sheet = waitForSheet<ErrorWindowController>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->error().kind, ResultError::Kind::gitCallbackUnknownError);
-    EXPECT_TRUE(sheet->errorTextView()->toPlainText().contains("out\nerr")) << sheet->errorTextView()->toPlainText().toStdString();
+    // the two streams are read apart, so their order is not fixed
+    const QString shown = sheet->errorTextView()->toPlainText();
+    EXPECT_TRUE(shown.contains("out\n") && shown.contains("err\n")) << shown.toStdString();
     EXPECT_TRUE(waitFor([this] {
         const auto& data = controller->repositoryData();
         const auto& branches = data->references->localBranches();
@@ -131,11 +134,21 @@ TEST_F(CustomCommandRunTest, ACancelledRunLeavesNoProcessAndShowsNothing)
     auto job = CustomCommandExecution::execute(CustomCommandAction::sh("sleep " + marker, true), controller, environment(),
                                                QStringLiteral("sleeper"));
     ASSERT_TRUE(job);
-    const auto running = [&] { return runProgram({"pgrep", "-f", "sleep " + marker.toStdString()}, "/").exitCode == 0; };
+    // Looked up in /proc while children start: a pipe of ours could leak into one of them.
+    const QByteArray cmdline = QByteArray("sleep\0", 6) + marker.toUtf8() + QByteArray(1, 0);
+    const auto running = [&] {
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file("/proc/" + pid + "/cmdline");
+            if (file.open(QIODevice::ReadOnly) && file.readAll() == cmdline)
+                return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(waitFor(running));
     job->monitor()->cancel();
     EXPECT_TRUE(waitFor([&] { return job->status() == Job::Status::finished && !running(); }));
     EXPECT_TRUE(waitForRefresh(controller));
+    EXPECT_NE(runProgram({"pgrep", "-f", "sleep " + marker.toStdString()}, "/").exitCode, 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(tabOf(controller)->findChildren<CustomCommandResultController*>().isEmpty());
     EXPECT_TRUE(tabOf(controller)->findChildren<ErrorWindowController*>().isEmpty());
