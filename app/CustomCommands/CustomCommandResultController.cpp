@@ -38,6 +38,7 @@ CustomCommandResultController::CustomCommandResultController(QString customComma
     AlertSheetLayout frame(this);
     outputTextView_ = new QPlainTextEdit(contentView());
     outputTextView_->setReadOnly(true);
+    outputTextView_->setUndoRedoEnabled(false);
     outputTextView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(12);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -70,5 +71,23 @@ void BM_GitRevParseForScale(benchmark::State& state)
         benchmark::DoNotOptimize(request.run());
 }
 BENCHMARK(BM_GitRevParseForScale)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The JSON parser's share of the reading above.
+void BM_ParseThousandCommandsJsonOnly(benchmark::State& state)
+{
+    const QByteArray withDialogs = thousandCommands(true);
+    const QByteArray actions = thousandCommands(false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(withDialogs));
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(withDialogs));
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(actions));
+    }
+    state.counters["bytes"] = double(2 * withDialogs.size() + actions.size());
+}
+BENCHMARK(BM_ParseThousandCommandsJsonOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
