@@ -5,7 +5,7 @@
 namespace krel {
 
 // The files the application keeps directly inside its support folder.
-enum class ApplicationSupportFile { Accounts, RepositoriesJson, RepositoriesToml, Session };
+enum class ApplicationSupportFile { Accounts, RepositoriesJson, RepositoriesToml, Session, CustomCommands };
 
 inline QString fileName(ApplicationSupportFile file)
 {
@@ -18,6 +18,8 @@ inline QString fileName(ApplicationSupportFile file)
         return QStringLiteral("repositories.toml");
     case ApplicationSupportFile::Session:
         return QStringLiteral("session.json");
+    case ApplicationSupportFile::CustomCommands:
+        return QStringLiteral("custom-commands.json");
     }
     return {};
 }

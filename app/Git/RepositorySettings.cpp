@@ -20,7 +20,7 @@ const char* const knownKeys[] = {"draftMessage",        "expandedSidebarItems", 
                                  "hideTags",            "hideStashes",               "showBugtrackerLinks",
                                  "trustSharedCommands", "recentRemote",              "pushLastCustomRefspec",
                                  "leanBranchingMainBranch", "leanBranchingNoFastForward", "hideUntrackedFiles",
-                                 "recentNewBranchPrefix", "starredReferences"};
+                                 "recentNewBranchPrefix", "starredReferences",     "trustedSharedCommandsDigest"};
 
 QString settingsPath(const GitModule& module)
 {
@@ -138,6 +138,7 @@ std::optional<RepositorySettings::Values> RepositorySettings::decode(const QJson
     readBool(o, "hideStashes", v.hideStashes);
     readBool(o, "showBugtrackerLinks", v.showBugtrackerLinks);
     readBool(o, "trustSharedCommands", v.trustSharedCommands);
+    readOptionalString(o, "trustedSharedCommandsDigest", v.trustedSharedCommandsDigest);
     readOptionalString(o, "recentRemote", v.recentRemote);
     readOptionalString(o, "pushLastCustomRefspec", v.pushLastCustomRefspec);
     readOptionalString(o, "leanBranchingMainBranch", v.leanBranchingMainBranch);
@@ -174,6 +175,7 @@ std::optional<QByteArray> RepositorySettings::encode() const
     o["hideStashes"] = v.hideStashes;
     o["showBugtrackerLinks"] = v.showBugtrackerLinks;
     o["trustSharedCommands"] = v.trustSharedCommands;
+    o["trustedSharedCommandsDigest"] = optionalString(v.trustedSharedCommandsDigest);
     o["recentRemote"] = optionalString(v.recentRemote);
     o["pushLastCustomRefspec"] = optionalString(v.pushLastCustomRefspec);
     o["leanBranchingMainBranch"] = optionalString(v.leanBranchingMainBranch);

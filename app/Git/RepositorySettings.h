@@ -37,6 +37,8 @@ public:
         bool hideStashes = false;
         bool showBugtrackerLinks = true;
         bool trustSharedCommands = false;
+        // SHA-256 of the shared commands file the trust was given for; trust lapses when it changes.
+        std::optional<QString> trustedSharedCommandsDigest;
         std::optional<QString> recentRemote;
         std::optional<QString> pushLastCustomRefspec;
         std::optional<QString> leanBranchingMainBranch;

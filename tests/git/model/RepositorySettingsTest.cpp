@@ -74,6 +74,7 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     v.hideStashes = true;
     v.showBugtrackerLinks = false;
     v.trustSharedCommands = true;
+    v.trustedSharedCommandsDigest = QString(64, u'a');
     v.recentRemote = "origin";
     v.pushLastCustomRefspec = "HEAD:refs/for/main";
     v.leanBranchingMainBranch = "develop";
@@ -87,12 +88,13 @@ TEST(RepositorySettings, EveryKeyRoundTripsAndUnknownKeysSurvive)
     const QJsonObject saved = f.savedObject();
     EXPECT_EQ(saved.value("futureOption").toObject().value("nested").toArray().size(), 2);
     EXPECT_EQ(saved.value("anotherOne").toString(), "kept");
-    EXPECT_EQ(saved.size(), 21); // nineteen keys of this version and two of a newer one
+    EXPECT_EQ(saved.size(), 22); // twenty keys of this version and two of a newer one
 
     module->settings().modify([](Values& values) { values = Values{}; });
     RepositorySettings::save(*module);
     const QJsonObject defaults = f.savedObject();
-    for (const char* key : {"signingKey", "expandedSidebarItems", "recentRemote", "recentNewBranchPrefix"})
+    for (const char* key : {"signingKey", "expandedSidebarItems", "recentRemote", "recentNewBranchPrefix",
+                            "trustedSharedCommandsDigest"})
         EXPECT_TRUE(defaults.value(key).isNull()) << key;
     EXPECT_EQ(f.loadFresh(), Values{});
 

@@ -9,6 +9,7 @@
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
+#include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
 #include "Git/BugtrackerCollection.h"
 #include "Git/Remote.h"
 #include "Git/RepositorySettings.h"
@@ -115,9 +116,14 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     else
         data->bugtrackers = previous->bugtrackers;
 
-    // Custom commands are read by their own model; until it reads any, the list carries over.
-    if (previous)
+    // Custom commands.
+    if (!previous || subdomains.contains(Subdomain::customCommands)) {
+        data->customCommands = GetCustomCommandsGitCommand::execute(gitModule);
+        if (previous && sameCommands(data->customCommands, previous->customCommands))
+            data->customCommands = previous->customCommands;
+    } else {
         data->customCommands = previous->customCommands;
+    }
 
     // Stashes.
     const bool hideStashes = gitModule.settings().values().hideStashes;

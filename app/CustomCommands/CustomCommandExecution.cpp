@@ -1,0 +1,129 @@
+#include "CustomCommands/CustomCommandExecution.h"
+
+#include "CustomCommands/CustomCommandResultController.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Jobs/ProcessOutputHandler.h"
+#include "Models/GitRequest.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Window/KrelWindowController.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+namespace krel {
+
+namespace {
+
+EnvPathMode customCommandPathMode()
+{
+    const int stored = UserDefaults::standard().value(PreferenceKey::envPathMode);
+    return stored >= 0 && stored <= 2 ? static_cast<EnvPathMode>(stored) : EnvPathMode::brewAndParent;
+}
+
+GitRequest requestFor(const CustomCommandAction& action, const CustomCommandEnvironment& env)
+{
+    const QString directory = env.gitModule() ? env.gitModule()->path() : QString();
+    if (action.kind == CustomCommandAction::Kind::sh) {
+        const auto script = env.expandScript(action.script);
+        return GitRequest{CustomCommandAction::bashPath, directory, {QStringLiteral("-c"), script.text},
+                          script.environment, std::nullopt};
+    }
+    return GitRequest{env.expandVariables(action.path), directory, env.expandArguments(action.parameters), {},
+                      std::nullopt};
+}
+
+GitResponse run(const GitRequest& request, const std::shared_ptr<JobMonitor>& monitor)
+{
+    ProcessOutputHandler handler(monitor);
+    monitor->update(100, QStringLiteral("running…"), JobMonitorState::inProgress);
+    RunOptions options = RunOptions::streamedTo(handler);
+    options.envPathMode = customCommandPathMode();
+    const auto response = request.run(options);
+    if (response.ok())
+        return GitOutput{handler.stdoutText(), handler.stderrText(), {}};
+    if (response.error().kind == ResultError::Kind::canceled || response.error().exitStatus == 0)
+        return response.error();
+    ResultError error(ResultError::Kind::gitCallbackUnknownError, handler.fullOutput());
+    error.exitStatus = response.error().exitStatus;
+    return error;
+}
+
+void complete(const std::weak_ptr<const CustomCommandAction>& weakAction, const QPointer<RepositoryController>& controller,
+              const QString& jobName, const std::shared_ptr<JobMonitor>& monitor, const GitResponse& response)
+{
+    const auto action = weakAction.lock();
+    if (!action || !controller)
+        return;
+    if (monitor->state() != JobMonitorState::canceled) {
+        KrelWindowController* window = CustomCommandExecution::windowOf(controller);
+        if (!response.ok() && window) {
+            window->showError(response.error());
+        } else if (response.ok() && action->showOutput && window) {
+            auto* sheet = new CustomCommandResultController(jobName, action->program(), response);
+            sheet->showSheet(window);
+        }
+    }
+    controller->invalidatedSubdomains = Subdomain(Subdomain::all);
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), controller->isCommitViewHidden());
+}
+
+} // namespace
+
+KrelWindowController* CustomCommandExecution::windowOf(QWidget* widget)
+{
+    for (QWidget* parent = widget; parent; parent = parent->parentWidget()) {
+        if (auto* window = qobject_cast<KrelWindowController*>(parent))
+            return window;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPtr& action,
+                                                     RepositoryController* controller,
+                                                     const CustomCommandEnvironment& env,
+                                                     const QString& customCommandName)
+{
+    if (!action || !controller)
+        return nullptr;
+    switch (action->kind) {
+    case CustomCommandAction::Kind::cancel:
+        return nullptr;
+    case CustomCommandAction::Kind::url: {
+        logInfo("Run url custom action for '" + customCommandName + "'");
+        const QUrl url(env.expandVariables(action->urlText, true), QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            QDesktopServices::openUrl(url);
+        return nullptr;
+    }
+    case CustomCommandAction::Kind::sh:
+        logInfo("Run bash custom action for '" + customCommandName + "'");
+        break;
+    case CustomCommandAction::Kind::process:
+        logInfo("Run process custom action for '" + customCommandName + "'");
+        break;
+    }
+    const QString jobName = env.expandVariables(customCommandName);
+    KrelWindowController* window = CustomCommandExecution::windowOf(controller);
+    if (!window || !window->jobQueue())
+        return nullptr;
+    const GitRequest request = requestFor(*action, env);
+    QPointer<RepositoryController> target(controller);
+    std::weak_ptr<const CustomCommandAction> weakAction = action;
+    auto job = std::make_shared<Job>(jobName, Job::logged | Job::activatable | Job::shownAtOnce,
+                                     [action, request, target, weakAction, jobName](const std::shared_ptr<JobMonitor>& monitor) {
+                                         const GitResponse response = run(request, monitor);
+                                         QMetaObject::invokeMethod(
+                                             qApp, [=] { complete(weakAction, target, jobName, monitor, response); },
+                                             Qt::QueuedConnection);
+                                     });
+    window->jobQueue()->schedule(job);
+    return job;
+}
+
+} // namespace krel

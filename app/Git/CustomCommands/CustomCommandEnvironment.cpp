@@ -1,0 +1,354 @@
+#include "Git/CustomCommands/CustomCommandEnvironment.h"
+
+#include "Git/RemoteBranch.h"
+#include "Models/GitRunSettings.h"
+
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+QString lastComponent(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString shortReferenceName(const Reference& reference)
+{
+    if (const auto* remote = dynamic_cast<const RemoteBranch*>(&reference))
+        return remote->shortName();
+    return reference.name();
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Walks `text` and hands every variable it finds to `insert`; the rest is copied. Returns the
+// position after the variable matched at `i`, or -1.
+class Matcher {
+public:
+    explicit Matcher(const std::vector<CustomCommandEnvironment::Variable>& variables) : variables_(variables) {}
+
+    const CustomCommandEnvironment::Variable* match(const QString& text, qsizetype i) const
+    {
+        const CustomCommandEnvironment::Variable* best = nullptr;
+        for (const auto& variable : variables_) {
+            const qsizetype length = variable.name.size();
+            if ((best && length <= best->name.size()) || !QStringView(text).sliced(i).startsWith(variable.name))
+                continue;
+            const bool braced = variable.name.endsWith(u'}');
+            if (!braced && i + length < text.size() && isWordCharacter(text.at(i + length)))
+                continue;
+            best = &variable;
+        }
+        return best;
+    }
+
+private:
+    const std::vector<CustomCommandEnvironment::Variable>& variables_;
+};
+
+} // namespace
+
+using Parameter = CustomCommandEnvironment::Parameter;
+
+Parameter Parameter::submodule(QString path, bool flag)
+{
+    Parameter p;
+    p.kind = Kind::submodule;
+    p.text = std::move(path);
+    p.submoduleFlag = flag;
+    return p;
+}
+
+Parameter Parameter::revision(const Sha& sha)
+{
+    Parameter p;
+    p.kind = Kind::revision;
+    p.sha = sha;
+    return p;
+}
+
+Parameter Parameter::ofReference(ReferencePtr reference)
+{
+    Parameter p;
+    p.kind = Kind::reference;
+    p.reference = std::move(reference);
+    return p;
+}
+
+Parameter Parameter::repositoryFile(QString path, std::optional<Sha> sha)
+{
+    Parameter p;
+    p.kind = Kind::repositoryFile;
+    p.text = std::move(path);
+    p.sha = sha;
+    return p;
+}
+
+Parameter Parameter::path(QString path)
+{
+    Parameter p;
+    p.kind = Kind::path;
+    p.text = std::move(path);
+    return p;
+}
+
+Parameter Parameter::ofText(QString text)
+{
+    Parameter p;
+    p.kind = Kind::text;
+    p.text = std::move(text);
+    return p;
+}
+
+Parameter Parameter::optionalText(std::optional<QString> text)
+{
+    Parameter p;
+    p.kind = Kind::optionalText;
+    p.hasValue = text.has_value();
+    p.text = text.value_or(QString());
+    return p;
+}
+
+CustomCommandEnvironment::CustomCommandEnvironment(GitModulePtr gitModule, std::vector<Parameter> parameters)
+    : gitModule_(std::move(gitModule)), parameters_(std::move(parameters))
+{
+}
+
+std::vector<CustomCommandEnvironment::Variable> CustomCommandEnvironment::variables() const
+{
+    std::vector<Variable> list;
+    auto add = [&list](std::initializer_list<const char*> names, const QString& key, const QString& value,
+                       bool encodable = true) {
+        for (const char* name : names) {
+            const QString spelling = QString::fromLatin1(name);
+            const bool known = std::any_of(list.begin(), list.end(), [&](const Variable& v) { return v.name == spelling; });
+            if (!known)
+                list.push_back({spelling, key, value, encodable});
+        }
+    };
+    auto addNumbered = [&list](int n, const char* suffix, const QString& key, const QString& value, bool encodable) {
+        const QString number = QString::number(n);
+        list.push_back({'$' + number + QString::fromLatin1(suffix), number + '_' + key, value, encodable});
+    };
+    const QString repoPath = gitModule_ ? gitModule_->path() : QString();
+    add({"${repo}", "${repo:path}", "$path"}, QStringLiteral("REPO_PATH"), repoPath);
+    add({"${repo:name}", "$repository", "$reponame"}, QStringLiteral("REPO_NAME"), lastComponent(repoPath));
+    for (size_t n = 0; n < parameters_.size(); ++n) {
+        const Parameter& p = parameters_[n];
+        switch (p.kind) {
+        case Parameter::Kind::submodule:
+            add({"${submodule}", "$name"}, QStringLiteral("SUBMODULE"), p.text);
+            break;
+        case Parameter::Kind::revision:
+            add({"${sha}", "$SHA"}, QStringLiteral("SHA"), p.sha->hexString());
+            add({"${sha:abbr}", "$sha"}, QStringLiteral("SHA_ABBR"), p.sha->shortHexString());
+            break;
+        case Parameter::Kind::reference: {
+            if (!p.reference)
+                break;
+            const Reference& ref = *p.reference;
+            if (n == 0) {
+                add({"${sha}", "$SHA"}, QStringLiteral("SHA"), ref.sha().hexString());
+                add({"${sha:abbr}", "$sha"}, QStringLiteral("SHA_ABBR"), ref.sha().shortHexString());
+                add({"${ref}", "$name"}, QStringLiteral("REF"), ref.name());
+                add({"${ref:short}", "$shortname"}, QStringLiteral("REF_SHORT"), shortReferenceName(ref));
+                add({"${ref:full}", "$fullreference"}, QStringLiteral("REF_FULL"), ref.fullReference());
+            }
+            addNumbered(int(n), "{sha}", QStringLiteral("SHA"), ref.sha().hexString(), true);
+            addNumbered(int(n), "{sha:abbr}", QStringLiteral("SHA_ABBR"), ref.sha().shortHexString(), true);
+            addNumbered(int(n), "{ref}", QStringLiteral("REF"), ref.name(), true);
+            addNumbered(int(n), "{ref:short}", QStringLiteral("REF_SHORT"), shortReferenceName(ref), true);
+            addNumbered(int(n), "{ref:full}", QStringLiteral("REF_FULL"), ref.fullReference(), true);
+            break;
+        }
+        case Parameter::Kind::repositoryFile:
+            add({"${file}", "$filepath"}, QStringLiteral("FILE"), p.text);
+            add({"${file:name}", "$filename"}, QStringLiteral("FILE_NAME"), lastComponent(p.text));
+            if (p.sha) {
+                add({"${sha}", "$SHA"}, QStringLiteral("SHA"), p.sha->hexString());
+                add({"${sha:abbr}", "$sha"}, QStringLiteral("SHA_ABBR"), p.sha->shortHexString());
+            }
+            break;
+        case Parameter::Kind::path:
+            addNumbered(int(n), "{path}", QStringLiteral("PATH"), p.text, true);
+            addNumbered(int(n), "{path:name}", QStringLiteral("PATH_NAME"), lastComponent(p.text), true);
+            break;
+        case Parameter::Kind::text:
+            addNumbered(int(n), "{text}", QStringLiteral("TEXT"), p.text, true);
+            break;
+        case Parameter::Kind::optionalText:
+            if (p.hasValue)
+                addNumbered(int(n), "{value}", QStringLiteral("VALUE"), p.text, true);
+            break;
+        case Parameter::Kind::dummy:
+            break;
+        }
+    }
+    add({"${git}", "$git"}, QStringLiteral("GIT"), krel::GitRunSettings::current().gitInstance.executablePath());
+    add({"$sh", "${sh}"}, QStringLiteral("SH"), QStringLiteral("/bin/sh"));
+    return list;
+}
+
+namespace {
+
+QString expand(const QString& text, const std::vector<CustomCommandEnvironment::Variable>& variables,
+               const std::function<QString(const CustomCommandEnvironment::Variable&, qsizetype)>& insert)
+{
+    const Matcher matcher(variables);
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(u'$'); i >= 0; i = text.indexOf(u'$', i)) {
+        const auto* variable = matcher.match(text, i);
+        if (!variable) {
+            ++i;
+            continue;
+        }
+        result += QStringView(text).sliced(copied, i - copied);
+        result += insert(*variable, i);
+        i += variable->name.size();
+        copied = i;
+    }
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
+} // namespace
+
+QString CustomCommandEnvironment::expandVariables(const QString& text, bool percentEncode) const
+{
+    if (!text.contains(u'$'))
+        return text;
+    return expand(text, variables(), [percentEncode](const Variable& variable, qsizetype) {
+        return percentEncode ? percentEncoded(variable.value) : variable.value;
+    });
+}
+
+namespace {
+
+// Where a place of a bash script stands: which quotes are open, in each nested command
+// substitution.
+class ShellContext {
+public:
+    enum class Quote { none, single, doubled };
+
+    // The quoting in force at every position of `script`.
+    static std::vector<Quote> scan(const QString& script)
+    {
+        std::vector<Quote> quotes(size_t(script.size()), Quote::none);
+        std::vector<Quote> stack{Quote::none};
+        std::vector<QChar> closers; // ')' or '`' for each nested substitution
+        for (qsizetype i = 0; i < script.size(); ++i) {
+            const QChar c = script.at(i);
+            Quote& top = stack.back();
+            quotes[size_t(i)] = top;
+            if (top == Quote::single) {
+                if (c == u'\'')
+                    top = Quote::none;
+                continue;
+            }
+            if (c == u'\\') {
+                if (i + 1 < script.size())
+                    quotes[size_t(++i)] = top;
+                continue;
+            }
+            if (c == u'$' && i + 1 < script.size() && script.at(i + 1) == u'(') {
+                quotes[size_t(++i)] = top;
+                stack.push_back(Quote::none);
+                closers.push_back(u')');
+                continue;
+            }
+            if (c == u'`') {
+                if (!closers.empty() && closers.back() == u'`' && top != Quote::doubled) {
+                    stack.pop_back();
+                    closers.pop_back();
+                } else {
+                    stack.push_back(Quote::none);
+                    closers.push_back(u'`');
+                }
+                continue;
+            }
+            if (top == Quote::doubled) {
+                if (c == u'"')
+                    top = Quote::none;
+                continue;
+            }
+            if (c == u'\'')
+                top = Quote::single;
+            else if (c == u'"')
+                top = Quote::doubled;
+            else if (c == u')' && !closers.empty() && closers.back() == u')') {
+                stack.pop_back();
+                closers.pop_back();
+            }
+        }
+        return quotes;
+    }
+};
+
+} // namespace
+
+CustomCommandEnvironment::Script CustomCommandEnvironment::expandScript(const QString& script) const
+{
+    Script result;
+    if (!script.contains(u'$')) {
+        result.text = script;
+        return result;
+    }
+    const auto quotes = ShellContext::scan(script);
+    QStringList keys;
+    result.text = expand(script, variables(), [&](const Variable& variable, qsizetype position) {
+        const QString name = "KREL_" + variable.key;
+        if (!keys.contains(name)) {
+            keys.append(name);
+            result.environment.append({name, variable.value});
+        }
+        const QString reference = "${" + name + '}';
+        switch (quotes[size_t(position)]) {
+        case ShellContext::Quote::doubled:
+            return reference;
+        case ShellContext::Quote::single:
+            return "'\"" + reference + "\"'";
+        case ShellContext::Quote::none:
+            break;
+        }
+        return '"' + reference + '"';
+    });
+    return result;
+}
+
+QStringList CustomCommandEnvironment::expandArguments(const QString& parameters) const
+{
+    QStringList arguments;
+    if (parameters.isEmpty())
+        return arguments;
+    for (const QString& piece : parameters.split(u' ')) {
+        QString argument = expandVariables(piece);
+        if (!argument.isEmpty())
+            arguments.append(std::move(argument));
+    }
+    return arguments;
+}
+
+QString CustomCommandEnvironment::percentEncoded(const QString& value)
+{
+    QString result;
+    for (const char32_t codePoint : value.toUcs4()) {
+        const auto category = QChar::category(codePoint);
+        const bool keep = QChar::isLetterOrNumber(codePoint) || category == QChar::Mark_NonSpacing ||
+                          category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
+        const QString character = QString::fromUcs4(&codePoint, 1);
+        if (keep) {
+            result += character;
+            continue;
+        }
+        for (const char byte : character.toUtf8())
+            result += u'%' + QString::asprintf("%02X", unsigned(static_cast<unsigned char>(byte)));
+    }
+    return result;
+}

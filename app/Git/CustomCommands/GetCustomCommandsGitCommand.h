@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Git/CustomCommands/CustomCommand.h"
+
+class GitModule;
+
+// The repository's own commands for the refresh: the shared file's, then the local file's,
+// each in name order.
+class GetCustomCommandsGitCommand {
+public:
+    static CustomCommands execute(const GitModule& module);
+};

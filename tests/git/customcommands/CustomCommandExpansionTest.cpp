@@ -1,0 +1,120 @@
+#include "Git/CustomCommands/CustomCommandEnvironment.h"
+#include "Git/LocalBranch.h"
+#include "Git/RemoteBranch.h"
+#include "Models/GitRequest.h"
+#include "Models/GitRunSettings.h"
+#include "support/TestRepo.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using krel::test::TestRepo;
+using Parameter = CustomCommandEnvironment::Parameter;
+
+namespace {
+
+const Sha expansionSha = *Sha::fromString(QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+
+GitModulePtr moduleAt(const QString& path)
+{
+    return std::make_shared<GitModule>(path, path + "/.git");
+}
+
+CustomCommandEnvironment environmentWith(std::vector<Parameter> parameters)
+{
+    return CustomCommandEnvironment(moduleAt("/work/my repo"), std::move(parameters));
+}
+
+} // namespace
+
+TEST(CustomCommandExpansion, EachTargetFillsItsVariables)
+{
+    const QString git = krel::GitRunSettings::current().gitInstance.executablePath();
+    const auto remote = RemoteBranch::create("refs/remotes/origin/feature/x", expansionSha, {});
+    const auto local = std::make_shared<LocalBranch>(expansionSha, "refs/heads/main", "main", QDateTime(), false,
+                                                     std::nullopt);
+    struct Case {
+        const char* what;
+        std::vector<Parameter> parameters;
+        QString text;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"repository", {Parameter::dummy()}, "${repo} ${repo:name} $reponame $repository $path",
+         "/work/my repo my repo my repo my repo /work/my repo"},
+        {"repository: names without a value stay", {Parameter::dummy()}, "$sha ${sha} $shortname $name $pathx $1{text}",
+         "$sha ${sha} $shortname $name $pathx $1{text}"},
+        {"git and shell", {Parameter::dummy()}, "${git} $git $sh ${sh}", git + ' ' + git + " /bin/sh /bin/sh"},
+        {"revision", {Parameter::revision(expansionSha)}, "${sha} $SHA ${sha:abbr} $sha",
+         "0123456789abcdef0123456789abcdef01234567 0123456789abcdef0123456789abcdef01234567 0123456 0123456"},
+        {"file with commit", {Parameter::repositoryFile("src/a b.txt", expansionSha)},
+         "${file} $filepath ${file:name} $filename ${sha:abbr}", "src/a b.txt src/a b.txt a b.txt a b.txt 0123456"},
+        {"file without commit", {Parameter::repositoryFile("src/a.txt")}, "${file:name} ${sha}", "a.txt ${sha}"},
+        {"remote branch", {Parameter::ofReference(remote)}, "${ref} ${ref:short} $shortname ${ref:full} $0{ref:short}",
+         "origin/feature/x feature/x feature/x refs/remotes/origin/feature/x feature/x"},
+        {"submodule", {Parameter::submodule("libs/core")}, "${submodule} $name ${repo:path}",
+         "libs/core libs/core /work/my repo"},
+        {"controls $1 to $4",
+         {Parameter::dummy(), Parameter::ofText("hello"), Parameter::path("/tmp/out.txt"), Parameter::ofReference(local),
+          Parameter::optionalText("--force")},
+         "$1{text} $2{path} $2{path:name} $3{ref} $3{sha:abbr} $4{value} $5{text}",
+         "hello /tmp/out.txt out.txt main 0123456 --force $5{text}"},
+        {"a check box without value", {Parameter::dummy(), Parameter::optionalText(std::nullopt)}, "[$1{value}]",
+         "[$1{value}]"},
+        {"values are not expanded again", {Parameter::dummy(), Parameter::ofText("${git} $1{text}")}, "$1{text}",
+         "${git} $1{text}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(environmentWith(c.parameters).expandVariables(c.text), c.expected) << c.what;
+}
+
+TEST(CustomCommandExpansion, UrlsEncodeEveryInsertedValue)
+{
+    const auto env = environmentWith({Parameter::repositoryFile("dir/ä b&c.txt", expansionSha), Parameter::ofText("x?y")});
+    EXPECT_EQ(env.expandVariables("https://h.test/${repo:name}/${file}?c=${sha}&q=$1{text}", true),
+              "https://h.test/my%20repo/dir%2F\u00e4%20b%26c%2Etxt?c=0123456789abcdef0123456789abcdef01234567&q=x%3Fy");
+}
+
+TEST(CustomCommandExpansion, ProgramArgumentsKeepOneArgumentPerValue)
+{
+    const auto env = environmentWith({Parameter::dummy(), Parameter::ofText("two words")});
+    EXPECT_EQ(env.expandArguments("-n  ${repo:path} \"$1{text}\""),
+              QStringList({"-n", "/work/my repo", "\"two words\""}));
+    EXPECT_TRUE(env.expandArguments("").isEmpty());
+}
+
+// Values that are shell syntax reach the script only as values, whatever quoting it uses.
+TEST(CustomCommandExpansion, ScriptsReceiveHostileValuesVerbatim)
+{
+    TestRepo repo;
+    repo.commit("one", {{"`touch q`", "a\n"}, {"*", "b\n"}, {"plain", "c\n"}});
+    const std::string branch = "x;touch${IFS}pwned";
+    repo.branch(branch);
+    const QString path = QString::fromStdString(repo.path());
+    const auto reference = std::make_shared<LocalBranch>(*Sha::fromString(QString::fromStdString(repo.revParse("HEAD"))),
+                                                         QString::fromStdString("refs/heads/" + branch),
+                                                         QString::fromStdString(branch), QDateTime(), false, std::nullopt);
+    const QString dialogText = "\"; touch r; \"";
+    const std::vector<std::pair<std::vector<Parameter>, QString>> runs = {
+        {{Parameter::ofReference(reference), Parameter::ofText(dialogText)},
+         "git show --no-patch --format=%s ${ref} -- ; git show --format=%s --no-patch \"${ref}\" --; "
+         "printf '%s\\n' '$1{text}' \"$1{text}\" $1{text} $(printf '%s' ${ref:short})"},
+        {{Parameter::repositoryFile("`touch q`")}, "ls -l ${file} \"${file}\" '${file}' | wc -l"},
+        {{Parameter::repositoryFile("*")}, "ls -d ${file}; ls -d \"${file}\"; ls -d '${file}'; echo \"`echo ${file}`\""},
+    };
+    QStringList outputs;
+    for (const auto& [parameters, script] : runs) {
+        const auto expanded = CustomCommandEnvironment(moduleAt(path), parameters).expandScript(script);
+        krel::GitRequest request{"/bin/bash", path, {"-c", expanded.text}, expanded.environment, std::nullopt};
+        const auto response = request.run();
+        ASSERT_TRUE(response.ok()) << response.error().description().toStdString() << "\n" << expanded.text.toStdString();
+        outputs << response.value().stdoutText;
+    }
+    EXPECT_EQ(outputs[0], "one\none\n" + dialogText + '\n' + dialogText + '\n' + dialogText + '\n' +
+                              QString::fromStdString(branch) + '\n');
+    EXPECT_EQ(outputs[1].trimmed(), "3");
+    EXPECT_EQ(outputs[2], "*\n*\n*\n*\n");
+    for (const char* planted : {"pwned", "q", "r"})
+        EXPECT_FALSE(QFile::exists(QDir(path).filePath(planted))) << planted;
+}
