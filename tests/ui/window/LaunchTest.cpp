@@ -84,7 +84,8 @@ protected:
         process->terminate();
         EXPECT_TRUE(process->waitForFinished(20000));
         output(process);
-        EXPECT_EQ(process->exitCode(), 0);
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0) << output_.toStdString();
         QFile file(QString::fromStdString(home_.file("XDG_DATA_HOME/com.Vastrimond.Krel/session.json")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QJsonObject session = QJsonDocument::fromJson(file.readAll()).object();
