@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 constexpr int conflictFileLines = 50000;
@@ -46,7 +49,13 @@ QString conflictRepository()
         requireGit(path, {"checkout", "-q", "side"});
         commit("remote");
         requireGit(path, {"checkout", "-q", "main"});
-        runGit(path, {"merge", "-q", "side"}); // fails with the conflicts
+        // Fails with the conflicts; the identity is given since an earlier benchmark may have
+        // pointed the global configuration elsewhere, and git checks it before merging.
+        runGit(path, {"-c", "user.name=b", "-c", "user.email=b@example.com", "merge", "-q", "side"});
+        if (requireGit(path, {"ls-files", "-u"}).isEmpty()) {
+            fprintf(stderr, "the merge made no conflict\n");
+            std::exit(1);
+        }
         return true;
     }();
     (void)made;
