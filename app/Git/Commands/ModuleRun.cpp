@@ -13,6 +13,13 @@ krel::GitRequest moduleRequest(const GitModule& gitModule, QStringList arguments
     return request;
 }
 
+krel::GitResult<std::monostate> withoutOutput(const krel::GitResponse& response)
+{
+    if (!response.ok())
+        return response.error();
+    return std::monostate();
+}
+
 } // namespace
 
 krel::GitResponse runInModule(const GitModule& gitModule, QStringList arguments, const krel::RunOptions& options)
@@ -40,16 +47,13 @@ krel::GitResponse runInModuleInEnglish(const GitModule& gitModule, QStringList a
 krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments,
                                                      const krel::RunOptions& options)
 {
-    return runOperationInModule(gitModule, std::move(arguments), QByteArray(), options);
+    return withoutOutput(runInModule(gitModule, std::move(arguments), options));
 }
 
 krel::GitResult<std::monostate> runOperationInModule(const GitModule& gitModule, QStringList arguments, QByteArray input,
                                                      const krel::RunOptions& options)
 {
-    const auto response = runInModule(gitModule, std::move(arguments), std::move(input), options);
-    if (!response.ok())
-        return response.error();
-    return std::monostate();
+    return withoutOutput(runInModule(gitModule, std::move(arguments), std::move(input), options));
 }
 
 QByteArray nulSeparatedPaths(const QStringList& paths)
