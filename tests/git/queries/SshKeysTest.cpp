@@ -1,6 +1,7 @@
 #include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
 #include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
 #include "QueryHelpers.h"
+#include "support/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ struct ProcessWatch {
     bool sawSecret = false;
 };
 
-// A process's file in /proc: empty once the process is gone (the stream then throws on its read).
-std::string procFile(const std::filesystem::path& path)
-{
-    try {
-        return fileBytes(path);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 ProcessWatch watchProcesses(const std::string& secret, const std::function<void()>& work)
 {
     ProcessWatch watch;
@@ -42,15 +33,9 @@ ProcessWatch watchProcesses(const std::string& secret, const std::function<void(
         done = true;
     });
     while (!done) {
-        // Processes end while the folder is read: errors end a pass instead of throwing.
-        std::error_code error;
-        for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
-            const auto& entry = *it;
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            const std::string cmdline = procFile(entry.path() / "cmdline");
-            const std::string environ = procFile(entry.path() / "environ");
+        for (const auto& folder : processFolders()) {
+            const std::string cmdline = procFile(folder / "cmdline");
+            const std::string environ = procFile(folder / "environ");
             watch.sawKeygen |= cmdline.find("ssh-keygen") != std::string::npos;
             watch.sawSecret |= cmdline.find(secret) != std::string::npos || environ.find(secret) != std::string::npos;
         }

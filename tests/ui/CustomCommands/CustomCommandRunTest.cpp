@@ -1,4 +1,5 @@
 #include "ui/tab/TabTestSupport.h"
+#include "support/Processes.h"
 
 #include "CustomCommands/CustomCommandExecution.h"
 #include "CustomCommands/CustomCommandResultController.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace krel::test {
 namespace {
@@ -135,14 +138,10 @@ TEST_F(CustomCommandRunTest, ACancelledRunLeavesNoProcessAndShowsNothing)
                                                QStringLiteral("sleeper"));
     ASSERT_TRUE(job);
     // Looked up in /proc while children start: a pipe of ours could leak into one of them.
-    const QByteArray cmdline = QByteArray("sleep\0", 6) + marker.toUtf8() + QByteArray(1, 0);
+    const std::string cmdline = std::string("sleep") + '\0' + marker.toStdString() + '\0';
     const auto running = [&] {
-        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile file("/proc/" + pid + "/cmdline");
-            if (file.open(QIODevice::ReadOnly) && file.readAll() == cmdline)
-                return true;
-        }
-        return false;
+        const auto lines = processCommandLines();
+        return std::find(lines.begin(), lines.end(), cmdline) != lines.end();
     };
     ASSERT_TRUE(waitFor(running));
     job->monitor()->cancel();

@@ -1,4 +1,5 @@
 #include "ui/tab/TabTestSupport.h"
+#include "support/Processes.h"
 
 #include "Jobs/JobQueue.h"
 #include "Jobs/ProcessOutputHandler.h"
@@ -8,7 +9,6 @@
 #include "Widgets/BusyIndicator.h"
 #include "Widgets/ClickableTextField.h"
 
-#include <QDirIterator>
 #include <QLabel>
 #include <QTimer>
 #include <QSignalSpy>
@@ -109,12 +109,9 @@ std::string makeLargeBareRepository(const TempDir& dir)
 int processesNaming(const std::string& text)
 {
     int count = 0;
-    QDirIterator entries(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        const std::string commandLine = fileBytes(entries.next().toStdString() + "/cmdline");
+    for (const std::string& commandLine : processCommandLines())
         if (commandLine.find(text) != std::string::npos)
             ++count;
-    }
     return count;
 }
 
