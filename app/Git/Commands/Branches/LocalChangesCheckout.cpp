@@ -1,0 +1,112 @@
+#include "Git/Commands/Branches/LocalChangesCheckout.h"
+
+#include "Git/Commands/Stashes/AutoStash.h"
+#include "Git/DateText.h"
+#include "Git/GitModule.h"
+
+using krel::ResultError;
+
+namespace {
+
+bool isCanceled(const LocalChangesCheckout::Monitor& monitor)
+{
+    return monitor->state() == krel::JobMonitorState::canceled;
+}
+
+// A cancel after the stash was made must not leave the user without a word about it.
+ResultError canceledWith(const std::optional<Sha>& stash)
+{
+    return stash ? autostash::keptInStash(*stash) : ResultError(ResultError::Kind::canceled);
+}
+
+} // namespace
+
+QString LocalChangesCheckout::sourceNameOf(const QString* activeBranchName, const std::optional<Sha>& headSha)
+{
+    if (activeBranchName)
+        return *activeBranchName;
+    return headSha ? headSha->shortHexString() : QString();
+}
+
+QString LocalChangesCheckout::autostashMessage(const QDateTime& now) const
+{
+    return "Autostash. Switch from '" + sourceName + "' to '" + targetText + mediumDateShortTime(now);
+}
+
+LocalChangesCheckout::Result LocalChangesCheckout::leaveAsStash(const Monitor& monitor) const
+{
+    showStatus(QStringLiteral("Stashing…"));
+    const auto stashed = autostash::save(*gitModule, autostashMessage(), monitor);
+    if (!stashed.ok())
+        return stashed.error();
+    return std::monostate();
+}
+
+void LocalChangesCheckout::updateSubmodulesAfterFailure(const Monitor& monitor) const
+{
+    if (submodulesToUpdate.submodules.empty() || isCanceled(monitor))
+        return;
+    showStatus(QStringLiteral("Updating submodules…"));
+    UpdateSubmodulesGitCommand::execute(*gitModule, submodulesToUpdate, monitor);
+}
+
+LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mode, bool force,
+                                                            const Monitor& monitor) const
+{
+    // A cancel that came while the first stash ran still counts.
+    if (!isCanceled(monitor))
+        monitor->setState(krel::JobMonitorState::inProgress);
+
+    std::optional<Sha> stash;
+    if (mode == LocalChangesMode::stashAndReapply) {
+        showStatus(QStringLiteral("Stashing…"));
+        if (isCanceled(monitor))
+            return ResultError(ResultError::Kind::canceled);
+        const auto stashed = autostash::save(*gitModule, autostashMessage(), monitor);
+        if (!stashed.ok())
+            return stashed.error();
+        stash = stashed.value();
+    }
+
+    for (size_t index = 0; index < steps.size(); ++index) {
+        const Step& step = steps[index];
+        if (isCanceled(monitor))
+            return canceledWith(stash);
+        showStatus(step.statusText);
+        const Result result = step.run(force, monitor);
+        if (isCanceled(monitor))
+            return canceledWith(stash);
+        if (!result.ok()) {
+            if (result.error().kind == step.localChangesRefusal && mode == LocalChangesMode::stashIfNeeded) {
+                monitor->appendOutputs(step.retryNote + '\n', QStringLiteral("\n"));
+                return checkout(LocalChangesMode::stashAndReapply, force, monitor);
+            }
+            if (index == 0)
+                firstStepFailed();
+            updateSubmodulesAfterFailure(monitor);
+            return result.error();
+        }
+        if (index == 0)
+            firstStepSucceeded();
+    }
+
+    if (stash) {
+        if (isCanceled(monitor))
+            return canceledWith(stash);
+        showStatus(QStringLiteral("Applying stash…"));
+        const Result popped = autostash::pop(*gitModule, *stash, monitor);
+        if (!popped.ok() && isCanceled(monitor))
+            return canceledWith(stash);
+        if (!popped.ok()) {
+            updateSubmodulesAfterFailure(monitor);
+            return popped.error();
+        }
+    }
+
+    if (submodulesToUpdate.submodules.empty())
+        return std::monostate();
+    if (isCanceled(monitor))
+        return ResultError(ResultError::Kind::canceled);
+    showStatus(QStringLiteral("Updating submodules…"));
+    return UpdateSubmodulesGitCommand::execute(*gitModule, submodulesToUpdate, monitor);
+}

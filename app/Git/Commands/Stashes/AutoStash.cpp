@@ -1,0 +1,69 @@
+#include "Git/Commands/Stashes/AutoStash.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Stashes/ApplyStash.h"
+#include "Git/Commands/Stashes/StashLocalChanges.h"
+
+using krel::ResultError;
+
+namespace {
+
+// The ids on the stash list, newest first; empty when there is no stash.
+krel::GitResult<QStringList> stashIds(const GitModule& gitModule)
+{
+    const auto exists = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                QStringLiteral("--quiet"), QStringLiteral("refs/stash")},
+                                    {.silent = true});
+    if (!exists.ok())
+        return exists.error().exitStatus > 0 ? krel::GitResult<QStringList>(QStringList()) : exists.error();
+    const auto listed = runInModule(
+        gitModule, {QStringLiteral("log"), QStringLiteral("--walk-reflogs"), QStringLiteral("--no-show-signature"),
+                    QStringLiteral("--format=%H"), QStringLiteral("refs/stash"), QStringLiteral("--")});
+    if (!listed.ok())
+        return listed.error();
+    return listed.value().stdoutText.split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+namespace autostash {
+
+krel::GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& message,
+                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto made = stashLocalChanges(gitModule, message, false, monitor);
+    if (!made.ok())
+        return made.error();
+    if (!made.value())
+        return std::optional<Sha>();
+    const auto ids = stashIds(gitModule);
+    if (!ids.ok())
+        return ids.error();
+    const std::optional<Sha> newest = ids.value().isEmpty() ? std::nullopt : Sha::fromString(ids.value().first());
+    if (!newest)
+        return ResultError(ResultError::Kind::bug, QStringLiteral("The stash just made is not on the stash list"));
+    return newest;
+}
+
+krel::GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
+                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto ids = stashIds(gitModule);
+    if (!ids.ok())
+        return ids.error();
+    const qsizetype index = ids.value().indexOf(stash.hexString());
+    if (index < 0)
+        return ResultError(ResultError::Kind::generic,
+                           "The stash " + stash.shortHexString() +
+                               " holding your local changes is no longer on the stash list. Its commit is " +
+                               stash.hexString() + ".");
+    return applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
+}
+
+ResultError keptInStash(const Sha& stash)
+{
+    return ResultError(ResultError::Kind::generic, "Canceled. Your local changes are kept in stash " +
+                                                       stash.shortHexString() + " (" + stash.hexString() + ").");
+}
+
+} // namespace autostash

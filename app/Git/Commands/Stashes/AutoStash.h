@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class GitModule;
+
+// The stash an operation makes of the local changes before it moves HEAD and gives back after.
+// It is known by its commit id, so that only the stash this run made is ever popped, wherever
+// other stashes moved it on the list. Blocks while git runs.
+namespace autostash {
+
+// The id of the stash made; nothing when there were no local changes.
+krel::GitResult<std::optional<Sha>> save(const GitModule& gitModule, const QString& message,
+                                         const std::shared_ptr<krel::JobMonitor>& monitor);
+// Pops the stash with that id; an error naming it when it is no longer on the list.
+krel::GitResult<std::monostate> pop(const GitModule& gitModule, const Sha& stash,
+                                    const std::shared_ptr<krel::JobMonitor>& monitor);
+// The error of a run stopped while its stash still holds the local changes.
+krel::ResultError keptInStash(const Sha& stash);
+
+} // namespace autostash
