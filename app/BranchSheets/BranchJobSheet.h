@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Jobs/Job.h"
+#include "Sheets/KrelSheetController.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace krel {
+
+// A sheet that runs its git work as one job on its window's queue while it stays open, and that
+// the job ends. Jobs hold it weakly: texts for a sheet that is gone are dropped.
+class BranchJobSheet : public KrelSheetController {
+    Q_OBJECT
+public:
+    explicit BranchJobSheet(QWidget* parent = nullptr);
+    ~BranchJobSheet() override;
+
+    // A handle the job's thread may keep and use after the sheet is gone.
+    class Handle {
+    public:
+        bool exists() const { return alive_->load(); }
+        void showStatus(const QString& text) const;
+        // Ends the sheet with `result` on the main thread.
+        void end(KrelSheetResult result) const;
+        // Runs `action` on the main thread while the sheet still exists.
+        void post(std::function<void(BranchJobSheet&)> action) const;
+
+    private:
+        friend class BranchJobSheet;
+        QPointer<BranchJobSheet> sheet_;
+        std::shared_ptr<std::atomic_bool> alive_;
+    };
+
+protected:
+    // Disables every control, Submit and Cancel included, and schedules the job; without a
+    // job queue the sheet ends with an error instead of staying disabled.
+    void startJob(const QString& name, uint8_t flags, std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
+    Handle handle();
+    // Submit enabled exactly while no job runs and the input is valid.
+    void updateSubmitButton();
+
+private:
+    std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
+};
+
+} // namespace krel

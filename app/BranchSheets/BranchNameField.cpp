@@ -1,0 +1,31 @@
+#include "BranchSheets/BranchNameField.h"
+
+#include "BranchSheets/GitReferenceFormatter.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/ReferenceNameAutoCompleteProvider.h"
+
+namespace krel {
+
+AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryReferences& references)
+{
+    auto* field = new AutoCompleteTextField(parent);
+    field->setValidator(new GitReferenceFormatter(field));
+    QList<ReferencePtr> branches;
+    for (const ReferencePtr& reference : references.items())
+        if (dynamic_cast<const Branch*>(reference.get()))
+            branches.append(reference);
+    field->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(branches);
+    return field;
+}
+
+QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches)
+{
+    QSet<QString> names;
+    names.reserve(branches.size());
+    for (const auto& branch : branches)
+        names.insert(branch->name().toLower());
+    return names;
+}
+
+} // namespace krel

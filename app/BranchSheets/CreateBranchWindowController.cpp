@@ -1,0 +1,147 @@
+#include "BranchSheets/CreateBranchWindowController.h"
+
+#include "BranchSheets/BranchNameField.h"
+#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Git/Commands/Branches/CreateBranchGitCommand.h"
+#include "Git/ReferenceNameValidation.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/GitPointView.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+std::optional<QString> CreateBranchWindowController::lastFailedBranchName;
+
+CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGitPoint gitPoint, Sha gitPointSha,
+                                                           QWidget* parent)
+    : LocalChangesSheet(std::move(inputs), parent), gitPoint_(std::move(gitPoint)), gitPointSha_(gitPointSha)
+{
+    messageLabel = new QLabel(tr("Create Branch"), contentView());
+    QFont bold = messageLabel->font();
+    bold.setBold(true);
+    messageLabel->setFont(bold);
+    gitPointView = new GitPointView(contentView());
+    gitPointView->setGitPoint(gitPoint_);
+    auto* nameLabel = new QLabel(tr("Branch name:"), contentView());
+    branchNameTextField = makeBranchNameField(contentView(), inputs_.repositoryReferences);
+    checkoutCheckbox = new QCheckBox(tr("Check out the new branch"), contentView());
+    column()->addWidget(messageLabel);
+    column()->addWidget(gitPointView);
+    column()->addWidget(nameLabel);
+    column()->addWidget(branchNameTextField);
+    column()->addWidget(checkoutCheckbox);
+    setUpLocalChanges();
+
+    checkoutCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckout));
+    updateLocalChangesOptions();
+    if (lastFailedBranchName)
+        branchNameTextField->setText(*lastFailedBranchName);
+    else if (const auto prefix = inputs_.gitModule->settings().values().recentNewBranchPrefix)
+        branchNameTextField->setText(*prefix);
+    localBranchNames_ = lowerCaseNames(inputs_.repositoryReferences.localBranches());
+    updateSubmitTitle();
+
+    connect(checkoutCheckbox, &QCheckBox::toggled, this, [this] {
+        updateLocalChangesOptions();
+        updateSubmitTitle();
+    });
+    connect(branchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+}
+
+QString CreateBranchWindowController::objectName(const AnyGitPoint& point)
+{
+    if (const auto* revision = std::get_if<RevisionPtr>(&point))
+        return *revision ? (*revision)->sha().hexString() : QString();
+    const auto& gitPoint = std::get<std::shared_ptr<const GitPoint>>(point);
+    return gitPoint ? gitPoint->objectName() : QString();
+}
+
+void CreateBranchWindowController::updateLocalChangesOptions()
+{
+    const bool shown = checkoutCheckbox->isChecked() && inputs_.workingDirectoryIsDirty;
+    localChangesOptionsView->setVisible(shown);
+    resize(586, shown ? 259 : 191);
+}
+
+void CreateBranchWindowController::updateSubmitTitle()
+{
+    submitButton->setText(checkoutCheckbox->isChecked() ? QStringLiteral("Create and Checkout")
+                                                        : QStringLiteral("Create"));
+}
+
+bool CreateBranchWindowController::isInputValid() const
+{
+    auto* self = const_cast<CreateBranchWindowController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    if (!localBranchNames_)
+        return false;
+    const QString text = branchNameTextField->text();
+    const QString lower = text.toLower();
+    if (lower.isEmpty())
+        return false;
+    if (const auto message = isValidReferenceName(text)) {
+        self->setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    if (localBranchNames_->contains(lower)) {
+        self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
+        return false;
+    }
+    return true;
+}
+
+bool CreateBranchWindowController::prepareSubmit()
+{
+    if (!UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckoutDontRemember))
+        UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, checkoutCheckbox->isChecked());
+    checkout_ = checkoutCheckbox->isChecked();
+    targetName_ = branchNameTextField->text();
+    if (targetName_.trimmed().isEmpty())
+        return false;
+    return isInputValid();
+}
+
+std::optional<LocalChangesChoice> CreateBranchWindowController::effectiveChoice(const LocalChangesChoice& chosen) const
+{
+    // Without the switch the local changes stay where they are; nothing to stash.
+    return checkout_ ? chosen : LocalChangesChoice{};
+}
+
+void CreateBranchWindowController::configure(LocalChangesCheckout& checkout, const Handle& handle) const
+{
+    checkout.steps.push_back({[module = inputs_.gitModule, name = targetName_, start = objectName(gitPoint_),
+                               checkout = checkout_](bool force, const LocalChangesCheckout::Monitor& monitor) {
+                                  return CreateBranchGitCommand::execute(*module, name, start, checkout, force,
+                                                                         monitor);
+                              },
+                              QStringLiteral("Creating branch…")});
+    checkout.firstStepFailed = [handle] {
+        handle.post([](BranchJobSheet& sheet) {
+            lastFailedBranchName = static_cast<CreateBranchWindowController&>(sheet).branchNameTextField->text();
+        });
+    };
+    checkout.firstStepSucceeded = [module = inputs_.gitModule, name = targetName_] {
+        // The settings change on the main thread, with the sheet or without it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [module, name] {
+                lastFailedBranchName.reset();
+                const qsizetype slash = name.lastIndexOf('/');
+                module->settings().modify([&](RepositorySettings::Values& values) {
+                    values.recentNewBranchPrefix =
+                        slash < 0 ? std::nullopt : std::optional<QString>(name.left(slash + 1));
+                });
+                RepositorySettings::save(*module);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+} // namespace krel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BranchSheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/LocalBranch.h"
+#include "Git/RemoteBranch.h"
+#include "Git/RepositoryReferences.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+class AutoCompleteTextField;
+class QCheckBox;
+
+namespace krel {
+
+// Renames a local branch and, when its upstream has the same short name, that branch on the
+// remote too; pinned references and the branch filter follow the new names.
+class RenameLocalBranchWindowController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    RenameLocalBranchWindowController(GitModulePtr gitModule, RepositoryReferences repositoryReferences,
+                                      std::shared_ptr<const LocalBranch> branch,
+                                      std::optional<QString> newName = std::nullopt, QWidget* parent = nullptr);
+
+    QPointer<AutoCompleteTextField> newBranchNameTextField;
+    QPointer<QCheckBox> renameRemoteBranchCheckbox;
+
+    bool isInputValid() const override;
+    void refresh(bool keepInput) override;
+    void submit() override;
+
+    // Puts `newReference` where `oldReference` stands in the pinned list and in the first entry of
+    // the filter list equal to it.
+    static void renameInSettings(RepositorySettings::Values& values, const QString& oldReference,
+                                 const QString& newReference);
+
+private:
+    const GitModulePtr gitModule_;
+    const RepositoryReferences repositoryReferences_;
+    const std::shared_ptr<const LocalBranch> branch_;
+    const std::optional<QString> newName_;
+    std::shared_ptr<const RemoteBranch> remoteBranch_;
+    QList<std::shared_ptr<const RemoteBranch>> remoteBranches_;
+    std::optional<QSet<QString>> localBranchNames_;
+};
+
+} // namespace krel

@@ -1,0 +1,78 @@
+#include "BranchSheets/TrackRemoteBranchController.h"
+
+#include "BranchSheets/BranchNameField.h"
+#include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"
+#include "Git/ReferenceNameValidation.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/GitPointView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
+                                                         std::shared_ptr<const RemoteBranch> remoteBranch,
+                                                         QWidget* parent)
+    : LocalChangesSheet(std::move(inputs), parent), remoteBranch_(std::move(remoteBranch))
+{
+    messageLabel = new QLabel(tr("Track Remote Branch"), contentView());
+    QFont bold = messageLabel->font();
+    bold.setBold(true);
+    messageLabel->setFont(bold);
+    gitPointView = new GitPointView(contentView());
+    gitPointView->setGitPoint(std::shared_ptr<const GitPoint>(remoteBranch_));
+    auto* nameLabel = new QLabel(tr("Local branch name:"), contentView());
+    localBranchNameTextField = makeBranchNameField(contentView(), inputs_.repositoryReferences);
+    localBranchNameTextField->setText(remoteBranch_->shortName());
+    column()->addWidget(messageLabel);
+    column()->addWidget(gitPointView);
+    column()->addWidget(nameLabel);
+    column()->addWidget(localBranchNameTextField);
+    setUpLocalChanges();
+    submitButton->setText(QStringLiteral("Track"));
+
+    localBranchNames_ = lowerCaseNames(inputs_.repositoryReferences.localBranches());
+    connect(localBranchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButton();
+}
+
+bool TrackRemoteBranchController::isInputValid() const
+{
+    auto* self = const_cast<TrackRemoteBranchController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    if (!localBranchNames_)
+        return false;
+    const QString text = localBranchNameTextField->text();
+    const QString lower = text.toLower();
+    if (lower.isEmpty())
+        return false;
+    if (const auto message = isValidReferenceName(lower)) {
+        self->setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    if (localBranchNames_->contains(lower)) {
+        self->setStatus(SheetStatus::warning, "Local branch " + text + " already exists");
+        return false;
+    }
+    return true;
+}
+
+bool TrackRemoteBranchController::prepareSubmit()
+{
+    targetName_ = localBranchNameTextField->text();
+    return isInputValid();
+}
+
+void TrackRemoteBranchController::configure(LocalChangesCheckout& checkout, const Handle&) const
+{
+    checkout.steps.push_back({[module = inputs_.gitModule, name = targetName_, remote = remoteBranch_->name()](
+                                  bool force, const LocalChangesCheckout::Monitor& monitor) {
+                                  return TrackRemoteBranchGitCommand::execute(*module, name, remote, force, monitor);
+                              },
+                              "Tracking '" + remoteBranch_->name() + "'…"});
+}
+
+} // namespace krel
