@@ -94,9 +94,10 @@ RenameLocalBranchWindowController::RenameLocalBranchWindowController(GitModulePt
     column->addWidget(renameRemoteBranchCheckbox);
     column->addStretch(1);
 
-    refresh(false);
+    // Before the first check, so that the name shown at once is checked in full.
     remoteBranches_ = repositoryReferences_.remoteBranches();
     localBranchNames_ = lowerCaseNames(repositoryReferences_.localBranches());
+    refresh(false);
 
     if (const auto& upstream = branch_->upstreamFullReference()) {
         for (const auto& remote : remoteBranches_) {
@@ -145,7 +146,7 @@ bool RenameLocalBranchWindowController::isInputValid() const
         self->setStatus(SheetStatus::error, *message);
         return false;
     }
-    if (localBranchNames_ && localBranchNames_->contains(lower)) {
+    if (localBranchNames_.contains(lower)) {
         self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
         return false;
     }

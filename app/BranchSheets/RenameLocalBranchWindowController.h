@@ -45,7 +45,7 @@ private:
     const std::optional<QString> newName_;
     std::shared_ptr<const RemoteBranch> remoteBranch_;
     QList<std::shared_ptr<const RemoteBranch>> remoteBranches_;
-    std::optional<QSet<QString>> localBranchNames_;
+    QSet<QString> localBranchNames_;
 };
 
 } // namespace krel

@@ -1,0 +1,78 @@
+#include "BranchSheetTestSupport.h"
+
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Jobs/JobQueue.h"
+
+#include <QDir>
+#include <QPushButton>
+
+namespace krel::test {
+
+void BranchSheetTest::SetUp()
+{
+    WindowTest::SetUp();
+    tab = manager().openNewWindow();
+}
+
+GitModulePtr BranchSheetTest::moduleOf(TestRepo& repo) { return GitModule::locate(qs(repo.path())); }
+
+RepositoryReferences BranchSheetTest::referencesOf(const GitModule& module)
+{
+    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
+    EXPECT_TRUE(config.ok());
+    const auto storage = GetReferencesGitCommand::executeNew(module, *config.value());
+    EXPECT_TRUE(storage.ok());
+    const auto settings = const_cast<GitModule&>(module).settings().values();
+    return RepositoryReferences(storage.value(), settings.pinnedReferences, settings.hiddenReferences,
+                                settings.filterReferences, false);
+}
+
+LocalChangesSheet::Inputs BranchSheetTest::inputsOf(TestRepo& repo, bool dirty)
+{
+    const GitModulePtr module = moduleOf(repo);
+    return {module, {}, dirty, referencesOf(*module)};
+}
+
+std::shared_ptr<const LocalBranch> BranchSheetTest::localBranchOf(const RepositoryReferences& references,
+                                                                  const QString& name)
+{
+    for (const auto& branch : references.localBranches())
+        if (branch->name() == name)
+            return branch;
+    ADD_FAILURE() << "no local branch " << name.toStdString();
+    return nullptr;
+}
+
+std::shared_ptr<const RemoteBranch> BranchSheetTest::remoteBranchOf(const RepositoryReferences& references,
+                                                                    const QString& name)
+{
+    for (const auto& branch : references.remoteBranches())
+        if (branch->name() == name)
+            return branch;
+    ADD_FAILURE() << "no remote branch " << name.toStdString();
+    return nullptr;
+}
+
+std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* sheet, const std::function<void()>& fill,
+                                                       Qt::KeyboardModifiers modifiers)
+{
+    // Shared with the connection, which may outlive this call when the sheet ends late.
+    const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                     [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+    sheet->showSheet(tab);
+    if (fill)
+        fill();
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton, modifiers);
+    EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }));
+    return *outcome;
+}
+
+std::shared_ptr<Job> BranchSheetTest::loggedJob(const QString& name) const
+{
+    const auto jobs = tab->jobQueue()->jobLogItems([&name](const Job& job) { return job.name() == name; });
+    return jobs.empty() ? nullptr : jobs.front();
+}
+
+} // namespace krel::test

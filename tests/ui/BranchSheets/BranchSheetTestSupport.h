@@ -1,0 +1,49 @@
+#pragma once
+
+// Branch sheets shown on a real window's tab (its job queue runs their jobs) over real
+// repositories, driven like a user drives them.
+
+#include "ui/window/WindowTestSupport.h"
+
+#include "BranchSheets/LocalChangesSheet.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryReferences.h"
+#include "Jobs/Job.h"
+
+#include <QLabel>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace krel::test {
+
+class BranchSheetTest : public WindowTest {
+public:
+    static GitModulePtr moduleOf(TestRepo& repo);
+
+protected:
+    void SetUp() override;
+
+    // The references as the tab would hand them to a sheet.
+    static RepositoryReferences referencesOf(const GitModule& module);
+    static LocalChangesSheet::Inputs inputsOf(TestRepo& repo, bool dirty);
+    static std::shared_ptr<const LocalBranch> localBranchOf(const RepositoryReferences& references, const QString& name);
+    static std::shared_ptr<const RemoteBranch> remoteBranchOf(const RepositoryReferences& references,
+                                                              const QString& name);
+
+    // Shows the sheet on the tab; Submit clicked with `modifiers` once `fill` has run; the sheet's
+    // outcome once it ended (nothing when it did not end in time).
+    std::optional<KrelSheetResult> submit(KrelSheetController* sheet, const std::function<void()>& fill = {},
+                                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The newest logged job of the tab with that name.
+    std::shared_ptr<Job> loggedJob(const QString& name) const;
+
+    KrelWindowController* tab = nullptr;
+};
+
+inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace krel::test

@@ -1,0 +1,117 @@
+#include "BranchSheetTestSupport.h"
+
+#include "BranchSheets/RenameLocalBranchWindowController.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+class RenameBranchSheetTest : public BranchSheetTest {};
+
+// feature is checked out, pushed and tracking origin/feature, pinned with its upstream.
+struct PushedBranch {
+    TestRepo origin{TestRepo::Kind::Bare};
+    TestRepo repo;
+    GitModulePtr module;
+
+    PushedBranch()
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.branch("feature");
+        repo.checkout("feature");
+        repo.commit("feature work", {{"f.txt", "f\n"}});
+        repo.git({"push", "-q", "-u", "origin", "main", "feature"});
+        module = BranchSheetTest::moduleOf(repo);
+        module->settings().modify([](RepositorySettings::Values& values) {
+            values.pinnedReferences = {"refs/heads/main", "refs/heads/feature", "refs/remotes/origin/feature"};
+            values.filterReferences = {"refs/heads/feature", "refs/heads/feature"};
+        });
+        RepositorySettings::save(*module);
+    }
+
+    std::vector<std::string> remoteBranches() { return origin.lines({"for-each-ref", "--format=%(refname) %(objectname)"}); }
+};
+
+TEST_F(RenameBranchSheetTest, RenamesOnTheRemoteAndPinsFollow)
+{
+    PushedBranch f;
+    const std::string oldSha = f.repo.revParse("origin/feature");
+    const auto references = referencesOf(*f.module);
+    auto* sheet = new RenameLocalBranchWindowController(f.module, references, localBranchOf(references, "feature"));
+    EXPECT_EQ(sheet->newBranchNameTextField->text(), "feature");
+    EXPECT_FALSE(sheet->renameRemoteBranchCheckbox->isHidden());
+    EXPECT_EQ(sheet->renameRemoteBranchCheckbox->text(), "Also rename 'origin/feature'");
+    EXPECT_EQ(sheet->submitButton->text(), "Rename");
+    const auto outcome = submit(sheet, [&] {
+        sheet->renameRemoteBranchCheckbox->setChecked(true);
+        sheet->newBranchNameTextField->setText("main");
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        EXPECT_EQ(sheet->statusLabel->text(), "Branch origin/main already exists");
+        sheet->newBranchNameTextField->setText("topic");
+        EXPECT_TRUE(sheet->submitButton->isEnabled());
+        EXPECT_EQ(sheet->statusLabel->text(), "Renaming can break tracking references for other users");
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    const auto remote = f.remoteBranches();
+    EXPECT_NE(std::find(remote.begin(), remote.end(), "refs/heads/topic " + oldSha), remote.end());
+    for (const auto& line : remote)
+        EXPECT_EQ(line.find("refs/heads/feature"), std::string::npos) << line;
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "topic@{upstream}"}).front(), "origin/topic");
+    ASSERT_TRUE(waitFor([&] { return f.module->settings().values().pinnedReferences.contains("refs/heads/topic"); }));
+    const auto values = f.module->settings().values();
+    EXPECT_EQ(values.pinnedReferences,
+              QStringList({"refs/heads/main", "refs/heads/topic", "refs/remotes/origin/topic"}));
+    EXPECT_EQ(values.filterReferences, QStringList({"refs/heads/topic", "refs/heads/feature"}));
+    // What reached the file is what the settings hold.
+    EXPECT_EQ(RepositorySettings::load(*f.module)->values().pinnedReferences, values.pinnedReferences);
+}
+
+TEST_F(RenameBranchSheetTest, RemoteThatMovedSinceTheFetchStaysAsItWas)
+{
+    PushedBranch f;
+    TempDir otherDir;
+    runProgram({"git", "clone", "-q", "-b", "feature", "file://" + f.origin.path(), otherDir.file("c")}, otherDir.path());
+    TestRepo other = TestRepo::at(otherDir.file("c"));
+    other.commit("pushed by someone else", {{"o.txt", "o\n"}});
+    other.git({"push", "-q", "origin", "feature"});
+    const auto before = f.remoteBranches();
+
+    const auto references = referencesOf(*f.module);
+    auto* sheet = new RenameLocalBranchWindowController(f.module, references, localBranchOf(references, "feature"),
+                                                        QStringLiteral("topic"));
+    const auto outcome = submit(sheet, [&] { sheet->renameRemoteBranchCheckbox->setChecked(true); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(f.remoteBranches(), before);
+    // The local rename went through; its pin follows it.
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
+    ASSERT_TRUE(waitFor([&] { return f.module->settings().values().pinnedReferences.contains("refs/heads/topic"); }));
+    EXPECT_TRUE(f.module->settings().values().pinnedReferences.contains("refs/remotes/origin/feature"));
+}
+
+TEST_F(RenameBranchSheetTest, NoRemoteOptionWhenTheUpstreamHasAnotherName)
+{
+    PushedBranch f;
+    f.repo.git({"branch", "-m", "Feat"});
+    const auto references = referencesOf(*f.module);
+    auto* sheet = new RenameLocalBranchWindowController(f.module, references, localBranchOf(references, "Feat"));
+    EXPECT_TRUE(sheet->renameRemoteBranchCheckbox->isHidden());
+    // The shown name clashes with the branch itself, in any case.
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_EQ(sheet->statusLabel->text(), "Branch Feat already exists");
+    sheet->newBranchNameTextField->setText("feat");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_EQ(sheet->statusLabel->text(), "Branch feat already exists");
+    delete sheet;
+}
+
+} // namespace
+} // namespace krel::test
