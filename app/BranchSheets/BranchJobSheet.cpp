@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace krel {
@@ -42,6 +43,15 @@ void BranchJobSheet::Handle::end(KrelSheetResult result) const
         sheet.result = result;
         sheet.endSheet();
     });
+}
+
+QLabel* BranchJobSheet::makeTitleLabel(const QString& text)
+{
+    auto* label = new QLabel(text, contentView());
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 void BranchJobSheet::updateSubmitButton()

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+class QLabel;
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,6 +42,8 @@ protected:
     // job queue the sheet ends with an error instead of staying disabled.
     void startJob(const QString& name, uint8_t flags, std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
     Handle handle();
+    // The sheet's bold title, in its content view.
+    QLabel* makeTitleLabel(const QString& text);
     // Submit enabled exactly while no job runs and the input is valid.
     void updateSubmitButton();
 

@@ -1,6 +1,8 @@
 #include "BranchSheets/BranchNameField.h"
 
 #include "BranchSheets/GitReferenceFormatter.h"
+#include "Git/ReferenceNameValidation.h"
+#include "Sheets/KrelSheetController.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "Widgets/ReferenceNameAutoCompleteProvider.h"
@@ -17,6 +19,26 @@ AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryRefe
             branches.append(reference);
     field->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(branches);
     return field;
+}
+
+bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const QString& checked,
+                        const std::optional<QSet<QString>>& names, const QString& clashPrefix)
+{
+    sheet.setStatus(SheetStatus::hidden);
+    if (!names)
+        return false;
+    const QString lower = typed.toLower();
+    if (lower.isEmpty())
+        return false;
+    if (const auto message = isValidReferenceName(checked)) {
+        sheet.setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    if (names->contains(lower)) {
+        sheet.setStatus(SheetStatus::warning, clashPrefix + typed + " already exists");
+        return false;
+    }
+    return true;
 }
 
 QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches)

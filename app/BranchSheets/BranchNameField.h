@@ -7,15 +7,24 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class AutoCompleteTextField;
 class QWidget;
 
 namespace krel {
 
+class KrelSheetController;
+
 // The field a new branch name is typed in: formatted as typed, folders of the repository's
 // branches completed.
 AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryReferences& references);
+
+// Whether a new local branch may be called `typed`, its problem shown in the sheet's status row:
+// `checked` goes through the reference-name rules, a local branch of the same name in any case
+// (from `names`, absent while they are unknown) is a clash reported as `clashPrefix` + `typed`.
+bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const QString& checked,
+                        const std::optional<QSet<QString>>& names, const QString& clashPrefix);
 
 // The names of `branches` in lower case, so that each keystroke checks a clash at once.
 QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches);

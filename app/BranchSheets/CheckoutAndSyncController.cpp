@@ -96,10 +96,7 @@ CheckoutAndSyncController::CheckoutAndSyncController(GitModulePtr gitModule,
       workingDirectoryIsDirty_(workingDirectoryIsDirty)
 {
     addApplicationIcon();
-    titleTextField = new QLabel(QStringLiteral("Checkout Branch"), contentView());
-    QFont bold = titleTextField->font();
-    bold.setBold(true);
-    titleTextField->setFont(bold);
+    titleTextField = makeTitleLabel(QStringLiteral("Checkout Branch"));
     descriptionTextField = new QLabel("Switch to '" + localBranch_->name() + "' branch", contentView());
     branchGitPointView = new GitPointView(contentView());
     branchGitPointView->setGitPoint(std::shared_ptr<const GitPoint>(localBranch_));

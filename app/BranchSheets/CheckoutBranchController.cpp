@@ -17,11 +17,7 @@ CheckoutBranchController::CheckoutBranchController(Inputs inputs, std::shared_pt
       fastForwardTo_(std::move(fastForwardTo))
 {
     const bool fastForward = fastForwardTo_ != nullptr;
-    messageLabel = new QLabel(fastForward ? QStringLiteral("Checkout and Fast-Forward") : QStringLiteral("Checkout"),
-                              contentView());
-    QFont bold = messageLabel->font();
-    bold.setBold(true);
-    messageLabel->setFont(bold);
+    messageLabel = makeTitleLabel(fastForward ? QStringLiteral("Checkout and Fast-Forward") : QStringLiteral("Checkout"));
     informativeLabel = new QLabel(fastForward ? QStringLiteral("Checkout local branch and fast-forward it to remote branch")
                                               : QStringLiteral("Switch to another branch"),
                                   contentView());

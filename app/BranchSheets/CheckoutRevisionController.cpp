@@ -13,10 +13,7 @@ CheckoutRevisionController::CheckoutRevisionController(Inputs inputs, AnyGitPoin
                                                        QWidget* parent)
     : LocalChangesSheet(std::move(inputs), parent), gitPoint_(std::move(gitPoint)), gitPointSha_(gitPointSha)
 {
-    messageLabel = new QLabel(tr("Checkout"), contentView());
-    QFont bold = messageLabel->font();
-    bold.setBold(true);
-    messageLabel->setFont(bold);
+    messageLabel = makeTitleLabel(tr("Checkout"));
     informativeLabel = new QLabel(tr("Check out a commit as a detached HEAD"), contentView());
     gitPointView = new GitPointView(contentView());
     gitPointView->setGitPoint(gitPoint_);

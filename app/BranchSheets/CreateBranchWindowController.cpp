@@ -3,7 +3,6 @@
 #include "BranchSheets/BranchNameField.h"
 #include "BranchSheets/LocalChangesOptionsView.h"
 #include "Git/Commands/Branches/CreateBranchGitCommand.h"
-#include "Git/ReferenceNameValidation.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "Widgets/GitPointView.h"
@@ -23,10 +22,7 @@ CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGit
                                                            QWidget* parent)
     : LocalChangesSheet(std::move(inputs), parent), gitPoint_(std::move(gitPoint)), gitPointSha_(gitPointSha)
 {
-    messageLabel = new QLabel(tr("Create Branch"), contentView());
-    QFont bold = messageLabel->font();
-    bold.setBold(true);
-    messageLabel->setFont(bold);
+    messageLabel = makeTitleLabel(tr("Create Branch"));
     gitPointView = new GitPointView(contentView());
     gitPointView->setGitPoint(gitPoint_);
     auto* nameLabel = new QLabel(tr("Branch name:"), contentView());
@@ -78,23 +74,9 @@ void CreateBranchWindowController::updateSubmitTitle()
 
 bool CreateBranchWindowController::isInputValid() const
 {
-    auto* self = const_cast<CreateBranchWindowController*>(this);
-    self->setStatus(SheetStatus::hidden);
-    if (!localBranchNames_)
-        return false;
     const QString text = branchNameTextField->text();
-    const QString lower = text.toLower();
-    if (lower.isEmpty())
-        return false;
-    if (const auto message = isValidReferenceName(text)) {
-        self->setStatus(SheetStatus::error, *message);
-        return false;
-    }
-    if (localBranchNames_->contains(lower)) {
-        self->setStatus(SheetStatus::warning, "Branch " + text + " already exists");
-        return false;
-    }
-    return true;
+    return checkNewBranchName(*const_cast<CreateBranchWindowController*>(this), text, text, localBranchNames_,
+                              QStringLiteral("Branch "));
 }
 
 bool CreateBranchWindowController::prepareSubmit()

@@ -73,8 +73,19 @@ void LocalChangesOptionsView::storeDefault(const LocalChangesChoice& choice)
 
 bool LocalChangesOptionsView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        updateStashTitle(static_cast<QKeyEvent*>(event)->modifiers());
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Platforms differ on whether a modifier key's own event carries its flag.
+        Qt::KeyboardModifiers modifiers = key->modifiers();
+        const Qt::KeyboardModifier own = key->key() == Qt::Key_Alt       ? Qt::AltModifier
+                                         : key->key() == Qt::Key_Shift   ? Qt::ShiftModifier
+                                         : key->key() == Qt::Key_Control ? Qt::ControlModifier
+                                         : key->key() == Qt::Key_Meta    ? Qt::MetaModifier
+                                                                         : Qt::NoModifier;
+        if (own != Qt::NoModifier)
+            modifiers.setFlag(own, event->type() == QEvent::KeyPress);
+        updateStashTitle(modifiers);
+    }
     return QGroupBox::eventFilter(watched, event);
 }
 

@@ -79,10 +79,7 @@ RenameLocalBranchWindowController::RenameLocalBranchWindowController(GitModulePt
 {
     createStatusRow();
     submitButton->setText(QStringLiteral("Rename"));
-    messageLabel = new QLabel("Rename '" + branch_->name() + "'", contentView());
-    QFont bold = messageLabel->font();
-    bold.setBold(true);
-    messageLabel->setFont(bold);
+    messageLabel = makeTitleLabel("Rename '" + branch_->name() + "'");
     newBranchNameTextField = makeBranchNameField(contentView(), repositoryReferences_);
     renameRemoteBranchCheckbox = new QCheckBox(contentView());
     renameRemoteBranchCheckbox->hide();

@@ -2,7 +2,6 @@
 
 #include "BranchSheets/BranchNameField.h"
 #include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"
-#include "Git/ReferenceNameValidation.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "Widgets/GitPointView.h"
@@ -18,10 +17,7 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
                                                          QWidget* parent)
     : LocalChangesSheet(std::move(inputs), parent), remoteBranch_(std::move(remoteBranch))
 {
-    messageLabel = new QLabel(tr("Track Remote Branch"), contentView());
-    QFont bold = messageLabel->font();
-    bold.setBold(true);
-    messageLabel->setFont(bold);
+    messageLabel = makeTitleLabel(tr("Track Remote Branch"));
     gitPointView = new GitPointView(contentView());
     gitPointView->setGitPoint(std::shared_ptr<const GitPoint>(remoteBranch_));
     auto* nameLabel = new QLabel(tr("Local branch name:"), contentView());
@@ -41,23 +37,9 @@ TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
 
 bool TrackRemoteBranchController::isInputValid() const
 {
-    auto* self = const_cast<TrackRemoteBranchController*>(this);
-    self->setStatus(SheetStatus::hidden);
-    if (!localBranchNames_)
-        return false;
     const QString text = localBranchNameTextField->text();
-    const QString lower = text.toLower();
-    if (lower.isEmpty())
-        return false;
-    if (const auto message = isValidReferenceName(lower)) {
-        self->setStatus(SheetStatus::error, *message);
-        return false;
-    }
-    if (localBranchNames_->contains(lower)) {
-        self->setStatus(SheetStatus::warning, "Local branch " + text + " already exists");
-        return false;
-    }
-    return true;
+    return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text, text.toLower(), localBranchNames_,
+                              QStringLiteral("Local branch "));
 }
 
 bool TrackRemoteBranchController::prepareSubmit()

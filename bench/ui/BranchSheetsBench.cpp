@@ -9,24 +9,14 @@
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "ui/BenchApplication.h"
+#include "ui/BenchGit.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-bool runGitForBranchSheets(const QString& dir, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral("git"), args);
-    process.write(input);
-    process.closeWriteChannel();
-    return process.waitForFinished(-1) && process.exitCode() == 0;
-}
 
 // 50,000 packed local branches in 280 folders two levels deep.
 struct ManyLocalBranches {
@@ -37,13 +27,13 @@ struct ManyLocalBranches {
     ManyLocalBranches()
     {
         const QString path = dir.path();
-        runGitForBranchSheets(path, {"init", "-q"});
-        runGitForBranchSheets(path, {"-c", "user.name=b", "-c", "user.email=b@x", "commit", "-q", "--allow-empty", "-m", "one"});
+        runBenchGit(path, {"init", "-q"});
+        runBenchGit(path, {"-c", "user.name=b", "-c", "user.email=b@x", "commit", "-q", "--allow-empty", "-m", "one"});
         QByteArray updates;
         for (int i = 0; i < 50000; ++i)
             updates += QStringLiteral("create refs/heads/team%1/area%2/b%3 HEAD\n").arg(i % 40).arg(i % 7).arg(i).toUtf8();
-        runGitForBranchSheets(path, {"update-ref", "--stdin"}, updates);
-        runGitForBranchSheets(path, {"pack-refs", "--all"});
+        runBenchGit(path, {"update-ref", "--stdin"}, updates);
+        runBenchGit(path, {"pack-refs", "--all"});
         module = std::make_shared<GitModule>(path, path + "/.git");
         const auto config = GitConfig::read(QDir(path + "/.git").filePath(QStringLiteral("config")));
         const auto storage = GetReferencesGitCommand::executeNew(*module, *config.value());
@@ -64,7 +54,7 @@ void BM_GitForEachRefBranches50k(benchmark::State& state)
 {
     const QString path = fiftyThousandBranches().dir.path();
     for (auto _ : state)
-        runGitForBranchSheets(path, {"for-each-ref", "--format=%(refname)", "refs/heads"});
+        runBenchGit(path, {"for-each-ref", "--format=%(refname)", "refs/heads"});
 }
 BENCHMARK(BM_GitForEachRefBranches50k)->Unit(benchmark::kMillisecond);
 

@@ -7,24 +7,14 @@
 #include "Widgets/ReferenceDropdownButton.h"
 #include "Widgets/ReferenceNameAutoCompleteProvider.h"
 #include "ui/BenchApplication.h"
+#include "ui/BenchGit.h"
 
 #include <QComboBox>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-bool git(const QString& dir, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral("git"), args);
-    process.write(input);
-    process.closeWriteChannel();
-    return process.waitForFinished(-1) && process.exitCode() == 0;
-}
 
 // A repository with `count` references spread over branches, remote branches and tags, in
 // folders two and three levels deep.
@@ -35,8 +25,8 @@ struct ManyReferences {
     explicit ManyReferences(int count)
     {
         const QString path = dir.path();
-        git(path, { "init", "-q" });
-        git(path, { "-c", "user.name=b", "-c", "user.email=b@x", "commit", "-q", "--allow-empty", "-m", "one" });
+        runBenchGit(path, { "init", "-q" });
+        runBenchGit(path, { "-c", "user.name=b", "-c", "user.email=b@x", "commit", "-q", "--allow-empty", "-m", "one" });
         QByteArray updates;
         for (int i = 0; i < count; ++i) {
             const QString folder = QStringLiteral("team%1/area%2").arg(i % 40).arg(i % 7);
@@ -45,8 +35,8 @@ struct ManyReferences {
                                             : "refs/tags/" + folder + "/t" + QString::number(i);
             updates += "create " + name.toUtf8() + " HEAD\n";
         }
-        git(path, { "update-ref", "--stdin" }, updates);
-        git(path, { "pack-refs", "--all" });
+        runBenchGit(path, { "update-ref", "--stdin" }, updates);
+        runBenchGit(path, { "pack-refs", "--all" });
         const GitModule module(path, path + "/.git");
         const auto result
             = GetReferencesGitCommand::execute(module, Subdomain { Subdomain::branches | Subdomain::tags });
@@ -65,7 +55,7 @@ void BM_GitForEachRef50k(benchmark::State& state)
 {
     const QString path = fiftyThousand().dir.path();
     for (auto _ : state)
-        git(path, { "for-each-ref", "--format=%(refname)" });
+        runBenchGit(path, { "for-each-ref", "--format=%(refname)" });
 }
 BENCHMARK(BM_GitForEachRef50k)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "Git/Commands/Branches/LocalChangesCheckout.h"
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "OverlappingChange.h"
 #include "git/operations/OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -10,22 +11,13 @@ using krel::ResultError;
 
 namespace {
 
-// main and B differ in the last line of f.txt; the work tree changes its first line, so the
-// plain checkout of B is refused. An older stash sits on the list.
 struct OverlappingChange {
     TestRepo repo;
     std::shared_ptr<GitModule> module;
 
     OverlappingChange()
     {
-        repo.commit("base", {{"f.txt", "1\n2\n3\n4\n5\n6\n"}, {"other.txt", "o\n"}});
-        repo.branch("B");
-        repo.checkout("B");
-        repo.commit("on B", {{"f.txt", "1\n2\n3\n4\n5\nB\n"}});
-        repo.checkout("main");
-        repo.write("other.txt", "older\n");
-        repo.stash("older stash");
-        repo.write("f.txt", "local\n2\n3\n4\n5\n6\n");
+        makeOverlappingChange(repo);
         module = moduleOf(repo);
     }
 

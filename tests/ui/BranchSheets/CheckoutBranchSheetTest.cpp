@@ -1,4 +1,5 @@
 #include "BranchSheetTestSupport.h"
+#include "git/branches/OverlappingChange.h"
 
 #include "BranchSheets/CheckoutBranchController.h"
 #include "BranchSheets/LocalChangesOptionsView.h"
@@ -14,22 +15,10 @@ namespace {
 
 class CheckoutBranchSheetTest : public BranchSheetTest {};
 
-// main and B differ in the last line of f.txt; the work tree changes its first line, so git
-// refuses the plain checkout of B. An older stash is on the list.
 struct OverlappingWorkTree {
     TestRepo repo;
 
-    OverlappingWorkTree()
-    {
-        repo.commit("base", {{"f.txt", "1\n2\n3\n4\n5\n6\n"}, {"other.txt", "o\n"}});
-        repo.branch("B");
-        repo.checkout("B");
-        repo.commit("on B", {{"f.txt", "1\n2\n3\n4\n5\nB\n"}});
-        repo.checkout("main");
-        repo.write("other.txt", "older\n");
-        repo.stash("older stash");
-        repo.write("f.txt", "local\n2\n3\n4\n5\n6\n");
-    }
+    OverlappingWorkTree() { makeOverlappingChange(repo); }
 
     std::string head() { return repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(); }
     std::vector<std::string> stashes() { return repo.lines({"stash", "list", "--format=%gs"}); }
@@ -137,6 +126,30 @@ TEST_F(CheckoutBranchSheetTest, FastForwardRetriesWithStashWhenOnlyItWouldOverwr
     EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "L");
     EXPECT_EQ(fileBytes(repo.file("g.txt")), "local\n2\n3\n4\n5\nR\n");
     EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+}
+
+TEST_F(CheckoutBranchSheetTest, AltAloneRetitlesTheStashOption)
+{
+    OverlappingWorkTree f;
+    const auto inputs = inputsOf(f.repo, true);
+    CheckoutBranchController sheet(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
+    sheet.show();
+    QRadioButton* stash = sheet.localChangesOptionsView->stashAndReapplyRadioButton;
+    struct Step {
+        bool press;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* title;
+    };
+    for (const Step& step : {Step{true, Qt::Key_Alt, Qt::AltModifier, "Leave as stash"},
+                             Step{false, Qt::Key_Alt, Qt::NoModifier, "Stash and reapply"},
+                             Step{true, Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier, "Stash and reapply"}}) {
+        if (step.press)
+            QTest::keyPress(&sheet, step.key, step.modifiers);
+        else
+            QTest::keyRelease(&sheet, step.key, step.modifiers);
+        EXPECT_EQ(stash->text(), step.title) << step.press << " " << step.key;
+    }
 }
 
 // A sheet shown where no window offers a job queue ends with an error instead of staying disabled.

@@ -67,6 +67,8 @@ TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
     ASSERT_TRUE(job);
     EXPECT_EQ(job->flags(), 1);
     EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'team/topic'");
+    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --track -b team/topic origin/team/topic --\n"), -1)
+        << job->monitor()->output().toStdString();
 }
 
 TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefix)
@@ -88,6 +90,8 @@ TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefi
     const auto job = loggedJob("Create branch 'feature/x'");
     ASSERT_TRUE(job);
     EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'feature/x'");
+    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --no-track -b feature/x refs/remotes/origin/main --\n"),
+              -1);
 
     // The next sheet of the repository starts with the folder; without checkout it only creates.
     ASSERT_TRUE(waitFor([&] { return moduleOf(f.repo)->settings().values().recentNewBranchPrefix.has_value(); }));
@@ -102,6 +106,11 @@ TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefi
     ASSERT_TRUE(created);
     EXPECT_EQ(created->kind(), KrelSheetResult::Kind::success);
     EXPECT_EQ(f.repo.revParse("feature/y"), f.repo.revParse("origin/main"));
+    const auto plainJob = loggedJob("Create branch 'feature/y'");
+    ASSERT_TRUE(plainJob);
+    EXPECT_NE(plainJob->monitor()->output().indexOf(
+                  "$ git branch --no-track --end-of-options feature/y refs/remotes/origin/main\n"),
+              -1);
     EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "feature/x");
     EXPECT_FALSE(UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckout));
 }

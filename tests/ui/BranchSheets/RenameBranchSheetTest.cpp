@@ -65,6 +65,16 @@ TEST_F(RenameBranchSheetTest, RenamesOnTheRemoteAndPinsFollow)
     for (const auto& line : remote)
         EXPECT_EQ(line.find("refs/heads/feature"), std::string::npos) << line;
     EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "topic@{upstream}"}).front(), "origin/topic");
+    const auto job = loggedJob("Rename branch 'topic'");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->flags(), 1);
+    const QString output = job->monitor()->output();
+    const QString sha = qs(oldSha);
+    for (const QString& line : {QStringLiteral("$ git branch -m --end-of-options feature topic\n"),
+                                "$ git push --atomic --force-with-lease=refs/heads/feature:" + sha +
+                                    " --end-of-options origin " + sha + ":refs/heads/topic :refs/heads/feature\n",
+                                QStringLiteral("$ git branch --set-upstream-to refs/remotes/origin/topic --end-of-options topic\n")})
+        EXPECT_NE(output.indexOf(line), -1) << line.toStdString() << output.toStdString();
     ASSERT_TRUE(waitFor([&] { return f.module->settings().values().pinnedReferences.contains("refs/heads/topic"); }));
     const auto values = f.module->settings().values();
     EXPECT_EQ(values.pinnedReferences,
