@@ -10,15 +10,15 @@ using namespace krel::test;
 
 namespace {
 
-struct NameCase {
+struct ReferenceNameCase {
     std::string name;
     const char* full;   // message of the full variant, null when the name passes
     const char* strict; // the same for the strict variant
 };
 
-const std::vector<NameCase>& nameCases()
+const std::vector<ReferenceNameCase>& referenceNameCases()
 {
-    static const std::vector<NameCase> cases{
+    static const std::vector<ReferenceNameCase> cases{
         {"feature/login", nullptr, nullptr},
         {"a.", "Name cannot end with '.'", "Name cannot end with '.'"},
         {"a..b.", "Name cannot end with '.'", "Name cannot end with '.'"},
@@ -52,21 +52,21 @@ const std::vector<NameCase>& nameCases()
     return cases;
 }
 
-std::string messageOf(const std::optional<QString>& message)
+std::string validationText(const std::optional<QString>& message)
 {
     return message ? message->toStdString() : std::string("(passes)");
 }
 
-std::vector<std::string> branchesOf(TestRepo& repo) { return repo.lines({"for-each-ref", "--format=%(refname)"}); }
+std::vector<std::string> refNamesOfRepo(TestRepo& repo) { return repo.lines({"for-each-ref", "--format=%(refname)"}); }
 
 } // namespace
 
 TEST(ReferenceNameValidation, FirstBrokenRuleOfEachVariant)
 {
-    for (const NameCase& c : nameCases()) {
+    for (const ReferenceNameCase& c : referenceNameCases()) {
         const QString name = QString::fromStdString(c.name);
-        EXPECT_EQ(messageOf(isValidReferenceName(name)), c.full ? c.full : "(passes)") << c.name;
-        EXPECT_EQ(messageOf(isValidReferenceNameStrict(name)), c.strict ? c.strict : "(passes)") << c.name;
+        EXPECT_EQ(validationText(isValidReferenceName(name)), c.full ? c.full : "(passes)") << c.name;
+        EXPECT_EQ(validationText(isValidReferenceNameStrict(name)), c.strict ? c.strict : "(passes)") << c.name;
     }
 }
 
@@ -78,9 +78,9 @@ TEST(ReferenceNameValidation, AgreesWithGitOrFailsTheRunCleanly)
     TempDir outside;
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
-    const auto before = branchesOf(repo);
+    const auto before = refNamesOfRepo(repo);
     const auto module = moduleOf(repo);
-    for (const NameCase& c : nameCases()) {
+    for (const ReferenceNameCase& c : referenceNameCases()) {
         if (c.name.empty())
             continue;
         const RunResult git = runProgram({"git", "check-ref-format", "--branch", c.name}, outside.path());
@@ -99,7 +99,7 @@ TEST(ReferenceNameValidation, AgreesWithGitOrFailsTheRunCleanly)
         ASSERT_FALSE(created.ok()) << c.name;
         EXPECT_NE(created.error().description().toStdString().find("is not a valid branch name"), std::string::npos)
             << c.name << ": " << describe(created);
-        EXPECT_EQ(branchesOf(repo), before) << c.name;
+        EXPECT_EQ(refNamesOfRepo(repo), before) << c.name;
     }
 }
 
@@ -109,12 +109,12 @@ TEST(ReferenceNameValidation, NamesLikeOptionsNeverBecomeOptions)
     repo.commit("base", {{"a.txt", "a\n"}});
     repo.branch("feature");
     const auto module = moduleOf(repo);
-    const auto before = branchesOf(repo);
+    const auto before = refNamesOfRepo(repo);
     // "-M" after the old name once renamed the checked-out branch to "feature".
     EXPECT_FALSE(RenameBranchGitCommand::execute(*module, qs("feature"), qs("-M"), newMonitor()).ok());
     for (const bool checkout : {false, true})
         EXPECT_FALSE(
             CreateBranchGitCommand::execute(*module, qs("-f"), qs("refs/heads/main"), checkout, false, newMonitor()).ok());
-    EXPECT_EQ(branchesOf(repo), before);
+    EXPECT_EQ(refNamesOfRepo(repo), before);
     EXPECT_EQ(repo.lines({"symbolic-ref", "--short", "HEAD"}), std::vector<std::string>{"main"});
 }

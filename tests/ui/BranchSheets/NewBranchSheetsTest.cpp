@@ -26,11 +26,11 @@ protected:
 };
 
 // origin has main and team/topic; the clone has main only.
-struct Clone {
+struct CloneWithTopic {
     TestRepo origin{TestRepo::Kind::Bare};
     TestRepo repo;
 
-    Clone()
+    CloneWithTopic()
     {
         repo.commit("base", {{"a.txt", "a\n"}});
         repo.git({"remote", "add", "origin", "file://" + origin.path()});
@@ -43,7 +43,7 @@ struct Clone {
 
 TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
 {
-    Clone f;
+    CloneWithTopic f;
     const auto inputs = inputsOf(f.repo, false);
     // The proposed name of origin/main clashes with main, whatever its case.
     auto* clash = new TrackRemoteBranchController(inputs, remoteBranchOf(inputs.repositoryReferences, "origin/main"));
@@ -73,7 +73,7 @@ TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
 
 TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefix)
 {
-    Clone f;
+    CloneWithTopic f;
     UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, true);
     const auto inputs = inputsOf(f.repo, false);
     const auto start = remoteBranchOf(inputs.repositoryReferences, "origin/main");
@@ -117,7 +117,7 @@ TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefi
 
 TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
 {
-    Clone f;
+    CloneWithTopic f;
     UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, false);
     const auto inputs = inputsOf(f.repo, false);
     const auto start = localBranchOf(inputs.repositoryReferences, "main");
@@ -164,7 +164,7 @@ TEST(GitReferenceFormatter, ReplacesAsTyped)
 
 TEST_F(NewBranchSheetsTest, NameFieldFormatsWhatIsTyped)
 {
-    Clone f;
+    CloneWithTopic f;
     UserDefaults::standard().set(PreferenceKey::spaceCharacter, QStringLiteral("underscore"));
     const auto inputs = inputsOf(f.repo, false);
     const auto start = localBranchOf(inputs.repositoryReferences, "main");
