@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Shows the cherry-pick sheet for commits in the order chosen; `firstRevisionParents` are the
+// parents of the first one, which make it a merge when there are several.
+class CherryPick {
+public:
+    void execute(RepositoryController* controller, std::vector<RevisionPtr> revisions,
+                 std::vector<Sha> firstRevisionParents) const;
+};
+
+} // namespace krel

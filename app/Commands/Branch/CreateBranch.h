@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Commands/CommandDescriptor.h"
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Shows the sheet that creates a branch at a point: the given one, else the current branch,
+// else the HEAD commit.
+class CreateBranch {
+public:
+    void execute(RepositoryController* controller, GitPointPtr revision = nullptr) const;
+    static const std::vector<CommandDescriptor>& quickLaunchCommands();
+};
+
+} // namespace krel
