@@ -18,4 +18,23 @@ void CherryPick::execute(RepositoryController* controller, std::vector<RevisionP
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }
 
+void CherryPick::addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<RevisionRow>& rows) const
+{
+    std::vector<RevisionPtr> revisions;
+    for (const RevisionRow& row : rows) {
+        if (!row.header)
+            return;
+        revisions.push_back(std::make_shared<const Revision>(row.sha, *row.header));
+    }
+    if (rows.empty())
+        return;
+    const bool noMerges = std::all_of(rows.begin(), rows.end(), [](const RevisionRow& row) {
+        return row.isStash || row.parents.size() == 1;
+    });
+    addCommandItem(menu, controller, QObject::tr("Cherry-pick…"), noMerges,
+                   [this, revisions, parents = rows.front().parents](RepositoryController* target) {
+                       execute(target, revisions, parents);
+                   });
+}
+
 } // namespace krel

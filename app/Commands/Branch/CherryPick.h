@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands/CommandSheets.h"
+#include "Commands/RevisionRow.h"
 
 namespace krel {
 
@@ -12,6 +13,8 @@ class CherryPick {
 public:
     void execute(RepositoryController* controller, std::vector<RevisionPtr> revisions,
                  std::vector<Sha> firstRevisionParents) const;
+    // "Cherry-pick…" for several rows, enabled when none of them is a merge.
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<RevisionRow>& rows) const;
 };
 
 } // namespace krel

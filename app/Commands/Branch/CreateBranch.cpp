@@ -5,6 +5,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/KrelSheetController.h"
+#include "Git/RevisionPoint.h"
 
 namespace krel {
 
@@ -35,6 +36,16 @@ void CreateBranch::execute(RepositoryController* controller, GitPointPtr revisio
                                       CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
                                   });
     });
+}
+
+void CreateBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+{
+    if (!row.header)
+        return;
+    auto point = std::make_shared<const RevisionPoint>(std::make_shared<const Revision>(row.sha, *row.header));
+    addCommandItem(
+        menu, controller, QObject::tr("New Branch…"), true,
+        [this, point](RepositoryController* target) { execute(target, point); }, QKeySequence(Qt::Key_B));
 }
 
 const std::vector<CommandDescriptor>& CreateBranch::quickLaunchCommands()

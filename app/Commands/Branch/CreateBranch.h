@@ -2,6 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Commands/CommandSheets.h"
+#include "Commands/RevisionRow.h"
 
 namespace krel {
 
@@ -12,6 +13,8 @@ class RepositoryController;
 class CreateBranch {
 public:
     void execute(RepositoryController* controller, GitPointPtr revision = nullptr) const;
+    // "New Branch…" for one row, starting at its commit.
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const;
     static const std::vector<CommandDescriptor>& quickLaunchCommands();
 };
 

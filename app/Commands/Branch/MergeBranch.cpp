@@ -42,6 +42,20 @@ void MergeBranch::execute(RepositoryController* controller, ReferencePtr source,
     });
 }
 
+void MergeBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+{
+    const LocalBranchPtr current = currentBranchOffering(*controller, row);
+    if (!current)
+        return;
+    const auto label = std::find_if(row.references.begin(), row.references.end(), [](const ReferencePtr& reference) {
+        return dynamic_cast<const Branch*>(reference.get()) != nullptr;
+    });
+    if (label == row.references.end())
+        return;
+    addCommandItem(menu, controller, "Merge into '" + current->name() + "'…", true,
+                   [this, source = *label, current](RepositoryController* target) { execute(target, source, current); });
+}
+
 const std::vector<CommandDescriptor>& MergeBranch::quickLaunchCommands()
 {
     static const std::vector<CommandDescriptor> commands{

@@ -2,6 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Commands/CommandSheets.h"
+#include "Commands/RevisionRow.h"
 
 namespace krel {
 
@@ -13,6 +14,9 @@ class RepositoryController;
 class MergeBranch {
 public:
     void execute(RepositoryController* controller, ReferencePtr source, LocalBranchPtr destination) const;
+    // "Merge into '<current branch>'…" for a row with a branch label that HEAD does not reach
+    // (or any such row while the list is filtered): merges its first branch.
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const;
     static const std::vector<CommandDescriptor>& quickLaunchCommands();
 };
 

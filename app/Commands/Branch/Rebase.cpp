@@ -3,6 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Git/RevisionPoint.h"
 
 namespace krel {
 
@@ -16,6 +17,22 @@ void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Bra
     CommandSupport::openSheet(controller, CommandSheets::rebase, input,
                               CommandSupport::showErrorAndRefresh(controller, 0x7d85, RefreshSelection::keep(),
                                                                   CommandSupport::always(true)));
+}
+
+void Rebase::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+{
+    const LocalBranchPtr current = currentBranchOffering(*controller, row);
+    if (!current)
+        return;
+    GitPointPtr onto;
+    if (!row.references.isEmpty())
+        onto = row.references.front();
+    else if (row.header)
+        onto = std::make_shared<const RevisionPoint>(std::make_shared<const Revision>(row.sha, *row.header));
+    if (!onto)
+        return;
+    addCommandItem(menu, controller, "Rebase '" + current->name() + "' to Here…", true,
+                   [this, current, onto](RepositoryController* target) { execute(target, current, onto); });
 }
 
 const std::vector<CommandDescriptor>& Rebase::quickLaunchCommands()

@@ -2,6 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Commands/CommandSheets.h"
+#include "Commands/RevisionRow.h"
 
 namespace krel {
 
@@ -11,6 +12,9 @@ class RepositoryController;
 class Rebase {
 public:
     void execute(RepositoryController* controller, std::shared_ptr<const Branch> branch, GitPointPtr rebaseOn) const;
+    // "Rebase '<current branch>' to Here…" for a row HEAD does not reach (or any row while the
+    // list is filtered): onto its first label, else its commit.
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const;
     static const std::vector<CommandDescriptor>& quickLaunchCommands();
 };
 
