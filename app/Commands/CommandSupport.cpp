@@ -85,6 +85,28 @@ void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
     sheet->showSheet(tab);
 }
 
+void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,
+                   std::function<bool()> dataFirst)
+{
+    QPointer<RepositoryController> target(controller);
+    runInOrder<Outcome>(std::move(work), [target, bits, dataFirst](Outcome outcome) {
+        if (!target)
+            return;
+        if (!outcome.ok())
+            target->showError(outcome.error());
+        refresh(target, bits, RefreshSelection::keep(), dataFirst());
+    });
+}
+
+Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
+                         const std::shared_ptr<JobMonitor>& monitor, double progress)
+{
+    if (submodules.submodules.empty())
+        return std::monostate{};
+    monitor->update(progress, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
+    return UpdateSubmodulesGitCommand::execute(gitModule, submodules, monitor);
+}
+
 void explain(RepositoryController* controller, const QString& reason)
 {
     if (controller)

@@ -69,6 +69,16 @@ bool openSheet(RepositoryController* controller, const SheetFactory<Input>& fact
     return true;
 }
 
+// A quick git change run in order off the GUI thread (see runInOrder); then its failure is
+// shown and the view refreshed with `bits`, keeping the selection.
+void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,
+                   std::function<bool()> dataFirst);
+
+// The submodules brought to the commits the moved HEAD records, with the monitor telling so;
+// nothing to do for none.
+Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
+                         const std::shared_ptr<JobMonitor>& monitor, double progress = 0);
+
 // Shows `reason` as the failure of the command.
 void explain(RepositoryController* controller, const QString& reason);
 

@@ -19,6 +19,14 @@ RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const Loc
     return nullptr;
 }
 
+Subdomain bitsAfterMoving(const LocalBranch& branch)
+{
+    Subdomain bits{Subdomain::references, Subdomain::revisions};
+    if (branch.isActive())
+        bits.insert(Subdomain::head);
+    return bits;
+}
+
 void FastForward::execute(RepositoryController* controller, LocalBranchPtr branch) const
 {
     if (!controller || !controller->gitModule() || !branch)
@@ -27,18 +35,13 @@ void FastForward::execute(RepositoryController* controller, LocalBranchPtr branc
     if (!upstream)
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
-    Subdomain bits{Subdomain::references, Subdomain::revisions};
-    if (branch->isActive())
-        bits.insert(Subdomain::head);
+    const Subdomain bits = bitsAfterMoving(*branch);
     CommandSupport::scheduleJob(
         controller, "Fast-forward '" + branch->name() + "'",
         [module = controller->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             const auto moved = FastForwardBranchGitCommand::execute(*module, *branch, monitor);
-            CommandSupport::Outcome updated = std::monostate{};
-            if (branch->isActive() && !submodules.submodules.empty()) {
-                monitor->update(0, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
-                updated = UpdateSubmodulesGitCommand::execute(*module, submodules, monitor);
-            }
+            const auto updated = branch->isActive() ? CommandSupport::updateSubmodules(*module, submodules, monitor)
+                                                    : CommandSupport::Outcome(std::monostate{});
             return moved.ok() ? updated : moved;
         },
         CommandSupport::showFailureAndRefresh(bits, RefreshSelection::of({upstream->sha()}), true));

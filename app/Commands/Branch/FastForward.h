@@ -2,6 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Commands/CommandSheets.h"
+#include "Git/Subdomain.h"
 
 namespace krel {
 
@@ -18,5 +19,8 @@ public:
 // The upstream of a branch among the loaded remote branches; null when it has none or it is
 // not loaded.
 RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch);
+
+// What moving a branch changes: the references and revisions, and HEAD for the current branch.
+Subdomain bitsAfterMoving(const LocalBranch& branch);
 
 } // namespace krel

@@ -2,6 +2,7 @@
 
 #include "Commands/Branch/FastForward.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Models/ConnectionError.h"
@@ -24,15 +25,10 @@ void FastForwardPull::execute(RepositoryController* controller, LocalBranchPtr b
     const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
     if (!upstream)
         return;
-    const auto& remotes = controller->repositoryData()->remotes;
-    if (std::none_of(remotes.begin(), remotes.end(), [&](const RemotePtr& remote) {
-            return remote->name() == upstream->remote();
-        }))
+    if (!remoteNamed(controller->repositoryData()->remotes, upstream->remote()))
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
-    Subdomain bits{Subdomain::references, Subdomain::revisions};
-    if (branch->isActive())
-        bits.insert(Subdomain::head);
+    const Subdomain bits = bitsAfterMoving(*branch);
     CommandSupport::scheduleJob(
         controller, "Pull " + upstream->name() + " into " + branch->name(),
         [module = controller->gitModule(), branch, upstream, submodules](const std::shared_ptr<JobMonitor>& monitor) {
@@ -56,11 +52,7 @@ void FastForwardPull::execute(RepositoryController* controller, LocalBranchPtr b
                     monitor->update(100, QStringLiteral("everything is up to date"), JobMonitorState::succeeded);
                 }
             }
-            CommandSupport::Outcome updated = std::monostate{};
-            if (!submodules.submodules.empty()) {
-                monitor->update(0, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
-                updated = UpdateSubmodulesGitCommand::execute(*module, submodules, monitor);
-            }
+            const auto updated = CommandSupport::updateSubmodules(*module, submodules, monitor);
             return pulled.ok() ? updated : pulled;
         },
         CommandSupport::showFailureAndRefresh(bits, RefreshSelection::keep(), true));

@@ -15,16 +15,9 @@ void UpdateTrackingReference::execute(RepositoryController* controller, LocalBra
         upstream ? QStringList{QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream->fullReference(),
                                branch->name()}
                  : QStringList{QStringLiteral("branch"), QStringLiteral("--unset-upstream"), branch->name()};
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::runInOrder<CommandSupport::Outcome>(
-        [module = controller->gitModule(), arguments] { return runOperationInModule(*module, arguments); },
-        [target](CommandSupport::Outcome outcome) {
-            if (!target)
-                return;
-            if (!outcome.ok())
-                target->showError(outcome.error());
-            CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
-        });
+    CommandSupport::runGitInOrder(
+        controller, [module = controller->gitModule(), arguments] { return runOperationInModule(*module, arguments); },
+        Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
 }
 
 } // namespace krel

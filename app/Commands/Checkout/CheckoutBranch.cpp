@@ -100,12 +100,9 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
             if (!checkedOut.ok())
                 return checkedOut;
             const QString message = monitor->progressMessage().value_or(QString());
-            if (!submodules.submodules.empty()) {
-                monitor->update(0, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
-                const auto updated = UpdateSubmodulesGitCommand::execute(*module, submodules, monitor);
-                if (!updated.ok())
-                    return updated;
-            }
+            const auto updated = CommandSupport::updateSubmodules(*module, submodules, monitor);
+            if (!updated.ok())
+                return updated;
             monitor->update(100, message, JobMonitorState::succeeded);
             return checkedOut;
         },

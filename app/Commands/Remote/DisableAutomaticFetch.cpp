@@ -10,18 +10,12 @@ void DisableAutomaticFetch::execute(RepositoryController* controller, RemotePtr 
 {
     if (!controller || !controller->gitModule() || !remote)
         return;
-    QPointer<RepositoryController> target(controller);
-    CommandSupport::runInOrder<CommandSupport::Outcome>(
+    CommandSupport::runGitInOrder(
+        controller,
         [module = controller->gitModule(), remote] {
             return DisableAutomaticFetchGitCommand().execute(*module, *remote, !remote->disableImplicitFetch());
         },
-        [target](CommandSupport::Outcome outcome) {
-            if (!target)
-                return;
-            if (!outcome.ok())
-                target->showError(outcome.error());
-            CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
-        });
+        Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
 }
 
 } // namespace krel

@@ -71,12 +71,7 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
                 return ResultError(ResultError::Kind::generic, QStringLiteral("The automatic stash cannot be found."));
         }
     }
-    const auto updateSubmodules = [&]() -> CommandSupport::Outcome {
-        if (submodules.submodules.empty())
-            return std::monostate{};
-        monitor->update(10, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
-        return UpdateSubmodulesGitCommand::execute(*module, submodules, monitor);
-    };
+    const auto updateSubmodules = [&] { return CommandSupport::updateSubmodules(*module, submodules, monitor, 10); };
     const auto pulled = PullGitCommand::execute(module, remote, branch.get(), options.rebase, options.tags, monitor);
     if (!pulled.ok()) {
         // The stash stays listed for the user to apply once the pull is sorted out.

@@ -28,15 +28,9 @@ void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) c
     QObject::connect(alert, &QMessageBox::finished, alert, [alert, remove, target, remote] {
         if (alert->clickedButton() != remove || !target)
             return;
-        CommandSupport::runInOrder<CommandSupport::Outcome>(
-            [module = target->gitModule(), remote] { return removeRemote(*module, *remote); },
-            [target](CommandSupport::Outcome outcome) {
-                if (!target)
-                    return;
-                if (!outcome.ok())
-                    target->showError(outcome.error());
-                CommandSupport::refresh(target, 0x1c06, RefreshSelection::keep(), true);
-            });
+        CommandSupport::runGitInOrder(
+            target, [module = target->gitModule(), remote] { return removeRemote(*module, *remote); }, 0x1c06,
+            CommandSupport::always(true));
     });
     alert->open();
 }

@@ -8,18 +8,7 @@
 namespace krel::test {
 namespace {
 
-class CheckoutRoutingTest : public CommandsTest {
-protected:
-    template <class T>
-    static std::shared_ptr<const T> reference(RepositoryController* controller, const QString& fullName)
-    {
-        for (const ReferencePtr& item : controller->repositoryData()->references->items()) {
-            if (item->fullReference() == fullName)
-                return std::dynamic_pointer_cast<const T>(item);
-        }
-        return nullptr;
-    }
-};
+class CheckoutRoutingTest : public CommandsTest {};
 
 // Local "main" tracks origin/main; the remote moves on as each case needs.
 TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
@@ -53,8 +42,8 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
         recordSheets();
         openedSheets.clear();
         checkoutInput.reset();
-        const auto remoteBranch = reference<RemoteBranch>(controller, "refs/remotes/origin/main");
-        const auto local = reference<LocalBranch>(controller, "refs/heads/main");
+        const auto remoteBranch = referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/main");
+        const auto local = referenceNamed<LocalBranch>(controller, "refs/heads/main");
         ASSERT_TRUE(remoteBranch && local);
 
         // The counts the routing reads are git's.
@@ -87,7 +76,7 @@ TEST_F(CheckoutRoutingTest, UntrackedRemoteBranchOpensTheTrackSheet)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<CheckoutBranch>().execute(controller, reference<RemoteBranch>(controller, "refs/remotes/origin/feature"));
+    shared<CheckoutBranch>().execute(controller, referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/feature"));
     EXPECT_EQ(openedSheets, QStringList{"track"});
 }
 
@@ -99,7 +88,7 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<CheckoutBranch>().execute(controller, reference<LocalBranch>(controller, "refs/heads/topic"));
+    shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/topic"));
     EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Checkout 'topic'")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(openedSheets.isEmpty());
@@ -110,7 +99,7 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     repo.write("a.txt", "changed\n");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<CheckoutBranch>().execute(controller, reference<LocalBranch>(controller, "refs/heads/main"));
+    shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/main"));
     EXPECT_EQ(openedSheets, QStringList{"checkout"});
 }
 
@@ -124,7 +113,7 @@ TEST_F(CheckoutRoutingTest, BranchOfAnotherWorktreeOpensThatWorktreesTab)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    shared<CheckoutBranch>().execute(controller, reference<LocalBranch>(controller, "refs/heads/elsewhere"));
+    shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/elsewhere"));
     ASSERT_TRUE(waitFor([&] {
         for (const auto& window : manager().managedWindows()) {
             if (window.windowController->gitModule()

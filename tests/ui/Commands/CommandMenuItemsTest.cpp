@@ -4,14 +4,10 @@
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Branch/MergeBranch.h"
 #include "Commands/Branch/Rebase.h"
-#include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Toolbar/ToolbarManager.h"
 
 #include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -36,13 +32,8 @@ TEST_F(CommandMenuItemsTest, MergeAndRebaseAreOfferedForRowsHeadDoesNotReach)
     repo.commitFile("b.txt", "two\n", "second");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ReferencePtr side, tag;
-    for (const ReferencePtr& item : controller->repositoryData()->references->items()) {
-        if (item->name() == u"side")
-            side = item;
-        if (item->name() == u"v1")
-            tag = item;
-    }
+    const ReferencePtr side = referenceNamed(controller, "refs/heads/side");
+    const ReferencePtr tag = referenceNamed(controller, "refs/tags/v1");
     const RevisionHeader header;
     struct Case {
         const char* name;
@@ -102,27 +93,8 @@ TEST_F(CommandMenuItemsTest, DoubleClickOnABranchLabelChecksItOut)
     repo.branch("topic");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    for (const LocalBranchPtr& branch : controller->repositoryData()->references->localBranches()) {
-        if (branch->name() == u"topic")
-            emit controller->tableView()->branchCheckoutRequested(branch);
-    }
+    emit controller->tableView()->branchCheckoutRequested(referenceNamed<LocalBranch>(controller, "refs/heads/topic"));
     ASSERT_TRUE(waitFor([&] { return trimmed(repo.git({"symbolic-ref", "HEAD"})) == "refs/heads/topic"; }));
-    ASSERT_TRUE(waitForJobs(controller));
-}
-
-TEST_F(CommandMenuItemsTest, AltClickOnThePushButtonPushesAtOnce)
-{
-    Remote remote;
-    TempDir folder;
-    TestRepo repo = cloneWithOrigin(remote, folder);
-    const std::string head = repo.commitFile("b.txt", "two\n", "second");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
-    ASSERT_TRUE(button);
-    ASSERT_TRUE(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton, Qt::AltModifier);
-    ASSERT_TRUE(waitFor([&] { return trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})) == head; }));
     ASSERT_TRUE(waitForJobs(controller));
 }
 

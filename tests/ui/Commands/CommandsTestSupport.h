@@ -45,6 +45,17 @@ protected:
     };
     static TestRepo cloneWithOrigin(Remote& remote, TempDir& folder);
 
+    // The loaded reference of that full name and kind; null when there is none.
+    template <class T = Reference>
+    static std::shared_ptr<const T> referenceNamed(RepositoryController* controller, const QString& fullName)
+    {
+        for (const ReferencePtr& item : controller->repositoryData()->references->items()) {
+            if (item->fullReference() == fullName)
+                return std::dynamic_pointer_cast<const T>(item);
+        }
+        return nullptr;
+    }
+
     // Waits until the tab runs no job and its refresh has delivered.
     static bool waitForJobs(RepositoryController* controller);
     // The error sheets shown on the tab so far.

@@ -9,6 +9,9 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QToolBar>
+#include <QToolButton>
+
 namespace krel::test {
 namespace {
 
@@ -21,17 +24,9 @@ protected:
         CommandsTest::TearDown();
     }
 
-    static LocalBranchPtr localBranch(RepositoryController* controller, const QString& name)
-    {
-        for (const LocalBranchPtr& branch : controller->repositoryData()->references->localBranches()) {
-            if (branch->name() == name)
-                return branch;
-        }
-        return nullptr;
-    }
 };
 
-TEST_F(DirectRemoteCommandsTest, PushWithUpstreamReachesTheRemote)
+TEST_F(DirectRemoteCommandsTest, AltClickOnPushWithAnUpstreamReachesTheRemote)
 {
     Remote remote;
     TempDir folder;
@@ -40,7 +35,10 @@ TEST_F(DirectRemoteCommandsTest, PushWithUpstreamReachesTheRemote)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    ASSERT_TRUE(shared<Push>().runPushJob(controller));
+    // Alt-click on the toolbar's Push.
+    auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    ASSERT_TRUE(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::AltModifier);
     EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Push 'main'")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
@@ -207,7 +205,7 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
 
     for (const char* name : {"main", "second"}) {
         SCOPED_TRACE(name);
-        shared<FastForward>().execute(controller, localBranch(controller, QString::fromLatin1(name)));
+        shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/" + QString::fromLatin1(name)));
         ASSERT_TRUE(waitFor([&] { return repo.revParse(name) == remoteHead; }));
         ASSERT_TRUE(waitForJobs(controller));
     }
@@ -220,7 +218,7 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     repo.git({"checkout", "-q", "main"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    shared<FastForward>().execute(controller, localBranch(controller, QStringLiteral("diverged")));
+    shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/diverged")));
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.revParse("diverged"), own);

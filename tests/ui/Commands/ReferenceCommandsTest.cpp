@@ -17,15 +17,6 @@ namespace {
 
 class ReferenceCommandsTest : public CommandsTest {
 protected:
-    static ReferencePtr find(RepositoryController* controller, const QString& fullName)
-    {
-        for (const ReferencePtr& item : controller->repositoryData()->references->items()) {
-            if (item->fullReference() == fullName)
-                return item;
-        }
-        return nullptr;
-    }
-
     static QStringList filterList(RepositoryController* controller)
     {
         return controller->gitModule()->settings().values().filterReferences;
@@ -96,11 +87,11 @@ TEST_F(ReferenceCommandsTest, DeleteKeyRoutesByKind)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    const auto main = find(controller, "refs/heads/main");
-    const auto copy = find(controller, "refs/heads/copy");
-    const auto plain = find(controller, "refs/heads/plain");
-    const auto upstream = find(controller, "refs/remotes/origin/main");
-    const auto tag = find(controller, "refs/tags/v1");
+    const auto main = referenceNamed(controller, "refs/heads/main");
+    const auto copy = referenceNamed(controller, "refs/heads/copy");
+    const auto plain = referenceNamed(controller, "refs/heads/plain");
+    const auto upstream = referenceNamed(controller, "refs/remotes/origin/main");
+    const auto tag = referenceNamed(controller, "refs/tags/v1");
     ASSERT_TRUE(main && copy && plain && upstream && tag);
 
     struct Case {
@@ -159,8 +150,8 @@ TEST_F(ReferenceCommandsTest, UpstreamIsSetAndRemoved)
     repo.git({"branch", "-q", "--no-track", "topic"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    const auto topic = std::dynamic_pointer_cast<const LocalBranch>(find(controller, "refs/heads/topic"));
-    const auto upstream = std::dynamic_pointer_cast<const RemoteBranch>(find(controller, "refs/remotes/origin/main"));
+    const auto topic = referenceNamed<LocalBranch>(controller, "refs/heads/topic");
+    const auto upstream = referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/main");
     ASSERT_TRUE(topic && upstream);
 
     shared<UpdateTrackingReference>().execute(controller, topic, upstream);

@@ -71,11 +71,7 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     const Sha firstSha = *Sha::fromString(QString::fromStdString(first));
-    LocalBranchPtr old;
-    for (const LocalBranchPtr& branch : controller->repositoryData()->references->localBranches()) {
-        if (branch->name() == u"old")
-            old = branch;
-    }
+    const LocalBranchPtr old = referenceNamed<LocalBranch>(controller, "refs/heads/old");
     ASSERT_TRUE(old);
     const auto stash = controller->repositoryData()->stashes->items().front();
 
@@ -128,11 +124,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     repo.addWorktree(worktreePath, "elsewhere");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ReferencePtr side;
-    for (const ReferencePtr& item : controller->repositoryData()->references->items()) {
-        if (item->name() == u"side")
-            side = item;
-    }
+    const ReferencePtr side = referenceNamed(controller, "refs/heads/side");
     const auto merge = [&] {
         shared<MergeBranch>().execute(controller, side, controller->repositoryData()->references->activeBranch());
     };

@@ -10,15 +10,22 @@
 namespace krel::test {
 namespace {
 
-class StashCommandsTest : public CommandsTest {};
+class StashCommandsTest : public CommandsTest {
+protected:
+    // A changed file and a new one, open in a tab.
+    RepositoryController* openWithChanges(TestRepo& repo)
+    {
+        repo.commitFile("a.txt", "one\n", "first");
+        repo.write("a.txt", "changed\n");
+        repo.write("new.txt", "new\n");
+        return openTab(repo);
+    }
+};
 
 TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    repo.write("a.txt", "changed\n");
-    repo.write("new.txt", "new\n");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openWithChanges(repo);
     ASSERT_TRUE(controller);
 
     shared<SaveSnapshot>().execute(controller, true);
@@ -48,10 +55,7 @@ TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
 TEST_F(StashCommandsTest, DirectStashTakesUntrackedFilesAndNothingToStashIsNoFailure)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    repo.write("a.txt", "changed\n");
-    repo.write("new.txt", "new\n");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openWithChanges(repo);
     ASSERT_TRUE(controller);
     shared<SaveStash>().execute(controller, true);
     EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Stash local changes")));
