@@ -74,9 +74,9 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
         return;
     }
 
-    KrelSheetController* opened = nullptr;
+    krel::KrelSheetController* opened = nullptr;
     krel::CommandSheets::checkoutBranch = [&](const krel::CheckoutBranchSheetInput&) {
-        opened = new KrelSheetController;
+        opened = new krel::KrelSheetController;
         return opened;
     };
     qint64 longestStall = 0;
