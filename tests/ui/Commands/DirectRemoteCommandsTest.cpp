@@ -1,6 +1,7 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/Branch/FastForward.h"
+#include "Commands/Branch/FastForwardPull.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Remote/Push.h"
@@ -210,6 +211,16 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
         ASSERT_TRUE(waitForJobs(controller));
     }
     EXPECT_EQ(fileBytes(repo.file("b.txt")), "two\n");
+
+    // Asking the remote first: a branch that is not checked out is fetched into.
+    repo.git({"branch", "-q", "-f", "second", "HEAD~1"});
+    remote.bare.git({"update-ref", "refs/heads/main", remoteHead});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    shared<FastForwardPull>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/second"));
+    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
+    ASSERT_TRUE(waitFor([&] { return repo.revParse("second") == remoteHead; }));
+    ASSERT_TRUE(waitForJobs(controller));
 
     // A branch with commits its upstream lacks is refused and keeps them.
     repo.git({"checkout", "-q", "-b", "diverged", "--track", "origin/main"});

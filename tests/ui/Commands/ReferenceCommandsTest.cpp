@@ -5,10 +5,14 @@
 #include "Commands/Reference/RemoveReference.h"
 #include "Commands/Reference/ToggleActiveBranchFilter.h"
 #include "Commands/Reference/UpdateReferenceFilter.h"
+#include "Commands/Remote/DisableAutomaticFetch.h"
+#include "Commands/Remote/RemoveRemote.h"
 #include "Git/RepositorySettings.h"
 #include "RepositoryTab/SharedCommand.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QMessageBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -167,6 +171,43 @@ TEST_F(ReferenceCommandsTest, UpstreamIsSetAndRemoved)
     shared<UpdateTrackingReference>().execute(controller, topic, nullptr);
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("upstream"))) << lastErrorText(controller).toStdString();
+}
+
+TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitched)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const RemotePtr origin = controller->repositoryData()->remotes.front();
+
+    shared<DisableAutomaticFetch>().execute(controller, origin);
+    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->remotes.front()->disableImplicitFetch(); }));
+    EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "true\n");
+    shared<DisableAutomaticFetch>().execute(controller, controller->repositoryData()->remotes.front());
+    ASSERT_TRUE(waitFor([&] { return !controller->repositoryData()->remotes.front()->disableImplicitFetch(); }));
+    EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "false\n");
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        shared<RemoveRemote>().execute(controller, origin);
+        auto* alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("removeRemoteAlert"));
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));
+        alert->setObjectName(QString());
+        for (QAbstractButton* button : alert->buttons()) {
+            if (button->text() == (confirm ? QStringLiteral("Delete") : QStringLiteral("Cancel")))
+                button->click();
+        }
+        if (confirm)
+            ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->remotes.empty(); }));
+        else
+            EXPECT_EQ(repo.lines({"remote"}), std::vector<std::string>{"origin"});
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+    EXPECT_TRUE(repo.lines({"remote"}).empty());
+    EXPECT_TRUE(controller->repositoryData()->references->remoteBranches().isEmpty());
 }
 
 } // namespace
