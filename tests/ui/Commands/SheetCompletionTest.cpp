@@ -164,5 +164,47 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     ASSERT_TRUE(waitForRefresh(controller));
 }
 
+// Without a given point: the current branch, else the HEAD commit, else nothing.
+TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCommit)
+{
+    TestRepo repo;
+    const std::string head = repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QStringList points;
+    CommandSheets::createBranch = [&](const CreateBranchSheetInput& input) {
+        points << input.gitPoint->objectName();
+        return new EndingSheet(KrelSheetResult::cancel());
+    };
+    CommandSheets::createTag = [&](const CreateTagSheetInput& input) {
+        points << input.gitPoint->objectName();
+        return new EndingSheet(KrelSheetResult::cancel());
+    };
+    shared<CreateBranch>().execute(controller);
+    shared<CreateTag>().execute(controller);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(points, (QStringList{"refs/heads/main", "refs/heads/main"}));
+
+    repo.git({"checkout", "-q", "--detach"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    points.clear();
+    shared<CreateBranch>().execute(controller);
+    shared<CreateTag>().execute(controller);
+    ASSERT_TRUE(waitFor([&] { return points.size() == 2; }));
+    EXPECT_EQ(points, QStringList(2, QString::fromStdString(head)));
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    TestRepo empty;
+    empty.git({"status", "--short"});
+    RepositoryController* emptyController = openTab(empty);
+    ASSERT_TRUE(emptyController);
+    points.clear();
+    shared<CreateBranch>().execute(emptyController);
+    shared<CreateTag>().execute(emptyController);
+    // Nothing to start at is known at once: no read is queued.
+    EXPECT_TRUE(points.isEmpty());
+}
+
 } // namespace
 } // namespace krel::test
