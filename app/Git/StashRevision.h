@@ -14,6 +14,16 @@ public:
 
     // The commit that was checked out when the stash was made.
     const Sha& firstParent() const { return firstParent_; }
+    // How menus and job names show a stash message: a "WIP" message whole, else what follows
+    // its first ": " ("On main: fix" shows "fix").
+    static QString displayText(const QString& message)
+    {
+        if (message.startsWith(QLatin1String("WIP")))
+            return message;
+        const qsizetype separator = message.indexOf(QLatin1String(": "));
+        return separator < 0 ? message : message.mid(separator + 2);
+    }
+
     // "stash@{N}", 0 the newest.
     const QString& reflogName() const { return reflogName_; }
 

@@ -7,6 +7,7 @@
 #include "Widgets/DropdownButton.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -28,25 +29,6 @@ QWidget* space(QWidget* parent, bool flexible)
     return spacer;
 }
 
-// The segmented fetch/pull/push control; its sheets come with the remote commands.
-QWidget* fetchPullPushControl(QWidget* parent)
-{
-    auto* control = new QWidget(parent);
-    auto* layout = new QHBoxLayout(control);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (const char* image : {"FetchIcon", "PullIcon", "PushIcon"}) {
-        auto* segment = new QToolButton(control);
-        segment->setIcon(Theme::image(QString::fromLatin1(image)));
-        segment->setIconSize(QSize(24, 24));
-        segment->setFixedSize(46, 26);
-        segment->setEnabled(false);
-        layout->addWidget(segment);
-    }
-    control->setFixedSize(138, 26);
-    return control;
-}
-
 QString workspaceLabel(const QStringList& names, int active)
 {
     const QString name = names.value(active);
@@ -66,7 +48,7 @@ ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(t
     quickLaunch->setEnabled(false); // quick launch comes with the repository manager
     toolbar->addWidget(captioned(QStringLiteral("quickLaunch"), quickLaunch, tr("Quick Launch")));
     toolbar->addWidget(space(toolbar, false));
-    toolbar->addWidget(captioned(QStringLiteral("fetchPullPush"), fetchPullPushControl(toolbar),
+    toolbar->addWidget(captioned(QStringLiteral("fetchPullPush"), fetchPullPushControl(),
                                  QStringLiteral("Fetch      Pull       Push")));
     toolbar->addWidget(space(toolbar, false));
     stashDropdownButton_ = dropdownButton(QStringLiteral("StashIcon"), QStringLiteral("saveStash"));
@@ -85,6 +67,47 @@ ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(t
     QToolButton* feedback = plainButton(QStringLiteral("FeedbackIcon"));
     feedback->setEnabled(false); // the feedback sheet comes later
     toolbar->addWidget(captioned(QStringLiteral("feedback"), feedback, tr("Feedback")));
+}
+
+QWidget* ToolbarManager::fetchPullPushControl()
+{
+    auto* control = new QWidget(toolbar_);
+    auto* layout = new QHBoxLayout(control);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const auto& [image, action] : {std::pair{"FetchIcon", "showFetchSheet"}, std::pair{"PullIcon", "showPullSheet"},
+                                        std::pair{"PushIcon", "showPushSheet"}}) {
+        auto* segment = new QToolButton(control);
+        segment->setObjectName(QString::fromLatin1(action));
+        segment->setIcon(Theme::image(QString::fromLatin1(image)));
+        segment->setIconSize(QSize(24, 24));
+        segment->setFixedSize(46, 26);
+        runsWindowAction(segment, QString::fromLatin1(action));
+        layout->addWidget(segment);
+    }
+    control->setFixedSize(138, 26);
+    return control;
+}
+
+void ToolbarManager::runsWindowAction(QToolButton* button, const QString& action)
+{
+    QAction* sheet = host_.windowAction(action);
+    QAction* direct = host_.windowAction(action + QStringLiteral("Alternate"));
+    if (!sheet || !direct) {
+        button->setEnabled(false);
+        return;
+    }
+    // Alt-click takes the form without a sheet; so does a plain click while the sheet is not there.
+    const auto update = [button, sheet, direct] { button->setEnabled(sheet->isEnabled() || direct->isEnabled()); };
+    connect(sheet, &QAction::changed, button, update);
+    connect(direct, &QAction::changed, button, update);
+    update();
+    connect(button, &QToolButton::clicked, this, [sheet, direct] {
+        const bool alt = QGuiApplication::keyboardModifiers() == Qt::AltModifier;
+        QAction* chosen = !alt && sheet->isEnabled() ? sheet : direct;
+        if (chosen->isEnabled())
+            chosen->trigger();
+    });
 }
 
 QWidget* ToolbarManager::captioned(const QString& identifier, QWidget* control, const QString& label)
@@ -131,10 +154,14 @@ DropdownButton* ToolbarManager::dropdownButton(const QString& image, const QStri
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(46, 26);
     // The click is the window's action, as its menu item is.
-    connect(button, &QToolButton::clicked, this, [this, action] {
-        if (QAction* windowAction = host_.windowAction(action); windowAction && windowAction->isEnabled())
-            windowAction->trigger();
-    });
+    if (host_.windowAction(action + QStringLiteral("Alternate"))) {
+        runsWindowAction(button, action);
+    } else {
+        connect(button, &QToolButton::clicked, this, [this, action] {
+            if (QAction* windowAction = host_.windowAction(action); windowAction && windowAction->isEnabled())
+                windowAction->trigger();
+        });
+    }
     watchedMenu(button);
     return button;
 }

@@ -34,6 +34,9 @@ public:
 
 private:
     QWidget* captioned(const QString& identifier, QWidget* control, const QString& label);
+    QWidget* fetchPullPushControl();
+    // A click runs the window's action, or with Alt its form without a sheet.
+    void runsWindowAction(QToolButton* button, const QString& action);
     QToolButton* plainButton(const QString& image);
     DropdownButton* dropdownButton(const QString& image, const QString& action);
     QToolButton* popUpButton(const QString& image);

@@ -46,14 +46,6 @@ QMenu* submenuNamed(QMenu* menu, int start, const QString& name)
 
 } // namespace
 
-QString stashTitle(const QString& message)
-{
-    if (message.startsWith(QLatin1String("WIP")))
-        return message;
-    const qsizetype separator = message.indexOf(QLatin1String(": "));
-    return separator < 0 ? message : message.mid(separator + 2);
-}
-
 void fillStashMenu(QMenu* menu, const RepositoryController& controller)
 {
     const RepositoryDataPtr& data = controller.repositoryData();
@@ -64,7 +56,7 @@ void fillStashMenu(QMenu* menu, const RepositoryController& controller)
     if (data->stashes) {
         const auto& stashes = data->stashes->items();
         for (size_t i = 0; i < stashes.size() && i < size_t(shownStashCount); ++i) {
-            const QString title = stashTitle(stashes[i]->header().message);
+            const QString title = StashRevision::displayText(stashes[i]->header().message);
             addPendingPair(menu, title, title);
         }
     }

@@ -17,9 +17,6 @@ namespace ToolbarMenus {
 
 inline constexpr int shownStashCount = 15;
 
-// The stash's menu title: a "WIP" message whole, else what follows its first ": ".
-QString stashTitle(const QString& message);
-
 // Leaves the menu as it was while the repository data is not loaded.
 void fillStashMenu(QMenu* menu, const RepositoryController& controller);
 void fillBranchMenu(QMenu* menu, const RepositoryController& controller);

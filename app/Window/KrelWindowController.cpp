@@ -1,6 +1,8 @@
 #include "Window/KrelWindowController.h"
 
 #include "Window/RepositoryStatusManager.h"
+#include "Commands/CommandSheets.h"
+#include "Commands/RepositoryCommandActions.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSettings>
+#include <QHash>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -28,6 +31,12 @@ const QStringList repositoryOnlyActions{
     QStringLiteral("showPullSheet"),
     QStringLiteral("showPushSheet"),
     QStringLiteral("saveStash"),
+    QStringLiteral("showFetchSheetAlternate"),
+    QStringLiteral("showPullSheetAlternate"),
+    QStringLiteral("showPushSheetAlternate"),
+    QStringLiteral("saveStashAlternate"),
+    QStringLiteral("createNewBranch"),
+    QStringLiteral("showAddWorktreeSheet"),
     QStringLiteral("showCommitView"),
     QStringLiteral("showAllCommitsView"),
     QStringLiteral("showAllCommitsCommitDetailsView"),
@@ -147,6 +156,7 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
                 &KrelWindowController::updateTabColorLabel);
         connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
         new NotificationBarController(repositoryController);
+        repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
         setContentSplit(makeSidebar(nullptr), repositoryController);
         repositoryController_ = repositoryController;
     }
@@ -214,6 +224,20 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
 {
     if (action.isEmpty())
         return true;
+    // Actions whose only form is a sheet stay disabled until that sheet is there.
+    static const QHash<QString, std::function<bool()>> sheetOf{
+        {QStringLiteral("showFetchSheet"), [] { return bool(CommandSheets::fetch); }},
+        {QStringLiteral("showPullSheet"), [] { return bool(CommandSheets::pull); }},
+        {QStringLiteral("showPushSheet"), [] { return bool(CommandSheets::push); }},
+        {QStringLiteral("saveStash"), [] { return bool(CommandSheets::createStash); }},
+        {QStringLiteral("createNewBranch"), [] { return bool(CommandSheets::createBranch); }},
+        {QStringLiteral("showCreateBranchSheet"), [] { return bool(CommandSheets::createBranch); }},
+        {QStringLiteral("showCreateTagSheet"), [] { return bool(CommandSheets::createTag); }},
+        {QStringLiteral("showCloneSheet"), [] { return bool(CommandSheets::clone); }},
+        {QStringLiteral("showAddWorktreeSheet"), [] { return bool(CommandSheets::addWorktree); }},
+    };
+    if (const auto sheet = sheetOf.constFind(action); sheet != sheetOf.constEnd() && !(*sheet)())
+        return false;
     return !(content_ == Content::repositoryManager && repositoryOnlyActions.contains(action));
 }
 

@@ -4,6 +4,7 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
+#include "Widgets/AlternateMenuItems.h"
 #include "platform/Consts.h"
 
 #include <QApplication>
@@ -102,8 +103,19 @@ void MainMenu::build(MainWindow* window)
     rebuildOnOpening(view);
 
     QMenu* repository = addMenu(bar, QObject::tr("&Repository"), "repositoryMenu", 4);
+    for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash"}) {
+        repository->addAction(actions->action(QString::fromLatin1(name)));
+        // The menu hides its alternate items, and a hidden action is disabled: the toolbar's
+        // Alt-click uses the window action itself, so the menu gets an item of its own.
+        QAction* direct = actions->action(QString::fromLatin1(name) + QStringLiteral("Alternate"));
+        QAction* item = repository->addAction(direct->text(), direct, &QAction::trigger);
+        item->setObjectName(direct->objectName());
+        QObject::connect(direct, &QAction::changed, item, [item, direct] { item->setEnabled(direct->isEnabled()); });
+        item->setEnabled(direct->isEnabled());
+        makeAlternate(item);
+    }
     addActions(repository, actions,
-               {"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", nullptr, "showCreateBranchSheet",
+               {nullptr, "showCreateBranchSheet",
                 "showCreateTagSheet", "showQuickLaunchCheckout", "showAddWorktreeSheet", "applyPatch", "bisectStart",
                 nullptr});
     rebuildOnOpening(addSubmenu(repository, QObject::tr("Git LFS"), "gitLfsMenu"));
@@ -113,6 +125,7 @@ void MainMenu::build(MainWindow* window)
                 "showRepositorySettingsSheet", "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet",
                 "showBenchmarkSheet"});
     rebuildOnOpening(repository);
+    enableAlternates(repository);
 
     QMenu* help = addMenu(bar, QObject::tr("&Help"));
     help->addAction(QObject::tr("Krel Website"), app, [app] { app->openUrl(Consts::websiteUrl()); });

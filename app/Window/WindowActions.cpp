@@ -4,8 +4,19 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Appearance/Theme.h"
+#include "Commands/Branch/CreateBranch.h"
+#include "Commands/Reference/ToggleActiveBranchFilter.h"
+#include "Commands/Remote/Fetch.h"
+#include "Commands/Remote/Pull.h"
+#include "Commands/Remote/Push.h"
+#include "Commands/Remote/ShowCloneSheetCommand.h"
+#include "Commands/Stash/SaveStash.h"
+#include "Commands/Tag/CreateTag.h"
+#include "Commands/Worktree/AddWorktree.h"
+#include "RepositoryTab/SharedCommand.h"
 
 #include <QAction>
+#include <QGuiApplication>
 
 namespace krel {
 
@@ -33,6 +44,11 @@ const ActionSpec actionSpecs[] = {
     {"showPullSheet", "Pull…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined())},
     {"showPushSheet", "Push…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_P).toCombined())},
     {"saveStash", "Stash…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_S).toCombined())},
+    // What the menus show while Alt is held: the same work without its sheet.
+    {"showFetchSheetAlternate", "Fetch"},
+    {"showPullSheetAlternate", "Pull"},
+    {"showPushSheetAlternate", "Push"},
+    {"saveStashAlternate", "Stash"},
     {"showCommitView", "Local Changes", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_1).toCombined())},
     {"showAllCommitsView", "All Commits", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_2).toCombined())},
     {"showAllCommitsCommitDetailsView", "Commit Details", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::Key_3).toCombined())},
@@ -86,6 +102,13 @@ void WindowActions::validate(KrelWindowController* controller)
 void WindowActions::perform(const QString& name)
 {
     auto* controller = window_->selectedWindow();
+    if (name == QLatin1String("showCloneSheet")) {
+        shared<ShowCloneSheetCommand>().execute(window_);
+        return;
+    }
+    if (RepositoryController* repository = controller ? controller->repositoryController() : nullptr;
+        repository && performRepositoryCommand(repository, name))
+        return;
     if (name == QLatin1String("openRepository")) {
         AppDelegate::instance().showOpenPanel();
     } else if (name == QLatin1String("refresh")) {
@@ -96,6 +119,35 @@ void WindowActions::perform(const QString& name)
             repository->toggleFindPanel();
     }
     // The other actions hand over to repository commands and sheets that are not built yet.
+}
+
+bool WindowActions::performRepositoryCommand(RepositoryController* repository, const QString& name)
+{
+    static const QString alternate = QStringLiteral("Alternate");
+    // An alternate item, or a click with exactly Alt held, asks for the form without a sheet.
+    const bool direct = name.endsWith(alternate) || QGuiApplication::keyboardModifiers() == Qt::AltModifier;
+    const QString base = name.endsWith(alternate) ? name.chopped(alternate.size()) : name;
+    if (base == QLatin1String("showFetchSheet")) {
+        shared<Fetch>().execute(repository, nullptr, direct);
+    } else if (base == QLatin1String("showPullSheet")) {
+        shared<Pull>().execute(repository, nullptr, direct);
+    } else if (base == QLatin1String("showPushSheet")) {
+        if (!direct || !shared<Push>().runPushJob(repository))
+            shared<Push>().execute(repository);
+    } else if (base == QLatin1String("saveStash")) {
+        shared<SaveStash>().execute(repository, direct);
+    } else if (base == QLatin1String("createNewBranch") || base == QLatin1String("showCreateBranchSheet")) {
+        shared<CreateBranch>().execute(repository);
+    } else if (base == QLatin1String("showCreateTagSheet")) {
+        shared<CreateTag>().execute(repository);
+    } else if (base == QLatin1String("showAddWorktreeSheet")) {
+        shared<AddWorktree>().execute(repository);
+    } else if (base == QLatin1String("toggleReferenceFilter")) {
+        shared<ToggleActiveBranchFilter>().execute(repository);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace krel

@@ -9,6 +9,7 @@ class QAction;
 namespace krel {
 
 class KrelWindowController;
+class RepositoryController;
 class MainWindow;
 
 // The menu and toolbar actions that work on a main window's selected tab, enabled by what
@@ -23,6 +24,8 @@ public:
 
 private:
     void perform(const QString& name);
+    // False for an action that is no repository command.
+    bool performRepositoryCommand(RepositoryController* repository, const QString& name);
 
     MainWindow* window_;
     QHash<QString, QAction*> actions_;

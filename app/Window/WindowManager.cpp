@@ -1,5 +1,7 @@
 #include "Window/WindowManager.h"
 
+#include "Commands/RepositoryTabs.h"
+
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "platform/Log.h"
@@ -61,6 +63,17 @@ WindowManager& WindowManager::shared()
     static WindowManager* instance = [] {
         auto* manager = new WindowManager;
         manager->session = defaultSession();
+        RepositoryTabs::open = [manager](const QString& path, GitModulePtr after) {
+            manager->openRepository(path, std::move(after));
+        };
+        RepositoryTabs::closeFirstShowing = [manager](const QString& path) {
+            for (const ManagedWindow& m : manager->managedWindows_) {
+                if (m.windowController->gitModule() && m.windowController->gitModule()->path() == path) {
+                    m.windowController->closeWindow();
+                    return;
+                }
+            }
+        };
         return manager;
     }();
     return *instance;

@@ -1,6 +1,7 @@
 #include "Git/Commands/Lfs/GetLfsLocksGitCommand.h"
 #include "Git/Commands/Lfs/LfsListFilesGitCommand.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"
+#include "Git/Commands/Lfs/LfsTrackGitCommand.h"
 #include "Git/GitModule.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -67,4 +68,19 @@ TEST(LfsLockGitCommand, FailuresAreReportedNotCountedAsLocked)
     const auto none = newMonitor();
     EXPECT_TRUE(LfsLockGitCommand::execute(module, {}, none).ok());
     EXPECT_TRUE(none->output().isEmpty());
+}
+
+// A pattern that looks like an option is tracked as a pattern, never taken for one.
+TEST(LfsTrackGitCommand, TracksPatternsThatLookLikeOptions)
+{
+    TestRepo repo;
+    if (!hasGitLfs(repo))
+        GTEST_SKIP() << "git-lfs is not installed";
+    repo.git({"lfs", "install", "--local"});
+    const auto module = moduleOf(repo);
+    const auto tracked = LfsTrackGitCommand::execute(*module, {QStringLiteral("*.bin"), QStringLiteral("--lockable")});
+    ASSERT_TRUE(tracked.ok()) << describe(tracked);
+    const std::string attributes = fileBytes(repo.file(".gitattributes"));
+    EXPECT_NE(attributes.find("*.bin filter=lfs"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("--lockable filter=lfs"), std::string::npos) << attributes;
 }

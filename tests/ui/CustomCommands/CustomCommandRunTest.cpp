@@ -13,6 +13,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/TextBoxes.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
+#include "Git/StashRevision.h"
 #include "Widgets/AlternateMenuItems.h"
 
 #include <QKeyEvent>
@@ -93,7 +94,7 @@ TEST_F(ToolbarMenusTest, StashTitlesFollowTheirMessage)
         {"On main: a: b", "a: b"},
     };
     for (const auto& [message, title] : cases)
-        EXPECT_EQ(ToolbarMenus::stashTitle(QString::fromUtf8(message)), QString::fromUtf8(title)) << message;
+        EXPECT_EQ(StashRevision::displayText(QString::fromUtf8(message)), QString::fromUtf8(title)) << message;
 }
 
 TEST_F(ToolbarMenusTest, TheBranchMenuHasAGitFlowSectionOnlyWithGitFlowSettings)

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "Commands/CommandSheets.h"
+
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
@@ -39,16 +41,18 @@ QAction* tagged(QMenu* menu, int tag)
 }
 
 const QStringList disabledWithManager{
-    "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showCommitView", "showAllCommitsView",
-    "showAllCommitsCommitDetailsView", "showAllCommitsCommitChangesView", "showAllCommitsCommitFileTreeView",
-    "showHeadRevision", "toggleShowReflogInRevisionList", "toggleReferenceFilter", "toggleHideTagsInRevisionList",
-    "toggleHideStashesInRevisionList", "showQuickLaunchCheckout", "showCreateBranchSheet", "showCreateTagSheet",
-    "applyPatch", "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositorySettingsSheet",
+    "showFetchSheetAlternate", "showPullSheetAlternate", "showPushSheetAlternate", "saveStashAlternate",
+    "showCommitView", "showAllCommitsView", "showAllCommitsCommitDetailsView", "showAllCommitsCommitChangesView",
+    "showAllCommitsCommitFileTreeView", "showHeadRevision", "toggleShowReflogInRevisionList", "toggleReferenceFilter",
+    "toggleHideTagsInRevisionList", "toggleHideStashesInRevisionList", "showQuickLaunchCheckout", "applyPatch",
+    "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositorySettingsSheet",
     "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet", "showBenchmarkSheet"};
 const QStringList alwaysEnabled{"openRepository", "performFindPanelAction", "openRepositoryInExternalEditor",
-                                "createNewBranch", "showFeedbackSheet", "showCreateNewRepositorySheet",
-                                "showCloneSheet", "showAccountsSheet", "showConfigureSshKeysSheet", "refresh",
-                                "showAddWorktreeSheet", "bisectStart"};
+                                "showFeedbackSheet", "showCreateNewRepositorySheet", "showAccountsSheet",
+                                "showConfigureSshKeysSheet", "refresh", "bisectStart"};
+// Their only form is a sheet: disabled until the sheet is there.
+const QStringList sheetOnly{"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showCreateBranchSheet",
+                            "showCreateTagSheet", "createNewBranch", "showCloneSheet", "showAddWorktreeSheet"};
 
 class MenusAndActionsTest : public WindowTest {};
 
@@ -63,9 +67,32 @@ TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIs
 
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
-    open(repo.path());
+    KrelWindowController* repositoryTab = open(repo.path());
     for (const QString& name : disabledWithManager + alwaysEnabled)
         EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
+    for (const QString& name : sheetOnly)
+        EXPECT_FALSE(actions->action(name)->isEnabled()) << name.toStdString();
+
+    const auto sheet = [](const auto&) { return new KrelSheetController; };
+    CommandSheets::fetch = sheet;
+    CommandSheets::pull = sheet;
+    CommandSheets::push = sheet;
+    CommandSheets::createStash = sheet;
+    CommandSheets::createBranch = sheet;
+    CommandSheets::createTag = sheet;
+    CommandSheets::clone = sheet;
+    CommandSheets::addWorktree = sheet;
+    actions->validate(repositoryTab);
+    for (const QString& name : sheetOnly)
+        EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
+    CommandSheets::fetch = {};
+    CommandSheets::pull = {};
+    CommandSheets::push = {};
+    CommandSheets::createStash = {};
+    CommandSheets::createBranch = {};
+    CommandSheets::createTag = {};
+    CommandSheets::clone = {};
+    CommandSheets::addWorktree = {};
 }
 
 TEST_F(MenusAndActionsTest, OpenRecentListsTheEightMostRecentWithAliases)

@@ -1,6 +1,6 @@
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 
-#include "Extensions/Bt/BtBehindAheadCounts.h"
+#include "Git/BehindAhead.h"
 #include "Extensions/Bt/BtRevisionWalk.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "platform/Log.h"
@@ -69,20 +69,6 @@ bool addLogLine(QStringView line, std::vector<Sha>& shas, std::vector<Sha>& pare
 ResultError tooManyCommits()
 {
     return ResultError(ResultError::Kind::generic, QStringLiteral("Too many commits to list"));
-}
-
-// (commits only `left` has, commits only `right` has)
-GitResult<BtBehindAheadCounts::Counts> behindAhead(const GitModule& gitModule, const Sha& left, const Sha& right)
-{
-    if (left == right)
-        return BtBehindAheadCounts::Counts{0, 0};
-    const auto counts = BtBehindAheadCounts::read(gitModule.mainGitDirectory(), {{left, right}});
-    if (!counts.ok())
-        return counts.error();
-    if (counts.value().isEmpty())
-        return ResultError(ResultError::Kind::bug,
-                           "Failed to get behind-ahead between " + left.hexString() + " and " + right.hexString());
-    return counts.value().first();
 }
 
 } // namespace

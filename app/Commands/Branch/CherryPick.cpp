@@ -1,0 +1,40 @@
+#include "Commands/Branch/CherryPick.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void CherryPick::execute(RepositoryController* controller, std::vector<RevisionPtr> revisions,
+                         std::vector<Sha> firstRevisionParents) const
+{
+    if (!controller || !controller->gitModule() || revisions.empty())
+        return;
+    const bool isMerge = firstRevisionParents.size() > 1;
+    CherryPickSheetInput input{controller->gitModule(), std::move(revisions), std::move(firstRevisionParents), isMerge,
+                               CommandSupport::submodulesToUpdate(*controller)};
+    CommandSupport::openSheet(controller, CommandSheets::cherryPick, input,
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+void CherryPick::addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<RevisionRow>& rows) const
+{
+    std::vector<RevisionPtr> revisions;
+    for (const RevisionRow& row : rows) {
+        if (!row.header)
+            return;
+        revisions.push_back(std::make_shared<const Revision>(row.sha, *row.header));
+    }
+    if (rows.empty())
+        return;
+    const bool noMerges = std::all_of(rows.begin(), rows.end(), [](const RevisionRow& row) {
+        return row.isStash || row.parents.size() == 1;
+    });
+    addCommandItem(menu, controller, QObject::tr("Cherry-pick…"), noMerges,
+                   [this, revisions, parents = rows.front().parents](RepositoryController* target) {
+                       execute(target, revisions, parents);
+                   });
+}
+
+} // namespace krel

@@ -1,0 +1,60 @@
+#include "Commands/Branch/CreateBranch.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/StartPoint.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/KrelSheetController.h"
+#include "Git/RevisionPoint.h"
+
+namespace krel {
+
+void CreateBranch::execute(RepositoryController* controller, GitPointPtr revision) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus())
+        return;
+    QPointer<RepositoryController> target(controller);
+    StartPoint::resolve(controller, std::move(revision), [target](GitPointPtr point) {
+        const std::optional<Sha> sha = StartPoint::commitOf(*point);
+        if (!sha)
+            return;
+        CreateBranchSheetInput input{target->gitModule(),
+                                     point,
+                                     *sha,
+                                     CommandSupport::submodulesToUpdate(*target),
+                                     CommandSupport::isWorkingDirectoryDirty(*target),
+                                     target->repositoryData()->references};
+        CommandSupport::openSheet(target.data(), CommandSheets::createBranch, input,
+                                  [target, sha](KrelSheetController& sheet) {
+                                      if (!target)
+                                          return;
+                                      if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+                                          target->showError(*sheet.result.error());
+                                      Subdomain bits{Subdomain::head, Subdomain::localBranches};
+                                      if (sheet.property(CommandSheets::checkoutProperty).toBool())
+                                          bits.insert(0x61a8);
+                                      CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
+                                  });
+    });
+}
+
+void CreateBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+{
+    if (!row.header)
+        return;
+    auto point = std::make_shared<const RevisionPoint>(std::make_shared<const Revision>(row.sha, *row.header));
+    addCommandItem(
+        menu, controller, QObject::tr("New Branch…"), true,
+        [this, point](RepositoryController* target) { execute(target, point); }, QKeySequence(Qt::Key_B));
+}
+
+const std::vector<CommandDescriptor>& CreateBranch::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Create Branch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<CreateBranch>().execute(controller);
+         }}};
+    return commands;
+}
+
+} // namespace krel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Brings a branch that is behind its upstream up to the remote's state, as a job: a
+// fast-forward-only pull for the checked-out branch, a fetch into the branch for any other.
+class FastForwardPull {
+public:
+    void execute(RepositoryController* controller, LocalBranchPtr branch) const;
+
+    static QStringList arguments(const LocalBranch& branch, const RemoteBranch& upstream);
+};
+
+} // namespace krel

@@ -1,0 +1,53 @@
+#include "Commands/Branch/Rebase.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Git/RevisionPoint.h"
+
+namespace krel {
+
+void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch, GitPointPtr rebaseOn) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !branch || !rebaseOn)
+        return;
+    RebaseSheetInput input{controller, std::move(branch), std::move(rebaseOn),
+                           CommandSupport::submodulesToUpdate(*controller),
+                           CommandSupport::isWorkingDirectoryDirty(*controller)};
+    CommandSupport::openSheet(controller, CommandSheets::rebase, input,
+                              CommandSupport::showErrorAndRefresh(controller, 0x7d85, RefreshSelection::keep(),
+                                                                  CommandSupport::always(true)));
+}
+
+void Rebase::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
+{
+    const LocalBranchPtr current = currentBranchOffering(*controller, row);
+    if (!current)
+        return;
+    GitPointPtr onto;
+    if (!row.references.isEmpty())
+        onto = row.references.front();
+    else if (row.header)
+        onto = std::make_shared<const RevisionPoint>(std::make_shared<const Revision>(row.sha, *row.header));
+    if (!onto)
+        return;
+    addCommandItem(menu, controller, "Rebase '" + current->name() + "' to Here…", true,
+                   [this, current, onto](RepositoryController* target) { execute(target, current, onto); });
+}
+
+const std::vector<CommandDescriptor>& Rebase::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Rebase…"),
+         {{QStringLiteral("branch to rebase on"), CommandDescriptor::ArgumentType::branch, {}}},
+         [](const std::vector<std::any>& values, RepositoryController* controller) {
+             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             if (!data || !data->references || !data->references->activeBranch())
+                 return;
+             if (auto onto = CommandDescriptor::first<Branch>(values))
+                 shared<Rebase>().execute(controller, data->references->activeBranch(), onto);
+         }}};
+    return commands;
+}
+
+} // namespace krel

@@ -1,0 +1,43 @@
+#include "Commands/Branch/RemoveLocalBranch.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/Reference/RemoveRemoteBranch.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
+namespace krel {
+
+void RemoveLocalBranch::execute(RepositoryController* controller, std::vector<LocalBranchPtr> branches,
+                                RepositoryReferencesPtr references, std::vector<RemotePtr> remotes) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    const RefreshSelection selection =
+        branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
+    RemoveLocalBranchSheetInput input{controller->gitModule(), std::move(branches), std::move(references),
+                                      std::move(remotes)};
+    CommandSupport::openSheet(controller, CommandSheets::removeLocalBranch, input,
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::branches, Subdomain::revisions},
+                                                                  selection, CommandSupport::always(true)));
+}
+
+const std::vector<CommandDescriptor>& RemoveLocalBranch::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Delete Branch…"),
+         {{QStringLiteral("branch to delete"), CommandDescriptor::ArgumentType::branch, {}}},
+         [](const std::vector<std::any>& values, RepositoryController* controller) {
+             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             if (!data || !data->references)
+                 return;
+             if (auto remoteBranch = CommandDescriptor::first<RemoteBranch>(values)) {
+                 const auto& locals = data->references->localBranches();
+                 shared<RemoveRemoteBranch>().execute(controller, {remoteBranch}, {locals.begin(), locals.end()});
+             } else if (auto localBranch = CommandDescriptor::first<LocalBranch>(values)) {
+                 shared<RemoveLocalBranch>().execute(controller, {localBranch}, data->references, data->remotes);
+             }
+         }}};
+    return commands;
+}
+
+} // namespace krel

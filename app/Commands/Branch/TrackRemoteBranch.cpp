@@ -1,0 +1,22 @@
+#include "Commands/Branch/TrackRemoteBranch.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData()
+        || !remoteBranch)
+        return;
+    TrackRemoteBranchSheetInput input{controller->gitModule(), std::move(remoteBranch),
+                                      CommandSupport::submodulesToUpdate(*controller),
+                                      CommandSupport::isWorkingDirectoryDirty(*controller),
+                                      controller->repositoryData()->references};
+    CommandSupport::openSheet(controller, CommandSheets::trackRemoteBranch, input,
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::head(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

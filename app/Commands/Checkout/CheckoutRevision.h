@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Offers to check a commit out with a detached HEAD, then refreshes what the checkout changed.
+class CheckoutRevision {
+public:
+    void execute(RepositoryController* controller, RevisionPtr revision) const;
+};
+
+} // namespace krel

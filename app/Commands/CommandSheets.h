@@ -1,0 +1,250 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/GitModule.h"
+#include "Git/GitPoint.h"
+#include "Git/LocalBranch.h"
+#include "Git/Remote.h"
+#include "Git/RemoteBranch.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/Revision.h"
+#include "Git/Sha.h"
+#include "Git/StashRevision.h"
+#include "Git/Tag.h"
+#include "Git/Worktree.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace krel {
+
+class KrelSheetController;
+class RepositoryController;
+
+using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
+using LocalBranchPtr = std::shared_ptr<const LocalBranch>;
+using RemoteBranchPtr = std::shared_ptr<const RemoteBranch>;
+using RemotePtr = std::shared_ptr<const Remote>;
+using TagPtr = std::shared_ptr<const Tag>;
+using StashPtr = std::shared_ptr<const StashRevision>;
+using GitPointPtr = std::shared_ptr<const GitPoint>;
+
+// What each command hands the sheet it opens. The sheet does the git work and reports through
+// its result; the command then shows the sheet's error and refreshes.
+
+struct CreateBranchSheetInput {
+    GitModulePtr gitModule;
+    GitPointPtr gitPoint;
+    Sha gitPointSha;
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+    RepositoryReferencesPtr repositoryReferences;
+};
+struct TrackRemoteBranchSheetInput {
+    GitModulePtr gitModule;
+    RemoteBranchPtr remoteBranch;
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+    RepositoryReferencesPtr repositoryReferences;
+};
+struct RenameLocalBranchSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    RepositoryReferencesPtr repositoryReferences;
+    GitModulePtr gitModule;
+    LocalBranchPtr branch;
+    std::optional<QString> newName;
+};
+struct RemoveLocalBranchSheetInput {
+    GitModulePtr gitModule;
+    std::vector<LocalBranchPtr> branchesToDelete;
+    RepositoryReferencesPtr references;
+    std::vector<RemotePtr> remotes;
+};
+struct RemoveRemoteBranchSheetInput {
+    GitModulePtr gitModule;
+    std::vector<RemoteBranchPtr> branches;
+    std::vector<RemotePtr> remotes;
+    std::vector<LocalBranchPtr> localBranches;
+    RepositoryReferencesPtr references;
+};
+struct MergeSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    ReferencePtr source;
+    LocalBranchPtr destination;
+    SubmodulesToUpdate submodulesToUpdate;
+};
+struct RebaseSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    std::shared_ptr<const Branch> srcBranch;
+    GitPointPtr rebaseOn;
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+};
+struct CherryPickSheetInput {
+    GitModulePtr gitModule;
+    std::vector<RevisionPtr> revisions;
+    std::vector<Sha> firstRevisionParents;
+    bool isMergeRevision = false;
+    SubmodulesToUpdate submodulesToUpdate;
+};
+struct CheckoutBranchSheetInput {
+    GitModulePtr gitModule;
+    LocalBranchPtr branch;
+    RemoteBranchPtr fastForwardTo; // null: a plain checkout
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+    RepositoryReferencesPtr references;
+};
+struct CheckoutAndSyncSheetInput {
+    GitModulePtr gitModule;
+    LocalBranchPtr localBranch;
+    RemoteBranchPtr remoteBranch;
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+};
+struct CheckoutRevisionSheetInput {
+    GitModulePtr gitModule;
+    RevisionPtr revision;
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+};
+struct FetchSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    RemotePtr remote;
+};
+struct PullSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    RemoteBranchPtr remoteBranch;
+};
+struct PushSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    RemotePtr remote;
+    LocalBranchPtr localBranch;
+};
+struct PushTagSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    TagPtr tag;
+    RemotePtr defaultRemote;
+};
+struct PushMultipleTagsSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    RemotePtr defaultRemote;
+    std::vector<TagPtr> tags;
+};
+struct PushMultipleBranchesSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    RemotePtr remote;
+    std::vector<LocalBranchPtr> branches;
+    QList<RemoteBranchPtr> remoteBranches;
+};
+struct EditRemoteSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    RemotePtr remote; // null: add a remote
+};
+struct CloneSheetInput {
+    std::optional<QString> url;
+    std::optional<QString> folder;
+};
+struct CreateTagSheetInput {
+    GitModulePtr gitModule;
+    GitPointPtr gitPoint;
+    QList<TagPtr> tags;
+    std::vector<RemotePtr> remotes;
+};
+struct RemoveTagSheetInput {
+    GitModulePtr gitModule;
+    std::vector<TagPtr> tags;
+    std::vector<RemotePtr> remotes;
+    RepositoryReferencesPtr references;
+};
+struct TagDetailsSheetInput {
+    GitModulePtr gitModule;
+    TagPtr tag;
+};
+struct CreateStashSheetInput {
+    GitModulePtr gitModule;
+};
+struct RenameStashSheetInput {
+    GitModulePtr gitModule;
+    StashPtr stash;
+};
+struct ApplyStashSheetInput {
+    GitModulePtr gitModule;
+    StashPtr stash;
+};
+struct RemoveStashSheetInput {
+    GitModulePtr gitModule;
+    std::vector<StashPtr> stashes;
+};
+struct CreatePartialStashSheetInput {
+    GitModulePtr gitModule;
+    std::vector<ChangedFile> files;
+    std::vector<ChangedFile> changedFiles;
+};
+struct SaveSnapshotSheetInput {
+    GitModulePtr gitModule;
+    RepositoryReferencesPtr references;
+};
+struct AddWorktreeSheetInput {
+    GitModulePtr gitModule;
+    std::vector<Worktree> worktrees;
+    QList<LocalBranchPtr> localBranches;
+};
+struct RemoveWorktreeSheetInput {
+    GitModulePtr gitModule;
+    Worktree worktree;
+};
+
+template <class Input>
+using SheetFactory = std::function<KrelSheetController*(const Input&)>;
+
+// Where the sheets plug in: each sheet's feature sets its factory once at start-up. A command
+// whose sheet is not there opens nothing, and the window keeps the actions that only open that
+// sheet disabled.
+struct CommandSheets {
+    // Read from the ended sheet by the commands that need more than its result.
+    static constexpr const char* checkoutProperty = "checkout";       // bool: the new branch was checked out
+    static constexpr const char* mergeOptionProperty = "mergeOption"; // int: 2 squash, 3 no commit
+
+    static inline SheetFactory<CreateBranchSheetInput> createBranch;
+    static inline SheetFactory<TrackRemoteBranchSheetInput> trackRemoteBranch;
+    static inline SheetFactory<RenameLocalBranchSheetInput> renameLocalBranch;
+    static inline SheetFactory<RemoveLocalBranchSheetInput> removeLocalBranch;
+    static inline SheetFactory<RemoveRemoteBranchSheetInput> removeRemoteBranch;
+    static inline SheetFactory<MergeSheetInput> merge;
+    static inline SheetFactory<RebaseSheetInput> rebase;
+    static inline SheetFactory<CherryPickSheetInput> cherryPick;
+    static inline SheetFactory<CheckoutBranchSheetInput> checkoutBranch;
+    static inline SheetFactory<CheckoutAndSyncSheetInput> checkoutAndSync;
+    static inline SheetFactory<CheckoutRevisionSheetInput> checkoutRevision;
+    static inline SheetFactory<FetchSheetInput> fetch;
+    static inline SheetFactory<PullSheetInput> pull;
+    static inline SheetFactory<PushSheetInput> push;
+    static inline SheetFactory<PushTagSheetInput> pushTag;
+    static inline SheetFactory<PushMultipleTagsSheetInput> pushMultipleTags;
+    static inline SheetFactory<PushMultipleBranchesSheetInput> pushMultipleBranches;
+    static inline SheetFactory<EditRemoteSheetInput> editRemote;
+    static inline SheetFactory<CloneSheetInput> clone;
+    static inline SheetFactory<CreateTagSheetInput> createTag;
+    static inline SheetFactory<RemoveTagSheetInput> removeTag;
+    static inline SheetFactory<TagDetailsSheetInput> tagDetails;
+    static inline SheetFactory<CreateStashSheetInput> createStash;
+    static inline SheetFactory<RenameStashSheetInput> renameStash;
+    static inline SheetFactory<ApplyStashSheetInput> applyStash;
+    static inline SheetFactory<RemoveStashSheetInput> removeStash;
+    static inline SheetFactory<CreatePartialStashSheetInput> createPartialStash;
+    static inline SheetFactory<SaveSnapshotSheetInput> saveSnapshot;
+    static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
+    static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
+};
+
+} // namespace krel

@@ -1,0 +1,150 @@
+#include "Commands/CommandSupport.h"
+
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Sheets/KrelSheetController.h"
+#include "Sheets/SheetHost.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "platform/Log.h"
+
+#include <QThreadPool>
+
+namespace krel::CommandSupport {
+
+QWidget* tabOf(const RepositoryController* controller)
+{
+    if (!controller)
+        return nullptr;
+    return dynamic_cast<QWidget*>(SheetHost::of(controller));
+}
+
+void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst)
+{
+    if (bits == Subdomain(Subdomain::all))
+        controller->invalidatedSubdomains = bits;
+    else
+        controller->invalidatedSubdomains.insert(bits);
+    controller->refreshRepositoryCommand()->execute(controller, std::move(selection), dataFirst);
+}
+
+std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
+                                 JobCompletion completion)
+{
+    if (!tabOf(controller) || !controller->jobQueue())
+        return nullptr;
+    QPointer<RepositoryController> target(controller);
+    auto job = std::make_shared<Job>(
+        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        [work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
+            auto outcome = std::make_shared<Outcome>(work(monitor));
+            QMetaObject::invokeMethod(
+                qApp, [completion, target, outcome, monitor] { completion(target.data(), *outcome, *monitor); },
+                Qt::QueuedConnection);
+        });
+    controller->jobQueue()->schedule(job);
+    return job;
+}
+
+JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, bool dataFirst)
+{
+    return [bits, selection, dataFirst](RepositoryController* controller, const Outcome& outcome,
+                                        const JobMonitor& monitor) {
+        if (!controller)
+            return;
+        if (!outcome.ok() && !monitor.isCanceled())
+            controller->showError(outcome.error());
+        refresh(controller, bits, selection, dataFirst);
+    };
+}
+
+SubmodulesToUpdate submodulesToUpdate(const RepositoryController& controller)
+{
+    SubmodulesToUpdate list;
+    for (const auto& entry : controller.submodulesToUpdateOnCheckout())
+        list.submodules.push_back({entry.submodule.path, entry.submodule.isActive, entry.hasChanges});
+    return list;
+}
+
+bool isWorkingDirectoryDirty(const RepositoryController& controller)
+{
+    return controller.repositoryStatus() && controller.repositoryStatus()->workingDirectoryIsDirty();
+}
+
+void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
+                  std::function<void(KrelSheetController& sheet)> completion)
+{
+    QWidget* tab = tabOf(controller);
+    if (!tab) {
+        logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
+        delete sheet;
+        return;
+    }
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, tab,
+                     [completion = std::move(completion)](KrelSheetController* ended) { completion(*ended); });
+    sheet->showSheet(tab);
+}
+
+void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,
+                   std::function<bool()> dataFirst)
+{
+    QPointer<RepositoryController> target(controller);
+    runInOrder<Outcome>(std::move(work), [target, bits, dataFirst](Outcome outcome) {
+        if (!target)
+            return;
+        if (!outcome.ok())
+            target->showError(outcome.error());
+        refresh(target, bits, RefreshSelection::keep(), dataFirst());
+    });
+}
+
+Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
+                         const std::shared_ptr<JobMonitor>& monitor, double progress)
+{
+    if (submodules.submodules.empty())
+        return std::monostate{};
+    monitor->update(progress, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
+    return UpdateSubmodulesGitCommand::execute(gitModule, submodules, monitor);
+}
+
+void explain(RepositoryController* controller, const QString& reason)
+{
+    if (controller)
+        controller->showError(ResultError(ResultError::Kind::generic, reason));
+}
+
+std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
+                                                              Subdomain bits, RefreshSelection selection,
+                                                              std::function<bool()> dataFirst)
+{
+    return [controller, bits, selection, dataFirst](KrelSheetController& sheet) {
+        if (!controller)
+            return;
+        if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+            controller->showError(*sheet.result.error());
+        refresh(controller, bits, selection, dataFirst());
+    };
+}
+
+std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller)
+{
+    return [controller] { return controller && controller->isCommitViewHidden(); };
+}
+
+std::function<bool()> always(bool dataFirst)
+{
+    return [dataFirst] { return dataFirst; };
+}
+
+void enqueueInOrder(std::function<void()> task)
+{
+    // One thread keeps the order; it ends when idle and comes back with the next task.
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    pool->start(std::move(task));
+}
+
+} // namespace krel::CommandSupport

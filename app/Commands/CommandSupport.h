@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+#include "RepositoryTab/RefreshSelection.h"
+#include "Git/Subdomain.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+#include "Models/ResultError.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+class QWidget;
+
+namespace krel {
+
+class Job;
+class KrelSheetController;
+class RepositoryController;
+
+// What every repository command does the same way: find the tab it runs in, show a sheet on
+// it, run git as a job, and end by marking what changed and refreshing.
+namespace CommandSupport {
+
+using Outcome = GitResult<std::monostate>;
+using JobWork = std::function<Outcome(const std::shared_ptr<JobMonitor>&)>;
+// Runs on the GUI thread once the job has ended; the controller is null when the tab went.
+using JobCompletion =
+    std::function<void(RepositoryController* controller, const Outcome& outcome, const JobMonitor& monitor)>;
+
+// The tab widget sheets are shown on; null while the view is in no tab.
+QWidget* tabOf(const RepositoryController* controller);
+
+// Sets the bits (all replaces the value) and asks the tab's refresh command for a refresh.
+void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst);
+
+// Flags 7: kept in the job log, shown in the status view, shown there at once. Nothing is
+// scheduled for a view in no tab. The job holds the controller weakly.
+std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
+                                 JobCompletion completion);
+
+// The usual end of a command's job: a failure shown (never one of a cancelled job), then the
+// bits and the refresh, whatever the outcome.
+JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, bool dataFirst);
+
+// The submodules the tab's last status says an operation that moves HEAD is to update.
+SubmodulesToUpdate submodulesToUpdate(const RepositoryController& controller);
+// Whether the tab's last status has local changes; false before it has one.
+bool isWorkingDirectoryDirty(const RepositoryController& controller);
+
+// Shows the sheet on the controller's tab and runs `completion` once it has ended. Without a
+// tab the sheet is dropped, the failure logged, and the completion never runs.
+void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
+                  std::function<void(KrelSheetController& sheet)> completion);
+
+// Builds the sheet through its factory and presents it; false when the sheet is not there.
+template <class Input>
+bool openSheet(RepositoryController* controller, const SheetFactory<Input>& factory, const Input& input,
+               std::function<void(KrelSheetController& sheet)> completion)
+{
+    if (!factory)
+        return false;
+    presentSheet(controller, factory(input), std::move(completion));
+    return true;
+}
+
+// A quick git change run in order off the GUI thread (see runInOrder); then its failure is
+// shown and the view refreshed with `bits`, keeping the selection.
+void runGitInOrder(RepositoryController* controller, std::function<Outcome()> work, Subdomain bits,
+                   std::function<bool()> dataFirst);
+
+// The submodules brought to the commits the moved HEAD records, with the monitor telling so;
+// nothing to do for none.
+Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
+                         const std::shared_ptr<JobMonitor>& monitor, double progress = 0);
+
+// Shows `reason` as the failure of the command.
+void explain(RepositoryController* controller, const QString& reason);
+
+// For a command that runs without its sheet unless it cannot tell its target: opens the sheet,
+// or, while that sheet is not there, tells the user why nothing ran.
+template <class Input>
+void openSheetOrExplain(RepositoryController* controller, const SheetFactory<Input>& factory, const Input& input,
+                        const QString& reason)
+{
+    if (!openSheet(controller, factory, input, [](KrelSheetController&) {}))
+        explain(controller, reason);
+}
+
+// The usual sheet completion: an error result shown, then the bits and the refresh, also after
+// Cancel. `dataFirst` is read when the sheet ends.
+std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
+                                                              Subdomain bits, RefreshSelection selection,
+                                                              std::function<bool()> dataFirst);
+// Data first unless the commit view is in front.
+std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller);
+std::function<bool()> always(bool dataFirst);
+
+// Runs the task on the one thread that takes work which answers at once from the user's point
+// of view (a configuration change, reading the remotes), in the order asked.
+void enqueueInOrder(std::function<void()> task);
+
+// `work` off the GUI thread in the order asked; each answer goes to `deliver` on the GUI thread
+// in the same order.
+template <class T>
+void runInOrder(std::function<T()> work, std::function<void(T)> deliver)
+{
+    enqueueInOrder([work = std::move(work), deliver = std::move(deliver)] {
+        auto value = std::make_shared<T>(work());
+        QMetaObject::invokeMethod(
+            qApp, [deliver, value] { deliver(std::move(*value)); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace CommandSupport
+
+} // namespace krel

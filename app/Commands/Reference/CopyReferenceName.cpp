@@ -1,0 +1,17 @@
+#include "Commands/Reference/CopyReferenceName.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace krel {
+
+void CopyReferenceName::execute(const QList<ReferencePtr>& references) const
+{
+    QStringList names;
+    for (const ReferencePtr& reference : references)
+        names << reference->name();
+    QGuiApplication::clipboard()->setText(names.join(u'\n'));
+}
+
+} // namespace krel

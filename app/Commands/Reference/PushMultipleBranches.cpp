@@ -1,0 +1,21 @@
+#include "Commands/Reference/PushMultipleBranches.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void PushMultipleBranches::execute(RepositoryController* controller, RemotePtr remote,
+                                   std::vector<LocalBranchPtr> branches) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !remote)
+        return;
+    const auto& references = controller->repositoryData()->references;
+    CommandSupport::openSheet(controller, CommandSheets::pushMultipleBranches,
+                              PushMultipleBranchesSheetInput{controller, controller->gitModule(), std::move(remote),
+                                                             std::move(branches),
+                                                             references ? references->remoteBranches() : QList<RemoteBranchPtr>()},
+                              [](KrelSheetController&) {});
+}
+
+} // namespace krel

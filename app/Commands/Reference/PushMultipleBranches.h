@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Shows the sheet that pushes several local branches to one remote; the sheet refreshes itself.
+class PushMultipleBranches {
+public:
+    void execute(RepositoryController* controller, RemotePtr remote, std::vector<LocalBranchPtr> branches) const;
+};
+
+} // namespace krel

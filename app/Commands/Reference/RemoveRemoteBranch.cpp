@@ -1,0 +1,23 @@
+#include "Commands/Reference/RemoveRemoteBranch.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void RemoveRemoteBranch::execute(RepositoryController* controller, std::vector<RemoteBranchPtr> branches,
+                                 std::vector<LocalBranchPtr> localBranches) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData())
+        return;
+    const RefreshSelection selection =
+        branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
+    const RepositoryData& data = *controller->repositoryData();
+    CommandSupport::openSheet(controller, CommandSheets::removeRemoteBranch,
+                              RemoveRemoteBranchSheetInput{controller->gitModule(), std::move(branches), data.remotes,
+                                                           std::move(localBranches), data.references},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, selection,
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

@@ -1,0 +1,25 @@
+#include "Commands/Reference/ToggleActiveBranchFilter.h"
+
+#include "Commands/Reference/UpdateReferenceFilter.h"
+#include "RepositoryTab/ClearReferenceFilter.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Git/RepositorySettings.h"
+
+namespace krel {
+
+void ToggleActiveBranchFilter::execute(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    if (!controller->gitModule()->settings().values().filterReferences.isEmpty()) {
+        shared<ClearReferenceFilter>().execute(controller);
+        return;
+    }
+    const RepositoryDataPtr& data = controller->repositoryData();
+    if (data && data->references && data->references->activeBranch())
+        shared<UpdateReferenceFilter>().execute(controller, ReferenceFilterState::Filter,
+                                                data->references->activeBranch()->fullReference(), false);
+}
+
+} // namespace krel

@@ -1,0 +1,21 @@
+#include "Commands/Remote/DisableAutomaticFetch.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
+
+namespace krel {
+
+void DisableAutomaticFetch::execute(RepositoryController* controller, RemotePtr remote) const
+{
+    if (!controller || !controller->gitModule() || !remote)
+        return;
+    CommandSupport::runGitInOrder(
+        controller,
+        [module = controller->gitModule(), remote] {
+            return DisableAutomaticFetchGitCommand().execute(*module, *remote, !remote->disableImplicitFetch());
+        },
+        Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
+}
+
+} // namespace krel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Switches the background fetch of a remote off, or back on.
+class DisableAutomaticFetch {
+public:
+    void execute(RepositoryController* controller, RemotePtr remote) const;
+};
+
+} // namespace krel

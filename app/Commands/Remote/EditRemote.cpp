@@ -1,0 +1,17 @@
+#include "Commands/Remote/EditRemote.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void EditRemote::execute(RepositoryController* controller, RemotePtr remote) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::editRemote, EditRemoteSheetInput{controller, std::move(remote)},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::remotes, Subdomain::remoteBranches},
+                                                                  RefreshSelection::keep(), CommandSupport::always(true)));
+}
+
+} // namespace krel

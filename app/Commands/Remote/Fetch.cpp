@@ -1,0 +1,70 @@
+#include "Commands/Remote/Fetch.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/RemoteResolution.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+namespace krel {
+
+void Fetch::execute(RepositoryController* controller, RemotePtr remote, bool direct) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    if (!direct) {
+        showSheet(controller, std::move(remote));
+        return;
+    }
+    if (remote) {
+        fetch(controller, remote);
+        return;
+    }
+    QPointer<RepositoryController> target(controller);
+    CommandSupport::runInOrder<std::vector<RemotePtr>>(
+        [module = controller->gitModule()] { return configuredRemotes(*module); },
+        [this, target](std::vector<RemotePtr> remotes) {
+            if (!target)
+                return;
+            if (remotes.empty()) {
+                showSheet(target, nullptr);
+                return;
+            }
+            const RemotePtr origin = remoteNamed(remotes, QStringLiteral("origin"));
+            fetch(target, origin ? origin : remotes.front());
+        });
+}
+
+void Fetch::showSheet(RepositoryController* controller, RemotePtr remote) const
+{
+    CommandSupport::openSheetOrExplain(controller, CommandSheets::fetch, FetchSheetInput{controller, std::move(remote)},
+                                       QObject::tr("There is no remote to fetch from."));
+}
+
+void Fetch::fetch(RepositoryController* controller, const RemotePtr& remote) const
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    const FetchTarget fetchTarget =
+        defaults.value(PreferenceKey::fetchSheetFetchAllRemotes) ? FetchTarget::all() : FetchTarget::of(remote);
+    const bool tags = defaults.value(PreferenceKey::fetchAllTags);
+    CommandSupport::scheduleJob(
+        controller, "Fetch '" + remote->name() + "'",
+        [module = controller->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
+            return FetchGitCommand::execute(module, fetchTarget, tags, false, false, monitor);
+        },
+        PushJobResult::completion());
+}
+
+const std::vector<CommandDescriptor>& Fetch::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Fetch…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<Fetch>().execute(controller, nullptr, false);
+         }}};
+    return commands;
+}
+
+} // namespace krel

@@ -1,0 +1,181 @@
+#include "Commands/Remote/Pull.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/RemoteResolution.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/Remotes/PullGitCommand.h"
+#include "Git/Commands/Stashes/ApplyStash.h"
+#include "Git/Commands/Stashes/StashLocalChanges.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace krel {
+
+namespace {
+
+struct PullOptions {
+    bool rebase = false;
+    bool tags = false;
+    bool stashAndReapply = false;
+    bool dirty = false;
+};
+
+// The id of the stash just made, so that it is brought back whatever lands on the stash list
+// meanwhile.
+std::optional<QString> newestStash(const GitModule& gitModule)
+{
+    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                              QStringLiteral("--quiet"), QStringLiteral("refs/stash")},
+                                  {.silent = true});
+    if (!read.ok())
+        return std::nullopt;
+    return read.value().stdoutText.trimmed();
+}
+
+// Pops the stash with that id from wherever it now is in the list.
+CommandSupport::Outcome popStash(const GitModule& gitModule, const QString& id,
+                                 const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto listed = runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("list"),
+                                                QStringLiteral("--format=%H")},
+                                    {.silent = true});
+    if (!listed.ok())
+        return listed.error();
+    const int index = listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts).indexOf(id);
+    if (index < 0)
+        return ResultError(ResultError::Kind::generic,
+                           "The automatic stash " + id + " is no longer in the stash list; the local changes were "
+                                                         "not brought back.");
+    return applyStash(gitModule, "stash@{" + QString::number(index) + "}", true, monitor);
+}
+
+CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote, const RemoteBranchPtr& branch,
+                             PullOptions options, const SubmodulesToUpdate& submodules,
+                             const std::shared_ptr<JobMonitor>& monitor)
+{
+    std::optional<QString> stash;
+    if (options.stashAndReapply && options.dirty) {
+        monitor->update(10, QStringLiteral("Stashing…"), JobMonitorState::inProgress);
+        const auto stashed = stashLocalChanges(*module, Pull::autostashMessage(), false, monitor);
+        if (!stashed.ok())
+            return stashed.error();
+        if (stashed.value()) {
+            stash = newestStash(*module);
+            if (!stash)
+                return ResultError(ResultError::Kind::generic, QStringLiteral("The automatic stash cannot be found."));
+        }
+    }
+    const auto updateSubmodules = [&] { return CommandSupport::updateSubmodules(*module, submodules, monitor, 10); };
+    const auto pulled = PullGitCommand::execute(module, remote, branch.get(), options.rebase, options.tags, monitor);
+    if (!pulled.ok()) {
+        // The stash stays listed for the user to apply once the pull is sorted out.
+        updateSubmodules();
+        return pulled;
+    }
+    CommandSupport::Outcome applied = std::monostate{};
+    if (stash) {
+        monitor->update(10, QStringLiteral("Applying stash…"), JobMonitorState::inProgress);
+        applied = popStash(*module, *stash, monitor);
+    }
+    const auto updated = updateSubmodules();
+    return !applied.ok() ? applied : updated;
+}
+
+} // namespace
+
+QString Pull::autostashMessage()
+{
+    return QStringLiteral("Krel autostash ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+void Pull::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch, bool direct) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    if (!direct || !controller->repositoryStatus()) {
+        showSheet(controller, std::move(remoteBranch));
+        return;
+    }
+    QPointer<RepositoryController> target(controller);
+    CommandSupport::runInOrder<std::optional<Target>>(
+        [module = controller->gitModule(), remoteBranch] { return resolve(*module, remoteBranch); },
+        [this, target, remoteBranch](std::optional<Target> resolved) {
+            if (!target)
+                return;
+            if (resolved)
+                schedule(target, *resolved);
+            else
+                showSheet(target, remoteBranch);
+        });
+}
+
+std::optional<Pull::Target> Pull::resolve(const GitModule& gitModule, const RemoteBranchPtr& remoteBranch)
+{
+    const std::vector<RemotePtr> remotes = configuredRemotes(gitModule);
+    if (remoteBranch) {
+        if (RemotePtr remote = remoteNamed(remotes, remoteBranch->remote()))
+            return Target{remote, remoteBranch, true};
+    }
+    const auto references = GetReferencesGitCommand::execute(gitModule, Subdomain::branches);
+    if (!references.ok())
+        return std::nullopt;
+    std::optional<QString> upstream;
+    for (const ReferencePtr& reference : references.value()) {
+        if (const auto* local = dynamic_cast<const LocalBranch*>(reference.get()); local && local->isActive()) {
+            upstream = local->upstreamFullReference();
+            break;
+        }
+    }
+    if (!upstream)
+        return std::nullopt;
+    for (const ReferencePtr& reference : references.value()) {
+        if (reference->fullReference() != *upstream)
+            continue;
+        auto remoteUpstream = std::dynamic_pointer_cast<const RemoteBranch>(reference);
+        RemotePtr remote = remoteUpstream ? remoteNamed(remotes, remoteUpstream->remote()) : nullptr;
+        if (!remote)
+            return std::nullopt;
+        return Target{remote, remoteUpstream, false};
+    }
+    return std::nullopt;
+}
+
+void Pull::showSheet(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
+{
+    CommandSupport::openSheetOrExplain(controller, CommandSheets::pull, PullSheetInput{controller, std::move(remoteBranch)},
+                                       QObject::tr("Krel cannot tell what to pull: the current branch has no upstream."));
+}
+
+void Pull::schedule(RepositoryController* controller, const Target& target) const
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    const PullOptions options{defaults.value(PreferenceKey::pullSheetRebase), defaults.value(PreferenceKey::fetchAllTags),
+                              defaults.value(PreferenceKey::pullSheetStashAndReapply),
+                              CommandSupport::isWorkingDirectoryDirty(*controller)};
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
+    CommandSupport::scheduleJob(
+        controller, "Pull '" + target.remoteBranch->name() + "'",
+        [module = controller->gitModule(), remote = target.remote,
+         branch = target.chosen ? target.remoteBranch : nullptr, options,
+         submodules](const std::shared_ptr<JobMonitor>& monitor) {
+            return pull(module, remote, branch, options, submodules, monitor);
+        },
+        CommandSupport::showFailureAndRefresh(0x7d9d, RefreshSelection::keep(), true));
+}
+
+const std::vector<CommandDescriptor>& Pull::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Pull…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<Pull>().execute(controller, nullptr, false);
+         }}};
+    return commands;
+}
+
+} // namespace krel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Commands/CommandDescriptor.h"
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Pulls through the pull sheet, or at once: the chosen remote branch, else the checked-out
+// branch's upstream; local changes can be put aside in an automatic stash for the pull and
+// brought back after it.
+class Pull {
+public:
+    void execute(RepositoryController* controller, RemoteBranchPtr remoteBranch, bool direct) const;
+    static const std::vector<CommandDescriptor>& quickLaunchCommands();
+
+    // "Krel autostash " and the date and time.
+    static QString autostashMessage();
+
+private:
+    struct Target {
+        RemotePtr remote;
+        RemoteBranchPtr remoteBranch;
+        bool chosen = false; // the user picked the branch; else it is the upstream
+    };
+    static std::optional<Target> resolve(const GitModule& gitModule, const RemoteBranchPtr& remoteBranch);
+    void showSheet(RepositoryController* controller, RemoteBranchPtr remoteBranch) const;
+    void schedule(RepositoryController* controller, const Target& target) const;
+};
+
+} // namespace krel

@@ -1,0 +1,64 @@
+#include "Commands/Remote/Push.h"
+
+#include "Commands/Branch/FastForward.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/RemoteResolution.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Git/Commands/Remotes/PushGitCommand.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+namespace krel {
+
+void Push::execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheetOrExplain(
+        controller, CommandSheets::push, PushSheetInput{controller, std::move(remote), std::move(branch)},
+        QObject::tr("Krel cannot tell where to push: the current branch has no upstream and the repository does not "
+                    "have exactly one remote."));
+}
+
+bool Push::runPushJob(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData()
+        || !controller->repositoryData()->references || !controller->repositoryData()->references->activeBranch())
+        return false;
+    const RepositoryData& data = *controller->repositoryData();
+    const LocalBranchPtr branch = data.references->activeBranch();
+    RemotePtr remote;
+    const bool setUpstream = !branch->upstreamFullReference();
+    if (setUpstream) {
+        if (data.remotes.size() != 1)
+            return false;
+        remote = data.remotes.front();
+    } else {
+        const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
+        remote = upstream ? remoteNamed(data.remotes, upstream->remote()) : nullptr;
+        if (!remote)
+            return false;
+    }
+    const PushGitCommand::Options options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
+                                          setUpstream};
+    CommandSupport::scheduleJob(
+        controller, "Push '" + branch->name() + "'",
+        [module = controller->gitModule(), remote, branch, options](const std::shared_ptr<JobMonitor>& monitor) {
+            return PushGitCommand::execute(*module, *remote, *branch, nullptr, std::nullopt, options, monitor);
+        },
+        PushJobResult::completion());
+    return true;
+}
+
+const std::vector<CommandDescriptor>& Push::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Push…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<Push>().execute(controller);
+         }}};
+    return commands;
+}
+
+} // namespace krel

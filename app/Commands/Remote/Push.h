@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Commands/CommandDescriptor.h"
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Pushes through the push sheet, or at once: the checked-out branch to its upstream's remote,
+// or, without an upstream, to the only remote, which becomes its upstream.
+class Push {
+public:
+    void execute(RepositoryController* controller, LocalBranchPtr branch = nullptr, RemotePtr remote = nullptr) const;
+    // False when no push target can be told (then the caller shows the sheet); true when the job
+    // was scheduled or the view is in no tab.
+    bool runPushJob(RepositoryController* controller) const;
+    static const std::vector<CommandDescriptor>& quickLaunchCommands();
+};
+
+} // namespace krel

@@ -1,0 +1,11 @@
+#include "Commands/Remote/PushJobResult.h"
+
+namespace krel::PushJobResult {
+
+CommandSupport::JobCompletion completion()
+{
+    return CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::references, Subdomain::revisions},
+                                                 RefreshSelection::keep(), true);
+}
+
+} // namespace krel::PushJobResult

@@ -1,0 +1,18 @@
+#include "Commands/Remote/PushTag.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void PushTag::execute(RepositoryController* controller, TagPtr tag, RemotePtr remote) const
+{
+    if (!controller || !controller->gitModule() || !tag)
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::pushTag,
+                              PushTagSheetInput{controller, controller->gitModule(), std::move(tag), std::move(remote)},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Shows the sheet that pushes one tag to a remote.
+class PushTag {
+public:
+    void execute(RepositoryController* controller, TagPtr tag, RemotePtr remote = nullptr) const;
+};
+
+} // namespace krel

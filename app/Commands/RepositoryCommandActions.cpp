@@ -1,0 +1,48 @@
+#include "Commands/RepositoryCommandActions.h"
+
+#include "Commands/Checkout/CheckoutBranch.h"
+#include "Commands/Checkout/CheckoutRevision.h"
+#include "Commands/Reference/RemoveReference.h"
+#include "Commands/RepositoryTabs.h"
+#include "Commands/Stash/ApplyStash.h"
+#include "Commands/Stash/RemoveStash.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
+namespace krel {
+
+void RepositoryCommandActions::applyStash(RepositoryController* controller, std::shared_ptr<const StashRevision> stash)
+{
+    shared<ApplyStash>().execute(controller, std::move(stash), false);
+}
+
+void RepositoryCommandActions::checkoutBranch(RepositoryController* controller, std::shared_ptr<const Branch> branch)
+{
+    shared<CheckoutBranch>().execute(controller, std::move(branch));
+}
+
+void RepositoryCommandActions::checkoutDetached(RepositoryController* controller, RevisionPtr revision)
+{
+    shared<CheckoutRevision>().execute(controller, std::move(revision));
+}
+
+void RepositoryCommandActions::removeStashes(RepositoryController* controller,
+                                             std::vector<std::shared_ptr<const StashRevision>> stashes)
+{
+    shared<RemoveStash>().execute(controller, std::move(stashes));
+}
+
+void RepositoryCommandActions::removeReferences(RepositoryController* controller, QList<ReferencePtr> references,
+                                                std::shared_ptr<const RepositoryReferences> repositoryReferences,
+                                                std::vector<std::shared_ptr<const Remote>> remotes)
+{
+    shared<RemoveReference>().execute(controller, references, std::move(repositoryReferences), std::move(remotes));
+}
+
+void RepositoryCommandActions::openRepository(RepositoryController* controller, const QString& path)
+{
+    if (RepositoryTabs::open && controller)
+        RepositoryTabs::open(path, controller->gitModule());
+}
+
+} // namespace krel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Git/GitModule.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace krel {
+
+// What the commands need of the window manager, which registers it when it starts: commands
+// open and close repository tabs without knowing the windows.
+struct RepositoryTabs {
+    // Activates the tab that shows the path, else opens it beside the tab of `after`.
+    static inline std::function<void(const QString& path, GitModulePtr after)> open;
+    // Closes the first tab, in the windows' order, whose repository is at exactly this path.
+    static inline std::function<void(const QString& path)> closeFirstShowing;
+};
+
+} // namespace krel

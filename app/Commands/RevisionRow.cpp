@@ -1,0 +1,32 @@
+#include "Commands/RevisionRow.h"
+
+#include "RepositoryTab/RepositoryController.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace krel {
+
+std::shared_ptr<const LocalBranch> currentBranchOffering(const RepositoryController& controller, const RevisionRow& row)
+{
+    const RepositoryDataPtr& data = controller.repositoryData();
+    if (!data || !data->references || !data->references->activeBranch())
+        return nullptr;
+    if (row.isReachable && data->references->filterReferences().isEmpty())
+        return nullptr;
+    return data->references->activeBranch();
+}
+
+void addCommandItem(QMenu* menu, RepositoryController* controller, const QString& title, bool enabled,
+                    std::function<void(RepositoryController* controller)> action, const QKeySequence& key)
+{
+    QPointer<RepositoryController> target(controller);
+    QAction* item = makeMenuItem(title, enabled, key, [target, action] {
+        if (target)
+            action(target);
+    }, menu);
+    menu->addAction(item);
+}
+
+} // namespace krel

@@ -1,0 +1,57 @@
+#include "Commands/StartPoint.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Git/RevisionPoint.h"
+#include "platform/Log.h"
+
+namespace krel::StartPoint {
+
+RevisionPtr readRevision(const GitModule& gitModule, const std::optional<Sha>& sha)
+{
+    if (!sha)
+        return nullptr;
+    const auto headers = loadRevisionHeaders(gitModule, {*sha});
+    if (!headers.ok()) {
+        logError(QStringLiteral("getRevision(_:_:): ") + headers.error().description());
+        return nullptr;
+    }
+    if (headers.value().empty())
+        return nullptr;
+    return std::make_shared<const Revision>(*sha, headers.value().front());
+}
+
+void resolve(RepositoryController* controller, GitPointPtr given, std::function<void(GitPointPtr point)> then)
+{
+    if (given) {
+        then(std::move(given));
+        return;
+    }
+    const auto& references = controller->repositoryData()->references;
+    if (references && references->activeBranch()) {
+        then(references->activeBranch());
+        return;
+    }
+    const std::optional<Sha> head = references ? references->headSha() : std::nullopt;
+    if (!head)
+        return;
+    QPointer<RepositoryController> target(controller);
+    CommandSupport::runInOrder<RevisionPtr>(
+        [module = controller->gitModule(), head] { return readRevision(*module, head); },
+        [target, then](RevisionPtr revision) {
+            if (target && revision)
+                then(std::make_shared<const RevisionPoint>(std::move(revision)));
+        });
+}
+
+std::optional<Sha> commitOf(const GitPoint& point)
+{
+    if (const auto* revision = dynamic_cast<const RevisionPoint*>(&point))
+        return revision->revision()->sha();
+    if (const auto* reference = dynamic_cast<const Reference*>(&point))
+        return reference->sha();
+    return std::nullopt;
+}
+
+} // namespace krel::StartPoint

@@ -1,0 +1,35 @@
+#include "Commands/Stash/ApplyStash.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/Commands/Stashes/ApplyStash.h"
+
+namespace krel {
+
+namespace {
+
+constexpr int64_t appliedBits = 0x7c0d;
+
+} // namespace
+
+void ApplyStash::execute(RepositoryController* controller, StashPtr stash, bool direct) const
+{
+    if (!controller || !controller->gitModule() || !stash || !CommandSupport::tabOf(controller))
+        return;
+    if (!direct) {
+        CommandSupport::openSheet(controller, CommandSheets::applyStash,
+                                  ApplyStashSheetInput{controller->gitModule(), stash},
+                                  CommandSupport::showErrorAndRefresh(controller, appliedBits, RefreshSelection::keep(),
+                                                                      CommandSupport::always(true)));
+        return;
+    }
+    CommandSupport::scheduleJob(
+        controller, "Apply stash '" + StashRevision::displayText(stash->header().message) + "'",
+        [module = controller->gitModule(), stash](const std::shared_ptr<JobMonitor>& monitor) {
+            // By id: the list may have moved since it was read, and "stash@{N}" with it.
+            return applyStash(*module, stash->sha().hexString(), false, monitor);
+        },
+        CommandSupport::showFailureAndRefresh(appliedBits, RefreshSelection::keep(), true));
+}
+
+} // namespace krel

@@ -1,0 +1,19 @@
+#include "Commands/Stash/CreatePartialStash.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void CreatePartialStash::execute(RepositoryController* controller, std::vector<ChangedFile> files) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus())
+        return;
+    CreatePartialStashSheetInput input{controller->gitModule(), std::move(files),
+                                       controller->repositoryStatus()->changedFiles};
+    CommandSupport::openSheet(controller, CommandSheets::createPartialStash, input,
+                              CommandSupport::showErrorAndRefresh(controller, 0x7c0c, RefreshSelection::keep(),
+                                                                  CommandSupport::always(false)));
+}
+
+} // namespace krel

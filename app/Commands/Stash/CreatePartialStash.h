@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// Shows the sheet that stashes some of the changed files; the status is read again first.
+class CreatePartialStash {
+public:
+    void execute(RepositoryController* controller, std::vector<ChangedFile> files) const;
+};
+
+} // namespace krel

@@ -1,0 +1,18 @@
+#include "Commands/Stash/RemoveStash.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void RemoveStash::execute(RepositoryController* controller, std::vector<StashPtr> stashes) const
+{
+    if (!controller || !controller->gitModule() || stashes.empty())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::removeStash,
+                              RemoveStashSheetInput{controller->gitModule(), std::move(stashes)},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::stashes},
+                                                                  RefreshSelection::keep(), CommandSupport::always(true)));
+}
+
+} // namespace krel

@@ -1,0 +1,46 @@
+#include "Commands/Stash/SaveSnapshot.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+namespace krel {
+
+namespace {
+
+constexpr int64_t snapshotBits = 0x600c;
+
+} // namespace
+
+QString SaveSnapshot::branchName(const RepositoryReferences& references)
+{
+    if (references.activeBranch())
+        return references.activeBranch()->name();
+    return references.headSha() ? references.headSha()->hexString().left(7) : QString();
+}
+
+void SaveSnapshot::execute(RepositoryController* controller, bool direct) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData())
+        return;
+    const RepositoryReferencesPtr references = controller->repositoryData()->references;
+    if (!direct) {
+        CommandSupport::openSheet(controller, CommandSheets::saveSnapshot,
+                                  SaveSnapshotSheetInput{controller->gitModule(), references},
+                                  CommandSupport::showErrorAndRefresh(controller, snapshotBits, RefreshSelection::keep(),
+                                                                      CommandSupport::always(true)));
+        return;
+    }
+    const QString branch = references ? branchName(*references) : QString();
+    CommandSupport::scheduleJob(
+        controller, QStringLiteral("Stash snapshot"),
+        [module = controller->gitModule(), branch](const std::shared_ptr<JobMonitor>& monitor) {
+            const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
+            return SaveSnapshotGitCommand::execute(*module, std::nullopt, stageNewFiles, branch, monitor);
+        },
+        CommandSupport::showFailureAndRefresh(snapshotBits, RefreshSelection::keep(), true));
+}
+
+} // namespace krel

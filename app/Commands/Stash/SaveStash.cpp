@@ -1,0 +1,48 @@
+#include "Commands/Stash/SaveStash.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Git/Commands/Stashes/StashLocalChanges.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+namespace krel {
+
+namespace {
+
+constexpr int64_t stashedBits = 0x600c;
+
+} // namespace
+
+void SaveStash::execute(RepositoryController* controller, bool direct) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    if (!direct) {
+        CommandSupport::openSheet(controller, CommandSheets::createStash, CreateStashSheetInput{controller->gitModule()},
+                                  CommandSupport::showErrorAndRefresh(controller, stashedBits, RefreshSelection::keep(),
+                                                                      CommandSupport::always(true)));
+        return;
+    }
+    const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
+    CommandSupport::scheduleJob(
+        controller, QStringLiteral("Stash local changes"),
+        [module = controller->gitModule(), stageNewFiles](const std::shared_ptr<JobMonitor>& monitor) {
+            // Nothing to stash is no failure.
+            const auto stashed = stashLocalChanges(*module, std::nullopt, stageNewFiles, monitor);
+            return stashed.ok() ? CommandSupport::Outcome(std::monostate{}) : CommandSupport::Outcome(stashed.error());
+        },
+        CommandSupport::showFailureAndRefresh(stashedBits, RefreshSelection::keep(), true));
+}
+
+const std::vector<CommandDescriptor>& SaveStash::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Save Stash…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<SaveStash>().execute(controller, false);
+         }}};
+    return commands;
+}
+
+} // namespace krel

@@ -1,0 +1,52 @@
+#include "Commands/Tag/CreateTag.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/StartPoint.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/KrelSheetController.h"
+
+namespace krel {
+
+void CreateTag::execute(RepositoryController* controller, GitPointPtr revision) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData())
+        return;
+    QPointer<RepositoryController> target(controller);
+    StartPoint::resolve(controller, std::move(revision), [this, target](GitPointPtr point) {
+        const RepositoryData& data = *target->repositoryData();
+        showCreateTagSheet(target, data.references ? data.references->tags() : QList<TagPtr>(), data.remotes,
+                           std::move(point));
+    });
+}
+
+void CreateTag::showCreateTagSheet(RepositoryController* controller, QList<TagPtr> tags, std::vector<RemotePtr> remotes,
+                                   GitPointPtr gitPoint) const
+{
+    if (!controller || !controller->gitModule() || !gitPoint)
+        return;
+    const std::optional<Sha> sha = StartPoint::commitOf(*gitPoint);
+    QPointer<RepositoryController> target(controller);
+    CommandSupport::openSheet(controller, CommandSheets::createTag,
+                              CreateTagSheetInput{controller->gitModule(), std::move(gitPoint), std::move(tags),
+                                                  std::move(remotes)},
+                              [target, sha](KrelSheetController& sheet) {
+                                  if (!target)
+                                      return;
+                                  if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+                                      target->showError(*sheet.result.error());
+                                  if (sha)
+                                      CommandSupport::refresh(target, Subdomain::tags, RefreshSelection::of({*sha}), true);
+                              });
+}
+
+const std::vector<CommandDescriptor>& CreateTag::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Create Tag…"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<CreateTag>().execute(controller);
+         }}};
+    return commands;
+}
+
+} // namespace krel

@@ -1,0 +1,16 @@
+#include "Commands/Tag/ShowTagDetails.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void ShowTagDetails::execute(RepositoryController* controller, TagPtr tag) const
+{
+    if (!controller || !controller->gitModule() || !tag)
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::tagDetails, TagDetailsSheetInput{controller->gitModule(), tag},
+                              [](KrelSheetController&) {});
+}
+
+} // namespace krel

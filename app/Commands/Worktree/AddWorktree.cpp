@@ -1,0 +1,21 @@
+#include "Commands/Worktree/AddWorktree.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void AddWorktree::execute(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData())
+        return;
+    const RepositoryDataPtr& data = controller->repositoryData();
+    AddWorktreeSheetInput input{controller->gitModule(), data->worktrees.items(),
+                                data->references ? data->references->localBranches() : QList<LocalBranchPtr>()};
+    CommandSupport::openSheet(
+        controller, CommandSheets::addWorktree, input,
+        CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                            CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

@@ -1,0 +1,37 @@
+#include "Commands/Worktree/RemoveWorktree.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/RepositoryTabs.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Sheets/KrelSheetController.h"
+
+namespace krel {
+
+void RemoveWorktree::execute(RepositoryController* controller, const Worktree& worktree) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    QPointer<RepositoryController> target(controller);
+    CommandSupport::openSheet(controller, CommandSheets::removeWorktree,
+                              RemoveWorktreeSheetInput{controller->gitModule(), worktree},
+                              [target, worktree](KrelSheetController& sheet) {
+                                  if (!target)
+                                      return;
+                                  switch (sheet.result.kind()) {
+                                  case KrelSheetResult::Kind::error:
+                                      if (sheet.result.error())
+                                          target->showError(*sheet.result.error());
+                                      return;
+                                  case KrelSheetResult::Kind::cancel:
+                                      return;
+                                  case KrelSheetResult::Kind::success:
+                                      break;
+                                  }
+                                  if (RepositoryTabs::closeFirstShowing)
+                                      RepositoryTabs::closeFirstShowing(worktree.path);
+                                  CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(),
+                                                          target->isCommitViewHidden());
+                              });
+}
+
+} // namespace krel

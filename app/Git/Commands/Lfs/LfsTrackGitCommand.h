@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Models/GitResult.h"
+
+#include <QStringList>
+
+// Makes git LFS track path patterns (".gitattributes" of the work tree).
+class LfsTrackGitCommand {
+public:
+    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QStringList& patterns);
+    static QStringList arguments(const QStringList& patterns);
+};

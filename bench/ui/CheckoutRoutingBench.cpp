@@ -1,0 +1,111 @@
+// Checking out a remote branch whose tracking branch is far behind it: the time from the
+// request to the sheet the routing chooses (the counting of commits between the two included),
+// and the longest stretch the GUI thread was held meanwhile (a 1 ms timer ticks throughout).
+// The repository is a shared clone of $BENCH_REPO with a local branch 50,000 first-parent
+// commits behind its upstream; git counts the same pair in the same run.
+
+#include "ui/BenchApplication.h"
+#include "Commands/Checkout/CheckoutBranch.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Sheets/KrelSheetController.h"
+#include "Window/KrelWindowController.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool git(const QString& directory, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.start(QStringLiteral("git"), arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void BM_CheckoutRoutingFarBehind(benchmark::State& state)
+{
+    const char* source = std::getenv("BENCH_REPO");
+    if (!source) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    benchApplication();
+    QTemporaryDir folder;
+    const QString clone = folder.filePath(QStringLiteral("clone"));
+    if (!git(folder.path(), {"clone", "-q", "--shared", QString::fromLocal8Bit(source), clone})
+        || !git(clone, {"branch", "-q", "--track", "behind", "origin/HEAD"})
+        || !git(clone, {"update-ref", "refs/heads/behind", "origin/HEAD~50000"})) {
+        state.SkipWithError("cannot prepare the clone");
+        return;
+    }
+    const auto module = OpenRepositoryGitCommand::execute(clone);
+    if (!module.ok()) {
+        state.SkipWithError("cannot open the clone");
+        return;
+    }
+    krel::KrelWindowController tab;
+    tab.windowDidLoad();
+    tab.showRepository(module.value(), true);
+    krel::RepositoryController* controller = tab.repositoryController();
+    while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    std::shared_ptr<const RemoteBranch> upstream;
+    for (const auto& branch : controller->repositoryData()->references->remoteBranches()) {
+        if (branch->fullReference() == u"refs/remotes/origin/HEAD")
+            continue;
+        for (const auto& local : controller->repositoryData()->references->localBranches()) {
+            if (local->name() == u"behind" && local->upstreamFullReference() == branch->fullReference())
+                upstream = branch;
+        }
+    }
+    if (!upstream) {
+        state.SkipWithError("no upstream of 'behind'");
+        return;
+    }
+
+    krel::KrelSheetController* opened = nullptr;
+    krel::CommandSheets::checkoutBranch = [&](const krel::CheckoutBranchSheetInput&) {
+        opened = new krel::KrelSheetController;
+        return opened;
+    };
+    qint64 longestStall = 0;
+    for (auto _ : state) {
+        opened = nullptr;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+        ticker.start();
+        krel::shared<krel::CheckoutBranch>().execute(controller, upstream);
+        while (!opened)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        ticker.stop();
+        longestStall = std::max(longestStall, sinceTick.elapsed());
+        state.PauseTiming();
+        opened->cancelSheet();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    krel::CommandSheets::checkoutBranch = {};
+    state.counters["longest_gui_stall_ms"] = double(longestStall);
+
+    QElapsedTimer gitTime;
+    gitTime.start();
+    git(clone, {"rev-list", "--left-right", "--count", "behind..." + upstream->name()});
+    state.counters["git_rev_list_count_ms"] = double(gitTime.elapsed());
+}
+BENCHMARK(BM_CheckoutRoutingFarBehind)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "CommandsTestSupport.h"
+
+#include "Jobs/JobQueue.h"
+#include "Sheets/ErrorWindowController.h"
+
+#include <QTimer>
+
+namespace krel::test {
+
+EndingSheet::EndingSheet(KrelSheetResult outcome, QVariantMap properties) : outcome_(std::move(outcome))
+{
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        setProperty(it.key().toUtf8().constData(), it.value());
+}
+
+void EndingSheet::showEvent(QShowEvent* event)
+{
+    KrelSheetController::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        result = outcome_;
+        endSheet();
+    });
+}
+
+void CommandsTest::TearDown()
+{
+    onSheetMade = {};
+    CommandSheets::trackRemoteBranch = {};
+    CommandSheets::checkoutBranch = {};
+    CommandSheets::checkoutAndSync = {};
+    CommandSheets::push = {};
+    CommandSheets::pull = {};
+    CommandSheets::fetch = {};
+    CommandSheets::createBranch = {};
+    CommandSheets::createTag = {};
+    CommandSheets::removeLocalBranch = {};
+    CommandSheets::removeRemoteBranch = {};
+    CommandSheets::removeTag = {};
+    CommandSheets::renameStash = {};
+    CommandSheets::merge = {};
+    CommandSheets::addWorktree = {};
+    CommandSheets::removeWorktree = {};
+    TabTest::TearDown();
+}
+
+void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
+{
+    const auto make = [this, outcome, properties](const char* name) {
+        openedSheets << QString::fromLatin1(name);
+        auto* sheet = new EndingSheet(outcome, properties);
+        if (onSheetMade)
+            onSheetMade(sheet);
+        return sheet;
+    };
+    CommandSheets::trackRemoteBranch = [make](const TrackRemoteBranchSheetInput&) { return make("track"); };
+    CommandSheets::checkoutBranch = [this, make](const CheckoutBranchSheetInput& input) {
+        checkoutInput = input;
+        return make("checkout");
+    };
+    CommandSheets::checkoutAndSync = [make](const CheckoutAndSyncSheetInput&) { return make("checkoutAndSync"); };
+    CommandSheets::push = [make](const PushSheetInput&) { return make("push"); };
+    CommandSheets::pull = [make](const PullSheetInput&) { return make("pull"); };
+    CommandSheets::fetch = [make](const FetchSheetInput&) { return make("fetch"); };
+    CommandSheets::createBranch = [make](const CreateBranchSheetInput&) { return make("createBranch"); };
+    CommandSheets::createTag = [make](const CreateTagSheetInput&) { return make("createTag"); };
+    CommandSheets::removeLocalBranch = [make](const RemoveLocalBranchSheetInput&) { return make("removeLocalBranch"); };
+    CommandSheets::removeRemoteBranch = [make](const RemoveRemoteBranchSheetInput&) { return make("removeRemoteBranch"); };
+    CommandSheets::removeTag = [make](const RemoveTagSheetInput&) { return make("removeTag"); };
+    CommandSheets::renameStash = [make](const RenameStashSheetInput&) { return make("renameStash"); };
+    CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
+    CommandSheets::addWorktree = [make](const AddWorktreeSheetInput&) { return make("addWorktree"); };
+    CommandSheets::removeWorktree = [make](const RemoveWorktreeSheetInput&) { return make("removeWorktree"); };
+}
+
+TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)
+{
+    TestRepo seed;
+    seed.commitFile("a.txt", "one\n", "first");
+    seed.git({"branch", "-M", "main"});
+    seed.git({"push", "-q", remote.bare.path(), "main"});
+    remote.clonePath = folder.file("clone");
+    runProgram({"git", "clone", "-q", "-b", "main", remote.bare.path(), remote.clonePath}, folder.path());
+    return TestRepo::at(remote.clonePath);
+}
+
+bool CommandsTest::waitForJobs(RepositoryController* controller)
+{
+    return waitFor([controller] { return controller->jobQueue()->runningJobCount() == 0; }) && waitForRefresh(controller);
+}
+
+int CommandsTest::errorSheetCount(RepositoryController* controller)
+{
+    return int(tabOf(controller)->findChildren<ErrorWindowController*>().size());
+}
+
+QString CommandsTest::lastErrorText(RepositoryController* controller)
+{
+    const auto sheets = tabOf(controller)->findChildren<ErrorWindowController*>();
+    return sheets.isEmpty() ? QString() : sheets.last()->error().description();
+}
+
+std::string CommandsTest::trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace krel::test

@@ -1,0 +1,68 @@
+#pragma once
+
+// Repository commands driven on real tabs: sheets stand in through the commands' sheet seams,
+// remotes are local bare repositories.
+
+#include "ui/tab/TabTestSupport.h"
+
+#include "Commands/CommandSheets.h"
+#include "Sheets/KrelSheetController.h"
+
+#include <QStringList>
+#include <QVariantMap>
+
+#include <string>
+
+namespace krel::test {
+
+// A sheet that ends by itself once shown, with the result and properties it was given.
+class EndingSheet : public KrelSheetController {
+public:
+    explicit EndingSheet(KrelSheetResult outcome, QVariantMap properties = {});
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    KrelSheetResult outcome_;
+};
+
+class CommandsTest : public TabTest {
+protected:
+    void TearDown() override;
+
+    // Every sheet the commands open is recorded by name and ends with `outcome`.
+    void recordSheets(KrelSheetResult outcome = KrelSheetResult::cancel(), QVariantMap properties = {});
+    QStringList openedSheets;
+    // Called with each sheet made, before the command presents it.
+    std::function<void(KrelSheetController*)> onSheetMade;
+    std::optional<CheckoutBranchSheetInput> checkoutInput;
+
+    // A clone of a fresh bare repository ("origin") holding one commit on main.
+    struct Remote {
+        TestRepo bare{TestRepo::Kind::Bare};
+        std::string clonePath;
+    };
+    static TestRepo cloneWithOrigin(Remote& remote, TempDir& folder);
+
+    // The loaded reference of that full name and kind; null when there is none.
+    template <class T = Reference>
+    static std::shared_ptr<const T> referenceNamed(RepositoryController* controller, const QString& fullName)
+    {
+        for (const ReferencePtr& item : controller->repositoryData()->references->items()) {
+            if (item->fullReference() == fullName)
+                return std::dynamic_pointer_cast<const T>(item);
+        }
+        return nullptr;
+    }
+
+    // Waits until the tab runs no job and its refresh has delivered.
+    static bool waitForJobs(RepositoryController* controller);
+    // The error sheets shown on the tab so far.
+    static int errorSheetCount(RepositoryController* controller);
+    static QString lastErrorText(RepositoryController* controller);
+
+    static std::string trimmed(std::string text);
+};
+
+} // namespace krel::test

@@ -1,0 +1,240 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Branch/FastForward.h"
+#include "Commands/Branch/FastForwardPull.h"
+#include "Commands/Remote/Fetch.h"
+#include "Commands/Remote/Pull.h"
+#include "Commands/Remote/Push.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+class DirectRemoteCommandsTest : public CommandsTest {
+protected:
+    void TearDown() override
+    {
+        UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, false);
+        UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, false);
+        CommandsTest::TearDown();
+    }
+
+};
+
+TEST_F(DirectRemoteCommandsTest, AltClickOnPushWithAnUpstreamReachesTheRemote)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    recordSheets();
+    // Alt-click on the toolbar's Push.
+    auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    ASSERT_TRUE(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Push 'main'")));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+    EXPECT_TRUE(openedSheets.isEmpty());
+}
+
+TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWithTwo)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"checkout", "-q", "-b", "topic"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    recordSheets();
+    ASSERT_TRUE(shared<Push>().runPushJob(controller));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(trimmed(repo.git({"config", "branch.topic.merge"})), "refs/heads/topic");
+    EXPECT_EQ(trimmed(repo.git({"config", "branch.topic.remote"})), "origin");
+
+    TestRepo second(TestRepo::Kind::Bare);
+    repo.git({"remote", "add", "second", second.path()});
+    repo.git({"checkout", "-q", "-b", "another"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_FALSE(shared<Push>().runPushJob(controller));
+    shared<Push>().execute(controller);
+    EXPECT_EQ(openedSheets, QStringList{"push"});
+}
+
+TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    // Someone else moves the remote on.
+    repo.commitFile("b.txt", "two\n", "second");
+    repo.git({"push", "-q", "origin", "main"});
+    const std::string remoteHead = repo.revParse("HEAD");
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    repo.write("c.txt", "older\n");
+    repo.git({"add", "c.txt"});
+    repo.stash("older work");
+    const auto stashesBefore = repo.lines({"stash", "list", "--format=%H"});
+    repo.write("a.txt", "local change\n");
+    UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, true);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    recordSheets();
+
+    shared<Pull>().execute(controller, nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return controller->jobQueue()->runningJob(QStringLiteral("Pull 'origin/main'")) != nullptr
+                                     || repo.revParse("HEAD") == remoteHead; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("HEAD"), remoteHead);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "local change\n");
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%H"}), stashesBefore);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+TEST_F(DirectRemoteCommandsTest, FailedPullKeepsTheAutostash)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.commitFile("a.txt", "theirs\n", "theirs");
+    repo.git({"push", "-q", "origin", "main"});
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    repo.commitFile("a.txt", "ours\n", "ours");
+    repo.write("b.txt", "uncommitted\n");
+    repo.git({"add", "b.txt"});
+    UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, true);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    shared<Pull>().execute(controller, nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    const auto stashes = repo.lines({"stash", "list", "--format=%s"});
+    ASSERT_EQ(stashes.size(), 1u);
+    EXPECT_EQ(stashes.front().rfind("On main: Krel autostash ", 0), 0u) << stashes.front();
+}
+
+TEST_F(DirectRemoteCommandsTest, PullOfAChosenBranchPullsThatBranch)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"checkout", "-q", "-b", "feature"});
+    const std::string featureHead = repo.commitFile("f.txt", "feature\n", "feature");
+    repo.git({"push", "-q", "origin", "feature"});
+    repo.git({"checkout", "-q", "main"});
+    repo.git({"branch", "-q", "-D", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    RemoteBranchPtr chosen;
+    for (const RemoteBranchPtr& branch : controller->repositoryData()->references->remoteBranches()) {
+        if (branch->name() == u"origin/feature")
+            chosen = branch;
+    }
+    ASSERT_TRUE(chosen);
+    shared<Pull>().execute(controller, chosen, true);
+    ASSERT_TRUE(waitFor([&] { return repo.revParse("HEAD") == featureHead; }));
+    ASSERT_TRUE(waitForJobs(controller));
+}
+
+TEST_F(DirectRemoteCommandsTest, FetchPrefersOriginOrFetchesAll)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    TestRepo upstream(TestRepo::Kind::Bare);
+    repo.git({"push", "-q", upstream.path(), "main:from-upstream"});
+    repo.git({"remote", "add", "upstream", upstream.path()});
+    repo.git({"push", "-q", "origin", "main:from-origin"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    shared<Fetch>().execute(controller, nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/from-origin"}).exitCode == 0; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_NE(repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/upstream/from-upstream"}).exitCode, 0);
+
+    UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, true);
+    shared<Fetch>().execute(controller, nullptr, true);
+    ASSERT_TRUE(waitFor([&] {
+        return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/upstream/from-upstream"}).exitCode == 0;
+    }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+TEST_F(DirectRemoteCommandsTest, FetchInAWorktreeReadsTheMainConfiguration)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    const std::string worktreePath = folder.file("wt");
+    repo.addWorktree(worktreePath, "side");
+    TestRepo worktree = TestRepo::at(worktreePath);
+    repo.git({"push", "-q", "origin", "main:fresh"});
+    RepositoryController* controller = openTab(worktree);
+    ASSERT_TRUE(controller);
+    recordSheets();
+    shared<Fetch>().execute(controller, nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--verify", "-q", "refs/remotes/origin/fresh"}).exitCode == 0; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(openedSheets.isEmpty());
+}
+
+TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"branch", "-q", "--track", "second", "origin/main"});
+    repo.commitFile("b.txt", "two\n", "second");
+    repo.git({"push", "-q", "origin", "main"});
+    const std::string remoteHead = repo.revParse("HEAD");
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    for (const char* name : {"main", "second"}) {
+        SCOPED_TRACE(name);
+        shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/" + QString::fromLatin1(name)));
+        ASSERT_TRUE(waitFor([&] { return repo.revParse(name) == remoteHead; }));
+        ASSERT_TRUE(waitForJobs(controller));
+    }
+    EXPECT_EQ(fileBytes(repo.file("b.txt")), "two\n");
+
+    // Asking the remote first: a branch that is not checked out is fetched into.
+    repo.git({"branch", "-q", "-f", "second", "HEAD~1"});
+    remote.bare.git({"update-ref", "refs/heads/main", remoteHead});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    shared<FastForwardPull>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/second"));
+    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
+    ASSERT_TRUE(waitFor([&] { return repo.revParse("second") == remoteHead; }));
+    ASSERT_TRUE(waitForJobs(controller));
+
+    // A branch with commits its upstream lacks is refused and keeps them.
+    repo.git({"checkout", "-q", "-b", "diverged", "--track", "origin/main"});
+    repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    const std::string own = repo.commitFile("c.txt", "own\n", "own");
+    repo.git({"checkout", "-q", "main"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    shared<FastForward>().execute(controller, referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/diverged")));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.revParse("diverged"), own);
+    EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("diverged"))) << lastErrorText(controller).toStdString();
+}
+
+} // namespace
+} // namespace krel::test

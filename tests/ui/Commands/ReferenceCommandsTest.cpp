@@ -1,0 +1,214 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Branch/UpdateTrackingReference.h"
+#include "Commands/Reference/PinReference.h"
+#include "Commands/Reference/RemoveReference.h"
+#include "Commands/Reference/ToggleActiveBranchFilter.h"
+#include "Commands/Reference/UpdateReferenceFilter.h"
+#include "Commands/Remote/DisableAutomaticFetch.h"
+#include "Commands/Remote/RemoveRemote.h"
+#include "Git/RepositorySettings.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace krel::test {
+namespace {
+
+class ReferenceCommandsTest : public CommandsTest {
+protected:
+    static QStringList filterList(RepositoryController* controller)
+    {
+        return controller->gitModule()->settings().values().filterReferences;
+    }
+    static QStringList hiddenList(RepositoryController* controller)
+    {
+        return controller->gitModule()->settings().values().hiddenReferences;
+    }
+};
+
+TEST_F(ReferenceCommandsTest, FilterConcernsUpstreamsAndRemoteFolders)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    TestRepo other(TestRepo::Kind::Bare);
+    repo.git({"remote", "add", "other", other.path()});
+    repo.git({"branch", "-q", "team/one"});
+    repo.git({"push", "-q", "origin", "team/one"});
+    repo.git({"push", "-q", "other", "team/one", "main"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const UpdateReferenceFilter& command = shared<UpdateReferenceFilter>();
+
+    struct Case {
+        const char* name;
+        ReferenceFilterState state;
+        QString reference;
+        bool exclusive;
+        QStringList filter;
+        QStringList hidden;
+    };
+    const Case cases[] = {
+        {"branch with upstream", ReferenceFilterState::Filter, "refs/heads/main", false,
+         {"refs/heads/main", "refs/remotes/origin/main"}, {}},
+        {"back to none", ReferenceFilterState::None, "refs/heads/main", false, {}, {}},
+        {"folder on two remotes", ReferenceFilterState::Filter, "refs/heads/team/", false,
+         {"refs/heads/team/", "refs/remotes/origin/team/", "refs/remotes/other/team/"}, {}},
+        {"exclusive hide", ReferenceFilterState::Hide, "refs/heads/team/one", true, {}, {"refs/heads/team/one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        command.execute(controller, c.state, c.reference, c.exclusive);
+        ASSERT_TRUE(waitForRefresh(controller));
+        EXPECT_EQ(filterList(controller), c.filter);
+        EXPECT_EQ(hiddenList(controller), c.hidden);
+    }
+
+    // The toggle filters the current branch, then clears the whole filter.
+    shared<ToggleActiveBranchFilter>().execute(controller);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(filterList(controller), (QStringList{"refs/heads/main", "refs/remotes/origin/main"}));
+    EXPECT_TRUE(controller->repositoryData()->references->isFilterEnabled());
+    shared<ToggleActiveBranchFilter>().execute(controller);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(filterList(controller).isEmpty());
+    EXPECT_FALSE(controller->repositoryData()->references->isFilterEnabled());
+}
+
+TEST_F(ReferenceCommandsTest, DeleteKeyRoutesByKind)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"branch", "-q", "--track", "copy", "origin/main"});
+    repo.git({"branch", "-q", "plain"});
+    repo.tag("v1");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    recordSheets();
+    const auto main = referenceNamed(controller, "refs/heads/main");
+    const auto copy = referenceNamed(controller, "refs/heads/copy");
+    const auto plain = referenceNamed(controller, "refs/heads/plain");
+    const auto upstream = referenceNamed(controller, "refs/remotes/origin/main");
+    const auto tag = referenceNamed(controller, "refs/tags/v1");
+    ASSERT_TRUE(main && copy && plain && upstream && tag);
+
+    struct Case {
+        const char* name;
+        QList<ReferencePtr> references;
+        QStringList sheets;
+    };
+    const Case cases[] = {
+        {"current branch", {main}, {}},
+        {"other branch", {plain}, {"removeLocalBranch"}},
+        {"branch and its upstream", {copy, upstream}, {"removeLocalBranch"}},
+        {"branch and another's remote branch", {plain, tag}, {"removeLocalBranch"}},
+        {"current branch and its upstream", {main, upstream}, {}},
+        {"remote branch", {upstream}, {"removeRemoteBranch"}},
+        {"tag", {tag}, {"removeTag"}},
+        {"three", {plain, upstream, tag}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openedSheets.clear();
+        shared<RemoveReference>().execute(controller, c.references, controller->repositoryData()->references,
+                                          controller->repositoryData()->remotes);
+        EXPECT_EQ(openedSheets, c.sheets);
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+}
+
+TEST_F(ReferenceCommandsTest, PinsToggleAndPersist)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.branch("topic");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    shared<PinReference>().execute(controller, QStringLiteral("refs/heads/topic"));
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(controller->repositoryData()->references->pinned().contains(QStringLiteral("refs/heads/topic")));
+
+    QFile file(QString::fromStdString(repo.gitDir() + "/krel-settings"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("refs/heads/topic"));
+    file.close();
+
+    shared<PinReference>().execute(controller, QStringLiteral("refs/heads/topic"));
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(controller->repositoryData()->references->pinned().isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("refs/heads/topic"));
+}
+
+TEST_F(ReferenceCommandsTest, UpstreamIsSetAndRemoved)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"branch", "-q", "--no-track", "topic"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto topic = referenceNamed<LocalBranch>(controller, "refs/heads/topic");
+    const auto upstream = referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/main");
+    ASSERT_TRUE(topic && upstream);
+
+    shared<UpdateTrackingReference>().execute(controller, topic, upstream);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--abbrev-ref", "topic@{u}"}).out == "origin/main\n"; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    shared<UpdateTrackingReference>().execute(controller, topic, nullptr);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "--abbrev-ref", "topic@{u}"}).exitCode != 0; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0);
+
+    // Removing an upstream that is not there is git's error, shown once; the view still refreshes.
+    shared<UpdateTrackingReference>().execute(controller, topic, nullptr);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(lastErrorText(controller).contains(QStringLiteral("upstream"))) << lastErrorText(controller).toStdString();
+}
+
+TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitched)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const RemotePtr origin = controller->repositoryData()->remotes.front();
+
+    shared<DisableAutomaticFetch>().execute(controller, origin);
+    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->remotes.front()->disableImplicitFetch(); }));
+    EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "true\n");
+    shared<DisableAutomaticFetch>().execute(controller, controller->repositoryData()->remotes.front());
+    ASSERT_TRUE(waitFor([&] { return !controller->repositoryData()->remotes.front()->disableImplicitFetch(); }));
+    EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "false\n");
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        shared<RemoveRemote>().execute(controller, origin);
+        auto* alert = tabOf(controller)->findChild<QMessageBox*>(QStringLiteral("removeRemoteAlert"));
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete reference to remote 'origin'?"));
+        alert->setObjectName(QString());
+        for (QAbstractButton* button : alert->buttons()) {
+            if (button->text() == (confirm ? QStringLiteral("Delete") : QStringLiteral("Cancel")))
+                button->click();
+        }
+        if (confirm)
+            ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->remotes.empty(); }));
+        else
+            EXPECT_EQ(repo.lines({"remote"}), std::vector<std::string>{"origin"});
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+    EXPECT_TRUE(repo.lines({"remote"}).empty());
+    EXPECT_TRUE(controller->repositoryData()->references->remoteBranches().isEmpty());
+}
+
+} // namespace
+} // namespace krel::test

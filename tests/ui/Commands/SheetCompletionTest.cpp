@@ -1,0 +1,210 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Branch/CreateBranch.h"
+#include "Commands/Branch/MergeBranch.h"
+#include "Commands/Branch/RemoveLocalBranch.h"
+#include "Commands/Stash/RenameStash.h"
+#include "Commands/Tag/CreateTag.h"
+#include "Commands/Worktree/AddWorktree.h"
+#include "Commands/Worktree/RemoveWorktree.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include "RevisionList/RevisionTableView.h"
+
+#include <QTimer>
+
+namespace krel::test {
+namespace {
+
+// What a sheet command did once its sheet ended: the bits it set (read before the refresh has
+// delivered), the error sheets it showed, whether it asked for a refresh, and what the list
+// selected afterwards.
+class SheetCompletionTest : public CommandsTest {
+protected:
+    struct Seen {
+        int64_t bits = 0;
+        int errors = 0;
+        bool refreshed = false;
+        QList<Sha> selected;
+    };
+
+    // The repository changes under each run, as a sheet's work would change it, so that the
+    // refresh delivers new data and applies its selection.
+    Seen run(TestRepo& repo, RepositoryController* controller, KrelSheetResult outcome,
+             const std::function<void()>& command, QVariantMap properties = {})
+    {
+        repo.git({"branch", "-f", "run-" + std::to_string(++runs_)});
+        recordSheets(outcome, properties);
+        controller->invalidatedSubdomains = Subdomain::none;
+        const int errorsBefore = errorSheetCount(controller);
+        std::optional<Seen> seen;
+        // The completion runs on sheetEnded; a look queued then comes before any refresh delivers.
+        onSheetMade = [&, controller, errorsBefore](KrelSheetController* sheet) {
+            QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [&, controller, errorsBefore] {
+                QTimer::singleShot(0, controller, [&, controller, errorsBefore] {
+                    seen = Seen{controller->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
+                                controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
+                });
+            });
+        };
+        command();
+        EXPECT_TRUE(waitFor([&] { return seen.has_value(); }));
+        EXPECT_TRUE(waitForRefresh(controller));
+        if (seen)
+            seen->selected = controller->tableView()->selectedCommits();
+        return seen.value_or(Seen{});
+    }
+
+    int runs_ = 0;
+
+    static ResultError failure() { return ResultError(ResultError::Kind::generic, QStringLiteral("sheet failed")); }
+};
+
+TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
+{
+    TestRepo repo;
+    const std::string first = repo.commitFile("a.txt", "one\n", "first");
+    repo.branch("old");
+    repo.commitFile("b.txt", "two\n", "second");
+    repo.write("a.txt", "dirty\n");
+    repo.stash("parked");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const Sha firstSha = *Sha::fromString(QString::fromStdString(first));
+    const LocalBranchPtr old = referenceNamed<LocalBranch>(controller, "refs/heads/old");
+    ASSERT_TRUE(old);
+    const auto stash = controller->repositoryData()->stashes->items().front();
+
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        int64_t bits;
+        std::optional<Sha> selects;
+        bool showsErrors = true;
+    };
+    const std::vector<Case> cases{
+        {"create branch", [&] { shared<CreateBranch>().execute(controller, old); }, 0x401, firstSha},
+        {"create tag", [&] { shared<CreateTag>().execute(controller, old); }, 0x1000, firstSha},
+        {"delete branch",
+         [&] {
+             shared<RemoveLocalBranch>().execute(controller, {old}, controller->repositoryData()->references,
+                                                 controller->repositoryData()->remotes);
+         },
+         0xc04, firstSha},
+        {"rename stash", [&] { shared<RenameStash>().execute(controller, stash); }, 0x1c0d, std::nullopt, false},
+        {"add worktree", [&] { shared<AddWorktree>().execute(controller); }, -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (const KrelSheetResult& outcome : {KrelSheetResult::success(), KrelSheetResult::cancel(),
+                                               KrelSheetResult::failure(failure())}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(outcome.kind())));
+            const Seen seen = run(repo, controller, outcome, c.command);
+            EXPECT_EQ(seen.bits, c.bits);
+            EXPECT_TRUE(seen.refreshed);
+            const bool failed = outcome.kind() == KrelSheetResult::Kind::error;
+            EXPECT_EQ(seen.errors, failed && c.showsErrors ? 1 : 0);
+            if (c.selects)
+                EXPECT_EQ(seen.selected, QList<Sha>{*c.selects});
+        }
+    }
+
+    // The checkout choice of the branch sheet adds what a checkout changes.
+    const Seen checkedOut = run(repo, controller, KrelSheetResult::success(), cases[0].command,
+                                {{QString::fromLatin1(CommandSheets::checkoutProperty), true}});
+    EXPECT_EQ(checkedOut.bits, 0x61a8 | 0x401);
+}
+
+TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.branch("side");
+    TempDir folder;
+    const std::string worktreePath = folder.file("wt");
+    repo.addWorktree(worktreePath, "elsewhere");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const ReferencePtr side = referenceNamed(controller, "refs/heads/side");
+    const auto merge = [&] {
+        shared<MergeBranch>().execute(controller, side, controller->repositoryData()->references->activeBranch());
+    };
+
+    // A failed merge shows the commit view, then the error; it asks for no refresh of its own.
+    recordSheets(KrelSheetResult::failure(failure()));
+    merge();
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_FALSE(controller->isCommitViewHidden());
+    EXPECT_EQ(controller->invalidatedSubdomains.rawValue & 0x7d85, 0x7d85);
+    controller->showRevisionList();
+
+    // A squash merge leaves the message to write.
+    recordSheets(KrelSheetResult::success(), {{QString::fromLatin1(CommandSheets::mergeOptionProperty), 2}});
+    merge();
+    ASSERT_TRUE(waitFor([&] { return !controller->isCommitViewHidden(); }));
+    controller->showRevisionList();
+
+    // Removing a worktree closes the tab that shows it; a cancelled removal leaves everything.
+    KrelWindowController* worktreeTab = open(worktreePath);
+    ASSERT_TRUE(worktreeTab);
+    const Worktree worktree{QString::fromStdString(worktreePath), QStringLiteral("refs/heads/elsewhere"), false, false};
+    recordSheets(KrelSheetResult::cancel());
+    QPointer<KrelSheetController> made;
+    onSheetMade = [&](KrelSheetController* sheet) { made = sheet; };
+    controller->invalidatedSubdomains = Subdomain::none;
+    shared<RemoveWorktree>().execute(controller, worktree);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(waitFor([&] { return made.isNull(); }));
+    EXPECT_EQ(controller->invalidatedSubdomains.rawValue, 0);
+    EXPECT_TRUE(manager().windowController(*worktreeTab->gitModule()));
+
+    QPointer<KrelWindowController> closing(worktreeTab);
+    recordSheets(KrelSheetResult::success());
+    shared<RemoveWorktree>().execute(controller, worktree);
+    ASSERT_TRUE(waitFor([&] { return closing.isNull(); }));
+    ASSERT_TRUE(waitForRefresh(controller));
+}
+
+// Without a given point: the current branch, else the HEAD commit, else nothing.
+TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCommit)
+{
+    TestRepo repo;
+    const std::string head = repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QStringList points;
+    CommandSheets::createBranch = [&](const CreateBranchSheetInput& input) {
+        points << input.gitPoint->objectName();
+        return new EndingSheet(KrelSheetResult::cancel());
+    };
+    CommandSheets::createTag = [&](const CreateTagSheetInput& input) {
+        points << input.gitPoint->objectName();
+        return new EndingSheet(KrelSheetResult::cancel());
+    };
+    shared<CreateBranch>().execute(controller);
+    shared<CreateTag>().execute(controller);
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(points, (QStringList{"refs/heads/main", "refs/heads/main"}));
+
+    repo.git({"checkout", "-q", "--detach"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    points.clear();
+    shared<CreateBranch>().execute(controller);
+    shared<CreateTag>().execute(controller);
+    ASSERT_TRUE(waitFor([&] { return points.size() == 2; }));
+    EXPECT_EQ(points, QStringList(2, QString::fromStdString(head)));
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    TestRepo empty;
+    empty.git({"status", "--short"});
+    RepositoryController* emptyController = openTab(empty);
+    ASSERT_TRUE(emptyController);
+    points.clear();
+    shared<CreateBranch>().execute(emptyController);
+    shared<CreateTag>().execute(emptyController);
+    // Nothing to start at is known at once: no read is queued.
+    EXPECT_TRUE(points.isEmpty());
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,80 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Stash/ApplyStash.h"
+#include "Commands/Stash/NewBranchPattern.h"
+#include "Commands/Stash/SaveSnapshot.h"
+#include "Commands/Stash/SaveStash.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/SharedCommand.h"
+
+namespace krel::test {
+namespace {
+
+class StashCommandsTest : public CommandsTest {
+protected:
+    // A changed file and a new one, open in a tab.
+    RepositoryController* openWithChanges(TestRepo& repo)
+    {
+        repo.commitFile("a.txt", "one\n", "first");
+        repo.write("a.txt", "changed\n");
+        repo.write("new.txt", "new\n");
+        return openTab(repo);
+    }
+};
+
+TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
+{
+    TestRepo repo;
+    RepositoryController* controller = openWithChanges(repo);
+    ASSERT_TRUE(controller);
+
+    shared<SaveSnapshot>().execute(controller, true);
+    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Stash snapshot")));
+    ASSERT_TRUE(waitForJobs(controller));
+    const auto stashes = repo.lines({"stash", "list", "--format=%s"});
+    ASSERT_EQ(stashes.size(), 1u);
+    EXPECT_NE(stashes.front().find("Snapshot on 'main'"), std::string::npos) << stashes.front();
+    // The work tree keeps its changes; new files were staged to go into the snapshot.
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "changed\n");
+    EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt", "A  new.txt"}));
+    ASSERT_TRUE(controller->repositoryData()->stashes);
+
+    repo.git({"reset", "-q", "--hard"});
+    repo.remove("new.txt");
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    const auto& stashList = controller->repositoryData()->stashes->items();
+    ASSERT_EQ(stashList.size(), 1u);
+    shared<ApplyStash>().execute(controller, stashList.front(), true);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt", "A  new.txt"}));
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%s"}).size(), 1u);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+TEST_F(StashCommandsTest, DirectStashTakesUntrackedFilesAndNothingToStashIsNoFailure)
+{
+    TestRepo repo;
+    RepositoryController* controller = openWithChanges(repo);
+    ASSERT_TRUE(controller);
+    shared<SaveStash>().execute(controller, true);
+    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Stash local changes")));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+    EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
+
+    shared<SaveStash>().execute(controller, true);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+TEST(NewBranchPatternTest, FindsTheBranchOnAnyLine)
+{
+    const auto match = newBranchPattern().match(QStringLiteral("Saved working directory\nSwitched to a new branch 'x/y'\n"));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(1), QStringLiteral("x/y"));
+}
+
+} // namespace
+} // namespace krel::test
