@@ -1,3 +1,4 @@
+#include "BranchSheets/BranchSheetFactories.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[])
     }
     TerminationSignals terminationSignals;
 
+    installBranchSheetFactories();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

@@ -4,6 +4,7 @@
 #include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Git/RepositoryReferences.h"
 #include "Git/RepositorySettings.h"
 
 namespace krel {

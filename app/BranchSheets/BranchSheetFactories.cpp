@@ -1,0 +1,66 @@
+#include "BranchSheets/BranchSheetFactories.h"
+
+#include "BranchSheets/CheckoutAndSyncController.h"
+#include "BranchSheets/CheckoutBranchController.h"
+#include "BranchSheets/CheckoutRevisionController.h"
+#include "BranchSheets/CreateBranchWindowController.h"
+#include "BranchSheets/RenameLocalBranchWindowController.h"
+#include "BranchSheets/TrackRemoteBranchController.h"
+#include "Commands/CommandSheets.h"
+
+#include <QCheckBox>
+
+namespace krel {
+
+namespace {
+
+LocalChangesSheet::Inputs localChangesInputs(GitModulePtr gitModule, SubmodulesToUpdate submodules, bool dirty,
+                                             const RepositoryReferencesPtr& references)
+{
+    return {std::move(gitModule), std::move(submodules), dirty,
+            references ? *references : RepositoryReferences::empty()};
+}
+
+} // namespace
+
+void installBranchSheetFactories()
+{
+    CommandSheets::checkoutBranch = [](const CheckoutBranchSheetInput& input) -> KrelSheetController* {
+        return new CheckoutBranchController(localChangesInputs(input.gitModule, input.submodulesToUpdate,
+                                                               input.workingDirectoryIsDirty, input.references),
+                                            input.branch, input.fastForwardTo);
+    };
+    CommandSheets::checkoutAndSync = [](const CheckoutAndSyncSheetInput& input) -> KrelSheetController* {
+        return new CheckoutAndSyncController(input.gitModule, input.localBranch, input.remoteBranch,
+                                             input.submodulesToUpdate, input.workingDirectoryIsDirty);
+    };
+    CommandSheets::checkoutRevision = [](const CheckoutRevisionSheetInput& input) -> KrelSheetController* {
+        return new CheckoutRevisionController(
+            localChangesInputs(input.gitModule, input.submodulesToUpdate, input.workingDirectoryIsDirty, nullptr),
+            AnyGitPoint(input.revision), input.revision->sha());
+    };
+    CommandSheets::trackRemoteBranch = [](const TrackRemoteBranchSheetInput& input) -> KrelSheetController* {
+        return new TrackRemoteBranchController(localChangesInputs(input.gitModule, input.submodulesToUpdate,
+                                                                  input.workingDirectoryIsDirty,
+                                                                  input.repositoryReferences),
+                                               input.remoteBranch);
+    };
+    CommandSheets::createBranch = [](const CreateBranchSheetInput& input) -> KrelSheetController* {
+        auto* sheet = new CreateBranchWindowController(
+            localChangesInputs(input.gitModule, input.submodulesToUpdate, input.workingDirectoryIsDirty,
+                               input.repositoryReferences),
+            AnyGitPoint(input.gitPoint), input.gitPointSha);
+        // The command refreshes the head as well when the new branch was checked out.
+        const auto follow = [sheet](bool checkout) { sheet->setProperty(CommandSheets::checkoutProperty, checkout); };
+        follow(sheet->checkoutCheckbox->isChecked());
+        QObject::connect(sheet->checkoutCheckbox, &QCheckBox::toggled, sheet, follow);
+        return sheet;
+    };
+    CommandSheets::renameLocalBranch = [](const RenameLocalBranchSheetInput& input) -> KrelSheetController* {
+        return new RenameLocalBranchWindowController(
+            input.gitModule, input.repositoryReferences ? *input.repositoryReferences : RepositoryReferences::empty(),
+            input.branch, input.newName);
+    };
+}
+
+} // namespace krel
