@@ -575,9 +575,6 @@ void CodeTextView::contextMenuEvent(QContextMenuEvent* event)
 void CodeTextView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::PaletteChange)
         viewport()->update();
-        if (ruler_)
-            ruler_->updateAppearanceColors();
-    }
 }

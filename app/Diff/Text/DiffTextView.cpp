@@ -85,6 +85,14 @@ bool DiffTextView::eventFilter(QObject* watched, QEvent* event)
     return CodeTextView::eventFilter(watched, event);
 }
 
+void DiffTextView::changeEvent(QEvent* event)
+{
+    CodeTextView::changeEvent(event);
+    // Syntax colours belong to one appearance; this view hears of a new one after its owner.
+    if (event->type() == QEvent::PaletteChange)
+        updateSyntaxHighlighting();
+}
+
 void DiffTextView::scrollToVerticalOffset(qreal y)
 {
     scrollToPoint(QPointF(0, y));

@@ -38,6 +38,7 @@ public:
 protected:
     LineNumberRulerView* makeRuler() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateLineNumbers();

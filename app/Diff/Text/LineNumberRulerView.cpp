@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Diff/Text/CodeTextView.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainter>
@@ -82,11 +83,13 @@ void LineNumberRulerView::drawSeparator(QPainter& painter)
 
 void LineNumberRulerView::drawNumber(QPainter& painter, qint64 number, qreal right, qreal baseline) const
 {
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    for (int k = 0; k < numberOfDigits(number); ++k, number /= 10) {
-        glyphs.append(digitGlyphs_[size_t(number % 10)]);
-        positions.append(QPointF(right - charWidth_ * (k + 1), baseline));
+    const int digits = numberOfDigits(number);
+    QList<quint32> glyphs(digits);
+    QList<QPointF> positions(digits);
+    // Filled from the last digit; the run itself goes left to right.
+    for (int k = 0; k < digits; ++k, number /= 10) {
+        glyphs[digits - 1 - k] = digitGlyphs_[size_t(number % 10)];
+        positions[digits - 1 - k] = QPointF(right - charWidth_ * (k + 1), baseline);
     }
     QGlyphRun run;
     run.setRawFont(rawFont_);
@@ -98,6 +101,13 @@ void LineNumberRulerView::drawNumber(QPainter& painter, qint64 number, qreal rig
 void LineNumberRulerView::drawLineNumber(QPainter& painter, int row, qreal baseline)
 {
     drawNumber(painter, row + 1, thickness_ - lineNumberPadding, baseline);
+}
+
+void LineNumberRulerView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateAppearanceColors();
 }
 
 void LineNumberRulerView::paintEvent(QPaintEvent*)

@@ -32,6 +32,7 @@ protected:
     virtual void updateRulerThickness();
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Sets the width and keeps the text beside it.
     void setThickness(int thickness);
     // Draws a number with its last digit ending at `right`, in one glyph run.

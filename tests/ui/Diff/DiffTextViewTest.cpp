@@ -118,6 +118,9 @@ TEST(DiffTextView, Screenshots)
         container.resize(900, 420);
         container.show();
         container.child()->update(diff, 4, false, VisualDiff::Location::revision);
+        // The scroll bars show up through a queued call.
+        auto* shown = container.findChildren<DiffTextView*>().back();
+        EXPECT_TRUE(krel::test::waitFor([&] { return shown->verticalScrollBar()->isVisible(); }));
         EXPECT_TRUE(krel::test::saveScreenshotsInBothPalettes(container, name));
     }
 }
