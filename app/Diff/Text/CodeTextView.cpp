@@ -63,7 +63,9 @@ void CodeTextView::setContent(const QString& text, const QTextCharFormat& baseFo
                               QList<QTextLayout::FormatRange> formats)
 {
     text_ = text;
+    ++contentVersion_;
     baseFormat_ = baseFormat;
+    fontOverridesFormats_ = baseFormat.hasProperty(QTextFormat::FontFamilies) && baseFormat.font() != font_;
     formats_ = std::move(formats);
     longestFormat_ = 0;
     for (const auto& range : formats_)
@@ -122,6 +124,7 @@ void CodeTextView::addTemporaryForegrounds(std::vector<ColoredRange> ranges)
 
 void CodeTextView::removeTemporaryForegrounds()
 {
+    ++contentVersion_;
     if (foregrounds_.empty())
         return;
     foregrounds_.clear();
@@ -143,6 +146,7 @@ std::optional<QColor> CodeTextView::temporaryForegroundAt(qsizetype position) co
 void CodeTextView::setTextFont(const QFont& font)
 {
     font_ = font;
+    fontOverridesFormats_ = baseFormat_.hasProperty(QTextFormat::FontFamilies) && baseFormat_.font() != font_;
     updateMetrics();
     invalidateLayouts();
     updateRowTops();
@@ -354,7 +358,8 @@ QList<QTextLayout::FormatRange> CodeTextView::rowFormats(int row) const
         const qsizetype a = std::max(from, start);
         const qsizetype b = std::min(from + length, end);
         if (a < b) {
-            format.setFont(font_);
+            if (fontOverridesFormats_)
+                format.setFont(font_);
             result.append({int(a - start), int(b - a), format});
         }
     };

@@ -52,6 +52,8 @@ public:
     // The text's own format at a position, the base format where none covers it.
     QTextCharFormat formatAt(qsizetype position) const;
 
+    // Changes with every new text and every removal of the temporary colours.
+    quint64 contentVersion() const { return contentVersion_; }
     void addTemporaryForegrounds(std::vector<ColoredRange> ranges);
     void removeTemporaryForegrounds();
     std::optional<QColor> temporaryForegroundAt(qsizetype position) const;
@@ -132,7 +134,9 @@ private:
     qsizetype longestFormat_ = 0;
     std::vector<ColoredRange> foregrounds_;
     qsizetype longestForeground_ = 0;
+    quint64 contentVersion_ = 0;
     QFont font_;
+    bool fontOverridesFormats_ = false; // the font changed after the text came with its own
     qreal tabStop_ = 0;
     qreal lineHeight_ = 15;
     qreal glyphTop_ = 0;

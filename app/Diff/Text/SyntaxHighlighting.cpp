@@ -2,7 +2,13 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/Text/CodeTextView.h"
+#include "Jobs/WorkerPool.h"
 #include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <array>
 
 using Kind = BtSyntaxHighlighter::TokenKind;
 
@@ -32,20 +38,39 @@ QColor SyntaxHighlighting::color(Kind kind, const QPalette& palette)
     return ThemeColor::missingColor;
 }
 
-void SyntaxHighlighting::highlight(const QString& fileType, const QString& text,
-                                   const std::optional<std::vector<BtSyntaxHighlighter::Range>>& ranges,
+void SyntaxHighlighting::apply(const std::vector<BtSyntaxHighlighter::Token>& tokens, CodeTextView& view)
+{
+    std::array<QColor, 9> colors;
+    for (size_t kind = 0; kind < colors.size(); ++kind)
+        colors[kind] = color(Kind(kind), view.palette());
+    std::vector<CodeTextView::ColoredRange> colored;
+    colored.reserve(tokens.size());
+    for (const auto& token : tokens)
+        colored.push_back({token.range.location, token.range.length, colors[size_t(token.kind)]});
+    view.addTemporaryForegrounds(std::move(colored));
+}
+
+void SyntaxHighlighting::highlight(const QString& fileType, const QString& text, const Ranges& ranges,
                                    CodeTextView& view)
 {
     if (krel::UserDefaults::standard().value(krel::PreferenceKey::disableSyntaxHighlighting))
         return;
     // A failure other than a missing grammar was logged where the core's error was read.
-    const auto tokens = BtSyntaxHighlighter::highlightRanges(fileType, text, ranges);
-    if (!tokens.ok())
+    if (text.size() <= synchronousLimit) {
+        const auto tokens = BtSyntaxHighlighter::highlightRanges(fileType, text, ranges);
+        if (tokens.ok())
+            apply(tokens.value(), view);
         return;
-    std::vector<CodeTextView::ColoredRange> colored;
-    colored.reserve(tokens.value().size());
-    const QPalette palette = view.palette();
-    for (const auto& token : tokens.value())
-        colored.push_back({token.range.location, token.range.length, color(token.kind, palette)});
-    view.addTemporaryForegrounds(std::move(colored));
+    }
+    const quint64 version = view.contentVersion();
+    QPointer<CodeTextView> guard(&view);
+    krel::WorkerPool::shared().start([fileType, text, ranges, version, guard] {
+        auto tokens = BtSyntaxHighlighter::highlightRanges(fileType, text, ranges);
+        if (!tokens.ok())
+            return;
+        QMetaObject::invokeMethod(qApp, [tokens = std::move(tokens.value()), version, guard] {
+            if (guard && guard->contentVersion() == version)
+                apply(tokens, *guard);
+        }, Qt::QueuedConnection);
+    });
 }

@@ -118,3 +118,20 @@ TEST(SyntaxHighlighting, TextAfterANulCharacterIsStillColoured)
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none.value().empty());
 }
+
+// A large text shows at once and gets its colours from a worker a moment later.
+TEST(SyntaxHighlighting, LargeTextIsColouredAfterItsFirstFrame)
+{
+    DiffDisplayDefaults defaults;
+    std::string before;
+    for (int i = 0; i < 12000; ++i)
+        before += "int value" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    const std::string after = before + "int last = 99;\n";
+    SplitTextDiffView view(true);
+    view.update(gitFileDiff("big.c", before, after, {"-U100000"}).diff, 4, false, VisualDiff::Location::unstaged);
+    const DiffTextView& text = *view.textView();
+    ASSERT_GT(text.text().size(), SyntaxHighlighting::synchronousLimit);
+    const qsizetype number = text.text().indexOf(QStringLiteral("99;"));
+    EXPECT_TRUE(krel::test::waitFor([&] { return text.temporaryForegroundAt(number).has_value(); }));
+    EXPECT_EQ(text.temporaryForegroundAt(number), SyntaxHighlighting::color(Kind::number, text.palette()));
+}
