@@ -19,13 +19,18 @@ QChar markFor(QChar c)
     }
 }
 
-void drawMark(QPainter& painter, const QTextLine& line, int column, QChar mark, QPointF origin)
-{
-    const qreal x = origin.x() + line.cursorToX(column);
-    painter.drawText(QPointF(x, origin.y() + line.y() + line.ascent()), QString(mark));
-}
-
 } // namespace
+
+std::vector<InvisibleMarks::Mark> InvisibleMarks::marks(QStringView rowText, bool endsWithLineFeed)
+{
+    std::vector<Mark> result;
+    for (qsizetype i = 0; i < rowText.size(); ++i)
+        if (const QChar mark = markFor(rowText[i]); !mark.isNull())
+            result.push_back({i, mark});
+    if (endsWithLineFeed)
+        result.push_back({rowText.size(), u'¶'});
+    return result;
+}
 
 void InvisibleMarks::draw(QPainter& painter, const QTextLayout& layout, QStringView rowText, bool endsWithLineFeed,
                           QPointF origin, const QPalette& palette)
@@ -35,12 +40,12 @@ void InvisibleMarks::draw(QPainter& painter, const QTextLayout& layout, QStringV
     font.setPointSizeF(11);
     painter.setFont(font);
     painter.setPen(palette.color(QPalette::Disabled, QPalette::Text));
-    for (qsizetype i = 0; i < rowText.size(); ++i) {
-        const QChar mark = markFor(rowText[i]);
-        if (!mark.isNull())
-            drawMark(painter, layout.lineForTextPosition(int(i)), int(i), mark, origin);
+    for (const auto& [column, mark] : marks(rowText, endsWithLineFeed)) {
+        const QTextLine line = layout.lineForTextPosition(int(column));
+        if (!line.isValid())
+            continue;
+        const qreal x = origin.x() + line.cursorToX(int(column));
+        painter.drawText(QPointF(x, origin.y() + line.y() + line.ascent()), QString(mark));
     }
-    if (endsWithLineFeed && layout.lineCount() > 0)
-        drawMark(painter, layout.lineAt(layout.lineCount() - 1), int(rowText.size()), u'¶', origin);
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "Diff/Text/DiffDocumentSchemeView.h"
 #include "Diff/Text/DiffTextView.h"
+#include "Diff/Text/InvisibleMarks.h"
 #include "Diff/Text/SideBySideTextDiffView.h"
 #include "Diff/Text/SplitTextDiffView.h"
 #include "Diff/Text/TextDiffView.h"
@@ -123,4 +124,35 @@ TEST(DiffTextView, Screenshots)
         EXPECT_TRUE(krel::test::waitFor([&] { return shown->verticalScrollBar()->isVisible(); }));
         EXPECT_TRUE(krel::test::saveScreenshotsInBothPalettes(container, name));
     }
+}
+
+// Tabs, spaces and no-break spaces get marks, and so does the line feed; other whitespace none.
+// The marks are drawn only while the setting is on.
+TEST(DiffTextView, InvisibleMarks)
+{
+    DiffDisplayDefaults defaults;
+    using Mark = InvisibleMarks::Mark;
+    const struct {
+        QString row;
+        bool lineFeed;
+        std::vector<Mark> expected;
+    } cases[] = {
+        {QStringLiteral("a\tb c"), true, {{1, u'»'}, {3, u'·'}, {5, u'¶'}}},
+        {QStringLiteral("x\u00A0y"), false, {{1, u'·'}}},
+        {QStringLiteral("\r\f"), false, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InvisibleMarks::marks(c.row, c.lineFeed), c.expected) << c.row.toStdString();
+
+    SplitTextDiffView view(true);
+    view.resize(500, 200);
+    view.update(gitFileDiff("marks.txt", "a b\n", "a\tb\n").diff, 4, false, VisualDiff::Location::unstaged);
+    const QImage plain = view.grab().toImage();
+    krel::UserDefaults::standard().set(krel::PreferenceKey::diffShowHiddenSymbols, true);
+    emit DiffDisplayEvents::shared().diffShowHiddenSymbolsChanged(true);
+    EXPECT_TRUE(view.textView()->showsInvisibles());
+    EXPECT_NE(view.grab().toImage(), plain);
+    krel::UserDefaults::standard().set(krel::PreferenceKey::diffShowHiddenSymbols, false);
+    emit DiffDisplayEvents::shared().diffShowHiddenSymbolsChanged(false);
+    EXPECT_EQ(view.grab().toImage(), plain);
 }
