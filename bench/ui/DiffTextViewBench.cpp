@@ -75,15 +75,24 @@ MiBDiff* mibDiff()
     return made;
 }
 
-template <class View>
-void firstFrame(benchmark::State& state)
+// The diff, or none with the benchmark marked as failed.
+const MiBDiff* requireMiBDiff(benchmark::State& state)
 {
     benchApplication();
     const MiBDiff* source = mibDiff();
     if (!source->diff) {
         state.SkipWithError("no diff");
-        return;
+        return nullptr;
     }
+    return source;
+}
+
+template <class View>
+void firstFrame(benchmark::State& state)
+{
+    const MiBDiff* source = requireMiBDiff(state);
+    if (!source)
+        return;
     for (auto _ : state) {
         View view(true);
         view.resize(1200, 800);
@@ -102,12 +111,9 @@ BENCHMARK(BM_DiffTextFirstFrameSideBySide)->Unit(benchmark::kMillisecond);
 template <class View>
 void scrollFrame(benchmark::State& state, DiffTextView* (*driving)(View&))
 {
-    benchApplication();
-    const MiBDiff* source = mibDiff();
-    if (!source->diff) {
-        state.SkipWithError("no diff");
+    const MiBDiff* source = requireMiBDiff(state);
+    if (!source)
         return;
-    }
     View view(true);
     view.resize(1200, 800);
     view.show();
@@ -135,12 +141,9 @@ BENCHMARK(BM_DiffTextScrollFrameSideBySide)->Unit(benchmark::kMillisecond);
 
 void BM_DiffTextSyntaxColoursUnified(benchmark::State& state)
 {
-    benchApplication();
-    const MiBDiff* source = mibDiff();
-    if (!source->diff) {
-        state.SkipWithError("no diff");
+    const MiBDiff* source = requireMiBDiff(state);
+    if (!source)
         return;
-    }
     SplitTextDiffView view(true);
     view.update(source->diff, 4, false, VisualDiff::Location::unstaged);
     DiffTextView& text = *view.textView();

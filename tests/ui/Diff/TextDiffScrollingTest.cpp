@@ -2,12 +2,15 @@
 #include "Diff/Text/DiffScrollPosition.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/DiffTextViewScrollPositionCache.h"
+#include "Diff/Text/FileViewHeaderController.h"
 #include "Diff/Text/SideBySideTextDiffView.h"
 #include "Diff/Text/SplitTextDiffView.h"
 #include "Diff/Text/TextDiffView.h"
 #include "ui/Diff/DiffTextFixtures.h"
 
 #include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 
 using namespace krel::test::difftext;
@@ -34,6 +37,15 @@ int scrollingTopRow(const DiffTextView& view) { return view.rowAt(view.verticalS
 std::optional<qint64> scrollingTopOldLine(const DiffTextView& view)
 {
     return scrollingRuler(view).labels(scrollingTopRow(view)).oldNumber;
+}
+
+// A unified view in sight, with a position cache, showing the change.
+void showScrollingView(SplitTextDiffView& view, const GitFileDiff& change, bool entireFile)
+{
+    view.resize(600, 300);
+    view.show();
+    view.setPositionCache(std::make_shared<DiffTextViewScrollPositionCache>());
+    view.update(change.diff, 4, entireFile, VisualDiff::Location::unstaged);
 }
 
 int scrollingRowOf(const DiffTextView& view, const QString& line)
@@ -121,27 +133,31 @@ TEST(TextDiffScrolling, ChangeNavigationJumpsBetweenGroups)
 {
     DiffDisplayDefaults defaults;
     const GitFileDiff change = scrollingChange();
-    SplitTextDiffView view(true);
-    view.resize(600, 300);
-    view.show();
-    view.update(change.diff, 4, false, VisualDiff::Location::unstaged);
-    DiffTextView& text = *view.textView();
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    auto* header = new FileViewHeaderController(&pane);
+    header->setMode(FileViewHeaderMode::text);
+    auto* container = new TextDiffView(TextDiffView::Target::revision, true, &pane);
+    layout->addWidget(header);
+    layout->addWidget(container);
+    pane.resize(600, 330);
+    pane.show();
+    container->child()->update(change.diff, 4, false, VisualDiff::Location::unstaged);
+    DiffTextView& text = *dynamic_cast<SplitTextDiffView&>(*container->child()).textView();
     ASSERT_EQ(scrollingTopRow(text), 0);
 
     // A group starts two context rows above its first change.
     for (const qint64 expected : {18, 148, 278}) {
-        view.scrollToNextChange();
+        header->nextButton()->click();
         EXPECT_EQ(scrollingTopOldLine(text), expected);
     }
     const int bottom = text.verticalScrollBar()->value();
-    view.scrollToNextChange();
+    header->nextButton()->click();
     EXPECT_EQ(text.verticalScrollBar()->value(), bottom);
-    view.scrollToPreviousChange();
-    EXPECT_EQ(scrollingTopOldLine(text), 148);
-    view.scrollToPreviousChange();
-    EXPECT_EQ(scrollingTopOldLine(text), 18);
-    view.scrollToPreviousChange();
-    EXPECT_EQ(scrollingTopOldLine(text), 18);
+    for (const qint64 expected : {148, 18, 18}) {
+        header->previousButton()->click();
+        EXPECT_EQ(scrollingTopOldLine(text), expected);
+    }
 }
 
 // Without a remembered position a diff opens at its first hunk, or at its first change when the
@@ -151,10 +167,7 @@ TEST(TextDiffScrolling, OpensAtTheFirstChangeAndStaysOnReload)
     DiffDisplayDefaults defaults;
     const GitFileDiff change = scrollingChange();
     SplitTextDiffView view(true);
-    view.resize(600, 300);
-    view.show();
-    view.setPositionCache(std::make_shared<DiffTextViewScrollPositionCache>());
-    view.update(change.diff, 4, true, VisualDiff::Location::unstaged);
+    showScrollingView(view, change, true);
     EXPECT_EQ(scrollingTopOldLine(*view.textView()), 18);
 
     DiffTextView& text = *view.textView();
@@ -163,10 +176,7 @@ TEST(TextDiffScrolling, OpensAtTheFirstChangeAndStaysOnReload)
     EXPECT_EQ(scrollingTopOldLine(text), 200);
 
     SplitTextDiffView fresh(true);
-    fresh.resize(600, 300);
-    fresh.show();
-    fresh.setPositionCache(std::make_shared<DiffTextViewScrollPositionCache>());
-    fresh.update(change.diff, 4, false, VisualDiff::Location::unstaged);
+    showScrollingView(fresh, change, false);
     EXPECT_TRUE(fresh.textView()->text().mid(fresh.textView()->rowStart(scrollingTopRow(*fresh.textView())), 2) == "@@");
 }
 
