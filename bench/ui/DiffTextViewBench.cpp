@@ -120,10 +120,13 @@ void scrollFrame(benchmark::State& state, DiffTextView* (*driving)(View&))
     view.update(source->diff, 4, false, VisualDiff::Location::unstaged);
     QApplication::processEvents();
     QScrollBar* bar = driving(view)->verticalScrollBar();
+    // A page at a time lays out a whole page of rows not shown before; a wheel step, three rows.
+    const int step = state.range(0) == 0 ? bar->pageStep() : 3 * bar->singleStep();
     for (auto _ : state) {
-        // A page at a time: every frame lays out rows it has not shown before.
-        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
-        view.repaint();
+        bar->setValue(bar->value() + step > bar->maximum() ? 0 : bar->value() + step);
+        // Paints what the scroll left to paint, as the next frame would.
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QApplication::processEvents();
     }
 }
 
@@ -131,13 +134,13 @@ void BM_DiffTextScrollFrameUnified(benchmark::State& state)
 {
     scrollFrame<SplitTextDiffView>(state, [](SplitTextDiffView& view) { return view.textView(); });
 }
-BENCHMARK(BM_DiffTextScrollFrameUnified)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffTextScrollFrameUnified)->ArgName("wheel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DiffTextScrollFrameSideBySide(benchmark::State& state)
 {
     scrollFrame<SideBySideTextDiffView>(state, [](SideBySideTextDiffView& view) { return view.rightTextView(); });
 }
-BENCHMARK(BM_DiffTextScrollFrameSideBySide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffTextScrollFrameSideBySide)->ArgName("wheel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DiffTextSyntaxColoursUnified(benchmark::State& state)
 {

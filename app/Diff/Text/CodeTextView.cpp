@@ -41,6 +41,8 @@ CodeTextView::CodeTextView(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    // Every paint fills its area, which lets scrolling move pixels instead of painting them.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rowStarts_ = {0};
     updateMetrics();
@@ -495,11 +497,12 @@ void CodeTextView::resizeEvent(QResizeEvent* event)
     placeRuler();
 }
 
-void CodeTextView::scrollContentsBy(int, int)
+void CodeTextView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
-    if (ruler_)
-        ruler_->update();
+    // Moves what is painted already; only the uncovered strip is painted anew.
+    viewport()->scroll(dx, dy);
+    if (ruler_ && dy != 0)
+        ruler_->scroll(0, dy);
 }
 
 void CodeTextView::mousePressEvent(QMouseEvent* event)

@@ -15,6 +15,7 @@ LineNumberRulerView::LineNumberRulerView(CodeTextView* textView)
     : QWidget(textView)
     , textView_(textView)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);
     lineNumberFont_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     lineNumberFont_.setPointSizeF(9);
     rawFont_ = QRawFont::fromFont(lineNumberFont_);
