@@ -156,3 +156,28 @@ TEST(DiffTextView, InvisibleMarks)
     emit DiffDisplayEvents::shared().diffShowHiddenSymbolsChanged(false);
     EXPECT_EQ(view.grab().toImage(), plain);
 }
+
+// Embedded in a scrolling owner, the views scroll only sideways and show no overview.
+TEST(DiffTextView, WithoutVerticalScrollerNoOverview)
+{
+    DiffDisplayDefaults defaults;
+    const DiffPtr diff = schemeChange().diff;
+    SplitTextDiffView unified(false);
+    SideBySideTextDiffView sideBySide(false);
+    SplitTextDiffView scrolling(true);
+    for (TextDiffChildView* view : std::initializer_list<TextDiffChildView*>{&unified, &sideBySide, &scrolling}) {
+        view->resize(400, 60);
+        view->show();
+        view->update(diff, 4, false, VisualDiff::Location::unstaged);
+    }
+    for (DiffTextView* text : {unified.textView(), sideBySide.leftTextView(), sideBySide.rightTextView()}) {
+        EXPECT_FALSE(text->hasVerticalScroller());
+        EXPECT_TRUE(text->diffDocumentSchemeView()->isHidden());
+    }
+    EXPECT_FALSE(scrolling.textView()->diffDocumentSchemeView()->isHidden());
+    EXPECT_EQ(scrolling.textView()->diffDocumentSchemeView()->parentWidget(), scrolling.textView()->verticalScrollBar());
+    EXPECT_EQ(unified.contentHeight(), scrolling.textView()->contentHeight()
+                                           + (unified.textView()->horizontalScrollBar()->isVisible()
+                                                  ? unified.textView()->horizontalScrollBar()->height()
+                                                  : 0));
+}
