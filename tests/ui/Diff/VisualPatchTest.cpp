@@ -8,6 +8,9 @@
 
 namespace {
 
+using krel::test::darkPalette;
+using krel::test::lightPalette;
+
 DiffPtr formattedDiff()
 {
     auto diff = std::make_shared<Diff>();

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QMenu>
+#include <QColor>
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class CodeTextView;
+class LineNumberRulerView;
+
+// Supplies a code text view's context menu, built afresh each time; no menu suppresses it.
+class CodeTextViewMenuDelegate {
+public:
+    virtual ~CodeTextViewMenuDelegate() = default;
+    virtual std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* view) = 0;
+};
+
+// A read-only view of code: rows of one text painted on demand, so that a text of megabytes
+// shows and scrolls without laying out more than the visible rows. Formats come in two layers:
+// the text's own (row colours, set with the text) and temporary foreground colours (syntax
+// colours) that can be taken away without touching the text. A line-number ruler sits at its
+// left. Document coordinates: y from the top of the first row, x from the left of the text.
+class CodeTextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct ColoredRange {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QColor color;
+    };
+    struct TopPosition {
+        qsizetype character = 0;
+        qreal offsetY = 0; // how far the top row is scrolled out of sight
+    };
+
+    explicit CodeTextView(QWidget* parent = nullptr);
+    ~CodeTextView() override;
+
+    // Installs the ruler; the owner calls it once, after making the view.
+    virtual void setup();
+
+    // Formats sorted by start and not overlapping; they replace all temporary colours too.
+    void setContent(const QString& text, const QTextCharFormat& baseFormat, QList<QTextLayout::FormatRange> formats);
+    const QString& text() const { return text_; }
+    // The text's own format at a position, the base format where none covers it.
+    QTextCharFormat formatAt(qsizetype position) const;
+
+    // Changes with every new text and every removal of the temporary colours.
+    quint64 contentVersion() const { return contentVersion_; }
+    void addTemporaryForegrounds(std::vector<ColoredRange> ranges);
+    void removeTemporaryForegrounds();
+    std::optional<QColor> temporaryForegroundAt(qsizetype position) const;
+
+    void setTextFont(const QFont& font);
+    const QFont& textFont() const { return font_; }
+    void setTabStopDistance(qreal distance);
+    void setWordWrap(bool wrap);
+    bool wordWrap() const { return wordWrap_; }
+    void setShowsInvisibles(bool show);
+    bool showsInvisibles() const { return showsInvisibles_; }
+    void setContextMenuDelegate(CodeTextViewMenuDelegate* delegate) { menuDelegate_ = delegate; }
+    LineNumberRulerView* ruler() const { return ruler_; }
+    // Keeps the ruler beside the text; the ruler calls it when its width changes.
+    void setRulerThickness(int thickness);
+    bool hasVerticalScroller() const { return verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff; }
+
+    int rowCount() const { return int(rowStarts_.size()); }
+    qsizetype rowStart(int row) const { return rowStarts_[size_t(row)]; }
+    // Without the line feed.
+    qsizetype rowLength(int row) const;
+    int rowOfCharacter(qsizetype position) const;
+    qreal rowTop(int row) const;
+    qreal rowHeight(int row) const;
+    qreal lineHeight() const { return lineHeight_; }
+    qreal contentHeight() const;
+    // The row at a document height, clamped to the rows.
+    int rowAt(qreal y) const;
+    // The top of the line fragment that holds a character (a wrapped row has several).
+    std::optional<qreal> lineTop(qsizetype position) const;
+    qsizetype characterAt(QPointF documentPoint) const;
+    QRectF visibleRect() const;
+    std::optional<TopPosition> topVisiblePosition() const;
+    // First and last character of the rows in sight.
+    std::optional<std::pair<qsizetype, qsizetype>> visibleCharacterRange() const;
+    void scrollToPoint(QPointF documentPoint);
+
+    void setSelection(qsizetype start, qsizetype end);
+    std::pair<qsizetype, qsizetype> selectedRange() const;
+    QString selectedText() const;
+    void copy() const;
+    void selectAll();
+
+    // The viewport's y of a document y.
+    qreal viewportY(qreal documentY) const;
+
+protected:
+    virtual LineNumberRulerView* makeRuler();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QTextLayout& rowLayout(int row) const;
+    void layoutRow(QTextLayout& layout, int row) const;
+    QList<QTextLayout::FormatRange> rowFormats(int row) const;
+    void paintRow(QPainter& painter, int row, qreal y, const QRectF& exposed) const;
+    void invalidateLayouts();
+    void updateMetrics();
+    void updateRowTops();
+    void updateScrollBars();
+    void placeRuler();
+    QPointF documentPoint(QPointF viewportPoint) const;
+    qreal textWidth() const;
+
+    QString text_;
+    std::vector<qsizetype> rowStarts_;
+    QTextCharFormat baseFormat_;
+    QList<QTextLayout::FormatRange> formats_;
+    qsizetype longestFormat_ = 0;
+    std::vector<ColoredRange> foregrounds_;
+    qsizetype longestForeground_ = 0;
+    quint64 contentVersion_ = 0;
+    QFont font_;
+    bool fontOverridesFormats_ = false; // the font changed after the text came with its own
+    qreal tabStop_ = 0;
+    qreal lineHeight_ = 15;
+    qreal glyphTop_ = 0;
+    qreal contentWidth_ = 0;
+    bool wordWrap_ = false;
+    bool showsInvisibles_ = false;
+    std::vector<qreal> rowTops_; // only while wrapping: the top of every row, and the end
+    mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
+    qsizetype anchor_ = 0;
+    qsizetype cursor_ = 0;
+    CodeTextViewMenuDelegate* menuDelegate_ = nullptr;
+    LineNumberRulerView* ruler_ = nullptr;
+    int rulerThickness_ = 0;
+};

@@ -1,0 +1,135 @@
+#include "Diff/Text/DiffTextView.h"
+
+#include "Diff/DiffDisplayEvents.h"
+#include "Diff/Text/DiffDocumentSchemeView.h"
+#include "Diff/Text/DiffLineNumberRulerView.h"
+#include "Diff/Text/DiffScrollPosition.h"
+#include "Diff/Text/SyntaxHighlighting.h"
+#include "platform/UserDefaults.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+DiffTextView::DiffTextView(QWidget* parent)
+    : CodeTextView(parent)
+{
+}
+
+DiffTextView::~DiffTextView() = default;
+
+void DiffTextView::setup()
+{
+    scheme_ = new DiffDocumentSchemeView(this);
+    scheme_->hide();
+    CodeTextView::setup();
+    connect(&DiffDisplayEvents::shared(), &DiffDisplayEvents::diffDisableSyntaxHighlightingChanged, this,
+            &DiffTextView::updateSyntaxHighlighting);
+}
+
+LineNumberRulerView* DiffTextView::makeRuler() { return new DiffLineNumberRulerView(this); }
+
+void DiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch)
+{
+    visualPatch_ = std::move(patch);
+    visualPatchDidChange();
+}
+
+void DiffTextView::visualPatchDidChange()
+{
+    if (visualPatch_)
+        setContent(visualPatch_->text, visualPatch_->baseFormat, visualPatch_->formats);
+    else
+        setContent({}, {}, {});
+    updateLineNumbers();
+    if (scheme_) {
+        scheme_->setVisualPatch(visualPatch_);
+        scheme_->setBlocks(scheme_->makeBlocks());
+    }
+    updateSyntaxHighlighting();
+}
+
+void DiffTextView::updateLineNumbers()
+{
+    lineNumbers_.update(visualPatch_ ? &visualPatch_->visualDiff : nullptr);
+    if (auto* diffRuler = qobject_cast<DiffLineNumberRulerView*>(ruler())) {
+        diffRuler->setNeedsUpdateRulerThickness();
+        diffRuler->textDidChange();
+    }
+    if (ruler())
+        ruler()->update();
+}
+
+void DiffTextView::updateDocumentSchemePlacement()
+{
+    if (!scheme_)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (showDocumentSchemeInRuler_ && hasVerticalScroller()) {
+        scheme_->setParent(bar);
+        scheme_->setGeometry(bar->rect());
+        scheme_->show();
+        bar->installEventFilter(this);
+    } else {
+        bar->removeEventFilter(this);
+        scheme_->hide();
+        scheme_->setParent(this);
+    }
+}
+
+bool DiffTextView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (scheme_ && watched == verticalScrollBar() && event->type() == QEvent::Resize)
+        scheme_->setGeometry(verticalScrollBar()->rect());
+    if (scheme_ && watched == verticalScrollBar() && event->type() == QEvent::Paint)
+        scheme_->update();
+    return CodeTextView::eventFilter(watched, event);
+}
+
+void DiffTextView::changeEvent(QEvent* event)
+{
+    CodeTextView::changeEvent(event);
+    // Syntax colours belong to one appearance; this view hears of a new one after its owner.
+    if (event->type() == QEvent::PaletteChange)
+        updateSyntaxHighlighting();
+}
+
+void DiffTextView::scrollToVerticalOffset(qreal y)
+{
+    scrollToPoint(QPointF(0, y));
+    viewport()->update();
+}
+
+void DiffTextView::updateSyntaxHighlighting()
+{
+    if (!visualPatch_ || !visualPatch_->visualDiff.node)
+        return;
+    const Diff& diff = *visualPatch_->visualDiff.node;
+    const std::optional<QString>& path = diff.oldFilepath ? diff.oldFilepath : diff.newFilepath;
+    if (!path)
+        return;
+    removeTemporaryForegrounds();
+    if (krel::UserDefaults::standard().value(krel::PreferenceKey::disableSyntaxHighlighting) || diff.isMinified)
+        return;
+    // Only the hunks' rows: the mode-change and hunk header rows keep their colours.
+    std::vector<BtSyntaxHighlighter::Range> ranges;
+    ranges.reserve(visualPatch_->visualDiff.visualChunks.size());
+    for (const VisualChunk& chunk : visualPatch_->visualDiff.visualChunks)
+        ranges.push_back({chunk.innerCharRange.start, chunk.innerCharRange.size()});
+    SyntaxHighlighting::highlight(*path, text(), ranges, *this);
+}
+
+void DiffTextView::scrollToNextChange() { scrollToChange(true); }
+
+void DiffTextView::scrollToPreviousChange() { scrollToChange(false); }
+
+void DiffTextView::scrollToChange(bool forward)
+{
+    const auto visible = visibleCharacterRange();
+    if (!visible || !visualPatch_)
+        return;
+    const auto target = DiffScrollPosition::changeTarget(visualPatch_->visualDiff, visible->first, forward);
+    if (!target)
+        return;
+    if (const auto top = lineTop(*target))
+        scrollToPoint(QPointF(0, *top));
+}

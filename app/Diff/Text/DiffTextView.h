@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Diff/Text/CodeTextView.h"
+#include "Diff/VisualPatch.h"
+#include "Git/Diff/LineNumbersMap.h"
+
+#include <memory>
+
+class DiffDocumentSchemeView;
+
+// The code text view that shows one rendered diff text (the unified text or one side of the
+// side-by-side view): its rows, the line numbers its ruler draws, the overview strip in its
+// scroll bar and the syntax colours of the hunks' code.
+class DiffTextView : public CodeTextView {
+    Q_OBJECT
+public:
+    explicit DiffTextView(QWidget* parent = nullptr);
+    ~DiffTextView() override;
+
+    void setup() override;
+
+    const std::shared_ptr<const VisualPatch>& visualPatch() const { return visualPatch_; }
+    void setVisualPatch(std::shared_ptr<const VisualPatch> patch);
+    // Shows the patch again after it changed by other means.
+    void visualPatchDidChange();
+
+    const LineNumbersMap& lineNumbers() const { return lineNumbers_; }
+    DiffDocumentSchemeView* diffDocumentSchemeView() const { return scheme_; }
+    void setShowDocumentSchemeInRuler(bool show) { showDocumentSchemeInRuler_ = show; }
+    bool showDocumentSchemeInRuler() const { return showDocumentSchemeInRuler_; }
+    void updateDocumentSchemePlacement();
+
+    void scrollToVerticalOffset(qreal y);
+    void updateSyntaxHighlighting();
+    void scrollToNextChange();
+    void scrollToPreviousChange();
+
+protected:
+    LineNumberRulerView* makeRuler() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void updateLineNumbers();
+    void scrollToChange(bool forward);
+
+    DiffDocumentSchemeView* scheme_ = nullptr;
+    LineNumbersMap lineNumbers_;
+    bool showDocumentSchemeInRuler_ = false;
+    std::shared_ptr<const VisualPatch> visualPatch_;
+};

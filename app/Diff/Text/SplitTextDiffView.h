@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Diff/Text/TextDiffChildView.h"
+
+// A diff in the unified layout: one diff text view holding the unified rendering.
+class SplitTextDiffView : public TextDiffChildView {
+    Q_OBJECT
+public:
+    explicit SplitTextDiffView(bool hasVerticalScroller, QWidget* parent = nullptr);
+
+    DiffTextView* textView() const { return textView_; }
+    std::optional<qreal> contentHeight() const override;
+    void saveScrollPosition() override;
+    void scrollToNextChange() override;
+    void scrollToPreviousChange() override;
+
+protected:
+    void reloadText() override;
+    void updateWordWrap() override;
+    void updateShowsInvisibles() override;
+    void updateFont() override;
+
+private:
+    DiffTextView* textView_;
+};

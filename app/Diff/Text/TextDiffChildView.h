@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Diff/Text/CodeTextView.h"
+#include "Diff/Text/TextDiffViewSubview.h"
+
+#include <QWidget>
+
+class DiffTextView;
+
+// What the unified and the side-by-side diff views share: the values a container hands from one
+// child to the next, the context menu of their text views, and following the display settings
+// (word wrap, hidden symbols, the diff font, the appearance) live.
+class TextDiffChildView : public QWidget, public TextDiffViewSubview, public CodeTextViewMenuDelegate {
+    Q_OBJECT
+public:
+    QWidget* widget() override { return this; }
+    DiffPtr diff() const override { return diff_; }
+    int tabWidth() const override { return tabWidth_; }
+    bool entireFile() const override { return entireFile_; }
+    VisualDiff::Location location() const override { return location_; }
+    std::shared_ptr<DiffTextViewScrollPositionCache> positionCache() const override { return positionCache_; }
+    void setPositionCache(std::shared_ptr<DiffTextViewScrollPositionCache> cache) override;
+    TextDiffContextMenu contextMenu() const override { return contextMenu_; }
+    void setContextMenu(TextDiffContextMenu menu) override { contextMenu_ = std::move(menu); }
+    using QWidget::update;
+    void update(DiffPtr diff, int tabWidth, bool entireFile, VisualDiff::Location location) override;
+    std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* view) override;
+
+protected:
+    explicit TextDiffChildView(QWidget* parent = nullptr);
+
+    virtual void reloadText() = 0;
+    virtual void updateWordWrap() = 0;
+    virtual void updateShowsInvisibles() = 0;
+    virtual void updateFont() = 0;
+
+    // Makes a diff text view inside this view and sets it up.
+    DiffTextView* makeTextView(bool hasVerticalScroller);
+    // The base format of the rendered text, and the text view's tab stops to match.
+    QTextCharFormat baseFormat(DiffTextView& textView) const;
+    // The text height plus a horizontal scroll bar in sight.
+    static qreal measuredHeight(const DiffTextView& textView);
+    static void applyShowsInvisibles(DiffTextView& textView);
+
+    void changeEvent(QEvent* event) override;
+
+private:
+    DiffPtr diff_;
+    int tabWidth_ = 0;
+    bool entireFile_ = false;
+    VisualDiff::Location location_ = VisualDiff::Location::revision;
+    std::shared_ptr<DiffTextViewScrollPositionCache> positionCache_;
+    TextDiffContextMenu contextMenu_;
+};

@@ -1,0 +1,103 @@
+#include "Diff/Text/TextDiffView.h"
+
+#include "Diff/DiffDisplayEvents.h"
+#include "Diff/Text/SideBySideTextDiffView.h"
+#include "Diff/Text/SplitTextDiffView.h"
+#include "Widgets/WidgetExtensions.h"
+#include "platform/UserDefaults.h"
+
+#include <QEvent>
+#include <QLayout>
+
+namespace PreferenceKey = krel::PreferenceKey;
+
+TextDiffView::TextDiffView(Target target, bool hasVerticalScroller, QWidget* parent)
+    : QWidget(parent)
+    , hasVerticalScroller_(hasVerticalScroller)
+    , target_(target)
+{
+    connect(&DiffDisplayEvents::shared(), &DiffDisplayEvents::diffLayoutModeChanged, this,
+            &TextDiffView::loadLayoutMode);
+    loadLayoutMode();
+}
+
+bool TextDiffView::isSideBySide(Target target)
+{
+    auto& defaults = krel::UserDefaults::standard();
+    switch (target) {
+    case Target::revision:
+        return defaults.value(PreferenceKey::revisionDiffLayoutMode) == 1;
+    case Target::separateRevision:
+        return defaults.value(PreferenceKey::separateRevisionDiffLayoutMode) != 0;
+    case Target::commit:
+        return defaults.value(PreferenceKey::commitDiffLayoutMode) == 1;
+    case Target::popup:
+        return defaults.value(PreferenceKey::popupDiffLayoutMode) != 0;
+    case Target::history:
+    case Target::hunkHistory:
+        return defaults.value(PreferenceKey::historyDiffLayoutMode) == 1;
+    }
+    return false;
+}
+
+void TextDiffView::loadLayoutMode()
+{
+    layoutMode_ = isSideBySide(target_) ? LayoutMode::sideBySide : LayoutMode::split;
+    createChild();
+}
+
+void TextDiffView::createChild()
+{
+    DiffPtr diff;
+    int tabWidth = 4;
+    bool entireFile = false;
+    auto location = VisualDiff::Location::revision;
+    TextDiffContextMenu menu;
+    std::shared_ptr<DiffTextViewScrollPositionCache> cache;
+    if (child_) {
+        child_->saveScrollPosition();
+        diff = child_->diff();
+        tabWidth = child_->tabWidth();
+        entireFile = child_->entireFile();
+        location = child_->location();
+        menu = child_->contextMenu();
+        cache = child_->positionCache();
+        delete child_->widget();
+        child_ = nullptr;
+    }
+    TextDiffViewSubview* child = nullptr;
+    if (layoutMode_ == LayoutMode::sideBySide)
+        child = new SideBySideTextDiffView(hasVerticalScroller_, this);
+    else
+        child = new SplitTextDiffView(hasVerticalScroller_, this);
+    child_ = child;
+    WidgetExtensions::addFillingSubview(this, child->widget());
+    // The restored scroll position is measured against the child's real size.
+    child->widget()->setGeometry(rect());
+    if (QLayout* childLayout = child->widget()->layout())
+        childLayout->activate();
+    child->setPositionCache(cache);
+    child->update(diff, tabWidth, entireFile, location);
+    child->setContextMenu(menu);
+    child->widget()->show();
+}
+
+void TextDiffView::saveScrollPosition()
+{
+    if (child_)
+        child_->saveScrollPosition();
+}
+
+void TextDiffView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (heightChanged_)
+        heightChanged_();
+}
+
+void TextDiffView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange && !parentWidget())
+        heightChanged_ = nullptr;
+}
