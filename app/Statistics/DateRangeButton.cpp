@@ -20,15 +20,15 @@ void DateRangeButton::updateTitle() { setText(mediumDate(dateRange_.first) + " -
 
 void DateRangeButton::showDateRangePopover()
 {
-    if (popover_)
-        popover_->close();
-    auto* popover = new DateRangePopover(this);
+    // One popover at a time: an open one is filled again. (Closing it first would move the
+    // activation, which closes every popup, the new one included.)
+    DateRangePopover* popover = popover_ ? popover_.data() : new DateRangePopover(this);
     popover->minDate = minDate;
     popover->maxDate = maxDate;
     popover->start = dateRange_.first;
     popover->end = dateRange_.second;
     popover->updateDatePickers();
-    connect(popover, &DateRangePopover::dateRangeChanged, this, &DateRangeButton::setDateRange);
+    connect(popover, &DateRangePopover::dateRangeChanged, this, &DateRangeButton::setDateRange, Qt::UniqueConnection);
     popover->popUp(this);
     popover_ = popover;
 }

@@ -19,6 +19,7 @@ public:
 
     void setChart(Chart chart);
     const Chart& chart() const { return chart_; }
+    const QString& title() const { return title_; }
 
     // The chart as an image of that size, in the palette's colours.
     static QImage render(const Chart& chart, const QString& title, QSize size, const QPalette& palette);

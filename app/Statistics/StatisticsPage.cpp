@@ -94,9 +94,10 @@ void StatisticsPage::setDateRange(std::optional<QDateTime> start, std::optional<
 
 void StatisticsPage::showDateRangePopover()
 {
+    // An open popover is filled again rather than replaced (see DateRangeButton).
     if (popover_)
-        popover_->close();
-    auto* popover = new DateRangePopover(this);
+        popover_->disconnect(this);
+    DateRangePopover* popover = popover_ ? popover_.data() : new DateRangePopover(this);
     if (start_)
         popover->start = start_->toLocalTime().date();
     if (end_)

@@ -68,6 +68,7 @@ public:
     // The deepest item big enough to hit; items narrower than 21 or lower than 20 points give
     // the hit to their parent.
     IndexPath indexPath(const QPointF& point);
+    static IndexPath indexPath(const QPointF& point, const std::vector<LayoutItem>& items, IndexPath prefix);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,7 +80,6 @@ protected:
 
 private:
     std::vector<LayoutItem> layout(const IndexPath& item, const IndexPath& openPath, const QRectF& rect) const;
-    static IndexPath indexPath(const QPointF& point, const std::vector<LayoutItem>& items, IndexPath prefix);
     void draw(QPainter& painter, const IndexPath& item, const std::vector<LayoutItem>& items,
               const std::optional<IndexPath>& hover, const std::optional<IndexPath>& selected);
     void showTooltip(const IndexPath& path);
