@@ -43,8 +43,8 @@ public:
 
 } // namespace
 
-OverviewCommitsTab::OverviewCommitsTab(QPointer<krel::RepositoryController> repositoryController, QWidget* parent)
-    : QWidget(parent), repositoryController_(std::move(repositoryController)), model_(new OverviewCommitsModel(this)),
+OverviewCommitsTab::OverviewCommitsTab(krel::RepositoryController* repositoryController, QWidget* parent)
+    : QWidget(parent), repositoryController_(repositoryController), model_(new OverviewCommitsModel(this)),
       table_(new QTableView(this))
 {
     auto* layout = new QVBoxLayout(this);

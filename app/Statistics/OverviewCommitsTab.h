@@ -20,7 +20,7 @@ class RepositoryController;
 class OverviewCommitsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit OverviewCommitsTab(QPointer<krel::RepositoryController> repositoryController, QWidget* parent = nullptr);
+    explicit OverviewCommitsTab(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
 
     void setCommits(GitModulePtr gitModule, const QString& filepath, std::vector<Sha> shas);
     const QString& filepath() const { return filepath_; }

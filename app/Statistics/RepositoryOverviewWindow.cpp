@@ -34,9 +34,9 @@ QDate localDate(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).
 
 } // namespace
 
-RepositoryOverviewWindow::RepositoryOverviewWindow(QPointer<krel::RepositoryController> repositoryController,
+RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* repositoryController,
                                                    GitModulePtr gitModule, QWidget* parent)
-    : QWidget(parent, Qt::Window), repositoryController_(std::move(repositoryController)),
+    : QWidget(parent, Qt::Window), repositoryController_(repositoryController),
       gitModule_(std::move(gitModule)), jobQueue_(krel::JobQueue::create()), repositoryPath_(new QLabel(this)),
       targetReferenceIcon_(new QLabel(this)), targetReference_(new QLabel(this)),
       dateRangeButton_(new DateRangeButton(this)), treemap_(new Treemap(this)), selectedFileIcon_(new QLabel(this)),
@@ -250,3 +250,5 @@ QWidget* RepositoryOverviewWindow::tooltipView(const Treemap::IndexPath& indexPa
         return nullptr;
     return new TreemapTooltipView(dataSource_->tree().path(indexPath), dataSource_->tree().size(indexPath).value_or(0));
 }
+
+FallbackView* RepositoryOverviewWindow::fallbackView() const { return fallback_; }

@@ -31,7 +31,7 @@ class RepositoryOverviewWindow : public QWidget, private Treemap::Delegate {
 public:
     static inline const QString loadJobName = QStringLiteral("Read repository treemap");
 
-    RepositoryOverviewWindow(QPointer<krel::RepositoryController> repositoryController, GitModulePtr gitModule,
+    RepositoryOverviewWindow(krel::RepositoryController* repositoryController, GitModulePtr gitModule,
                              QWidget* parent = nullptr);
     ~RepositoryOverviewWindow() override;
 
@@ -46,7 +46,7 @@ public:
     const std::shared_ptr<CommitsCountDataSource>& dataSource() const { return dataSource_; }
     Treemap* treemap() const { return treemap_; }
     DateRangeButton* dateRangeButton() const { return dateRangeButton_; }
-    FallbackView* fallbackView() const { return fallback_; }
+    FallbackView* fallbackView() const;
     OverviewCommitsTab* commitsTab() const { return commitsTab_; }
     OverviewAuthorsTab* authorsTab() const { return authorsTab_; }
     QLabel* selectedFileNameLabel() const { return selectedFileName_; }

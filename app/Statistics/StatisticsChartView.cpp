@@ -101,7 +101,9 @@ void drawLines(QPainter& painter, const QRectF& area, const QList<LineDataset>& 
         const qsizetype every = std::max<qsizetype>(1, qsizetype(std::ceil(labelWidth / std::max(1.0, plot.width() / std::max<qsizetype>(1, months)))));
         painter.setPen(palette.color(QPalette::PlaceholderText));
         for (qsizetype i = 0; i < points.size(); i += every)
-            painter.drawText(QRectF(xOf(i) - labelWidth / 2, plot.bottom() + 2, labelWidth, labelHeight), Qt::AlignCenter,
+            painter.drawText(QRectF(std::clamp(xOf(i) - labelWidth / 2, area.left(), std::max(area.left(), area.right() - labelWidth)),
+                                    plot.bottom() + 2, labelWidth, labelHeight),
+                             Qt::AlignCenter,
                              QLocale().toString(points[i].first, QStringLiteral("MMM yyyy")));
     }
     for (const LineDataset& dataset : datasets) {

@@ -51,6 +51,8 @@ StatisticsPage::StatisticsPage(QWidget* parent)
     grid->addWidget(authorTable_, 1, 1);
     grid->addWidget(weekDayChart_, 2, 0);
     grid->addWidget(dayHourChart_, 2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 3);
     grid->setRowStretch(1, 2);
     grid->setRowStretch(2, 2);
