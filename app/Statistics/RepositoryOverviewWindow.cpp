@@ -147,14 +147,17 @@ void RepositoryOverviewWindow::startLoading()
     auto job = std::make_shared<krel::Job>(loadJobName, 0, [window, fallback, module = gitModule_](
                                                                const std::shared_ptr<krel::JobMonitor>& monitor) {
         // The progress signal is queued to the fallback's thread, and dropped once it is gone.
-        const auto progress = QObject::connect(monitor.get(), &krel::JobMonitor::progressChanged, fallback.data(),
+        QMetaObject::Connection progress;
+        if (fallback)
+            progress = QObject::connect(monitor.get(), &krel::JobMonitor::progressChanged, fallback.data(),
                                                [fallback, monitor = std::weak_ptr(monitor)] {
                                                    const auto alive = monitor.lock();
                                                    if (fallback && alive)
                                                        fallback->setSubtitle(alive->progressMessage().value_or(QString()));
                                                });
         auto result = RepositoryOverviewData::load(*module, monitor);
-        QObject::disconnect(progress);
+        if (progress)
+            QObject::disconnect(progress);
         QMetaObject::invokeMethod(
             qApp,
             [window, fallback, result = std::move(result)]() mutable {
@@ -215,9 +218,9 @@ void RepositoryOverviewWindow::selectionChanged()
         return;
     const QString path = dataSource_->tree().path(*treemap_->selectedIndexPath());
     const AuthorDateRange range = buttonDayRange();
-    commitsTab_->setCommits(gitModule_, path, data_->commitShas(range, path));
+    auto [shas, entries] = data_->selection(range, path);
+    commitsTab_->setCommits(gitModule_, path, std::move(shas));
 
-    auto entries = data_->authorStatistics(range, path);
     // Most commits first; equal counts keep the order of the newest commit.
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.commits > b.commits; });
     QList<OverviewAuthorsTab::Author> authors;

@@ -4,6 +4,7 @@
 
 #include "ui/BenchRepository.h"
 #include "Git/Statistics/RepositoryOverviewData.h"
+#include "Statistics/CommitsCountDataSource.h"
 #include "Statistics/DateRangeButton.h"
 #include "Statistics/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsPage.h"
@@ -53,29 +54,52 @@ void BM_OverviewHistoryRead(benchmark::State& state)
 }
 BENCHMARK(BM_OverviewHistoryRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A new period (a year off each end), then a new selection, each rebuilt and painted.
+// The overview loaded once for the changes below.
+RepositoryOverviewWindow* loadedOverview(const GitModulePtr& module)
+{
+    static RepositoryOverviewWindow* window = [&] {
+        auto* opened = new RepositoryOverviewWindow(nullptr, module);
+        opened->resize(1200, 800);
+        opened->show();
+        waitUntil([&] { return opened->data() != nullptr; });
+        return opened;
+    }();
+    return window;
+}
+
+// A new period, alternately a year shorter and the whole history: tree rebuilt, largest file
+// selected, window painted.
 void BM_OverviewPeriodChangeRepainted(benchmark::State& state)
 {
     const GitModulePtr module = benchRepository(state);
     if (!module)
         return;
-    RepositoryOverviewWindow window(nullptr, module);
-    window.resize(1200, 800);
-    window.show();
-    waitUntil([&] { return window.data() != nullptr; });
-    const auto [first, last] = window.dateRangeButton()->dateRange();
+    RepositoryOverviewWindow* window = loadedOverview(module);
+    const auto [first, last] = window->dateRangeButton()->dateRange();
     bool narrow = true;
     for (auto _ : state) {
-        if (narrow)
-            window.dateRangeButton()->setDateRange(first.addYears(1) < last ? first.addYears(1) : first, last);
-        else
-            window.dateRangeButton()->setDateRange(first, last);
+        window->dateRangeButton()->setDateRange(narrow && first.addYears(1) < last ? first.addYears(1) : first, last);
         narrow = !narrow;
-        window.grab();
-        window.treemap()->setSelectedIndexPath(Treemap::IndexPath{0});
-        window.grab();
+        window->grab();
     }
 }
 BENCHMARK(BM_OverviewPeriodChangeRepainted)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+
+// Selecting the root (every commit of the period) and then the largest file again, painted.
+void BM_OverviewSelectionChangeRepainted(benchmark::State& state)
+{
+    const GitModulePtr module = benchRepository(state);
+    if (!module)
+        return;
+    RepositoryOverviewWindow* window = loadedOverview(module);
+    bool root = true;
+    for (auto _ : state) {
+        window->treemap()->setSelectedIndexPath(root ? Treemap::IndexPath{0}
+                                                     : window->dataSource()->tree().largestItemPath());
+        root = !root;
+        window->grab();
+    }
+}
+BENCHMARK(BM_OverviewSelectionChangeRepainted)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
 } // namespace

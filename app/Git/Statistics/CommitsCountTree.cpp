@@ -69,7 +69,13 @@ CommitsCountTree::CommitsCountTree(const RepositoryOverviewData& data, AuthorDat
     LevelBuilder builder(data, range);
     root_.title = rootTitle;
     root_.children = builder.level(0, data.files.size(), 0);
-    root_.sizeValue = builder.distinctInRange(0, data.files.size());
+    root_.sizeValue = 0;
+    if (data.touchesFiles.size() == data.shas.size()) {
+        for (size_t commit = 0; commit < data.shas.size(); ++commit)
+            root_.sizeValue += data.touchesFiles[commit] && range.contains(data.authorDates[commit]);
+    } else {
+        root_.sizeValue = builder.distinctInRange(0, data.files.size());
+    }
 }
 
 const CommitsCountTree::Item* CommitsCountTree::item(const QList<int>& indexPath) const

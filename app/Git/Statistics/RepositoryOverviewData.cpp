@@ -47,6 +47,10 @@ public:
             data.files.push_back({it.key(), std::move(it.value())});
         std::sort(data.files.begin(), data.files.end(),
                   [](const auto& a, const auto& b) { return a.path < b.path; });
+        data.touchesFiles.assign(shas_.size(), 0);
+        for (const auto& file : data.files)
+            for (const int commit : file.commits)
+                data.touchesFiles[size_t(commit)] = 1;
         data.shas = std::move(shas_);
         data.authorDates = std::move(dates_);
         data.authors = std::move(authors_);
@@ -218,6 +222,11 @@ std::pair<size_t, size_t> RepositoryOverviewData::matchingFiles(const QString& p
 std::vector<char> RepositoryOverviewData::commitsMatching(AuthorDateRange range, const QString& pathPrefix) const
 {
     std::vector<char> matching(shas.size(), 0);
+    if (pathPrefix.isEmpty() && touchesFiles.size() == shas.size()) {
+        for (size_t commit = 0; commit < shas.size(); ++commit)
+            matching[commit] = touchesFiles[commit] && range.contains(authorDates[commit]);
+        return matching;
+    }
     const auto [first, last] = matchingFiles(pathPrefix);
     for (size_t i = first; i < last; ++i)
         for (const int commit : files[i].commits)
@@ -229,7 +238,23 @@ std::vector<char> RepositoryOverviewData::commitsMatching(AuthorDateRange range,
 std::vector<RepositoryOverviewData::AuthorEntry> RepositoryOverviewData::authorStatistics(
     AuthorDateRange range, const QString& pathPrefix) const
 {
+    return authorsOf(commitsMatching(range, pathPrefix));
+}
+
+std::vector<Sha> RepositoryOverviewData::commitShas(AuthorDateRange range, const QString& pathPrefix) const
+{
+    return shasOf(commitsMatching(range, pathPrefix));
+}
+
+RepositoryOverviewData::Selection RepositoryOverviewData::selection(AuthorDateRange range,
+                                                                    const QString& pathPrefix) const
+{
     const std::vector<char> matching = commitsMatching(range, pathPrefix);
+    return {shasOf(matching), authorsOf(matching)};
+}
+
+std::vector<RepositoryOverviewData::AuthorEntry> RepositoryOverviewData::authorsOf(const std::vector<char>& matching) const
+{
     std::vector<int> entryOfAuthor(userIdentities.size(), -1);
     std::vector<AuthorEntry> entries;
     // Newest first, so an author's first matching commit is its newest.
@@ -246,9 +271,8 @@ std::vector<RepositoryOverviewData::AuthorEntry> RepositoryOverviewData::authorS
     return entries;
 }
 
-std::vector<Sha> RepositoryOverviewData::commitShas(AuthorDateRange range, const QString& pathPrefix) const
+std::vector<Sha> RepositoryOverviewData::shasOf(const std::vector<char>& matching) const
 {
-    const std::vector<char> matching = commitsMatching(range, pathPrefix);
     std::vector<Sha> result;
     for (size_t commit = 0; commit < matching.size(); ++commit)
         if (matching[commit])

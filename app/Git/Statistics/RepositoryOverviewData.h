@@ -41,6 +41,9 @@ struct RepositoryOverviewData {
     std::vector<qint64> authorDates;
     std::vector<int> authors;
     std::vector<UserIdentity> userIdentities; // in order of first appearance
+    // Per commit: 1 when it touched any path (merges touch none). Filled by the reader; when it
+    // is missing, the paths are scanned instead.
+    std::vector<char> touchesFiles;
 
     // Cancelled through the monitor; progress every 100 commits.
     static krel::GitResult<RepositoryOverviewData> load(const GitModule& gitModule,
@@ -53,6 +56,12 @@ struct RepositoryOverviewData {
     // that one path; the empty prefix matches every path.
     std::vector<AuthorEntry> authorStatistics(AuthorDateRange range, const QString& pathPrefix) const;
     std::vector<Sha> commitShas(AuthorDateRange range, const QString& pathPrefix) const;
+    // Both of the above in one pass over the paths.
+    struct Selection {
+        std::vector<Sha> shas;
+        std::vector<AuthorEntry> authors;
+    };
+    Selection selection(AuthorDateRange range, const QString& pathPrefix) const;
 
     // The oldest and newest author dates (history may be rewritten out of order); nothing
     // without commits.
@@ -63,4 +72,6 @@ struct RepositoryOverviewData {
 
 private:
     std::vector<char> commitsMatching(AuthorDateRange range, const QString& pathPrefix) const;
+    std::vector<AuthorEntry> authorsOf(const std::vector<char>& matching) const;
+    std::vector<Sha> shasOf(const std::vector<char>& matching) const;
 };
