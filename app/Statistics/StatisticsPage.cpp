@@ -164,11 +164,9 @@ void StatisticsPage::showResult(const RepositoryStats& stats)
     dateRangeFromResult_ = false;
 
     const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
+    const QColor hover = Theme::shared().mergeConflictBorderColor.color(palette());
     const auto line = StatisticsChartData::lineChartJson(
-        stats.authorStats, ChartColor{Theme::shared().mergeConflictBorderColor.color().red(),
-                                      Theme::shared().mergeConflictBorderColor.color().green(),
-                                      Theme::shared().mergeConflictBorderColor.color().blue()}
-                               .hexText());
+        stats.authorStats, ChartColor{hover.red(), hover.green(), hover.blue()}.hexText());
     const auto pie = StatisticsChartData::pieChartJson(stats.authorStats);
     const auto table = StatisticsChartData::tableJson(stats.authorStats);
     const auto weekDays = StatisticsChartData::weekDayChartJson(stats.commitsByDayOfWeek, firstDay);

@@ -53,13 +53,13 @@ TestRepo overviewRepository()
     return repo;
 }
 
-const RepositoryOverviewData::FileCommits* fileOf(const RepositoryOverviewData& data, const QString& path)
+const RepositoryOverviewData::FileCommits* overviewFileOf(const RepositoryOverviewData& data, const QString& path)
 {
     const auto [first, last] = data.matchingFiles(path);
     return first < last ? &data.files[first] : nullptr;
 }
 
-int gitCount(TestRepo& repo, const std::vector<std::string>& args)
+int overviewGitCount(TestRepo& repo, const std::vector<std::string>& args)
 {
     return std::stoi(repo.git(args));
 }
@@ -73,23 +73,23 @@ TEST(RepositoryOverviewData, AgreesWithGitOnCommitsFilesAndRenames)
     ASSERT_TRUE(loaded.ok()) << loaded.error().description().toStdString();
     const RepositoryOverviewData& data = loaded.value();
 
-    EXPECT_EQ(int(data.shas.size()), gitCount(repo, {"rev-list", "--count", "HEAD"}));
+    EXPECT_EQ(int(data.shas.size()), overviewGitCount(repo, {"rev-list", "--count", "HEAD"}));
     EXPECT_EQ(data.authorDates.size(), data.shas.size());
     EXPECT_EQ(data.authors.size(), data.shas.size());
     const auto identities = repo.lines({"log", "--format=%aN <%aE>"});
     EXPECT_EQ(data.userIdentities.size(), std::set<std::string>(identities.begin(), identities.end()).size());
     for (const std::string file : {"src/a.c", "src/a.c.orig", "doc/über.md", "src/util/v.c"}) {
-        const auto* entry = fileOf(data, qs(file));
+        const auto* entry = overviewFileOf(data, qs(file));
         ASSERT_NE(entry, nullptr) << file;
         EXPECT_EQ(int(entry->commits.size()),
-                  gitCount(repo, {"rev-list", "--full-history", "--no-merges", "--count", "HEAD", "--", file}))
+                  overviewGitCount(repo, {"rev-list", "--full-history", "--no-merges", "--count", "HEAD", "--", file}))
             << file;
     }
     // a.txt → b.txt → c.txt: every commit of the file lands under its newest name.
-    EXPECT_EQ(fileOf(data, "a.txt"), nullptr);
-    EXPECT_EQ(fileOf(data, "b.txt"), nullptr);
-    ASSERT_NE(fileOf(data, "c.txt"), nullptr);
-    EXPECT_EQ(fileOf(data, "c.txt")->commits.size(), 3u);
+    EXPECT_EQ(overviewFileOf(data, "a.txt"), nullptr);
+    EXPECT_EQ(overviewFileOf(data, "b.txt"), nullptr);
+    ASSERT_NE(overviewFileOf(data, "c.txt"), nullptr);
+    EXPECT_EQ(overviewFileOf(data, "c.txt")->commits.size(), 3u);
     // A merge touches no file.
     const int mergePosition = 0;
     for (const auto& file : data.files)

@@ -20,7 +20,7 @@ namespace {
 
 RepositoryDetailsPage::Entry detailsEntry(const std::string& path) { return {QString::fromStdString(path), {}, {}}; }
 
-bool showAndWait(RepositoryDetailsPage& page, const RepositoryDetailsPage::Entry& entry)
+bool showDetailsAndWait(RepositoryDetailsPage& page, const RepositoryDetailsPage::Entry& entry)
 {
     QSignalSpy loaded(&page, &RepositoryDetailsPage::detailsLoaded);
     page.show(entry);
@@ -50,7 +50,7 @@ TEST(RepositoryDetailsPage, CountsAgreeWithGitAndTheReadmeRunsAndLoadsNothing)
     RepositoryDetailsPage page;
     page.resize(800, 700);
     page.QWidget::show();
-    ASSERT_TRUE(showAndWait(page, detailsEntry(repo.path())));
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(repo.path())));
     EXPECT_FALSE(page.fallbackView()->isVisible());
     EXPECT_EQ(page.commitNumberField()->text().toStdString(),
               splitLines(repo.git({"rev-list", "--all", "--count"})).at(0));
@@ -93,7 +93,7 @@ TEST(RepositoryDetailsPage, AWorktreeListsItsMainRepositorysRemotes)
     TempDir dir;
     repo.addWorktree(dir.file("wt"), "feature");
     RepositoryDetailsPage page;
-    ASSERT_TRUE(showAndWait(page, detailsEntry(dir.file("wt"))));
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(dir.file("wt"))));
     ASSERT_EQ(page.remotes().size(), 2);
     EXPECT_EQ(page.remotes()[0].name(), "origin");
     EXPECT_EQ(page.remotes()[1].name(), "upstream");
@@ -106,16 +106,16 @@ TEST(RepositoryDetailsPage, AnyCaseReadmeAndALongOneAsPlainText)
     TestRepo repo;
     repo.commitFile("ReadMe.MD", std::string(102401, 'x') + "<b>bold</b>", "long readme");
     RepositoryDetailsPage page;
-    ASSERT_TRUE(showAndWait(page, detailsEntry(repo.path())));
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(repo.path())));
     const QString shown = page.readmeView()->toPlainText();
     EXPECT_EQ(shown.size(), 102400);
     TestRepo bare;
     bare.commitFile("a.txt", "1", "a");
-    ASSERT_TRUE(showAndWait(page, detailsEntry(bare.path())));
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(bare.path())));
     EXPECT_EQ(page.readmeView()->toPlainText(), "No readme.md");
     TestRepo markup;
     markup.commitFile("readme.md", "<b>kept as text</b>", "a");
-    ASSERT_TRUE(showAndWait(page, detailsEntry(markup.path())));
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(markup.path())));
     EXPECT_TRUE(page.readmeView()->toPlainText().contains("<b>kept as text</b>"));
 }
 
@@ -125,7 +125,7 @@ TEST(RepositoryDetailsPage, AMissingRepositoryOffersItsRemoval)
     TempDir dir;
     RepositoryDetailsPage page;
     QSignalSpy removal(&page, &RepositoryDetailsPage::removeRequested);
-    ASSERT_TRUE(showAndWait(page, detailsEntry(dir.file("gone"))));
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(dir.file("gone"))));
     EXPECT_EQ(page.fallbackView()->titleLabel()->text(), "Repository Not Found");
     EXPECT_EQ(page.fallbackView()->button()->text(), "Remove");
     page.fallbackView()->button()->click();
@@ -142,7 +142,7 @@ TEST(RepositoryDetailsPage, OnlyTheLastOfQuickSelectionsIsLoaded)
     second.commitFile("c.txt", "1", "c");
     RepositoryDetailsPage page;
     page.show(detailsEntry(first.path()));
-    ASSERT_TRUE(showAndWait(page, detailsEntry(second.path())));
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(second.path())));
     EXPECT_EQ(page.commitNumberField()->text(), "2");
     EXPECT_EQ(page.gitModule()->path(), QString::fromStdString(second.path()));
 }

@@ -37,14 +37,18 @@ TestRepo overviewWindowRepository()
                             {"Ann <ann@x>", overviewSeconds(2024, 4, 1, 8), "src/main.c"}});
 }
 
-int gitProcessesReading(const std::string& gitDir)
+// git children reading an overview's history in `workTree`.
+int overviewGitChildren(const std::string& workTree)
 {
     int count = 0;
-    for (const std::string& commandLine : processCommandLines())
-        if (commandLine.find("core.quotepath=false") != std::string::npos &&
-            commandLine.find(std::string("log\0-z", 6)) != std::string::npos)
+    for (const auto& folder : processFolders()) {
+        const std::string commandLine = procFile(folder / "cmdline");
+        std::error_code error;
+        const auto cwd = std::filesystem::read_symlink(folder / "cwd", error);
+        if (!error && cwd == std::filesystem::canonical(workTree) &&
+            commandLine.find("core.quotepath=false") != std::string::npos)
             ++count;
-    (void)gitDir;
+    }
     return count;
 }
 
@@ -114,12 +118,12 @@ TEST(RepositoryOverviewWindow, ClosingWhileLoadingLeavesNoGitChild)
     const std::string fifo = repo.file(".git/blocked-mailmap");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     repo.git({"config", "mailmap.file", fifo});
-    const int before = gitProcessesReading(repo.gitDir());
+    const int before = overviewGitChildren(repo.path());
     auto* window = RepositoryOverviewWindow::open(nullptr, statisticsModuleOf(repo));
     QPointer<RepositoryOverviewWindow> guard(window);
-    ASSERT_TRUE(waitFor([&] { return gitProcessesReading(repo.gitDir()) > before; }));
+    ASSERT_TRUE(waitFor([&] { return overviewGitChildren(repo.path()) > before; }));
     EXPECT_EQ(window->fallbackView()->titleLabel()->text(), "Loading");
     window->close();
-    EXPECT_TRUE(waitFor([&] { return gitProcessesReading(repo.gitDir()) == before; }));
+    EXPECT_TRUE(waitFor([&] { return overviewGitChildren(repo.path()) == before; }));
     EXPECT_TRUE(waitFor([&] { return !guard; }));
 }

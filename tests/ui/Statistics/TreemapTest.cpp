@@ -46,7 +46,7 @@ public:
     }
 };
 
-Treemap::LayoutItem leafAt(int index, QRectF rect) { return {index, rect, std::nullopt}; }
+Treemap::LayoutItem treemapLeafAt(int index, QRectF rect) { return {index, rect, std::nullopt}; }
 
 } // namespace
 
@@ -61,14 +61,14 @@ TEST(Treemap, HitsGoToTheParentAtTheTwentyPointLimits)
     for (const Case& c : {Case{"21 wide, 20 high: hit", {10, 30, 21, 20}, {0, 0}},
                           Case{"20 wide: parent", {10, 30, 20, 50}, {0}},
                           Case{"19.5 high: parent", {10, 30, 40, 19.5}, {0}}}) {
-        Treemap::LayoutItem folder{0, {0, 0, 200, 200}, std::vector<Treemap::LayoutItem>{leafAt(0, c.child)}};
+        Treemap::LayoutItem folder{0, {0, 0, 200, 200}, std::vector<Treemap::LayoutItem>{treemapLeafAt(0, c.child)}};
         EXPECT_EQ(Treemap::indexPath(c.child.center(), {folder}, {}), c.expected) << c.name;
     }
-    Treemap::LayoutItem folder{0, {0, 0, 200, 200}, std::vector<Treemap::LayoutItem>{leafAt(0, {4, 24, 192, 172})}};
+    Treemap::LayoutItem folder{0, {0, 0, 200, 200}, std::vector<Treemap::LayoutItem>{treemapLeafAt(0, {4, 24, 192, 172})}};
     EXPECT_EQ(Treemap::indexPath({100, 10}, {folder}, {}), Treemap::IndexPath{0}) << "title strip";
     EXPECT_EQ(Treemap::indexPath({300, 10}, {folder}, {}), Treemap::IndexPath{}) << "outside";
     // A 20-wide top-level item cannot be hit: the empty path, not an absent one.
-    EXPECT_EQ(Treemap::indexPath({10, 50}, {leafAt(0, {0, 0, 20, 100})}, {}), Treemap::IndexPath{});
+    EXPECT_EQ(Treemap::indexPath({10, 50}, {treemapLeafAt(0, {0, 0, 20, 100})}, {}), Treemap::IndexPath{});
 }
 
 TEST(Treemap, LaysOutBelowTheTitleStripZoomsAndResetsWithANewSource)
