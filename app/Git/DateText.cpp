@@ -8,3 +8,5 @@ QString mediumDateShortTime(const QDateTime& date)
     return QLocale().toString(local.date(), QStringLiteral("d MMM yyyy")) + u' ' +
            QLocale().toString(local.time(), QLocale::ShortFormat);
 }
+
+QString mediumDate(const QDate& date) { return QLocale().toString(date, QStringLiteral("d MMM yyyy")); }

@@ -3,7 +3,7 @@
 // (a 1 ms timer ticks on the GUI thread throughout; the longest gap between two ticks is the
 // longest single stretch of work the event loop did during the refresh).
 
-#include "ui/BenchApplication.h"
+#include "ui/BenchRepository.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableModel.h"
@@ -23,28 +23,6 @@
 #include <cstdlib>
 
 namespace {
-
-GitModulePtr benchRepository(benchmark::State& state)
-{
-    const char* path = std::getenv("BENCH_REPO");
-    if (!path) {
-        state.SkipWithError("BENCH_REPO is not set");
-        return nullptr;
-    }
-    benchApplication();
-    const auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
-    if (!module.ok()) {
-        state.SkipWithError("BENCH_REPO is not a repository");
-        return nullptr;
-    }
-    return module.value();
-}
-
-void waitUntil(const std::function<bool()>& done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 void BM_OpenRepositoryToFirstPaintedPage(benchmark::State& state)
 {

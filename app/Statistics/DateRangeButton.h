@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QPointer>
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class DateRangePopover;
+
+// A button titled with a period of days that opens the date-range popover and reports every
+// change of the period.
+class DateRangeButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit DateRangeButton(QWidget* parent = nullptr);
+
+    std::function<void()> onDateRangeChanged;
+    std::optional<QDate> minDate;
+    std::optional<QDate> maxDate;
+
+    // `start` must not lie after `end`.
+    void setDateRange(QDate start, QDate end);
+    const std::pair<QDate, QDate>& dateRange() const { return dateRange_; }
+    void showDateRangePopover();
+    DateRangePopover* popover() const;
+
+private:
+    void updateTitle();
+
+    std::pair<QDate, QDate> dateRange_{QDate::currentDate(), QDate::currentDate()};
+    QPointer<DateRangePopover> popover_;
+};

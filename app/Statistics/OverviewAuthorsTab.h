@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Git/UserIdentity.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class QListWidget;
+
+// The overview's second tab: the authors of the selection's commits in the period, most commits
+// first, each with a bar of its share.
+class OverviewAuthorsTab : public QWidget {
+    Q_OBJECT
+public:
+    struct Author {
+        UserIdentity author;
+        int commitsCount = 0;
+        QDateTime lastCommit;
+    };
+
+    explicit OverviewAuthorsTab(QWidget* parent = nullptr);
+
+    void setAuthors(QList<Author> authors);
+    const QList<Author>& authors() const { return authors_; }
+    int allCommitsCount() const { return allCommitsCount_; }
+    QListWidget* list() const { return list_; }
+
+private:
+    QList<Author> authors_;
+    int allCommitsCount_ = 0;
+    QListWidget* list_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Sheets/KrelSheetController.h"
+
+class QLabel;
+class StatisticsPage;
+
+// The statistics of one repository as a sheet on its window: the repository's path above the
+// statistics page and a single "Close" button.
+class StatisticsWindow : public krel::KrelSheetController {
+    Q_OBJECT
+public:
+    explicit StatisticsWindow(GitModulePtr gitModule, QWidget* parent = nullptr);
+
+    // Opens the sheet on `window` for the module, showing the whole history.
+    static StatisticsWindow* open(QWidget* window, GitModulePtr gitModule);
+
+    StatisticsPage* statisticsPage() const { return page_; }
+    QLabel* repositoryPathLabel() const { return pathLabel_; }
+
+private:
+    GitModulePtr gitModule_;
+    QLabel* pathLabel_;
+    StatisticsPage* page_;
+};

@@ -1,0 +1,86 @@
+#include "Statistics/TreemapCellPainter.h"
+
+#include "Appearance/FileTypeIconService.h"
+#include "Appearance/NamedColors.h"
+#include "Appearance/Theme.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QFont sizedFont(double points)
+{
+    QFont font;
+    font.setPointSizeF(points);
+    return font;
+}
+
+void drawTruncated(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(std::max(0.0, rect.width())));
+    painter.drawText(rect, int(alignment), shown);
+}
+
+} // namespace
+
+TreemapCellPainter::FileCell TreemapCellPainter::fileCell(double width, double height)
+{
+    if (height > 70) {
+        const double side = width - 16 < 48 ? std::min(height - 16, width - 16) : std::min(height - 16, 48.0);
+        const bool roomForText = width >= 50;
+        // The count sits 16 points below the icon, and only inside the cell.
+        return {int(side), roomForText, roomForText && height / 2 - side / 2 - 16 > 0};
+    }
+    const double side = width < 48 ? std::min(height, width) - 4 : std::min(height, 48.0) - 4;
+    return {int(side), false, false};
+}
+
+void TreemapCellPainter::draw(QPainter& painter, const QPalette& palette, const CommitsCountTree::Item& item,
+                              const QRectF& rect, bool hovered, bool selected)
+{
+    const bool dark = Theme::isDark(palette);
+    QPainterPath frame;
+    frame.addRoundedRect(rect.adjusted(2, 2, -2, -2), 3, 3);
+    painter.fillPath(frame, QColor(170, 170, 170, int(0.08 * 255)));
+    QColor border = NamedColors::color(QStringLiteral("ControlBorderColor"), dark).value_or(palette.color(QPalette::Mid));
+    if (selected)
+        border = palette.color(QPalette::Highlight);
+    else if (hovered)
+        border = QColor(142, 142, 147);
+    painter.setPen(QPen(border, selected ? 2 : 1));
+    painter.drawPath(frame);
+
+    const QRectF header(rect.x(), rect.y(), rect.width(), 20);
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor secondary = palette.color(QPalette::PlaceholderText);
+    if (item.children) {
+        Theme::image(QStringLiteral("NSFolder")).paint(&painter, QRect(int(header.x() + 6), int(header.y() + 4), 12, 12));
+        const QRectF titleRect(header.x() + 20, header.y() + 2, header.width() - 24, 16);
+        painter.setFont(sizedFont(12));
+        const QString count = QString::number(item.sizeValue);
+        const double countWidth = QFontMetricsF(sizedFont(10.5)).horizontalAdvance(count);
+        drawTruncated(painter, titleRect.adjusted(0, 0, -countWidth - 4, 0), item.title + u' ', sizedFont(12), text);
+        const double titleWidth =
+            std::min(QFontMetricsF(sizedFont(12)).horizontalAdvance(item.title + u' '), titleRect.width() - countWidth - 4);
+        drawTruncated(painter, QRectF(titleRect.x() + titleWidth, titleRect.y(), countWidth + 2, titleRect.height()),
+                      count, sizedFont(10.5), secondary);
+        return;
+    }
+    const FileCell cell = fileCell(rect.width(), rect.height());
+    const QIcon icon = FileTypeIconService::shared().icon(QFileInfo(item.title).suffix());
+    const QRectF iconRect(rect.center().x() - cell.iconSide / 2.0, rect.center().y() - cell.iconSide / 2.0,
+                          cell.iconSide, cell.iconSide);
+    if (cell.iconSide > 0)
+        icon.paint(&painter, iconRect.toRect());
+    if (cell.title)
+        drawTruncated(painter, QRectF(header.x() + 6, header.y() + 3, header.width() - 8, 16), item.title,
+                      sizedFont(11), text);
+    if (cell.count)
+        drawTruncated(painter, QRectF(rect.x() + 2, iconRect.bottom() + 4, rect.width() - 4, 12),
+                      QString::number(item.sizeValue), sizedFont(10.5), secondary, Qt::AlignCenter);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Git/Statistics/CommitsCountTree.h"
+
+#include <QRectF>
+
+class QPainter;
+class QPalette;
+
+// How the overview's treemap draws one cell: a folder with its title and count in a header
+// line, a file with a centred file-type icon and, when there is room, its name and count.
+class TreemapCellPainter {
+public:
+    struct FileCell {
+        int iconSide = 0;
+        bool title = false;
+        bool count = false;
+    };
+    // What a file cell of that size shows.
+    static FileCell fileCell(double width, double height);
+
+    static void draw(QPainter& painter, const QPalette& palette, const CommitsCountTree::Item& item, const QRectF& rect,
+                     bool hovered, bool selected);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+
+// The hover tooltip of the overview's treemap: file-type icon and name, folder, commit count.
+class TreemapTooltipView : public QFrame {
+    Q_OBJECT
+public:
+    explicit TreemapTooltipView(const QString& path, int commits, QWidget* parent = nullptr);
+
+    QLabel* filenameLabel() const { return filename_; }
+    QLabel* pathLabel() const { return path_; }
+    QLabel* descriptionLabel() const { return description_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* icon_;
+    QLabel* filename_;
+    QLabel* path_;
+    QLabel* description_;
+};

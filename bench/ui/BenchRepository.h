@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/BenchApplication.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+
+// The repository $BENCH_REPO names, opened; null (and the benchmark skipped) without one.
+inline GitModulePtr benchRepository(benchmark::State& state)
+{
+    const char* path = std::getenv("BENCH_REPO");
+    if (!path) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return nullptr;
+    }
+    benchApplication();
+    const auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
+    if (!module.ok()) {
+        state.SkipWithError("BENCH_REPO is not a repository");
+        return nullptr;
+    }
+    return module.value();
+}
+
+// Runs the event loop until `done` holds.
+inline void waitUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}

@@ -1,0 +1,129 @@
+#include "Git/Statistics/CommitsCountTree.h"
+#include "Statistics/CommitsCountDataSource.h"
+#include "Statistics/DateRangeButton.h"
+#include "Statistics/OverviewAuthorsTab.h"
+#include "Statistics/OverviewCommitsModel.h"
+#include "Statistics/OverviewCommitsTab.h"
+#include "Statistics/RepositoryOverviewWindow.h"
+#include "Widgets/FallbackView.h"
+#include "support/Processes.h"
+#include "ui/Screenshots.h"
+#include "ui/Statistics/StatisticsFixtures.h"
+#include "ui/UiApplication.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace krel::test;
+
+namespace {
+
+long long overviewSeconds(int year, int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute)).toSecsSinceEpoch();
+}
+
+TestRepo overviewWindowRepository()
+{
+    return datedRepository({{"Ann <ann@x>", overviewSeconds(2024, 1, 15, 9), "src/main.c"},
+                            {"Bob <bob@x>", overviewSeconds(2024, 2, 3, 14), "src/main.c"},
+                            {"Ann <ann@x>", overviewSeconds(2024, 2, 20, 23, 59), "src/util.c"},
+                            {"Cid <cid@x>", overviewSeconds(2024, 2, 21, 0, 0), "doc/readme.txt"},
+                            {"Ann <ann@x>", overviewSeconds(2024, 4, 1, 8), "src/main.c"}});
+}
+
+// git children reading an overview's history in `workTree`.
+int overviewGitChildren(const std::string& workTree)
+{
+    int count = 0;
+    for (const auto& folder : processFolders()) {
+        const std::string commandLine = procFile(folder / "cmdline");
+        std::error_code error;
+        const auto cwd = std::filesystem::read_symlink(folder / "cwd", error);
+        if (!error && cwd == std::filesystem::canonical(workTree) &&
+            commandLine.find("core.quotepath=false") != std::string::npos)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(RepositoryOverviewWindow, ShowsTheLargestFileWithItsCommitsAndAuthors)
+{
+    uiApplication();
+    TestRepo repo = overviewWindowRepository();
+    auto* window = RepositoryOverviewWindow::open(nullptr, statisticsModuleOf(repo));
+    QPointer<RepositoryOverviewWindow> guard(window);
+    EXPECT_EQ(window->windowTitle(), QFileInfo(QString::fromStdString(repo.path())).fileName() + " - Repository Treemap");
+    ASSERT_TRUE(waitFor([&] { return window->data() != nullptr; }));
+    EXPECT_TRUE(window->hintLabel()->isVisible());
+    EXPECT_EQ(window->dateRangeButton()->dateRange(), (std::pair{QDate(2024, 1, 15), QDate(2024, 4, 1)}));
+
+    const CommitsCountTree& tree = window->dataSource()->tree();
+    EXPECT_EQ(tree.root().sizeValue, std::stoi(repo.git({"rev-list", "--count", "HEAD"})));
+    EXPECT_EQ(window->treemap()->selectedIndexPath(), tree.largestItemPath());
+    EXPECT_EQ(window->selectedFileNameLabel()->text(), "main.c");
+    EXPECT_EQ(window->selectedFilePathLabel()->text(), "src");
+    EXPECT_EQ(window->commitsTab()->filepath(), "src/main.c");
+    OverviewCommitsModel* commits = window->commitsTab()->model();
+    ASSERT_EQ(commits->rowCount(), 3);
+    // Headers are read for the rows shown.
+    commits->data(commits->index(0), Qt::DisplayRole);
+    ASSERT_TRUE(waitFor([&] { return commits->header(0) != nullptr; }));
+    EXPECT_EQ(commits->data(commits->index(0), Qt::DisplayRole).toString(), "commit 5");
+    const auto& authors = window->authorsTab()->authors();
+    ASSERT_EQ(authors.size(), 2);
+    EXPECT_EQ(authors[0].author.name, "Ann");
+    EXPECT_EQ(authors[0].commitsCount, 2);
+    EXPECT_EQ(window->authorsTab()->allCommitsCount(), 3);
+
+    // February alone: 23:59 on the last day is in, 00:00 on the next day is not.
+    window->dateRangeButton()->setDateRange(QDate(2024, 2, 1), QDate(2024, 2, 20));
+    EXPECT_EQ(window->dataSource()->tree().root().sizeValue, 2);
+    EXPECT_EQ(window->dataSource()->tree().root().children->size(), 1u) << "doc/ has no commit then";
+    // A period without commits leaves the root alone, selected.
+    window->dateRangeButton()->setDateRange(QDate(2024, 3, 1), QDate(2024, 3, 2));
+    EXPECT_TRUE(window->dataSource()->tree().root().children->empty());
+    EXPECT_EQ(window->treemap()->selectedIndexPath(), Treemap::IndexPath{0});
+    EXPECT_EQ(window->commitsTab()->model()->rowCount(), 0);
+
+    window->dateRangeButton()->setDateRange(QDate(2024, 1, 15), QDate(2024, 4, 1));
+    window->resize(900, 600);
+    window->show();
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(*window, "repository-treemap"));
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return !guard; }));
+}
+
+TEST(RepositoryOverviewWindow, AFailedLoadShowsGitsMessage)
+{
+    uiApplication();
+    TestRepo empty;
+    RepositoryOverviewWindow window(nullptr, statisticsModuleOf(empty));
+    ASSERT_TRUE(waitFor([&] { return window.fallbackView()->titleLabel()->text() == "Error"; }));
+    EXPECT_TRUE(window.fallbackView()->subtitleLabel()->text().contains("does not have any commits"));
+}
+
+TEST(RepositoryOverviewWindow, ClosingWhileLoadingLeavesNoGitChild)
+{
+    uiApplication();
+    TestRepo repo = overviewWindowRepository();
+    // git opens its mailmap before printing anything: a pipe nobody writes keeps it waiting.
+    const std::string fifo = repo.file(".git/blocked-mailmap");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    repo.git({"config", "mailmap.file", fifo});
+    const int before = overviewGitChildren(repo.path());
+    auto* window = RepositoryOverviewWindow::open(nullptr, statisticsModuleOf(repo));
+    QPointer<RepositoryOverviewWindow> guard(window);
+    ASSERT_TRUE(waitFor([&] { return overviewGitChildren(repo.path()) > before; }));
+    EXPECT_EQ(window->fallbackView()->titleLabel()->text(), "Loading");
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return overviewGitChildren(repo.path()) == before; }));
+    EXPECT_TRUE(waitFor([&] { return !guard; }));
+}

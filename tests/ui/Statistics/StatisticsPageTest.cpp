@@ -1,0 +1,142 @@
+#include "Statistics/DateRangePopover.h"
+#include "Statistics/StatisticsChartView.h"
+#include "Statistics/StatisticsPage.h"
+#include "Statistics/StatisticsWindow.h"
+#include "Git/DateText.h"
+#include "Widgets/FallbackView.h"
+#include "ui/Screenshots.h"
+#include "ui/Statistics/StatisticsFixtures.h"
+#include "ui/UiApplication.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace krel::test;
+
+namespace {
+
+long long statsSeconds(int year, int month, int day, int hour)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+TestRepo statisticsRepository()
+{
+    return datedRepository({{"Ann <ann@x>", statsSeconds(2024, 1, 15, 9), "a"},
+                            {"Bob <bob@x>", statsSeconds(2024, 2, 3, 14), "b"},
+                            {"Ann <ann@x>", statsSeconds(2024, 2, 20, 22), "a"},
+                            {"Cid <cid@x>", statsSeconds(2024, 3, 9, 11), "c"},
+                            {"Ann <ann@x>", statsSeconds(2024, 4, 1, 8), "a"}});
+}
+
+} // namespace
+
+TEST(StatisticsPage, OneQueryForTheWholeHistoryThenThePeriodItCovers)
+{
+    uiApplication();
+    TestRepo repo = statisticsRepository();
+    StatisticsPage page;
+    page.resize(900, 700);
+    QSignalSpy queries(&page, &StatisticsPage::queryStarted);
+    page.setGitModule(statisticsModuleOf(repo));
+    page.reload();
+    ASSERT_TRUE(waitFor([&] { return page.chartJson().has_value(); }));
+    ASSERT_EQ(queries.count(), 1);
+    EXPECT_FALSE(queries[0][0].value<std::optional<QDateTime>>());
+    EXPECT_FALSE(queries[0][1].value<std::optional<QDateTime>>());
+    EXPECT_FALSE(page.fallbackView()->isVisible());
+    EXPECT_EQ(page.dateRangeLabel()->text(), mediumDate(QDate(2024, 1, 1)) + " - " + mediumDate(QDate(2024, 4, 1)));
+    EXPECT_FALSE(waitFor([&] { return queries.count() > 1; }, 800)) << "showing the result's period queries nothing";
+    EXPECT_EQ(page.authorTable()->rowCount(), 3);
+    EXPECT_EQ(page.authorTable()->item(0, 0)->text(), "Ann");
+    EXPECT_EQ(page.authorTable()->item(0, 1)->text(), "3");
+    EXPECT_TRUE(page.chartJson()->lineChart.startsWith("[{"));
+    EXPECT_TRUE(page.chartJson()->dayHourChart.contains("\"labels\""));
+
+    // Screenshots of each chart as an image, and of the whole page, in both palettes.
+    for (StatisticsChartView* chart : page.charts())
+        for (const auto& [appearance, palette] :
+             {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+            const QImage image = StatisticsChartView::render(chart->chart(), chart->title(), {640, 320}, palette);
+            EXPECT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(screenshotFolder() + "/statistics-chart-" + QString::number(page.charts().indexOf(chart)) +
+                                   "-" + appearance + ".png"));
+        }
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(page, "statistics-page"));
+}
+
+TEST(StatisticsPage, FewerThanThreeCommitsShowTheReason)
+{
+    uiApplication();
+    TestRepo repo = datedRepository({{"Ann <ann@x>", statsSeconds(2024, 1, 15, 9), "a"},
+                                     {"Bob <bob@x>", statsSeconds(2024, 2, 3, 14), "b"}});
+    StatisticsPage page;
+    page.setGitModule(statisticsModuleOf(repo));
+    page.reload();
+    ASSERT_TRUE(waitFor([&] { return page.fallbackView()->titleLabel()->text() != "Generating Statistics..."; }));
+    EXPECT_EQ(page.fallbackView()->titleLabel()->text(), "Not Enough Commits");
+    EXPECT_FALSE(page.fallbackView()->subtitleLabel()->text().isEmpty());
+}
+
+TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
+{
+    uiApplication();
+    TestRepo repo = statisticsRepository();
+    StatisticsPage page;
+    page.resize(900, 700);
+    page.show();
+    page.setGitModule(statisticsModuleOf(repo));
+    page.reload();
+    ASSERT_TRUE(waitFor([&] { return page.chartJson().has_value(); }));
+    QSignalSpy queries(&page, &StatisticsPage::queryStarted);
+    page.showDateRangePopover();
+    ASSERT_TRUE(page.popover());
+    EXPECT_EQ(page.popover()->startPicker()->date(), QDate(2024, 1, 1));
+    // Past the end: the start gives way to the end.
+    page.popover()->startPicker()->setDate(QDate(2024, 6, 1));
+    EXPECT_TRUE(waitFor([&] { return !page.popover(); }, 2000)) << "the page closes the popover after a change";
+    EXPECT_EQ(page.dateRangeStart()->date(), QDate(2024, 4, 1));
+    EXPECT_EQ(page.dateRangeEnd()->date(), QDate(2024, 4, 1));
+    ASSERT_TRUE(waitFor([&] { return queries.count() == 1; }));
+    EXPECT_TRUE(queries[0][0].value<std::optional<QDateTime>>());
+    EXPECT_TRUE(queries[0][1].value<std::optional<QDateTime>>());
+    // One commit in that day: the period is refused with its reason.
+    ASSERT_TRUE(waitFor([&] { return page.fallbackView()->titleLabel()->text() == "Not Enough Commits"; }));
+}
+
+TEST(StatisticsPage, ALateResultForAnotherRepositoryIsDropped)
+{
+    uiApplication();
+    TestRepo first = statisticsRepository();
+    TestRepo second = datedRepository({{"Dan <dan@x>", statsSeconds(2023, 5, 1, 9), "d"},
+                                       {"Dan <dan@x>", statsSeconds(2023, 5, 2, 9), "d"},
+                                       {"Dan <dan@x>", statsSeconds(2023, 5, 3, 9), "d"}});
+    StatisticsPage page;
+    page.setGitModule(statisticsModuleOf(first));
+    page.reload();
+    ASSERT_TRUE(waitFor([&] { return page.chartJson().has_value(); }));
+    page.setGitModule(statisticsModuleOf(second));
+    page.reload();
+    ASSERT_TRUE(waitFor([&] { return page.authorTable()->item(0, 0)->text() == "Dan"; }));
+}
+
+TEST(StatisticsWindow, ShowsThePathAndOnlyAClosingButton)
+{
+    uiApplication();
+    TestRepo repo = statisticsRepository();
+    QWidget window;
+    window.show();
+    StatisticsWindow* sheet = StatisticsWindow::open(&window, statisticsModuleOf(repo));
+    EXPECT_EQ(sheet->repositoryPathLabel()->text(), QString::fromStdString(repo.path()));
+    EXPECT_FALSE(sheet->cancelButton->isVisible());
+    EXPECT_EQ(sheet->submitButton->text(), "Close");
+    ASSERT_TRUE(waitFor([&] { return sheet->statisticsPage()->chartJson().has_value(); }));
+    QPointer<StatisticsWindow> guard(sheet);
+    sheet->submitButton->click();
+    EXPECT_TRUE(waitFor([&] { return !guard; }));
+}
