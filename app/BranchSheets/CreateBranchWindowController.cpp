@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
