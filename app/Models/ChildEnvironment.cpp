@@ -37,6 +37,13 @@ void addAskPass(EnvPairs& env)
     env.append({QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force")});
     env.append({QStringLiteral("GIT_ASKPASS"), AppResources::askPassHelperPath()});
     env.append({QStringLiteral("KrelAskPassToken"), ChildEnvironment::askPassToken()});
+    env.append({QStringLiteral("KrelServiceName"), ChildEnvironment::serviceName()});
+}
+
+QString& serviceNameStore()
+{
+    static QString name = QStringLiteral("com.Vastrimond.Krel");
+    return name;
 }
 
 // The instance's libexec directory, and our process id for the askpass helper.
@@ -59,6 +66,11 @@ QString ChildEnvironment::askPassToken()
     }();
     return token;
 }
+
+QString ChildEnvironment::serviceName() { return serviceNameStore(); }
+
+// Set once at start, before any child runs.
+void ChildEnvironment::setServiceName(const QString& name) { serviceNameStore() = name; }
 
 QString ChildEnvironment::sshCommand(const QStringList& sshKeys)
 {

@@ -27,6 +27,9 @@ public:
     static QString sshCommand(const QStringList& sshKeys);
     // The random per-launch token the askpass helper presents.
     static QString askPassToken();
+    // The session-bus name the helpers call (KrelServiceName): the one this instance owns.
+    static QString serviceName();
+    static void setServiceName(const QString& name);
 };
 
 } // namespace krel
