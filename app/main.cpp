@@ -1,3 +1,4 @@
+#include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     TerminationSignals terminationSignals;
+    serveHelperRequests(instance);
 
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

@@ -56,14 +56,17 @@ void addInstance(EnvPairs& env, const GitInstance& instance)
 
 } // namespace
 
+QString ChildEnvironment::newToken()
+{
+    QString hex;
+    for (int i = 0; i < 4; ++i)
+        hex += QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+    return hex;
+}
+
 QString ChildEnvironment::askPassToken()
 {
-    static const QString token = [] {
-        QString hex;
-        for (int i = 0; i < 4; ++i)
-            hex += QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
-        return hex;
-    }();
+    static const QString token = newToken();
     return token;
 }
 
