@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QProcess>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,14 +19,16 @@ namespace krel::test {
 
 class HelperBus {
 public:
-    HelperBus() : instance_(QStringLiteral("com.Vastrimond.Krel.test%1").arg(::getpid()))
+    HelperBus() : name_(QStringLiteral("com.Vastrimond.Krel.test%1").arg(::getpid()))
     {
-        EXPECT_EQ(instance_.claim(QDir::currentPath(), {}), SingleInstance::Claim::owned);
-        serveHelperRequests(instance_);
+        instance_ = std::make_unique<SingleInstance>(name_);
+        EXPECT_EQ(instance_->claim(QDir::currentPath(), {}), SingleInstance::Claim::owned);
+        serveHelperRequests(*instance_);
     }
 
-    SingleInstance& instance() { return instance_; }
-    const QString& name() const { return instance_.serviceName(); }
+    const QString& name() const { return name_; }
+    // The application goes away: its name loses its owner.
+    void stop() { instance_.reset(); }
 
     // What a child of this instance finds in its environment.
     QProcessEnvironment childEnvironment() const
@@ -37,7 +41,8 @@ public:
     }
 
 private:
-    SingleInstance instance_;
+    QString name_;
+    std::unique_ptr<SingleInstance> instance_;
 };
 
 } // namespace krel::test
