@@ -36,7 +36,7 @@ TEST(VisualPatch, ThemeFormatsOverTheBase)
 {
     krel::test::uiApplication();
     const Theme& theme = Theme::shared();
-    for (const QPalette& palette : {lightPalette(), darkPalette()}) {
+    for (const QPalette& palette : {krel::test::lightPalette(), krel::test::darkPalette()}) {
         QTextCharFormat base;
         base.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         base.setForeground(theme.codeTextColor.color(palette));
