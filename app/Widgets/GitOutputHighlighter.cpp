@@ -66,6 +66,35 @@ qsizetype lineEnd(const QString& text, qsizetype from)
     return from;
 }
 
+// "->" as one arrow, in one pass.
+QString withArrows(const QString& output)
+{
+    if (!output.contains(QLatin1String("->")))
+        return output;
+    QString text;
+    text.reserve(output.size());
+    const qsizetype size = output.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (output.at(i) == u'-' && i + 1 < size && output.at(i + 1) == u'>') {
+            text += QChar(0x2192);
+            ++i;
+        } else {
+            text += output.at(i);
+        }
+    }
+    return text;
+}
+
+QString asciiLower(const QString& text)
+{
+    QString lower(text.size(), Qt::Uninitialized);
+    const auto* from = reinterpret_cast<const char16_t*>(text.utf16());
+    auto* to = reinterpret_cast<char16_t*>(lower.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        to[i] = from[i] >= u'A' && from[i] <= u'Z' ? char16_t(from[i] + 32) : from[i];
+    return lower;
+}
+
 const LimitedRegex& webAddress()
 {
     static const auto regex = LimitedRegex::compile(QStringLiteral(
@@ -106,15 +135,16 @@ const QTextCharFormat& GitOutputHighlighter::format(Style style)
 GitOutputHighlighter::Highlighted GitOutputHighlighter::highlight(const QString& output)
 {
     Highlighted result;
-    result.text = output;
-    result.text.replace(QStringLiteral("->"), QStringLiteral("\u2192"));
+    result.text = withArrows(output);
     const QString& text = result.text;
     std::vector<Style> styles(size_t(text.size()), Style::output);
+    // The keywords are ASCII: folding ASCII letters once lets every search compare exactly.
+    const QString folded = asciiLower(text);
     for (const Keyword& keyword : keywords) {
-        const QStringView word(keyword.text);
+        const QString word = asciiLower(QString::fromUtf16(keyword.text));
         qsizetype from = 0;
         while (true) {
-            const qsizetype found = text.indexOf(word, from, Qt::CaseInsensitive);
+            const qsizetype found = folded.indexOf(word, from);
             if (found < 0)
                 break;
             const qsizetype end = lineEnd(text, found);
@@ -129,11 +159,25 @@ GitOutputHighlighter::Highlighted GitOutputHighlighter::highlight(const QString&
         result.spans.append({start, end - start, styles[size_t(start)]});
         start = end;
     }
-    // Only the web's own schemes become links: a file or ftp address in output is not followed.
-    for (const LimitedRegex::Match& match : webAddress().matches(text)) {
-        const QStringView address = QStringView(text).mid(match.start, match.end - match.start);
-        if (address.startsWith(u"http://", Qt::CaseInsensitive) || address.startsWith(u"https://", Qt::CaseInsensitive))
-            result.links.append({match.start, match.end - match.start});
+    // Only the web's own schemes become links, so the address pattern runs only where one starts,
+    // on the stretch up to the next blank, which no address crosses.
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype found = folded.indexOf(u"http", from);
+        if (found < 0)
+            break;
+        const QStringView rest = QStringView(folded).mid(found);
+        from = found + 4;
+        if (!rest.startsWith(u"http://") && !rest.startsWith(u"https://"))
+            continue;
+        qsizetype end = found;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const auto matches = webAddress().matches(text.mid(found, end - found));
+        if (matches.isEmpty() || matches.first().start != 0)
+            continue;
+        result.links.append({found, matches.first().end});
+        from = found + matches.first().end;
     }
     return result;
 }
