@@ -73,5 +73,16 @@ TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
     EXPECT_TRUE(QString::fromUtf8(refused->readAll()).contains(QStringLiteral("holds a separator")));
 }
 
+TEST_F(LauncherTest, ALaunchThatCannotStartKrelFails)
+{
+    TempDir alone;
+    const QString copy = QString::fromStdString(alone.file("krel_cli"));
+    ASSERT_TRUE(QFile::copy(launcher(), copy));
+    QProcess* failed = launch({QStringLiteral("status")}, QString::fromStdString(alone.path()), copy);
+    ASSERT_TRUE(waitFor([failed] { return failed->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(failed->exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(failed->readAll()).contains(QStringLiteral("Could not find Krel")));
+}
+
 } // namespace
 } // namespace krel::test
