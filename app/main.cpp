@@ -1,4 +1,5 @@
 #include "BranchSheets/BranchSheetFactories.h"
+#include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     TerminationSignals terminationSignals;
+    serveHelperRequests(instance);
 
     installBranchSheetFactories();
     AppDelegate delegate(UserDefaults::standard());

@@ -48,10 +48,17 @@ function(krel_test name dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
 endfunction()
 
-# krel_add_helpers(<target>): the helper scripts of app/Helpers, copied beside the program so
-# that it finds them as an installed one finds them in libexec.
+# krel_add_helpers(<target>): the helper scripts of app/Helpers and the helper programs of
+# helpers/, copied beside the program so that it finds them as an installed one finds them in libexec.
+set(KREL_HELPER_PROGRAMS krel_askpasswd krel_cli krel_ri)
 function(krel_add_helpers target)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/Helpers/*)
+  if(NOT KREL_CORE_ONLY)
+    add_dependencies(${target} ${KREL_HELPER_PROGRAMS})
+    foreach(program ${KREL_HELPER_PROGRAMS})
+      list(APPEND helpers $<TARGET_FILE:${program}>)
+    endforeach()
+  endif()
   if(helpers)
     add_custom_command(TARGET ${target} POST_BUILD
                        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${helpers} $<TARGET_FILE_DIR:${target}>

@@ -57,4 +57,34 @@ void SingleInstance::openRequest(const QString& workingDirectory, const QStringL
     emit openRequested(workingDirectory, arguments);
 }
 
+QString SingleInstance::askPasswdRequest(const QString& token, const QString& request, QString& /*response*/)
+{
+    delegate(askPassHandler_, token, request);
+    return {};
+}
+
+QString SingleInstance::krelApi_Request(const QString& request)
+{
+    emit launcherRequested(request);
+    return QStringLiteral("handled");
+}
+
+QString SingleInstance::krelEditTodoListForRebase(const QString& token, const QString& path)
+{
+    delegate(todoListHandler_, token, path);
+    return {};
+}
+
+void SingleInstance::delegate(const HelperHandler& handler, const QString& token, const QString& request)
+{
+    if (!calledFromDBus())
+        return;
+    setDelayedReply(true);
+    const DelayedBusReply reply(connection(), message());
+    if (handler)
+        handler(token, request, reply);
+    else
+        reply.refuse(QStringLiteral("Not accepted"));
+}
+
 } // namespace krel

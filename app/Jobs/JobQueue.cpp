@@ -15,8 +15,10 @@ void JobQueue::schedule(const std::shared_ptr<Job>& job)
         std::lock_guard lock(mutex_);
         ticket = nextTicket_++;
         runningJobs_.emplace(ticket, job);
-        if (logged)
+        if (logged) {
             jobLog_.append(job);
+            jobLogVersion_.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     job->setStatus(Job::Status::pending);
     if (logged)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +31,8 @@ public:
     std::shared_ptr<Job> activeJob() const;
     // Scheduled jobs that have not finished, background ones included.
     size_t runningJobCount() const;
+    // Changes whenever a job enters the log; read without the lock.
+    uint32_t jobLogVersion() const { return jobLogVersion_.load(std::memory_order_relaxed); }
 
 signals:
     // A job entered the log or a job ended; emitted on the thread that scheduled or ran it.
@@ -43,6 +47,7 @@ private:
     std::map<uint64_t, std::shared_ptr<Job>> runningJobs_;
     uint64_t nextTicket_ = 0;
     CircularArray<std::shared_ptr<Job>> jobLog_{50};
+    std::atomic<uint32_t> jobLogVersion_{1};
 };
 
 } // namespace krel

@@ -37,6 +37,13 @@ void addAskPass(EnvPairs& env)
     env.append({QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force")});
     env.append({QStringLiteral("GIT_ASKPASS"), AppResources::askPassHelperPath()});
     env.append({QStringLiteral("KrelAskPassToken"), ChildEnvironment::askPassToken()});
+    env.append({QStringLiteral("KrelServiceName"), ChildEnvironment::serviceName()});
+}
+
+QString& serviceNameStore()
+{
+    static QString name = QStringLiteral("com.Vastrimond.Krel");
+    return name;
 }
 
 // The instance's libexec directory, and our process id for the askpass helper.
@@ -49,16 +56,24 @@ void addInstance(EnvPairs& env, const GitInstance& instance)
 
 } // namespace
 
+QString ChildEnvironment::newToken()
+{
+    QString hex;
+    for (int i = 0; i < 4; ++i)
+        hex += QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+    return hex;
+}
+
 QString ChildEnvironment::askPassToken()
 {
-    static const QString token = [] {
-        QString hex;
-        for (int i = 0; i < 4; ++i)
-            hex += QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
-        return hex;
-    }();
+    static const QString token = newToken();
     return token;
 }
+
+QString ChildEnvironment::serviceName() { return serviceNameStore(); }
+
+// Set once at start, before any child runs.
+void ChildEnvironment::setServiceName(const QString& name) { serviceNameStore() = name; }
 
 QString ChildEnvironment::sshCommand(const QStringList& sshKeys)
 {

@@ -25,8 +25,13 @@ public:
     static QString defaultShellEnvPath();
     // ssh -i '<key>' … -F '/dev/null', each path quoted for the shell.
     static QString sshCommand(const QStringList& sshKeys);
+    // 256 random bits from the system's generator, as hexadecimal text.
+    static QString newToken();
     // The random per-launch token the askpass helper presents.
     static QString askPassToken();
+    // The session-bus name the helpers call (KrelServiceName): the one this instance owns.
+    static QString serviceName();
+    static void setServiceName(const QString& name);
 };
 
 } // namespace krel

@@ -1,5 +1,7 @@
 #include "Toolbar/RepositoryStatusView.h"
 
+#include "Activity/ActivityManagerController.h"
+
 #include "Appearance/Theme.h"
 #include "Git/LocalBranch.h"
 #include "Git/RepositoryReferences.h"
@@ -69,8 +71,8 @@ RepositoryStatusView::RepositoryStatusView(ToolbarHost& host, QWidget* parent) :
 
     showActivityManagerButton_ = makeButton(this, Theme::image(Theme::shared().resourceJobManager),
                                             tr("Activity Manager"), 16);
-    // The activity list opens from here once it exists.
-    showActivityManagerButton_->setEnabled(false);
+    connect(showActivityManagerButton_, &QToolButton::clicked, this, &RepositoryStatusView::showActivityManager);
+    connect(this, &RepositoryStatusView::activityManagerRequested, this, &RepositoryStatusView::showActivityManager);
     cancelJobButton_ = makeButton(this, style()->standardIcon(QStyle::SP_BrowserStop), tr("Cancel"), 12);
     cancelJobButton_->hide();
     connect(cancelJobButton_, &QToolButton::clicked, this, &RepositoryStatusView::cancelActiveJob);
@@ -264,6 +266,13 @@ void RepositoryStatusView::resetProgress()
         shownProgress_.reset();
         progressBar_->reset();
     }
+}
+
+void RepositoryStatusView::showActivityManager()
+{
+    Tab tab;
+    if (host_.selectedTab(tab) && tab.jobQueue)
+        ActivityManagerController::present(this, tab.jobQueue);
 }
 
 void RepositoryStatusView::cancelActiveJob()

@@ -29,6 +29,8 @@ public:
     void update();
     void setBusy(bool busy);
     void cancelActiveJob();
+    // The window's jobs in a popover, refreshed while it is open.
+    void showActivityManager();
     // Ticks only while the window shows on screen.
     bool isWindowVisible() const;
 

@@ -1,5 +1,6 @@
 #include "Window/AppDelegate.h"
 
+#include "Window/KrelCliRequest.h"
 #include "Window/KrelWindowController.h"
 #include "Window/LaunchArguments.h"
 #include "Window/MainWindow.h"
@@ -131,9 +132,8 @@ bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString&
     const LaunchArguments parsed = LaunchArguments::parse(arguments.mid(1), workingDirectory);
     for (const QString& url : parsed.urlEvents)
         handleUrlEvent(url);
-    for ([[maybe_unused]] const QString& request : parsed.launcherRequests)
-        logInfo(QStringLiteral("Received a command-line launcher request; carrying out such requests is not supported "
-                               "yet"));
+    for (const QString& request : parsed.launcherRequests)
+        KrelCliRequest::execute(request);
     openUrls(parsed.fileUrls);
     openFiles(parsed.folders);
     return !parsed.folders.isEmpty() || !parsed.fileUrls.isEmpty();

@@ -1,6 +1,7 @@
 #include "platform/Keychain/KeychainItem.h"
 
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 // GLib names struct fields "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -88,6 +89,48 @@ KeychainItem::Result<QJsonObject> KeychainItem::readDictionary() const
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return Failure { Error::unexpectedPasswordData, describe(Error::unexpectedPasswordData) };
     return document.object();
+}
+
+KeychainItem::Result<QString> KeychainItem::readPassword() const
+{
+    auto data = readData();
+    if (auto* failure = std::get_if<Failure>(&data))
+        return *failure;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(std::get<QByteArray>(data));
+    if (decoder.hasError())
+        return Failure { Error::unexpectedPasswordData, describe(Error::unexpectedPasswordData) };
+    return text;
+}
+
+std::optional<KeychainItem::Failure> KeychainItem::savePassword(const QString& password) const
+{
+    auto existing = readPassword();
+    if (auto* failure = std::get_if<Failure>(&existing); failure && failure->error != Error::noPassword)
+        return *failure;
+    return store(password.toUtf8());
+}
+
+KeychainItem::Result<QList<KeychainItem>> KeychainItem::items(const QString& service)
+{
+    const QByteArray serviceText = service.toUtf8();
+    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(serviceText.constData()));
+    GError* error = nullptr;
+    GList* found = secret_password_searchv_sync(schema(), attributes, SECRET_SEARCH_ALL, nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (error)
+        return unhandled(error);
+    QList<KeychainItem> items;
+    for (GList* entry = found; entry; entry = entry->next) {
+        GHashTable* itemAttributes = secret_retrievable_get_attributes(SECRET_RETRIEVABLE(entry->data));
+        const auto* account = static_cast<const char*>(g_hash_table_lookup(itemAttributes, "account"));
+        if (account)
+            items.append(KeychainItem(service, QString::fromUtf8(account)));
+        g_hash_table_unref(itemAttributes);
+    }
+    g_list_free_full(found, g_object_unref);
+    return items;
 }
 
 std::optional<KeychainItem::Failure> KeychainItem::saveDictionary(const QJsonObject& dictionary) const

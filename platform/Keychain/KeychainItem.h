@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <variant>
@@ -31,12 +32,18 @@ public:
 
     Result<QByteArray> readData() const;
     Result<QJsonObject> readDictionary() const;
+    // The data read as UTF-8 text.
+    Result<QString> readPassword() const;
     // Updates an item that reads as a dictionary, adds a missing one; any other item is kept.
     std::optional<Failure> saveDictionary(const QJsonObject& dictionary) const;
+    // Updates an item that reads as UTF-8 text, adds a missing one; any other item is kept.
+    std::optional<Failure> savePassword(const QString& password) const;
     // A missing item counts as deleted.
     std::optional<Failure> remove() const;
 
     static QString describe(Error error);
+    // Every item of the service, in the Secret Service's order; none is an empty list.
+    static Result<QList<KeychainItem>> items(const QString& service);
 
 private:
     std::optional<Failure> store(const QByteArray& data) const;

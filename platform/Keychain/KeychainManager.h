@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -22,6 +24,19 @@ bool removeData(const QString& key, const QString& username);
 // Hosting sessions of earlier versions: service "Krel.account." + host + "." + lower-case user name.
 std::optional<LGitServiceAuthentication> getGitServiceAccountSession(const QString& host, const QString& username);
 bool removeGitServiceAccountSession(const QString& host, const QString& username);
+
+// Passwords git asked for: service "Krel." + host (+ ":" + port) + "." + scheme, so that one
+// password serves every repository of a server; account the lower-case user name.
+std::optional<QString> keychainServiceName(const QUrl& url);
+void setInternetPassword(const QUrl& url, const QString& username, const QString& password);
+std::optional<QString> getInternetPassword(const QUrl& url, const QString& username);
+// Lower-case, in the Secret Service's order; empty when none or the store cannot be read.
+QStringList getUsernames(const QUrl& url);
+
+// Key passphrases: service "Krel.ssh." + path, account the path; found once under the older
+// name "SSH: " + path, they move to the new one.
+void setSshPassphrase(const QString& filepath, const QString& passphrase);
+std::optional<QString> getSshPassphrase(const QString& filepath);
 
 } // namespace KeychainManager
 

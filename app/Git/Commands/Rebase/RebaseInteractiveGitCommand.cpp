@@ -5,6 +5,7 @@
 #include "Git/GitModule.h"
 #include "Git/GitPoint.h"
 #include "Models/AppResources.h"
+#include "Models/RebaseEditorChannel.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ QStringList RebaseInteractiveGitCommand::editorArguments(const QString& editorPa
 }
 
 krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& gitModule, const GitPoint* onto,
-                                                                     const QString& shaMarker)
+                                                                     const QString& shaMarker,
+                                                                     const QString& rebaseToken)
 {
     const auto signingKey = gitModule.settings().values().signingKey;
     const QStringList editor = editorArguments(krel::AppResources::todoEditorHelperPath());
@@ -43,8 +45,12 @@ krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& 
               << (onto ? onto->objectName() : QStringLiteral("--root"));
     if (signingKey)
         arguments << "--gpg-sign=" + *signingKey;
-    const auto outcome = runOperationInModule(gitModule, arguments);
-    if (!outcome.ok() && stoppedInProgress(outcome.error()))
-        return std::monostate();
-    return outcome;
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    request.env = {{krel::RebaseEditorChannel::tokenVariable, rebaseToken}};
+    const auto response = request.run({});
+    if (!response.ok() && !stoppedInProgress(response.error()))
+        return response.error();
+    return std::monostate();
 }

@@ -15,9 +15,10 @@ class GitPoint;
 // progress, which counts as success.
 class RebaseInteractiveGitCommand {
 public:
-    // Without `onto`, the whole history is rebased.
+    // Without `onto`, the whole history is rebased. The todo list goes to the editor that
+    // `rebaseToken` opened on the rebase editor channel.
     static krel::GitResult<std::monostate> execute(GitModule& gitModule, const GitPoint* onto,
-                                                   const QString& shaMarker);
+                                                   const QString& shaMarker, const QString& rebaseToken = {});
 
     // The "-c" pairs that make `editorPath` git's sequence and commit-message editor, with
     // "^" as the comment character of both; the path is quoted for the shell git runs it with.

@@ -1,0 +1,115 @@
+#include "Credentials/AskPassController.h"
+
+#include "Credentials/AskPassRequest.h"
+#include "platform/Log.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace krel {
+
+namespace {
+
+std::optional<AskPassController::RequestMode> modeOf(const QString& argument)
+{
+    using Mode = AskPassController::RequestMode;
+    if (AskPassRequest::isHostKeyQuestion(argument))
+        return Mode::hostKeyConfirmation;
+    if (argument.startsWith(QLatin1String("Username for")))
+        return Mode::repositoryUsername;
+    if (argument.startsWith(QLatin1String("Password for")))
+        return Mode::repositoryPassword;
+    if (argument.startsWith(QLatin1String("Enter passphrase for key")))
+        return Mode::genericPassword;
+    return std::nullopt;
+}
+
+} // namespace
+
+AskPassController::AskPassController(const QStringList& arguments, QWidget* parent) : KrelSheetController(parent)
+{
+    logDebug("AskPassRequest:\n" + arguments.join(u'\n'));
+    requestDescription_ = tr("The remote host requires a password:");
+    for (const QString& argument : arguments) {
+        if (const auto mode = modeOf(argument)) {
+            requestMode_ = *mode;
+            requestDescription_ = *mode == RequestMode::hostKeyConfirmation ? argument.trimmed() : argument;
+            break;
+        }
+    }
+
+    createStatusRow();
+    auto* grid = new QGridLayout(contentView());
+    grid->setContentsMargins(20, 20, 20, 12);
+    messageLabel = new QLabel(contentView());
+    QFont bold = messageLabel->font();
+    bold.setBold(true);
+    messageLabel->setFont(bold);
+    informativeLabel = new QLabel(requestDescription_, contentView());
+    informativeLabel->setWordWrap(true);
+    informativeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    inputLabel = new QLabel(contentView());
+    inputTextField = new QLineEdit(contentView());
+    inputSecureTextField = new QLineEdit(contentView());
+    inputSecureTextField->setEchoMode(QLineEdit::Password);
+    rememberInKeychainCheckBox = new QCheckBox(tr("Remember password in keychain"), contentView());
+    grid->addWidget(messageLabel, 0, 0, 1, 2);
+    grid->addWidget(informativeLabel, 1, 0, 1, 2);
+    grid->addWidget(inputLabel, 2, 0);
+    grid->addWidget(inputTextField, 2, 1);
+    grid->addWidget(inputSecureTextField, 3, 1);
+    grid->addWidget(rememberInKeychainCheckBox, 4, 1);
+    inputTextField->setMinimumWidth(280);
+
+    switch (requestMode_) {
+    case RequestMode::repositoryUsername:
+        messageLabel->setText(tr("User Name"));
+        inputLabel->setText(tr("User Name"));
+        inputSecureTextField->hide();
+        // A user name is never stored.
+        rememberInKeychainCheckBox->hide();
+        break;
+    case RequestMode::repositoryPassword:
+    case RequestMode::genericPassword:
+        messageLabel->setText(tr("Password"));
+        inputLabel->setText(tr("Password"));
+        inputTextField->hide();
+        break;
+    case RequestMode::hostKeyConfirmation:
+        messageLabel->setText(tr("Unknown Host Key"));
+        inputLabel->hide();
+        inputTextField->hide();
+        inputSecureTextField->hide();
+        rememberInKeychainCheckBox->hide();
+        submitButton->setText(tr("Yes"));
+        cancelButton->setText(tr("No"));
+        // Trusting a host is never the default answer.
+        submitButton->setDefault(false);
+        cancelButton->setDefault(true);
+        break;
+    }
+}
+
+QString AskPassController::enteredValue() const
+{
+    switch (requestMode_) {
+    case RequestMode::repositoryUsername:
+        return inputTextField->text();
+    case RequestMode::hostKeyConfirmation:
+        return QStringLiteral("yes");
+    case RequestMode::repositoryPassword:
+    case RequestMode::genericPassword:
+        break;
+    }
+    return inputSecureTextField->text();
+}
+
+bool AskPassController::rememberInKeychain() const
+{
+    return rememberInKeychainCheckBox->isChecked();
+}
+
+} // namespace krel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Sheets/KrelSheetController.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace krel {
+
+// The sheet that asks the user what git or ssh asked: a user name, a password or passphrase
+// (with the offer to remember it), or whether to trust a host key.
+class AskPassController : public KrelSheetController {
+    Q_OBJECT
+public:
+    enum class RequestMode { repositoryUsername, repositoryPassword, genericPassword, hostKeyConfirmation };
+
+    // The askpass request's arguments, the helper's path first.
+    explicit AskPassController(const QStringList& arguments, QWidget* parent = nullptr);
+
+    RequestMode requestMode() const { return requestMode_; }
+    const QString& requestDescription() const { return requestDescription_; }
+    QString enteredValue() const;
+    bool rememberInKeychain() const;
+
+    QPointer<QLabel> inputLabel;
+    QPointer<QLineEdit> inputTextField;
+    QPointer<QLineEdit> inputSecureTextField;
+    QPointer<QCheckBox> rememberInKeychainCheckBox;
+
+private:
+    RequestMode requestMode_ = RequestMode::genericPassword;
+    QString requestDescription_;
+};
+
+} // namespace krel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Credentials/AskPassMessages.h"
+#include "Credentials/AskPassRequest.h"
+#include "platform/DelayedBusReply.h"
+
+#include <QString>
+
+#include <optional>
+
+class QThreadPool;
+
+namespace krel {
+
+// The application's side of the askpass conversation: checks that a request comes from one of
+// this instance's children, answers it from stored credentials or asks the user in a sheet, and
+// stores what the user chose to remember. Every request gets exactly one answer; one that
+// cannot be asked (no prompt allowed, no window) is cancelled at once.
+class HandleAskPassCommand {
+public:
+    struct Answer {
+        QString response; // one of AskPassMessages' names
+        QString value;
+    };
+
+    static HandleAskPassCommand& shared();
+
+    // On the GUI thread, as the call arrives; the work goes to the askpass queue.
+    void execute(const QString& token, const QString& text, const DelayedBusReply& reply);
+    // Stored credentials for the request; blocks on the keychain.
+    static std::optional<Answer> loadKeychainCredentials(const AskPassRequest& request);
+    // On the GUI thread.
+    static void showAskPassSheet(const AskPassRequest& request, const AskPassRequestArgs& args,
+                                 const DelayedBusReply& reply);
+    // On the askpass queue: answers, then stores a remembered password or passphrase.
+    static void sendAskPassValue(const QString& value, const AskPassRequest& request, const AskPassRequestArgs& args,
+                                 bool remember, const DelayedBusReply& reply);
+    static void sendAskPassCancel(const AskPassRequestArgs& args, const DelayedBusReply& reply);
+
+    static QThreadPool& askPassQueue();
+
+private:
+    static void handle(const QString& text, const DelayedBusReply& reply);
+    static void send(const Answer& answer, const AskPassRequestArgs& args, const DelayedBusReply& reply);
+};
+
+} // namespace krel

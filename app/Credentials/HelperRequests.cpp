@@ -1,0 +1,27 @@
+#include "Credentials/HelperRequests.h"
+
+#include "Credentials/HandleAskPassCommand.h"
+#include "Models/ChildEnvironment.h"
+#include "Models/RebaseEditorChannel.h"
+#include "Window/KrelCliRequest.h"
+#include "platform/SingleInstance.h"
+
+namespace krel {
+
+void serveHelperRequests(SingleInstance& instance)
+{
+    ChildEnvironment::setServiceName(instance.serviceName());
+    instance.setAskPassHandler([](const QString& token, const QString& request, const DelayedBusReply& reply) {
+        HandleAskPassCommand::shared().execute(token, request, reply);
+    });
+    instance.setTodoListHandler([](const QString& token, const QString& path, const DelayedBusReply& reply) {
+        const auto answer = [reply](bool finish) {
+            reply.send({finish ? QStringLiteral("krel_riFinish") : QStringLiteral("krel_riCancel")});
+        };
+        if (!RebaseEditorChannel::shared().request(token, path, answer))
+            reply.refuse(QStringLiteral("Refused"));
+    });
+    QObject::connect(&instance, &SingleInstance::launcherRequested, &instance, &KrelCliRequest::execute);
+}
+
+} // namespace krel

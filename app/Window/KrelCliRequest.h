@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace krel {
+
+// A request of the shell launcher: its working directory, then its arguments, in one text.
+// Opens the repository it names and shows the view asked for.
+class KrelCliRequest {
+public:
+    static inline const QString workingDirectorySeparator = QStringLiteral("#!_sep_w!#");
+    static inline const QString argumentSeparator = QStringLiteral("#!_sep_!#");
+    static inline const QString requestHandled = QStringLiteral("handled");
+
+    // From any thread: the work is queued on the GUI thread.
+    static void execute(const QString& request);
+    // On the GUI thread; anything but a working directory and an argument list is ignored.
+    static void handle(const QStringList& pieces);
+};
+
+} // namespace krel

@@ -1,0 +1,135 @@
+// The shell command "krel": asks the running application to open the repository of the current
+// directory, or starts the application with the same request when none answers.
+
+#include "common/ApplicationCall.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int version = 4;
+constexpr int acknowledgementTimeoutMs = 200;
+const QString workingDirectorySeparator = QStringLiteral("#!_sep_w!#");
+const QString argumentSeparator = QStringLiteral("#!_sep_!#");
+
+void printLine(const QString& text)
+{
+    std::fputs((text.toLocal8Bit() + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printHelp()
+{
+    const char* const lines[] = {
+        "usage: krel [<options>] <command> [<args>]",
+        "\nThese are common Krel commands:",
+        "    krel open\t\topen current repository in Krel",
+        "    krel \t\tsame as 'krel open'\n",
+        "    krel status\t\topen current repository in Krel and show the Commit view",
+        "    krel commit\t\tsame as 'krel status'",
+        "    krel log\t\topen current repository in Krel and show the revision list view",
+        "    krel log [-- path]\topen current repository in Krel and show file history",
+        "\n    krel --help\t\tshow this help",
+        "    krel --version\tshow version of Krel CLI helper",
+        "\nOptions:",
+        "    --git-dir=/path/to/repository \t run command from a different directory",
+        "    -C /path/to/repository \t\t same as '--git-dir'",
+    };
+    printLine(QStringLiteral("Krel Command Line Tools v%1.").arg(version));
+    for (const char* line : lines)
+        printLine(QString::fromLatin1(line));
+}
+
+bool holdsSeparator(const QString& text)
+{
+    return text.contains(workingDirectorySeparator) || text.contains(argumentSeparator);
+}
+
+// Installed as <prefix>/libexec/krel/krel_cli beside <prefix>/bin/krel; in the build tree beside krel.
+QString applicationPath()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {dir + QStringLiteral("/krel"), QDir::cleanPath(dir + QStringLiteral("/../../bin/krel"))}) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return {};
+}
+
+// Replaces this process by the application with the request as its only argument; returns only on failure.
+int launchApplication(const QString& request, bool verbose)
+{
+    const QString path = applicationPath();
+    if (path.isEmpty()) {
+        krel::helpers::printError(QStringLiteral("Could not find Krel beside this program."));
+        return 1;
+    }
+    if (verbose)
+        printLine(QStringLiteral("Found Krel instance: '") + path + u'\'');
+    const QByteArray program = QFile::encodeName(path);
+    const QByteArray argument = request.toLocal8Bit();
+    std::vector<char*> argv{const_cast<char*>(program.constData()), const_cast<char*>(argument.constData()), nullptr};
+    ::execv(program.constData(), argv.data());
+    krel::helpers::printError(QStringLiteral("Could not start Krel: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    bool verbose = false;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--version")) {
+            printLine(QString::number(version));
+            return 0;
+        }
+        if (argument == QLatin1String("--help")) {
+            printHelp();
+            return 0;
+        }
+        if (argument == QLatin1String("--verbose"))
+            verbose = true;
+    }
+    QCoreApplication application(argc, argv);
+    const QString workingDirectory = QDir::currentPath();
+    // The request has no escapes: a separator inside a piece would split it somewhere else.
+    const QStringList pieces = QStringList(arguments) << workingDirectory;
+    for (const QString& piece : pieces) {
+        if (holdsSeparator(piece)) {
+            krel::helpers::printError(QStringLiteral("krel: cannot pass '") + piece +
+                                      QStringLiteral("': it holds a separator of the request"));
+            return 2;
+        }
+    }
+    if (verbose)
+        printLine(QStringLiteral("Krel CLI v%1").arg(version));
+    const QString request = workingDirectory + workingDirectorySeparator + arguments.join(argumentSeparator);
+    if (verbose)
+        printLine(QStringLiteral("Sending notification to running Krel instance"));
+    const auto reply = krel::helpers::callApplication(QStringLiteral("krelApi_Request"), {request}, acknowledgementTimeoutMs);
+    if (reply && !reply->isEmpty()) {
+        if (verbose)
+            printLine(QStringLiteral("Response received."));
+        if (reply->first().toString() == QLatin1String("handled")) {
+            if (verbose)
+                printLine(QStringLiteral("Request successfully handled."));
+            return 0;
+        }
+    }
+    if (verbose)
+        printLine(QStringLiteral("Didn't receive a response. Starting a new Krel instance"));
+    return launchApplication(request, verbose);
+}

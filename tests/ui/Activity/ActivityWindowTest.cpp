@@ -1,0 +1,212 @@
+#include "Activity/ActivityManagerController.h"
+#include "Activity/ActivityManagerTableCellView.h"
+#include "Activity/JobItem.h"
+#include "Jobs/JobQueue.h"
+#include "Models/GitRequest.h"
+#include "Widgets/BusyIndicator.h"
+#include "Widgets/ThinProgressIndicator.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+#include "support/TestRepo.h"
+#include "ui/UiApplication.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include <sys/stat.h>
+
+namespace krel::test {
+namespace {
+
+// Schedules a job that ends at once with `message`.
+std::shared_ptr<Job> quickJob(JobQueue& queue, const QString& name, uint8_t flags)
+{
+    auto job = std::make_shared<Job>(name, flags, [](const std::shared_ptr<JobMonitor>& monitor) { monitor->succeed(QStringLiteral("done")); });
+    queue.schedule(job);
+    return job;
+}
+
+bool allFinished(const std::vector<std::shared_ptr<Job>>& jobs)
+{
+    return std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return job->status() == Job::Status::finished; });
+}
+
+ActivityManagerTableCellView* cell(ActivityManagerController& controller, int row)
+{
+    return static_cast<ActivityManagerTableCellView*>(controller.tableView()->cellWidget(row, 0));
+}
+
+class ActivityWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uiApplication();
+        UserDefaults::standard().set(PreferenceKey::activityManagerViewMode, 1);
+    }
+    std::shared_ptr<JobQueue> queue_ = JobQueue::create();
+};
+
+TEST_F(ActivityWindowTest, TheNewestFiftyJobsAreListedNewestFirst)
+{
+    {
+        ActivityManagerController empty(queue_, UserDefaults::standard());
+        EXPECT_FALSE(empty.jobListFallbackView()->isHidden());
+        EXPECT_FALSE(empty.selectedJobFallbackView()->isHidden());
+    }
+    std::vector<std::shared_ptr<Job>> jobs;
+    for (int i = 0; i < 60; ++i)
+        jobs.push_back(quickJob(*queue_, QStringLiteral("Job %1").arg(i), Job::logged));
+    ASSERT_TRUE(waitFor([&] { return allFinished(jobs); }));
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    ASSERT_EQ(controller.tableView()->rowCount(), 50);
+    for (int row = 0; row < 50; ++row)
+        EXPECT_EQ(controller.jobs()[size_t(row)]->job, jobs[size_t(59 - row)]);
+    EXPECT_EQ(cell(controller, 0)->jobNameTextField()->text(), QStringLiteral("Job 59"));
+    EXPECT_EQ(cell(controller, 0)->jobDetailsTextField()->text(), QStringLiteral("done"));
+    EXPECT_TRUE(controller.jobListFallbackView()->isHidden());
+    EXPECT_EQ(controller.selectedJobNameLabel()->text(), QStringLiteral("Job 59"));
+
+    // A new job comes to the top at the next refresh.
+    const auto newest = quickJob(*queue_, QStringLiteral("Newest"), Job::logged);
+    ASSERT_TRUE(waitFor([&] { return allFinished({newest}); }));
+    controller.refresh(true);
+    EXPECT_EQ(controller.jobs().front()->job, newest);
+    EXPECT_EQ(controller.tableView()->rowCount(), 50);
+}
+
+TEST_F(ActivityWindowTest, ModesListUserOrBackgroundJobsAndTheStoredModeIsKept)
+{
+    const auto userJob = quickJob(*queue_, QStringLiteral("User"), Job::logged);
+    const auto backgroundJob = quickJob(*queue_, QStringLiteral("Background"), Job::logged | Job::background);
+    quickJob(*queue_, QStringLiteral("Unlogged"), 0);
+    ASSERT_TRUE(waitFor([&] { return allFinished({userJob, backgroundJob}); }));
+    struct Case {
+        int stored;
+        int checked; // -1: no segment
+        std::vector<std::shared_ptr<Job>> listed;
+    };
+    const Case cases[] = {
+        {1, 1, {backgroundJob, userJob}},
+        {2, 2, {userJob}},
+        {3, 3, {backgroundJob}},
+        {7, 1, {backgroundJob, userJob}},
+        {0, -1, {userJob}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UserDefaults::standard().set(PreferenceKey::activityManagerViewMode, c.stored);
+        ActivityManagerController controller(queue_, UserDefaults::standard());
+        EXPECT_EQ(controller.viewModeSegmentedControl()->checkedId(), c.checked);
+        std::vector<std::shared_ptr<Job>> listed;
+        for (const auto& item : controller.jobs())
+            listed.push_back(item->job);
+        EXPECT_EQ(listed, c.listed);
+    }
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    controller.viewModeSegmentedControl()->button(3)->click();
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::activityManagerViewMode), 3);
+    ASSERT_EQ(controller.jobs().size(), 1u);
+    EXPECT_EQ(controller.jobs().front()->job, backgroundJob);
+}
+
+TEST_F(ActivityWindowTest, CancellingARunningFsckStopsIt)
+{
+    isolateGitEnvironment();
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    // git waits on this pipe for the list of alternates until it is stopped.
+    ASSERT_EQ(::mkfifo(repo.file(".git/objects/info/alternates").c_str(), 0600), 0);
+    std::atomic<bool> succeeded{false};
+    auto job = std::make_shared<Job>(QStringLiteral("Check"), Job::logged, [&](const std::shared_ptr<JobMonitor>& monitor) {
+        GitRequest request;
+        request.currentDir = QString::fromStdString(repo.path());
+        request.command = {QStringLiteral("fsck")};
+        succeeded = request.run({.monitor = monitor, .silent = true}).ok();
+    });
+    queue_->schedule(job);
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    ASSERT_TRUE(waitFor([&] {
+        controller.refresh(true);
+        return cell(controller, 0)->cancelButton()->isVisibleTo(&controller) &&
+               job->monitor()->output().contains(QStringLiteral("fsck"));
+    }));
+    EXPECT_EQ(cell(controller, 0)->jobDetailsTextField()->text(), QStringLiteral("running"));
+    EXPECT_TRUE(cell(controller, 0)->busyIndicator()->isAnimating());
+    cell(controller, 0)->cancelButton()->click();
+    ASSERT_TRUE(waitFor([&] {
+        controller.refresh(true);
+        return job->status() == Job::Status::finished;
+    }));
+    controller.refresh(true);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(cell(controller, 0)->jobDetailsTextField()->text(), QStringLiteral("canceled"));
+    EXPECT_TRUE(cell(controller, 0)->warningImageView()->isVisibleTo(&controller));
+    EXPECT_FALSE(cell(controller, 0)->cancelButton()->isVisibleTo(&controller));
+}
+
+TEST_F(ActivityWindowTest, GrowingOutputIsAppendedAndTheScrollPositionStays)
+{
+    std::atomic<bool> release{false};
+    auto job = std::make_shared<Job>(QStringLiteral("Long"), Job::logged, [&](const std::shared_ptr<JobMonitor>& monitor) {
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += QStringLiteral("line %1 -> x\n").arg(i);
+        monitor->appendOutput(lines);
+        while (!release)
+            std::this_thread::yield();
+    });
+    queue_->schedule(job);
+    ActivityManagerController controller(queue_, UserDefaults::standard());
+    controller.resize(800, 500);
+    controller.show();
+    ASSERT_TRUE(waitFor([&] {
+        controller.refresh(true);
+        return controller.selectedJobOutputTextView()->toPlainText().contains(QStringLiteral("line 199"));
+    }));
+    QScrollBar* scroll = controller.selectedJobOutputTextView()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 20);
+    scroll->setValue(20);
+    job->monitor()->appendOutput(QStringLiteral("error: more\n"));
+    controller.refresh(true);
+    const QString shown = controller.selectedJobOutputTextView()->toPlainText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("line 199 \u2192 x\nerror: more\n")));
+    EXPECT_EQ(shown.count(QStringLiteral("line 0 ")), 1);
+    EXPECT_EQ(scroll->value(), 20);
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }));
+}
+
+TEST_F(ActivityWindowTest, AJobItemShowsItsStateAndProgress)
+{
+    auto job = std::make_shared<Job>(QStringLiteral("Fetch"), Job::logged | 6, [](const std::shared_ptr<JobMonitor>&) {});
+    JobItem item(job);
+    job->setStatus(Job::Status::running);
+    job->monitor()->update(50, QStringLiteral("Receiving"), JobMonitorState::inProgress);
+    item.update();
+    EXPECT_TRUE(item.isDirty);
+    EXPECT_EQ(item.statusString, QStringLiteral("running"));
+    EXPECT_TRUE(item.isRunning);
+    ActivityManagerTableCellView view;
+    view.configure(item);
+    // The bar moves there in an animation.
+    EXPECT_TRUE(waitFor([&] { return qFuzzyCompare(view.progressIndicator()->value(), 52.5); }));
+    item.update();
+    EXPECT_FALSE(item.isDirty);
+    job->monitor()->fail(QStringLiteral("Fetch failed"));
+    job->setStatus(Job::Status::finished);
+    item.update();
+    EXPECT_EQ(item.statusString, QStringLiteral("Fetch failed"));
+    EXPECT_TRUE(item.isFailed);
+    EXPECT_TRUE(item.duration.startsWith(QStringLiteral("Duration: ")));
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,159 @@
+#include "Credentials/AskPassController.h"
+#include "Jobs/JobQueue.h"
+#include "Models/ChildEnvironment.h"
+#include "Models/GitRequest.h"
+#include "SecretWatch.h"
+#include "support/GitServers.h"
+#include "support/HelperBus.h"
+#include "support/LogCapture.h"
+#include "support/SecretTool.h"
+#include "ui/window/WindowTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+const std::string user = "tester";
+const std::string password = "s3cret-Pa55";
+
+// A fetch from a server that asks for basic credentials, run as a job of a main window.
+class CredentialSheetTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        isolateGitEnvironment();
+        window_ = manager().openNewWindow();
+        TestRepo seed;
+        seed.commitFile("a.txt", "one\n", "first");
+        runProgram({"git", "init", "-q", "--bare", "-b", "main", served_.file("remote.git")}, {});
+        seed.git({"push", "-q", served_.file("remote.git"), "HEAD:refs/heads/main"});
+        server_ = std::make_unique<HttpGitServer>(served_.path(), user, password);
+        work_.commitFile("w.txt", "w\n", "work");
+        work_.git({"remote", "add", "origin", server_->url("remote.git")});
+    }
+
+    struct Fetch {
+        bool ok = false;
+        QString output; // the job's
+    };
+    // Runs the fetch as a job; `answer` is called for each sheet that shows meanwhile.
+    Fetch fetch(const std::function<void(AskPassController*)>& answer, const EnvPairs& env = {})
+    {
+        auto queue = JobQueue::create();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto ok = std::make_shared<std::atomic<bool>>(false);
+        GitRequest request;
+        request.currentDir = QString::fromStdString(work_.path());
+        request.command = {QStringLiteral("fetch"), QStringLiteral("origin")};
+        request.env = env;
+        auto job = std::make_shared<Job>(QStringLiteral("Fetch"), Job::logged, [=](const std::shared_ptr<JobMonitor>& monitor) {
+            *ok = request.run({.monitor = monitor, .silent = true}).ok();
+            *done = true;
+        });
+        queue->schedule(job);
+        EXPECT_TRUE(waitFor([&] {
+            for (auto* sheet : QApplication::allWidgets()) {
+                // A new sheet may take the address of one answered before: mark the sheet itself.
+                if (auto* askPass = qobject_cast<AskPassController*>(sheet);
+                    askPass && askPass->isVisible() && !askPass->property("answered").toBool()) {
+                    askPass->setProperty("answered", true);
+                    answer(askPass);
+                }
+            }
+            return done->load();
+        }, 60000)) << job->monitor()->output().toStdString();
+        return {*ok, job->monitor()->output()};
+    }
+
+    static void enter(AskPassController* sheet, const QString& value, bool remember = false)
+    {
+        (sheet->requestMode() == AskPassController::RequestMode::repositoryUsername ? sheet->inputTextField
+                                                                                     : sheet->inputSecureTextField)
+            ->setText(value);
+        sheet->rememberInKeychainCheckBox->setChecked(remember);
+        sheet->submitButton->click();
+    }
+    std::string service() const
+    {
+        const std::string url = server_->url("");
+        return "Krel." + url.substr(7, url.size() - 8) + ".http";
+    }
+
+    HelperBus bus_;
+    TempDir served_;
+    std::unique_ptr<HttpGitServer> server_;
+    TestRepo work_;
+    KrelWindowController* window_ = nullptr;
+};
+
+TEST_F(CredentialSheetTest, TheSheetAnswersAndARememberedPasswordAnswersTheNextFetch)
+{
+    LogCapture log(LogLevel::Verbose);
+    SecretWatch watch(password, ChildEnvironment::askPassToken().toStdString());
+    QStringList prompts;
+    const Fetch first = fetch([&](AskPassController* sheet) {
+        prompts << sheet->requestDescription();
+        if (sheet->requestMode() == AskPassController::RequestMode::repositoryUsername)
+            enter(sheet, QString::fromStdString(user));
+        else
+            enter(sheet, QString::fromStdString(password), true);
+    });
+    ASSERT_TRUE(first.ok) << first.output.toStdString();
+    const QString host = QString::fromStdString(server_->url("").substr(7)).chopped(1);
+    EXPECT_EQ(prompts, (QStringList{"Username for 'http://" + host + "': ",
+                                    "Password for 'http://tester@" + host + "': "}));
+    EXPECT_EQ(work_.revParse("origin/main"), runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40));
+    EXPECT_NE(secretToolLookup(QString::fromStdString(service()), QString::fromStdString(user)).indexOf(password.c_str()), -1);
+
+    bool asked = false;
+    const Fetch second = fetch([&](AskPassController* sheet) {
+        asked = true;
+        sheet->cancelButton->click();
+    });
+    EXPECT_TRUE(second.ok) << second.output.toStdString();
+    EXPECT_FALSE(asked);
+
+    watch.finish();
+    EXPECT_TRUE(watch.sawToken());
+    EXPECT_EQ(watch.leaks(), std::set<std::string>());
+    EXPECT_FALSE(watch.signalsCarrySecret());
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(QString::fromStdString(password))) << line.toStdString();
+    EXPECT_FALSE(first.output.contains(QString::fromStdString(password)));
+}
+
+TEST_F(CredentialSheetTest, AWrongPasswordACancelAndABackgroundRunFailAtOnce)
+{
+    struct Case {
+        const char* name;
+        EnvPairs env;
+        std::function<void(AskPassController*)> answer;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"wrong password", {}, [](AskPassController* sheet) {
+             enter(sheet, sheet->requestMode() == AskPassController::RequestMode::repositoryUsername
+                              ? QString::fromStdString(user) : QStringLiteral("wrong"));
+         }, true},
+        {"cancel", {}, [](AskPassController* sheet) { sheet->cancelButton->click(); }, true},
+        {"background", {{QStringLiteral("NO_PROMPT"), QStringLiteral("1")}}, [](AskPassController* sheet) { sheet->cancelButton->click(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false;
+        const Fetch result = fetch([&](AskPassController* sheet) {
+            asked = true;
+            c.answer(sheet);
+        }, c.env);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(asked, c.asks);
+    }
+    EXPECT_EQ(secretToolLookup(QString::fromStdString(service()), QString::fromStdString(user)), QByteArray());
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,88 @@
+#include "Window/CliCommand.h"
+#include "ui/window/LaunchSupport.h"
+
+namespace krel::test {
+namespace {
+
+using Type = CliCommand::Type;
+
+TEST(LauncherCommand, ArgumentsGiveTheViewAndTheRepository)
+{
+    const QString cwd = QStringLiteral("/home/u/src/repo");
+    struct Case {
+        QStringList params;
+        Type type;
+        const char* filepath; // null: none
+        const char* path;
+    };
+    const Case cases[] = {
+        {{}, Type::open, nullptr, "/home/u/src/repo"},
+        {{"STATUS"}, Type::status, nullptr, "/home/u/src/repo"},
+        {{"commit"}, Type::status, nullptr, "/home/u/src/repo"},
+        {{"log"}, Type::log, nullptr, "/home/u/src/repo"},
+        {{"log", "--", "dir/file.txt"}, Type::log, "dir/file.txt", "/home/u/src/repo"},
+        {{"log", "--", "a", "b"}, Type::log, nullptr, "/home/u/src/repo"},
+        {{"-C", "../other", "status"}, Type::status, nullptr, "/home/u/src/other"},
+        {{"--git-dir=/abs/repo", "log"}, Type::log, nullptr, "/abs/repo"},
+        {{"."}, Type::open, nullptr, "/home/u/src/repo"},
+        {{"open", "sub"}, Type::open, nullptr, "/home/u/src/repo/sub"},
+        {{"/abs/elsewhere"}, Type::open, nullptr, "/abs/elsewhere"},
+        // An option is no repository.
+        {{"--verbose"}, Type::open, nullptr, "/home/u/src/repo"},
+        {{"--verbose", "sub"}, Type::open, nullptr, "/home/u/src/repo/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params.join(u' ').toStdString());
+        const CliCommand command = CliCommand::parseCommandType(c.params);
+        EXPECT_EQ(command.type, c.type);
+        EXPECT_EQ(command.filepath, c.filepath ? std::optional(QString::fromUtf8(c.filepath)) : std::nullopt);
+        EXPECT_EQ(QDir::cleanPath(CliCommand::resolveWorkingDirectory(c.params, cwd, command.type)),
+                  QString::fromUtf8(c.path));
+    }
+}
+
+class LauncherTest : public LaunchTest {
+protected:
+    static QString launcher() { return QFileInfo(QStringLiteral(KREL_EXECUTABLE)).path() + QStringLiteral("/krel_cli"); }
+};
+
+TEST_F(LauncherTest, TheLauncherStartsKrelThenHandsLaterRequestsToIt)
+{
+    TestRepo first, second;
+    first.commitFile("a.txt", "1", "first");
+    second.commitFile("b.txt", "2", "second");
+    QProcess* running = launch({QStringLiteral("--verbose"), QStringLiteral("status")}, canonical(first.path()), launcher());
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(first.path()) + QStringLiteral("' data")));
+    EXPECT_TRUE(output(running).contains(QStringLiteral("Didn't receive a response. Starting a new Krel instance")));
+
+    QProcess* later = launch({QStringLiteral("--verbose"), QStringLiteral("log")}, canonical(second.path()), launcher());
+    ASSERT_TRUE(waitFor([later] { return later->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(later->exitCode(), 0);
+    const QString said = QString::fromUtf8(later->readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("Response received.\nRequest successfully handled.\n"))) << said.toStdString();
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(second.path()) + QStringLiteral("' data")));
+    EXPECT_EQ(quitAndReadSessionTabs(running), (QStringList{canonical(first.path()), canonical(second.path())}));
+}
+
+TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
+{
+    TestRepo repo;
+    QProcess* refused = launch({QStringLiteral("open"), QStringLiteral("x#!_sep_!#y")}, canonical(repo.path()), launcher());
+    ASSERT_TRUE(waitFor([refused] { return refused->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(refused->exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(refused->readAll()).contains(QStringLiteral("holds a separator")));
+}
+
+TEST_F(LauncherTest, ALaunchThatCannotStartKrelFails)
+{
+    TempDir alone;
+    const QString copy = QString::fromStdString(alone.file("krel_cli"));
+    ASSERT_TRUE(QFile::copy(launcher(), copy));
+    QProcess* failed = launch({QStringLiteral("status")}, QString::fromStdString(alone.path()), copy);
+    ASSERT_TRUE(waitFor([failed] { return failed->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(failed->exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(failed->readAll()).contains(QStringLiteral("Could not find Krel")));
+}
+
+} // namespace
+} // namespace krel::test

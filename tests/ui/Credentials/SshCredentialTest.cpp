@@ -1,0 +1,144 @@
+#include "Credentials/AskPassController.h"
+#include "Models/ChildEnvironment.h"
+#include "Models/GitRequest.h"
+#include "SecretWatch.h"
+#include "support/GitServers.h"
+#include "support/HelperBus.h"
+#include "ui/window/WindowTestSupport.h"
+
+#include <QPushButton>
+#include <QLineEdit>
+#include <QCheckBox>
+
+#include <filesystem>
+
+namespace krel::test {
+namespace {
+
+const std::string passphrase = "correct horse";
+
+// sshd on 127.0.0.1 with a host key, a configuration and a port of the test's own, letting in
+// one key protected by a passphrase.
+class SshServer {
+public:
+    explicit SshServer(const TempDir& dir) : port_(freePort())
+    {
+        std::filesystem::create_directories("/run/sshd");
+        runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", dir.file("host_key")}, dir.path());
+        runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", dir.file("user_key")}, dir.path());
+        writeFile(dir.file("authorized_keys"), fileBytes(dir.file("user_key.pub")));
+        writeFile(dir.file("sshd_config"), "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\nHostKey " +
+                                               dir.file("host_key") + "\nAuthorizedKeysFile " + dir.file("authorized_keys") +
+                                               "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                                               "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n");
+        process_.start(QStringLiteral("/usr/sbin/sshd"), {"-D", "-e", "-f", QString::fromStdString(dir.file("sshd_config"))});
+        EXPECT_TRUE(process_.waitForStarted(10000));
+        EXPECT_TRUE(waitFor([this] {
+            return runProgram({"bash", "-c", "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port_)}, "/").exitCode == 0;
+        })) << process_.readAllStandardError().toStdString();
+    }
+    ~SshServer()
+    {
+        process_.terminate();
+        process_.waitForFinished(10000);
+    }
+    int port() const { return port_; }
+
+private:
+    int port_;
+    QProcess process_;
+};
+
+class SshCredentialTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        isolateGitEnvironment();
+        manager().openNewWindow();
+        TestRepo seed;
+        seed.commitFile("a.txt", "one\n", "first");
+        runProgram({"git", "init", "-q", "--bare", "-b", "main", dir_.file("remote.git")}, {});
+        seed.git({"push", "-q", dir_.file("remote.git"), "HEAD:refs/heads/main"});
+        work_.commitFile("w.txt", "w\n", "work");
+        work_.git({"remote", "add", "origin", "ssh://root@127.0.0.1:" + std::to_string(server_.port()) + dir_.file("remote.git")});
+    }
+
+    // Fetches; `answer` meets each sheet. Answers whether the fetch succeeded.
+    bool fetch(const std::function<void(AskPassController*)>& answer)
+    {
+        std::atomic<bool> done{false}, ok{false};
+        GitRequest request;
+        request.currentDir = QString::fromStdString(work_.path());
+        request.command = {QStringLiteral("fetch"), QStringLiteral("origin")};
+        request.env = {{QStringLiteral("GIT_SSH_COMMAND"),
+                        QString::fromStdString("ssh -F /dev/null -o IdentitiesOnly=yes -i '" + dir_.file("user_key") +
+                                               "' -o UserKnownHostsFile='" + dir_.file("known_hosts") + "'")}};
+        std::thread run([&] {
+            ok = request.run({.silent = true}).ok();
+            done = true;
+        });
+        const bool ended = waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* sheet = qobject_cast<AskPassController*>(widget);
+                if (sheet && sheet->isVisible() && !sheet->property("answered").toBool()) {
+                    sheet->setProperty("answered", true);
+                    answer(sheet);
+                }
+            }
+            return done.load();
+        }, 60000);
+        run.join();
+        EXPECT_TRUE(ended);
+        return ok;
+    }
+
+    TempDir dir_;
+    SshServer server_{dir_};
+    HelperBus bus_;
+    TestRepo work_;
+};
+
+TEST_F(SshCredentialTest, TheHostKeyIsTrustedOnlyOnConfirmationAndThePassphraseIsRemembered)
+{
+    using Mode = AskPassController::RequestMode;
+    std::vector<Mode> asked;
+    EXPECT_FALSE(fetch([&](AskPassController* sheet) {
+        asked.push_back(sheet->requestMode());
+        sheet->cancelButton->click();
+    }));
+    EXPECT_EQ(asked, std::vector<Mode>{Mode::hostKeyConfirmation});
+    EXPECT_EQ(fileBytes(dir_.file("known_hosts")), "");
+
+    SecretWatch watch(passphrase, ChildEnvironment::askPassToken().toStdString());
+    asked.clear();
+    QString passphrasePrompt;
+    EXPECT_TRUE(fetch([&](AskPassController* sheet) {
+        asked.push_back(sheet->requestMode());
+        if (sheet->requestMode() == Mode::hostKeyConfirmation) {
+            sheet->submitButton->click();
+            return;
+        }
+        passphrasePrompt = sheet->requestDescription();
+        sheet->inputSecureTextField->setText(QString::fromStdString(passphrase));
+        sheet->rememberInKeychainCheckBox->setChecked(true);
+        sheet->submitButton->click();
+    }));
+    EXPECT_EQ(asked, (std::vector<Mode>{Mode::hostKeyConfirmation, Mode::genericPassword}));
+    EXPECT_TRUE(passphrasePrompt.startsWith(QStringLiteral("Enter passphrase for key '") +
+                                            QString::fromStdString(dir_.file("user_key"))));
+    EXPECT_NE(fileBytes(dir_.file("known_hosts")), "");
+
+    asked.clear();
+    EXPECT_TRUE(fetch([&](AskPassController* sheet) {
+        asked.push_back(sheet->requestMode());
+        sheet->cancelButton->click();
+    }));
+    EXPECT_TRUE(asked.empty());
+    watch.finish();
+    EXPECT_EQ(watch.leaks(), std::set<std::string>());
+    EXPECT_FALSE(watch.signalsCarrySecret());
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,56 @@
+#include "Credentials/SshPassphraseController.h"
+#include "Models/ChildEnvironment.h"
+#include "SecretWatch.h"
+#include "support/SecretTool.h"
+#include "support/TestRepo.h"
+#include "ui/UiApplication.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace krel::test {
+namespace {
+
+TEST(SshPassphraseSheet, OnlyAPassphraseTheKeyAcceptsIsStored)
+{
+    uiApplication();
+    TempDir dir;
+    const std::string key = dir.file("id_ed25519");
+    ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", "right one", "-f", key}, dir.path()).exitCode, 0);
+    const QString keyPath = QString::fromStdString(key);
+    QWidget window;
+    window.show();
+    auto* sheet = new SshPassphraseController(QStringLiteral("id_ed25519"), keyPath);
+    QPointer<SshPassphraseController> alive(sheet);
+    bool succeeded = false;
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [&](KrelSheetController* ended) {
+        succeeded = ended->result.kind() == KrelSheetResult::Kind::success;
+    });
+    sheet->showSheet(&window);
+    EXPECT_EQ(sheet->informativeLabel->text(), QStringLiteral("Enter passphrase for SSH key 'id_ed25519'"));
+
+    bool failed = false;
+    QObject::connect(sheet, &SshPassphraseController::checkFailed, [&] { failed = true; });
+    sheet->passwordSecureTextField->setText(QStringLiteral("wrong one"));
+    sheet->submitButton->click();
+    // The check runs off the GUI thread: the event loop turns until it reports.
+    ASSERT_TRUE(waitFor([&] { return failed; }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->statusLabel->text(), QStringLiteral("Incorrect passphrase"));
+    EXPECT_EQ(secretToolLookup(QStringLiteral("Krel.ssh.") + keyPath, keyPath), QByteArray());
+
+    SecretWatch watch("right one", ChildEnvironment::askPassToken().toStdString());
+    sheet->passwordSecureTextField->setText(QStringLiteral("right one"));
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitFor([&] { return succeeded; }));
+    watch.finish();
+    EXPECT_EQ(secretToolLookup(QStringLiteral("Krel.ssh.") + keyPath, keyPath), QByteArray("right one"));
+    // ssh-keygen got the passphrase through its askpass pipe, never as an argument.
+    EXPECT_EQ(watch.leaks(), std::set<std::string>());
+    EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+}
+
+} // namespace
+} // namespace krel::test
