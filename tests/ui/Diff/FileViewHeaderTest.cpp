@@ -1,8 +1,10 @@
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Diff/Text/SideBySideTextDiffView.h"
 #include "Diff/Text/SplitTextDiffView.h"
+#include "Widgets/FilepathLabel.h"
 #include "ui/Diff/DiffTextFixtures.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
 
