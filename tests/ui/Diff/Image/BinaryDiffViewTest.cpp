@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QThreadPool>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -65,6 +66,8 @@ struct BinaryDiffPane {
         view->resize(800, 600);
         window.show();
     }
+    // The test program never ends its application, which would wait for the decoders.
+    ~BinaryDiffPane() { QThreadPool::globalInstance()->waitForDone(); }
     BinaryContentView* side(BinaryDiffView::Side s) const { return view->contentView(s); }
     bool decoded(BinaryDiffView::Side s) const { return !side(s)->isDecoding() && !side(s)->image().isNull(); }
     bool jobsDone() const { return view->jobQueue()->runningJobCount() == 0; }
