@@ -86,7 +86,7 @@ QImage ImageDecoding::decodeFirstFrame(const QByteArray& data, const std::functi
 {
     QImage image;
     if (PngPartialDecoder::isPng(data)) {
-        image = PngPartialDecoder::decodeUntil(data, stop);
+        image = PngPartialDecoder::decodeUntil(data, firstFrameExtent, stop);
     } else {
         QBuffer buffer;
         buffer.setData(data);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -85,12 +87,31 @@ void compareRows(const QImage& oldImage, const PixelLayout& oldLayout, const QIm
         const uchar* oldRow = oldImage.constScanLine(y);
         const uchar* newRow = newImage.constScanLine(y);
         uchar* outRow = outBits + y * outBytesPerLine;
+        // Cleared here rather than up front, so that the threads share touching the fresh pages.
+        std::memset(outRow, 0, size_t(width) * 4);
         for (int x = 0; x < width; ++x) {
             if (differs(oldRow + x * oldLayout.bytesPerPixel, oldLayout, newRow + x * newLayout.bytesPerPixel,
                         newLayout))
                 std::copy(highlight, highlight + 4, outRow + x * 4);
         }
     }
+}
+
+// A large output is mostly untouched pages; in huge pages the first touch costs a few faults
+// instead of thousands, which dominate the whole comparison otherwise.
+QImage newOutputImage(QSize size)
+{
+    static constexpr size_t hugePage = size_t(2) << 20;
+    const size_t bytes = size_t(size.width()) * 4 * size_t(size.height());
+    if (bytes < 2 * hugePage)
+        return QImage(size, QImage::Format_RGBA8888);
+    const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    void* memory = std::aligned_alloc(hugePage, rounded);
+    if (!memory)
+        return QImage();
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(size.width()) * 4,
+                  QImage::Format_RGBA8888, [](void* block) { std::free(block); }, memory);
 }
 
 } // namespace
@@ -124,10 +145,9 @@ std::optional<QImage> PixelDifference::fromImages(const QImage& oldInput, const 
     if (oldImage.size() != newImage.size())
         return std::nullopt;
 
-    QImage out(oldImage.size(), QImage::Format_RGBA8888);
+    QImage out = newOutputImage(oldImage.size());
     if (out.isNull())
         return std::nullopt;
-    out.fill(Qt::transparent);
 
     // Bands of rows on up to eight threads; small images are not worth a thread.
     const int height = out.height();

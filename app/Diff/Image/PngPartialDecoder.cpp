@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,12 +28,13 @@ void ignoreWarning(png_structp, png_const_charp) {}
 struct Decoding {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    QImage image;
+    std::vector<uchar> row;
+    QImage frame;
     int rowsRead = 0;
     ~Decoding() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-bool readRows(Decoding& d, ReadCursor& cursor, const std::function<bool()>& shouldStop)
+bool readRows(Decoding& d, ReadCursor& cursor, int extent, const std::function<bool()>& shouldStop)
 {
     if (setjmp(png_jmpbuf(d.png)))
         return d.rowsRead > 0; // a broken file: keep what was read
@@ -50,18 +52,28 @@ bool readRows(Decoding& d, ReadCursor& cursor, const std::function<bool()>& shou
     png_read_update_info(d.png, d.info);
     if (png_get_rowbytes(d.png, d.info) != png_size_t(width) * 4)
         return false;
-    d.image = QImage(int(width), int(height), QImage::Format_RGBA8888);
-    if (d.image.isNull())
+    // Sampled straight into the small frame: the whole picture is never held.
+    QSize frameSize{int(width), int(height)};
+    if (frameSize.width() > extent || frameSize.height() > extent)
+        frameSize.scale(extent, extent, Qt::KeepAspectRatio);
+    d.frame = QImage(frameSize.expandedTo(QSize(1, 1)), QImage::Format_RGBA8888);
+    if (d.frame.isNull())
         return false;
-    d.image.fill(Qt::transparent);
-    uchar* bits = d.image.bits();
-    const qsizetype bytesPerLine = d.image.bytesPerLine();
-    for (png_uint_32 y = 0; y < height; ++y) {
+    d.frame.fill(Qt::transparent);
+    d.row.resize(size_t(width) * 4);
+    const int frameWidth = d.frame.width(), frameHeight = d.frame.height();
+    int frameRow = 0;
+    for (png_uint_32 y = 0; y < height && frameRow < frameHeight; ++y) {
         // At least one row, so that there is something to show.
         if (y > 0 && shouldStop())
             break;
-        png_read_row(d.png, bits + qsizetype(y) * bytesPerLine, nullptr);
+        png_read_row(d.png, d.row.data(), nullptr);
         ++d.rowsRead;
+        for (; frameRow < frameHeight && qint64(frameRow) * height / frameHeight == y; ++frameRow) {
+            uchar* out = d.frame.scanLine(frameRow);
+            for (int x = 0; x < frameWidth; ++x)
+                std::memcpy(out + x * 4, d.row.data() + qint64(x) * width / frameWidth * 4, 4);
+        }
     }
     return d.rowsRead > 0;
 }
@@ -73,7 +85,7 @@ bool PngPartialDecoder::isPng(const QByteArray& data)
     return data.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(data.constData()), 0, 8) == 0;
 }
 
-QImage PngPartialDecoder::decodeUntil(const QByteArray& data, const std::function<bool()>& shouldStop)
+QImage PngPartialDecoder::decodeUntil(const QByteArray& data, int extent, const std::function<bool()>& shouldStop)
 {
     if (!isPng(data))
         return QImage();
@@ -85,7 +97,7 @@ QImage PngPartialDecoder::decodeUntil(const QByteArray& data, const std::functio
     if (!d.info)
         return QImage();
     ReadCursor cursor{&data, 0};
-    if (!readRows(d, cursor, shouldStop))
+    if (!readRows(d, cursor, extent, shouldStop))
         return QImage();
-    return d.image;
+    return d.frame;
 }

@@ -123,21 +123,26 @@ TEST(PixelDifference, ThreeAgainstFourBytesPerPixel)
     EXPECT_EQ(markedPixels(*diff), (PixelSet{{3, 1}}));
 }
 
-// Large images are compared in bands on several threads; changes at the bands' edges count.
+// Large images are compared in bands on several threads into a buffer of their own; changes at
+// the bands' edges count.
 TEST(PixelDifference, BandsCoverEveryRow)
 {
     krel::test::uiApplication();
-    QImage before(640, 801, QImage::Format_RGB32);
+    QImage before(1100, 1001, QImage::Format_RGB32);
     before.fill(QColor(10, 20, 30));
     QImage after = before.copy();
     PixelSet expected;
-    for (int y : {0, 99, 100, 101, 400, 799, 800}) {
-        after.setPixelColor(y % 640, y, Qt::white);
-        expected.insert({y % 640, y});
+    for (int y : {0, 125, 126, 127, 500, 999, 1000}) {
+        after.setPixelColor(y % 1100, y, Qt::white);
+        expected.insert({y % 1100, y});
     }
     const auto diff = PixelDifference::fromImages(before, after);
     ASSERT_TRUE(diff);
     EXPECT_EQ(markedPixels(*diff), expected);
+    // Changing a copy leaves the result alone.
+    QImage copy = *diff;
+    copy.setPixelColor(0, 0, Qt::black);
+    EXPECT_EQ(diff->pixelColor(0, 0), QColor(255, 0, 255));
 }
 
 TEST(PixelDifference, NoneForWhatCannotBeCompared)
