@@ -71,7 +71,8 @@ BinaryDiffView::BinaryDiffView(QWidget* parent)
         const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), proposed);
         return path.isEmpty() ? std::nullopt : std::optional(path);
     })
-    , sidesLayout_(new QHBoxLayout)
+    , sidesArea_(new QWidget(this))
+    , sidesLayout_(new QHBoxLayout(sidesArea_))
     , diffModesContainer_(new QWidget(this))
     , sideBySideButton_(modeButton(QStringLiteral("Side by Side"), diffModesContainer_))
     , swipeButton_(modeButton(QStringLiteral("Swipe"), diffModesContainer_))
@@ -90,7 +91,7 @@ BinaryDiffView::BinaryDiffView(QWidget* parent)
     sidesLayout_->setContentsMargins(0, 0, 0, 0);
     for (Side side : {oldSide, newSide}) {
         SideState& state = sides_[side];
-        state.container = new QWidget(this);
+        state.container = new QWidget(sidesArea_);
         auto* containerLayout = new QVBoxLayout(state.container);
         containerLayout->setContentsMargins(0, 0, 0, 0);
         state.view = new BinaryContentView(state.container);
@@ -109,7 +110,7 @@ BinaryDiffView::BinaryDiffView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(diffModesContainer_, 0, Qt::AlignHCenter);
-    layout->addLayout(sidesLayout_, 1);
+    layout->addWidget(sidesArea_, 1);
     layout->addWidget(swipeImageDiffView_, 1);
     layout->addWidget(onionSkinImageDiffView_, 1);
     diffModesContainer_->hide();
@@ -196,7 +197,7 @@ void BinaryDiffView::showContents(GitModulePtr gitModule, ContentPtr src, Conten
     sides_[oldSide].content = std::move(src);
     sides_[newSide].content = std::move(dst);
     setDiffImage(std::nullopt);
-    if (!sideBySideButton_->isChecked() || swipeImageDiffView_->isVisible() || onionSkinImageDiffView_->isVisible())
+    if (!sideBySideButton_->isChecked() || sidesArea_->isHidden())
         showSideBySideView();
 
     if (sides_[oldSide].content && sides_[newSide].content) {
@@ -302,12 +303,9 @@ void BinaryDiffView::updateDiffModesVisibility()
     diffModesContainer_->hide();
     swipeImageDiffView_->hide();
     onionSkinImageDiffView_->hide();
-    if (!sides_[oldSide].container->isVisibleTo(this) && !sides_[newSide].container->isVisibleTo(this))
-        return;
     // An overlay mode that lost its images goes back to the sides.
-    sideBySideButton_->setChecked(true);
-    swipeButton_->setChecked(false);
-    onionSkinButton_->setChecked(false);
+    if (sidesArea_->isHidden())
+        showSideBySideView();
 }
 
 void BinaryDiffView::showSideBySideView()
@@ -315,8 +313,7 @@ void BinaryDiffView::showSideBySideView()
     sideBySideButton_->setChecked(true);
     swipeButton_->setChecked(false);
     onionSkinButton_->setChecked(false);
-    for (Side side : {oldSide, newSide})
-        sides_[side].container->setVisible(bool(sides_[side].content));
+    sidesArea_->show();
     swipeImageDiffView_->hide();
     onionSkinImageDiffView_->hide();
 }
@@ -336,8 +333,7 @@ void BinaryDiffView::showMode(QAbstractButton* button)
     sideBySideButton_->setChecked(false);
     swipeButton_->setChecked(swipe);
     onionSkinButton_->setChecked(!swipe);
-    sides_[oldSide].container->hide();
-    sides_[newSide].container->hide();
+    sidesArea_->hide();
     swipeImageDiffView_->setVisible(swipe);
     onionSkinImageDiffView_->setVisible(!swipe);
     refreshOverlays();

@@ -115,6 +115,7 @@ private:
     quint64 generation_ = 0;
     quint64 diffGeneration_ = 0;
     SaveLocationChooser chooseSaveLocation_;
+    QWidget* sidesArea_;
     QHBoxLayout* sidesLayout_;
     QWidget* diffModesContainer_;
     QAbstractButton* sideBySideButton_;

@@ -11,9 +11,11 @@
 std::optional<QBrush> ImageCanvas::checkerboardBrush()
 {
     const QIcon icon = Theme::image(Theme::shared().resourceTransparentPattern);
-    if (icon.isNull() || icon.availableSizes().isEmpty())
+    if (icon.isNull())
         return std::nullopt;
-    const QPixmap tile = icon.pixmap(icon.availableSizes().constFirst());
+    // A vector tile lists no sizes of its own.
+    const QList<QSize> sizes = icon.availableSizes();
+    const QPixmap tile = icon.pixmap(sizes.isEmpty() ? QSize(16, 16) : sizes.constFirst());
     if (tile.isNull())
         return std::nullopt;
     return QBrush(tile);

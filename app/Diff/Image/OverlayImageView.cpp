@@ -8,9 +8,8 @@
 OverlayImageView::OverlayImageView(QWidget* parent)
     : QWidget(parent)
 {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    // Fills its container; the images keep their proportions inside (imageRect).
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void OverlayImageView::setImages(const QImage& oldImage, const QImage& newImage, const std::optional<QImage>& diffImage)
@@ -49,19 +48,11 @@ QSize OverlayImageView::intrinsicSize() const
     return oldImage_.image().size().expandedTo(newImage_.image().size());
 }
 
-double OverlayImageView::aspectRatio() const
-{
-    const QSize size = intrinsicSize();
-    return size.height() == 0 ? 1.0 : double(size.width()) / size.height();
-}
-
 QSize OverlayImageView::sizeHint() const
 {
     const QSize size = intrinsicSize();
     return size.isEmpty() ? QSize(200, 200) : size;
 }
-
-int OverlayImageView::heightForWidth(int width) const { return int(std::lround(width / aspectRatio())); }
 
 void OverlayImageView::drawClipped(QPainter& painter, ScaledImage& image, bool leftPiece, double opacity)
 {

@@ -30,13 +30,10 @@ public:
 
     // The larger width and height of the two images; empty unless both exist.
     QSize intrinsicSize() const;
-    double aspectRatio() const;
     // Where an image of `size` is drawn.
     QRect imageRect(QSize size) const { return ImageCanvas::topCenteredRect(size, rect()); }
 
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
