@@ -1,5 +1,6 @@
 #include "Diff/Image/BinaryContentView.h"
 #include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Image/ImageCanvas.h"
 #include "Diff/Image/OnionSkinImageDiffView.h"
 #include "Diff/Image/OverlayImageView.h"
 #include "Diff/Image/PreviewImageView.h"
@@ -14,6 +15,8 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/RoundedBackgroundLabel.h"
 #include "support/TestRepo.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
 #include "ui/UiApplication.h"
 
 #include <QBuffer>
@@ -191,6 +194,15 @@ TEST(BinaryDiffView, SameSizedImagesOfferTheModes)
     BinaryDiffView::updateLfsBadge(&badge, std::make_shared<ImageData>(ImageData{QByteArray(), 499999, false, true}));
     EXPECT_TRUE(badge.isHidden());
 
+    // The highlight setting reaches the new side and both overlays as soon as it changes.
+    auto& defaults = krel::UserDefaults::standard();
+    const bool highlighted = defaults.value(krel::PreferenceKey::imageDiffHighlightPixels);
+    defaults.set(krel::PreferenceKey::imageDiffHighlightPixels, !highlighted);
+    EXPECT_EQ(swipe->highlightDiff(), !highlighted);
+    EXPECT_EQ(onion->highlightDiff(), !highlighted);
+    EXPECT_EQ(pane.side(BinaryDiffView::newSide)->imageView()->highlightDiff(), !highlighted);
+    defaults.set(krel::PreferenceKey::imageDiffHighlightPixels, highlighted);
+
     pane.view->showDiff(nullptr, imagePair(binaryDiffPng({6, 4}, Qt::red), binaryDiffPng({5, 4}, Qt::red)), true);
     EXPECT_TRUE(pane.view->sideBySideButton()->isChecked());
     EXPECT_TRUE(pane.view->container(BinaryDiffView::oldSide)->isVisible());
@@ -318,7 +330,7 @@ TEST(BinaryDiffView, RemoteImageIsFetchedOnRequest)
 }
 
 // Cancelling leaves the load button and shows nothing; a smudge still running when the next file
-// is shown is cancelled and its result never reaches the new file.
+// is shown is cancelled and its result never reaches the new file; a failed one is shown.
 TEST(BinaryDiffView, CancelledAndStaleSmudgesShowNothing)
 {
     LfsImageRepos repos;
@@ -353,4 +365,49 @@ TEST(BinaryDiffView, CancelledAndStaleSmudgesShowNothing)
     QCoreApplication::processEvents();
     EXPECT_EQ(side->image().size(), QSize(3, 9));
     EXPECT_FALSE(pane.view->imageData(BinaryDiffView::newSide));
+    EXPECT_TRUE(pane.errorSheets().isEmpty());
+
+    // An object the remote does not have either: the failure reaches the user.
+    const LfsPointer missing{QString(64, u'0'), 42};
+    pane.view->showDiff(module, std::make_shared<LfsDiffContent>(binaryDiffFile("img.png"), std::nullopt, missing, true),
+                        true);
+    QTest::mouseClick(side->loadLfsImageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !pane.errorSheets().isEmpty(); }));
+    EXPECT_FALSE(side->smudgeProgressIndicator()->isVisible());
+    EXPECT_TRUE(side->loadLfsImageButton()->isVisible());
+}
+
+// A picture that fits keeps its pixel size, centred at the top; a larger one is scaled down in
+// proportion to whole pixels.
+TEST(OverlayImageView, ImageRectangles)
+{
+    const QRect bounds(0, 0, 200, 100);
+    struct Case {
+        QSize image;
+        QRect expected;
+    };
+    for (const Case& c : {Case{{50, 40}, {75, 0, 50, 40}}, Case{{400, 100}, {0, 0, 200, 50}},
+                          Case{{300, 301}, {50, 0, 99, 100}}, Case{{200, 100}, {0, 0, 200, 100}}})
+        EXPECT_EQ(ImageCanvas::topCenteredRect(c.image, bounds), c.expected) << c.image.width() << "x" << c.image.height();
+}
+
+// Large tracked files outside LFS are warned about on their side; untracked ones never.
+TEST(BinaryContentView, NotLfsWarning)
+{
+    krel::test::uiApplication();
+    BinaryContentView view;
+    const QByteArray large(500000, 'x');
+    view.show(std::make_shared<ImageContent>("big.png", true, large), nullptr, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(view.lfsLabel()->text(), "not LFS");
+    EXPECT_FALSE(view.lfsLabel()->isHidden());
+    EXPECT_EQ(view.lfsLabel()->toolTip(), "File is 488 KB and is not managed by LFS");
+    view.show(std::make_shared<ImageContent>("big.png", true, large.left(499999)), nullptr, std::nullopt, std::nullopt,
+              std::nullopt);
+    EXPECT_TRUE(view.lfsLabel()->isHidden());
+    view.show(std::make_shared<ImageContent>("big.png", false, large), nullptr, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(view.lfsLabel()->isHidden());
+    ASSERT_TRUE(waitFor([&] { return !view.isDecoding(); }));
+    // Bytes that are no picture: no description, the placeholder proportions.
+    EXPECT_EQ(view.fileDescriptionLabel()->text(), "");
+    EXPECT_DOUBLE_EQ(view.imageView()->aspectRatio(), 100.0 / 130.0);
 }
