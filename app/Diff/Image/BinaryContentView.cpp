@@ -1,23 +1,19 @@
 #include "Diff/Image/BinaryContentView.h"
 
 #include "Appearance/FileTypeIconService.h"
-#include "Appearance/Theme.h"
 #include "Diff/Image/ByteCountText.h"
 #include "Diff/Image/ImageDecoding.h"
-#include "Diff/Image/ImageDiffColors.h"
+#include "Diff/Image/ImageDiffChrome.h"
 #include "Diff/Image/PreviewImageView.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Widgets/RoundedBackgroundLabel.h"
 #include "platform/Log.h"
-#include "platform/PreferenceKey.h"
-#include "platform/UserDefaults.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -34,7 +30,7 @@ BinaryContentView::BinaryContentView(QWidget* parent)
     , decoding_(new ImageDecoding(this))
     , statusLabel_(new QLabel(this))
     , fileDescriptionLabel_(new QLabel(this))
-    , lfsLabel_(new RoundedBackgroundLabel(this))
+    , lfsLabel_(ImageDiffChrome::makeBadge(this))
     , optionsPopUpButton_(new QToolButton(this))
     , container_(new QWidget(this))
     , imageView_(new PreviewImageView(container_))
@@ -44,12 +40,6 @@ BinaryContentView::BinaryContentView(QWidget* parent)
     , fileExtensionLabel_(new QLabel(container_))
     , smudgeProgressIndicator_(new QProgressBar(container_))
 {
-    QPalette badgePalette = lfsLabel_->palette();
-    badgePalette.setColor(QPalette::WindowText, Qt::white);
-    lfsLabel_->setPalette(badgePalette);
-    lfsLabel_->setBackgroundColor(ImageDiffColors::lfsBadge());
-    lfsLabel_->hide();
-
     auto* menu = new QMenu(optionsPopUpButton_);
     menu->addAction(QStringLiteral("Save As…"), this, &BinaryContentView::saveAsClicked);
     optionsPopUpButton_->setMenu(menu);
@@ -96,17 +86,10 @@ BinaryContentView::BinaryContentView(QWidget* parent)
     connect(cancelButton_, &QPushButton::clicked, this, &BinaryContentView::cancel);
     connect(decoding_, &ImageDecoding::firstFrame, this, [this](const QImage& frame) { imageView_->setImage(frame); });
     connect(decoding_, &ImageDecoding::decoded, this, &BinaryContentView::applyDecodedImage);
-    connect(&krel::UserDefaults::standard(), &krel::UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == krel::PreferenceKey::imageDiffHighlightPixels.key)
-            updateHighlight();
+    ImageDiffChrome::followHighlightSetting(this, [this](bool highlight) {
+        highlightImageDiff_ = highlight;
+        imageView_->setHighlightDiff(highlight);
     });
-    updateHighlight();
-}
-
-void BinaryContentView::updateHighlight()
-{
-    highlightImageDiff_ = krel::UserDefaults::standard().value(krel::PreferenceKey::imageDiffHighlightPixels);
-    imageView_->setHighlightDiff(highlightImageDiff_);
 }
 
 void BinaryContentView::setDiffImage(const std::optional<QImage>& diffImage) { imageView_->setDiffImage(diffImage); }
@@ -178,18 +161,12 @@ void BinaryContentView::showFileIcon(const QString& extensionText)
 void BinaryContentView::updateLfsLabel(bool isLfs, bool isTracked, qint64 size, bool noContent)
 {
     if (isLfs) {
-        lfsLabel_->setText(QStringLiteral("LFS"));
-        lfsLabel_->setToolTip(QString());
-        lfsLabel_->setBackgroundColor(ImageDiffColors::lfsBadge());
-        lfsLabel_->show();
+        ImageDiffChrome::showLfsBadge(lfsLabel_);
     } else if (isTracked) {
         if (noContent)
             return;
         if (size >= largeFileSize) {
-            lfsLabel_->setText(QStringLiteral("not LFS"));
-            lfsLabel_->setToolTip("File is " + fileDescriptionLabel_->text() + " and is not managed by LFS");
-            lfsLabel_->setBackgroundColor(ImageDiffColors::notLfsBadge());
-            lfsLabel_->show();
+            ImageDiffChrome::showNotLfsBadge(lfsLabel_, fileDescriptionLabel_->text());
         } else {
             lfsLabel_->hide();
         }
@@ -288,12 +265,4 @@ void BinaryContentView::cancel()
     emit cancelClicked();
 }
 
-void BinaryContentView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const Theme& theme = Theme::shared();
-    const QRect frame = container_->geometry();
-    painter.fillRect(frame, theme.contentBackgroundColor.color(palette()));
-    painter.setPen(theme.separatorColor.color(palette()));
-    painter.drawRoundedRect(QRectF(frame).adjusted(-0.5, -0.5, 0.5, 0.5), 2, 2);
-}
+void BinaryContentView::paintEvent(QPaintEvent*) { ImageDiffChrome::paintFrame(this, container_->geometry()); }

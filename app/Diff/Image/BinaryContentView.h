@@ -71,7 +71,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void updateHighlight();
     void updateLfsLabel(bool isLfs, bool isTracked, qint64 size, bool noContent);
     void showFileIcon(const QString& extensionText);
     void applyDecodedImage(const QImage& image);

@@ -1,13 +1,14 @@
 #include "Diff/Image/BinaryDiffView.h"
 
 #include "Diff/Image/BinaryContentView.h"
+#include "Diff/Image/ByteCountText.h"
+#include "Diff/Image/ImageDiffChrome.h"
 #include "Diff/Image/ImageDiffColors.h"
 #include "Diff/Image/OffInterface.h"
 #include "Diff/Image/OnionSkinImageDiffView.h"
 #include "Diff/Image/OverlayImageView.h"
 #include "Diff/Image/PixelDifference.h"
 #include "Diff/Image/SwipeImageDiffView.h"
-#include "Diff/Image/ByteCountText.h"
 #include "Git/Commands/AtomicFile.h"
 #include "Git/Commands/Lfs/GitLfsGetCachedFilesGitCommand.h"
 #include "Git/Commands/Lfs/LfsTransferGitCommands.h"
@@ -22,7 +23,7 @@
 #include "Widgets/RoundedBackgroundLabel.h"
 #include "platform/Log.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -359,20 +360,14 @@ void BinaryDiffView::updateLfsBadge(RoundedBackgroundLabel* label, const ImageDa
         return;
     }
     if (imageData->isLfs) {
-        label->setText(QStringLiteral("LFS"));
-        label->setToolTip(QString());
-        label->setBackgroundColor(ImageDiffColors::lfsBadge());
-        label->show();
+        ImageDiffChrome::showLfsBadge(label);
     } else if (!imageData->isTracked) {
         label->setText(QStringLiteral("LFS"));
         label->hide();
     } else if (imageData->fileSize < BinaryContentView::largeFileSize) {
         label->hide();
     } else {
-        label->setText(QStringLiteral("not LFS"));
-        label->setToolTip("File is " + ByteCountText::exact(imageData->fileSize) + " and is not managed by LFS");
-        label->setBackgroundColor(ImageDiffColors::notLfsBadge());
-        label->show();
+        ImageDiffChrome::showNotLfsBadge(label, ByteCountText::exact(imageData->fileSize));
     }
 }
 
@@ -406,7 +401,7 @@ void BinaryDiffView::startSmudge(Side side, const LfsContent& content, const std
                     result = ResultError(ResultError::Kind::generic,
                                          "Could not save '" + *saveTo + "': " + error);
             }
-            QMetaObject::invokeMethod(qApp, [view, side, monitor, result, saved = saveTo.has_value()] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [view, side, monitor, result, saved = saveTo.has_value()] {
                 if (view)
                     view->finishSmudge(side, monitor, result, saved);
             }, Qt::QueuedConnection);
@@ -443,9 +438,8 @@ void BinaryDiffView::finishSmudge(Side side, const std::shared_ptr<JobMonitor>& 
         showError(result.error());
         return;
     }
-    if (!saved) {
+    if (!saved)
         applyLfsImage(side, result.value());
-    }
 }
 
 void BinaryDiffView::saveAs(Side side)

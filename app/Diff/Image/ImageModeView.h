@@ -27,8 +27,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void updateHighlight();
-
     bool highlightImageDiff_ = false;
     QVBoxLayout* layout_;
     QWidget* container_;
