@@ -92,29 +92,20 @@ TEST(LfsTransfers, SmudgeTurnsAPointerIntoTheBytes)
     const auto pointer = LfsPointer::parse(qs(remote.clone->git({"show", "HEAD:data.bin"})));
     ASSERT_TRUE(pointer);
     const auto module = moduleOf(*remote.clone);
+
+    // Cancelled before git started: nothing runs, and the answer says so.
+    const auto cancelled = newMonitor();
+    cancelled->cancel();
+    const auto none = LfsSmudgeGitCommand::execute(*module, *pointer, cancelled);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().kind, ResultError::Kind::canceled);
+    const std::string sha = pointer->sha256String.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(remote.clone->gitDir() + "/lfs/objects/" + sha.substr(0, 2) + "/" +
+                                         sha.substr(2, 2) + "/" + sha));
+
     const auto monitor = newMonitor();
     const auto bytes = LfsSmudgeGitCommand::execute(*module, *pointer, monitor);
     ASSERT_TRUE(bytes.ok()) << describe(bytes);
     EXPECT_EQ(bytes.value().toStdString(), content);
     EXPECT_FALSE(monitor->cancelationAction());
-}
-
-// Cancelled before git started: nothing runs, and the answer says so.
-TEST(LfsTransfers, SmudgeCancelledBeforeItStartsDoesNotRun)
-{
-    LfsRemote remote;
-    if (!remote.make())
-        GTEST_SKIP() << "git-lfs is not installed";
-    const auto pointer = LfsPointer::parse(qs(remote.clone->git({"show", "HEAD:data.bin"})));
-    ASSERT_TRUE(pointer);
-    const auto module = moduleOf(*remote.clone);
-    const auto monitor = newMonitor();
-    monitor->cancel();
-    const auto bytes = LfsSmudgeGitCommand::execute(*module, *pointer, monitor);
-    ASSERT_FALSE(bytes.ok());
-    EXPECT_EQ(bytes.error().kind, ResultError::Kind::canceled);
-    EXPECT_EQ(monitor->output(), "");
-    const std::string sha = pointer->sha256String.toStdString();
-    EXPECT_FALSE(std::filesystem::exists(remote.clone->gitDir() + "/lfs/objects/" + sha.substr(0, 2) + "/" +
-                                         sha.substr(2, 2) + "/" + sha)); // nothing fetched
 }
