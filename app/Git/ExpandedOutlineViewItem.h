@@ -10,7 +10,7 @@ struct ExpandedOutlineViewItem {
     std::vector<ExpandedOutlineViewItem> children;
 };
 
-inline bool operator==(const ExpandedOutlineViewItem& a, const ExpandedOutlineViewItem& b)
+inline bool operator==(const ::ExpandedOutlineViewItem& a, const ::ExpandedOutlineViewItem& b)
 {
     return a.title == b.title && a.children == b.children;
 }

@@ -25,7 +25,7 @@ public:
 
     struct Values {
         QString draftMessage;
-        std::optional<std::vector<ExpandedOutlineViewItem>> expandedSidebarItems;
+        std::optional<std::vector<::ExpandedOutlineViewItem>> expandedSidebarItems;
         QList<RevisionSearchQuery> recentRevisionSearchQueries;
         std::optional<QString> signingKey;
         bool signOff = false;

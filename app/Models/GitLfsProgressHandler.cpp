@@ -62,6 +62,9 @@ void GitLfsProgressHandler::handleProgressLine(const QString& line)
         progress += (1.0 / double(fileCount)) * (double(entry.downloadedBytes) / double(entry.totalBytes));
     const QString message = operation + ' ' + fileName + " (" + formatByteCount(bytesSoFar) + " of " +
                             formatByteCount(fileSize) + ")" + QChar(0x2026);
+    // A line still on its way when the job was cancelled must not revive it.
+    if (jobMonitor_->isCanceled())
+        return;
     jobMonitor_->update(progress * 100, message, JobMonitorState::inProgress);
 }
 

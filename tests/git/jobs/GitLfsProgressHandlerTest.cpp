@@ -25,6 +25,11 @@ TEST(GitLfsProgress, LinesBecomeProgress)
 
     handler.handleProgressLine(QStringLiteral("download 1/1 0/0 empty.bin")); // a single file replaces the rest
     EXPECT_DOUBLE_EQ(*monitor->progress(), 0.0);
+
+    // A line still on its way when the job was cancelled leaves it cancelled.
+    monitor->cancel();
+    handler.handleProgressLine(QStringLiteral("download 1/1 512/1024 a.bin"));
+    EXPECT_EQ(monitor->state(), JobMonitorState::canceled);
 }
 
 TEST(GitLfsProgress, FollowsAPrivateFileAndRemovesIt)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace krel::test;
 using krel::ResultError;
 
@@ -90,6 +92,17 @@ TEST(LfsTransfers, SmudgeTurnsAPointerIntoTheBytes)
     const auto pointer = LfsPointer::parse(qs(remote.clone->git({"show", "HEAD:data.bin"})));
     ASSERT_TRUE(pointer);
     const auto module = moduleOf(*remote.clone);
+
+    // Cancelled before git started: nothing runs, and the answer says so.
+    const auto cancelled = newMonitor();
+    cancelled->cancel();
+    const auto none = LfsSmudgeGitCommand::execute(*module, *pointer, cancelled);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().kind, ResultError::Kind::canceled);
+    const std::string sha = pointer->sha256String.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(remote.clone->gitDir() + "/lfs/objects/" + sha.substr(0, 2) + "/" +
+                                         sha.substr(2, 2) + "/" + sha));
+
     const auto monitor = newMonitor();
     const auto bytes = LfsSmudgeGitCommand::execute(*module, *pointer, monitor);
     ASSERT_TRUE(bytes.ok()) << describe(bytes);

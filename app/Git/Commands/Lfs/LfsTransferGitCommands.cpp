@@ -40,6 +40,11 @@ krel::GitResult<QByteArray> LfsSmudgeGitCommand::execute(const GitModule& gitMod
     krel::GitLfsProgressHandler progress(monitor);
     const auto token = std::make_shared<krel::CancelationToken>();
     monitor->setCancelationAction([token] { token->cancel(); });
+    // Cancelled before the action was in place: nothing would stop the run.
+    if (monitor->isCanceled()) {
+        monitor->setCancelationAction({});
+        return ResultError(ResultError::Kind::canceled);
+    }
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = {QStringLiteral("lfs"), QStringLiteral("smudge")};

@@ -1,0 +1,38 @@
+#include "Diff/Image/ByteCountText.h"
+
+#include <QLocale>
+
+#include <array>
+#include <cmath>
+
+QString ByteCountText::exact(qint64 bytes)
+{
+    if (bytes == 0)
+        return QStringLiteral("Zero bytes");
+    const QString number = QLocale(QLocale::English, QLocale::UnitedStates).toString(bytes);
+    return number + (std::llabs(bytes) == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+}
+
+QString ByteCountText::adaptive(qint64 bytes)
+{
+    if (std::llabs(bytes) < 1024)
+        return exact(bytes);
+    static constexpr std::array units{"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = double(bytes);
+    size_t unit = 0;
+    value /= 1024;
+    while (std::abs(value) >= 1024 && unit + 1 < units.size()) {
+        value /= 1024;
+        ++unit;
+    }
+    // Whole kilobytes, one decimal for megabytes, two beyond; no trailing zeros.
+    const int decimals = unit == 0 ? 0 : unit == 1 ? 1 : 2;
+    QString number = QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', decimals);
+    if (number.contains(u'.')) {
+        while (number.endsWith(u'0'))
+            number.chop(1);
+        if (number.endsWith(u'.'))
+            number.chop(1);
+    }
+    return number + u' ' + QLatin1String(units[unit]);
+}

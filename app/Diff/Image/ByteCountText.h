@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Byte counts as the size labels of binary files write them.
+class ByteCountText {
+public:
+    // Bytes up to 1023, then binary kilobytes, megabytes, … ("1,023 bytes", "1 KB", "1.5 MB").
+    static QString adaptive(qint64 bytes);
+    // Always in bytes, digits grouped ("500,000 bytes").
+    static QString exact(qint64 bytes);
+};

@@ -1,0 +1,18 @@
+#include "Diff/Image/OnionSkinImageDiffView.h"
+
+#include "Diff/Image/OverlayImageView.h"
+
+#include <QSlider>
+#include <QVBoxLayout>
+
+OnionSkinImageDiffView::OnionSkinImageDiffView(QWidget* parent)
+    : ImageModeView(parent)
+    , slider_(new QSlider(Qt::Horizontal, this))
+{
+    slider_->setRange(0, 100);
+    slider_->setValue(100);
+    modeLayout()->addWidget(slider_);
+    connect(slider_, &QSlider::valueChanged, this, &OnionSkinImageDiffView::updateOpacity);
+}
+
+void OnionSkinImageDiffView::updateOpacity() { overlayImageView()->setNewOpacity(slider_->value() * 0.01); }
