@@ -23,7 +23,7 @@ public:
     virtual const std::shared_ptr<JobQueue>& jobQueue() const = 0;
     // Opens the repository in a tab; the completion gets the failure, if any, on the GUI thread.
     virtual void openRepository(const QString& path, OpenCompletion completion) = 0;
-    virtual void showError(const ResultError& error) = 0;
+    virtual void showErrorSheet(const ResultError& error) = 0;
     // Where sheets and alerts are shown.
     virtual QWidget* sheetParent() = 0;
 };

@@ -327,7 +327,7 @@ void RepositoryManagerSidebarController::openRepository(const RepositoryEntry& e
         logError(error->description());
         // Only a folder that is gone is offered for removal; anything else is explained.
         if (error->kind != ResultError::Kind::gitWorkingDirectoryNotExists && error->kind != ResultError::Kind::notFound) {
-            self->host_.showError(*error);
+            self->host_.showErrorSheet(*error);
             self->reloadData(true);
             return;
         }

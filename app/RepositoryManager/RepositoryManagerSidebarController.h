@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/RepositoryList/RepositoryTree.h"
+#include "RepositoryManager/RepositoryDetailsController.h"
 #include "RepositoryManager/RepositoryManagerHost.h"
 
 #include <QItemSelection>
@@ -14,7 +15,6 @@ class QMessageBox;
 
 namespace krel {
 
-class RepositoryDetailsController;
 class RepositoryList;
 class RepositoryManagerOutlineView;
 class RepositoryManagerSidebarModel;
