@@ -302,3 +302,21 @@ TEST_F(RepositoryManagerSidebarTest, RepositoryNotFoundOnlyForAFolderThatIsGone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RepositoryManagerSidebarTest, PageTakesDropsThatStartWithARepository)
+{
+    const QString repository = makeRepository("repo");
+    const QString inside = makeRepository("plain/inside");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryManagerController* page = manager().activeWindowController()->repositoryManagerController();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->performDrop({folder("plain"), repository}));
+    EXPECT_TRUE(list().repositories().isEmpty());
+    EXPECT_TRUE(page->performDrop({repository, folder("plain")}));
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "repo").isValid() && rowTitled(sidebar, "inside").isValid(); }));
+    EXPECT_TRUE(list().repository(repository) && list().repository(inside));
+}
+
+} // namespace
