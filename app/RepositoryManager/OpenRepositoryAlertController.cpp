@@ -1,6 +1,7 @@
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 
-#include <QLabel>
+#include "RepositoryManager/AlertSheetText.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -10,17 +11,8 @@ OpenRepositoryAlertController::OpenRepositoryAlertController(QString repositoryP
     : KrelSheetController(parent), repositoryPath_(std::move(repositoryPath))
 {
     setWindowTitle(tr("Open Repository"));
-    addApplicationIcon();
-    auto* layout = new QVBoxLayout(contentView());
-    layout->setContentsMargins(104, 20, 20, 12);
-    messageLabel = new QLabel(tr("Not a Git Repository"), contentView());
-    QFont bold = messageLabel->font();
-    bold.setBold(true);
-    messageLabel->setFont(bold);
-    informativeLabel = new QLabel(tr("The '") + repositoryPath_ + tr("' directory is not a git repository"), contentView());
-    informativeLabel->setWordWrap(true);
-    layout->addWidget(messageLabel);
-    layout->addWidget(informativeLabel);
+    QVBoxLayout* layout = addAlertSheetText(this, tr("Not a Git Repository"),
+                                            tr("The '") + repositoryPath_ + tr("' directory is not a git repository"));
     layout->addStretch(1);
     submitButton->setText(tr("Initialize Repository"));
     resize(520, 170);

@@ -2,6 +2,7 @@
 
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
+#include "RepositoryManager/AlertSheetText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,20 +24,11 @@ RescanRepositoriesSheetController::RescanRepositoriesSheetController(RepositoryL
     : KrelSheetController(parent), list_(list)
 {
     setWindowTitle(tr("Rescan Repositories"));
-    addApplicationIcon();
-    auto* layout = new QVBoxLayout(contentView());
-    layout->setContentsMargins(104, 20, 20, 12);
-    messageLabel = new QLabel(tr("Rescan Repositories"), contentView());
-    QFont bold = messageLabel->font();
-    bold.setBold(true);
-    messageLabel->setFont(bold);
-    informativeLabel = new QLabel(tr("Do you want to rescan repositories in ") + quotedFolders(list.sourceDirs()) + u'?',
-                                  contentView());
-    informativeLabel->setWordWrap(true);
+    QVBoxLayout* layout = addAlertSheetText(
+        this, tr("Rescan Repositories"),
+        tr("Do you want to rescan repositories in ") + quotedFolders(list.sourceDirs()) + u'?');
     resetDeletedCheckbox_ = new QCheckBox(tr("Start from scratch: forget all repositories, also removed ones"),
                                           contentView());
-    layout->addWidget(messageLabel);
-    layout->addWidget(informativeLabel);
     layout->addSpacing(8);
     layout->addWidget(resetDeletedCheckbox_);
     layout->addStretch(1);
