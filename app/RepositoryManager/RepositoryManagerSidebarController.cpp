@@ -91,8 +91,11 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
         reloadData(true);
     };
     outlineView_->onDoubleClick = [this](const QModelIndex& index) {
-        if (const Item* item = model_->item(index); item && item->kind == Kind::repository)
+        const Item* item = model_->item(index);
+        if (item && item->kind == Kind::repository)
             openRepository(item->entry);
+        else if (item)
+            outlineView_->setExpanded(index, !outlineView_->isExpanded(index));
     };
     outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event->key()); };
     connect(outlineView_, &QWidget::customContextMenuRequested, this,

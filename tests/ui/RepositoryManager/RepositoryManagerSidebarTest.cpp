@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -317,6 +318,25 @@ TEST_F(RepositoryManagerSidebarTest, PageTakesDropsThatStartWithARepository)
     EXPECT_TRUE(page->performDrop({repository, folder("plain")}));
     ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "repo").isValid() && rowTitled(sidebar, "inside").isValid(); }));
     EXPECT_TRUE(list().repository(repository) && list().repository(inside));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RepositoryManagerSidebarTest, AddPanelStartsInTheFirstSourceFolderElseHome)
+{
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QFileDialog* panel = sidebar->showAddRepositoryPanel();
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
+    panel->reject();
+    list().setSourceDirs({folder("src")});
+    panel = sidebar->showAddRepositoryPanel();
+    EXPECT_EQ(panel->directory().canonicalPath(), folder("src"));
+    panel->selectFile(makeRepository("src/chosen"));
+    QMetaObject::invokeMethod(panel, "accept");
+    EXPECT_TRUE(list().repository(folder("src/chosen")));
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "chosen").isValid(); }));
 }
 
 } // namespace
