@@ -50,6 +50,12 @@ TEST_F(RepositoryManagerSidebarTest, OutlineFollowsTheListAndMarksMissingFolders
     list().markOpened(paths[1]);
 
     RepositoryManagerSidebarController* sidebar = openManager();
+    // The most recent repository is selected and shown beside the outline (until the rescan of
+    // the source folders rebuilds it).
+    RepositoryDetailsController* details = sidebar->window()->findChild<RepositoryDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(details->shownRepository());
+    EXPECT_EQ(details->shownRepository()->path, paths[1]);
     ASSERT_TRUE(waitFor([&] { return sidebar->model()->isMissing(gone); }));
     EXPECT_EQ(outline(sidebar), (QStringList{"+Recent", "  repo10", "+Repositories", "  src", "    group",
                                             "      repo2", "      repo10", "    app", "    gone", "  work", "    w",
@@ -59,11 +65,6 @@ TEST_F(RepositoryManagerSidebarTest, OutlineFollowsTheListAndMarksMissingFolders
     EXPECT_EQ(goneRow.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
               Theme::image("RepositoryWarningIcon").cacheKey());
     EXPECT_EQ(appRow.data(Qt::DecorationRole).value<QIcon>().cacheKey(), Theme::image("RepositoryIcon").cacheKey());
-    // The most recent repository is selected and shown beside the outline.
-    RepositoryDetailsController* details = sidebar->window()->findChild<RepositoryDetailsController*>();
-    ASSERT_TRUE(details);
-    ASSERT_TRUE(details->shownRepository());
-    EXPECT_EQ(details->shownRepository()->path, paths[1]);
     select(sidebar, {rowTitled(sidebar, "src")});
     EXPECT_FALSE(details->shownRepository());
 }
@@ -72,7 +73,7 @@ TEST_F(RepositoryManagerSidebarTest, SelectionRules)
 {
     list().setSourceDirs({folder("a"), folder("b")});
     list().addRepositories({makeRepository("a/r"), makeRepository("b/s")}, false);
-    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
     sidebar->outlineView()->expandAll();
     QItemSelectionModel* selection = sidebar->outlineView()->selectionModel();
     const QModelIndex r = rowTitled(sidebar, "r");
@@ -92,7 +93,7 @@ TEST_F(RepositoryManagerSidebarTest, ExpansionIsKeptAcrossRebuildsAndPages)
 {
     list().setSourceDirs({folder("src"), folder("work")});
     list().addRepositories({makeRepository("src/group/a"), makeRepository("work/b")}, false);
-    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
     QTreeView* view = sidebar->outlineView();
     view->collapse(rowTitled(sidebar, "Recent"));
     view->expand(rowTitled(sidebar, "src"));
@@ -101,7 +102,7 @@ TEST_F(RepositoryManagerSidebarTest, ExpansionIsKeptAcrossRebuildsAndPages)
     sidebar->reloadData(true);
     EXPECT_EQ(outline(sidebar), expected);
     manager().closeAllWindows();
-    EXPECT_EQ(outline(openManager()), expected);
+    EXPECT_EQ(outline(openManagerAfterRescan()), expected);
 }
 
 TEST_F(RepositoryManagerSidebarTest, OpeningStampsTheTimeAndHeadsOpenRecent)
@@ -204,7 +205,7 @@ TEST_F(RepositoryManagerSidebarTest, MenusPerSelection)
                             makeRepository("s/h/sub/four")},
                            false);
     list().markOpened(folder("s/g/one"));
-    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
     RepositoryManagerSidebarModel* model = sidebar->model();
     auto item = [&](const QString& title) { return model->item(rowTitled(sidebar, title)); };
     RepositoryTreeItem* recentOne = model->recentSection()->children.front().get();
@@ -237,7 +238,7 @@ TEST_F(RepositoryManagerSidebarTest, DeleteKeyAndRemovalTexts)
 {
     list().setSourceDirs({folder("s")});
     list().addRepositories({makeRepository("s/g/one"), makeRepository("s/h/two"), makeRepository("s/k/three")}, false);
-    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
     sidebar->outlineView()->expandAll();
     // A repository and a folder: nothing is asked.
     select(sidebar, {rowTitled(sidebar, "g"), rowTitled(sidebar, "two")});

@@ -48,6 +48,17 @@ RepositoryManagerSidebarController* RepositoryManagerTest::openManager()
     return sidebar;
 }
 
+RepositoryManagerSidebarController* RepositoryManagerTest::openManagerAfterRescan()
+{
+    bool rebuilt = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&list(), &RepositoryList::dataUpdated, [&rebuilt] { rebuilt = true; });
+    RepositoryManagerSidebarController* sidebar = openManager();
+    EXPECT_TRUE(waitFor([&] { return rebuilt; }));
+    QObject::disconnect(watch);
+    return sidebar;
+}
+
 QStringList RepositoryManagerTest::outline(RepositoryManagerSidebarController* sidebar)
 {
     QStringList lines;

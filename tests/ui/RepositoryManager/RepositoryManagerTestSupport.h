@@ -24,6 +24,8 @@ protected:
     QString folder(const std::string& relative = {}) const;
     // A new window on the repository manager, its outline built and checked.
     RepositoryManagerSidebarController* openManager();
+    // The same, once the rescan of the source folders that opening starts has rebuilt the outline.
+    RepositoryManagerSidebarController* openManagerAfterRescan();
     // One line per row as the outline shows it, two blanks per level, "+" before expanded items.
     static QStringList outline(RepositoryManagerSidebarController* sidebar);
     static QModelIndex rowTitled(RepositoryManagerSidebarController* sidebar, const QString& title);
