@@ -117,6 +117,7 @@ inline const Preference<Text> recentPatchDirectory{"recentPatchDirectory"};
 
 // Repository manager and hosting accounts.
 inline const Preference<int> repositoryManagerScanDepth{"repositoryManagerScanDepth", 6};
+inline const Preference<Text> defaultSourceFolder{"defaultSourceFolder"};
 inline const Preference<QVariant> expandedRepositoryManagerItems{"expandedRepositoryManagerItems"};
 inline const Preference<std::optional<bool>> enableRemoteServiceNotifications{"enableRemoteServiceNotifications"};
 

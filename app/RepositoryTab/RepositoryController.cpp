@@ -9,6 +9,7 @@
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionListStatusBar.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Jobs/JobQueue.h"
@@ -16,7 +17,6 @@
 #include "RevisionList/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
 
-#include <QFileInfo>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -25,11 +25,6 @@
 namespace krel {
 
 namespace {
-
-QString lastPathComponent(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
 
 QWidget* makeContainer(QWidget* parent, const QString& name)
 {
@@ -55,6 +50,11 @@ RepositoryController::RepositoryController(QWidget* parent)
     , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
     , revisionTableModel_(new RevisionTableModel(*revisionsDataSource_, this))
 {
+    // A new alias renames the tab at once.
+    connect(&RepositoryList::shared(), &RepositoryList::repositoryInfoChanged, this, [this](const QString& path) {
+        if (gitModule_ && gitModule_->path() == path)
+            updateRepositoryName();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -148,6 +148,10 @@ void RepositoryController::setGitModule(GitModulePtr gitModule)
 {
     gitModule_ = std::move(gitModule);
     commitGraphCache_ = gitModule_ ? std::make_shared<CommitGraphCache>(gitModule_) : nullptr;
+    if (gitModule_) {
+        RepositoryList::shared().markOpened(gitModule_->path());
+        RepositoryList::shared().save();
+    }
     updateRepositoryName();
     updateTabDirtyIndicator();
 }
@@ -160,11 +164,9 @@ void RepositoryController::updateRepositoryName()
     // Read from the file system only: this runs on the GUI thread.
     GitModulePtr parent = superProjectPath ? ::GitModule::locate(*superProjectPath) : nullptr;
     if (parent) {
-        parentRepositoryName_ = lastPathComponent(parent->path());
-        repositoryName_ = lastPathComponent(gitModule_->path());
-    } else {
-        repositoryName_ = lastPathComponent(gitModule_->path());
+        parentRepositoryName_ = RepositoryList::shared().displayName(parent->path());
     }
+    repositoryName_ = RepositoryList::shared().displayName(gitModule_->path());
     emit titleChanged(repositoryName_ ? displayName() : tr("Repository Manager"));
 }
 

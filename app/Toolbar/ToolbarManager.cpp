@@ -191,7 +191,8 @@ void ToolbarManager::menuNeedsUpdate(QMenu* menu)
 {
     if (workspacesPopUpButton_ && menu == workspacesPopUpButton_->menu()) {
         ToolbarMenus::fillWorkspacesMenu(menu, host_.workspaceNames(), host_.activeWorkspaceIndex(),
-                                         [this](int index) { host_.switchWorkspace(index); });
+                                         [this](int index) { host_.switchWorkspace(index); },
+                                         host_.windowAction(QStringLiteral("showConfigureWorkspacesSheet")));
         return;
     }
     ToolbarHost::Tab tab;

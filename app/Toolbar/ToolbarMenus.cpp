@@ -99,7 +99,7 @@ void fillOpenInMenu(QMenu* menu)
 }
 
 void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,
-                        const std::function<void(int)>& switchTo)
+                        const std::function<void(int)>& switchTo, QAction* configure)
 {
     clearMenu(menu);
     addHeaderItem(menu, QStringLiteral("   Workspaces:"));
@@ -116,7 +116,10 @@ void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,
         QObject::connect(item, &QAction::triggered, item, [switchTo, index] { switchTo(index); });
     }
     menu->addSeparator();
-    addPendingItem(menu, QStringLiteral("Configure…"));
+    if (configure)
+        menu->addAction(configure);
+    else
+        addPendingItem(menu, QStringLiteral("Configure…"));
 }
 
 } // namespace krel::ToolbarMenus

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class StashRevision;
 
@@ -22,8 +23,9 @@ void fillStashMenu(QMenu* menu, const RepositoryController& controller);
 void fillBranchMenu(QMenu* menu, const RepositoryController& controller);
 void fillOpenInMenu(QMenu* menu);
 // Workspace names split at "/" nest in submenus; `switchTo` gets the chosen workspace's index.
+// `configure` is the window's action that opens the workspaces sheet.
 void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,
-                        const std::function<void(int)>& switchTo);
+                        const std::function<void(int)>& switchTo, QAction* configure);
 
 } // namespace ToolbarMenus
 

@@ -8,6 +8,7 @@
 #include "Appearance/Theme.h"
 #include "Widgets/ClearMenu.h"
 #include "Window/WindowManager.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "Models/CredentialRedactor.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
@@ -61,7 +62,12 @@ AppDelegate::AppDelegate(UserDefaults& userDefaults) : userDefaults_(userDefault
 {
     if (!runningDelegate)
         runningDelegate = this;
-    recentRepositories_ = [](int) { return QList<RecentRepository>(); };
+    recentRepositories_ = [](int count) {
+        QList<RecentRepository> recent;
+        for (const RepositoryEntry& entry : RepositoryList::shared().recentRepositories(count))
+            recent.append(RecentRepository{entry.alias.value_or(QString()), entry.path});
+        return recent;
+    };
     if (qApp)
         qApp->installEventFilter(this);
 }
@@ -240,6 +246,7 @@ void AppDelegate::applicationWillTerminate()
     auto& manager = WindowManager::shared();
     manager.session = manager.captureSession(manager.session);
     manager.session.save();
+    RepositoryList::shared().save();
 }
 
 bool AppDelegate::applicationShouldOpenUntitledFile(bool isActive)

@@ -3,6 +3,8 @@
 #include "Window/RepositoryStatusManager.h"
 #include "Commands/CommandSheets.h"
 #include "Commands/RepositoryCommandActions.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
@@ -12,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QListWidget>
 #include <QSettings>
 #include <QHash>
@@ -64,23 +65,6 @@ QWidget* makeSidebar(QWidget* parent)
     auto* sidebar = new QListWidget(parent);
     sidebar->setFrameShape(QFrame::NoFrame);
     return sidebar;
-}
-
-QWidget* makeRepositoryManagerView(QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto* title = new QLabel(QObject::tr("Repository Manager"), view);
-    QFont font = title->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    title->setFont(font);
-    auto* hint = new QLabel(QObject::tr("Open a repository with File › Open…"), view);
-    layout->addWidget(title);
-    layout->addWidget(hint);
-    layout->addStretch(1);
-    return view;
 }
 
 } // namespace
@@ -136,7 +120,13 @@ void KrelWindowController::setContentSplit(QWidget* sidebar, QWidget* content)
 
 void KrelWindowController::showRepositoryManager()
 {
-    setContentSplit(makeSidebar(nullptr), makeRepositoryManagerView(nullptr));
+    auto* sidebar = new RepositoryManagerSidebarController(RepositoryList::shared(), *this);
+    auto* page = new RepositoryManagerController(sidebar, RepositoryList::shared());
+    setContentSplit(sidebar, page);
+    repositoryManagerSidebar_ = sidebar;
+    repositoryManagerController_ = page;
+    sidebar->load();
+    sidebar->outlineView()->setFocus();
     content_ = Content::repositoryManager;
     title_ = tr("Repository Manager");
     setWindowTitle(title_);
@@ -161,7 +151,7 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         repositoryController_ = repositoryController;
     }
     content_ = Content::repository;
-    title_ = QFileInfo(gitModule_->path()).fileName();
+    title_ = RepositoryList::shared().displayName(gitModule_->path());
     setWindowTitle(title_);
     repositoryController_->setGitModule(gitModule_);
     if (refresh) {
@@ -177,9 +167,18 @@ void KrelWindowController::refreshContent(bool userRequested)
         sheet->refresh(true);
         return;
     }
-    // The repository manager's lists reload here once they exist.
+    if (content_ == Content::repositoryManager && repositoryManagerSidebar_)
+        repositoryManagerSidebar_->refresh();
     if (content_ == Content::repository && repositoryController_)
         repositoryController_->refreshAll(userRequested);
+}
+
+void KrelWindowController::openRepository(const QString& path, OpenCompletion completion)
+{
+    WindowManager::shared().openRepository(path, nullptr, [completion](const WindowManager::OpenResult& result) {
+        if (completion)
+            completion(result.ok() ? std::nullopt : std::optional(result.error()));
+    });
 }
 
 void KrelWindowController::setTitle(const QString& title)

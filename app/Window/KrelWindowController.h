@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RepositoryManager/RepositoryManagerController.h"
+#include "RepositoryManager/RepositoryManagerHost.h"
+#include "RepositoryManager/RepositoryManagerSidebarController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/GitModule.h"
 #include "Sheets/SheetHost.h"
@@ -22,7 +25,7 @@ class ResultError;
 
 // One tab of a main window: shows the repository manager or one repository, owns the job queue
 // every operation started from it runs on, and shows failures.
-class KrelWindowController : public QWidget, public SheetHost {
+class KrelWindowController : public QWidget, public SheetHost, public RepositoryManagerHost {
     Q_OBJECT
 public:
     enum class Content { empty, repositoryManager, repository };
@@ -40,6 +43,13 @@ public:
     void setTitle(const QString& title);
     // The repository view of the shown repository; null for the repository manager.
     RepositoryController* repositoryController() const { return repositoryController_; }
+    // The repository manager's page and sidebar; null while the tab shows a repository.
+    RepositoryManagerController* repositoryManagerController() const { return repositoryManagerController_; }
+    RepositoryManagerSidebarController* repositoryManagerSidebar() const { return repositoryManagerSidebar_; }
+
+    void openRepository(const QString& path, OpenCompletion completion) override;
+    void showErrorSheet(const ResultError& error) override { showError(error); }
+    QWidget* sheetParent() override { return this; }
     bool isDirty() const { return isDirty_; }
 
     void windowDidLoad();
@@ -75,6 +85,8 @@ private:
     Content content_ = Content::empty;
     GitModulePtr gitModule_;
     QPointer<RepositoryController> repositoryController_;
+    QPointer<RepositoryManagerController> repositoryManagerController_;
+    QPointer<RepositoryManagerSidebarController> repositoryManagerSidebar_;
     QString title_;
     bool isDirty_ = false;
     bool closed_ = false;

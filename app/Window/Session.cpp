@@ -2,6 +2,7 @@
 
 #include "Git/NumericCompare.h"
 
+#include "platform/CorruptFile.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 
@@ -29,16 +30,6 @@ bool isInteger(const QJsonValue& v)
         return false;
     const double d = v.toDouble();
     return d == double(qint64(d));
-}
-
-void setAside(const QString& path)
-{
-    const QString aside = path + QStringLiteral(".corrupt-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (QFile::rename(path, aside))
-        logWarning(QStringLiteral("Kept the unreadable session file as '") + aside + u'\'');
-    else
-        logError(QStringLiteral("Cannot move the unreadable session file '") + path + QStringLiteral("' aside"));
 }
 
 } // namespace
@@ -115,18 +106,18 @@ std::optional<Session> Session::read(const QString& path)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         logError(QStringLiteral("Cannot read the session file '") + path + QStringLiteral("': ") + error.errorString());
-        setAside(path);
+        setCorruptFileAside(path, QStringLiteral("session file"));
         return std::nullopt;
     }
     if (!document.isObject()) {
         logWarning(QStringLiteral("The session file '") + path + QStringLiteral("' does not hold an object"));
-        setAside(path);
+        setCorruptFileAside(path, QStringLiteral("session file"));
         return std::nullopt;
     }
     auto session = decode(document.object());
     if (!session) {
         logWarning(QStringLiteral("Cannot decode json '") + QUrl::fromLocalFile(path).toString() + u'\'');
-        setAside(path);
+        setCorruptFileAside(path, QStringLiteral("session file"));
     }
     return session;
 }

@@ -1,6 +1,7 @@
 #include "Window/WindowActions.h"
 
 #include "Window/AppDelegate.h"
+#include "Window/ConfigureWorkspacesController.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Appearance/Theme.h"
@@ -72,6 +73,7 @@ const ActionSpec actionSpecs[] = {
     {"showRepositoryStatisticsSheet", "Statistics…"},
     {"showRepositoryOverviewSheet", "Overview…"},
     {"showBenchmarkSheet", "Benchmark…"},
+    {"showConfigureWorkspacesSheet", "Configure…"},
 };
 
 } // namespace
@@ -117,6 +119,9 @@ void WindowActions::perform(const QString& name)
     } else if (name == QLatin1String("performFindPanelAction")) {
         if (RepositoryController* repository = controller ? controller->repositoryController() : nullptr)
             repository->toggleFindPanel();
+    } else if (name == QLatin1String("showConfigureWorkspacesSheet")) {
+        if (controller)
+            ConfigureWorkspacesController::show(controller);
     }
     // The other actions hand over to repository commands and sheets that are not built yet.
 }

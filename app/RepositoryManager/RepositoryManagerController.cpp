@@ -1,0 +1,56 @@
+#include "RepositoryManager/RepositoryManagerController.h"
+
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/RepositoryList/RepositoryScan.h"
+#include "RepositoryManager/RepositoryDetailsController.h"
+#include "RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Widgets/DragOperationHostView.h"
+#include "Widgets/DraggedFilePaths.h"
+
+#include <QDropEvent>
+#include <QVBoxLayout>
+
+namespace krel {
+
+RepositoryManagerController::RepositoryManagerController(RepositoryManagerSidebarController* sidebar,
+                                                         RepositoryList& list, QWidget* parent)
+    : QWidget(parent), sidebar_(sidebar), list_(list), dropView_(new DragOperationHostView(this)),
+      details_(new RepositoryDetailsController(dropView_))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dropView_);
+    auto* inner = new QVBoxLayout(dropView_);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(details_);
+    if (sidebar_)
+        sidebar_->setDetails(details_);
+
+    dropView_->draggingEntered = [](const QDropEvent& event) {
+        const auto paths = draggedFilePaths(event);
+        return paths && !paths->isEmpty() ? Qt::CopyAction : Qt::IgnoreAction;
+    };
+    dropView_->performDrop = [this](const QDropEvent& event) {
+        const auto paths = draggedFilePaths(event);
+        return paths && performDrop(*paths);
+    };
+}
+
+bool RepositoryManagerController::performDrop(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return false;
+    const GitDirectoryKind first = findGitDirectory(paths.first());
+    if (first != GitDirectoryKind::repository && first != GitDirectoryKind::worktree)
+        return false;
+    QPointer<RepositoryManagerSidebarController> sidebar = sidebar_;
+    for (const QString& path : paths) {
+        RepositoryScan::scanFolder(list_, path, this, [sidebar] {
+            if (sidebar)
+                sidebar->reloadData(true);
+        });
+    }
+    return true;
+}
+
+} // namespace krel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Widgets/InputEventHandlerTreeView.h"
+
+namespace krel {
+
+// The repository manager's outline: clicking a row that cannot be selected (a section title)
+// leaves the selection as it is instead of clearing it.
+class RepositoryManagerOutlineView : public InputEventHandlerTreeView {
+    Q_OBJECT
+public:
+    explicit RepositoryManagerOutlineView(QWidget* parent = nullptr);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+};
+
+} // namespace krel

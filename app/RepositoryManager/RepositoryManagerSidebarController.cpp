@@ -1,0 +1,571 @@
+#include "RepositoryManager/RepositoryManagerSidebarController.h"
+
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "Git/RepositoryList/RepositoryScan.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryManager/RepositoryDetailsController.h"
+#include "RepositoryManager/RepositoryManagerOutlineView.h"
+#include "RepositoryManager/RepositoryManagerSidebarModel.h"
+#include "RepositoryManager/RescanRepositoriesSheetController.h"
+#include "Widgets/ConfirmationAlert.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "platform/Log.h"
+#include "platform/RevealInFileManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace krel {
+
+namespace {
+
+using Item = RepositoryTreeItem;
+using Kind = RepositoryTreeItem::Kind;
+
+bool allOfKind(const QList<Item*>& items, Kind kind)
+{
+    return !items.isEmpty() && std::all_of(items.begin(), items.end(), [kind](const Item* i) { return i->kind == kind; });
+}
+
+QStringList repositoryPaths(const QList<Item*>& items)
+{
+    QStringList paths;
+    for (const Item* item : items)
+        paths.append(item->entry.path);
+    return paths;
+}
+
+QStringList folderPaths(const QList<Item*>& items)
+{
+    QStringList folders;
+    for (const Item* item : items)
+        folders.append(item->folderPath());
+    return folders;
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+RepositoryManagerSidebarController::RepositoryManagerSidebarController(RepositoryList& list,
+                                                                     RepositoryManagerHost& host, QWidget* parent)
+    : QWidget(parent), list_(list), host_(host), outlineView_(new RepositoryManagerOutlineView(this)),
+      model_(new RepositoryManagerSidebarModel(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(outlineView_);
+    outlineView_->setFrameShape(QFrame::NoFrame);
+    outlineView_->setHeaderHidden(true);
+    outlineView_->setModel(model_);
+    outlineView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    outlineView_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    outlineView_->setDragDropMode(QAbstractItemView::DropOnly);
+    outlineView_->setAcceptDrops(true);
+    outlineView_->setDropIndicatorShown(true);
+    outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    model_->renamed = [this](Item* item, const QString& name) { itemRenamed(item, name); };
+    model_->dropped = [this](const QStringList& paths) {
+        addRepositories(paths);
+        reloadData(true);
+    };
+    outlineView_->onDoubleClick = [this](const QModelIndex& index) {
+        const Item* item = model_->item(index);
+        if (item && item->kind == Kind::repository)
+            openRepository(item->entry);
+        else if (item)
+            outlineView_->setExpanded(index, !outlineView_->isExpanded(index));
+    };
+    outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event->key()); };
+    connect(outlineView_, &QWidget::customContextMenuRequested, this,
+            &RepositoryManagerSidebarController::showContextMenu);
+    connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RepositoryManagerSidebarController::selectionChanged);
+    connect(outlineView_, &QTreeView::expanded, this, &RepositoryManagerSidebarController::saveExpandedItems);
+    connect(outlineView_, &QTreeView::collapsed, this, &RepositoryManagerSidebarController::saveExpandedItems);
+}
+
+void RepositoryManagerSidebarController::load()
+{
+    reloadData(false);
+    if (!model_->recentSection()->children.empty())
+        selectItem(model_->recentSection()->children.front().get());
+    connect(&list_, &RepositoryList::dataUpdated, this, [this] { reloadData(false); });
+    startInitialRescan();
+}
+
+void RepositoryManagerSidebarController::reloadData(bool restoreSelection)
+{
+    std::optional<QString> selectedPath;
+    if (const QModelIndex current = outlineView_->selectionModel()->currentIndex();
+        current.isValid() && outlineView_->selectionModel()->isSelected(current)) {
+        if (const Item* item = model_->item(current); item->kind == Kind::repository)
+            selectedPath = item->entry.path;
+    }
+    // The first selected row, counted as the outline shows them.
+    int lowestRow = -1;
+    int visibleRow = 0;
+    for (QModelIndex index = model_->index(0, 0); index.isValid(); index = outlineView_->indexBelow(index), ++visibleRow) {
+        if (outlineView_->selectionModel()->isSelected(index)) {
+            lowestRow = visibleRow;
+            break;
+        }
+    }
+
+    model_->rebuild(list_.recentRepositories(recentCount), list_.sourceDirs(), list_.repositories());
+    acceptedSelection_ = {};
+    restoreExpandedItems();
+    refresh();
+    if (!restoreSelection)
+        return;
+    if (selectedPath && selectRepository(*selectedPath, model_->repositoriesSection()))
+        return;
+    selectRow(std::max(lowestRow, 0), lowestRow >= 0);
+}
+
+void RepositoryManagerSidebarController::refresh(Item* item)
+{
+    QList<Item*> rows;
+    if (item) {
+        rows = RepositoryManagerSidebarModel::repositoriesBelow(item);
+    } else {
+        rows = RepositoryManagerSidebarModel::repositoriesBelow(model_->recentSection()) +
+               RepositoryManagerSidebarModel::repositoriesBelow(model_->repositoriesSection());
+    }
+    QStringList paths;
+    for (const Item* row : rows)
+        paths.append(row->entry.path);
+    paths.removeDuplicates();
+    if (paths.isEmpty())
+        return;
+    const std::shared_ptr<JobQueue>& queue = host_.jobQueue();
+    if (!queue)
+        return;
+    // The check walks the file system: never on the GUI thread, which a slow disk would freeze.
+    QPointer<RepositoryManagerSidebarController> self(this);
+    queue->schedule(std::make_shared<Job>(
+        QStringLiteral("Validating repository path"), 0, [self, paths](const std::shared_ptr<JobMonitor>&) {
+            QSet<QString> missing;
+            for (const QString& path : paths) {
+                if (findGitDirectory(path) == GitDirectoryKind::none)
+                    missing.insert(path);
+            }
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, paths, missing] {
+                if (!self)
+                    return;
+                QSet<QString> all;
+                for (const Item* row : RepositoryManagerSidebarModel::repositoriesBelow(self->model_->recentSection()) +
+                                           RepositoryManagerSidebarModel::repositoriesBelow(self->model_->repositoriesSection())) {
+                    if (self->model_->isMissing(row->entry.path))
+                        all.insert(row->entry.path);
+                }
+                for (const QString& path : paths)
+                    all.remove(path);
+                self->model_->setMissingPaths(all + missing);
+                self->showSelectionDetails();
+                emit self->pathsChecked();
+            }, Qt::QueuedConnection);
+        }));
+}
+
+bool RepositoryManagerSidebarController::selectRepository(const QString& path, Item* in)
+{
+    for (const auto& child : in->children) {
+        if (child->kind == Kind::repository && child->entry.path == path) {
+            // Inside a collapsed item it has no row: nothing is selected, and the search ends.
+            bool shown = true;
+            for (QModelIndex up = model_->indexOf(child.get()).parent(); up.isValid(); up = up.parent())
+                shown = shown && outlineView_->isExpanded(up);
+            if (shown)
+                selectItem(child.get());
+            else
+                outlineView_->selectionModel()->clearSelection();
+            return true;
+        }
+        if (child->isDirectory() && selectRepository(path, child.get()))
+            return true;
+    }
+    return false;
+}
+
+void RepositoryManagerSidebarController::selectItem(const Item* item)
+{
+    const QModelIndex index = model_->indexOf(item);
+    outlineView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void RepositoryManagerSidebarController::selectRow(int row, bool hadSelection)
+{
+    if (!hadSelection || model_->repositoriesSection()->children.empty())
+        return;
+    // The row at that place, or the last row when there are fewer now.
+    QModelIndex index = model_->index(0, 0);
+    for (int i = 0; i < row; ++i) {
+        const QModelIndex below = outlineView_->indexBelow(index);
+        if (!below.isValid())
+            break;
+        index = below;
+    }
+    if (index.isValid() && (index.flags() & Qt::ItemIsSelectable))
+        outlineView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void RepositoryManagerSidebarController::selectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    if (revertingSelection_)
+        return;
+    QList<Item*> items;
+    for (const QModelIndex& index : outlineView_->selectionModel()->selectedRows())
+        items.append(model_->item(index));
+    // Several rows only of repositories and folders: a source folder is selected alone.
+    const bool refused = items.size() > 1 && std::any_of(items.begin(), items.end(), [](const Item* i) {
+                             return i->kind != Kind::repository && i->kind != Kind::folder;
+                         });
+    if (refused) {
+        revertingSelection_ = true;
+        outlineView_->selectionModel()->select(acceptedSelection_, QItemSelectionModel::ClearAndSelect);
+        revertingSelection_ = false;
+        return;
+    }
+    acceptedSelection_ = outlineView_->selectionModel()->selection();
+    showSelectionDetails();
+}
+
+void RepositoryManagerSidebarController::showSelectionDetails()
+{
+    if (!details_)
+        return;
+    const QModelIndexList selected = outlineView_->selectionModel()->selectedRows();
+    const Item* item = selected.isEmpty() ? nullptr : model_->item(selected.first());
+    if (item && item->kind == Kind::repository)
+        details_->show(item->entry);
+    else
+        details_->showEmpty();
+}
+
+void RepositoryManagerSidebarController::saveExpandedItems()
+{
+    if (restoringExpansion_)
+        return;
+    std::function<QList<ExpandedOutlineViewItem>(const Item*)> expandedBelow = [&](const Item* parent) {
+        QList<ExpandedOutlineViewItem> nodes;
+        for (const auto& child : parent->children) {
+            if (child->isDirectory() && outlineView_->isExpanded(model_->indexOf(child.get())))
+                nodes.append({child->title, expandedBelow(child.get())});
+        }
+        return nodes;
+    };
+    QList<ExpandedOutlineViewItem> nodes;
+    for (const Item* section : {model_->recentSection(), model_->repositoriesSection()}) {
+        if (outlineView_->isExpanded(model_->indexOf(section)))
+            nodes.append({section->title, expandedBelow(section)});
+    }
+    UserDefaults::standard().setExpandedRepositoryManagerItems(nodes);
+}
+
+void RepositoryManagerSidebarController::restoreExpandedItems()
+{
+    restoringExpansion_ = true;
+    const auto saved = UserDefaults::standard().expandedRepositoryManagerItems();
+    if (!saved) {
+        outlineView_->expand(model_->indexOf(model_->recentSection()));
+        outlineView_->expand(model_->indexOf(model_->repositoriesSection()));
+    } else {
+        std::function<void(const QList<ExpandedOutlineViewItem>&, const std::vector<std::unique_ptr<Item>>&)> apply =
+            [&](const QList<ExpandedOutlineViewItem>& nodes, const std::vector<std::unique_ptr<Item>>& level) {
+                for (const ExpandedOutlineViewItem& node : nodes) {
+                    const auto match = std::find_if(level.begin(), level.end(),
+                                                    [&](const auto& item) { return item->title == node.title; });
+                    if (match == level.end())
+                        continue;
+                    outlineView_->expand(model_->indexOf(match->get()));
+                    if ((*match)->isDirectory())
+                        apply(node.children, (*match)->children);
+                }
+            };
+        apply(*saved, model_->recentSection()->parent->children);
+    }
+    restoringExpansion_ = false;
+}
+
+QList<Item*> RepositoryManagerSidebarController::selectedOrClickedItems(const QModelIndex& clicked) const
+{
+    QItemSelectionModel* selection = outlineView_->selectionModel();
+    if (clicked.isValid() && !selection->isSelected(clicked))
+        return {model_->item(clicked)};
+    QList<Item*> items;
+    for (const QModelIndex& index : selection->selectedRows())
+        items.append(model_->item(index));
+    return items;
+}
+
+void RepositoryManagerSidebarController::openRepository(const RepositoryEntry& entry)
+{
+    QPointer<RepositoryManagerSidebarController> self(this);
+    const QString path = entry.path;
+    host_.openRepository(path, [self, path](const std::optional<ResultError>& error) {
+        if (!error || !self)
+            return;
+        logError(error->description());
+        // Only a folder that is gone is offered for removal; anything else is explained.
+        if (error->kind != ResultError::Kind::gitWorkingDirectoryNotExists && error->kind != ResultError::Kind::notFound) {
+            self->host_.showErrorSheet(*error);
+            self->reloadData(true);
+            return;
+        }
+        showConfirmationAlert(self->host_.sheetParent(), tr("Repository Not Found"),
+                              u'\'' + path +
+                                  tr("' was deleted or moved. Do you want to remove the repository reference from Krel?"),
+                              tr("Remove repository"), [self, path] {
+                                  if (self)
+                                      self->removeRepositoriesConfirmed({path});
+                              });
+    });
+}
+
+void RepositoryManagerSidebarController::removeRepositoriesConfirmed(const QStringList& paths)
+{
+    list_.removeRepositories(paths);
+    list_.save();
+    reloadData(true);
+}
+
+void RepositoryManagerSidebarController::addRepositories(const QStringList& paths)
+{
+    QStringList collected;
+    for (const QString& given : paths) {
+        const QString path = withoutTrailingSlash(given);
+        const GitDirectoryKind kind = findGitDirectory(path);
+        if (kind == GitDirectoryKind::repository || kind == GitDirectoryKind::worktree) {
+            collected.append(path);
+            continue;
+        }
+        QPointer<RepositoryManagerSidebarController> self(this);
+        RepositoryScan::scanFolder(list_, path, this, [self] { self->reloadData(true); });
+    }
+    list_.addRepositories(collected, false);
+    list_.save();
+}
+
+QMessageBox* RepositoryManagerSidebarController::confirmRemoveRepositories(const QStringList& paths)
+{
+    const qsizetype n = paths.size();
+    const QString count = QString::number(n);
+    QPointer<RepositoryManagerSidebarController> self(this);
+    return showConfirmationAlert(
+        host_.sheetParent(),
+        n == 1 ? tr("Do you want to remove the selected repository from Krel?")
+               : tr("Do you want to remove ") + count + tr(" repositories from Krel?"),
+        n == 1 ? tr("The repository will remain on disk") : tr("The repositories will remain on disk"),
+        n == 1 ? tr("Remove repository") : tr("Remove ") + count + tr(" repositories"), [self, paths] {
+            if (self)
+                self->removeRepositoriesConfirmed(paths);
+        });
+}
+
+QMessageBox* RepositoryManagerSidebarController::confirmRemoveFolders(const QStringList& folders)
+{
+    const qsizetype n = folders.size();
+    const QString count = QString::number(n);
+    QPointer<RepositoryManagerSidebarController> self(this);
+    return showConfirmationAlert(
+        host_.sheetParent(),
+        n == 1 ? tr("Do you want to remove the selected folder?") : tr("Do you want to remove ") + count + tr(" folders?"),
+        tr("Included repositories will be removed from Krel."),
+        n == 1 ? tr("Remove folder") : tr("Remove ") + count + tr(" folders"), [self, folders] {
+            if (!self)
+                return;
+            // Each folder is ignored in the source folder it was shown under, not in the others.
+            self->list_.ignoreFolders(folders);
+            self->list_.save();
+            self->reloadData(true);
+        });
+}
+
+void RepositoryManagerSidebarController::beginRename(const QPersistentModelIndex& row)
+{
+    // A rebuild since the menu opened leaves no row to rename.
+    if (!row.isValid())
+        return;
+    outlineView_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    outlineView_->edit(row);
+}
+
+void RepositoryManagerSidebarController::itemRenamed(Item* item, const QString& name)
+{
+    if (item->kind == Kind::repository)
+        list_.setAlias(name, item->entry.path);
+    list_.save();
+    // Not while the editor is still handing over its text.
+    QTimer::singleShot(0, this, [this] { reloadData(true); });
+}
+
+QFileDialog* RepositoryManagerSidebarController::showAddRepositoryPanel()
+{
+    const QString start = list_.sourceDirs().isEmpty() ? QDir::homePath() : list_.sourceDirs().first();
+    auto* panel = new QFileDialog(host_.sheetParent(), tr("Add Repository"), start);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setFileMode(QFileDialog::Directory);
+    // Qt's own dialog, whose folder lists can take several folders at once.
+    panel->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    for (auto* view : panel->findChildren<QAbstractItemView*>()) {
+        if (qobject_cast<QListView*>(view) || qobject_cast<QTreeView*>(view))
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    QPointer<RepositoryManagerSidebarController> self(this);
+    connect(panel, &QFileDialog::filesSelected, this, [self](const QStringList& paths) {
+        if (!self)
+            return;
+        self->addRepositories(paths);
+        self->reloadData(true);
+    });
+    panel->open();
+    return panel;
+}
+
+void RepositoryManagerSidebarController::showRescanSheet()
+{
+    auto* sheet = new RescanRepositoriesSheetController(list_);
+    connect(sheet, &KrelSheetController::sheetEnded, &list_, [list = &list_] { list->postDataUpdated(); });
+    sheet->showSheet(host_.sheetParent());
+}
+
+void RepositoryManagerSidebarController::startInitialRescan()
+{
+    const QStringList folders = list_.sourceDirs();
+    if (folders.isEmpty() || std::any_of(folders.begin(), folders.end(), RepositoryScan::isHomeFolder))
+        return;
+    RepositoryScan::rescan(list_, false, this, [list = &list_] { list->postDataUpdated(); });
+}
+
+bool RepositoryManagerSidebarController::keyDown(int key)
+{
+    const QList<Item*> items = selectedOrClickedItems();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (items.size() == 1 && items.first()->kind == Kind::repository) {
+            openRepository(items.first()->entry);
+            return true;
+        }
+        return false;
+    }
+    if (key != Qt::Key_Delete && key != Qt::Key_Backspace)
+        return false;
+    // Unlike the menu, the key does not ask that the items share a folder.
+    if (allOfKind(items, Kind::folder)) {
+        confirmRemoveFolders(folderPaths(items));
+        return true;
+    }
+    if (allOfKind(items, Kind::repository)) {
+        confirmRemoveRepositories(repositoryPaths(items));
+        return true;
+    }
+    return false;
+}
+
+void RepositoryManagerSidebarController::showContextMenu(const QPoint& position)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    fillMenu(menu, selectedOrClickedItems(outlineView_->indexAt(position)));
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(outlineView_->viewport()->mapToGlobal(position));
+}
+
+void RepositoryManagerSidebarController::fillMenu(QMenu* menu, const QList<Item*>& items)
+{
+    menu->clear();
+    QPointer<RepositoryManagerSidebarController> self(this);
+    auto add = [&](const QString& title, std::function<void(RepositoryManagerSidebarController&)> action,
+                   const QKeySequence& key = {}) {
+        menu->addAction(makeMenuItem(title, true, key, [self, action] {
+            if (self)
+                action(*self);
+        }, menu));
+    };
+    auto addRescan = [&] { add(tr("Rescan Repositories…"), [](auto& c) { c.showRescanSheet(); }); };
+    const QKeySequence removeKey(Qt::Key_Backspace);
+
+    if (items.isEmpty()) {
+        addRescan();
+        return;
+    }
+    if (items.size() == 1) {
+        Item* item = items.first();
+        switch (item->kind) {
+        case Kind::repository: {
+            const RepositoryEntry entry = item->entry;
+            add(tr("Open"), [entry](auto& c) { c.openRepository(entry); });
+            add(tr("Show in File Manager"), [entry](auto&) { revealInFileManager({entry.path}); });
+            menu->addSeparator();
+            const QPersistentModelIndex row(model_->indexOf(item));
+            add(tr("Rename"), [row](auto& c) { c.beginRename(row); });
+            add(tr("Remove…"), [entry](auto& c) { c.confirmRemoveRepositories({entry.path}); }, removeKey);
+            menu->addSeparator();
+            addRescan();
+            break;
+        }
+        case Kind::sourceFolder: {
+            const QString folder = item->sourceDir;
+            add(tr("Show in File Manager"), [folder](auto&) { revealInFileManager({folder}); });
+            break;
+        }
+        case Kind::folder: {
+            const QString folder = item->folderPath();
+            add(tr("Remove…"), [folder](auto& c) { c.confirmRemoveFolders({folder}); }, removeKey);
+            menu->addSeparator();
+            addRescan();
+            break;
+        }
+        case Kind::section:
+            if (item != model_->repositoriesSection())
+                break;
+            add(tr("Add Repository…"), [](auto& c) { c.showAddRepositoryPanel(); });
+            // The clone sheet comes with the remote sheets.
+            menu->addAction(makeMenuItem(tr("Clone…"), false, {}, {}, menu));
+            menu->addSeparator();
+            addRescan();
+            break;
+        }
+        return;
+    }
+    const QStringList sourceDirs = list_.sourceDirs();
+    const auto sameFolder = [&](const Item* i) {
+        return RepositoryList::relativeFolder(i->entry.path, sourceDirs) ==
+               RepositoryList::relativeFolder(items.first()->entry.path, sourceDirs);
+    };
+    if (allOfKind(items, Kind::repository) && std::all_of(items.begin(), items.end(), sameFolder)) {
+        add(tr("Remove…"), [paths = repositoryPaths(items)](auto& c) { c.confirmRemoveRepositories(paths); }, removeKey);
+    } else if (allOfKind(items, Kind::folder) && std::all_of(items.begin(), items.end(), [&](const Item* i) {
+                   return i->parentPath == items.first()->parentPath;
+               })) {
+        add(tr("Remove…"), [folders = folderPaths(items)](auto& c) { c.confirmRemoveFolders(folders); }, removeKey);
+    }
+    menu->addSeparator();
+    addRescan();
+}
+
+} // namespace krel

@@ -1,0 +1,231 @@
+#include "Window/ConfigureWorkspacesController.h"
+
+#include "Widgets/ConfirmationAlert.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "Window/KrelWindowController.h"
+#include "Window/Session.h"
+#include "Window/WindowManager.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace krel {
+
+namespace {
+
+// More than two, so that switching always has somewhere to go.
+bool canDelete(qsizetype count)
+{
+    return count > 2;
+}
+
+} // namespace
+
+ConfigureWorkspacesController* ConfigureWorkspacesController::show(KrelWindowController* controller)
+{
+    auto* sheet = new ConfigureWorkspacesController;
+    sheet->showSheet(controller);
+    return sheet;
+}
+
+ConfigureWorkspacesController::ConfigureWorkspacesController(QWidget* parent)
+    : KrelSheetController(parent), tableView_(new QTableWidget(contentView())),
+      addButton_(new QPushButton(QStringLiteral("+"), contentView())),
+      deleteButton_(new QPushButton(QStringLiteral("−"), contentView()))
+{
+    setWindowTitle(tr("Workspaces"));
+    createStatusRow();
+    cancelButton->hide();
+    submitButton->setText(tr("Done"));
+    auto* layout = new QVBoxLayout(contentView());
+    layout->setContentsMargins(20, 20, 20, 8);
+    tableView_->setColumnCount(1);
+    tableView_->horizontalHeader()->hide();
+    tableView_->horizontalHeader()->setStretchLastSection(true);
+    tableView_->verticalHeader()->hide();
+    tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableView_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    tableView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(tableView_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(addButton_);
+    buttons->addWidget(deleteButton_);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    const Session& session = WindowManager::shared().session;
+    for (int i = 0; i < session.workspaces.size(); ++i)
+        rows_.append(Row{session.workspaces[i], i});
+    reloadTable();
+
+    connect(addButton_, &QPushButton::clicked, this, &ConfigureWorkspacesController::addNewWorkspace);
+    connect(deleteButton_, &QPushButton::clicked, this, [this] {
+        if (const int row = tableView_->currentRow(); row >= 0)
+            confirmDeleteWorkspace(row);
+    });
+    connect(tableView_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!reloading_)
+            workspaceRenamed(item->row(), item->text());
+    });
+    connect(tableView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const QModelIndex clicked = tableView_->indexAt(position);
+        const int row = clicked.isValid() ? clicked.row() : tableView_->currentRow();
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillMenu(menu, row);
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->popup(tableView_->viewport()->mapToGlobal(position));
+    });
+    resize(360, 320);
+}
+
+QList<Workspace> ConfigureWorkspacesController::workspaces() const
+{
+    QList<Workspace> list;
+    for (const Row& row : rows_)
+        list.append(row.workspace);
+    return list;
+}
+
+void ConfigureWorkspacesController::sortRows()
+{
+    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+        return Session::compareNames(a.workspace.name, b.workspace.name) < 0;
+    });
+}
+
+void ConfigureWorkspacesController::reloadTable()
+{
+    reloading_ = true;
+    tableView_->setRowCount(int(rows_.size()));
+    for (int i = 0; i < rows_.size(); ++i)
+        tableView_->setItem(i, 0, new QTableWidgetItem(rows_[i].workspace.name));
+    reloading_ = false;
+    deleteButton_->setEnabled(canDelete(rows_.size()));
+}
+
+int ConfigureWorkspacesController::rowOf(const Workspace& workspace) const
+{
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].workspace == workspace)
+            return i;
+    }
+    return -1;
+}
+
+void ConfigureWorkspacesController::selectRow(int row)
+{
+    if (row >= 0 && row < tableView_->rowCount())
+        tableView_->setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ConfigureWorkspacesController::addNewWorkspace()
+{
+    const Workspace added{tr("New Workspace"), {}, -1};
+    rows_.append(Row{added, -1});
+    sortRows();
+    reloadTable();
+    const int row = rowOf(added);
+    selectRow(row);
+    tableView_->editItem(tableView_->item(row, 0));
+    isDirty_ = true;
+}
+
+void ConfigureWorkspacesController::workspaceRenamed(int row, const QString& text)
+{
+    if (row < 0 || row >= rows_.size())
+        return;
+    const QString name = text.trimmed();
+    if (name.isEmpty()) {
+        // The workspace keeps its name.
+        QTimer::singleShot(0, this, [this] { reloadTable(); });
+        return;
+    }
+    rows_[row].workspace.name = name;
+    const Workspace renamed = rows_[row].workspace;
+    isDirty_ = true;
+    // Not while the table is still handing over the edit.
+    QTimer::singleShot(0, this, [this, renamed] {
+        sortRows();
+        reloadTable();
+        selectRow(rowOf(renamed));
+    });
+}
+
+QMessageBox* ConfigureWorkspacesController::confirmDeleteWorkspace(int row)
+{
+    if (row < 0 || row >= rows_.size())
+        return nullptr;
+    const QString name = rows_[row].workspace.name;
+    return showConfirmationAlert(this, tr("Do you want to delete the workspace '") + name + tr("'?"),
+                                 tr("You can't undo this action"), tr("Delete"), [this, row] {
+                                     if (row >= rows_.size())
+                                         return;
+                                     rows_.removeAt(row);
+                                     reloadTable();
+                                     selectRow(std::min(row, int(rows_.size()) - 1));
+                                     isDirty_ = true;
+                                 });
+}
+
+void ConfigureWorkspacesController::fillMenu(QMenu* menu, int row)
+{
+    menu->clear();
+    if (row < 0 || row >= rows_.size())
+        return;
+    menu->addAction(makeMenuItem(tr("Add New Workspace"), true, {}, [this] { addNewWorkspace(); }, menu));
+    menu->addSeparator();
+    menu->addAction(makeMenuItem(tr("Rename"), true, {}, [this, row] {
+        selectRow(row);
+        tableView_->editItem(tableView_->item(row, 0));
+    }, menu));
+    menu->addAction(makeMenuItem(tr("Delete…"), canDelete(rows_.size()), {}, [this, row] { confirmDeleteWorkspace(row); },
+                                 menu));
+}
+
+void ConfigureWorkspacesController::submit()
+{
+    WindowManager& manager = WindowManager::shared();
+    const Session current = manager.session;
+    // The workspace that was active, followed through renames; the last one when it is gone.
+    const auto followed = std::find_if(rows_.begin(), rows_.end(),
+                                       [&](const Row& row) { return row.origin == current.activeWorkspaceIndex; });
+    Session edited;
+    edited.workspaces = workspaces();
+    edited.activeWorkspaceIndex = followed != rows_.end() ? int(followed - rows_.begin()) : int(rows_.size()) - 1;
+    edited.lastWindowFrame = current.lastWindowFrame;
+    if (followed != rows_.end()) {
+        // The open windows are what the active workspace holds now, so they reopen as they are.
+        const Session captured = manager.captureSession(current);
+        const Workspace& live = captured.workspaces[current.activeWorkspaceIndex];
+        Workspace& target = edited.workspaces[edited.activeWorkspaceIndex];
+        target.windows = live.windows;
+        target.activeWindowIndex = live.activeWindowIndex;
+    }
+    result = KrelSheetResult::success();
+    endSheet();
+    if (!isDirty_)
+        return;
+    edited.save();
+    // Restoring closes the window this sheet belongs to: not from inside its button.
+    QTimer::singleShot(0, &manager, [edited] {
+        WindowManager::shared().restoreSession(edited, std::nullopt, std::nullopt, [](bool anyWindow) {
+            if (!anyWindow)
+                WindowManager::shared().openNewWindow();
+        });
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Sheets/KrelSheetController.h"
+#include "Window/Workspace.h"
+
+class QMenu;
+class QMessageBox;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace krel {
+
+class KrelWindowController;
+
+// Adds, renames and deletes workspaces on a copy of the session's list; Done applies the edited
+// list to the session and rebuilds the windows from it. Closes through Done only.
+class ConfigureWorkspacesController : public KrelSheetController {
+    Q_OBJECT
+public:
+    explicit ConfigureWorkspacesController(QWidget* parent = nullptr);
+    // Shows a new sheet on the tab.
+    static ConfigureWorkspacesController* show(KrelWindowController* controller);
+
+    QTableWidget* tableView() const { return tableView_; }
+    QPushButton* addButton() const { return addButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
+    QList<Workspace> workspaces() const;
+    bool isDirty() const { return isDirty_; }
+
+    void addNewWorkspace();
+    void workspaceRenamed(int row, const QString& text);
+    QMessageBox* confirmDeleteWorkspace(int row);
+    void fillMenu(QMenu* menu, int row);
+
+    void submit() override;
+    // Leaving without Done changes nothing and keeps the sheet open.
+    void cancelSheet() override {}
+
+private:
+    // A workspace being edited and the session index it came from (-1 for a new one), so that
+    // the active workspace is followed through renames.
+    struct Row {
+        Workspace workspace;
+        int origin = -1;
+    };
+
+    void sortRows();
+    void reloadTable();
+    int rowOf(const Workspace& workspace) const;
+    void selectRow(int row);
+
+    QTableWidget* tableView_;
+    QPushButton* addButton_;
+    QPushButton* deleteButton_;
+    QList<Row> rows_;
+    bool isDirty_ = false;
+    bool reloading_ = false;
+};
+
+} // namespace krel

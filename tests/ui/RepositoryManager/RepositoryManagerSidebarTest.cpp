@@ -1,0 +1,343 @@
+#include "RepositoryManagerTestSupport.h"
+
+#include "Appearance/Theme.h"
+#include "Git/RepositoryList/RepositoryScan.h"
+#include "Sheets/ErrorWindowController.h"
+#include "platform/FileManagerExtensions.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace krel;
+using namespace krel::test;
+
+namespace {
+
+class RepositoryManagerSidebarTest : public RepositoryManagerTest {
+protected:
+    void select(RepositoryManagerSidebarController* sidebar, const QList<QModelIndex>& rows)
+    {
+        QItemSelectionModel* selection = sidebar->outlineView()->selectionModel();
+        selection->clearSelection();
+        for (const QModelIndex& row : rows)
+            selection->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QString firstOpenRecentTitle()
+    {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("openRecentMenu"));
+        AppDelegate::instance().menuNeedsUpdate(&menu);
+        return menu.actions().isEmpty() ? QString() : menu.actions().first()->text();
+    }
+};
+
+TEST_F(RepositoryManagerSidebarTest, OutlineFollowsTheListAndMarksMissingFolders)
+{
+    const QString src = folder("src") + "/";
+    const QString work = folder("work") + "/";
+    const QString gone = makeRepository("src/gone");
+    const QStringList paths{makeRepository("src/app"), makeRepository("src/group/repo10"),
+                            makeRepository("src/group/repo2"), makeRepository("work/w/lib"),
+                            makeRepository("other/zed"), gone, makeRepository("other/app"), makeRepository("more/zed")};
+    QDir(gone).removeRecursively();
+    list().setSourceDirs({work, src});
+    list().addRepositories(paths, false);
+    list().setAlias("Library", paths[3]);
+    list().markOpened(paths[1]);
+
+    RepositoryManagerSidebarController* sidebar = openManager();
+    // The most recent repository is selected and shown beside the outline (until the rescan of
+    // the source folders rebuilds it).
+    RepositoryDetailsController* details = sidebar->window()->findChild<RepositoryDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(details->shownRepository());
+    EXPECT_EQ(details->shownRepository()->path, paths[1]);
+    ASSERT_TRUE(waitFor([&] { return sidebar->model()->isMissing(gone); }));
+    EXPECT_EQ(outline(sidebar), (QStringList{"+Recent", "  repo10", "+Repositories", "  src", "    group",
+                                            "      repo2", "      repo10", "    app", "    gone", "  work", "    w",
+                                            "      Library", "  app", "  zed — " + paths[7], "  zed — " + paths[4]}));
+    const QModelIndex goneRow = rowTitled(sidebar, "gone");
+    const QModelIndex appRow = rowTitled(sidebar, "app");
+    EXPECT_EQ(goneRow.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+              Theme::image("RepositoryWarningIcon").cacheKey());
+    EXPECT_EQ(appRow.data(Qt::DecorationRole).value<QIcon>().cacheKey(), Theme::image("RepositoryIcon").cacheKey());
+    select(sidebar, {rowTitled(sidebar, "src")});
+    EXPECT_FALSE(details->shownRepository());
+}
+
+TEST_F(RepositoryManagerSidebarTest, SelectionRules)
+{
+    list().setSourceDirs({folder("a"), folder("b")});
+    list().addRepositories({makeRepository("a/r"), makeRepository("b/s")}, false);
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
+    sidebar->outlineView()->expandAll();
+    QItemSelectionModel* selection = sidebar->outlineView()->selectionModel();
+    const QModelIndex r = rowTitled(sidebar, "r");
+    select(sidebar, {r});
+    // A source folder together with a repository is refused.
+    selection->select(rowTitled(sidebar, "a"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(selection->selectedRows(), QModelIndexList{r});
+    // Clicking a section title keeps the selection.
+    const QRect section = sidebar->outlineView()->visualRect(rowTitled(sidebar, "Repositories"));
+    QTest::mouseClick(sidebar->outlineView()->viewport(), Qt::LeftButton, {}, section.center());
+    EXPECT_EQ(selection->selectedRows(), QModelIndexList{r});
+    select(sidebar, {rowTitled(sidebar, "a")});
+    EXPECT_EQ(selection->selectedRows().size(), 1);
+}
+
+TEST_F(RepositoryManagerSidebarTest, ExpansionIsKeptAcrossRebuildsAndPages)
+{
+    list().setSourceDirs({folder("src"), folder("work")});
+    list().addRepositories({makeRepository("src/group/a"), makeRepository("work/b")}, false);
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
+    QTreeView* view = sidebar->outlineView();
+    view->collapse(rowTitled(sidebar, "Recent"));
+    view->expand(rowTitled(sidebar, "src"));
+    const QStringList expected{"Recent", "+Repositories", "  +src", "    group", "      a", "  work", "    b"};
+    EXPECT_EQ(outline(sidebar), expected);
+    sidebar->reloadData(true);
+    EXPECT_EQ(outline(sidebar), expected);
+    manager().closeAllWindows();
+    EXPECT_EQ(outline(openManagerAfterRescan()), expected);
+}
+
+TEST_F(RepositoryManagerSidebarTest, OpeningStampsTheTimeAndHeadsOpenRecent)
+{
+    const QString a = makeRepository("a");
+    const QString b = makeRepository("b");
+    list().addRepositories({a, b}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QTreeView* view = sidebar->outlineView();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "b")).center());
+    ASSERT_TRUE(waitFor([&] { return manager().activeWindowController() &&
+                                     manager().activeWindowController()->gitModule() &&
+                                     manager().activeWindowController()->gitModule()->path() == b; }));
+    EXPECT_TRUE(list().repository(b)->opened);
+    EXPECT_EQ(firstOpenRecentTitle(), "b");
+
+    manager().openNewTab(manager().activeWindowController());
+    sidebar = manager().activeWindowController()->repositoryManagerSidebar();
+    ASSERT_TRUE(sidebar);
+    select(sidebar, {rowTitled(sidebar, "a")});
+    QTest::keyClick(sidebar->outlineView(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return list().repository(a)->opened.has_value(); }));
+    EXPECT_EQ(list().recentRepositories(8).first().path, a);
+}
+
+TEST_F(RepositoryManagerSidebarTest, RenameReachesTheFileAndTheTab)
+{
+    const QString a = makeRepository("a");
+    list().addRepositories({a}, false);
+    KrelWindowController* tab = open(a.toStdString());
+    ASSERT_TRUE(tab);
+    manager().openNewTab(tab);
+    RepositoryManagerSidebarController* sidebar = manager().activeWindowController()->repositoryManagerSidebar();
+    ASSERT_TRUE(sidebar);
+    const QModelIndex row = sidebar->model()->indexOf(sidebar->model()->repositoriesSection()->children.front().get());
+    sidebar->model()->setData(row, QStringLiteral("Main App"), Qt::EditRole);
+    EXPECT_EQ(tab->title(), "Main App");
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "Main App").isValid(); }));
+
+    UserDefaults defaults(folder() + "/unused.ini");
+    RepositoryList stored(FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::RepositoriesToml),
+                          std::nullopt, defaults);
+    stored.load();
+    EXPECT_EQ(stored.repository(a)->alias, QString("Main App"));
+
+    // Back to the folder's own name: no alias is kept.
+    sidebar->model()->setData(rowTitled(sidebar, "Main App"), QStringLiteral("a"), Qt::EditRole);
+    EXPECT_FALSE(list().repository(a)->alias);
+    EXPECT_EQ(tab->title(), "a");
+}
+
+TEST_F(RepositoryManagerSidebarTest, ARemovedRepositoryStaysOutOfTheNextScan)
+{
+    list().setSourceDirs({folder("src")});
+    const QString a = makeRepository("src/a");
+    const QString b = makeRepository("src/b");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "a").isValid() && rowTitled(sidebar, "b").isValid(); }));
+    select(sidebar, {rowTitled(sidebar, "b")});
+    QTest::keyClick(sidebar->outlineView(), Qt::Key_Delete);
+    QMessageBox* alert = alertOn(sidebar);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Do you want to remove the selected repository from Krel?");
+    EXPECT_EQ(alert->informativeText(), "The repository will remain on disk");
+    alert->buttons().first()->click();
+    EXPECT_FALSE(list().repository(b));
+    EXPECT_FALSE(rowTitled(sidebar, "b").isValid());
+    EXPECT_TRUE(QDir(b).exists());
+
+    bool scanned = false;
+    RepositoryScan::rescan(list(), false, sidebar, [&] { scanned = true; });
+    ASSERT_TRUE(waitFor([&] { return scanned; }));
+    EXPECT_TRUE(list().repository(a));
+    EXPECT_FALSE(list().repository(b));
+}
+
+TEST_F(RepositoryManagerSidebarTest, DroppingAPlainFolderAddsWhatItHolds)
+{
+    const QString x = makeRepository("drop/x");
+    const QString y = makeRepository("drop/deeper/y");
+    const QString direct = makeRepository("direct");
+    list().addRepositories({makeRepository("other/z")}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryManagerSidebarModel* model = sidebar->model();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder("drop") + "/"), QUrl::fromLocalFile(direct)});
+    const QModelIndex repositories = model->indexOf(model->repositoriesSection());
+    EXPECT_FALSE(model->canDropMimeData(&data, Qt::CopyAction, 0, 0, repositories)); // between rows
+    EXPECT_FALSE(model->canDropMimeData(&data, Qt::CopyAction, -1, 0, rowTitled(sidebar, "z")));
+    ASSERT_TRUE(model->dropMimeData(&data, Qt::CopyAction, -1, 0, repositories));
+    EXPECT_TRUE(list().repository(direct));
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "x").isValid() && rowTitled(sidebar, "y").isValid(); }));
+    EXPECT_TRUE(list().repository(x) && list().repository(y));
+}
+
+TEST_F(RepositoryManagerSidebarTest, MenusPerSelection)
+{
+    list().setSourceDirs({folder("s"), folder("t")});
+    list().addRepositories({makeRepository("s/g/one"), makeRepository("s/g/two"), makeRepository("s/h/three"),
+                            makeRepository("s/h/sub/four")},
+                           false);
+    list().markOpened(folder("s/g/one"));
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
+    RepositoryManagerSidebarModel* model = sidebar->model();
+    auto item = [&](const QString& title) { return model->item(rowTitled(sidebar, title)); };
+    RepositoryTreeItem* recentOne = model->recentSection()->children.front().get();
+    const QStringList repository{"Open", "Show in File Manager", "-", "Rename", "Remove…", "-", "Rescan Repositories…"};
+    const QStringList removeAndRescan{"Remove…", "-", "Rescan Repositories…"};
+    const QStringList rescanOnly{"-", "Rescan Repositories…"};
+    const struct {
+        const char* name;
+        QList<RepositoryTreeItem*> items;
+        QStringList texts;
+    } cases[] = {
+        {"nothing", {}, {"Rescan Repositories…"}},
+        {"a repository", {item("two")}, repository},
+        {"a recent repository", {recentOne}, repository},
+        {"a source folder", {item("s")}, {"Show in File Manager"}},
+        {"a folder", {item("g")}, removeAndRescan},
+        {"Repositories", {model->repositoriesSection()}, {"Add Repository…", "Clone… (off)", "-", "Rescan Repositories…"}},
+        {"Recent", {model->recentSection()}, {}},
+        {"repositories of one folder", {item("two"), recentOne}, removeAndRescan},
+        {"repositories of two folders", {item("two"), item("three")}, rescanOnly},
+        {"folders side by side", {item("g"), item("h")}, removeAndRescan},
+        {"folders at two levels", {item("g"), item("sub")}, rescanOnly},
+        {"a folder and a repository", {item("g"), item("two")}, rescanOnly},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(menuTexts(sidebar, c.items), c.texts) << c.name;
+}
+
+TEST_F(RepositoryManagerSidebarTest, DeleteKeyAndRemovalTexts)
+{
+    list().setSourceDirs({folder("s")});
+    list().addRepositories({makeRepository("s/g/one"), makeRepository("s/h/two"), makeRepository("s/k/three")}, false);
+    RepositoryManagerSidebarController* sidebar = openManagerAfterRescan();
+    sidebar->outlineView()->expandAll();
+    // A repository and a folder: nothing is asked.
+    select(sidebar, {rowTitled(sidebar, "g"), rowTitled(sidebar, "two")});
+    QTest::keyClick(sidebar->outlineView(), Qt::Key_Delete);
+    QTest::qWait(0);
+    EXPECT_FALSE(sidebar->window()->findChild<QMessageBox*>());
+    // Repositories of different folders: the key still asks for all of them.
+    select(sidebar, {rowTitled(sidebar, "one"), rowTitled(sidebar, "two")});
+    QTest::keyClick(sidebar->outlineView(), Qt::Key_Delete);
+    QMessageBox* alert = alertOn(sidebar);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Do you want to remove 2 repositories from Krel?");
+    EXPECT_EQ(alert->informativeText(), "The repositories will remain on disk");
+    EXPECT_EQ(alert->buttons().first()->text(), "Remove 2 repositories");
+    alert->button(QMessageBox::Cancel)->click();
+    EXPECT_EQ(list().repositories().size(), 3);
+
+    const struct {
+        QStringList folders;
+        QString message, button;
+    } cases[] = {
+        {{folder("s/g") + "/"}, "Do you want to remove the selected folder?", "Remove folder"},
+        {{folder("s/g") + "/", folder("s/h") + "/", folder("s/k") + "/"}, "Do you want to remove 3 folders?",
+         "Remove 3 folders"},
+    };
+    for (const auto& c : cases) {
+        QMessageBox* question = sidebar->confirmRemoveFolders(c.folders);
+        EXPECT_EQ(question->text(), c.message);
+        EXPECT_EQ(question->informativeText(), "Included repositories will be removed from Krel.");
+        EXPECT_EQ(question->buttons().first()->text(), c.button);
+        question->button(QMessageBox::Cancel)->click();
+    }
+    sidebar->confirmRemoveFolders({folder("s/g") + "/"})->buttons().first()->click();
+    EXPECT_FALSE(list().repository(folder("s/g/one")));
+    EXPECT_TRUE(list().ignore().contains(folder("s/g") + "/"));
+}
+
+TEST_F(RepositoryManagerSidebarTest, RepositoryNotFoundOnlyForAFolderThatIsGone)
+{
+    const QString gone = makeRepository("gone");
+    const QString plain = folder("plain");
+    QDir(gone).removeRecursively();
+    list().addRepositories({gone, plain}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+
+    sidebar->openRepository(*list().repository(gone));
+    QMessageBox* alert = alertOn(sidebar);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Repository Not Found");
+    EXPECT_EQ(alert->informativeText(),
+              "'" + gone + "' was deleted or moved. Do you want to remove the repository reference from Krel?");
+    alert->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(list().repository(gone));
+    sidebar->openRepository(*list().repository(gone));
+    alertOn(sidebar)->buttons().first()->click();
+    EXPECT_FALSE(list().repository(gone));
+    EXPECT_TRUE(list().ignore().contains(gone));
+
+    // A folder that is there but no repository is explained, not offered for removal.
+    sidebar->openRepository(*list().repository(plain));
+    ASSERT_TRUE(waitFor([&] { return sidebar->window()->findChild<ErrorWindowController*>() != nullptr; }));
+    EXPECT_TRUE(list().repository(plain));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RepositoryManagerSidebarTest, PageTakesDropsThatStartWithARepository)
+{
+    const QString repository = makeRepository("repo");
+    const QString inside = makeRepository("plain/inside");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    RepositoryManagerController* page = manager().activeWindowController()->repositoryManagerController();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->performDrop({folder("plain"), repository}));
+    EXPECT_TRUE(list().repositories().isEmpty());
+    EXPECT_TRUE(page->performDrop({repository, folder("plain")}));
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "repo").isValid() && rowTitled(sidebar, "inside").isValid(); }));
+    EXPECT_TRUE(list().repository(repository) && list().repository(inside));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RepositoryManagerSidebarTest, AddPanelStartsInTheFirstSourceFolderElseHome)
+{
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QFileDialog* panel = sidebar->showAddRepositoryPanel();
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
+    panel->reject();
+    list().setSourceDirs({folder("src")});
+    panel = sidebar->showAddRepositoryPanel();
+    EXPECT_EQ(panel->directory().canonicalPath(), folder("src"));
+    panel->selectFile(makeRepository("src/chosen"));
+    QMetaObject::invokeMethod(panel, "accept");
+    EXPECT_TRUE(list().repository(folder("src/chosen")));
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "chosen").isValid(); }));
+}
+
+} // namespace
