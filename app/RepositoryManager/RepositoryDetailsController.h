@@ -6,13 +6,11 @@
 
 #include <optional>
 
-class FallbackView;
-
 namespace krel {
 
-// The area beside the repository manager's outline that shows the selected repository. Until
-// the overview of a repository exists it stays an empty placeholder and only remembers what it
-// was asked to show.
+class RepositoryDetailsPage;
+
+// The area beside the repository manager's outline that shows the selected repository's details.
 class RepositoryDetailsController : public QWidget {
     Q_OBJECT
 public:
@@ -25,9 +23,11 @@ public:
 
 signals:
     void shownChanged();
+    // The page's "Remove" for a repository that is gone.
+    void removeRequested(const QString& path);
 
 private:
-    FallbackView* fallback_;
+    RepositoryDetailsPage* page_;
     std::optional<RepositoryEntry> shown_;
 };
 

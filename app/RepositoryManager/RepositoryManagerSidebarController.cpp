@@ -251,6 +251,14 @@ void RepositoryManagerSidebarController::selectionChanged(const QItemSelection&,
     showSelectionDetails();
 }
 
+void RepositoryManagerSidebarController::setDetails(RepositoryDetailsController* details)
+{
+    details_ = details;
+    // A repository that is gone leaves the list (and so stays out of later scans).
+    connect(details, &RepositoryDetailsController::removeRequested, this,
+            [this](const QString& path) { removeRepositoriesConfirmed({path}); });
+}
+
 void RepositoryManagerSidebarController::showSelectionDetails()
 {
     if (!details_)

@@ -32,7 +32,7 @@ public:
 
     RepositoryManagerOutlineView* outlineView() const { return outlineView_; }
     RepositoryManagerSidebarModel* model() const { return model_; }
-    void setDetails(RepositoryDetailsController* details) { details_ = details; }
+    void setDetails(RepositoryDetailsController* details);
 
     // Builds the outline, selects the most recent repository and starts the rescan.
     void load();

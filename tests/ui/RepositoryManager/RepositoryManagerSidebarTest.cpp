@@ -3,6 +3,8 @@
 #include "Appearance/Theme.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Statistics/RepositoryDetailsPage.h"
+#include "Widgets/FallbackView.h"
 #include "platform/FileManagerExtensions.h"
 
 #include <QAction>
@@ -177,6 +179,23 @@ TEST_F(RepositoryManagerSidebarTest, ARemovedRepositoryStaysOutOfTheNextScan)
     ASSERT_TRUE(waitFor([&] { return scanned; }));
     EXPECT_TRUE(list().repository(a));
     EXPECT_FALSE(list().repository(b));
+}
+
+TEST_F(RepositoryManagerSidebarTest, TheDetailsPageRemovesARepositoryThatIsGone)
+{
+    list().setSourceDirs({folder("src")});
+    const QString gone = makeRepository("src/gone");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "gone").isValid(); }));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    select(sidebar, {rowTitled(sidebar, "gone")});
+    auto* page = sidebar->outlineView()->window()->findChild<RepositoryDetailsPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->text() == "Repository Not Found"; }));
+    page->fallbackView()->button()->click();
+    EXPECT_FALSE(list().repository(gone));
+    EXPECT_TRUE(list().ignore().contains(gone) || list().ignore().contains(gone + u'/'));
+    EXPECT_TRUE(waitFor([&] { return !rowTitled(sidebar, "gone").isValid(); }));
 }
 
 TEST_F(RepositoryManagerSidebarTest, DroppingAPlainFolderAddsWhatItHolds)
