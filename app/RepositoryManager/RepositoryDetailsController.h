@@ -6,9 +6,9 @@
 
 #include <optional>
 
-namespace krel {
-
 class RepositoryDetailsPage;
+
+namespace krel {
 
 // The area beside the repository manager's outline that shows the selected repository's details.
 class RepositoryDetailsController : public QWidget {
