@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,9 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& cw
 {
     RunResult result;
     int inPipe[2], outPipe[2], errPipe[2];
-    if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe))
+    // Close-on-exec: a child another thread starts meanwhile must not keep these pipes open, or
+    // the read below would wait for that child to end.
+    if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
         return result;
 
     std::vector<std::string> envStrings;
