@@ -118,6 +118,8 @@ ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> j
     finishTimeLabel_ = new QLabel(detail_);
     outputView_ = new QPlainTextEdit(detail_);
     outputView_->setReadOnly(true);
+    // Output only grows; an undo history of it would cost time and memory on every append.
+    outputView_->setUndoRedoEnabled(false);
     outputView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     outputView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     new OutputLinkOpener(outputView_);
