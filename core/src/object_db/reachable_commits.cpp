@@ -68,9 +68,12 @@ public:
               const std::function<bool()>& canceled)
         : db_(db), cache_(cache), canceled_(canceled), claims_(db), pending_(starts.rbegin(), starts.rend())
     {
-        // A fresh cache holds nothing to look up: the claims alone keep reads single.
+        // A fresh cache holds nothing to look up: the claims alone keep reads single. One holding
+        // no more commits than there are starts holds at most what the reference dates read just
+        // before; looking every commit up there (a shared lock each, taken by every worker) costs
+        // more than the few reads it saves.
         const std::shared_ptr<CommitInfoCache> held = cache.lock();
-        lookInCache_ = held && held->size() > 0;
+        lookInCache_ = held && held->size() > starts.size();
     }
 
     void work(Inflater& inflater)
