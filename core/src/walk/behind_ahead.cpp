@@ -2,6 +2,7 @@
 
 #include "walk/commit_iter.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -72,6 +73,12 @@ Result<std::vector<CountPair>> get_behind_ahead_counts(CommitSource& source, con
         ids.push_back(left);
         ids.push_back(right);
     }
+    // Without a commit graph the in-degrees take in every commit the sides reach before the first
+    // comes out: read them all at once on the pool rather than one by one as the walk meets them.
+    const bool anyToWalk =
+        std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.first != pair.second; });
+    if (anyToWalk)
+        BT_TRY(source.read_ahead(ids, {}));
     CommitIter iter(source, CommitIter::Order::Graph);
     BT_TRY(iter.start(ids).context("iter commits in '" + gitDir + "'"));
 
