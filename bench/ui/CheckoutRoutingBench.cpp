@@ -14,6 +14,8 @@
 #include "Window/KrelWindowController.h"
 
 #include <QDir>
+#include "ui/BenchGit.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,14 +27,6 @@
 
 namespace {
 
-bool git(const QString& directory, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.start(QStringLiteral("git"), arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 void BM_CheckoutRoutingFarBehind(benchmark::State& state)
 {
     const char* source = std::getenv("BENCH_REPO");
@@ -43,9 +37,9 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
     benchApplication();
     QTemporaryDir folder;
     const QString clone = folder.filePath(QStringLiteral("clone"));
-    if (!git(folder.path(), {"clone", "-q", "--shared", QString::fromLocal8Bit(source), clone})
-        || !git(clone, {"branch", "-q", "--track", "behind", "origin/HEAD"})
-        || !git(clone, {"update-ref", "refs/heads/behind", "origin/HEAD~50000"})) {
+    if (!runBenchGit(folder.path(), {"clone", "-q", "--shared", QString::fromLocal8Bit(source), clone})
+        || !runBenchGit(clone, {"branch", "-q", "--track", "behind", "origin/HEAD"})
+        || !runBenchGit(clone, {"update-ref", "refs/heads/behind", "origin/HEAD~50000"})) {
         state.SkipWithError("cannot prepare the clone");
         return;
     }
@@ -103,7 +97,7 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
 
     QElapsedTimer gitTime;
     gitTime.start();
-    git(clone, {"rev-list", "--left-right", "--count", "behind..." + upstream->name()});
+    runBenchGit(clone, {"rev-list", "--left-right", "--count", "behind..." + upstream->name()});
     state.counters["git_rev_list_count_ms"] = double(gitTime.elapsed());
 }
 BENCHMARK(BM_CheckoutRoutingFarBehind)->Unit(benchmark::kMillisecond)->Iterations(5);
