@@ -17,6 +17,7 @@
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/UnknownBinaryDiffContent.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
@@ -447,7 +448,8 @@ void BinaryDiffView::saveAs(Side side)
     const ContentPtr content = sides_[side].content;
     if (!gitModule_ || !content)
         return;
-    const QString proposed = QDir(QDir::homePath()).filePath(QFileInfo(content->path()).fileName());
+    const QString startFolder = krel::RepositoryList::shared().sourceDirs().value(0, QDir::homePath());
+    const QString proposed = QDir(startFolder).filePath(QFileInfo(content->path()).fileName());
     const auto path = chooseSaveLocation_(this, proposed);
     if (!path)
         return;

@@ -10,6 +10,7 @@
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/UnknownBinaryDiffContent.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QThreadPool>
@@ -249,11 +251,16 @@ TEST(BinaryDiffView, SizesOnly)
     EXPECT_FALSE(pane.view->diffModesContainer()->isVisible());
 }
 
-// Saving writes the version's bytes; a write that fails reaches the user.
+// Saving writes the version's bytes, proposed in the first source folder; a write that fails
+// reaches the user.
 TEST(BinaryDiffView, SavingAnImage)
 {
     BinaryDiffPane pane;
     TempDir dir;
+    krel::RepositoryList& list = krel::RepositoryList::shared();
+    const QStringList savedSourceDirs = list.sourceDirs();
+    list.setSourceDirs({QString::fromStdString(dir.path())});
+    const auto restoreSourceDirs = qScopeGuard([&] { list.setSourceDirs(savedSourceDirs); });
     TestRepo repo;
     repo.commit("init", {{"a", "a"}});
     const QByteArray png = binaryDiffPng({6, 4}, Qt::green);
@@ -265,7 +272,7 @@ TEST(BinaryDiffView, SavingAnImage)
         return std::optional(target);
     });
     emit pane.side(BinaryDiffView::newSide)->saveAsClicked();
-    EXPECT_TRUE(proposed.endsWith("/img.png"));
+    EXPECT_EQ(proposed, QString::fromStdString(dir.file("img.png")));
     EXPECT_EQ(krel::test::fileBytes(target.toStdString()), png.toStdString());
     EXPECT_TRUE(pane.errorSheets().isEmpty());
 
