@@ -279,6 +279,9 @@ TextDiffViewSubview* FileDiffView::showTextDiff(const ChangedFile& changedFile, 
         view->setHeightChanged(nullptr);
     view->child()->update(diff, tabWidth_, entireFile, location);
     view->child()->setContextMenu(std::move(menu));
+    // The new text wants its height even when the view keeps its size.
+    if (reportsHeight)
+        reportHeight(changedFile.path(), view->child()->contentHeight().value_or(defaultHeight));
     return view->child();
 }
 
@@ -320,10 +323,12 @@ SubmoduleDiffView* FileDiffView::showSubmoduleDiff(const DiffContentPtr& content
     view->setRepositoryController(repositoryController_);
     view->show(submodule, mode);
     const bool preferred = mode == SubmoduleDiffView::Mode::revision;
-    view->setHeightChanged([pane = QPointer(this), view, preferred, path = content->changedFile().path()] {
+    const auto report = [pane = QPointer(this), view, preferred, path = content->changedFile().path()] {
         if (pane)
             pane->reportHeight(path, preferred ? view->preferredHeight() : defaultHeight);
-    });
+    };
+    view->setHeightChanged(report);
+    report();
     return view;
 }
 
