@@ -55,7 +55,8 @@ QByteArray importStream()
                     + ".c\n";
             stream += "M 100644 :2 " + bigFile.toUtf8() + "\n";
         } else {
-            stream += "from refs/heads/main^0\nM 100644 :3 " + bigFile.toUtf8() + "\n";
+            // Without "from" the commit continues the branch.
+            stream += "M 100644 :3 " + bigFile.toUtf8() + "\n";
         }
     };
     commit("tree", true);
