@@ -33,6 +33,15 @@ namespace {
 
 constexpr int positionCacheCapacity = 40;
 
+// A loader of the details of a parsed diff, run with the job's monitor.
+template <class Load>
+auto loadingDetails(std::shared_ptr<const ParsedDiffContent> content, Load load)
+{
+    return [content = std::move(content), load](JobMonitor& monitor) {
+        return FileDiffView::asResult(load(*content->diff(), *content->gitModule(), content->changedFile(), monitor));
+    };
+}
+
 } // namespace
 
 FileDiffView::FileDiffView(QWidget* parent)
@@ -188,11 +197,7 @@ void FileDiffView::startBinaryLoad(const std::shared_ptr<const ParsedDiffContent
     if (isImagePath(file.path())) {
         startLoadJob(
             QStringLiteral("Loading binary data for "), file,
-            [content](JobMonitor& monitor) -> Result {
-                auto loaded = BinaryDiffLoader::loadBinaryDiffContent(*content->diff(), *content->gitModule(),
-                                                                      content->changedFile(), monitor);
-                return loaded.ok() ? Result(loaded.value()) : Result(loaded.error());
-            },
+            loadingDetails(content, &BinaryDiffLoader::loadBinaryDiffContent),
             [this, gitModule](const DiffContentPtr& loaded) {
                 showBinaryDiff(loaded->changedFile(), loaded, FileViewHeaderMode::image, true, gitModule);
             });
@@ -200,11 +205,7 @@ void FileDiffView::startBinaryLoad(const std::shared_ptr<const ParsedDiffContent
     }
     startLoadJob(
         QStringLiteral("Loading binary info for "), file,
-        [content](JobMonitor& monitor) -> Result {
-            auto loaded = BinaryDiffLoader::loadUnknownBinaryDiffContent(*content->diff(), *content->gitModule(),
-                                                                         content->changedFile(), monitor);
-            return loaded.ok() ? Result(loaded.value()) : Result(loaded.error());
-        },
+        loadingDetails(content, &BinaryDiffLoader::loadUnknownBinaryDiffContent),
         [this, gitModule = controllerGitModule()](const DiffContentPtr& loaded) {
             showBinaryDiff(loaded->changedFile(), loaded, FileViewHeaderMode::none, false, gitModule);
         });
@@ -214,11 +215,7 @@ void FileDiffView::startSubmoduleLoad(const std::shared_ptr<const ParsedDiffCont
 {
     startLoadJob(
         QStringLiteral("Loading submodule "), content->changedFile(),
-        [content](JobMonitor& monitor) -> Result {
-            auto loaded = SubmoduleDiffLoader::loadSubmoduleDiffContent(*content->diff(), *content->gitModule(),
-                                                                        content->changedFile(), monitor);
-            return loaded.ok() ? Result(loaded.value()) : Result(loaded.error());
-        },
+        loadingDetails(content, &SubmoduleDiffLoader::loadSubmoduleDiffContent),
         [this](const DiffContentPtr& loaded) {
             showSubmoduleDiff(loaded, SubmoduleDiffView::Mode::revision, !inlineMode_, FileViewHeaderMode::none);
         });

@@ -59,6 +59,13 @@ public:
     const std::optional<Result>& content() const { return content_; }
     void setContent(std::optional<Result> content) { content_ = std::move(content); }
 
+    // A loader's typed answer as the pane's result.
+    template <class Loaded>
+    static Result asResult(const krel::GitResult<Loaded>& loaded)
+    {
+        return loaded.ok() ? Result(loaded.value()) : Result(loaded.error());
+    }
+
     // Shows `content`, or an empty placeholder without it.
     void reload();
     // Shows a result without storing it; `loadLargeDiff` lets text diffs above the size limit through.

@@ -12,17 +12,6 @@
 using krel::JobMonitor;
 using ContentType = UnmergedDiffContent::ContentType;
 
-namespace {
-
-// A loader's typed answer as the pane's result.
-template <class Loaded>
-FileDiffView::Result asResult(const krel::GitResult<Loaded>& loaded)
-{
-    return loaded.ok() ? FileDiffView::Result(loaded.value()) : FileDiffView::Result(loaded.error());
-}
-
-} // namespace
-
 void FileMergeView::showDiff(const Result& result, bool)
 {
     cancelActiveRefreshJob();

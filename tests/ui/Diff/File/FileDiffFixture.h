@@ -17,6 +17,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThreadPool>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -124,6 +126,39 @@ struct FileDiffController {
         controller->setGitModule(module);
     }
     bool idle() const { return controller->jobQueue()->runningJobCount() == 0; }
+};
+
+// A diff pane of class `Pane` in a window of its own, on a tab of `module`.
+template <class Pane>
+struct DiffPaneWindow {
+    FileDiffController tab;
+    QWidget window;
+    Pane* view = new Pane(&window);
+    explicit DiffPaneWindow(const GitModulePtr& module)
+        : tab(module)
+    {
+        view->setRepositoryController(tab.controller.get());
+        window.resize(900, 600);
+        view->resize(900, 600);
+        window.show();
+    }
+    ~DiffPaneWindow()
+    {
+        waitFor([this] { return tab.idle(); });
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void show(const GitResult<DiffContentPtr>& result)
+    {
+        view->setContent(result);
+        view->reload();
+    }
+    // The view below the header once it is a `View` and no load runs.
+    template <class View>
+    View* waitForSubView()
+    {
+        waitFor([this] { return qobject_cast<View*>(view->subView()) && !view->activeRefreshJob(); });
+        return qobject_cast<View*>(view->subView());
+    }
 };
 
 } // namespace krel::test

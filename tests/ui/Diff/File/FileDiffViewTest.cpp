@@ -23,33 +23,11 @@ using namespace krel::test;
 
 namespace {
 
-struct FileDiffPane {
+struct FileDiffPane : DiffPaneWindow<FileDiffView> {
     FileDiffFixture& fixture = FileDiffFixture::shared();
-    FileDiffController tab{fixture.module};
-    QWidget window;
-    FileDiffView* view = new FileDiffView(&window);
     FileDiffPane()
+        : DiffPaneWindow(FileDiffFixture::shared().module)
     {
-        view->setRepositoryController(tab.controller.get());
-        window.resize(900, 600);
-        view->resize(900, 600);
-        window.show();
-    }
-    ~FileDiffPane()
-    {
-        waitFor([this] { return tab.idle(); });
-        QThreadPool::globalInstance()->waitForDone();
-    }
-    void show(const FileDiffView::Result& result)
-    {
-        view->setContent(result);
-        view->reload();
-    }
-    template <class View>
-    View* waitForSubView()
-    {
-        waitFor([this] { return qobject_cast<View*>(view->subView()) && !view->activeRefreshJob(); });
-        return qobject_cast<View*>(view->subView());
     }
     FallbackView* placeholder() const { return qobject_cast<FallbackView*>(view->subView()); }
     QString shownTitle() const

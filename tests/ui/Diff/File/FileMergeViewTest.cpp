@@ -59,33 +59,11 @@ struct ConflictFixture {
 };
 
 template <class Pane>
-struct ConflictPane {
+struct ConflictPane : DiffPaneWindow<Pane> {
     ConflictFixture& fixture = ConflictFixture::shared();
-    FileDiffController tab{fixture.module};
-    QWidget window;
-    Pane* view = new Pane(&window);
     ConflictPane()
+        : DiffPaneWindow<Pane>(ConflictFixture::shared().module)
     {
-        view->setRepositoryController(tab.controller.get());
-        window.resize(900, 600);
-        view->resize(900, 600);
-        window.show();
-    }
-    ~ConflictPane()
-    {
-        waitFor([this] { return tab.idle(); });
-        QThreadPool::globalInstance()->waitForDone();
-    }
-    void show(const FileDiffView::Result& result)
-    {
-        view->setContent(result);
-        view->reload();
-    }
-    template <class View>
-    View* waitForSubView()
-    {
-        waitFor([this] { return qobject_cast<View*>(view->subView()) && !view->activeRefreshJob(); });
-        return qobject_cast<View*>(view->subView());
     }
 };
 
