@@ -31,7 +31,13 @@ View* FileContentView::switchSubView()
         QObject::disconnect(kept, nullptr, this, nullptr);
         return kept;
     }
-    delete subView_;
+    if (subView_) {
+        // Later: the request to replace it may come from its own button.
+        QObject::disconnect(subView_, nullptr, this, nullptr);
+        layout_->removeWidget(subView_);
+        subView_->hide();
+        subView_->deleteLater();
+    }
     auto* view = new View;
     subView_ = view;
     layout_->addWidget(view, 1);

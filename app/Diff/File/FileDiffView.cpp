@@ -65,6 +65,20 @@ void FileDiffView::setSubView(QWidget* view)
     view->show();
 }
 
+void FileDiffView::dropSubView()
+{
+    QWidget* old = subView_;
+    if (!old)
+        return;
+    subView_ = nullptr;
+    if (auto* subview = dynamic_cast<FileDiffViewSubview*>(old))
+        subview->saveScrollPosition();
+    QObject::disconnect(old, nullptr, this, nullptr);
+    layout_->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+}
+
 void FileDiffView::setHeaderHeight(int height)
 {
     shownHeaderHeight_ = height;
@@ -258,11 +272,8 @@ TextDiffViewSubview* FileDiffView::showTextDiff(const ChangedFile& changedFile, 
                                                 bool reportsHeight)
 {
     // A text view keeps the layout preference of the place it was made for.
-    if (auto* current = qobject_cast<TextDiffView*>(subView_); current && current->target() != target_) {
-        current->saveScrollPosition();
-        delete current;
-        subView_ = nullptr;
-    }
+    if (auto* current = qobject_cast<TextDiffView*>(subView_); current && current->target() != target_)
+        dropSubView();
     auto* view = switchSubView<TextDiffView>([this] { return new TextDiffView(target_, !inlineMode_); });
     showHeader(changedFile, FileViewHeaderMode::text);
     view->child()->setPositionCache(positionCache_);
@@ -307,10 +318,8 @@ SubmoduleDiffView* FileDiffView::showSubmoduleDiff(const DiffContentPtr& content
     if (!submodule)
         return nullptr;
     if (auto* current = qobject_cast<SubmoduleDiffView*>(subView_);
-        current && current->hasVerticalScroller() != hasVerticalScroller) {
-        delete current;
-        subView_ = nullptr;
-    }
+        current && current->hasVerticalScroller() != hasVerticalScroller)
+        dropSubView();
     auto* view = switchSubView<SubmoduleDiffView>(
         [hasVerticalScroller] { return new SubmoduleDiffView(hasVerticalScroller); });
     if (header)

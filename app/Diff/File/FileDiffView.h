@@ -121,6 +121,10 @@ protected:
     // The items of a text diff's context menu: those of every code view and the patch copy.
     static void appendTextDiffItems(QMenu& menu, CodeTextView* view);
 
+    // Takes the view below the header away, its text diff's scroll position saved first. It goes
+    // later: the request to replace it may come from one of its own buttons.
+    void dropSubView();
+
 private:
     void setSubView(QWidget* view);
 
@@ -147,10 +151,7 @@ View* FileDiffView::switchSubView(Make make)
         QObject::disconnect(kept, nullptr, this, nullptr);
         return kept;
     }
-    if (auto* subview = dynamic_cast<FileDiffViewSubview*>(subView_))
-        subview->saveScrollPosition();
-    delete subView_;
-    subView_ = nullptr;
+    dropSubView();
     View* view = make();
     setSubView(view);
     return view;

@@ -186,7 +186,7 @@ TEST(FileContentView, contextMenuOffersCopy)
     EXPECT_FALSE(bare.menu(nullptr, bare.codeTextView()));
 }
 
-TEST(TextContentView, syntaxColoursFollowTheSwitchAndTabsTheWidth)
+TEST(TextContentView, syntaxColoursFollowTheSwitch)
 {
     auto& defaults = krel::UserDefaults::standard();
     defaults.set(krel::PreferenceKey::disableSyntaxHighlighting, true);
