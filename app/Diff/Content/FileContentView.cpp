@@ -36,6 +36,7 @@ View* FileContentView::switchSubView()
         QObject::disconnect(subView_, nullptr, this, nullptr);
         layout_->removeWidget(subView_);
         subView_->hide();
+        subView_->setParent(nullptr);
         subView_->deleteLater();
     }
     auto* view = new View;

@@ -76,6 +76,8 @@ void FileDiffView::dropSubView()
     QObject::disconnect(old, nullptr, this, nullptr);
     layout_->removeWidget(old);
     old->hide();
+    // No longer a child, so that the header finds only the new text view.
+    old->setParent(nullptr);
     old->deleteLater();
 }
 
