@@ -1,13 +1,14 @@
 #pragma once
 
-#include "Git/Content/Content.h"
+#include "Git/Content/BinaryContent.h"
 
 #include <QByteArray>
 
-class ImageContent : public Content {
+// An image's bytes; its size is their count.
+class ImageContent : public BinaryContent {
 public:
     ImageContent(QString path, bool isTracked, QByteArray data)
-        : Content(std::move(path), isTracked)
+        : BinaryContent(std::move(path), isTracked, data.size())
         , data_(std::move(data))
     {
     }

@@ -1,0 +1,66 @@
+#include "Diff/Content/TextContentView.h"
+
+#include "Appearance/Theme.h"
+#include "Diff/DiffDisplayEvents.h"
+#include "Diff/Text/LineNumberRulerView.h"
+#include "Diff/Text/SyntaxHighlighting.h"
+#include "Widgets/WidgetExtensions.h"
+#include "platform/UserDefaults.h"
+
+#include <QFontMetricsF>
+
+TextContentView::TextContentView(bool hasVerticalScroller, QWidget* parent)
+    : QWidget(parent)
+    , codeTextView_(new CodeTextView(this))
+{
+    codeTextView_->setFrameShape(QFrame::NoFrame);
+    if (!hasVerticalScroller)
+        codeTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    codeTextView_->setContextMenuDelegate(this);
+    codeTextView_->setup();
+    WidgetExtensions::addFillingSubview(this, codeTextView_);
+    codeTextView_->setWordWrap(krel::UserDefaults::standard().value(krel::PreferenceKey::diffWordWrapKey));
+    codeTextView_->setTextFont(krel::UserDefaults::standard().diffFont());
+
+    auto& events = DiffDisplayEvents::shared();
+    connect(&events, &DiffDisplayEvents::diffFontChanged, this, &TextContentView::updateFont);
+    connect(&events, &DiffDisplayEvents::diffDisableSyntaxHighlightingChanged, this,
+            &TextContentView::updateHighlighting);
+}
+
+void TextContentView::show(const std::shared_ptr<const TextContent>& content, int tabWidth)
+{
+    content_ = content;
+    tabWidth_ = tabWidth;
+    const QFont font = krel::UserDefaults::standard().diffFont();
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(Theme::shared().codeTextColor.color(palette()));
+    codeTextView_->setTabStopDistance(tabWidth * QFontMetricsF(font).horizontalAdvance(u' '));
+    codeTextView_->setContent(content ? content->string() : QString(), format, {});
+    if (LineNumberRulerView* ruler = codeTextView_->ruler()) {
+        ruler->setNeedsUpdateRulerThickness();
+        ruler->textDidChange();
+    }
+    updateHighlighting();
+}
+
+void TextContentView::updateHighlighting()
+{
+    if (!content_)
+        return;
+    codeTextView_->removeTemporaryForegrounds();
+    SyntaxHighlighting::highlight(content_->path(), codeTextView_->text(), std::nullopt, *codeTextView_);
+}
+
+void TextContentView::updateFont()
+{
+    const QFont font = krel::UserDefaults::standard().diffFont();
+    codeTextView_->setTextFont(font);
+    codeTextView_->setTabStopDistance(tabWidth_ * QFontMetricsF(font).horizontalAdvance(u' '));
+}
+
+std::unique_ptr<QMenu> TextContentView::menu(QContextMenuEvent*, CodeTextView* view)
+{
+    return contextMenu_ ? contextMenu_(view) : nullptr;
+}

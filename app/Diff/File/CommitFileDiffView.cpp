@@ -1,0 +1,110 @@
+#include "Diff/File/CommitFileDiffView.h"
+
+#include "Diff/Text/DiffTextView.h"
+#include "Git/Diff/DiffInspection.h"
+#include "Git/Diff/LfsDiffContent.h"
+#include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Diff/UnmergedDiffContent.h"
+#include "Git/Patch/LfsPointerDiff.h"
+#include "Git/PathHelpers.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "platform/Log.h"
+
+#include <QMenu>
+
+using krel::ResultError;
+
+CommitFileDiffView::CommitFileDiffView(QWidget* parent)
+    : FileDiffView(parent)
+{
+    setTarget(TextDiffView::Target::commit);
+}
+
+void CommitFileDiffView::showDiff(const Result& result, bool loadLargeDiff)
+{
+    cancelActiveRefreshJob();
+    if (!result.ok()) {
+        // The base pane shows too large untracked files and errors as this pane does.
+        FileDiffView::showDiff(result, loadLargeDiff);
+        return;
+    }
+    const DiffContentPtr& content = result.value();
+    if (!content)
+        return;
+    const ChangedFile& file = content->changedFile();
+    if (file.changeType() == ChangedFile::ChangeType::unmerged) {
+        showConflict(content);
+        return;
+    }
+    if (std::dynamic_pointer_cast<const SubmoduleCommitsDiffContent>(content)) {
+        // The local state of a submodule wants its own scroller, also inline.
+        showSubmoduleDiff(content, SubmoduleDiffView::Mode::localChanges, true, FileViewHeaderMode::none);
+        return;
+    }
+    const auto parsed = std::dynamic_pointer_cast<const ParsedDiffContent>(content);
+    if (!parsed || !parsed->diff()) {
+        FileDiffView::showDiff(result, loadLargeDiff);
+        return;
+    }
+    setTarget(TextDiffView::Target::commit);
+    const Diff& diff = *parsed->diff();
+    if (diff.type != Diff::FileType::text || isSvgImageDiff(*parsed) || file.isSubmodule()) {
+        FileDiffView::showDiff(result, loadLargeDiff);
+    } else if (const auto pointers = isLfsPointerDiff(diff) ? LfsPointerDiff::fromDiff(diff) : std::nullopt) {
+        const bool isImage = isImagePath(file.path());
+        showBinaryDiff(file, std::make_shared<LfsDiffContent>(file, pointers->first, pointers->second, isImage),
+                       isImage ? FileViewHeaderMode::image : FileViewHeaderMode::none, true, parsed->gitModule());
+    } else if (!loadLargeDiff && isDiffTooLarge(diff)) {
+        showLargeDiffPlaceholder(result, file);
+    } else {
+        showCommitTextDiff(parsed);
+    }
+}
+
+void CommitFileDiffView::showConflict(const DiffContentPtr& content)
+{
+    const krel::RepositoryController* controller = repositoryController();
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus())
+        return;
+    const auto unmerged = std::dynamic_pointer_cast<const UnmergedDiffContent>(content);
+    const bool isResolved = unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&
+        !unmerged->diffString().startsWith(QStringLiteral("* Unmerged path")) &&
+        !unmerged->diffString().contains(QStringLiteral("<<<<<"));
+    // The conflict controls come with the merger; until then the file is named over an empty
+    // placeholder, so that no diff of another file stays in sight.
+    showPlaceholder();
+    if (!isResolved)
+        showHeader(content->changedFile(), FileViewHeaderMode::none);
+}
+
+void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content)
+{
+    const ChangedFile& file = content->changedFile();
+    const bool staged = file.staged();
+    showTextDiff(file, content->diff(), content->entireFile(),
+                 staged ? VisualDiff::Location::staged : VisualDiff::Location::unstaged,
+                 [pane = QPointer(this), staged](CodeTextView* view) {
+                     return pane && pane->repositoryController() ? makeContextMenu(view, staged)
+                                                                 : std::make_unique<QMenu>();
+                 },
+                 false);
+}
+
+std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, bool staged)
+{
+    if (!qobject_cast<DiffTextView*>(view))
+        return std::make_unique<QMenu>();
+    auto menu = std::make_unique<QMenu>();
+    // Staging, unstaging and discarding selected lines come with the commit view's line selection.
+    if (staged) {
+        menu->addAction(krel::makeMenuItem(QStringLiteral("Unstage"), false, {}, {}, menu.get()));
+    } else {
+        menu->addAction(krel::makeMenuItem(QStringLiteral("Stage"), false, {}, {}, menu.get()));
+        menu->addSeparator();
+        menu->addAction(krel::makeMenuItem(QStringLiteral("Discard Changes…"), false, {}, {}, menu.get()));
+    }
+    appendTextDiffItems(*menu, view);
+    return menu;
+}

@@ -1,0 +1,393 @@
+#include "Diff/File/FileDiffView.h"
+
+#include "Diff/CodeTextMenu.h"
+#include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Image/ByteCountText.h"
+#include "Diff/Text/DiffTextView.h"
+#include "Diff/Text/DiffTextViewScrollPositionCache.h"
+#include "Git/Diff/BinaryDiffContent.h"
+#include "Git/Diff/BinaryDiffLoader.h"
+#include "Git/Diff/DiffInspection.h"
+#include "Git/Diff/LfsDiffContent.h"
+#include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Diff/SubmoduleDiffLoader.h"
+#include "Git/Diff/UnknownBinaryDiffContent.h"
+#include "Git/Patch/LfsPointerDiff.h"
+#include "Git/PathHelpers.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+using krel::Job;
+using krel::JobMonitor;
+using krel::ResultError;
+
+namespace {
+
+constexpr int positionCacheCapacity = 40;
+
+// A loader of the details of a parsed diff, run with the job's monitor.
+template <class Load>
+auto loadingDetails(std::shared_ptr<const ParsedDiffContent> content, Load load)
+{
+    return [content = std::move(content), load](JobMonitor& monitor) {
+        return FileDiffView::asResult(load(*content->diff(), *content->gitModule(), content->changedFile(), monitor));
+    };
+}
+
+} // namespace
+
+FileDiffView::FileDiffView(QWidget* parent)
+    : QWidget(parent)
+    , positionCache_(std::make_shared<DiffTextViewScrollPositionCache>(positionCacheCapacity))
+    , header_(new FileViewHeaderController(this))
+    , layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(header_);
+    setHeaderHeight(0);
+}
+
+FileDiffView::~FileDiffView() { cancelActiveRefreshJob(); }
+
+void FileDiffView::setSubView(QWidget* view)
+{
+    subView_ = view;
+    layout_->addWidget(view, 1);
+    view->show();
+}
+
+void FileDiffView::dropSubView()
+{
+    QWidget* old = subView_;
+    if (!old)
+        return;
+    subView_ = nullptr;
+    if (auto* subview = dynamic_cast<FileDiffViewSubview*>(old))
+        subview->saveScrollPosition();
+    QObject::disconnect(old, nullptr, this, nullptr);
+    layout_->removeWidget(old);
+    old->hide();
+    // No longer a child, so that the header finds only the new text view.
+    old->setParent(nullptr);
+    old->deleteLater();
+}
+
+void FileDiffView::setHeaderHeight(int height)
+{
+    shownHeaderHeight_ = height;
+    header_->setFixedHeight(height);
+    header_->setVisible(height > 0);
+}
+
+void FileDiffView::showHeader(const ChangedFile& changedFile, FileViewHeaderMode mode)
+{
+    if (inlineMode_) {
+        setHeaderHeight(0);
+        return;
+    }
+    setHeaderHeight(headerHeight);
+    header_->setMode(mode);
+    header_->setTarget(target_);
+    header_->setFilepath(changedFile.path());
+    header_->setOldFilepath(changedFile.oldPath());
+}
+
+void FileDiffView::reportHeight(const QString& path, qreal height) const
+{
+    if (heightChanged_)
+        heightChanged_(path, height);
+}
+
+GitModulePtr FileDiffView::controllerGitModule() const
+{
+    return repositoryController_ ? repositoryController_->gitModule() : nullptr;
+}
+
+void FileDiffView::reload()
+{
+    if (content_) {
+        showDiff(*content_, false);
+        return;
+    }
+    showPlaceholder()->setTitle(QString());
+}
+
+void FileDiffView::cancelActiveRefreshJob()
+{
+    if (activeRefreshJob_)
+        activeRefreshJob_->monitor()->cancel();
+    activeRefreshJob_.reset();
+}
+
+void FileDiffView::showDiff(const Result& result, bool loadLargeDiff)
+{
+    cancelActiveRefreshJob();
+    const GitModulePtr gitModule = controllerGitModule();
+    if (!gitModule)
+        return;
+    if (!result.ok()) {
+        const ResultError& error = result.error();
+        if (error.kind == ResultError::Kind::changesAreTooLarge)
+            showTooLargeUntracked(error);
+        else
+            showErrorView({}, error);
+        return;
+    }
+    const DiffContentPtr& content = result.value();
+    if (!content)
+        return;
+    const ChangedFile& file = content->changedFile();
+    if (const auto parsed = std::dynamic_pointer_cast<const ParsedDiffContent>(content)) {
+        showParsedDiff(result, parsed, loadLargeDiff);
+    } else if (std::dynamic_pointer_cast<const BinaryDiffContent>(content)) {
+        showBinaryDiff(file, content, FileViewHeaderMode::image, true, gitModule);
+    } else if (const auto lfs = std::dynamic_pointer_cast<const LfsDiffContent>(content)) {
+        showBinaryDiff(file, content, lfs->isImage() ? FileViewHeaderMode::image : FileViewHeaderMode::none, true,
+                       gitModule);
+    } else if (std::dynamic_pointer_cast<const UnknownBinaryDiffContent>(content)) {
+        showBinaryDiff(file, content, FileViewHeaderMode::none, false, gitModule);
+    } else if (std::dynamic_pointer_cast<const SubmoduleCommitsDiffContent>(content)) {
+        showSubmoduleDiff(content, SubmoduleDiffView::Mode::revision, !inlineMode_, FileViewHeaderMode::none);
+    }
+}
+
+void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<const ParsedDiffContent>& content,
+                                  bool loadLargeDiff)
+{
+    const ChangedFile& file = content->changedFile();
+    const DiffPtr& diff = content->diff();
+    const auto location = VisualDiff::Location::revision;
+    if (!diff) {
+        showTextDiff(file, nullptr, content->entireFile(), location, {}, true);
+        return;
+    }
+    switch (diff->type) {
+    case Diff::FileType::text:
+        if (isSvgImageDiff(*content)) {
+            startBinaryLoad(content);
+        } else if (file.isSubmodule()) {
+            startSubmoduleLoad(content);
+        } else if (const auto pointers = isLfsPointerDiff(*diff) ? LfsPointerDiff::fromDiff(*diff) : std::nullopt) {
+            const bool isImage = isImagePath(file.path());
+            showBinaryDiff(file, std::make_shared<LfsDiffContent>(file, pointers->first, pointers->second, isImage),
+                           isImage ? FileViewHeaderMode::image : FileViewHeaderMode::none, true, content->gitModule());
+        } else if (!loadLargeDiff && isDiffTooLarge(*diff)) {
+            showLargeDiffPlaceholder(result, file);
+        } else {
+            showTextDiff(file, diff, content->entireFile(), location,
+                         [pane = QPointer(this)](CodeTextView* view) {
+                             auto menu = std::make_unique<QMenu>();
+                             if (pane && pane->repositoryController_ && qobject_cast<DiffTextView*>(view))
+                                 appendTextDiffItems(*menu, view);
+                             return menu;
+                         },
+                         true);
+        }
+        break;
+    case Diff::FileType::binary:
+        startBinaryLoad(content);
+        break;
+    case Diff::FileType::submodule:
+        if (file.isSubmodule())
+            startSubmoduleLoad(content);
+        else
+            showTextDiff(file, diff, content->entireFile(), location,
+                         [](CodeTextView*) { return std::make_unique<QMenu>(); }, true);
+        break;
+    }
+}
+
+void FileDiffView::startBinaryLoad(const std::shared_ptr<const ParsedDiffContent>& content)
+{
+    const ChangedFile& file = content->changedFile();
+    const GitModulePtr gitModule = content->gitModule();
+    if (isImagePath(file.path())) {
+        startLoadJob(
+            QStringLiteral("Loading binary data for "), file,
+            loadingDetails(content, &BinaryDiffLoader::loadBinaryDiffContent),
+            [this, gitModule](const DiffContentPtr& loaded) {
+                showBinaryDiff(loaded->changedFile(), loaded, FileViewHeaderMode::image, true, gitModule);
+            });
+        return;
+    }
+    startLoadJob(
+        QStringLiteral("Loading binary info for "), file,
+        loadingDetails(content, &BinaryDiffLoader::loadUnknownBinaryDiffContent),
+        [this, gitModule = controllerGitModule()](const DiffContentPtr& loaded) {
+            showBinaryDiff(loaded->changedFile(), loaded, FileViewHeaderMode::none, false, gitModule);
+        });
+}
+
+void FileDiffView::startSubmoduleLoad(const std::shared_ptr<const ParsedDiffContent>& content)
+{
+    startLoadJob(
+        QStringLiteral("Loading submodule "), content->changedFile(),
+        loadingDetails(content, &SubmoduleDiffLoader::loadSubmoduleDiffContent),
+        [this](const DiffContentPtr& loaded) {
+            showSubmoduleDiff(loaded, SubmoduleDiffView::Mode::revision, !inlineMode_, FileViewHeaderMode::none);
+        });
+}
+
+void FileDiffView::startLoadJob(const QString& name, const ChangedFile& changedFile, Loader load,
+                                std::function<void(const DiffContentPtr&)> show)
+{
+    const std::shared_ptr<krel::JobQueue> queue = repositoryController_ ? repositoryController_->jobQueue() : nullptr;
+    if (!queue)
+        return;
+    auto job = std::make_shared<Job>(
+        name + changedFile.path(), 0,
+        [pane = QPointer(this), load = std::move(load), show = std::move(show),
+         path = changedFile.path()](const std::shared_ptr<JobMonitor>& monitor) {
+            Result result = load(*monitor);
+            if (monitor->isCanceled())
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [pane, monitor, result = std::move(result), show, path] {
+                    // A newer request replaced this one, or the pane is gone.
+                    if (!pane || monitor->isCanceled() || !pane->activeRefreshJob_ ||
+                        pane->activeRefreshJob_->monitor() != monitor)
+                        return;
+                    pane->activeRefreshJob_.reset();
+                    if (result.ok())
+                        show(result.value());
+                    else
+                        pane->showErrorView(path, result.error());
+                },
+                Qt::QueuedConnection);
+        });
+    activeRefreshJob_ = job;
+    queue->schedule(job);
+}
+
+TextDiffViewSubview* FileDiffView::showTextDiff(const ChangedFile& changedFile, const DiffPtr& diff, bool entireFile,
+                                                VisualDiff::Location location, TextDiffContextMenu menu,
+                                                bool reportsHeight)
+{
+    // A text view keeps the layout preference of the place it was made for.
+    if (auto* current = qobject_cast<TextDiffView*>(subView_); current && current->target() != target_)
+        dropSubView();
+    auto* view = switchSubView<TextDiffView>([this] { return new TextDiffView(target_, !inlineMode_); });
+    showHeader(changedFile, FileViewHeaderMode::text);
+    view->child()->setPositionCache(positionCache_);
+    if (reportsHeight)
+        view->setHeightChanged([pane = QPointer(this), view, path = changedFile.path()] {
+            if (!pane || !view->child())
+                return;
+            pane->reportHeight(path, view->child()->contentHeight().value_or(defaultHeight));
+        });
+    else
+        view->setHeightChanged(nullptr);
+    view->child()->update(diff, tabWidth_, entireFile, location);
+    view->child()->setContextMenu(std::move(menu));
+    // The new text wants its height even when the view keeps its size.
+    if (reportsHeight)
+        reportHeight(changedFile.path(), view->child()->contentHeight().value_or(defaultHeight));
+    return view->child();
+}
+
+BinaryDiffView* FileDiffView::showBinaryDiff(const ChangedFile& changedFile, const DiffContentPtr& content,
+                                             std::optional<FileViewHeaderMode> mode, bool pixelHighlightHook,
+                                             const GitModulePtr& gitModule, bool showTitle)
+{
+    auto* view = switchSubView<BinaryDiffView>([] { return new BinaryDiffView; });
+    if (mode)
+        showHeader(changedFile, *mode);
+    else
+        setHeaderHeight(0);
+    if (pixelHighlightHook)
+        connect(view, &BinaryDiffView::diffImageChanged, this,
+                [this](bool exists) { header_->setHighlightPixelsToggleButtonEnabled(exists); });
+    view->showDiff(gitModule, content, showTitle);
+    connect(view, &BinaryDiffView::heightChanged, this,
+            [this, path = changedFile.path()] { reportHeight(path, defaultHeight); });
+    return view;
+}
+
+SubmoduleDiffView* FileDiffView::showSubmoduleDiff(const DiffContentPtr& content, SubmoduleDiffView::Mode mode,
+                                                   bool hasVerticalScroller, std::optional<FileViewHeaderMode> header)
+{
+    const auto submodule = std::dynamic_pointer_cast<const SubmoduleCommitsDiffContent>(content);
+    if (!submodule)
+        return nullptr;
+    if (auto* current = qobject_cast<SubmoduleDiffView*>(subView_);
+        current && current->hasVerticalScroller() != hasVerticalScroller)
+        dropSubView();
+    auto* view = switchSubView<SubmoduleDiffView>(
+        [hasVerticalScroller] { return new SubmoduleDiffView(hasVerticalScroller); });
+    if (header)
+        showHeader(content->changedFile(), *header);
+    else
+        setHeaderHeight(0);
+    view->setRepositoryController(repositoryController_);
+    view->show(submodule, mode);
+    const bool preferred = mode == SubmoduleDiffView::Mode::revision;
+    const auto report = [pane = QPointer(this), view, preferred, path = content->changedFile().path()] {
+        if (pane)
+            pane->reportHeight(path, preferred ? view->preferredHeight() : defaultHeight);
+    };
+    view->setHeightChanged(report);
+    report();
+    return view;
+}
+
+FallbackView* FileDiffView::showPlaceholder()
+{
+    auto* view = switchSubView<FallbackView>([] { return new FallbackView; });
+    setHeaderHeight(0);
+    view->setTitle(std::nullopt);
+    view->setSubtitle(std::nullopt);
+    view->setButtonTitle(std::nullopt);
+    return view;
+}
+
+void FileDiffView::showLargeDiffPlaceholder(const Result& result, const ChangedFile& changedFile)
+{
+    FallbackView* view = showPlaceholder();
+    view->setTitle(QStringLiteral("Large diffs are not rendered by default"));
+    view->setButtonTitle(QStringLiteral("Load Diff"));
+    connect(view, &FallbackView::buttonClicked, this, [this, result] { showDiff(result, true); });
+    connect(view, &FallbackView::heightChanged, this,
+            [this, path = changedFile.path()] { reportHeight(path, defaultHeight); });
+}
+
+void FileDiffView::showTooLargeUntracked(const ResultError& error)
+{
+    FallbackView* view = showPlaceholder();
+    view->setTitle("Changes are too large (" + ByteCountText::adaptive(error.fileSize) + ")");
+    view->setButtonTitle(QStringLiteral("Load Diff"));
+    connect(view, &FallbackView::buttonClicked, this, [this] {
+        if (onShowLargeUntrackedChanges_)
+            onShowLargeUntrackedChanges_();
+    });
+}
+
+void FileDiffView::showErrorView(const QString& path, const ResultError& error)
+{
+    if (error.kind == ResultError::Kind::canceled)
+        return;
+    logError(error.description());
+    FallbackView* view = showPlaceholder();
+    view->setTitle(QStringLiteral("Error"));
+    view->setSubtitle(error.description());
+    if (!path.isEmpty())
+        connect(view, &FallbackView::heightChanged, this, [this, path] { reportHeight(path, defaultHeight); });
+}
+
+void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view)
+{
+    menu.addSeparator();
+    CodeTextMenu::appendCommonItems(menu, view);
+    // Copying a diff as a patch is a repository command that comes later.
+    menu.addAction(krel::makeMenuItem(QStringLiteral("Copy as Patch"), false, {}, {}, &menu));
+    menu.addSeparator();
+}

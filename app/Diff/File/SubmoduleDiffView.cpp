@@ -1,0 +1,153 @@
+#include "Diff/File/SubmoduleDiffView.h"
+
+#include "Diff/Image/ImageDiffColors.h"
+#include "Diff/File/SubmoduleRevisionTableModel.h"
+#include "Git/RepositoryData.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsDataSource.h"
+#include "RevisionList/RevisionsHeaderController.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
+    : QWidget(parent)
+    , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
+    , model_(new SubmoduleRevisionTableModel(*revisionsDataSource_, this))
+    , titleLabel_(new QLabel(this))
+    , behindAheadLabel_(new QLabel(this))
+    , uncommittedChangesLabel_(new QLabel(this))
+    , headerController_(new RevisionsHeaderController(this))
+    , tableView_(new RevisionTableView(this))
+    // Updating and opening a submodule are repository commands that come later.
+    , updateSubmoduleButton_(new QPushButton(QStringLiteral("Update Submodule"), this))
+    , openSubmoduleButton_(new QPushButton(QStringLiteral("Open Submodule"), this))
+{
+    QFont titleFont = titleLabel_->font();
+    titleFont.setBold(true);
+    titleLabel_->setFont(titleFont);
+    QPalette red = uncommittedChangesLabel_->palette();
+    red.setColor(QPalette::WindowText, ImageDiffColors::red().color(red));
+    uncommittedChangesLabel_->setPalette(red);
+    uncommittedChangesLabel_->hide();
+    headerController_->swapRevisionsButton()->hide();
+
+    tableView_->setRevisionModel(model_);
+    tableView_->horizontalHeader()->hide();
+    if (!hasVerticalScroller)
+        tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(titleLabel_);
+    labels->addWidget(behindAheadLabel_);
+    labels->addStretch();
+    labels->addWidget(uncommittedChangesLabel_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {updateSubmoduleButton_, openSubmoduleButton_}) {
+        button->setEnabled(false);
+        button->hide();
+        buttons->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->addLayout(labels);
+    layout->addWidget(headerController_);
+    layout->addWidget(tableView_, 1);
+    layout->addLayout(buttons);
+}
+
+SubmoduleDiffView::~SubmoduleDiffView() = default;
+
+QString SubmoduleDiffView::title(const QString& path)
+{
+    // The last component of the folder's path, whatever characters the name holds.
+    QString trimmed = path;
+    while (trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const QString name = trimmed.section(u'/', -1);
+    return "Submodule '" + (name.isEmpty() ? path : name) + "' changed";
+}
+
+QString SubmoduleDiffView::behindAheadText(int behind, int ahead)
+{
+    QString text;
+    if (behind >= 1)
+        text += QString::number(behind) + QChar(0x2193);
+    if (ahead >= 1)
+        text += QString::number(ahead) + QChar(0x2191);
+    return text;
+}
+
+void SubmoduleDiffView::show(const std::shared_ptr<const SubmoduleCommitsDiffContent>& content, Mode mode)
+{
+    if (!content || !repositoryController_ || !repositoryController_->jobQueue())
+        return;
+    const std::shared_ptr<krel::JobQueue> jobQueue = repositoryController_->jobQueue();
+    const SubmoduleDiffContent& details = content->details();
+
+    titleLabel_->setText(title(content->changedFile().path()));
+    behindAheadLabel_->setText(behindAheadText(details.behind, details.ahead));
+    const qsizetype uncommitted = details.changedFilePaths.size();
+    if (uncommitted == 0) {
+        uncommittedChangesLabel_->clear();
+        uncommittedChangesLabel_->setToolTip({});
+        uncommittedChangesLabel_->hide();
+    } else {
+        const QString text = QString::number(uncommitted) + " uncommitted " + (uncommitted == 1 ? "file" : "files");
+        uncommittedChangesLabel_->setText(text);
+        uncommittedChangesLabel_->setToolTip(text + ":\n" + details.changedFilePaths.join(u'\n'));
+        uncommittedChangesLabel_->show();
+    }
+    updateButtons(mode);
+    headerController_->show(details);
+    updateSubmoduleButton_->setVisible(mode == Mode::localChanges && uncommitted == 0);
+    content_ = content;
+
+    RepositoryData data;
+    data.references = details.references;
+    for (const Remote& remote : details.remotes)
+        data.remotes.push_back(std::make_shared<const Remote>(remote));
+    data.showStashesInRevisionList = false;
+    model_->setMarkedCommits(details.srcSha, details.dstSha);
+    revisionsDataSource_->reload(data,
+                                 details.revisionStorage ? details.revisionStorage
+                                                         : RevisionVisualGraph::empty()->revisionStorage(),
+                                 details.submoduleGitModule, jobQueue);
+}
+
+void SubmoduleDiffView::updateButtons(Mode mode)
+{
+    const bool conflict = mode == Mode::mergeConflict;
+    openSubmoduleButton_->setVisible(!conflict);
+    titleLabel_->setVisible(!conflict);
+    behindAheadLabel_->setVisible(!conflict);
+}
+
+qreal SubmoduleDiffView::preferredHeight() const
+{
+    const int rows = int(revisionsDataSource_->rowCount());
+    qreal height = rows * RevisionTableView::rowHeight + 2 * tableView_->frameWidth() + topSpace + bottomSpace;
+    if (tableView_->horizontalScrollBar()->isVisible())
+        height += tableView_->horizontalScrollBar()->height();
+    return height;
+}
+
+bool SubmoduleDiffView::hasVerticalScroller() const
+{
+    return tableView_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+void SubmoduleDiffView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (heightChanged_)
+        heightChanged_();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Git/Diff/SubmoduleCommitsDiffContent.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class SubmoduleRevisionTableModel;
+class RevisionTableView;
+class RevisionsDataSource;
+class RevisionsHeaderController;
+
+namespace krel {
+class RepositoryController;
+}
+
+// What a change of a submodule means: its name, how far the new commit is behind and ahead of
+// the old one, how many files inside it are uncommitted, the two commits and the commits between
+// them in the revision list's graph and cells.
+class SubmoduleDiffView : public QWidget {
+    Q_OBJECT
+public:
+    // Which kind of diff the pane belongs to.
+    enum class Mode : uint8_t { revision = 0, localChanges = 1, mergeConflict = 2 };
+
+    // Room above the commit list (title, labels, header) and below it (buttons).
+    static constexpr int topSpace = 87;
+    static constexpr int bottomSpace = 43;
+
+    explicit SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent = nullptr);
+    ~SubmoduleDiffView() override;
+
+    krel::RepositoryController* repositoryController() const { return repositoryController_; }
+    void setRepositoryController(krel::RepositoryController* controller) { repositoryController_ = controller; }
+    // Called after every layout pass, so that an inline owner can read preferredHeight() again.
+    void setHeightChanged(std::function<void()> callback) { heightChanged_ = std::move(callback); }
+
+    // Does nothing while the superproject's tab has no job queue to load the commits' headers.
+    void show(const std::shared_ptr<const SubmoduleCommitsDiffContent>& content, Mode mode);
+    qreal preferredHeight() const;
+    bool hasVerticalScroller() const;
+
+    const std::shared_ptr<const SubmoduleCommitsDiffContent>& content() const { return content_; }
+    QLabel* titleLabel() const { return titleLabel_; }
+    QLabel* behindAheadLabel() const { return behindAheadLabel_; }
+    QLabel* uncommittedChangesLabel() const { return uncommittedChangesLabel_; }
+    RevisionsHeaderController* headerController() const { return headerController_; }
+    RevisionTableView* tableView() const { return tableView_; }
+    RevisionsDataSource& revisionsDataSource() const { return *revisionsDataSource_; }
+    QPushButton* updateSubmoduleButton() const { return updateSubmoduleButton_; }
+    QPushButton* openSubmoduleButton() const { return openSubmoduleButton_; }
+
+    // "Submodule 'engine' changed" for libs/vendor/engine.
+    static QString title(const QString& path);
+    // "3↓", "2↑", "1↓1↑", or empty.
+    static QString behindAheadText(int behind, int ahead);
+
+    using QWidget::show;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateButtons(Mode mode);
+
+    QPointer<krel::RepositoryController> repositoryController_;
+    std::function<void()> heightChanged_;
+    std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
+    SubmoduleRevisionTableModel* model_;
+    std::shared_ptr<const SubmoduleCommitsDiffContent> content_;
+    QLabel* titleLabel_;
+    QLabel* behindAheadLabel_;
+    QLabel* uncommittedChangesLabel_;
+    RevisionsHeaderController* headerController_;
+    RevisionTableView* tableView_;
+    QPushButton* updateSubmoduleButton_;
+    QPushButton* openSubmoduleButton_;
+};

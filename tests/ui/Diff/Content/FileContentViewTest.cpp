@@ -1,0 +1,222 @@
+#include "Diff/Content/BinaryFileContentView.h"
+#include "Diff/Content/ContentContainerView.h"
+#include "Diff/Content/FileContentView.h"
+#include "Diff/Content/TextContentView.h"
+#include "Diff/DiffDisplayEvents.h"
+#include "Diff/Image/BinaryContentView.h"
+#include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Text/FileViewHeaderController.h"
+#include "Git/Commands/Revision/LoadFileContent.h"
+#include "Git/Content/ImageContent.h"
+#include "Git/Content/LfsContent.h"
+#include "Git/Content/TextContent.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/RoundedBackgroundLabel.h"
+#include "platform/UserDefaults.h"
+#include "support/ShaText.h"
+#include "support/TestRepo.h"
+#include "ui/UiApplication.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace krel::test;
+
+namespace {
+
+// One commit holding a file of every kind the content pane tells apart.
+struct FileContentFixture {
+    TestRepo repo;
+    std::string commit;
+    GitModulePtr module;
+
+    static std::string withZeroBytes(int count)
+    {
+        std::string text = "header\n";
+        for (int i = 0; i < count; ++i)
+            text += std::string("ab") + '\0';
+        return text + "\ntrailer\n";
+    }
+
+    FileContentFixture()
+    {
+        uiApplication();
+        commit = repo.commit("files", {{"src/main.cpp", "int main()\n{\n\treturn 0; // done\n}\n"},
+                                       {"unicode.txt", "Grüße, 世界\n"},
+                                       {"five.dat", withZeroBytes(5)},
+                                       {"six.dat", withZeroBytes(6)},
+                                       {"at.txt", std::string((1 << 20) - 1, 'a') + "\n"},
+                                       {"over.txt", std::string(1 << 20, 'a') + "\n"},
+                                       {"pic.svg", "<svg/>\n"},
+                                       {"model.bin",
+                                        "version https://git-lfs.github.com/spec/v1\noid sha256:" +
+                                            std::string(64, 'e') + "\nsize 5000000000\n"}});
+        module = GitModule::locate(QString::fromStdString(repo.path()));
+    }
+    static FileContentFixture& shared()
+    {
+        static FileContentFixture fixture;
+        return fixture;
+    }
+    FileContentView::Result load(const QString& path) const { return loadFileContent(*module, sha(commit), path); }
+};
+
+struct FileContentPane {
+    FileContentFixture& fixture = FileContentFixture::shared();
+    std::unique_ptr<krel::RepositoryController> controller = std::make_unique<krel::RepositoryController>();
+    QWidget window;
+    FileContentView* view = new FileContentView(&window);
+    FileContentPane()
+    {
+        controller->setJobQueue(krel::JobQueue::create());
+        controller->setGitModule(fixture.module);
+        view->setRepositoryController(controller.get());
+        window.resize(800, 600);
+        view->resize(800, 600);
+        window.show();
+    }
+    ~FileContentPane() { QThreadPool::globalInstance()->waitForDone(); }
+    void show(const QString& path)
+    {
+        view->setContent(fixture.load(path));
+        view->reload();
+    }
+    TextContentView* text() const { return qobject_cast<TextContentView*>(view->subView()); }
+    FallbackView* placeholder() const { return qobject_cast<FallbackView*>(view->subView()); }
+};
+
+} // namespace
+
+TEST(FileContentView, textEqualsWhatGitShows)
+{
+    FileContentPane pane;
+    for (const char* path : {"src/main.cpp", "unicode.txt", "five.dat"}) {
+        pane.show(path);
+        ASSERT_TRUE(pane.text()) << path;
+        EXPECT_EQ(pane.text()->codeTextView()->text(),
+                  q(pane.fixture.repo.git({"show", pane.fixture.commit + ":" + path})))
+            << path;
+        EXPECT_EQ(pane.view->shownHeaderHeight(), 19);
+        EXPECT_TRUE(pane.view->headerController()->ignoreWhitespacesToggleButton()->isHidden());
+    }
+}
+
+TEST(FileContentView, binaryKindsShowInTheBinaryPane)
+{
+    FileContentPane pane;
+    pane.show("six.dat");
+    auto* binary = qobject_cast<BinaryFileContentView*>(pane.view->subView());
+    ASSERT_TRUE(binary);
+    ASSERT_TRUE(binary->binaryContent());
+    EXPECT_FALSE(std::dynamic_pointer_cast<const TextContent>(binary->binaryContent()));
+    EXPECT_EQ(static_cast<const BinaryContent&>(*binary->binaryContent()).size(),
+              qint64(FileContentFixture::withZeroBytes(6).size()));
+
+    pane.show("pic.svg");
+    ASSERT_EQ(pane.view->subView(), binary) << "the binary pane is kept for the next binary file";
+    EXPECT_TRUE(std::dynamic_pointer_cast<const ImageContent>(binary->binaryContent()));
+
+    pane.show("model.bin");
+    const auto lfs = std::dynamic_pointer_cast<const LfsContent>(binary->binaryContent());
+    ASSERT_TRUE(lfs);
+    EXPECT_EQ(lfs->size(), 5000000000);
+    EXPECT_FALSE(binary->binaryContentView()->lfsLabel()->isHidden());
+}
+
+TEST(FileContentView, textOverTheLimitWaitsForLoadDiff)
+{
+    FileContentPane pane;
+    pane.show("at.txt");
+    ASSERT_TRUE(pane.text());
+    EXPECT_EQ(pane.text()->codeTextView()->text().size(), 1 << 20);
+
+    pane.show("over.txt");
+    ASSERT_TRUE(pane.placeholder());
+    EXPECT_EQ(pane.placeholder()->titleLabel()->text(), "Large diffs are not rendered by default");
+    EXPECT_EQ(pane.view->shownHeaderHeight(), 0);
+    pane.placeholder()->button()->click();
+    ASSERT_TRUE(pane.text());
+    EXPECT_EQ(pane.text()->codeTextView()->text().size(), (1 << 20) + 1);
+
+    // No content: an empty placeholder, without the button of the earlier one.
+    pane.show("over.txt");
+    pane.view->setContent(std::nullopt);
+    pane.view->reload();
+    ASSERT_TRUE(pane.placeholder());
+    EXPECT_TRUE(pane.placeholder()->titleLabel()->isHidden());
+    EXPECT_TRUE(pane.placeholder()->button()->isHidden());
+    EXPECT_EQ(pane.view->shownHeaderHeight(), 0);
+}
+
+TEST(FileContentView, failuresChangeNothingAndKindsReplaceTheView)
+{
+    FileContentPane pane;
+    pane.show("unicode.txt");
+    TextContentView* first = pane.text();
+    ASSERT_TRUE(first);
+    pane.view->showContent(krel::ResultError(krel::ResultError::Kind::canceled), false);
+    pane.view->showContent(krel::ResultError(krel::ResultError::Kind::bug, "Blob not found"), false);
+    EXPECT_EQ(pane.view->subView(), first);
+
+    pane.show("pic.svg");
+    EXPECT_TRUE(qobject_cast<BinaryFileContentView*>(pane.view->subView()));
+    pane.show("unicode.txt");
+    ASSERT_TRUE(pane.text());
+}
+
+TEST(FileContentView, contextMenuOffersCopy)
+{
+    FileContentPane pane;
+    pane.show("src/main.cpp");
+    ASSERT_TRUE(pane.text());
+    std::unique_ptr<QMenu> menu = pane.text()->menu(nullptr, pane.text()->codeTextView());
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            titles << action->text() + (action->isEnabled() ? "" : " (off)");
+    EXPECT_EQ(titles, QStringList({"History for Selected Lines (off)", "Copy"}));
+    TextContentView bare;
+    EXPECT_FALSE(bare.menu(nullptr, bare.codeTextView()));
+}
+
+TEST(TextContentView, syntaxColoursFollowTheSwitch)
+{
+    auto& defaults = krel::UserDefaults::standard();
+    defaults.set(krel::PreferenceKey::disableSyntaxHighlighting, true);
+    FileContentPane pane;
+    pane.show("src/main.cpp");
+    CodeTextView* code = pane.text()->codeTextView();
+    const qsizetype keyword = code->text().indexOf("return");
+    EXPECT_FALSE(code->temporaryForegroundAt(keyword));
+
+    defaults.set(krel::PreferenceKey::disableSyntaxHighlighting, false);
+    emit DiffDisplayEvents::shared().diffDisableSyntaxHighlightingChanged();
+    EXPECT_TRUE(code->temporaryForegroundAt(keyword));
+
+    defaults.set(krel::PreferenceKey::disableSyntaxHighlighting, true);
+    emit DiffDisplayEvents::shared().diffDisableSyntaxHighlightingChanged();
+    EXPECT_FALSE(code->temporaryForegroundAt(keyword));
+    defaults.remove(krel::PreferenceKey::disableSyntaxHighlighting);
+}
+
+TEST(ContentContainerView, replacesItsOneChild)
+{
+    uiApplication();
+    ContentContainerView container;
+    QWidget first, second;
+    container.setChildView(&first);
+    EXPECT_EQ(first.parentWidget(), &container);
+    container.setChildView(&second);
+    EXPECT_EQ(first.parentWidget(), nullptr);
+    EXPECT_EQ(container.childView(), &second);
+    container.clear();
+    EXPECT_EQ(container.childView(), nullptr);
+    EXPECT_EQ(second.parentWidget(), nullptr);
+}
