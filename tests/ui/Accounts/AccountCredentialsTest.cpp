@@ -1,0 +1,170 @@
+#include "Accounts/AccountCredentials.h"
+#include "AccountsTestSupport.h"
+#include "Credentials/AskPassController.h"
+#include "Jobs/JobQueue.h"
+#include "Models/ChildEnvironment.h"
+#include "Models/GitRequest.h"
+#include "platform/FileManagerExtensions.h"
+#include "support/GitServers.h"
+#include "support/HelperBus.h"
+#include "support/LogCapture.h"
+#include "ui/Credentials/SecretWatch.h"
+#include "ui/window/WindowTestSupport.h"
+
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+const std::string tokenUser = "tester";
+const std::string accountToken = "tok-3e7a9b1c";
+
+TEST(AccountCredentials, ATokenGoesOnlyToTheAccountsOwnServer)
+{
+    struct Case {
+        const char* server;
+        const char* prompt;
+        bool serves;
+    };
+    const Case cases[] = {
+        {"https://git.example.com", "https://git.example.com/team/repo.git", true},
+        {"https://git.example.com", "https://git.example.com:443/repo.git", true},
+        {"https://git.example.com", "http://git.example.com/repo.git", false},
+        {"https://git.example.com", "https://git.example.com:8443/repo.git", false},
+        {"https://git.example.com:8443", "https://git.example.com/repo.git", false},
+        {"http://git.example.com", "http://git.example.com/repo.git", false},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/repo.git", true},
+        {"http://localhost:8080", "http://localhost:8080/repo.git", true},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8081/repo.git", false},
+    };
+    for (const Case& c : cases) {
+        const AccountPtr account = Account::create(RemoteType::Gitea, RestServiceAuthenticationType::accessToken,
+                                                   QUrl(c.server), std::nullopt, "u", std::nullopt);
+        EXPECT_EQ(AccountCredentials::serves(*account, QUrl(c.prompt)), c.serves) << c.server << " " << c.prompt;
+    }
+}
+
+// Fetches from git's HTTP backend behind basic authentication whose password is an account's token.
+class AccountCredentialsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        isolateGitEnvironment();
+        installAccountsOnce();
+        manager().openNewWindow();
+        TestRepo seed;
+        seed.commitFile("a.txt", "one\n", "first");
+        runProgram({"git", "init", "-q", "--bare", "-b", "main", served_.file("remote.git")}, {});
+        seed.git({"push", "-q", served_.file("remote.git"), "HEAD:refs/heads/main"});
+        server_ = std::make_unique<HttpGitServer>(served_.path(), tokenUser, accountToken);
+        work_.commitFile("w.txt", "w\n", "work");
+        work_.git({"remote", "add", "origin", server_->url("remote.git")});
+    }
+    QUrl serverRoot(int portOffset = 0) const
+    {
+        QUrl url(QString::fromStdString(server_->url("")));
+        url.setPort(url.port() + portOffset);
+        url.setPath(QString());
+        return url;
+    }
+
+    struct Fetch {
+        bool ok = false;
+        bool asked = false;
+        QString output;
+    };
+    // A fetch job; any credential sheet is counted and cancelled.
+    Fetch fetch()
+    {
+        auto queue = JobQueue::create();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto ok = std::make_shared<std::atomic<bool>>(false);
+        GitRequest request;
+        request.currentDir = QString::fromStdString(work_.path());
+        request.command = {QStringLiteral("fetch"), QStringLiteral("origin")};
+        auto job = std::make_shared<Job>(QStringLiteral("Fetch"), Job::logged, [=](const std::shared_ptr<JobMonitor>& monitor) {
+            *ok = request.run({.monitor = monitor, .silent = true}).ok();
+            *done = true;
+        });
+        queue->schedule(job);
+        Fetch result;
+        EXPECT_TRUE(waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* sheet = qobject_cast<AskPassController*>(widget);
+                if (sheet && sheet->isVisible() && !sheet->property("answered").toBool()) {
+                    sheet->setProperty("answered", true);
+                    result.asked = true;
+                    sheet->cancelButton->click();
+                }
+            }
+            return done->load();
+        }, 60000));
+        result.ok = *ok;
+        result.output = job->monitor()->output();
+        return result;
+    }
+
+    HelperBus bus_;
+    TempDir served_;
+    std::unique_ptr<HttpGitServer> server_;
+    TestRepo work_;
+};
+
+TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersWithoutASheetAndNeverShows)
+{
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, serverRoot(), QString::fromStdString(tokenUser), QString::fromStdString(accountToken));
+    LogCapture log(LogLevel::Verbose);
+    SecretWatch watch(accountToken, ChildEnvironment::askPassToken().toStdString());
+    const Fetch fetched = fetch();
+    watch.finish();
+    EXPECT_TRUE(fetched.ok) << fetched.output.toStdString();
+    EXPECT_FALSE(fetched.asked);
+    EXPECT_EQ(work_.revParse("origin/main"),
+              runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40));
+    EXPECT_TRUE(watch.sawToken());
+    EXPECT_EQ(watch.leaks(), std::set<std::string>());
+    EXPECT_FALSE(watch.signalsCarrySecret());
+    EXPECT_FALSE(fetched.output.contains(QString::fromStdString(accountToken)));
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(QString::fromStdString(accountToken))) << line.toStdString();
+    AccountManager::shared().save();
+    EXPECT_FALSE(QString::fromStdString(fileBytes(FileManagerExtensions::applicationSupportUrl(
+                                                      ApplicationSupportFile::Accounts)->toStdString()))
+                     .contains(QString::fromStdString(accountToken)));
+}
+
+TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortOrWithoutTokenFallsThroughToTheSheet)
+{
+    struct Case {
+        const char* name;
+        int portOffset;
+        bool storeToken;
+    };
+    for (const Case& c : {Case{"another port", 1, true}, Case{"no token", 0, false}}) {
+        SharedAccounts accounts;
+        accounts.add(RemoteType::Gitea, serverRoot(c.portOffset), QString::fromStdString(tokenUser),
+                     c.storeToken ? std::optional(QString::fromStdString(accountToken)) : std::nullopt);
+        const Fetch fetched = fetch();
+        EXPECT_FALSE(fetched.ok) << c.name;
+        EXPECT_TRUE(fetched.asked) << c.name;
+    }
+}
+
+TEST_F(AccountCredentialsTest, TheRefreshGivesAMatchingRemoteItsAccount)
+{
+    SharedAccounts accounts;
+    const AccountPtr account = accounts.add(RemoteType::Gitea, serverRoot(), QString::fromStdString(tokenUser), std::nullopt);
+    work_.git({"remote", "add", "other", "https://elsewhere.example.com/x.git"});
+    KrelWindowController* tab = open(work_.path());
+    ASSERT_TRUE(tab && tab->repositoryController()->repositoryData());
+    const auto& remotes = tab->repositoryController()->repositoryData()->remotes;
+    ASSERT_EQ(remotes.size(), 2u);
+    ASSERT_TRUE(remotes[0]->account());
+    EXPECT_EQ(remotes[0]->account()->account, account);
+    EXPECT_FALSE(remotes[1]->account());
+}
+
+} // namespace
+} // namespace krel::test
