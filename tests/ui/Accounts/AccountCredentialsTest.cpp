@@ -1,6 +1,7 @@
 #include "Accounts/AccountCredentials.h"
 #include "AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
+#include "Git/Remote.h"
 #include "Jobs/JobQueue.h"
 #include "Models/ChildEnvironment.h"
 #include "Models/GitRequest.h"
@@ -52,6 +53,8 @@ protected:
         WindowTest::SetUp();
         isolateGitEnvironment();
         installAccountsOnce();
+        // Accounts answer only the prompts of the internal git.
+        UserDefaults::standard().setGitInstance(GitInstanceType::local());
         manager().openNewWindow();
         TestRepo seed;
         seed.commitFile("a.txt", "one\n", "first");
@@ -60,6 +63,11 @@ protected:
         server_ = std::make_unique<HttpGitServer>(served_.path(), tokenUser, accountToken);
         work_.commitFile("w.txt", "w\n", "work");
         work_.git({"remote", "add", "origin", server_->url("remote.git")});
+    }
+    void TearDown() override
+    {
+        UserDefaults::standard().remove(PreferenceKey::gitInstanceType);
+        WindowTest::TearDown();
     }
     QUrl serverRoot(int portOffset = 0) const
     {
@@ -135,14 +143,18 @@ TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersWithoutASheetAndNeverShows
                      .contains(QString::fromStdString(accountToken)));
 }
 
-TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortOrWithoutTokenFallsThroughToTheSheet)
+TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortWithoutTokenOrForAnotherGitFallsThroughToTheSheet)
 {
     struct Case {
         const char* name;
         int portOffset;
         bool storeToken;
+        GitInstanceType git;
     };
-    for (const Case& c : {Case{"another port", 1, true}, Case{"no token", 0, false}}) {
+    for (const Case& c : {Case{"another port", 1, true, GitInstanceType::local()},
+                          Case{"no token", 0, false, GitInstanceType::local()},
+                          Case{"the system's git", 0, true, GitInstanceType::system()}}) {
+        UserDefaults::standard().setGitInstance(c.git);
         SharedAccounts accounts;
         accounts.add(RemoteType::Gitea, serverRoot(c.portOffset), QString::fromStdString(tokenUser),
                      c.storeToken ? std::optional(QString::fromStdString(accountToken)) : std::nullopt);

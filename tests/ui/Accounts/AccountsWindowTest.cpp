@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QThreadPool>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -44,7 +45,6 @@ CannedReply profileReply(const RecordedRequest& request)
 
 class AccountsWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { windowTestApplication(); }
     void TearDown() override
     {
         for (const AccountPtr& account : accounts_.accounts())
@@ -69,6 +69,7 @@ protected:
         return waitFor([&] { return window.accountDetailsController()->statusLabel->text() != "Updating..."; });
     }
 
+    QApplication& app_ = windowTestApplication();
     TempDir dir_;
     RecordingServer server_{&profileReply};
     AccountManager accounts_{path()};

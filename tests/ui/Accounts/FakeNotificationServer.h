@@ -3,7 +3,10 @@
 // org.freedesktop.Notifications on the test's session bus, over a connection of its own: records
 // what it is asked to show and clicks a notification by sending ActionInvoked as a server does.
 
+#include "ui/UiApplication.h"
+
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
@@ -29,7 +32,11 @@ public:
     {
         EXPECT_TRUE(connection_.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
                                                QDBusConnection::ExportAllSlots));
-        EXPECT_TRUE(connection_.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        // Test programs run side by side: each waits its turn for the one name.
+        const QString name = QStringLiteral("org.freedesktop.Notifications");
+        QDBusConnectionInterface* bus = connection_.interface();
+        bus->registerService(name, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+        EXPECT_TRUE(waitFor([&] { return bus->serviceOwner(name).value() == connection_.baseService(); }, 120000));
     }
     ~FakeNotificationServer() override
     {

@@ -67,7 +67,6 @@ private:
 
 class NotificationsTest : public ::testing::Test {
 protected:
-    void SetUp() override { windowTestApplication(); }
     void TearDown() override
     {
         for (const AccountPtr& account : accounts_.accounts())
@@ -87,6 +86,7 @@ protected:
         ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
     }
 
+    QApplication& app_ = windowTestApplication();
     AccountManager accounts_{std::nullopt};
     FakeNotificationServer desktop_;
     RemoteServiceNotificationManager manager_{accounts_};
@@ -163,7 +163,7 @@ TEST_F(NotificationsTest, RequestsDuringAPassBecomeOneMorePass)
     addAccount(server, QStringLiteral("ann"));
     server.setItems({}, 300);
     int busyChanges = 0;
-    connect(&manager_, &RemoteServiceNotificationManager::isUpdatingChanged, [&] { ++busyChanges; });
+    QObject::connect(&manager_, &RemoteServiceNotificationManager::isUpdatingChanged, [&] { ++busyChanges; });
     manager_.refresh();
     manager_.refresh();
     manager_.refresh();
