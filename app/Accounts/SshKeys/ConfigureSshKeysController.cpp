@@ -27,6 +27,8 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <algorithm>
 
 namespace krel {
@@ -166,8 +168,19 @@ void ConfigureSshKeysController::refresh(bool keepInput)
 
 void ConfigureSshKeysController::showErrors(const QStringList& errors)
 {
+    if (!isVisible()) {
+        pendingErrors_ += errors;
+        return;
+    }
     for (const QString& error : errors)
         (new ErrorWindowController(ResultError(ResultError::Kind::generic, error)))->showSheet(this);
+}
+
+void ConfigureSshKeysController::showEvent(QShowEvent* event)
+{
+    KrelSheetController::showEvent(event);
+    // An error sheet needs this sheet on screen to hang from.
+    QMetaObject::invokeMethod(this, [this] { showErrors(std::exchange(pendingErrors_, {})); }, Qt::QueuedConnection);
 }
 
 void ConfigureSshKeysController::reloadTable()

@@ -47,6 +47,9 @@ public:
     QPlainTextEdit* publicKeyTextView() const { return publicKeyTextView_; }
     QFileDialog* openPanel() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // A ticked key's check ended, however it ended (tests).
     void keyCheckFinished();
@@ -74,6 +77,7 @@ private:
     ReferenceTextField* copyReferenceLabel_;
     QPlainTextEdit* publicKeyTextView_;
     QPointer<QFileDialog> openPanel_;
+    QStringList pendingErrors_; // found before the sheet was shown
 };
 
 } // namespace krel

@@ -5,6 +5,7 @@
 #include "Credentials/AskPassController.h"
 #include "Credentials/SshPassphraseController.h"
 #include "Models/GitRequest.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Models/GitRunSettings.h"
 #include "support/HelperBus.h"
 #include "support/SecretTool.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include <filesystem>
 
@@ -40,7 +42,6 @@ protected:
     static void TearDownTestSuite() { delete home_; }
     void SetUp() override
     {
-        windowTestApplication();
         installAccountsOnce();
         defaults().remove(PreferenceKey::sshKeys);
         window_.show();
@@ -81,6 +82,7 @@ protected:
     }
 
     static TempDir* home_;
+    QApplication& app_ = windowTestApplication();
     QWidget window_;
 };
 
@@ -115,7 +117,9 @@ TEST_F(SshKeysTest, StoredKeysAreTickedAndMissingOnesReportedAndDropped)
     const QString outside = QString::fromStdString(elsewhere.file("deploy"));
     const QString gone = QString::fromStdString(elsewhere.file("gone"));
     defaults().set(PreferenceKey::sshKeys, QStringList{key("id_rsa"), outside, gone, key("id_ecdsa.pub")});
-    ConfigureSshKeysController sheet(defaults(), &window_, QString::fromStdString(sshDir()));
+    auto* shown = new ConfigureSshKeysController(defaults(), nullptr, QString::fromStdString(sshDir()));
+    shown->showSheet(&window_);
+    ConfigureSshKeysController& sheet = *shown;
     QStringList active;
     for (const SshKeyDetails& details : sheet.sshKeys())
         if (details.isActive)
@@ -123,11 +127,13 @@ TEST_F(SshKeysTest, StoredKeysAreTickedAndMissingOnesReportedAndDropped)
     EXPECT_EQ(active, (QStringList{outside, key("id_ecdsa"), key("id_rsa")}));
     EXPECT_EQ(sheet.sshConfigurationLabel()->text(), "deploy.pub, id_ecdsa.pub, id_rsa.pub");
     EXPECT_EQ(sheet.statusLabel->text(), "Note: you can't use multiple SSH keys on the same server");
-    bool reported = false;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            reported = reported || label->text().contains("Cannot find private key: '" + gone + "'");
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(waitFor([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* error = qobject_cast<ErrorWindowController*>(widget); error && error->isVisible())
+                if (error->errorTextView()->toPlainText().contains("Cannot find private key: '" + gone + "'"))
+                    return true;
+        return false;
+    }));
     sheet.submitButton->click();
     EXPECT_EQ(defaults().value(PreferenceKey::sshKeys), (QStringList{outside, key("id_ecdsa"), key("id_rsa")}));
 }
