@@ -5,11 +5,11 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Widgets/FallbackView.h"
+#include "Widgets/ListTable.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -36,12 +36,7 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
 
     auto* layout = new QHBoxLayout(contentView());
     auto* listColumn = new QVBoxLayout;
-    tableView_->horizontalHeader()->hide();
-    tableView_->verticalHeader()->hide();
-    tableView_->horizontalHeader()->setStretchLastSection(true);
-    tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpRowSelectionTable(tableView_);
     tableView_->setIconSize(QSize(24, 24));
     tableView_->setMinimumWidth(260);
     listColumn->addWidget(tableView_);

@@ -8,6 +8,7 @@
 #include "Git/NumericCompare.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/FallbackView.h"
+#include "Widgets/ListTable.h"
 #include "Widgets/ReferenceTextField.h"
 #include "platform/UserDefaults.h"
 
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,12 +69,7 @@ ConfigureSshKeysController::ConfigureSshKeysController(UserDefaults& userDefault
 
     auto* columns = new QHBoxLayout;
     auto* listColumn = new QVBoxLayout;
-    tableView_->horizontalHeader()->hide();
-    tableView_->verticalHeader()->hide();
-    tableView_->horizontalHeader()->setStretchLastSection(true);
-    tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpRowSelectionTable(tableView_);
     tableView_->setMinimumWidth(220);
     listColumn->addWidget(tableView_);
     auto* buttons = new QHBoxLayout;

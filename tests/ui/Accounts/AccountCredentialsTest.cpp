@@ -9,6 +9,7 @@
 #include "support/GitServers.h"
 #include "support/HelperBus.h"
 #include "support/LogCapture.h"
+#include "ui/Credentials/BasicAuthRemote.h"
 #include "ui/Credentials/SecretWatch.h"
 #include "ui/window/WindowTestSupport.h"
 
@@ -46,7 +47,7 @@ TEST(AccountCredentials, ATokenGoesOnlyToTheAccountsOwnServer)
 }
 
 // Fetches from git's HTTP backend behind basic authentication whose password is an account's token.
-class AccountCredentialsTest : public WindowTest {
+class AccountCredentialsTest : public WindowTest, protected BasicAuthRemote {
 protected:
     void SetUp() override
     {
@@ -56,13 +57,7 @@ protected:
         // Accounts answer only the prompts of the internal git.
         UserDefaults::standard().setGitInstance(GitInstanceType::local());
         manager().openNewWindow();
-        TestRepo seed;
-        seed.commitFile("a.txt", "one\n", "first");
-        runProgram({"git", "init", "-q", "--bare", "-b", "main", served_.file("remote.git")}, {});
-        seed.git({"push", "-q", served_.file("remote.git"), "HEAD:refs/heads/main"});
-        server_ = std::make_unique<HttpGitServer>(served_.path(), tokenUser, accountToken);
-        work_.commitFile("w.txt", "w\n", "work");
-        work_.git({"remote", "add", "origin", server_->url("remote.git")});
+        setUpRemote(tokenUser, accountToken);
     }
     void TearDown() override
     {
@@ -76,47 +71,18 @@ protected:
         url.setPath(QString());
         return url;
     }
-
-    struct Fetch {
-        bool ok = false;
-        bool asked = false;
-        QString output;
-    };
-    // A fetch job; any credential sheet is counted and cancelled.
-    Fetch fetch()
+    // Any sheet is counted and cancelled.
+    std::pair<Fetch, bool> fetchCountingSheets()
     {
-        auto queue = JobQueue::create();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        auto ok = std::make_shared<std::atomic<bool>>(false);
-        GitRequest request;
-        request.currentDir = QString::fromStdString(work_.path());
-        request.command = {QStringLiteral("fetch"), QStringLiteral("origin")};
-        auto job = std::make_shared<Job>(QStringLiteral("Fetch"), Job::logged, [=](const std::shared_ptr<JobMonitor>& monitor) {
-            *ok = request.run({.monitor = monitor, .silent = true}).ok();
-            *done = true;
+        bool asked = false;
+        const Fetch fetched = fetch([&](AskPassController* sheet) {
+            asked = true;
+            sheet->cancelButton->click();
         });
-        queue->schedule(job);
-        Fetch result;
-        EXPECT_TRUE(waitFor([&] {
-            for (QWidget* widget : QApplication::allWidgets()) {
-                auto* sheet = qobject_cast<AskPassController*>(widget);
-                if (sheet && sheet->isVisible() && !sheet->property("answered").toBool()) {
-                    sheet->setProperty("answered", true);
-                    result.asked = true;
-                    sheet->cancelButton->click();
-                }
-            }
-            return done->load();
-        }, 60000));
-        result.ok = *ok;
-        result.output = job->monitor()->output();
-        return result;
+        return {fetched, asked};
     }
 
     HelperBus bus_;
-    TempDir served_;
-    std::unique_ptr<HttpGitServer> server_;
-    TestRepo work_;
 };
 
 TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersWithoutASheetAndNeverShows)
@@ -125,10 +91,10 @@ TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersWithoutASheetAndNeverShows
     accounts.add(RemoteType::Gitea, serverRoot(), QString::fromStdString(tokenUser), QString::fromStdString(accountToken));
     LogCapture log(LogLevel::Verbose);
     SecretWatch watch(accountToken, ChildEnvironment::askPassToken().toStdString());
-    const Fetch fetched = fetch();
+    const auto [fetched, asked] = fetchCountingSheets();
     watch.finish();
     EXPECT_TRUE(fetched.ok) << fetched.output.toStdString();
-    EXPECT_FALSE(fetched.asked);
+    EXPECT_FALSE(asked);
     EXPECT_EQ(work_.revParse("origin/main"),
               runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40));
     EXPECT_TRUE(watch.sawToken());
@@ -158,9 +124,9 @@ TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortWithoutTokenOrForAnotherGit
         SharedAccounts accounts;
         accounts.add(RemoteType::Gitea, serverRoot(c.portOffset), QString::fromStdString(tokenUser),
                      c.storeToken ? std::optional(QString::fromStdString(accountToken)) : std::nullopt);
-        const Fetch fetched = fetch();
+        const auto [fetched, asked] = fetchCountingSheets();
         EXPECT_FALSE(fetched.ok) << c.name;
-        EXPECT_TRUE(fetched.asked) << c.name;
+        EXPECT_TRUE(asked) << c.name;
     }
 }
 
