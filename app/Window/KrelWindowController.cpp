@@ -1,5 +1,4 @@
 #include "Window/KrelWindowController.h"
-#include "Window/WindowActions.h"
 
 #include "Window/RepositoryStatusManager.h"
 #include "Commands/CommandSheets.h"
@@ -235,9 +234,6 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
         {QStringLiteral("showCreateTagSheet"), [] { return bool(CommandSheets::createTag); }},
         {QStringLiteral("showCloneSheet"), [] { return bool(CommandSheets::clone); }},
         {QStringLiteral("showAddWorktreeSheet"), [] { return bool(CommandSheets::addWorktree); }},
-        {QStringLiteral("showAccountsSheet"), [] { return WindowActions::hasHandler(QStringLiteral("showAccountsSheet")); }},
-        {QStringLiteral("showConfigureSshKeysSheet"),
-         [] { return WindowActions::hasHandler(QStringLiteral("showConfigureSshKeysSheet")); }},
     };
     if (const auto sheet = sheetOf.constFind(action); sheet != sheetOf.constEnd() && !(*sheet)())
         return false;

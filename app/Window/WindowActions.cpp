@@ -89,11 +89,6 @@ void WindowActions::setHandler(const QString& name, Handler handler)
     handlers().insert(name, std::move(handler));
 }
 
-bool WindowActions::hasHandler(const QString& name)
-{
-    return handlers().contains(name);
-}
-
 WindowActions::WindowActions(MainWindow* window) : QObject(window), window_(window)
 {
     for (const ActionSpec& spec : actionSpecs) {

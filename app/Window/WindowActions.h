@@ -25,10 +25,9 @@ public:
     void validate(KrelWindowController* controller);
 
     // Actions whose command belongs to a feature the window does not include, installed at
-    // launch; they get the selected tab (or null). An action without one stays disabled.
+    // launch; they get the selected tab (or null).
     using Handler = std::function<void(KrelWindowController*)>;
     static void setHandler(const QString& name, Handler handler);
-    static bool hasHandler(const QString& name);
 
 private:
     void perform(const QString& name);
