@@ -1,3 +1,4 @@
+#include "Accounts/AccountsFeature.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     serveHelperRequests(instance);
 
     installBranchSheetFactories();
+    installAccounts(UserDefaults::standard());
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.
@@ -67,6 +69,7 @@ int main(int argc, char* argv[])
                      Qt::QueuedConnection);
     QTimer::singleShot(0, &delegate, [&delegate, &app, workingDirectory] {
         delegate.applicationDidFinishLaunching(app.arguments(), workingDirectory);
+        startAccountServices(UserDefaults::standard());
     });
     return app.exec();
 }

@@ -62,7 +62,18 @@ std::optional<HandleAskPassCommand::Answer> passwordFromKeychain(const QString& 
     return std::nullopt;
 }
 
+HandleAskPassCommand::AccountCredentials& accountCredentials()
+{
+    static HandleAskPassCommand::AccountCredentials source;
+    return source;
+}
+
 } // namespace
+
+void HandleAskPassCommand::setAccountCredentials(AccountCredentials source)
+{
+    accountCredentials() = std::move(source);
+}
 
 HandleAskPassCommand& HandleAskPassCommand::shared()
 {
@@ -119,6 +130,12 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
 
 std::optional<HandleAskPassCommand::Answer> HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request)
 {
+    const bool httpQuestion = request.kind == AskPassRequest::Kind::repositoryUsername ||
+                              request.kind == AskPassRequest::Kind::internetPassword;
+    if (httpQuestion && accountCredentials()) {
+        if (auto answer = accountCredentials()(request))
+            return answer;
+    }
     switch (request.kind) {
     case AskPassRequest::Kind::repositoryUsername:
         return usernameFromKeychain(request.url);

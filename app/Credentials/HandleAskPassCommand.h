@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QThreadPool;
@@ -38,6 +39,11 @@ public:
     static void sendAskPassCancel(const AskPassRequestArgs& args, const DelayedBusReply& reply);
 
     static QThreadPool& askPassQueue();
+
+    // Answers from the hosting accounts, asked before the keychain for user names and passwords;
+    // installed by the accounts feature. Runs on the askpass queue.
+    using AccountCredentials = std::function<std::optional<Answer>(const AskPassRequest&)>;
+    static void setAccountCredentials(AccountCredentials source);
 
 private:
     static void handle(const QString& text, const DelayedBusReply& reply);

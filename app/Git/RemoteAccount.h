@@ -2,17 +2,21 @@
 
 #include "Git/RemoteType.h"
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+namespace krel {
 class Account;
+}
 
 // One entry of the account manager's list as the remote listing matches and compares it; the
 // caller reads the list on the manager's queue.
 struct RemoteAccount {
-    std::shared_ptr<const Account> account;
+    std::shared_ptr<const krel::Account> account;
     RemoteType serviceType = RemoteType::Unknown;
     QUrl serverUrl;
     QString username;
@@ -24,3 +28,10 @@ struct RemoteAccount {
         return a.serviceType == b.serviceType && a.serverUrl == b.serverUrl && a.username == b.username;
     }
 };
+
+// The hosting accounts the repository refresh gives matching remotes; the accounts feature
+// installs the source at launch. Without one, remotes get no account.
+namespace RemoteAccounts {
+void setSource(std::function<QList<RemoteAccount>()> source);
+QList<RemoteAccount> current();
+} // namespace RemoteAccounts

@@ -7,17 +7,22 @@
 void setUpListTable(QTableView* table)
 {
     table->setModel(new QStringListModel(table));
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpRowSelectionTable(table);
     table->setFocusPolicy(Qt::NoFocus);
     table->setShowGrid(false);
-    table->horizontalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
     table->setFrameShape(QFrame::NoFrame);
+}
+
+void setUpRowSelectionTable(QTableView* table)
+{
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
 }
 
 void setListTableTitles(QTableView* table, const QStringList& titles)

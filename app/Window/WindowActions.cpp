@@ -76,7 +76,18 @@ const ActionSpec actionSpecs[] = {
     {"showConfigureWorkspacesSheet", "Configure…"},
 };
 
+QHash<QString, WindowActions::Handler>& handlers()
+{
+    static QHash<QString, WindowActions::Handler> installed;
+    return installed;
+}
+
 } // namespace
+
+void WindowActions::setHandler(const QString& name, Handler handler)
+{
+    handlers().insert(name, std::move(handler));
+}
 
 WindowActions::WindowActions(MainWindow* window) : QObject(window), window_(window)
 {
@@ -104,6 +115,10 @@ void WindowActions::validate(KrelWindowController* controller)
 void WindowActions::perform(const QString& name)
 {
     auto* controller = window_->selectedWindow();
+    if (const auto handler = handlers().constFind(name); handler != handlers().constEnd()) {
+        (*handler)(controller);
+        return;
+    }
     if (name == QLatin1String("showCloneSheet")) {
         shared<ShowCloneSheetCommand>().execute(window_);
         return;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 
 namespace krel {
@@ -21,6 +23,11 @@ public:
 
     QAction* action(const QString& name) const { return actions_.value(name); }
     void validate(KrelWindowController* controller);
+
+    // Actions whose command belongs to a feature the window does not include, installed at
+    // launch; they get the selected tab (or null).
+    using Handler = std::function<void(KrelWindowController*)>;
+    static void setHandler(const QString& name, Handler handler);
 
 private:
     void perform(const QString& name);

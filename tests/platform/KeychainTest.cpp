@@ -76,3 +76,42 @@ TEST(Keychain, OldFormatSessionsAreReadByKindAndDeleted)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Keychain, RememberedPasswordsAreFoundBySchemeHostAndPortOnly)
+{
+    const QUrl stored("https://pw.example.com:8443/team/repo.git");
+    KeychainManager::setInternetPassword(stored, "Dana", "pa55");
+    EXPECT_EQ(secretToolLookup("Krel.pw.example.com:8443.https", "dana"),
+              R"({"authenticationType":"https","token":"pa55","username":"dana"})");
+    EXPECT_EQ(KeychainManager::getUsernames(QUrl("https://pw.example.com:8443/other.git")), QStringList { "dana" });
+    struct Case {
+        const char* url;
+        std::optional<QString> password;
+    };
+    const Case cases[] = {
+        { "https://pw.example.com:8443/other/project.git", "pa55" },
+        { "http://pw.example.com:8443/team/repo.git", std::nullopt },
+        { "https://pw.example.com/team/repo.git", std::nullopt },
+        { "http://pw.example.com/team/repo.git", std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeychainManager::getInternetPassword(QUrl(c.url), "DANA"), c.password) << c.url;
+    EXPECT_TRUE(KeychainManager::getUsernames(QUrl("http://pw.example.com/x")).isEmpty());
+    EXPECT_TRUE(KeychainItem("Krel.pw.example.com:8443.https", "dana").remove() == std::nullopt);
+}
+
+TEST(Keychain, ALegacyPassphraseMovesToItsNewName)
+{
+    const QString key = "/keys/id_legacy";
+    ASSERT_FALSE(KeychainItem("SSH: " + key, key).savePassword("old secret").has_value());
+    EXPECT_EQ(KeychainManager::getSshPassphrase(key), "old secret");
+    EXPECT_EQ(secretToolLookup("Krel.ssh." + key, key), "old secret");
+    EXPECT_EQ(secretToolLookup("SSH: " + key, key), "old secret");
+    KeychainItem("SSH: " + key, key).remove();
+    EXPECT_EQ(KeychainManager::getSshPassphrase(key), "old secret");
+    KeychainItem("Krel.ssh." + key, key).remove();
+}
+
+} // namespace

@@ -41,6 +41,10 @@ protected:
             parse);
     }
 
+    // One GET of a notification listing with "all" = "true", with the server's clock.
+    RestResult<NotificationPage> notificationPage(
+        const QString& slug, std::optional<RemoteServiceNotification> (*parse)(const QJsonValue&)) const;
+
     // An error document's string "message" with the service's prefix, else the document itself.
     static RestServiceError messageError(const QJsonValue& document, const QString& prefix)
     {
@@ -56,6 +60,8 @@ class NotificationGitService {
 public:
     virtual ~NotificationGitService() = default;
     virtual std::shared_ptr<Paged<RemoteServiceNotification>> notifications() const = 0;
+    // The first page alone, with the server's "Date": items are stamped by the server's clock.
+    virtual RestResult<NotificationPage> firstNotificationPage() const = 0;
 };
 
 } // namespace krel

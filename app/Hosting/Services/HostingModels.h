@@ -3,6 +3,7 @@
 #include "platform/Secret.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -41,6 +42,12 @@ struct RemoteServiceNotification {
     GitServiceNotificationTargetType targetType = GitServiceNotificationTargetType::issue;
     QString targetId;
     QUrl targetUrl;
+};
+
+// The first page of a notification listing and the time the server answered, when it said.
+struct NotificationPage {
+    QList<RemoteServiceNotification> items;
+    std::optional<QDateTime> serverDate;
 };
 
 // An OAuth access token; the expiry is a UTC instant.

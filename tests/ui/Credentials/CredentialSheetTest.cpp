@@ -2,6 +2,7 @@
 #include "Jobs/JobQueue.h"
 #include "Models/ChildEnvironment.h"
 #include "Models/GitRequest.h"
+#include "BasicAuthRemote.h"
 #include "SecretWatch.h"
 #include "support/GitServers.h"
 #include "support/HelperBus.h"
@@ -20,53 +21,14 @@ const std::string user = "tester";
 const std::string password = "s3cret-Pa55";
 
 // A fetch from a server that asks for basic credentials, run as a job of a main window.
-class CredentialSheetTest : public WindowTest {
+class CredentialSheetTest : public WindowTest, protected BasicAuthRemote {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         isolateGitEnvironment();
         window_ = manager().openNewWindow();
-        TestRepo seed;
-        seed.commitFile("a.txt", "one\n", "first");
-        runProgram({"git", "init", "-q", "--bare", "-b", "main", served_.file("remote.git")}, {});
-        seed.git({"push", "-q", served_.file("remote.git"), "HEAD:refs/heads/main"});
-        server_ = std::make_unique<HttpGitServer>(served_.path(), user, password);
-        work_.commitFile("w.txt", "w\n", "work");
-        work_.git({"remote", "add", "origin", server_->url("remote.git")});
-    }
-
-    struct Fetch {
-        bool ok = false;
-        QString output; // the job's
-    };
-    // Runs the fetch as a job; `answer` is called for each sheet that shows meanwhile.
-    Fetch fetch(const std::function<void(AskPassController*)>& answer, const EnvPairs& env = {})
-    {
-        auto queue = JobQueue::create();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        auto ok = std::make_shared<std::atomic<bool>>(false);
-        GitRequest request;
-        request.currentDir = QString::fromStdString(work_.path());
-        request.command = {QStringLiteral("fetch"), QStringLiteral("origin")};
-        request.env = env;
-        auto job = std::make_shared<Job>(QStringLiteral("Fetch"), Job::logged, [=](const std::shared_ptr<JobMonitor>& monitor) {
-            *ok = request.run({.monitor = monitor, .silent = true}).ok();
-            *done = true;
-        });
-        queue->schedule(job);
-        EXPECT_TRUE(waitFor([&] {
-            for (auto* sheet : QApplication::allWidgets()) {
-                // A new sheet may take the address of one answered before: mark the sheet itself.
-                if (auto* askPass = qobject_cast<AskPassController*>(sheet);
-                    askPass && askPass->isVisible() && !askPass->property("answered").toBool()) {
-                    askPass->setProperty("answered", true);
-                    answer(askPass);
-                }
-            }
-            return done->load();
-        }, 60000)) << job->monitor()->output().toStdString();
-        return {*ok, job->monitor()->output()};
+        setUpRemote(user, password);
     }
 
     static void enter(AskPassController* sheet, const QString& value, bool remember = false)
@@ -84,9 +46,6 @@ protected:
     }
 
     HelperBus bus_;
-    TempDir served_;
-    std::unique_ptr<HttpGitServer> server_;
-    TestRepo work_;
     KrelWindowController* window_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "Models/ChildEnvironment.h"
 #include "Models/GitRequest.h"
 #include "SecretWatch.h"
+#include "SshServer.h"
 #include "support/GitServers.h"
 #include "support/HelperBus.h"
 #include "ui/window/WindowTestSupport.h"
@@ -17,37 +18,12 @@ namespace {
 
 const std::string passphrase = "correct horse";
 
-// sshd on 127.0.0.1 with a host key, a configuration and a port of the test's own, letting in
-// one key protected by a passphrase.
-class SshServer {
-public:
-    explicit SshServer(const TempDir& dir) : port_(freePort())
-    {
-        std::filesystem::create_directories("/run/sshd");
-        runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", dir.file("host_key")}, dir.path());
-        runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", dir.file("user_key")}, dir.path());
-        writeFile(dir.file("authorized_keys"), fileBytes(dir.file("user_key.pub")));
-        writeFile(dir.file("sshd_config"), "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\nHostKey " +
-                                               dir.file("host_key") + "\nAuthorizedKeysFile " + dir.file("authorized_keys") +
-                                               "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
-                                               "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n");
-        process_.start(QStringLiteral("/usr/sbin/sshd"), {"-D", "-e", "-f", QString::fromStdString(dir.file("sshd_config"))});
-        EXPECT_TRUE(process_.waitForStarted(10000));
-        EXPECT_TRUE(waitFor([this] {
-            return runProgram({"bash", "-c", "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port_)}, "/").exitCode == 0;
-        })) << process_.readAllStandardError().toStdString();
-    }
-    ~SshServer()
-    {
-        process_.terminate();
-        process_.waitForFinished(10000);
-    }
-    int port() const { return port_; }
-
-private:
-    int port_;
-    QProcess process_;
-};
+// A key protected by the passphrase; answers its public key.
+std::string makeUserKey(const TempDir& dir)
+{
+    runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", dir.file("user_key")}, dir.path());
+    return fileBytes(dir.file("user_key.pub"));
+}
 
 class SshCredentialTest : public WindowTest {
 protected:
@@ -94,7 +70,7 @@ protected:
     }
 
     TempDir dir_;
-    SshServer server_{dir_};
+    SshServer server_{dir_, makeUserKey(dir_)};
     HelperBus bus_;
     TestRepo work_;
 };

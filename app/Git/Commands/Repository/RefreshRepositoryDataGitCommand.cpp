@@ -105,7 +105,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     if (previous && (!subdomains.contains(Subdomain::remotes) || configUnchanged)) {
         data->remotes = previous->remotes;
     } else {
-        for (const Remote& remote : Remote::readRemotes(config.sections(), {}))
+        for (const Remote& remote : Remote::readRemotes(config.sections(), RemoteAccounts::current()))
             data->remotes.push_back(std::make_shared<const Remote>(remote));
     }
 

@@ -79,6 +79,11 @@ std::shared_ptr<Paged<RemoteServiceNotification>> GitHubService::notifications()
         &decodeNotification);
 }
 
+RestResult<NotificationPage> GitHubService::firstNotificationPage() const
+{
+    return notificationPage(path("/notifications"), &decodeNotification);
+}
+
 RestServiceError GitHubService::parseServiceError(const QJsonValue& document) const
 {
     return messageError(document, QStringLiteral("GitHub error: "));

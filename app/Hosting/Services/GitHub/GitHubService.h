@@ -18,6 +18,7 @@ public:
     std::shared_ptr<Paged<GitServiceRepository>> starredRepositories() const override;
     // Every page asks for the same first page of the server's list.
     std::shared_ptr<Paged<RemoteServiceNotification>> notifications() const override;
+    RestResult<NotificationPage> firstNotificationPage() const override;
     RestServiceError parseServiceError(const QJsonValue& document) const override;
 
     static std::optional<User> decodeUser(const QJsonObject& object);

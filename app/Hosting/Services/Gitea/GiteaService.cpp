@@ -91,6 +91,11 @@ std::shared_ptr<Paged<RemoteServiceNotification>> GiteaService::notifications() 
         &decodeNotification);
 }
 
+RestResult<NotificationPage> GiteaService::firstNotificationPage() const
+{
+    return notificationPage(QStringLiteral("/api/v1/notifications"), &decodeNotification);
+}
+
 RestServiceError GiteaService::parseServiceError(const QJsonValue& document) const
 {
     return messageError(document, QStringLiteral("Gittea error: "));

@@ -14,6 +14,7 @@ public:
     std::shared_ptr<Paged<GitServiceRepository>> starredRepositories() const override;
     // Every page asks for the same list.
     std::shared_ptr<Paged<RemoteServiceNotification>> notifications() const override;
+    RestResult<NotificationPage> firstNotificationPage() const override;
     RestServiceError parseServiceError(const QJsonValue& document) const override;
 
     static std::optional<User> decodeUser(const QJsonObject& object, const QUrl& serverUrl);

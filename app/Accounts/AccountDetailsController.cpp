@@ -1,0 +1,184 @@
+#include "Accounts/AccountDetailsController.h"
+
+#include "Accounts/AccountManager.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "Accounts/WebLinks.h"
+#include "Appearance/RemoteTypeIcon.h"
+#include "Appearance/Theme.h"
+#include "Widgets/ReferenceTextField.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace krel {
+
+AccountDetailsController::AccountDetailsController(AccountManager& accounts,
+                                                   RemoteServiceNotificationManager& notifications, QWidget* parent)
+    : QWidget(parent), accounts_(accounts), notifications_(notifications)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* navigation = new QHBoxLayout;
+    accountNavButton = new QPushButton(tr("Account"), this);
+    repositoriesNavButton = new QPushButton(tr("Repositories"), this);
+    for (QPushButton* button : {accountNavButton, repositoriesNavButton}) {
+        button->setCheckable(true);
+        button->setFlat(true);
+        navigation->addWidget(button);
+    }
+    navigation->addStretch();
+    layout->addLayout(navigation);
+    tabView = new QStackedWidget(this);
+    layout->addWidget(tabView);
+
+    auto* accountTab = new QWidget(tabView);
+    auto* accountLayout = new QVBoxLayout(accountTab);
+    headerUsernameLabel = new QLabel(accountTab);
+    QFont headerFont = headerUsernameLabel->font();
+    headerFont.setBold(true);
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
+    headerUsernameLabel->setFont(headerFont);
+    headerLoginLabel = new QLabel(accountTab);
+    headerProfileUrlLabel = new ReferenceTextField(accountTab);
+    headerProfileUrlLabel->referenceDelegate = this;
+    accountLayout->addWidget(headerUsernameLabel);
+    accountLayout->addWidget(headerLoginLabel);
+    accountLayout->addWidget(headerProfileUrlLabel);
+
+    auto* form = new QFormLayout;
+    serviceLogoImageView = new QLabel(accountTab);
+    serviceNameLabel = new QLabel(accountTab);
+    auto* service = new QHBoxLayout;
+    service->addWidget(serviceLogoImageView);
+    service->addWidget(serviceNameLabel, 1);
+    form->addRow(tr("Service:"), service);
+    loginLabel = new QLabel(accountTab);
+    form->addRow(tr("Login:"), loginLabel);
+    authenticationType = new QLabel(accountTab);
+    updateTokenButton = new QPushButton(tr("Update Token…"), accountTab);
+    // Renewing a token needs the login sheets, which are not part of the application yet.
+    updateTokenButton->setEnabled(false);
+    auto* authentication = new QHBoxLayout;
+    authentication->addWidget(authenticationType, 1);
+    authentication->addWidget(updateTokenButton);
+    form->addRow(tr("Authentication:"), authentication);
+    statusImageView = new QLabel(accountTab);
+    statusLabel = new QLabel(accountTab);
+    statusLabel->setWordWrap(true);
+    auto* status = new QHBoxLayout;
+    status->addWidget(statusImageView);
+    status->addWidget(statusLabel, 1);
+    form->addRow(tr("Status:"), status);
+    enableNotificationsCheckBox = new QCheckBox(tr("Show notifications"), accountTab);
+    form->addRow(QString(), enableNotificationsCheckBox);
+    accountLayout->addLayout(form);
+    accountLayout->addStretch();
+    tabView->addWidget(accountTab);
+    tabView->addWidget(new QWidget(tabView)); // the account's repositories come with the login sheets
+
+    connect(accountNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateAccountView);
+    connect(repositoriesNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateRepositoriesView);
+    connect(enableNotificationsCheckBox, &QCheckBox::clicked, this, &AccountDetailsController::enableNotificationsChanged);
+    activateAccountView();
+}
+
+void AccountDetailsController::setStatusImage(const QColor& color)
+{
+    QPixmap dot(12, 12);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(color);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(1, 1, 10, 10);
+    statusImageView->setPixmap(dot);
+    statusImageView->show();
+}
+
+void AccountDetailsController::updateView()
+{
+    if (!account)
+        return;
+    serviceLogoImageView->setPixmap(Theme::image(iconName(account->serviceType())).pixmap(24, 24));
+    serviceNameLabel->setText(displayName(account->serviceType()));
+    enableNotificationsCheckBox->hide();
+    headerProfileUrlLabel->hide();
+    enableNotificationsCheckBox->setChecked(account->enableNotifications());
+    headerUsernameLabel->setText(QString());
+    loginLabel->setText(account->username());
+    headerLoginLabel->setText(account->username());
+    authenticationType->setText(account->authenticationType() == RestServiceAuthenticationType::oAuth
+                                    ? QStringLiteral("OAuth")
+                                    : QStringLiteral("Access Token"));
+    enableNotificationsCheckBox->setVisible(account->notificationService() != nullptr);
+    setStatusImage(Qt::gray);
+    statusLabel->setText(QStringLiteral("Updating..."));
+
+    QPointer<AccountDetailsController> self(this);
+    const AccountPtr requested = account;
+    // The token comes from the keychain and the profile from the network: neither on the GUI thread.
+    QThreadPool::globalInstance()->start([self, requested] {
+        auto user = requested->service()->user();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, requested, user] {
+            if (!self || self->account != requested)
+                return;
+            if (!user.ok()) {
+                self->setStatusImage(QColor(0xff, 0xbf, 0x00));
+                self->statusLabel->setText(user.error().description());
+            } else {
+                const User& profile = user.value();
+                self->headerUsernameLabel->setText(profile.displayName.value_or(profile.username));
+                self->loginLabel->setText(profile.username);
+                self->headerLoginLabel->setText(profile.username);
+                self->setStatusImage(QColor(0x28, 0xc8, 0x40));
+                self->statusLabel->setText(QStringLiteral("Online"));
+                if (profile.profileUrl) {
+                    self->headerProfileUrlLabel->setText(profile.profileUrl->toString());
+                    self->headerProfileUrlLabel->show();
+                }
+            }
+            emit self->profileShown();
+        });
+    });
+}
+
+void AccountDetailsController::activateAccountView()
+{
+    accountNavButton->setChecked(true);
+    repositoriesNavButton->setChecked(false);
+    tabView->setCurrentIndex(0);
+}
+
+void AccountDetailsController::activateRepositoriesView()
+{
+    accountNavButton->setChecked(false);
+    repositoriesNavButton->setChecked(true);
+    tabView->setCurrentIndex(1);
+}
+
+void AccountDetailsController::enableNotificationsChanged()
+{
+    if (!account)
+        return;
+    const bool wanted = enableNotificationsCheckBox->isChecked();
+    if (account->enableNotifications() == wanted)
+        return;
+    account->setEnableNotifications(wanted);
+    accounts_.save();
+    notifications_.refresh();
+}
+
+void AccountDetailsController::referenceTextFieldClicked(ReferenceTextField* field)
+{
+    if (field == headerProfileUrlLabel)
+        WebLinks::open(QUrl(field->text()));
+}
+
+} // namespace krel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Accounts/Account.h"
+#include "Widgets/ReferenceTextFieldDelegate.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class ReferenceTextField;
+
+namespace krel {
+
+class AccountManager;
+class RemoteServiceNotificationManager;
+
+// The accounts window's details of one account: service, authentication, the profile as the
+// service reports it with an online status, and the notification switch.
+class AccountDetailsController : public QWidget, public ReferenceTextFieldDelegate {
+    Q_OBJECT
+public:
+    AccountDetailsController(AccountManager& accounts, RemoteServiceNotificationManager& notifications,
+                             QWidget* parent = nullptr);
+
+    AccountPtr account;
+    // Shows `account` and asks the service for its profile off the GUI thread; an answer for an
+    // account no longer shown is dropped.
+    void updateView();
+
+    void enableNotificationsChanged();
+    void activateAccountView();
+    void activateRepositoriesView();
+    void referenceTextFieldClicked(ReferenceTextField* field) override;
+
+    QStackedWidget* tabView = nullptr;
+    QPushButton* accountNavButton = nullptr;
+    QPushButton* repositoriesNavButton = nullptr;
+    QLabel* headerUsernameLabel = nullptr;
+    QLabel* headerLoginLabel = nullptr;
+    ReferenceTextField* headerProfileUrlLabel = nullptr;
+    QLabel* loginLabel = nullptr;
+    QLabel* serviceNameLabel = nullptr;
+    QLabel* serviceLogoImageView = nullptr;
+    QLabel* authenticationType = nullptr;
+    QPushButton* updateTokenButton = nullptr;
+    QCheckBox* enableNotificationsCheckBox = nullptr;
+    QLabel* statusImageView = nullptr;
+    QLabel* statusLabel = nullptr;
+
+signals:
+    // The profile answer for the shown account arrived (tests).
+    void profileShown();
+
+private:
+    void setStatusImage(const QColor& color);
+
+    AccountManager& accounts_;
+    RemoteServiceNotificationManager& notifications_;
+};
+
+} // namespace krel

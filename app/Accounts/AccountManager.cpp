@@ -1,0 +1,158 @@
+#include "Accounts/AccountManager.h"
+
+#include "platform/CorruptFile.h"
+#include "platform/FileManagerExtensions.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace krel {
+
+AccountManager& AccountManager::shared()
+{
+    static AccountManager manager(FileManagerExtensions::applicationSupportUrl(ApplicationSupportFile::Accounts));
+    return manager;
+}
+
+AccountManager::AccountManager(std::optional<QString> path) : path_(std::move(path))
+{
+    reload();
+}
+
+void AccountManager::reload()
+{
+    auto loaded = loadAccounts();
+    std::lock_guard lock(mutex_);
+    accounts_ = loaded.value_or(QList<AccountPtr>());
+}
+
+QList<AccountPtr> AccountManager::accounts() const
+{
+    std::lock_guard lock(mutex_);
+    return accounts_;
+}
+
+void AccountManager::addOrReplace(const AccountPtr& account)
+{
+    std::lock_guard lock(mutex_);
+    for (AccountPtr& existing : accounts_) {
+        if (existing->serverUrl() == account->serverUrl() && existing->username() == account->username()) {
+            existing = account;
+            return;
+        }
+    }
+    accounts_.append(account);
+}
+
+void AccountManager::logOut(const Account& account)
+{
+    bool found = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (qsizetype i = 0; i < accounts_.size(); ++i) {
+            if (accounts_[i]->serverUrl() == account.serverUrl() && accounts_[i]->username() == account.username()) {
+                accounts_.removeAt(i);
+                found = true;
+                break;
+            }
+        }
+    }
+    if (found) {
+        const auto& authentication = account.connection()->authentication();
+        if (!authentication || !authentication->remove())
+            logWarning(QStringLiteral("Cannot destroy the authentication"));
+    }
+    save();
+}
+
+std::optional<QByteArray> AccountManager::encode(const QList<AccountPtr>& accounts)
+{
+    QJsonArray array;
+    for (const AccountPtr& account : accounts)
+        array.append(account->toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+void AccountManager::save() const
+{
+    if (!path_)
+        return;
+    const auto data = encode(accounts());
+    if (!data)
+        return;
+    const bool existed = QFileInfo::exists(*path_);
+    QSaveFile file(*path_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit()) {
+        logError("Cannot write accounts to '" + *path_ + "'");
+        logError(file.errorString());
+        return;
+    }
+    if (!existed)
+        QFile::setPermissions(*path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+std::optional<QList<AccountPtr>> AccountManager::loadAccounts() const
+{
+    if (!path_ || !QFileInfo::exists(*path_))
+        return std::nullopt;
+    QFile file(*path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError(file.errorString());
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    // Saving over an unreadable file would lose every account it still holds.
+    if (error.error != QJsonParseError::NoError) {
+        logError(error.errorString());
+        setCorruptFileAside(*path_, QStringLiteral("accounts file"));
+        return std::nullopt;
+    }
+    if (!document.isArray()) {
+        setCorruptFileAside(*path_, QStringLiteral("accounts file"));
+        return std::nullopt;
+    }
+    UserDefaults& defaults = UserDefaults::standard();
+    const bool legacy = defaults.enableRemoteServiceNotifications().value_or(false);
+    bool legacyRead = false;
+    QList<AccountPtr> accounts;
+    for (const QJsonValue& element : document.array()) {
+        if (AccountPtr account = Account::fromJson(element, legacy)) {
+            legacyRead = legacyRead || Account::hasNotifications(account->serviceType());
+            accounts.append(std::move(account));
+        }
+    }
+    if (legacyRead)
+        defaults.remove(PreferenceKey::enableRemoteServiceNotifications);
+    return accounts;
+}
+
+AccountPtr AccountManager::account(const QString& host, const std::optional<QString>& username) const
+{
+    if (host.isEmpty())
+        return nullptr;
+    for (const AccountPtr& account : accounts()) {
+        if (account->host() != host)
+            continue;
+        if (username && account->username().toLower() != username->toLower())
+            continue;
+        return account;
+    }
+    return nullptr;
+}
+
+QList<RemoteAccount> AccountManager::remoteAccounts() const
+{
+    QList<RemoteAccount> list;
+    for (const AccountPtr& account : accounts())
+        list.append({account, account->serviceType(), account->serverUrl(), account->username(), account->host()});
+    return list;
+}
+
+} // namespace krel

@@ -1,0 +1,68 @@
+#include "Accounts/AccountsFeature.h"
+
+#include "Accounts/AccountCredentials.h"
+#include "Accounts/AccountManager.h"
+#include "Accounts/AccountsWindowController.h"
+#include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "Accounts/SshKeys/ConfigureSshKeysController.h"
+#include "Credentials/HandleAskPassCommand.h"
+#include "Models/GitRunSettings.h"
+#include "Window/KrelWindowController.h"
+#include "Window/WindowActions.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+namespace krel {
+
+namespace {
+
+void applySshKeys(UserDefaults& userDefaults)
+{
+    GitRunSettings settings = GitRunSettings::current();
+    settings.sshKeys = userDefaults.value(PreferenceKey::sshKeys).value_or(QStringList());
+    GitRunSettings::set(settings);
+}
+
+} // namespace
+
+void installAccounts(UserDefaults& userDefaults)
+{
+    HandleAskPassCommand::setAccountCredentials([&userDefaults](const AskPassRequest& request) {
+        // Another git has credential helpers of its own: the accounts answer only the internal one.
+        if (userDefaults.gitInstance().kind != GitInstanceType::Kind::Local)
+            return std::optional<HandleAskPassCommand::Answer>();
+        return AccountCredentials::answer(request, AccountManager::shared());
+    });
+    RemoteAccounts::setSource([] { return AccountManager::shared().remoteAccounts(); });
+    WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [&userDefaults](KrelWindowController* tab) {
+        if (!tab) {
+            logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
+            return;
+        }
+        (new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared(),
+                                      userDefaults))
+            ->showSheet(tab);
+    });
+    WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [&userDefaults](KrelWindowController* tab) {
+        if (!tab) {
+            logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
+            return;
+        }
+        (new ConfigureSshKeysController(userDefaults))->showSheet(tab);
+    });
+    applySshKeys(userDefaults);
+    QObject::connect(&userDefaults, &UserDefaults::valueChanged, &userDefaults, [&userDefaults](const QString& key) {
+        if (key == PreferenceKey::sshKeys.key)
+            applySshKeys(userDefaults);
+    });
+}
+
+void startAccountServices(UserDefaults& userDefaults)
+{
+    RemoteServiceNotificationManager::shared().start();
+    static auto* backgroundFetch = new AutomaticBackgroundFetchManager(userDefaults);
+    backgroundFetch->start();
+}
+
+} // namespace krel

@@ -1,0 +1,163 @@
+#include "Accounts/AccountsWindowController.h"
+
+#include "Accounts/AccountDetailsController.h"
+#include "Accounts/AccountManager.h"
+#include "Appearance/RemoteTypeIcon.h"
+#include "Appearance/Theme.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/ListTable.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+AccountsWindowController::AccountsWindowController(AccountManager& accounts,
+                                                   RemoteServiceNotificationManager& notifications,
+                                                   UserDefaults& userDefaults, QWidget* parent)
+    : KrelSheetController(parent), accountManager_(accounts), tableView_(new QTableWidget(0, 2, contentView())),
+      detailsBox_(new QStackedWidget(contentView())),
+      details_(new AccountDetailsController(accounts, notifications, detailsBox_)),
+      fallbackView_(new FallbackView(detailsBox_)), addButton_(new QToolButton(contentView())),
+      removeButton_(new QToolButton(contentView()))
+{
+    setWindowTitle(tr("Accounts"));
+    createStatusRow();
+    cancelButton->hide();
+    submitButton->setText(tr("Close"));
+
+    auto* layout = new QHBoxLayout(contentView());
+    auto* listColumn = new QVBoxLayout;
+    setUpRowSelectionTable(tableView_);
+    tableView_->setIconSize(QSize(24, 24));
+    tableView_->setMinimumWidth(260);
+    listColumn->addWidget(tableView_);
+    auto* buttons = new QHBoxLayout;
+    addButton_->setText(QStringLiteral("+"));
+    removeButton_->setText(QStringLiteral("−"));
+    // Adding an account needs the login sheets, which are not part of the application yet.
+    addButton_->setEnabled(false);
+    buttons->addWidget(addButton_);
+    buttons->addWidget(removeButton_);
+    buttons->addStretch();
+    listColumn->addLayout(buttons);
+    layout->addLayout(listColumn);
+    detailsBox_->addWidget(details_);
+    detailsBox_->addWidget(fallbackView_);
+    detailsBox_->setMinimumSize(420, 360);
+    layout->addWidget(detailsBox_, 1);
+
+    connect(removeButton_, &QToolButton::clicked, this, &AccountsWindowController::removeAccount);
+    connect(tableView_, &QTableWidget::itemSelectionChanged, this, &AccountsWindowController::selectionChanged);
+
+    accounts_ = accountManager_.accounts();
+    reloadTable();
+    if (!accounts_.isEmpty())
+        select(0);
+    if (userDefaults.gitInstance().kind != GitInstanceType::Kind::Local)
+        setStatus(SheetStatus::warning,
+                  QStringLiteral("Accounts will not be used for HTTPS authentication because you use custom git instance"));
+}
+
+QString AccountsWindowController::title(const Account& account)
+{
+    switch (account.serviceType()) {
+    case RemoteType::BitbucketServer:
+    case RemoteType::GitHubEnterprise:
+    case RemoteType::GitLabServer:
+        return account.serverUrl().toString();
+    default:
+        return displayName(account.serviceType());
+    }
+}
+
+void AccountsWindowController::refresh(bool keepInput)
+{
+    if (keepInput)
+        return;
+    accounts_ = accountManager_.accounts();
+    reloadTable();
+}
+
+void AccountsWindowController::reloadTable()
+{
+    const QSignalBlocker blocker(tableView_);
+    tableView_->clearContents();
+    tableView_->setRowCount(int(accounts_.size()));
+    for (int row = 0; row < accounts_.size(); ++row) {
+        const Account& account = *accounts_[row];
+        auto* name = new QTableWidgetItem(Theme::image(iconName(account.serviceType())), title(account));
+        tableView_->setItem(row, 0, name);
+        tableView_->setItem(row, 1, new QTableWidgetItem(account.username()));
+    }
+    tableView_->resizeColumnToContents(0);
+    selectionChanged();
+}
+
+void AccountsWindowController::select(int row)
+{
+    tableView_->selectRow(row);
+    selectionChanged();
+}
+
+void AccountsWindowController::selectionChanged()
+{
+    const int row = tableView_->selectionModel()->hasSelection() ? tableView_->currentRow() : -1;
+    if (row < 0 || row >= accounts_.size()) {
+        detailsBox_->setCurrentWidget(fallbackView_);
+        removeButton_->setEnabled(false);
+        return;
+    }
+    removeButton_->setEnabled(true);
+    detailsBox_->setCurrentWidget(details_);
+    if (details_->account == accounts_[row])
+        return;
+    details_->account = accounts_[row];
+    details_->updateView();
+}
+
+void AccountsWindowController::removeAccount()
+{
+    const int row = tableView_->selectionModel()->hasSelection() ? tableView_->currentRow() : -1;
+    if (row < 0 || row >= accounts_.size())
+        return;
+    const AccountPtr account = accounts_[row];
+    auto* alert = new QMessageBox(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    alert->setText("Are you sure you want to delete '" + account->serverUrl().toString() + "' account?");
+    alert->setInformativeText("Do you want to delete '" + displayName(account->serviceType()) + "' account?");
+    QPushButton* logOut = alert->addButton(tr("Log out"), QMessageBox::AcceptRole);
+    alert->addButton(QMessageBox::Cancel);
+    alert->setObjectName(QStringLiteral("logOutAlert"));
+    connect(alert, &QMessageBox::finished, this, [this, alert, logOut, account, row] {
+        if (alert->clickedButton() != logOut)
+            return;
+        QPointer<AccountsWindowController> self(this);
+        AccountManager* manager = &accountManager_;
+        // Deleting the credentials talks to the Secret Service.
+        QThreadPool::globalInstance()->start([self, manager, account, row] {
+            manager->logOut(*account);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, row] {
+                if (!self)
+                    return;
+                self->refresh(false);
+                if (!self->accounts_.isEmpty())
+                    self->select(std::max(0, row - 1));
+                emit self->loggedOut();
+            });
+        });
+    });
+    alert->open();
+}
+
+} // namespace krel

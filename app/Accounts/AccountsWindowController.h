@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Accounts/Account.h"
+#include "Sheets/KrelSheetController.h"
+
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+
+class FallbackView;
+
+namespace krel {
+
+class AccountDetailsController;
+class AccountManager;
+class RemoteServiceNotificationManager;
+class UserDefaults;
+
+// Lists the hosting accounts with the selected one's details, and logs accounts out. Warns when
+// the configured git is not the internal one, whose prompts alone the accounts answer.
+class AccountsWindowController : public KrelSheetController {
+    Q_OBJECT
+public:
+    AccountsWindowController(AccountManager& accounts, RemoteServiceNotificationManager& notifications,
+                             UserDefaults& userDefaults, QWidget* parent = nullptr);
+
+    // Re-reads the list; `true` (a window's content refresh) keeps everything.
+    void refresh(bool keepInput) override;
+    // Asks, then logs the selected account out; its credentials go off the GUI thread.
+    void removeAccount();
+
+    const QList<AccountPtr>& accounts() const { return accounts_; }
+    QTableWidget* tableView() const { return tableView_; }
+    AccountDetailsController* accountDetailsController() const { return details_; }
+    FallbackView* fallbackView() const { return fallbackView_; }
+    QToolButton* addButton() const { return addButton_; }
+    QToolButton* removeButton() const { return removeButton_; }
+
+    // The row's title: the server for self-hosted kinds, else the service's name.
+    static QString title(const Account& account);
+
+signals:
+    // A log-out finished and the list was re-read (tests).
+    void loggedOut();
+
+private:
+    void reloadTable();
+    void selectionChanged();
+    void select(int row);
+
+    AccountManager& accountManager_;
+    QList<AccountPtr> accounts_;
+    QTableWidget* tableView_;
+    QStackedWidget* detailsBox_;
+    AccountDetailsController* details_;
+    FallbackView* fallbackView_;
+    QToolButton* addButton_;
+    QToolButton* removeButton_;
+};
+
+} // namespace krel

@@ -1,0 +1,115 @@
+#include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
+
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Window/KrelWindowController.h"
+#include "Window/WindowManager.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
+
+namespace krel {
+
+namespace {
+
+QString folderName(const GitModule& module)
+{
+    return QFileInfo(module.path()).fileName();
+}
+
+} // namespace
+
+AutomaticBackgroundFetchManager::AutomaticBackgroundFetchManager(UserDefaults& userDefaults, QObject* parent)
+    : QObject(parent), userDefaults_(userDefaults), processingQueue_(new QThreadPool(this))
+{
+    updateTimer_.setInterval(defaultUpdateInterval * 1000);
+    connect(&updateTimer_, &QTimer::timeout, this, &AutomaticBackgroundFetchManager::updateTimerTick);
+}
+
+AutomaticBackgroundFetchManager::~AutomaticBackgroundFetchManager()
+{
+    processingQueue_->waitForDone();
+}
+
+void AutomaticBackgroundFetchManager::start()
+{
+    updateTimer_.start();
+}
+
+void AutomaticBackgroundFetchManager::waitForPreparations()
+{
+    processingQueue_->waitForDone();
+}
+
+void AutomaticBackgroundFetchManager::updateTimerTick()
+{
+    if (!userDefaults_.value(PreferenceKey::fetchRemotesAutomatically))
+        return;
+    const bool fetchAllTags = userDefaults_.value(PreferenceKey::fetchAllTags);
+    for (const WindowManager::ManagedWindow& window : WindowManager::shared().managedWindows()) {
+        KrelWindowController* tab = window.windowController;
+        RepositoryController* controller = tab->repositoryController();
+        if (tab->content() != KrelWindowController::Content::repository || !controller || !controller->gitModule())
+            continue;
+        const GitModulePtr module = controller->gitModule();
+        logInfo("Automatically fetching '" + folderName(*module) + "'");
+        std::weak_ptr<JobQueue> jobQueue = tab->jobQueue();
+        QPointer<RepositoryController> weakController(controller);
+        processingQueue_->start([module, jobQueue, fetchAllTags, weakController] {
+            fetchRemotes(module, jobQueue, fetchAllTags, weakController);
+        });
+    }
+}
+
+void AutomaticBackgroundFetchManager::fetchRemotes(const GitModulePtr& module, const std::weak_ptr<JobQueue>& jobQueue,
+                                                   bool fetchAllTags, QPointer<RepositoryController> controller)
+{
+    // A linked worktree keeps its remotes in the main repository's configuration.
+    const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok()) {
+        logError(config.error().description());
+        return;
+    }
+    const auto queue = jobQueue.lock();
+    if (!queue)
+        return;
+    for (const Remote& remote : Remote::readRemotes(config.value()->sections(), {})) {
+        if (remote.disableImplicitFetch())
+            continue;
+        const QString name = QStringLiteral("Fetch ") + remote.name();
+        if (queue->runningJob(name)) {
+            logInfo("Skip fetch for " + remote.name() + " in " + folderName(*module) +
+                    " because old request is still running");
+            continue;
+        }
+        auto target = FetchTarget::of(std::make_shared<const Remote>(remote));
+        const QString remoteName = remote.name();
+        queue->schedule(std::make_shared<Job>(name, jobFlags, [=](const std::shared_ptr<JobMonitor>& monitor) {
+            // No prompt: a remote whose credentials are not stored fails instead of asking.
+            const auto result = FetchGitCommand::execute(module, target, fetchAllTags, true, false, monitor);
+            if (!result.ok()) {
+                logError("Error during automatic fetch of '" + remoteName + "':\n" + result.error().description());
+                return;
+            }
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [controller] { refreshIfShown(controller); });
+        }));
+    }
+}
+
+void AutomaticBackgroundFetchManager::refreshIfShown(const QPointer<RepositoryController>& controller)
+{
+    KrelWindowController* shown = WindowManager::shared().activeWindowController();
+    if (!controller || !shown || shown->repositoryController() != controller)
+        return;
+    controller->invalidatedSubdomains.insert(Subdomain{Subdomain::revisions, Subdomain::references});
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+}
+
+} // namespace krel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Git/GitModule.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QThreadPool;
+
+namespace krel {
+
+class JobQueue;
+class RepositoryController;
+class UserDefaults;
+
+// Every 600 s fetches the remotes of every repository tab as "Fetch <remote>" jobs of its window,
+// without prompting for credentials; a remote whose job still runs is skipped. Only the tab the
+// user looks at is refreshed afterwards. Switched by "fetchRemotesAutomatically".
+class AutomaticBackgroundFetchManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int defaultUpdateInterval = 600; // seconds
+    static constexpr uint8_t jobFlags = 15;
+
+    explicit AutomaticBackgroundFetchManager(UserDefaults& userDefaults, QObject* parent = nullptr);
+    ~AutomaticBackgroundFetchManager() override;
+
+    // The first tick comes one interval after this.
+    void start();
+    // One tick, on the GUI thread: only hands each tab's preparation to a worker.
+    void updateTimerTick();
+    // Waits for the preparations handed out so far (tests).
+    void waitForPreparations();
+
+private:
+    static void fetchRemotes(const GitModulePtr& module, const std::weak_ptr<JobQueue>& jobQueue, bool fetchAllTags,
+                             QPointer<RepositoryController> controller);
+    static void refreshIfShown(const QPointer<RepositoryController>& controller);
+
+    UserDefaults& userDefaults_;
+    QTimer updateTimer_;
+    QThreadPool* processingQueue_;
+};
+
+} // namespace krel

@@ -1,0 +1,70 @@
+#include "Accounts/Notifications/NotificationCardDelegate.h"
+
+#include "Accounts/Notifications/NotificationListModel.h"
+#include "Appearance/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace krel {
+
+namespace {
+
+constexpr int rowHeight = 55;
+constexpr int bandHeight = 25;
+
+QIcon targetIcon(int type)
+{
+    static const QIcon icons[] = {Theme::image(QStringLiteral("RevisionIcon")), Theme::image(QStringLiteral("IssueIcon")),
+                                  Theme::image(QStringLiteral("PullRequestIcon"))};
+    return type >= 0 && type < 3 ? icons[type] : QIcon();
+}
+
+} // namespace
+
+QSize NotificationCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), rowHeight};
+}
+
+void NotificationCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor window = option.palette.color(QPalette::Window);
+    const bool dark = Theme::isDark(option.palette);
+    const QColor card = dark ? window.darker(125) : window.lighter(170);
+    const QColor band = dark ? window.darker(200) : window.lighter(130);
+    const QRect rect = option.rect.adjusted(5, 2, -5, -2);
+    QPainterPath path;
+    path.addRoundedRect(rect, 5, 5);
+    painter->fillPath(path, card);
+    painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), bandHeight));
+    painter->fillPath(path, band);
+    painter->setClipping(false);
+
+    const int left = rect.left() + 8;
+    if (index.data(NotificationListModel::UnreadRole).toBool()) {
+        painter->setBrush(Theme::shared().tableViewAheadBadgeColor.color());
+        painter->setPen(Qt::NoPen);
+        painter->drawEllipse(QRect(rect.left() - 3, rect.top() + 9, 7, 7));
+    }
+    painter->setPen(option.palette.color(QPalette::Text));
+    const QRect bandText(left, rect.top(), rect.width() - 16, bandHeight);
+    painter->drawText(bandText, Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+    painter->drawText(bandText, Qt::AlignVCenter | Qt::AlignRight, index.data(NotificationListModel::TargetIdRole).toString());
+    targetIcon(index.data(NotificationListModel::TargetTypeRole).toInt())
+        .paint(painter, QRect(left, rect.top() + bandHeight + 6, 16, 16));
+    const QRect body(left + 22, rect.top() + bandHeight, rect.width() - 38, rect.height() - bandHeight);
+    const QString date = index.data(NotificationListModel::DateRole).toString();
+    const int dateWidth = painter->fontMetrics().horizontalAdvance(date) + 8;
+    painter->drawText(body.adjusted(0, 0, -dateWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      painter->fontMetrics().elidedText(index.data(NotificationListModel::TitleRole).toString(),
+                                                        Qt::ElideRight, body.width() - dateWidth));
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(body, Qt::AlignVCenter | Qt::AlignRight, date);
+    painter->restore();
+}
+
+} // namespace krel

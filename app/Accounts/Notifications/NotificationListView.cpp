@@ -1,0 +1,68 @@
+#include "Accounts/Notifications/NotificationListView.h"
+
+#include "Accounts/Notifications/NotificationCardDelegate.h"
+#include "Accounts/Notifications/NotificationListModel.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "Accounts/WebLinks.h"
+#include "Appearance/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+NotificationListView::NotificationListView(RemoteServiceNotificationManager& manager, QWidget* parent)
+    : QWidget(parent, Qt::Popup), manager_(manager), model_(new NotificationListModel(manager, this)),
+      tableView_(new QListView(this)), refreshButton_(new QToolButton(this)), busyIndicator_(new QProgressBar(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(360, 420);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto* header = new QHBoxLayout;
+    header->addWidget(new QLabel(tr("Notifications"), this));
+    header->addStretch();
+    busyIndicator_->setRange(0, 0);
+    busyIndicator_->setMaximumWidth(60);
+    busyIndicator_->setTextVisible(false);
+    refreshButton_->setIcon(Theme::image(QStringLiteral("RefreshIcon")));
+    refreshButton_->setToolTip(tr("Refresh"));
+    header->addWidget(busyIndicator_);
+    header->addWidget(refreshButton_);
+    layout->addLayout(header);
+    tableView_->setModel(model_);
+    tableView_->setItemDelegate(new NotificationCardDelegate(tableView_));
+    tableView_->setSelectionMode(QAbstractItemView::NoSelection);
+    tableView_->setUniformItemSizes(true);
+    tableView_->setMouseTracking(true);
+    layout->addWidget(tableView_);
+
+    connect(refreshButton_, &QToolButton::clicked, &manager, &RemoteServiceNotificationManager::refresh);
+    connect(&manager, &RemoteServiceNotificationManager::isUpdatingChanged, this, &NotificationListView::updateBusyState);
+    // A single click opens; the second click of a double click lands on a closed list.
+    connect(tableView_, &QListView::clicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
+    updateBusyState();
+}
+
+void NotificationListView::updateBusyState()
+{
+    busyIndicator_->setVisible(manager_.isUpdating());
+    refreshButton_->setVisible(!manager_.isUpdating());
+}
+
+void NotificationListView::openRow(int row)
+{
+    const RemoteServiceNotification* notification = model_->notification(row);
+    if (!notification)
+        return;
+    const RemoteServiceNotification item = *notification;
+    WebLinks::open(item.targetUrl);
+    manager_.markAsRead(item.id);
+    close();
+}
+
+} // namespace krel

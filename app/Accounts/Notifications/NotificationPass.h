@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Accounts/Account.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace krel {
+
+// One poll of the notification inboxes of some accounts: the first page of each, merged newest
+// first, and the unread items newer than each account's stamp. Blocks on the network.
+struct NotificationPass {
+    QList<RemoteServiceNotification> notifications;
+    int newCount = 0;
+    std::optional<RemoteServiceNotification> lastNew;
+
+    // Stamps every account that answered with the server's time of the answer (the local time
+    // when the server gives none), so that a server clock that differs from ours announces
+    // neither twice nor never. An account's first poll announces nothing.
+    static NotificationPass run(const QList<AccountPtr>& accounts);
+};
+
+} // namespace krel

@@ -1,0 +1,218 @@
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+
+#include "Accounts/AccountManager.h"
+#include "Accounts/Notifications/NotificationListView.h"
+#include "Accounts/WebLinks.h"
+#include "Appearance/Theme.h"
+#include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowManager.h"
+#include "platform/Log.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QThreadPool>
+#include <QToolBar>
+
+namespace krel {
+
+RemoteServiceNotificationManager& RemoteServiceNotificationManager::shared()
+{
+    static auto* manager = new RemoteServiceNotificationManager(AccountManager::shared());
+    return *manager;
+}
+
+RemoteServiceNotificationManager::RemoteServiceNotificationManager(AccountManager& accounts, QObject* parent)
+    : QObject(parent), accounts_(accounts), processingQueue_(new QThreadPool(this))
+{
+    processingQueue_->setMaxThreadCount(1);
+    repeatingTimer_.setInterval(defaultUpdateInterval * 1000);
+    connect(&repeatingTimer_, &QTimer::timeout, this, &RemoteServiceNotificationManager::refresh);
+    connect(&desktop_, &DesktopNotifications::activated, this, &RemoteServiceNotificationManager::handleActivation);
+}
+
+RemoteServiceNotificationManager::~RemoteServiceNotificationManager()
+{
+    processingQueue_->waitForDone();
+    delete popover_;
+}
+
+NotificationListView* RemoteServiceNotificationManager::notificationPopover() const
+{
+    return popover_;
+}
+
+void RemoteServiceNotificationManager::start()
+{
+    repeatingTimer_.start();
+    refresh();
+}
+
+void RemoteServiceNotificationManager::refresh()
+{
+    QList<AccountPtr> selected;
+    for (const AccountPtr& account : accounts_.accounts())
+        if (account->enableNotifications() && account->notificationService())
+            selected.append(account);
+    if (selected.isEmpty()) {
+        setActive(false);
+        return;
+    }
+    setActive(true);
+    // Requests that arrive while a pass runs become one more pass after it.
+    if (passRunning_) {
+        passPending_ = true;
+        return;
+    }
+    passRunning_ = true;
+    setUpdating(true);
+    logInfo(QStringLiteral("Refresh Notifications…"));
+    QPointer<RemoteServiceNotificationManager> self(this);
+    processingQueue_->start([self, selected] {
+        const NotificationPass pass = NotificationPass::run(selected);
+        QMetaObject::invokeMethod(qApp, [self, pass] {
+            if (self)
+                self->complete(pass);
+        });
+    });
+}
+
+void RemoteServiceNotificationManager::complete(const NotificationPass& pass)
+{
+    passRunning_ = false;
+    notifications_ = pass.notifications;
+    if (pass.newCount > 0) {
+        accounts_.save();
+        showStatusItem();
+        showUserNotificationBadge(pass);
+        logInfo("Received " + QString::number(pass.newCount) + " new notifications");
+    }
+    if (passPending_) {
+        passPending_ = false;
+        emit notificationsChanged();
+        refresh();
+        if (passRunning_)
+            return;
+    }
+    setUpdating(false);
+    emit notificationsChanged();
+}
+
+void RemoteServiceNotificationManager::markAsRead(const QString& id)
+{
+    for (RemoteServiceNotification& notification : notifications_) {
+        if (notification.id == id) {
+            notification.unread = false;
+            return;
+        }
+    }
+}
+
+void RemoteServiceNotificationManager::setActive(bool active)
+{
+    if (active == isActive_)
+        return;
+    isActive_ = active;
+    if (active)
+        showStatusItem();
+    else
+        deactivate();
+}
+
+void RemoteServiceNotificationManager::setUpdating(bool updating)
+{
+    if (updating == isUpdating_)
+        return;
+    isUpdating_ = updating;
+    emit isUpdatingChanged();
+}
+
+void RemoteServiceNotificationManager::showUserNotificationBadge(const NotificationPass& pass)
+{
+    QString title, body;
+    QVariantMap userInfo;
+    if (pass.newCount == 1 && pass.lastNew) {
+        title = pass.lastNew->repositoryFullName + QStringLiteral(" #") + pass.lastNew->targetId;
+        body = pass.lastNew->title;
+        userInfo = {{QStringLiteral("id"), pass.lastNew->id},
+                    {QStringLiteral("itemUrl"), pass.lastNew->targetUrl.toString(QUrl::FullyEncoded)}};
+    } else {
+        title = QStringLiteral("New Notifications");
+        body = "You've got " + QString::number(pass.newCount) + " new notifications";
+    }
+    desktop_.notify(title, body, userInfo, [](std::optional<QString> error) {
+        if (error)
+            logError("Failed to schedule notification: " + *error);
+    });
+}
+
+void RemoteServiceNotificationManager::showStatusItem()
+{
+    if (statusItem_ || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    statusItem_ = new QSystemTrayIcon(Theme::image(Theme::shared().resourceStatusIcon), this);
+    statusItem_->setToolTip(QStringLiteral("Krel"));
+    connect(statusItem_, &QSystemTrayIcon::activated, this, [this] { showNotificationsPopover(); });
+    statusItem_->show();
+}
+
+void RemoteServiceNotificationManager::deactivate()
+{
+    closeNotificationsPopover();
+    delete statusItem_;
+    statusItem_ = nullptr;
+}
+
+void RemoteServiceNotificationManager::closeNotificationsPopover()
+{
+    if (popover_)
+        popover_->close();
+}
+
+void RemoteServiceNotificationManager::showNotificationsPopover()
+{
+    closeNotificationsPopover();
+    auto* popover = new NotificationListView(*this);
+    QPoint position;
+    if (statusItem_ && statusItem_->geometry().isValid()) {
+        position = statusItem_->geometry().bottomLeft();
+    } else if (KrelWindowController* tab = WindowManager::shared().activeWindowController();
+               tab && tab->mainWindow() && tab->mainWindow()->toolbar()) {
+        // Without a tray the list hangs below the right end of the active window's toolbar.
+        const QToolBar* toolbar = tab->mainWindow()->toolbar();
+        position = toolbar->mapToGlobal(QPoint(toolbar->width() - popover->width(), toolbar->height()));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        position = screen->availableGeometry().topRight() - QPoint(popover->width(), 0);
+    }
+    popover->move(position);
+    popover->show();
+    popover_ = popover;
+}
+
+void RemoteServiceNotificationManager::handleActivation(const QVariantMap& userInfo)
+{
+    if (const QVariant type = userInfo.value(QStringLiteral("type")); type.typeId() == QMetaType::QString) {
+        const QVariant title = userInfo.value(QStringLiteral("window-title"));
+        if (type.toString() != QLatin1String("ai-review") || title.typeId() != QMetaType::QString)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("krel::AiCodeReviewController") && window->windowTitle() == title.toString()) {
+                window->raise();
+                window->activateWindow();
+            }
+        }
+        return;
+    }
+    const QUrl url(userInfo.value(QStringLiteral("itemUrl")).toString());
+    if (!url.isEmpty() && url.isValid()) {
+        WebLinks::open(url);
+        const QString id = userInfo.value(QStringLiteral("id")).toString();
+        if (!id.isEmpty())
+            QMetaObject::invokeMethod(this, [this, id] { markAsRead(id); }, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this] { showNotificationsPopover(); }, Qt::QueuedConnection);
+}
+
+} // namespace krel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Accounts/Notifications/NotificationPass.h"
+#include "platform/DesktopNotifications.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QSystemTrayIcon;
+class QThreadPool;
+
+namespace krel {
+
+class AccountManager;
+class NotificationListView;
+
+// Polls the notification inboxes of the accounts that have them switched on, keeps the merged
+// list, announces new unread items as desktop notifications and shows a tray icon (or, without
+// a tray, opens its list below the active window's toolbar) while any account is polled.
+// Lives on the GUI thread; the network part of a pass runs on a worker. One pass runs at a
+// time: asking again meanwhile runs one more pass after it.
+class RemoteServiceNotificationManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int defaultUpdateInterval = 1800; // seconds
+
+    static RemoteServiceNotificationManager& shared();
+    explicit RemoteServiceNotificationManager(AccountManager& accounts, QObject* parent = nullptr);
+    ~RemoteServiceNotificationManager() override;
+
+    // Starts the timer and polls once.
+    void start();
+    void refresh();
+    void markAsRead(const QString& id);
+
+    const QList<RemoteServiceNotification>& notifications() const { return notifications_; }
+    bool isUpdating() const { return isUpdating_; }
+    bool isActive() const { return isActive_; }
+    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    NotificationListView* notificationPopover() const;
+
+    void showNotificationsPopover();
+    void closeNotificationsPopover();
+    // What a click on one of our desktop notifications (or an AI review's) does.
+    void handleActivation(const QVariantMap& userInfo);
+
+    DesktopNotifications& desktopNotifications() { return desktop_; }
+
+signals:
+    void isUpdatingChanged();
+    void notificationsChanged();
+
+private:
+    void setActive(bool active);
+    void setUpdating(bool updating);
+    void complete(const NotificationPass& pass);
+    void showUserNotificationBadge(const NotificationPass& pass);
+    void showStatusItem();
+    void deactivate();
+
+    AccountManager& accounts_;
+    DesktopNotifications desktop_;
+    QTimer repeatingTimer_;
+    QThreadPool* processingQueue_;
+    QSystemTrayIcon* statusItem_ = nullptr;
+    QPointer<NotificationListView> popover_;
+    QList<RemoteServiceNotification> notifications_;
+    bool isActive_ = false;
+    bool isUpdating_ = false;
+    bool passRunning_ = false;
+    bool passPending_ = false;
+};
+
+} // namespace krel

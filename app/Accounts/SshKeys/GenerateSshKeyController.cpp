@@ -1,0 +1,100 @@
+#include "Accounts/SshKeys/GenerateSshKeyController.h"
+
+#include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThreadPool>
+
+namespace krel {
+
+GenerateSshKeyController::GenerateSshKeyController(QWidget* parent, QString sshDirectory)
+    : KrelSheetController(parent),
+      sshDirectory_(sshDirectory.isEmpty() ? GetLocalSshKeysGitCommand::defaultSshDirectory() : std::move(sshDirectory))
+{
+    setWindowTitle(tr("Generate SSH Key"));
+    addApplicationIcon();
+    submitButton->setText(tr("Generate"));
+    auto* form = new QFormLayout(contentView());
+    form->setContentsMargins(104, 20, 20, 12);
+    keynameTextField = new QLineEdit(contentView());
+    keynameTextField->setMinimumWidth(260);
+    emailTextField = new QLineEdit(contentView());
+    form->addRow(tr("Key name:"), keynameTextField);
+    form->addRow(tr("E-mail:"), emailTextField);
+    if (const auto keys = GetLocalSshKeysGitCommand::execute(sshDirectory_); keys.ok())
+        existingSshKeys_ = keys.value();
+    connect(keynameTextField, &QLineEdit::textChanged, this, &GenerateSshKeyController::updateSubmit);
+    connect(emailTextField, &QLineEdit::textChanged, this, &GenerateSshKeyController::updateSubmit);
+    updateSubmit();
+}
+
+bool GenerateSshKeyController::isValidKeyName(const QString& name)
+{
+    return !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+void GenerateSshKeyController::updateSubmit()
+{
+    const auto reason = problem();
+    if (reason && !reason->isEmpty())
+        setStatus(SheetStatus::warning, *reason);
+    else
+        setStatus(SheetStatus::hidden);
+    submitButton->setEnabled(!longOperationInProgress && !reason);
+}
+
+bool GenerateSshKeyController::isInputValid() const
+{
+    return !problem();
+}
+
+std::optional<QString> GenerateSshKeyController::problem() const
+{
+    const QString name = keynameTextField->text();
+    if (name.trimmed().isEmpty())
+        return QString();
+    if (!isValidKeyName(name))
+        return "'" + name + "' is not a file name";
+    for (const SshKey& key : existingSshKeys_)
+        if (QFileInfo(key.filepath).fileName() == name)
+            return "SSH key '" + name + "' already exists";
+    if (emailTextField->text().trimmed().isEmpty())
+        return QString();
+    return std::nullopt;
+}
+
+void GenerateSshKeyController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const QString email = emailTextField->text();
+    const QString keyPath = sshDirectory_ + u'/' + keynameTextField->text();
+    longOperationInProgress = true;
+    setStatus(SheetStatus::inProgress);
+    setControlsEnabled(false, contentView());
+    submitButton->setEnabled(false);
+    QPointer<GenerateSshKeyController> self(this);
+    QThreadPool::globalInstance()->start([self, email, keyPath] {
+        const auto generated = GetLocalSshKeysGitCommand::execute(email, keyPath, std::nullopt);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generated, keyPath] {
+            if (!self)
+                return;
+            self->longOperationInProgress = false;
+            if (!generated.ok()) {
+                logError(generated.error().description());
+                self->result = KrelSheetResult::failure(generated.error());
+            } else {
+                self->resultKeyPath_ = keyPath;
+                self->result = KrelSheetResult::success();
+            }
+            self->endSheet();
+        });
+    });
+}
+
+} // namespace krel

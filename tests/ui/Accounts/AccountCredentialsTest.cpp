@@ -1,0 +1,148 @@
+#include "Accounts/AccountCredentials.h"
+#include "AccountsTestSupport.h"
+#include "Credentials/AskPassController.h"
+#include "Git/Remote.h"
+#include "Jobs/JobQueue.h"
+#include "Models/ChildEnvironment.h"
+#include "Models/GitRequest.h"
+#include "platform/FileManagerExtensions.h"
+#include "support/GitServers.h"
+#include "support/HelperBus.h"
+#include "support/LogCapture.h"
+#include "ui/Credentials/BasicAuthRemote.h"
+#include "ui/Credentials/SecretWatch.h"
+#include "ui/window/WindowTestSupport.h"
+
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+const std::string tokenUser = "tester";
+const std::string accountToken = "tok-3e7a9b1c";
+
+TEST(AccountCredentials, ATokenGoesOnlyToTheAccountsOwnServer)
+{
+    struct Case {
+        const char* server;
+        const char* prompt;
+        bool serves;
+    };
+    const Case cases[] = {
+        {"https://git.example.com", "https://git.example.com/team/repo.git", true},
+        {"https://git.example.com", "https://git.example.com:443/repo.git", true},
+        {"https://git.example.com", "http://git.example.com/repo.git", false},
+        {"https://git.example.com", "https://git.example.com:8443/repo.git", false},
+        {"https://git.example.com:8443", "https://git.example.com/repo.git", false},
+        {"http://git.example.com", "http://git.example.com/repo.git", false},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/repo.git", true},
+        {"http://localhost:8080", "http://localhost:8080/repo.git", true},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8081/repo.git", false},
+    };
+    for (const Case& c : cases) {
+        const AccountPtr account = Account::create(RemoteType::Gitea, RestServiceAuthenticationType::accessToken,
+                                                   QUrl(c.server), std::nullopt, "u", std::nullopt);
+        EXPECT_EQ(AccountCredentials::serves(*account, QUrl(c.prompt)), c.serves) << c.server << " " << c.prompt;
+    }
+}
+
+// Fetches from git's HTTP backend behind basic authentication whose password is an account's token.
+class AccountCredentialsTest : public WindowTest, protected BasicAuthRemote {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        isolateGitEnvironment();
+        installAccountsOnce();
+        // Accounts answer only the prompts of the internal git.
+        UserDefaults::standard().setGitInstance(GitInstanceType::local());
+        manager().openNewWindow();
+        setUpRemote(tokenUser, accountToken);
+    }
+    void TearDown() override
+    {
+        UserDefaults::standard().remove(PreferenceKey::gitInstanceType);
+        WindowTest::TearDown();
+    }
+    QUrl serverRoot(int portOffset = 0) const
+    {
+        QUrl url(QString::fromStdString(server_->url("")));
+        url.setPort(url.port() + portOffset);
+        url.setPath(QString());
+        return url;
+    }
+    // Any sheet is counted and cancelled.
+    std::pair<Fetch, bool> fetchCountingSheets()
+    {
+        bool asked = false;
+        const Fetch fetched = fetch([&](AskPassController* sheet) {
+            asked = true;
+            sheet->cancelButton->click();
+        });
+        return {fetched, asked};
+    }
+
+    HelperBus bus_;
+};
+
+TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersWithoutASheetAndNeverShows)
+{
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, serverRoot(), QString::fromStdString(tokenUser), QString::fromStdString(accountToken));
+    LogCapture log(LogLevel::Verbose);
+    SecretWatch watch(accountToken, ChildEnvironment::askPassToken().toStdString());
+    const auto [fetched, asked] = fetchCountingSheets();
+    watch.finish();
+    EXPECT_TRUE(fetched.ok) << fetched.output.toStdString();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(work_.revParse("origin/main"),
+              runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40));
+    EXPECT_TRUE(watch.sawToken());
+    EXPECT_EQ(watch.leaks(), std::set<std::string>());
+    EXPECT_FALSE(watch.signalsCarrySecret());
+    EXPECT_FALSE(fetched.output.contains(QString::fromStdString(accountToken)));
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(QString::fromStdString(accountToken))) << line.toStdString();
+    AccountManager::shared().save();
+    EXPECT_FALSE(QString::fromStdString(fileBytes(FileManagerExtensions::applicationSupportUrl(
+                                                      ApplicationSupportFile::Accounts)->toStdString()))
+                     .contains(QString::fromStdString(accountToken)));
+}
+
+TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortWithoutTokenOrForAnotherGitFallsThroughToTheSheet)
+{
+    struct Case {
+        const char* name;
+        int portOffset;
+        bool storeToken;
+        GitInstanceType git;
+    };
+    for (const Case& c : {Case{"another port", 1, true, GitInstanceType::local()},
+                          Case{"no token", 0, false, GitInstanceType::local()},
+                          Case{"the system's git", 0, true, GitInstanceType::system()}}) {
+        UserDefaults::standard().setGitInstance(c.git);
+        SharedAccounts accounts;
+        accounts.add(RemoteType::Gitea, serverRoot(c.portOffset), QString::fromStdString(tokenUser),
+                     c.storeToken ? std::optional(QString::fromStdString(accountToken)) : std::nullopt);
+        const auto [fetched, asked] = fetchCountingSheets();
+        EXPECT_FALSE(fetched.ok) << c.name;
+        EXPECT_TRUE(asked) << c.name;
+    }
+}
+
+TEST_F(AccountCredentialsTest, TheRefreshGivesAMatchingRemoteItsAccount)
+{
+    SharedAccounts accounts;
+    const AccountPtr account = accounts.add(RemoteType::Gitea, serverRoot(), QString::fromStdString(tokenUser), std::nullopt);
+    work_.git({"remote", "add", "other", "https://elsewhere.example.com/x.git"});
+    KrelWindowController* tab = open(work_.path());
+    ASSERT_TRUE(tab && tab->repositoryController()->repositoryData());
+    const auto& remotes = tab->repositoryController()->repositoryData()->remotes;
+    ASSERT_EQ(remotes.size(), 2u);
+    ASSERT_TRUE(remotes[0]->account());
+    EXPECT_EQ(remotes[0]->account()->account, account);
+    EXPECT_FALSE(remotes[1]->account());
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,185 @@
+#include "Accounts/AccountDetailsController.h"
+#include "Accounts/AccountManager.h"
+#include "Accounts/AccountsWindowController.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
+#include "support/SecretTool.h"
+#include "ui/Hosting/RecordingServer.h"
+#include "ui/window/WindowTestSupport.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/ReferenceTextField.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QThreadPool>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+// A GitHub Enterprise server that knows one user per token and lists no notifications.
+CannedReply profileReply(const RecordedRequest& request)
+{
+    if (request.path.endsWith("/notifications"))
+        return CannedReply::json("[]");
+    const QByteArray authorization = request.header("Authorization").value_or(QByteArray());
+    if (authorization == "Bearer good")
+        return CannedReply::json(R"({"login":"ann","name":"Ann Example","avatar_url":"https://x.example.com/a.png",
+                                     "html_url":"https://ghe.example.com/ann"})");
+    if (authorization == "Bearer slow") {
+        CannedReply reply = CannedReply::json(R"({"login":"slow","avatar_url":"https://x.example.com/s.png"})");
+        reply.delayMs = 700;
+        return reply;
+    }
+    return CannedReply::json(R"({"message":"Bad credentials"})", 401);
+}
+
+class AccountsWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const AccountPtr& account : accounts_.accounts())
+            accounts_.logOut(*account);
+    }
+    QString path() const { return QDir(QString::fromStdString(dir_.path())).filePath(QStringLiteral("accounts.json")); }
+    AccountPtr add(RemoteType type, const QString& user, const QString& token)
+    {
+        PrivateAccessTokenAuthentication(server_.url(), user, Secret(token)).save();
+        AccountPtr account = Account::create(type, RestServiceAuthenticationType::accessToken, server_.url(),
+                                             std::nullopt, user, std::nullopt);
+        accounts_.addOrReplace(account);
+        accounts_.save();
+        return account;
+    }
+    std::unique_ptr<AccountsWindowController> window()
+    {
+        return std::make_unique<AccountsWindowController>(accounts_, notifications_, UserDefaults::standard());
+    }
+    static bool waitForStatus(AccountsWindowController& window)
+    {
+        return waitFor([&] { return window.accountDetailsController()->statusLabel->text() != "Updating..."; });
+    }
+
+    QApplication& app_ = windowTestApplication();
+    TempDir dir_;
+    RecordingServer server_{&profileReply};
+    AccountManager accounts_{path()};
+    RemoteServiceNotificationManager notifications_{accounts_};
+};
+
+TEST_F(AccountsWindowTest, RowsNameTheServiceAndTheDetailsShowTheProfileOrTheError)
+{
+    add(RemoteType::GitHubEnterprise, "ann", "good");
+    add(RemoteType::GitHubEnterprise, "eve", "bad");
+    auto accounts = window();
+    QTableWidget* table = accounts->tableView();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), server_.url().toString());
+    EXPECT_EQ(table->item(1, 1)->text(), "eve");
+    EXPECT_EQ(AccountsWindowController::title(*Account::create(RemoteType::Gitea, RestServiceAuthenticationType::oAuth,
+                                                                QUrl("https://tea.example.com"), {}, "x", {})),
+              "Gitea");
+
+    AccountDetailsController* details = accounts->accountDetailsController();
+    ASSERT_TRUE(waitForStatus(*accounts));
+    EXPECT_EQ(details->statusLabel->text(), "Online");
+    EXPECT_EQ(details->headerUsernameLabel->text(), "Ann Example");
+    EXPECT_EQ(details->headerProfileUrlLabel->text(), "https://ghe.example.com/ann");
+    EXPECT_FALSE(details->headerProfileUrlLabel->isHidden());
+    EXPECT_FALSE(details->enableNotificationsCheckBox->isHidden());
+
+    table->selectRow(1);
+    ASSERT_TRUE(waitForStatus(*accounts));
+    EXPECT_EQ(details->statusLabel->text(), "GitHub error: Bad credentials");
+    EXPECT_EQ(details->headerLoginLabel->text(), "eve");
+    EXPECT_TRUE(details->headerProfileUrlLabel->isHidden());
+}
+
+TEST_F(AccountsWindowTest, AnAnswerForAnAccountNoLongerShownIsDropped)
+{
+    add(RemoteType::GitHubEnterprise, "slow", "slow");
+    add(RemoteType::GitHubEnterprise, "ann", "good");
+    auto accounts = window(); // shows the slow one first
+    accounts->tableView()->selectRow(1);
+    ASSERT_TRUE(waitForStatus(*accounts));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accounts->accountDetailsController()->headerLoginLabel->text(), "ann");
+    EXPECT_EQ(accounts->accountDetailsController()->statusLabel->text(), "Online");
+}
+
+TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbove)
+{
+    add(RemoteType::GitHubEnterprise, "ann", "good");
+    add(RemoteType::GitLabServer, "bob", "gl");
+    auto accounts = window();
+    accounts->tableView()->selectRow(1);
+    EXPECT_TRUE(accounts->accountDetailsController()->enableNotificationsCheckBox->isHidden());
+    accounts->removeAccount();
+    auto* alert = accounts->findChild<QMessageBox*>("logOutAlert");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Are you sure you want to delete '" + server_.url().toString() + "' account?");
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Log out")
+            button->click();
+    ASSERT_TRUE(waitFor([&] { return accounts->accounts().size() == 1; }));
+    EXPECT_EQ(accounts->tableView()->currentRow(), 0);
+    EXPECT_EQ(AccountManager(path()).accounts().size(), 1);
+    EXPECT_TRUE(secretToolLookup("krel:" + server_.url().toString() + ".bob.accesstoken", "bob").isEmpty());
+    EXPECT_FALSE(secretToolLookup("krel:" + server_.url().toString() + ".ann.accesstoken", "ann").isEmpty());
+}
+
+TEST_F(AccountsWindowTest, TheCautionShowsUnlessTheGitIsTheInternalOne)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    struct Case {
+        GitInstanceType instance;
+        bool caution;
+    };
+    for (const Case& c : {Case{GitInstanceType::local(), false}, Case{GitInstanceType::system(), true}}) {
+        defaults.setGitInstance(c.instance);
+        auto accounts = window();
+        EXPECT_EQ(!accounts->statusLabel->isHidden(), c.caution);
+        if (c.caution)
+            EXPECT_EQ(accounts->statusLabel->text(),
+                      "Accounts will not be used for HTTPS authentication because you use custom git instance");
+    }
+    defaults.setGitInstance(GitInstanceType::local());
+    // Without accounts the details give way to the empty placeholder; adding waits for the login sheets.
+    auto empty = window();
+    EXPECT_FALSE(empty->fallbackView()->isHidden());
+    EXPECT_FALSE(empty->addButton()->isEnabled());
+    EXPECT_FALSE(empty->removeButton()->isEnabled());
+}
+
+TEST_F(AccountsWindowTest, TheNotificationSwitchSavesAndPollsOnlyOnAChange)
+{
+    add(RemoteType::GitHubEnterprise, "ann", "good");
+    auto accounts = window();
+    QCheckBox* box = accounts->accountDetailsController()->enableNotificationsCheckBox;
+    box->click();
+    EXPECT_TRUE(AccountManager(path()).accounts().value(0)->enableNotifications());
+    ASSERT_TRUE(waitFor([&] {
+        for (const RecordedRequest& request : server_.requests())
+            if (request.path == "/api/v3/notifications")
+                return !notifications_.isUpdating();
+        return false;
+    }));
+    box->click();
+    EXPECT_FALSE(AccountManager(path()).accounts().value(0)->enableNotifications());
+    const QDateTime written = QFileInfo(path()).lastModified();
+    accounts->accountDetailsController()->enableNotificationsChanged(); // unchanged: nothing written
+    EXPECT_EQ(QFileInfo(path()).lastModified(), written);
+}
+
+} // namespace
+} // namespace krel::test

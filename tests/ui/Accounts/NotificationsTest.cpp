@@ -1,0 +1,187 @@
+#include "Accounts/AccountManager.h"
+#include "Accounts/Notifications/NotificationListModel.h"
+#include "Accounts/Notifications/NotificationListView.h"
+#include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "FakeNotificationServer.h"
+#include "OpenedUrls.h"
+#include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
+#include "ui/Hosting/RecordingServer.h"
+#include "ui/window/WindowTestSupport.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QLocale>
+#include <QTest>
+
+namespace krel::test {
+namespace {
+
+QJsonObject notificationJson(const QString& id, const QDateTime& date, bool unread, const QString& type,
+                             const QString& subjectPath, const QString& repository = QStringLiteral("owner/repo"))
+{
+    return QJsonObject{
+        {"id", id},
+        {"unread", unread},
+        {"updated_at", date.toUTC().toString(Qt::ISODate)},
+        {"subject", QJsonObject{{"title", "Title " + id}, {"type", type},
+                                {"url", "https://ghe.example.com/api/v3/repos/" + repository + subjectPath}}},
+        {"repository", QJsonObject{{"full_name", repository},
+                                   {"owner", QJsonObject{{"avatar_url", "https://ghe.example.com/a.png"}}}}},
+    };
+}
+
+// A GitHub Enterprise server whose clock runs an hour behind ours.
+class NotificationServer {
+public:
+    NotificationServer()
+        : server_([this](const RecordedRequest&) {
+              std::lock_guard lock(mutex_);
+              CannedReply reply = CannedReply::json(QJsonDocument(items_).toJson(QJsonDocument::Compact));
+              reply.delayMs = delayMs_;
+              reply.headers.append({"Date", QLocale::c()
+                                                .toString(serverNow(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+                                                .toLatin1()});
+              return reply;
+          })
+    {
+    }
+    static QDateTime serverNow() { return QDateTime::currentDateTimeUtc().addSecs(-3600); }
+    void setItems(QJsonArray items, int delayMs = 0)
+    {
+        std::lock_guard lock(mutex_);
+        items_ = std::move(items);
+        delayMs_ = delayMs;
+    }
+    QUrl url() const { return server_.url(); }
+    qsizetype requestCount() const { return server_.requests().size(); }
+
+private:
+    std::mutex mutex_;
+    QJsonArray items_;
+    int delayMs_ = 0;
+    RecordingServer server_;
+};
+
+class NotificationsTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const AccountPtr& account : accounts_.accounts())
+            accounts_.logOut(*account);
+    }
+    AccountPtr addAccount(const NotificationServer& server, const QString& user)
+    {
+        PrivateAccessTokenAuthentication(server.url(), user, Secret(QStringLiteral("t0ken"))).save();
+        AccountPtr account = Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken,
+                                             server.url(), std::nullopt, user, std::nullopt, true);
+        accounts_.addOrReplace(account);
+        return account;
+    }
+    void pass()
+    {
+        manager_.refresh();
+        ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
+    }
+
+    QApplication& app_ = windowTestApplication();
+    AccountManager accounts_{std::nullopt};
+    FakeNotificationServer desktop_;
+    RemoteServiceNotificationManager manager_{accounts_};
+};
+
+TEST_F(NotificationsTest, TheFirstPassIsSilentAndANewItemIsAnnouncedAndOpensWhenClicked)
+{
+    NotificationServer server;
+    const AccountPtr account = addAccount(server, QStringLiteral("ann"));
+    // Unread and recent by the server's clock, yet the first pass only takes the stamp.
+    server.setItems({notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/11")});
+    pass();
+    EXPECT_TRUE(desktop_.shown().isEmpty());
+    ASSERT_TRUE(account->notificationsUpdatedAt());
+    EXPECT_LT(std::abs(account->notificationsUpdatedAt()->secsTo(NotificationServer::serverNow())), 5);
+    EXPECT_EQ(manager_.notifications().size(), 1);
+
+    // Newer than the stamp by the server's clock, though an hour old by ours.
+    server.setItems({notificationJson("2", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/12"),
+                     notificationJson("3", NotificationServer::serverNow().addSecs(40), false, "Issue", "/issues/13"),
+                     notificationJson("1", NotificationServer::serverNow().addSecs(-60), true, "Issue", "/issues/11")});
+    pass();
+    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
+    EXPECT_EQ(desktop_.shown()[0].summary, "owner/repo #12");
+    EXPECT_EQ(desktop_.shown()[0].body, "Title 2");
+    EXPECT_TRUE(desktop_.shown()[0].actions.contains("default"));
+    QStringList order;
+    for (const auto& item : manager_.notifications())
+        order << item.id;
+    EXPECT_EQ(order, (QStringList{"3", "2", "1"}));
+
+    OpenedUrls opened;
+    desktop_.click(desktop_.shown()[0].id);
+    ASSERT_TRUE(waitFor([&] { return !opened.urls.isEmpty() && !manager_.notifications()[1].unread; }));
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl("https://ghe.example.com/owner/repo/issues/12")});
+}
+
+TEST_F(NotificationsTest, NewItemsOfTwoAccountsMakeOneSummaryThatOpensTheList)
+{
+    NotificationServer first, second;
+    addAccount(first, QStringLiteral("ann"));
+    addAccount(second, QStringLiteral("bob"));
+    pass();
+    first.setItems({notificationJson("a", NotificationServer::serverNow().addSecs(30), true, "PullRequest", "/pulls/5")});
+    second.setItems({notificationJson("b", NotificationServer::serverNow().addSecs(30), true, "Commit",
+                                      "/commits/0123456789abcdef", "other/lib")});
+    pass();
+    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
+    EXPECT_EQ(desktop_.shown()[0].summary, "New Notifications");
+    EXPECT_EQ(desktop_.shown()[0].body, "You've got 2 new notifications");
+    desktop_.click(desktop_.shown()[0].id);
+    ASSERT_TRUE(waitFor([this] { return manager_.notificationPopover() && manager_.notificationPopover()->isVisible(); }));
+
+    // Rows name issues and pull requests by number and commits by a short id; a click opens the
+    // page, marks the item read and closes the list.
+    NotificationListView* list = manager_.notificationPopover();
+    QStringList targets;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        targets << list->model()->index(row).data(NotificationListModel::TargetIdRole).toString();
+    targets.sort();
+    EXPECT_EQ(targets, (QStringList{"#5", "0123456"}));
+    OpenedUrls opened;
+    const int commitRow = list->model()->index(0).data(NotificationListModel::TargetIdRole).toString() == "#5" ? 1 : 0;
+    QListView* view = list->tableView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(list->model()->index(commitRow)).center());
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl("https://ghe.example.com/other/lib/commit/0123456789abcdef")});
+    EXPECT_FALSE(manager_.notifications()[commitRow].unread);
+    EXPECT_TRUE(waitFor([this] { return !manager_.notificationPopover(); }));
+}
+
+TEST_F(NotificationsTest, RequestsDuringAPassBecomeOneMorePass)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    server.setItems({}, 300);
+    int busyChanges = 0;
+    QObject::connect(&manager_, &RemoteServiceNotificationManager::isUpdatingChanged, [&] { ++busyChanges; });
+    manager_.refresh();
+    manager_.refresh();
+    manager_.refresh();
+    ASSERT_TRUE(waitFor([this] { return !manager_.isUpdating(); }));
+    EXPECT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(busyChanges, 2);
+}
+
+TEST_F(NotificationsTest, OnlyWebAddressesOpenAndOtherClicksDoNothing)
+{
+    OpenedUrls opened;
+    manager_.handleActivation({{"itemUrl", "file:///etc/passwd"}, {"id", "x"}});
+    manager_.handleActivation({{"type", "other"}, {"itemUrl", "https://example.com/x"}});
+    manager_.handleActivation({{"type", "ai-review"}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_FALSE(manager_.notificationPopover());
+}
+
+} // namespace
+} // namespace krel::test
