@@ -1,4 +1,9 @@
 #include "BranchSheets/BranchSheetFactories.h"
+#include "FlowSheets/FlowSheetFactories.h"
+#include "PatchSheets/PatchSheetFactories.h"
+#include "StashSheets/StashSheetFactories.h"
+#include "TagSheets/TagSheetFactories.h"
+#include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
@@ -60,6 +65,11 @@ int main(int argc, char* argv[])
     serveHelperRequests(instance);
 
     installBranchSheetFactories();
+    installTagSheetFactories();
+    installStashSheetFactories();
+    installPatchSheetFactories();
+    installWorktreeSheetFactories();
+    installFlowSheetFactories();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.
