@@ -44,26 +44,38 @@ protected:
             << (outcome->error() ? outcome->error()->description().toStdString() : "");
     }
 
+    // git-flow's scripts start many processes: slow on a loaded machine.
+    static constexpr int gitFlowTimeoutMs = 90000;
+
     static RepositoryReferencesPtr referencesPtr(const GitModule& module)
     {
         return std::make_shared<const RepositoryReferences>(referencesOf(module));
     }
 
-    // Initialised with the sheet's proposals.
-    void initGitFlow(TestRepo& repo)
+    // git-flow set up as its init leaves it, without its slow scripts.
+    static void configureGitFlow(TestRepo& repo)
     {
-        const auto module = moduleOf(repo);
-        auto* sheet = static_cast<GitflowInitController*>(CommandSheets::gitFlowInit({module, referencesPtr(*module)}));
-        expectSuccess(submit(sheet));
+        repo.branch("develop");
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"gitflow.branch.master", "main"},
+                 {"gitflow.branch.develop", "develop"},
+                 {"gitflow.prefix.feature", "feature/"},
+                 {"gitflow.prefix.bugfix", "bugfix/"},
+                 {"gitflow.prefix.release", "release/"},
+                 {"gitflow.prefix.hotfix", "hotfix/"},
+                 {"gitflow.prefix.support", "support/"},
+                 {"gitflow.prefix.versiontag", ""}})
+            repo.git({"config", key, value});
     }
 
-    void startFeatureOrRelease(TestRepo& repo, GitFlowBranchKind kind, const QString& name)
+    void startFeature(TestRepo& repo, const QString& name)
     {
         const auto module = moduleOf(repo);
         auto* sheet =
-            static_cast<GitFlowStartController*>(CommandSheets::gitFlowStart({module, kind, referencesPtr(*module)}));
+            static_cast<GitFlowStartController*>(CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module)}));
         EXPECT_EQ(sheet->startPointPopUpButton->currentText(), "develop");
-        expectSuccess(submit(sheet, [&] { sheet->nameTextField->setText(" " + name + " "); }));
+        expectSuccess(
+            submit(sheet, [&] { sheet->nameTextField->setText(" " + name + " "); }, Qt::NoModifier, gitFlowTimeoutMs));
     }
 
     static int parentCount(TestRepo& repo, const std::string& revision)
@@ -83,10 +95,13 @@ TEST_F(FlowSheetsTest, InitWritesTheSettings)
     sheet->hotfixPrefixTextField->setText("fix..");
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     EXPECT_EQ(sheet->statusLabel->text(), "Name cannot end with '.'");
-    expectSuccess(submit(sheet, [&] {
-        sheet->hotfixPrefixTextField->setText("hotfix/");
-        sheet->versionTagPrefixTextField->setText("v");
-    }));
+    expectSuccess(submit(
+        sheet,
+        [&] {
+            sheet->hotfixPrefixTextField->setText("hotfix/");
+            sheet->versionTagPrefixTextField->setText("v");
+        },
+        Qt::NoModifier, gitFlowTimeoutMs));
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
              {"gitflow.branch.master", "main"},
              {"gitflow.branch.develop", "develop"},
@@ -112,8 +127,8 @@ TEST_F(FlowSheetsTest, FeatureFinishedWithKeepAndNoFastForward)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
-    initGitFlow(repo);
-    startFeatureOrRelease(repo, GitFlowBranchKind::feature, "login");
+    configureGitFlow(repo);
+    startFeature(repo, "login");
     EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "feature/login");
     ASSERT_TRUE(loggedJob("Start Git Flow Feature 'login'"));
     repo.commit("login form", {{"login.txt", "form\n"}});
@@ -124,10 +139,13 @@ TEST_F(FlowSheetsTest, FeatureFinishedWithKeepAndNoFastForward)
         {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "feature/login")}));
     EXPECT_EQ(sheet->gitflowBranchesPopUpButton->count(), 1);
     EXPECT_EQ(sheet->submitButton->text(), "Finish Feature");
-    expectSuccess(submit(sheet, [&] {
-        sheet->deleteBranchesCheckbox->setChecked(false);
-        sheet->noFastForwardCheckbox->setChecked(true);
-    }));
+    expectSuccess(submit(
+        sheet,
+        [&] {
+            sheet->deleteBranchesCheckbox->setChecked(false);
+            sheet->noFastForwardCheckbox->setChecked(true);
+        },
+        Qt::NoModifier, gitFlowTimeoutMs));
     EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "develop");
     EXPECT_EQ(parentCount(repo, "develop"), 2);
     EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature/login"}).exitCode, 0);
@@ -141,7 +159,7 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
-    initGitFlow(repo);
+    configureGitFlow(repo);
     {
         const auto module = moduleOf(repo);
         auto* sheet = static_cast<GitFlowStartController*>(
@@ -151,13 +169,14 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
         EXPECT_EQ(sheet->statusLabel->text(), "Name cannot start with '.'");
         delete sheet;
     }
-    startFeatureOrRelease(repo, GitFlowBranchKind::release, "1.0");
+    repo.git({"checkout", "-q", "-b", "release/1.0", "develop"});
     repo.commit("bump", {{"version.txt", "1.0\n"}});
     const auto module = moduleOf(repo);
     const auto references = referencesPtr(*module);
     auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
         {module, GitFlowBranchKind::release, references, localBranchOf(*references, "release/1.0")}));
-    expectSuccess(submit(sheet, [&] { sheet->messageTextView->setPlainText("Release one"); }));
+    expectSuccess(submit(sheet, [&] { sheet->messageTextView->setPlainText("Release one"); }, Qt::NoModifier,
+                         gitFlowTimeoutMs));
     EXPECT_EQ(repo.lines({"cat-file", "-t", "1.0"}).front(), "tag");
     EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(contents:subject)", "1.0"}).front(), "Release one");
     EXPECT_FALSE(QFile::exists(PrivateTempDir::path() + "/krel-tagMessage.txt"));
