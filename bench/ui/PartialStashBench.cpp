@@ -85,9 +85,11 @@ void BM_PartialStashOfAll20k(benchmark::State& state)
     for (auto _ : state) {
         const auto stashed = stashChangesOfPaths(*repository.module, QStringLiteral("all"), repository.changed,
                                                  std::make_shared<krel::JobMonitor>());
-        state.PauseTiming();
-        if (!stashed.ok())
+        if (!stashed.ok()) {
             state.SkipWithError(stashed.error().description().toStdString().c_str());
+            break;
+        }
+        state.PauseTiming();
         runBenchGit(path, {"stash", "pop", "-q"});
         state.ResumeTiming();
     }

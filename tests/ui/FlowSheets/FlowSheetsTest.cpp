@@ -249,5 +249,43 @@ TEST_F(FlowSheetsTest, LeanFinishFastForwardsOneCommitAndMergesThree)
     EXPECT_EQ(f.repo.revParse("main^2"), f.repo.revParse("three"));
 }
 
+TEST_F(FlowSheetsTest, LeanFinishDisablesItsControlsOnSubmit)
+{
+    LeanRepo f;
+    f.repo.git({"checkout", "-q", "-b", "topic"});
+    f.repo.commit("work", {{"t.txt", "t\n"}});
+    const auto module = moduleOf(f.repo);
+    auto* sheet = static_cast<LeanBranchingFinishController*>(
+        CommandSheets::leanBranchingFinish({module, referencesPtr(*module), {}}));
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    // A second press cannot start a second finish.
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_FALSE(sheet->cancelButton->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::success);
+}
+
+TEST_F(FlowSheetsTest, FinishTakesThePrefixAsWritten)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    configureGitFlow(repo);
+    // As a pattern, "f+/" would not match "f+/x" and the name would keep its prefix.
+    repo.git({"config", "gitflow.prefix.feature", "f+/"});
+    repo.branch("f+/x", "develop");
+    const auto module = moduleOf(repo);
+    const auto references = referencesPtr(*module);
+    auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
+        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "f+/x")}));
+    ASSERT_TRUE(submit(sheet, {}, Qt::NoModifier, gitFlowTimeoutMs));
+    const auto job = loggedJob("Finish Git Flow Feature 'x'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("$ git flow feature finish x\n"), -1) << job->monitor()->output().toStdString();
+}
+
 } // namespace
 } // namespace krel::test

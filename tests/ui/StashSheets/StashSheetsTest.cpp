@@ -200,5 +200,24 @@ TEST_F(StashSheetsTest, CleanPopRemovesTheStash)
     ASSERT_TRUE(loggedJob("Apply stash 'WIP on main: keep'"));
 }
 
+TEST_F(StashSheetsTest, WithoutAJobQueueTheSheetEndsWithAnError)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "changed\n");
+    repo.stash("only");
+    const auto module = moduleOf(repo);
+    QWidget window;
+    window.show();
+    auto* sheet = static_cast<RemoveStashController*>(CommandSheets::removeStash({module, stashesOf(*module)}));
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(&window);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
+}
+
 } // namespace
 } // namespace krel::test

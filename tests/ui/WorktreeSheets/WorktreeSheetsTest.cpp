@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 
 #include <filesystem>
 
@@ -118,7 +119,36 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
     EXPECT_EQ(TestRepo::at(repo.file("libs/json")).lines({"log", "--format=%s"}).front(), "library");
     const auto job = loggedJob("Add Submodule");
     ASSERT_TRUE(job);
+    // The trimmed texts, after the end of the options.
+    EXPECT_NE(job->monitor()->output().indexOf("$ git submodule add --force -- " + url + " libs/json\n"), -1)
+        << job->monitor()->output().toStdString();
     EXPECT_NE(job->monitor()->output().indexOf("submodule update --init --recursive -- libs/json"), -1);
+}
+
+TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
+{
+    // A server that takes the connection and never answers holds the add until it is cancelled.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    QApplication::clipboard()->clear();
+    auto* sheet = static_cast<AddSubmoduleController*>(CommandSheets::addSubmodule({moduleOf(repo)}));
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(tab);
+    sheet->repositoryUrlTextField->setText(QStringLiteral("http://127.0.0.1:%1/lib.git").arg(silent.serverPort()));
+    sheet->folderPathTextField->setText(QStringLiteral("lib"));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] {
+        job = loggedJob("Add Submodule");
+        return job && silent.hasPendingConnections();
+    }));
+    job->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::cancel);
+    EXPECT_EQ(job->monitor()->output().indexOf("submodule update"), -1) << job->monitor()->output().toStdString();
 }
 
 } // namespace
