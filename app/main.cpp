@@ -1,5 +1,10 @@
 #include "Accounts/AccountsFeature.h"
 #include "BranchSheets/BranchSheetFactories.h"
+#include "FlowSheets/FlowSheetFactories.h"
+#include "PatchSheets/PatchSheetFactories.h"
+#include "StashSheets/StashSheetFactories.h"
+#include "TagSheets/TagSheetFactories.h"
+#include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
@@ -62,6 +67,11 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
+    installTagSheetFactories();
+    installStashSheetFactories();
+    installPatchSheetFactories();
+    installWorktreeSheetFactories();
+    installFlowSheetFactories();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

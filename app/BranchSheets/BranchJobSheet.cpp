@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace krel {
 
@@ -52,6 +53,17 @@ QLabel* BranchJobSheet::makeTitleLabel(const QString& text)
     bold.setBold(true);
     label->setFont(bold);
     return label;
+}
+
+QVBoxLayout* BranchJobSheet::makeColumn(bool withIcon)
+{
+    if (withIcon)
+        addApplicationIcon();
+    else
+        createStatusRow();
+    auto* column = new QVBoxLayout(contentView());
+    column->setContentsMargins(withIcon ? 104 : 20, 20, 20, 12);
+    return column;
 }
 
 void BranchJobSheet::updateSubmitButton()

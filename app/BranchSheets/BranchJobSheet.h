@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QLabel;
+class QVBoxLayout;
 
 #include <atomic>
 #include <functional>
@@ -44,6 +45,8 @@ protected:
     Handle handle();
     // The sheet's bold title, in its content view.
     QLabel* makeTitleLabel(const QString& text);
+    // The status row (beside the application icon when asked) and the column of the content view.
+    QVBoxLayout* makeColumn(bool withIcon);
     // Submit enabled exactly while no job runs and the input is valid.
     void updateSubmitButton();
 

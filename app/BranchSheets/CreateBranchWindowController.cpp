@@ -38,10 +38,7 @@ CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGit
 
     checkoutCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckout));
     updateLocalChangesOptions();
-    if (lastFailedBranchName)
-        branchNameTextField->setText(*lastFailedBranchName);
-    else if (const auto prefix = inputs_.gitModule->settings().values().recentNewBranchPrefix)
-        branchNameTextField->setText(*prefix);
+    fillName();
     localBranchNames_ = lowerCaseNames(inputs_.repositoryReferences.localBranches());
     updateSubmitTitle();
 
@@ -80,9 +77,24 @@ bool CreateBranchWindowController::isInputValid() const
                               QStringLiteral("Branch "));
 }
 
+void CreateBranchWindowController::fillName()
+{
+    if (lastFailedName())
+        branchNameTextField->setText(*lastFailedName());
+    else if (const auto prefix = inputs_.gitModule->settings().values().recentNewBranchPrefix)
+        branchNameTextField->setText(*prefix);
+}
+
+void CreateBranchWindowController::alwaysCheckOut()
+{
+    remembersCheckout_ = false;
+    checkoutCheckbox->setChecked(true);
+    checkoutCheckbox->hide();
+}
+
 bool CreateBranchWindowController::prepareSubmit()
 {
-    if (!UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckoutDontRemember))
+    if (remembersCheckout_ && !UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckoutDontRemember))
         UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, checkoutCheckbox->isChecked());
     checkout_ = checkoutCheckbox->isChecked();
     targetName_ = branchNameTextField->text();
@@ -105,17 +117,19 @@ void CreateBranchWindowController::configure(LocalChangesCheckout& checkout, con
                                                                          monitor);
                               },
                               QStringLiteral("Creating branch…")});
-    checkout.firstStepFailed = [handle] {
-        handle.post([](BranchJobSheet& sheet) {
-            lastFailedBranchName = static_cast<CreateBranchWindowController&>(sheet).branchNameTextField->text();
+    // Static storage: the jobs may use it after the sheet is gone.
+    std::optional<QString>* lastFailed = &lastFailedName();
+    checkout.firstStepFailed = [handle, lastFailed] {
+        handle.post([lastFailed](BranchJobSheet& sheet) {
+            *lastFailed = static_cast<CreateBranchWindowController&>(sheet).branchNameTextField->text();
         });
     };
-    checkout.firstStepSucceeded = [module = inputs_.gitModule, name = targetName_] {
+    checkout.firstStepSucceeded = [module = inputs_.gitModule, name = targetName_, lastFailed] {
         // The settings change on the main thread, with the sheet or without it.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [module, name] {
-                lastFailedBranchName.reset();
+            [module, name, lastFailed] {
+                lastFailed->reset();
                 const qsizetype slash = name.lastIndexOf('/');
                 module->settings().modify([&](RepositorySettings::Values& values) {
                     values.recentNewBranchPrefix =

@@ -31,6 +31,13 @@ public:
     static QString objectName(const AnyGitPoint& point);
 
 protected:
+    // Where the name of a failed create is kept for the next sheet of this kind.
+    virtual std::optional<QString>& lastFailedName() const { return lastFailedBranchName; }
+    // A sheet that always checks out hides the choice and leaves the remembered one alone.
+    void alwaysCheckOut();
+    // The failed name, else the repository's recent prefix; again by a subclass with its own failed name.
+    void fillName();
+
     QString targetName() const override { return targetName_; }
     QString jobName() const override { return "Create branch '" + targetName_ + "'"; }
     uint8_t jobFlags() const override { return 1; }
@@ -47,6 +54,7 @@ private:
     std::optional<QSet<QString>> localBranchNames_;
     QString targetName_;
     bool checkout_ = true;
+    bool remembersCheckout_ = true;
 };
 
 } // namespace krel

@@ -204,6 +204,47 @@ struct RemoveWorktreeSheetInput {
     Worktree worktree;
 };
 
+struct ApplyPatchSheetInput {
+    GitModulePtr gitModule;
+    QString patchPath;
+};
+struct SaveAsPatchSheetInput {
+    GitModulePtr gitModule;
+    RevisionPtr dstRevision;
+    std::optional<Sha> src; // set for a range: its first commit
+};
+struct AddSubmoduleSheetInput {
+    GitModulePtr gitModule;
+};
+enum class GitFlowBranchKind { feature, release, hotfix };
+struct GitFlowInitSheetInput {
+    GitModulePtr gitModule;
+    RepositoryReferencesPtr references; // proposes the production branch
+};
+struct GitFlowStartSheetInput {
+    GitModulePtr gitModule;
+    GitFlowBranchKind kind = GitFlowBranchKind::feature;
+    RepositoryReferencesPtr references;
+};
+struct GitFlowFinishSheetInput {
+    GitModulePtr gitModule;
+    GitFlowBranchKind kind = GitFlowBranchKind::feature;
+    RepositoryReferencesPtr references;
+    LocalBranchPtr branch;
+};
+struct LeanBranchingStartSheetInput {
+    GitModulePtr gitModule;
+    std::shared_ptr<const Branch> mainBranch; // the start point
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+    RepositoryReferencesPtr references;
+};
+struct LeanBranchingFinishSheetInput {
+    GitModulePtr gitModule;
+    RepositoryReferencesPtr references;
+    SubmodulesToUpdate submodulesToUpdate;
+};
+
 template <class Input>
 using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 
@@ -245,6 +286,14 @@ struct CommandSheets {
     static inline SheetFactory<SaveSnapshotSheetInput> saveSnapshot;
     static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
     static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
+    static inline SheetFactory<ApplyPatchSheetInput> applyPatch;
+    static inline SheetFactory<SaveAsPatchSheetInput> saveAsPatch;
+    static inline SheetFactory<AddSubmoduleSheetInput> addSubmodule;
+    static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
+    static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
+    static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;
+    static inline SheetFactory<LeanBranchingStartSheetInput> leanBranchingStart;
+    static inline SheetFactory<LeanBranchingFinishSheetInput> leanBranchingFinish;
 };
 
 } // namespace krel

@@ -12,10 +12,9 @@ void RenameStash::execute(RepositoryController* controller, StashPtr stash) cons
     QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(controller, CommandSheets::renameStash,
                               RenameStashSheetInput{controller->gitModule(), std::move(stash)},
-                              [target](KrelSheetController&) {
-                                  if (target)
-                                      CommandSupport::refresh(target, 0x1c0d, RefreshSelection::keep(), true);
-                              });
+                              // A failed rename is shown like every other sheet's failure.
+                              CommandSupport::showErrorAndRefresh(target, 0x1c0d, RefreshSelection::keep(),
+                                                                  CommandSupport::always(true)));
 }
 
 } // namespace krel

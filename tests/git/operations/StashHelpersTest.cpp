@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <set>
 
+#include <sys/resource.h>
+
 using namespace krel::test;
 
 namespace {
@@ -164,6 +166,52 @@ TEST(StashChangesOfPaths, FiveThousandPaths)
     ASSERT_TRUE(stashed.ok()) << describe(stashed);
     EXPECT_EQ(stashedPaths(repo), names);
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
+}
+
+// Children started while this lives have git's smallest room for arguments (128 KiB, a quarter
+// of their stack), so that a modest test passes what a large repository would.
+class SmallArgumentRoom {
+public:
+    SmallArgumentRoom()
+    {
+        getrlimit(RLIMIT_STACK, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = 512 * 1024;
+        setrlimit(RLIMIT_STACK, &small);
+    }
+    ~SmallArgumentRoom() { setrlimit(RLIMIT_STACK, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST(StashChangesOfPaths, PathsBeyondTheArgumentLimitAreStashedAndCleared)
+{
+    TestRepo repo = repoWithOneCommit();
+    std::set<std::string> names;
+    // 800 names of 200 characters: 160 KiB.
+    const std::string padding(180, 'n');
+    for (int i = 0; i < 800; ++i) {
+        const std::string name = padding + "-" + std::to_string(1000 + i) + ".txt";
+        repo.write(name, "one\n");
+        names.insert(name);
+    }
+    repo.git({"add", "-A"});
+    repo.git({"commit", "-q", "-m", "files"});
+    for (const auto& name : names)
+        repo.write(name, "two\n");
+    repo.write("kept.txt", "not chosen\n");
+    const auto chosen = statusFilesNamed(repo, names);
+    ASSERT_EQ(chosen.size(), names.size());
+    SmallArgumentRoom room;
+    const auto monitor = newMonitor();
+    const auto stashed = stashChangesOfPaths(*moduleOf(repo), QStringLiteral("many"), chosen, monitor);
+    ASSERT_TRUE(stashed.ok()) << describe(stashed);
+    // git's own clearing ran out of room; the paths went back on standard input.
+    EXPECT_TRUE(monitor->output().contains("Argument list too long")) << monitor->output().toStdString();
+    EXPECT_EQ(stashedPaths(repo), names);
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), "?? kept.txt\n");
+    EXPECT_EQ(repo.lines({"stash", "list", "--format=%gs"}), std::vector<std::string>{"On main: many"});
 }
 
 TEST(ListIgnoredFiles, EqualsGitAsASet)

@@ -55,7 +55,7 @@ std::shared_ptr<const RemoteBranch> BranchSheetTest::remoteBranchOf(const Reposi
 }
 
 std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* sheet, const std::function<void()>& fill,
-                                                       Qt::KeyboardModifiers modifiers)
+                                                       Qt::KeyboardModifiers modifiers, int timeoutMs)
 {
     // Shared with the connection, which may outlive this call when the sheet ends late.
     const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
@@ -65,7 +65,7 @@ std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* shee
     if (fill)
         fill();
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton, modifiers);
-    EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }, timeoutMs));
     return *outcome;
 }
 

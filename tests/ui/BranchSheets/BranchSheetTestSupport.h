@@ -36,8 +36,9 @@ protected:
 
     // Shows the sheet on the tab; Submit clicked with `modifiers` once `fill` has run; the sheet's
     // outcome once it ended (nothing when it did not end in time).
+    // `timeoutMs`: longer for sheets that run slow scripts, such as git-flow's.
     std::optional<KrelSheetResult> submit(KrelSheetController* sheet, const std::function<void()>& fill = {},
-                                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+                                          Qt::KeyboardModifiers modifiers = Qt::NoModifier, int timeoutMs = 15000);
     // The newest logged job of the tab with that name.
     std::shared_ptr<Job> loggedJob(const QString& name) const;
 

@@ -80,7 +80,6 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
         std::function<void()> command;
         int64_t bits;
         std::optional<Sha> selects;
-        bool showsErrors = true;
     };
     const std::vector<Case> cases{
         {"create branch", [&] { shared<CreateBranch>().execute(controller, old); }, 0x401, firstSha},
@@ -91,7 +90,7 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
                                                  controller->repositoryData()->remotes);
          },
          0xc04, firstSha},
-        {"rename stash", [&] { shared<RenameStash>().execute(controller, stash); }, 0x1c0d, std::nullopt, false},
+        {"rename stash", [&] { shared<RenameStash>().execute(controller, stash); }, 0x1c0d, std::nullopt},
         {"add worktree", [&] { shared<AddWorktree>().execute(controller); }, -1, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -102,7 +101,7 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
             EXPECT_EQ(seen.bits, c.bits);
             EXPECT_TRUE(seen.refreshed);
             const bool failed = outcome.kind() == KrelSheetResult::Kind::error;
-            EXPECT_EQ(seen.errors, failed && c.showsErrors ? 1 : 0);
+            EXPECT_EQ(seen.errors, failed ? 1 : 0);
             if (c.selects)
                 EXPECT_EQ(seen.selected, QList<Sha>{*c.selects});
         }

@@ -18,6 +18,14 @@ krel::GitResponse runWithPaths(const GitModule& gitModule, QStringList arguments
     return runInModuleInEnglish(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
 }
 
+// git stores the stash, then puts the paths back as HEAD has them by commands that take them as
+// arguments: past the system's limit on their length that step fails and the changes stay.
+bool storedButNotCleared(const krel::ResultError& error)
+{
+    return (error.stdoutText + error.stderrText).contains(QLatin1String("Saved working directory and index state")) &&
+           error.stderrText.contains(QLatin1String("Argument list too long"));
+}
+
 krel::ResultError indexFailure(const krel::ResultError& error)
 {
     return IndexLockRetry::lockedError(error).value_or(error);
@@ -76,7 +84,16 @@ krel::GitResult<std::monostate> stashChangesOfPaths(const GitModule& gitModule, 
     if (message)
         stashArguments << QStringLiteral("-m") << *message;
     const auto stashed = runWithPaths(gitModule, stashArguments, stashPaths, monitor);
-    if (!stashed.ok())
+    if (stashed.ok())
+        return std::monostate();
+    if (!storedButNotCleared(stashed.error()))
         return undoAndFail(stashed.error());
+    // The rest of git's work, with the paths on standard input: index and work tree as HEAD has
+    // them, files HEAD does not have removed.
+    const auto cleared = runWithPaths(gitModule, {QStringLiteral("checkout"), QStringLiteral("--no-overlay"),
+                                                  QStringLiteral("HEAD")},
+                                      stashPaths, monitor);
+    if (!cleared.ok())
+        return indexFailure(cleared.error());
     return std::monostate();
 }

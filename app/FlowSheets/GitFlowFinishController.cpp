@@ -1,0 +1,161 @@
+#include "FlowSheets/GitFlowFinishController.h"
+
+#include "FlowSheets/GitFlowRepository.h"
+#include "FlowSheets/GitFlowStartController.h"
+#include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
+#include "Git/Commands/ModuleRun.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace krel {
+
+GitFlowFinishController::GitFlowFinishController(GitModulePtr gitModule, GitFlowBranchKind kind,
+                                                 QList<std::shared_ptr<const LocalBranch>> localBranches,
+                                                 std::shared_ptr<const LocalBranch> branch, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), kind_(kind), localBranches_(std::move(localBranches)),
+      branch_(std::move(branch))
+{
+    auto* column = makeColumn(kind_ == GitFlowBranchKind::release);
+    const QString title = gitFlowKindTitle(kind_);
+    submitButton->setText("Finish " + title);
+    messageLabel = makeTitleLabel("Finish " + title);
+    gitflowBranchesPopUpButton = new QComboBox(contentView());
+    auto* form = new QFormLayout;
+    form->addRow(title + ":", gitflowBranchesPopUpButton);
+    column->addWidget(messageLabel);
+    column->addLayout(form);
+    deleteBranchesCheckbox = new QCheckBox(tr("Delete branch"), contentView());
+    deleteBranchesCheckbox->setChecked(true);
+    column->addWidget(deleteBranchesCheckbox);
+    if (kind_ == GitFlowBranchKind::feature) {
+        rebaseCheckbox = new QCheckBox(tr("Rebase before merging"), contentView());
+        noFastForwardCheckbox = new QCheckBox(tr("No fast-forward"), contentView());
+        column->addWidget(rebaseCheckbox);
+        column->addWidget(noFastForwardCheckbox);
+    } else {
+        if (kind_ == GitFlowBranchKind::release) {
+            backMergeIntoDevelopCheckbox = new QCheckBox(tr("Back-merge into develop"), contentView());
+            backMergeIntoDevelopCheckbox->setChecked(true);
+            column->addWidget(backMergeIntoDevelopCheckbox);
+        }
+        messageTextView = new QPlainTextEdit(contentView());
+        column->addWidget(new QLabel(tr("Tag message:"), contentView()));
+        column->addWidget(messageTextView, 1);
+    }
+    if (kind_ == GitFlowBranchKind::hotfix)
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+            connect(new QShortcut(QKeySequence(Qt::CTRL | key), this), &QShortcut::activated, this, [this] { submit(); });
+    column->addStretch(1);
+    resize(500, kind_ == GitFlowBranchKind::feature ? 200 : 320);
+    refresh(false);
+}
+
+void GitFlowFinishController::refresh(bool)
+{
+    if (kind_ == GitFlowBranchKind::feature) {
+        const UserDefaults& defaults = UserDefaults::standard();
+        deleteBranchesCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureDeleteBranches));
+        rebaseCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureRebase));
+        noFastForwardCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureNoFastForward));
+    }
+    if (const auto settings = gitflow::readSettings(*gitModule_)) {
+        gitflow_ = settings;
+        const QString& prefix = gitFlowPrefix(*gitflow_, kind_);
+        QList<std::shared_ptr<const LocalBranch>> branches;
+        for (const auto& branch : localBranches_)
+            if (branch->name().startsWith(prefix))
+                branches.append(branch);
+        branches_ = gitflow::sortedByName(branches);
+        gitflow::fillBranchItems(*gitflowBranchesPopUpButton, branches_, branch_ ? branch_->name() : QString(), 0);
+    }
+    updateSubmitButton();
+}
+
+bool GitFlowFinishController::isInputValid() const
+{
+    const int index = gitflowBranchesPopUpButton->currentIndex();
+    return gitflow_ && index >= 0 && index < branches_.size();
+}
+
+namespace {
+
+struct FinishOptions {
+    QString word;
+    bool rebase = false;
+    bool keep = false;
+    bool noFastForward = false;
+    bool noBackMerge = false;
+
+    // `messageFile`: the tag message of a release or hotfix.
+    QStringList arguments(const QString& name, const std::optional<QString>& messageFile) const
+    {
+        QStringList arguments{QStringLiteral("flow"), word, QStringLiteral("finish")};
+        if (rebase)
+            arguments.append(QStringLiteral("-r"));
+        if (messageFile)
+            arguments += {QStringLiteral("-f"), *messageFile};
+        if (keep)
+            arguments.append(QStringLiteral("-k"));
+        // git-flow's feature finish takes no "-m"; "--no-ff" is its own option for the same thing.
+        if (noFastForward)
+            arguments.append(QStringLiteral("--no-ff"));
+        if (noBackMerge)
+            arguments.append(QStringLiteral("-b"));
+        arguments.append(name);
+        return arguments;
+    }
+};
+
+} // namespace
+
+void GitFlowFinishController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const auto& branch = branches_[gitflowBranchesPopUpButton->currentIndex()];
+    // The prefix is taken as written: it is no pattern.
+    const QString name = branch->name().mid(gitFlowPrefix(*gitflow_, kind_).size());
+    if (kind_ == GitFlowBranchKind::feature) {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(PreferenceKey::gitFlowFinishFeatureDeleteBranches, deleteBranchesCheckbox->isChecked());
+        defaults.set(PreferenceKey::gitFlowFinishFeatureRebase, rebaseCheckbox->isChecked());
+        defaults.set(PreferenceKey::gitFlowFinishFeatureNoFastForward, noFastForwardCheckbox->isChecked());
+    }
+    const bool feature = kind_ == GitFlowBranchKind::feature;
+    const FinishOptions options{gitFlowKindWord(kind_), feature && rebaseCheckbox->isChecked(),
+                                !deleteBranchesCheckbox->isChecked(), feature && noFastForwardCheckbox->isChecked(),
+                                backMergeIntoDevelopCheckbox && !backMergeIntoDevelopCheckbox->isChecked()};
+    const std::optional<QString> message =
+        messageTextView ? std::optional<QString>(messageTextView->toPlainText()) : std::nullopt;
+    startJob("Finish Git Flow " + gitFlowKindTitle(kind_) + " '" + name + "'", 7,
+             [module = gitModule_, options, name, message](const Handle& sheet,
+                                                          const std::shared_ptr<JobMonitor>& monitor) {
+                 sheet.showStatus("Finishing " + options.word + "…");
+                 std::optional<QString> file;
+                 if (message) {
+                     file = createGitFlowTagMessageFile(*message);
+                     if (!file) {
+                         sheet.end(KrelSheetResult::failure(ResultError::gitUnknownError(
+                             {}, QStringLiteral("Cannot create a message file to finish the release"))));
+                         return;
+                     }
+                 }
+                 const auto finished = runOperationInModule(*module, options.arguments(name, file), {.monitor = monitor});
+                 // The message is private: it does not outlive the run.
+                 if (file)
+                     QFile::remove(*file);
+                 sheet.end(finished.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(finished.error()));
+             });
+}
+
+} // namespace krel

@@ -1,0 +1,51 @@
+#include "FlowSheets/GitFlowRepository.h"
+
+#include "Appearance/Theme.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
+#include "Git/NumericCompare.h"
+#include "platform/Log.h"
+
+#include <QComboBox>
+#include <QDir>
+
+#include <algorithm>
+
+namespace krel::gitflow {
+
+std::optional<GitFlowSettings> readSettings(const GitModule& gitModule)
+{
+    const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok()) {
+        logWarning(config.error().description());
+        return std::nullopt;
+    }
+    const auto settings = GetGitFlowSettingsGitCommand::execute(*config.value());
+    if (!settings.ok())
+        return std::nullopt;
+    return settings.value();
+}
+
+QList<std::shared_ptr<const LocalBranch>> sortedByName(QList<std::shared_ptr<const LocalBranch>> branches)
+{
+    std::stable_sort(branches.begin(), branches.end(), [](const auto& a, const auto& b) {
+        return compareNumerically(a->name(), b->name(), Qt::CaseInsensitive) < 0;
+    });
+    return branches;
+}
+
+void fillBranchItems(QComboBox& popUp, const QList<std::shared_ptr<const LocalBranch>>& branches,
+                     const QString& chosen, int fallback)
+{
+    popUp.clear();
+    const QIcon icon = Theme::image(Theme::shared().resourceBranch);
+    int selected = fallback;
+    for (const auto& branch : branches) {
+        if (branch->name() == chosen)
+            selected = popUp.count();
+        popUp.addItem(icon, branch->name());
+    }
+    popUp.setCurrentIndex(selected < popUp.count() ? selected : -1);
+}
+
+} // namespace krel::gitflow

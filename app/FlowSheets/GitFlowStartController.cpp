@@ -1,0 +1,137 @@
+#include "FlowSheets/GitFlowStartController.h"
+
+#include "FlowSheets/GitFlowRepository.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/ReferenceNameValidation.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+std::optional<QString> GitFlowStartController::lastFeatureName;
+
+QString gitFlowKindWord(GitFlowBranchKind kind)
+{
+    switch (kind) {
+    case GitFlowBranchKind::feature:
+        return QStringLiteral("feature");
+    case GitFlowBranchKind::release:
+        return QStringLiteral("release");
+    case GitFlowBranchKind::hotfix:
+        break;
+    }
+    return QStringLiteral("hotfix");
+}
+
+QString gitFlowKindTitle(GitFlowBranchKind kind)
+{
+    QString word = gitFlowKindWord(kind);
+    word[0] = word[0].toUpper();
+    return word;
+}
+
+const QString& gitFlowPrefix(const GitFlowSettings& settings, GitFlowBranchKind kind)
+{
+    switch (kind) {
+    case GitFlowBranchKind::feature:
+        return settings.featurePrefix;
+    case GitFlowBranchKind::release:
+        return settings.releasePrefix;
+    case GitFlowBranchKind::hotfix:
+        break;
+    }
+    return settings.hotfixPrefix;
+}
+
+GitFlowStartController::GitFlowStartController(GitModulePtr gitModule, GitFlowBranchKind kind,
+                                               const QList<std::shared_ptr<const LocalBranch>>& localBranches,
+                                               QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), kind_(kind),
+      branches_(gitflow::sortedByName(localBranches)), gitflow_(gitflow::readSettings(*gitModule_))
+{
+    auto* column = makeColumn(false);
+    const QString title = gitFlowKindTitle(kind_);
+    submitButton->setText("Start " + title);
+    messageLabel = makeTitleLabel("Start " + title);
+    branchPrefixTextField = new QLabel(contentView());
+    nameTextField = new QLineEdit(contentView());
+    startPointPopUpButton = new QComboBox(contentView());
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(branchPrefixTextField);
+    nameRow->addWidget(nameTextField, 1);
+    auto* form = new QFormLayout;
+    form->addRow(title + " name:", nameRow);
+    form->addRow(tr("Start at:"), startPointPopUpButton);
+    column->addWidget(messageLabel);
+    column->addLayout(form);
+    column->addStretch(1);
+    resize(480, 170);
+
+    if (kind_ == GitFlowBranchKind::feature && lastFeatureName)
+        nameTextField->setText(*lastFeatureName);
+    if (gitflow_) {
+        branchPrefixTextField->setText(gitFlowPrefix(*gitflow_, kind_));
+        // A feature starts at the first branch when the development branch is missing; the others
+        // wait for a choice.
+        const QString& chosen = kind_ == GitFlowBranchKind::hotfix ? gitflow_->masterBranch : gitflow_->developBranch;
+        gitflow::fillBranchItems(*startPointPopUpButton, branches_, chosen,
+                                 kind_ == GitFlowBranchKind::feature ? 0 : -1);
+    }
+    updateSubmitButton();
+    connect(nameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    connect(startPointPopUpButton, &QComboBox::currentIndexChanged, this, [this] { updateSubmitButton(); });
+}
+
+bool GitFlowStartController::isInputValid() const
+{
+    auto* self = const_cast<GitFlowStartController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    const QString name = nameTextField->text();
+    if (!gitflow_ || name.isEmpty())
+        return false;
+    const int index = startPointPopUpButton->currentIndex();
+    if (index < 0 || index >= branches_.size())
+        return false;
+    const auto message = kind_ == GitFlowBranchKind::release ? isValidReferenceNameStrict(name)
+                                                               : isValidReferenceName(name);
+    if (message) {
+        self->setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    return true;
+}
+
+void GitFlowStartController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const QString name = nameTextField->text().trimmed();
+    const QString startPoint = branches_[startPointPopUpButton->currentIndex()]->name();
+    const QString word = gitFlowKindWord(kind_);
+    const bool feature = kind_ == GitFlowBranchKind::feature;
+    startJob("Start Git Flow " + gitFlowKindTitle(kind_) + " '" + name + "'", 7,
+             [module = gitModule_, name, startPoint, word, feature](const Handle& sheet,
+                                                                    const std::shared_ptr<JobMonitor>& monitor) {
+                 sheet.showStatus("Starting " + word + "…");
+                 const auto started = runOperationInModule(
+                     *module, {QStringLiteral("flow"), word, QStringLiteral("start"), name, startPoint},
+                     {.monitor = monitor});
+                 if (feature)
+                     sheet.post([ok = started.ok()](BranchJobSheet& ended) {
+                         if (ok)
+                             lastFeatureName.reset();
+                         else
+                             lastFeatureName = static_cast<GitFlowStartController&>(ended).nameTextField->text();
+                     });
+                 sheet.end(started.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(started.error()));
+             });
+}
+
+} // namespace krel

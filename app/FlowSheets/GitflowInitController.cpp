@@ -1,0 +1,85 @@
+#include "FlowSheets/GitflowInitController.h"
+
+#include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
+#include "Git/ReferenceNameValidation.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace krel {
+
+GitflowInitController::GitflowInitController(GitModulePtr gitModule,
+                                             const QList<std::shared_ptr<const LocalBranch>>& localBranches,
+                                             QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Initialize Git Flow"));
+    messageLabel = makeTitleLabel(tr("Initialize Git Flow"));
+    const bool hasMain = std::any_of(localBranches.begin(), localBranches.end(),
+                                     [](const auto& branch) { return branch->name() == QLatin1String("main"); });
+    const auto field = [this](const QString& text) {
+        auto* edit = new QLineEdit(text, contentView());
+        connect(edit, &QLineEdit::textChanged, this, [this] { refresh(true); });
+        return edit;
+    };
+    productionBranchTextField = field(hasMain ? QStringLiteral("main") : QStringLiteral("master"));
+    developmentBranchTextField = field(QStringLiteral("develop"));
+    featurePrefixTextField = field(QStringLiteral("feature/"));
+    releasePrefixTextField = field(QStringLiteral("release/"));
+    hotfixPrefixTextField = field(QStringLiteral("hotfix/"));
+    versionTagPrefixTextField = field(QString());
+    auto* form = new QFormLayout;
+    form->addRow(tr("Production branch:"), productionBranchTextField);
+    form->addRow(tr("Development branch:"), developmentBranchTextField);
+    form->addRow(tr("Feature prefix:"), featurePrefixTextField);
+    form->addRow(tr("Release prefix:"), releasePrefixTextField);
+    form->addRow(tr("Hotfix prefix:"), hotfixPrefixTextField);
+    form->addRow(tr("Version tag prefix:"), versionTagPrefixTextField);
+    column->addWidget(messageLabel);
+    column->addLayout(form);
+    column->addStretch(1);
+    resize(520, 300);
+    refresh(false);
+}
+
+void GitflowInitController::refresh(bool) { updateSubmitButton(); }
+
+bool GitflowInitController::isInputValid() const
+{
+    auto* self = const_cast<GitflowInitController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    const QList<QLineEdit*> required{productionBranchTextField, developmentBranchTextField, featurePrefixTextField,
+                                     releasePrefixTextField, hotfixPrefixTextField};
+    for (QLineEdit* field : required)
+        if (field->text().isEmpty())
+            return false;
+    for (QLineEdit* field : required + QList<QLineEdit*>{versionTagPrefixTextField}) {
+        if (const auto message = isValidReferenceName(field->text())) {
+            self->setStatus(SheetStatus::error, *message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void GitflowInitController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const GitFlowSettings settings{productionBranchTextField->text(), developmentBranchTextField->text(),
+                                   featurePrefixTextField->text(),    releasePrefixTextField->text(),
+                                   hotfixPrefixTextField->text(),     versionTagPrefixTextField->text()};
+    startJob(QStringLiteral("GitFlow Init"), 7,
+             [module = gitModule_, settings](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                 const auto done = InitGitFlowGitCommand::execute(*module, settings, monitor);
+                 sheet.end(done.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(done.error()));
+             });
+}
+
+} // namespace krel

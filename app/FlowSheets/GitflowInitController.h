@@ -1,0 +1,36 @@
+#pragma once
+
+#include "BranchSheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/LocalBranch.h"
+
+#include <QPointer>
+
+class QLineEdit;
+
+namespace krel {
+
+// Sets git-flow up with the chosen branch names and prefixes.
+class GitflowInitController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    // `localBranches`: the repository's own, from which the production branch is proposed.
+    GitflowInitController(GitModulePtr gitModule, const QList<std::shared_ptr<const LocalBranch>>& localBranches,
+                          QWidget* parent = nullptr);
+
+    QPointer<QLineEdit> productionBranchTextField;
+    QPointer<QLineEdit> developmentBranchTextField;
+    QPointer<QLineEdit> featurePrefixTextField;
+    QPointer<QLineEdit> releasePrefixTextField;
+    QPointer<QLineEdit> hotfixPrefixTextField;
+    QPointer<QLineEdit> versionTagPrefixTextField;
+
+    bool isInputValid() const override;
+    void refresh(bool keepInput) override;
+    void submit() override;
+
+private:
+    const GitModulePtr gitModule_;
+};
+
+} // namespace krel

@@ -1,0 +1,151 @@
+#include "WorktreeSheets/AddSubmoduleController.h"
+
+#include "Git/Commands/Remotes/CloneGitCommand.h"
+#include "Git/Commands/Remotes/RemoteRun.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/RepositoryUrl.h"
+#include "Jobs/ProcessOutputHandler.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+struct AddSubmoduleJob {
+    GitModulePtr gitModule;
+    QString url;
+    QString folder;
+    bool update = false;
+
+    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    {
+        ProcessOutputHandler handler(monitor);
+        const auto added = remoterun::run(gitModule->path(),
+                                          {QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("--force"),
+                                           QStringLiteral("--progress"), QStringLiteral("--"), url, folder},
+                                          {}, handler);
+        if (remoterun::isCanceled(*monitor))
+            return KrelSheetResult::cancel();
+        if (!added.ok())
+            return KrelSheetResult::failure(
+                remoterun::isExitFailure(added.error())
+                    ? remoterun::connectionErrorOr(handler.stderrText(), added.error())
+                    : added.error());
+        if (!update)
+            return KrelSheetResult::success();
+        sheet.showStatus(QStringLiteral("Updating submodules..."));
+        const auto updated = runOperationInModule(*gitModule,
+                                                  {QStringLiteral("submodule"), QStringLiteral("update"),
+                                                   QStringLiteral("--init"), QStringLiteral("--recursive"),
+                                                   QStringLiteral("--"), folder},
+                                                  {.monitor = monitor});
+        if (remoterun::isCanceled(*monitor))
+            return KrelSheetResult::cancel();
+        return updated.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(updated.error());
+    }
+};
+
+} // namespace
+
+AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Add Submodule"));
+    messageLabel = makeTitleLabel(tr("Add Submodule"));
+    repositoryUrlTextField = new QLineEdit(contentView());
+    folderPathTextField = new QLineEdit(contentView());
+    finalPathHintTextField = new QLabel(contentView());
+    finalPathHintTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    updateSubmoduleCheckbox = new QCheckBox(tr("Update submodules"), contentView());
+    updateSubmoduleCheckbox->setChecked(true);
+    column->addWidget(messageLabel);
+    column->addWidget(new QLabel(tr("Repository URL:"), contentView()));
+    column->addWidget(repositoryUrlTextField);
+    column->addWidget(new QLabel(tr("Folder:"), contentView()));
+    column->addWidget(folderPathTextField);
+    column->addWidget(finalPathHintTextField);
+    column->addWidget(updateSubmoduleCheckbox);
+    column->addStretch(1);
+    resize(560, 260);
+
+    fillFromPasteboard();
+    updateFinalPathHint();
+    updateSubmitButton();
+    connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto name = RepositoryUrl(text).repositoryName())
+            folderPathTextField->setText(*name);
+    });
+    for (QLineEdit* field : {repositoryUrlTextField.data(), folderPathTextField.data()})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            updateSubmitButton();
+            updateFinalPathHint();
+        });
+}
+
+void AddSubmoduleController::fillFromPasteboard()
+{
+    if (!repositoryUrlTextField->text().isEmpty())
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    if (const auto name = RepositoryUrl(text).repositoryName()) {
+        folderPathTextField->setText(*name);
+        repositoryUrlTextField->setText(text);
+    }
+}
+
+QString AddSubmoduleController::finalPathHint(const QString& repositoryPath, const QString& folder)
+{
+    const QString base = QDir::cleanPath(repositoryPath);
+    const QString final = QDir::cleanPath(base + "/" + folder.trimmed());
+    if (final == base)
+        return QStringLiteral("/");
+    if (final.startsWith(base + "/"))
+        return final.mid(base.size());
+    return final;
+}
+
+void AddSubmoduleController::updateFinalPathHint()
+{
+    const QString folder = folderPathTextField->text().trimmed();
+    finalPathHintTextField->setText(finalPathHint(gitModule_->path(), folder));
+    finalPathHintTextField->setToolTip(QDir::cleanPath(gitModule_->path() + "/" + folder));
+}
+
+bool AddSubmoduleController::isInputValid() const
+{
+    auto* self = const_cast<AddSubmoduleController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    const QString url = repositoryUrlTextField->text().trimmed();
+    if (url.isEmpty() || folderPathTextField->text().trimmed().isEmpty())
+        return false;
+    // git would take such a text for an option, or run the command a transport names.
+    if (CloneGitCommand::isRefusedUrl(url)) {
+        self->setStatus(SheetStatus::error, "'" + url + "' is not a URL Krel adds submodules from");
+        return false;
+    }
+    return true;
+}
+
+void AddSubmoduleController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const AddSubmoduleJob job{gitModule_, repositoryUrlTextField->text().trimmed(),
+                              folderPathTextField->text().trimmed(), updateSubmoduleCheckbox->isChecked()};
+    startJob(QStringLiteral("Add Submodule"), 7, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+        sheet.end(job.run(sheet, monitor));
+    });
+}
+
+} // namespace krel

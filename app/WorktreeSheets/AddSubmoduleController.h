@@ -1,0 +1,37 @@
+#pragma once
+
+#include "BranchSheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace krel {
+
+// Adds a submodule from a remote URL into a folder of the repository, then updates it when asked.
+class AddSubmoduleController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    explicit AddSubmoduleController(GitModulePtr gitModule, QWidget* parent = nullptr);
+
+    QPointer<QLineEdit> repositoryUrlTextField;
+    QPointer<QLineEdit> folderPathTextField;
+    QPointer<QLabel> finalPathHintTextField;
+    QPointer<QCheckBox> updateSubmoduleCheckbox;
+
+    bool isInputValid() const override;
+    void submit() override;
+    // Where a folder lands: "/" and its components below the repository, else the absolute path.
+    static QString finalPathHint(const QString& repositoryPath, const QString& folder);
+
+private:
+    void fillFromPasteboard();
+    void updateFinalPathHint();
+
+    const GitModulePtr gitModule_;
+};
+
+} // namespace krel

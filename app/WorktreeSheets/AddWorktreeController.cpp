@@ -1,0 +1,151 @@
+#include "WorktreeSheets/AddWorktreeController.h"
+
+#include "Appearance/Theme.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Window/WindowManager.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace krel {
+
+AddWorktreeController::AddWorktreeController(GitModulePtr gitModule, std::vector<Worktree> worktrees,
+                                             QList<std::shared_ptr<const LocalBranch>> localBranches, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), worktrees_(std::move(worktrees)),
+      localBranches_(std::move(localBranches))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Create"));
+    messageLabel = makeTitleLabel(tr("Add Worktree"));
+    branchesPopUpButton = new QComboBox(contentView());
+    pathTextField = new QLineEdit(contentView());
+    browseButton = new QPushButton(tr("Choose…"), contentView());
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(pathTextField, 1);
+    pathRow->addWidget(browseButton);
+    column->addWidget(messageLabel);
+    column->addWidget(new QLabel(tr("Branch:"), contentView()));
+    column->addWidget(branchesPopUpButton);
+    column->addWidget(new QLabel(tr("Folder:"), contentView()));
+    column->addLayout(pathRow);
+    column->addStretch(1);
+    resize(560, 220);
+
+    refresh(false);
+    updatePath(QFileInfo(gitModule_->path()).path());
+    updateSubmitButton();
+    connect(branchesPopUpButton, &QComboBox::currentIndexChanged, this, [this] {
+        updatePath(QFileInfo(QDir::cleanPath(trimmedPath())).path());
+        updateSubmitButton();
+    });
+    connect(pathTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    connect(browseButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
+}
+
+const Worktree* AddWorktreeController::worktreeOf(const LocalBranch& branch) const
+{
+    for (const Worktree& worktree : worktrees_)
+        if (worktree.headString == branch.fullReference())
+            return &worktree;
+    return nullptr;
+}
+
+std::shared_ptr<const LocalBranch> AddWorktreeController::selectedBranch() const
+{
+    const int index = branchesPopUpButton->currentIndex();
+    return index >= 0 && index < localBranches_.size() ? localBranches_[index] : nullptr;
+}
+
+QString AddWorktreeController::trimmedPath() const { return pathTextField->text().trimmed(); }
+
+void AddWorktreeController::refresh(bool keepInput)
+{
+    if (!keepInput) {
+        QSignalBlocker blocker(branchesPopUpButton);
+        branchesPopUpButton->clear();
+        const QIcon icon = Theme::image(Theme::shared().resourceBranch);
+        auto* model = qobject_cast<QStandardItemModel*>(branchesPopUpButton->model());
+        for (const auto& branch : localBranches_) {
+            const Worktree* worktree = worktreeOf(*branch);
+            const QString title = worktree ? branch->name() + " ← " + QFileInfo(worktree->path).fileName()
+                                           : branch->name();
+            branchesPopUpButton->addItem(icon, title);
+            if (worktree && model)
+                model->item(branchesPopUpButton->count() - 1)->setEnabled(false);
+        }
+    }
+    updateSubmitButton();
+}
+
+bool AddWorktreeController::isInputValid() const
+{
+    const auto branch = selectedBranch();
+    return branch && !branch->isActive() && !trimmedPath().isEmpty() && !worktreeOf(*branch);
+}
+
+void AddWorktreeController::updatePath(const QString& parentDirectory)
+{
+    const auto branch = selectedBranch();
+    if (!branch)
+        return;
+    QString name = branch->name();
+    name.replace('/', '-');
+    pathTextField->setText(QDir(parentDirectory).filePath(QFileInfo(gitModule_->path()).fileName() + "-" + name));
+}
+
+void AddWorktreeController::selectParentDirectory()
+{
+    auto* panel = new QFileDialog(this);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    panel->setDirectory(QFileInfo(QDir::cleanPath(trimmedPath())).path());
+    connect(panel, &QFileDialog::finished, this, [this, panel](int answer) {
+        panel->deleteLater();
+        if (answer == QDialog::Accepted && !panel->selectedFiles().isEmpty())
+            updatePath(panel->selectedFiles().constFirst());
+    });
+    panel->open();
+}
+
+void AddWorktreeController::submit()
+{
+    const auto branch = selectedBranch();
+    if (longOperationInProgress || !branch || !isInputValid())
+        return;
+    // Absolute and without a trailing "/", so that git never reads it as an option.
+    const QString path = QDir::cleanPath(QDir(gitModule_->path()).absoluteFilePath(trimmedPath()));
+    startJob(QStringLiteral("Add Worktree"), 7,
+             [module = gitModule_, path, name = branch->name()](const Handle& sheet,
+                                                                const std::shared_ptr<JobMonitor>& monitor) {
+                 const auto added =
+                     runOperationInModule(*module, {QStringLiteral("worktree"), QStringLiteral("add"), path, name},
+                                          {.monitor = monitor});
+                 if (!added.ok()) {
+                     monitor->fail(QStringLiteral("Add worktree failed"));
+                     sheet.end(KrelSheetResult::failure(added.error()));
+                     return;
+                 }
+                 monitor->succeed("Created worktree for '" + name + "'");
+                 const auto opened = OpenRepositoryGitCommand::execute(path);
+                 if (!opened.ok()) {
+                     sheet.end(KrelSheetResult::failure(opened.error()));
+                     return;
+                 }
+                 QMetaObject::invokeMethod(
+                     QCoreApplication::instance(), [path] { WindowManager::shared().openRepository(path); },
+                     Qt::QueuedConnection);
+                 sheet.end(KrelSheetResult::success());
+             });
+}
+
+} // namespace krel

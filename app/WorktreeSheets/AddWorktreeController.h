@@ -1,0 +1,46 @@
+#pragma once
+
+#include "BranchSheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/LocalBranch.h"
+#include "Git/Worktree.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace krel {
+
+// Checks an existing local branch out in a new linked worktree and opens it in a tab.
+class AddWorktreeController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    AddWorktreeController(GitModulePtr gitModule, std::vector<Worktree> worktrees,
+                          QList<std::shared_ptr<const LocalBranch>> localBranches, QWidget* parent = nullptr);
+
+    QPointer<QComboBox> branchesPopUpButton;
+    QPointer<QLineEdit> pathTextField;
+    QPointer<QPushButton> browseButton;
+
+    bool isInputValid() const override;
+    void refresh(bool keepInput) override;
+    // "<parent>/<repository folder>-<branch with '/' as '-'>" for the selected branch.
+    void updatePath(const QString& parentDirectory);
+    void submit() override;
+
+private:
+    const Worktree* worktreeOf(const LocalBranch& branch) const;
+    std::shared_ptr<const LocalBranch> selectedBranch() const;
+    QString trimmedPath() const;
+    void selectParentDirectory();
+
+    const GitModulePtr gitModule_;
+    const std::vector<Worktree> worktrees_;
+    const QList<std::shared_ptr<const LocalBranch>> localBranches_;
+};
+
+} // namespace krel

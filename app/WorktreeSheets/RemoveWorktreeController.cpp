@@ -1,0 +1,46 @@
+#include "WorktreeSheets/RemoveWorktreeController.h"
+
+#include "Git/Commands/ModuleRun.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+RemoveWorktreeController::RemoveWorktreeController(GitModulePtr gitModule, Worktree worktree, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), worktree_(std::move(worktree))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Delete"));
+    const QString name = QFileInfo(worktree_.path).fileName();
+    sheetHeader = makeTitleLabel("Delete worktree '" + (name.isEmpty() ? worktree_.path : name) + "'");
+    sheetDescription = new QLabel("Do you want to delete worktree '" + worktree_.path + "'?", contentView());
+    sheetDescription->setWordWrap(true);
+    forceCheckbox = new QCheckBox(tr("Delete even with local changes"), contentView());
+    column->addWidget(sheetHeader);
+    column->addWidget(sheetDescription);
+    column->addWidget(forceCheckbox);
+    column->addStretch(1);
+    resize(500, 170);
+}
+
+void RemoveWorktreeController::submit()
+{
+    if (longOperationInProgress)
+        return;
+    QStringList arguments{QStringLiteral("worktree"), QStringLiteral("remove")};
+    if (forceCheckbox->isChecked())
+        arguments.append(QStringLiteral("--force"));
+    arguments.append(worktree_.path);
+    startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", 1,
+             [module = gitModule_, arguments](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                 sheet.showStatus(QStringLiteral("Deleting…"));
+                 const auto removed = runOperationInModule(*module, arguments, {.monitor = monitor});
+                 sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
+             });
+}
+
+} // namespace krel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "BranchSheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/Worktree.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+
+namespace krel {
+
+// Confirms and deletes one linked worktree, forced when asked.
+class RemoveWorktreeController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    RemoveWorktreeController(GitModulePtr gitModule, Worktree worktree, QWidget* parent = nullptr);
+
+    QPointer<QLabel> sheetHeader;
+    QPointer<QLabel> sheetDescription;
+    QPointer<QCheckBox> forceCheckbox;
+
+    void submit() override;
+
+private:
+    const GitModulePtr gitModule_;
+    const Worktree worktree_;
+};
+
+} // namespace krel

@@ -1,0 +1,291 @@
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+
+#include "Commands/CommandSheets.h"
+#include "FlowSheets/FlowSheetFactories.h"
+#include "FlowSheets/GitFlowFinishController.h"
+#include "FlowSheets/GitFlowStartController.h"
+#include "FlowSheets/GitflowInitController.h"
+#include "FlowSheets/LeanBranching.h"
+#include "FlowSheets/LeanBranchingFinishController.h"
+#include "FlowSheets/LeanBranchingStartController.h"
+#include "Models/PrivateTempDir.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+class FlowSheetsTest : public BranchSheetTest {
+protected:
+    void SetUp() override
+    {
+        BranchSheetTest::SetUp();
+        installFlowSheetFactories();
+    }
+    void TearDown() override
+    {
+        GitFlowStartController::lastFeatureName.reset();
+        LeanBranchingStartController::lastFailedBranchName.reset();
+        BranchSheetTest::TearDown();
+    }
+
+    static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
+    {
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+            << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    }
+
+    // git-flow's scripts start many processes: slow on a loaded machine.
+    static constexpr int gitFlowTimeoutMs = 90000;
+
+    static RepositoryReferencesPtr referencesPtr(const GitModule& module)
+    {
+        return std::make_shared<const RepositoryReferences>(referencesOf(module));
+    }
+
+    // git-flow set up as its init leaves it, without its slow scripts.
+    static void configureGitFlow(TestRepo& repo)
+    {
+        repo.branch("develop");
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"gitflow.branch.master", "main"},
+                 {"gitflow.branch.develop", "develop"},
+                 {"gitflow.prefix.feature", "feature/"},
+                 {"gitflow.prefix.bugfix", "bugfix/"},
+                 {"gitflow.prefix.release", "release/"},
+                 {"gitflow.prefix.hotfix", "hotfix/"},
+                 {"gitflow.prefix.support", "support/"},
+                 {"gitflow.prefix.versiontag", ""}})
+            repo.git({"config", key, value});
+    }
+
+    void startFeature(TestRepo& repo, const QString& name)
+    {
+        const auto module = moduleOf(repo);
+        auto* sheet =
+            static_cast<GitFlowStartController*>(CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module)}));
+        EXPECT_EQ(sheet->startPointPopUpButton->currentText(), "develop");
+        expectSuccess(
+            submit(sheet, [&] { sheet->nameTextField->setText(" " + name + " "); }, Qt::NoModifier, gitFlowTimeoutMs));
+    }
+
+    static int parentCount(TestRepo& repo, const std::string& revision)
+    {
+        return int(repo.lines({"rev-list", "--parents", "-n", "1", revision}).front().size() / 41);
+    }
+};
+
+TEST_F(FlowSheetsTest, InitWritesTheSettings)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const auto module = moduleOf(repo);
+    auto* sheet = static_cast<GitflowInitController*>(CommandSheets::gitFlowInit({module, referencesPtr(*module)}));
+    EXPECT_EQ(sheet->productionBranchTextField->text(), "main");
+    EXPECT_EQ(sheet->submitButton->text(), "Initialize Git Flow");
+    sheet->hotfixPrefixTextField->setText("fix..");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_EQ(sheet->statusLabel->text(), "Name cannot end with '.'");
+    expectSuccess(submit(
+        sheet,
+        [&] {
+            sheet->hotfixPrefixTextField->setText("hotfix/");
+            sheet->versionTagPrefixTextField->setText("v");
+        },
+        Qt::NoModifier, gitFlowTimeoutMs));
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"gitflow.branch.master", "main"},
+             {"gitflow.branch.develop", "develop"},
+             {"gitflow.prefix.feature", "feature/"},
+             {"gitflow.prefix.release", "release/"},
+             {"gitflow.prefix.hotfix", "hotfix/"},
+             {"gitflow.prefix.versiontag", "v"}})
+        EXPECT_EQ(repo.lines({"config", "--get", key}).front(), value) << key;
+    EXPECT_EQ(repo.revParse("develop"), repo.revParse("main"));
+
+    // A repository without "main" proposes "master", whatever the main window shows.
+    TestRepo other;
+    other.commit("base", {{"a.txt", "a\n"}});
+    other.git({"branch", "-m", "Main"});
+    const auto otherModule = moduleOf(other);
+    auto* proposal = static_cast<GitflowInitController*>(
+        CommandSheets::gitFlowInit({otherModule, referencesPtr(*otherModule)}));
+    EXPECT_EQ(proposal->productionBranchTextField->text(), "master");
+    delete proposal;
+}
+
+TEST_F(FlowSheetsTest, FeatureFinishedWithKeepAndNoFastForward)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    configureGitFlow(repo);
+    startFeature(repo, "login");
+    EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "feature/login");
+    ASSERT_TRUE(loggedJob("Start Git Flow Feature 'login'"));
+    repo.commit("login form", {{"login.txt", "form\n"}});
+
+    const auto module = moduleOf(repo);
+    const auto references = referencesPtr(*module);
+    auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
+        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "feature/login")}));
+    EXPECT_EQ(sheet->gitflowBranchesPopUpButton->count(), 1);
+    EXPECT_EQ(sheet->submitButton->text(), "Finish Feature");
+    expectSuccess(submit(
+        sheet,
+        [&] {
+            sheet->deleteBranchesCheckbox->setChecked(false);
+            sheet->noFastForwardCheckbox->setChecked(true);
+        },
+        Qt::NoModifier, gitFlowTimeoutMs));
+    EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "develop");
+    EXPECT_EQ(parentCount(repo, "develop"), 2);
+    EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/feature/login"}).exitCode, 0);
+    const auto job = loggedJob("Finish Git Flow Feature 'login'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("$ git flow feature finish -k --no-ff login"), -1)
+        << job->monitor()->output().toStdString();
+}
+
+TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    configureGitFlow(repo);
+    {
+        const auto module = moduleOf(repo);
+        auto* sheet = static_cast<GitFlowStartController*>(
+            CommandSheets::gitFlowStart({module, GitFlowBranchKind::release, referencesPtr(*module)}));
+        sheet->nameTextField->setText(".1");
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        EXPECT_EQ(sheet->statusLabel->text(), "Name cannot start with '.'");
+        delete sheet;
+    }
+    repo.git({"checkout", "-q", "-b", "release/1.0", "develop"});
+    repo.commit("bump", {{"version.txt", "1.0\n"}});
+    const auto module = moduleOf(repo);
+    const auto references = referencesPtr(*module);
+    auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
+        {module, GitFlowBranchKind::release, references, localBranchOf(*references, "release/1.0")}));
+    expectSuccess(submit(sheet, [&] { sheet->messageTextView->setPlainText("Release one"); }, Qt::NoModifier,
+                         gitFlowTimeoutMs));
+    EXPECT_EQ(repo.lines({"cat-file", "-t", "1.0"}).front(), "tag");
+    EXPECT_EQ(repo.lines({"tag", "-l", "--format=%(contents:subject)", "1.0"}).front(), "Release one");
+    EXPECT_FALSE(QFile::exists(PrivateTempDir::path() + "/krel-tagMessage.txt"));
+    EXPECT_EQ(repo.tryGit({"rev-parse", "--verify", "-q", "refs/heads/release/1.0"}).exitCode, 1);
+}
+
+// main pushed to origin with upstream; the local main branch may then move on its own.
+struct LeanRepo {
+    TestRepo origin{TestRepo::Kind::Bare};
+    TestRepo repo;
+
+    LeanRepo()
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.git({"push", "-q", "-u", "origin", "main"});
+    }
+};
+
+TEST_F(FlowSheetsTest, LeanStartBranchesFromTheNewerMain)
+{
+    LeanRepo f;
+    const auto module = moduleOf(f.repo);
+    const auto newest = [&] {
+        const auto references = referencesOf(*module);
+        const auto local = leanbranching::localMainBranch(references, std::nullopt);
+        return leanbranching::mainBranch(*module, local, leanbranching::upstreamBranch(references, *local));
+    };
+    EXPECT_EQ(newest()->name(), "main"); // level: the local one
+    f.repo.commit("ahead", {{"b.txt", "b\n"}});
+    f.repo.git({"push", "-q", "origin", "main"});
+    f.repo.git({"reset", "-q", "--hard", "HEAD~1"});
+    EXPECT_EQ(newest()->name(), "origin/main");
+
+    auto* sheet = static_cast<LeanBranchingStartController*>(
+        CommandSheets::leanBranchingStart({module, newest(), {}, false, referencesPtr(*module)}));
+    EXPECT_EQ(sheet->submitButton->text(), "Create");
+    expectSuccess(submit(sheet, [&] { sheet->branchNameTextField->setText("topic"); }));
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
+    EXPECT_EQ(f.repo.revParse("topic"), f.repo.revParse("origin/main"));
+    ASSERT_TRUE(loggedJob("Create branch 'topic'"));
+}
+
+TEST_F(FlowSheetsTest, LeanFinishFastForwardsOneCommitAndMergesThree)
+{
+    LeanRepo f;
+    const auto finish = [&](const std::string& branch) {
+        const auto module = moduleOf(f.repo);
+        auto* sheet = static_cast<LeanBranchingFinishController*>(
+            CommandSheets::leanBranchingFinish({module, referencesPtr(*module), {}}));
+        return submit(sheet, [&] {
+            ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+            EXPECT_EQ(sheet->informativeLabel->text(), qs("Finish '" + branch + "' and merge it into 'main'"));
+        });
+    };
+    f.repo.git({"checkout", "-q", "-b", "one"});
+    const std::string single = f.repo.commit("single", {{"one.txt", "1\n"}});
+    expectSuccess(finish("one"));
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "main");
+    EXPECT_EQ(f.repo.revParse("main"), single);
+    const auto job = loggedJob("Finish 'one'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("'one' consists of a single commit. Using fast-forward"), -1);
+
+    f.repo.git({"checkout", "-q", "-b", "three"});
+    for (int i = 0; i < 3; ++i)
+        f.repo.commit("work " + std::to_string(i), {{"three.txt", std::to_string(i) + "\n"}});
+    expectSuccess(finish("three"));
+    EXPECT_EQ(parentCount(f.repo, "main"), 2);
+    EXPECT_EQ(f.repo.revParse("main^2"), f.repo.revParse("three"));
+}
+
+TEST_F(FlowSheetsTest, LeanFinishDisablesItsControlsOnSubmit)
+{
+    LeanRepo f;
+    f.repo.git({"checkout", "-q", "-b", "topic"});
+    f.repo.commit("work", {{"t.txt", "t\n"}});
+    const auto module = moduleOf(f.repo);
+    auto* sheet = static_cast<LeanBranchingFinishController*>(
+        CommandSheets::leanBranchingFinish({module, referencesPtr(*module), {}}));
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    // A second press cannot start a second finish.
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    EXPECT_FALSE(sheet->cancelButton->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::success);
+}
+
+TEST_F(FlowSheetsTest, FinishTakesThePrefixAsWritten)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    configureGitFlow(repo);
+    // As a pattern, "f+/" would not match "f+/x" and the name would keep its prefix.
+    repo.git({"config", "gitflow.prefix.feature", "f+/"});
+    repo.branch("f+/x", "develop");
+    const auto module = moduleOf(repo);
+    const auto references = referencesPtr(*module);
+    auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
+        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "f+/x")}));
+    ASSERT_TRUE(submit(sheet, {}, Qt::NoModifier, gitFlowTimeoutMs));
+    const auto job = loggedJob("Finish Git Flow Feature 'x'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("$ git flow feature finish x\n"), -1) << job->monitor()->output().toStdString();
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,215 @@
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+
+#include "Commands/CommandSheets.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Remote.h"
+#include "TagSheets/CreateTagController.h"
+#include "TagSheets/RemoveTagController.h"
+#include "TagSheets/TagSheetFactories.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "support/ThrowawayGpgKey.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace krel::test {
+namespace {
+
+
+// A repository with one commit and tag v1, and two bare remotes (one and two) that have main.
+struct TwoRemotes {
+    TestRepo one{TestRepo::Kind::Bare};
+    TestRepo two{TestRepo::Kind::Bare};
+    TestRepo repo;
+    GitModulePtr module;
+
+    TwoRemotes()
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.tag("v1");
+        for (const auto& [name, remote] : {std::pair<std::string, TestRepo*>{"one", &one}, {"two", &two}}) {
+            repo.git({"remote", "add", name, "file://" + remote->path()});
+            repo.git({"push", "-q", name, "main", "v1"});
+        }
+        module = BranchSheetTest::moduleOf(repo);
+    }
+
+    std::vector<RemotePtr> remotes() const
+    {
+        const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
+        std::vector<RemotePtr> list;
+        for (const Remote& remote : Remote::readRemotes(config.value()->sections(), {}))
+            list.push_back(std::make_shared<const Remote>(remote));
+        return list;
+    }
+
+    static bool hasTag(TestRepo& where, const std::string& tag)
+    {
+        return where.tryGit({"rev-parse", "-q", "--verify", "refs/tags/" + tag}).exitCode == 0;
+    }
+
+    // The remote's receiving end runs `script` before it takes a push.
+    static void hook(TestRepo& remote, const std::string& script)
+    {
+        const std::string path = remote.path() + "/hooks/pre-receive";
+        std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+        std::system(("chmod +x " + path).c_str());
+    }
+};
+
+class TagSheetsTest : public BranchSheetTest {
+protected:
+    void SetUp() override
+    {
+        BranchSheetTest::SetUp();
+        installTagSheetFactories();
+    }
+
+    static CreateTagSheetInput createInput(TwoRemotes& f)
+    {
+        const auto references = referencesOf(*f.module);
+        return {f.module, localBranchOf(references, "main"), references.tags(), f.remotes()};
+    }
+};
+
+TEST_F(TagSheetsTest, CreateValidatesTheName)
+{
+    TwoRemotes f;
+    auto* sheet = static_cast<CreateTagController*>(CommandSheets::createTag(createInput(f)));
+    EXPECT_EQ(sheet->pushCheckbox->text(), "Push to all remotes");
+    const struct {
+        const char* name;
+        bool valid;
+        const char* status;
+    } cases[] = {
+        {"", false, ""},
+        {"a..b", false, "Name cannot contain '..'"},
+        {"V1", false, "Tag 'V1' already exists"},
+        {"v2", true, ""},
+    };
+    for (const auto& c : cases) {
+        sheet->tagNameTextField->setText(c.name);
+        EXPECT_EQ(sheet->submitButton->isEnabled(), c.valid) << c.name;
+        EXPECT_EQ(sheet->statusLabel->isVisibleTo(sheet) ? sheet->statusLabel->text() : QString(), c.status) << c.name;
+    }
+    sheet->pushCheckbox->setChecked(true);
+    EXPECT_EQ(sheet->submitButton->text(), "Create and Push");
+    sheet->pushCheckbox->setChecked(false);
+    EXPECT_EQ(sheet->submitButton->text(), "Create");
+    delete sheet;
+}
+
+TEST_F(TagSheetsTest, SignedTagIsPushedToEveryRemote)
+{
+    ThrowawayGpgKey key;
+    if (key.fingerprint().empty())
+        GTEST_SKIP() << key.failure();
+    TwoRemotes f;
+    f.module->settings().modify([&](RepositorySettings::Values& values) { values.signingKey = qs(key.fingerprint()); });
+    auto* sheet = static_cast<CreateTagController*>(CommandSheets::createTag(createInput(f)));
+    const auto outcome = submit(sheet, [&] {
+        sheet->tagNameTextField->setText("release-2");
+        sheet->tagMessageTextView->setPlainText("Second release");
+        sheet->pushCheckbox->setChecked(true);
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    EXPECT_EQ(f.repo.lines({"cat-file", "-t", "release-2"}).front(), "tag");
+    EXPECT_EQ(f.repo.lines({"tag", "-l", "--format=%(contents:subject)", "release-2"}).front(), "Second release");
+    EXPECT_EQ(f.repo.tryGit({"tag", "-v", "release-2"}).exitCode, 0);
+    for (TestRepo* remote : {&f.one, &f.two})
+        EXPECT_EQ(remote->revParse("refs/tags/release-2"), f.repo.revParse("refs/tags/release-2"));
+    const auto job = loggedJob("Create and push tag 'release-2'");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->flags(), 1);
+}
+
+TEST_F(TagSheetsTest, CancelledPushContactsNoFurtherRemote)
+{
+    TwoRemotes f;
+    // The first remote holds the push until the job is cancelled.
+    TwoRemotes::hook(f.one, "sleep 30");
+    auto* sheet = static_cast<CreateTagController*>(CommandSheets::createTag(createInput(f)));
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(tab);
+    sheet->tagNameTextField->setText("v2");
+    sheet->pushCheckbox->setChecked(true);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] {
+        job = loggedJob("Create and push tag 'v2'");
+        return job && job->monitor()->output().contains("$ git push");
+    }));
+    job->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::cancel);
+    EXPECT_TRUE(TwoRemotes::hasTag(f.repo, "v2"));
+    EXPECT_FALSE(TwoRemotes::hasTag(f.two, "v2"));
+}
+
+TEST_F(TagSheetsTest, DeleteTags)
+{
+    TwoRemotes f;
+    f.repo.tag("v2");
+    f.repo.git({"push", "-q", "one", "v2"});
+    f.repo.git({"push", "-q", "two", "v2"});
+    f.module->settings().modify([](RepositorySettings::Values& values) {
+        values.pinnedReferences = {"refs/tags/v1", "refs/heads/main"};
+        values.filterReferences = {"refs/tags/v1", "refs/tags/v2", "refs/tags/v1"};
+    });
+    const auto references = referencesOf(*f.module);
+    const RemoveTagSheetInput input{f.module, {references.tags().begin(), references.tags().end()}, f.remotes(), nullptr};
+
+    // A remote that refuses the deletion keeps every tag everywhere.
+    TwoRemotes::hook(f.one, "exit 1");
+    auto* refused = static_cast<RemoveTagController*>(CommandSheets::removeTag(input));
+    EXPECT_EQ(refused->submitButton->text(), "Delete 2 Tags");
+    EXPECT_EQ(refused->sheetHeader->text(), "Delete Tags");
+    const auto failed = submit(refused, [&] { refused->deleteRemoteCheckbox->setChecked(true); });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
+    for (TestRepo* where : {&f.repo, &f.one, &f.two})
+        EXPECT_TRUE(TwoRemotes::hasTag(*where, "v1") && TwoRemotes::hasTag(*where, "v2")) << where->path();
+
+    TwoRemotes::hook(f.one, "exit 0");
+    auto* sheet = static_cast<RemoveTagController*>(CommandSheets::removeTag(input));
+    const auto outcome = submit(sheet, [&] { sheet->deleteRemoteCheckbox->setChecked(true); });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    for (TestRepo* where : {&f.repo, &f.one, &f.two})
+        EXPECT_FALSE(TwoRemotes::hasTag(*where, "v1") || TwoRemotes::hasTag(*where, "v2")) << where->path();
+    ASSERT_TRUE(waitFor([&] { return f.module->settings().values().pinnedReferences == QStringList{"refs/heads/main"}; }));
+    EXPECT_EQ(f.module->settings().values().filterReferences, QStringList{"refs/tags/v1"});
+}
+
+TEST_F(TagSheetsTest, WithoutRemotesDeleteIsLocal)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.tag("only");
+    const auto module = moduleOf(repo);
+    const auto references = referencesOf(*module);
+    auto* sheet = static_cast<RemoveTagController*>(
+        CommandSheets::removeTag({module, {references.tags().front()}, {}, nullptr}));
+    EXPECT_EQ(sheet->submitButton->text(), "Delete Tag");
+    EXPECT_FALSE(sheet->deleteRemoteCheckbox->isEnabled());
+    EXPECT_FALSE(sheet->deleteRemoteCheckbox->isChecked());
+    const auto outcome = submit(sheet);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success);
+    EXPECT_FALSE(TwoRemotes::hasTag(repo, "only"));
+    ASSERT_TRUE(loggedJob("Delete tag 'only'"));
+}
+
+} // namespace
+} // namespace krel::test

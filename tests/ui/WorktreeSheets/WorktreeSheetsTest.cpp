@@ -1,0 +1,155 @@
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+
+#include "Commands/CommandSheets.h"
+#include "WorktreeSheets/AddSubmoduleController.h"
+#include "WorktreeSheets/AddWorktreeController.h"
+#include "WorktreeSheets/RemoveWorktreeController.h"
+#include "WorktreeSheets/WorktreeSheetFactories.h"
+#include "support/GitServers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+
+#include <filesystem>
+
+namespace krel::test {
+namespace {
+
+class WorktreeSheetsTest : public BranchSheetTest {
+protected:
+    void SetUp() override
+    {
+        BranchSheetTest::SetUp();
+        installWorktreeSheetFactories();
+    }
+
+    static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
+    {
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+            << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    }
+};
+
+TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
+{
+    TempDir parent;
+    std::filesystem::create_directory(parent.file("app"));
+    TestRepo repo = TestRepo::at(parent.file("app"));
+    repo.git({"init", "-q", "-b", "main"});
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.branch("feature/login");
+    repo.addWorktree(parent.file("busy"), "busy");
+    const auto module = moduleOf(repo);
+    const auto references = referencesOf(*module);
+    const std::vector<Worktree> worktrees{{qs(repo.path()), "refs/heads/main", true, true},
+                                          {qs(parent.file("busy")), "refs/heads/busy", false, false}};
+    auto* sheet = static_cast<AddWorktreeController*>(
+        CommandSheets::addWorktree({module, worktrees, references.localBranches()}));
+    QStringList titles;
+    for (int i = 0; i < sheet->branchesPopUpButton->count(); ++i)
+        titles << sheet->branchesPopUpButton->itemText(i);
+    EXPECT_EQ(titles, (QStringList{"busy ← busy", "feature/login", "main ← app"}));
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    const std::string target = parent.file("app-feature-login");
+    const auto outcome = submit(sheet, [&] {
+        sheet->branchesPopUpButton->setCurrentIndex(1);
+        EXPECT_EQ(sheet->pathTextField->text(), qs(target));
+        sheet->pathTextField->setText(" " + qs(target) + "/ ");
+        EXPECT_TRUE(sheet->submitButton->isEnabled());
+    });
+    expectSuccess(outcome);
+    TestRepo worktree = TestRepo::at(target);
+    EXPECT_EQ(worktree.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "feature/login");
+    EXPECT_TRUE(waitFor([&] { return manager().windowController(*moduleOf(worktree)) != nullptr; }));
+
+    worktree.write("a.txt", "local change\n");
+    auto* remove = static_cast<RemoveWorktreeController*>(
+        CommandSheets::removeWorktree({module, {qs(target), "refs/heads/feature/login", false, false}}));
+    EXPECT_EQ(remove->sheetHeader->text(), "Delete worktree 'app-feature-login'");
+    expectSuccess(submit(remove, [&] { remove->forceCheckbox->setChecked(true); }));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    const auto job = loggedJob("Delete 'app-feature-login'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("$ git worktree remove --force " + qs(target)), -1)
+        << job->monitor()->output().toStdString();
+}
+
+TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
+{
+    TempDir served;
+    TestRepo library = TestRepo::at(served.path());
+    library.git({"init", "-q", "--bare", "lib.git"});
+    TestRepo work;
+    work.commit("library", {{"lib.txt", "lib\n"}});
+    work.git({"push", "-q", served.file("lib.git"), "main"});
+    GitDaemon daemon(served.path());
+    const QString url = qs(daemon.url("lib.git"));
+
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    QApplication::clipboard()->setText(url);
+    auto* sheet = static_cast<AddSubmoduleController*>(CommandSheets::addSubmodule({moduleOf(repo)}));
+    EXPECT_EQ(sheet->repositoryUrlTextField->text(), url);
+    EXPECT_EQ(sheet->folderPathTextField->text(), "lib");
+    const struct {
+        QString url;
+        QString folder;
+        bool valid;
+        QString hint;
+    } cases[] = {
+        {"", "lib", false, "/lib"},
+        {"-uupload-pack=touch", "x", false, "/x"},
+        {url, "  libs/json ", true, "/libs/json"},
+    };
+    for (const auto& c : cases) {
+        sheet->repositoryUrlTextField->setText(c.url);
+        sheet->folderPathTextField->setText(c.folder);
+        EXPECT_EQ(sheet->submitButton->isEnabled(), c.valid) << c.url.toStdString();
+        EXPECT_EQ(sheet->finalPathHintTextField->text(), c.hint);
+    }
+    expectSuccess(submit(sheet, [&] { sheet->repositoryUrlTextField->setText(" " + url + " "); }));
+    EXPECT_EQ(repo.lines({"config", "-f", ".gitmodules", "--get", "submodule.libs/json.path"}).front(), "libs/json");
+    EXPECT_EQ(TestRepo::at(repo.file("libs/json")).lines({"log", "--format=%s"}).front(), "library");
+    const auto job = loggedJob("Add Submodule");
+    ASSERT_TRUE(job);
+    // The trimmed texts, after the end of the options.
+    EXPECT_NE(job->monitor()->output().indexOf("$ git submodule add --force -- " + url + " libs/json\n"), -1)
+        << job->monitor()->output().toStdString();
+    EXPECT_NE(job->monitor()->output().indexOf("submodule update --init --recursive -- libs/json"), -1);
+}
+
+TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
+{
+    // A server that takes the connection and never answers holds the add until it is cancelled.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    QApplication::clipboard()->clear();
+    auto* sheet = static_cast<AddSubmoduleController*>(CommandSheets::addSubmodule({moduleOf(repo)}));
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(tab);
+    sheet->repositoryUrlTextField->setText(QStringLiteral("http://127.0.0.1:%1/lib.git").arg(silent.serverPort()));
+    sheet->folderPathTextField->setText(QStringLiteral("lib"));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] {
+        job = loggedJob("Add Submodule");
+        return job && silent.hasPendingConnections();
+    }));
+    job->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::cancel);
+    EXPECT_EQ(job->monitor()->output().indexOf("submodule update"), -1) << job->monitor()->output().toStdString();
+}
+
+} // namespace
+} // namespace krel::test
