@@ -7,6 +7,9 @@
 #include "Widgets/FallbackView.h"
 #include "platform/FileManagerExtensions.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
