@@ -26,8 +26,13 @@ GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitM
     const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
     if (!config.ok())
         return config.error();
+    return remotesOf(*config.value());
+}
+
+std::vector<RemotePtr> RemoteSheet::remotesOf(const GitConfig& config)
+{
     std::vector<RemotePtr> remotes;
-    for (const Remote& remote : Remote::readRemotes(config.value()->sections(), {}))
+    for (const Remote& remote : Remote::readRemotes(config.sections(), {}))
         remotes.push_back(std::make_shared<const Remote>(remote));
     return remotes;
 }
@@ -35,23 +40,21 @@ GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitM
 RemoteSheet::Branches RemoteSheet::Branches::read(const GitModule& gitModule)
 {
     Branches branches;
-    const auto remotes = readRemotes(gitModule);
-    if (!remotes.ok()) {
-        branches.error = remotes.error();
+    const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok()) {
+        branches.error = config.error();
         return branches;
     }
-    branches.remotes = remotes.value();
-    const auto references = GetReferencesGitCommand::execute(gitModule, Subdomain::branches);
-    if (!references.ok()) {
-        branches.error = references.error();
+    branches.remotes = remotesOf(*config.value());
+    // The core library reads the references: git would read every commit for its date.
+    const auto storage = GetReferencesGitCommand::executeNew(gitModule, *config.value());
+    if (!storage.ok()) {
+        branches.error = storage.error();
         return branches;
     }
-    for (const ReferencePtr& reference : references.value()) {
-        if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference))
-            branches.localBranches.append(std::move(local));
-        else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference))
-            branches.remoteBranches.append(std::move(remote));
-    }
+    const RepositoryReferences references(storage.value(), {}, {}, {}, false);
+    branches.localBranches = references.localBranches();
+    branches.remoteBranches = references.remoteBranches();
     return branches;
 }
 

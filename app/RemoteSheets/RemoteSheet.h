@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class GitConfig;
 class QComboBox;
 class QFormLayout;
 
@@ -36,6 +37,7 @@ public:
     // The remotes of the repository's configuration (the main repository's for a linked
     // worktree), sorted by name with digit runs compared by value.
     static GitResult<std::vector<RemotePtr>> readRemotes(const GitModule& gitModule);
+    static std::vector<RemotePtr> remotesOf(const GitConfig& config);
     static int indexOfRemote(const std::vector<RemotePtr>& remotes, const QString& name);
     // One item per remote with its hosting service's image.
     static void fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& remotes);

@@ -102,3 +102,4 @@ void BM_LfsStatusFilterKeystroke100k(benchmark::State& state)
 BENCHMARK(BM_LfsStatusFilterKeystroke100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
+

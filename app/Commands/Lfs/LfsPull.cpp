@@ -2,7 +2,6 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Sheets/KrelSheetController.h"
 
 namespace krel {
 
@@ -10,13 +9,8 @@ void LfsPull::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->gitModule())
         return;
-    QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(controller, CommandSheets::lfsPull, LfsSheetInput{controller->gitModule()},
-                              [target](KrelSheetController& sheet) {
-                                  if (target && sheet.result.kind() == KrelSheetResult::Kind::error &&
-                                      sheet.result.error())
-                                      target->showError(*sheet.result.error());
-                              });
+                              CommandSupport::showError(controller));
 }
 
 } // namespace krel
