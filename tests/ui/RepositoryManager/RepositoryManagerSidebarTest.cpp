@@ -244,7 +244,7 @@ TEST_F(RepositoryManagerSidebarTest, MenusPerSelection)
         {"a recent repository", {recentOne}, repository},
         {"a source folder", {item("s")}, {"Show in File Manager"}},
         {"a folder", {item("g")}, removeAndRescan},
-        {"Repositories", {model->repositoriesSection()}, {"Add Repository…", "Clone… (off)", "-", "Rescan Repositories…"}},
+        {"Repositories", {model->repositoriesSection()}, {"Add Repository…", "Clone…", "-", "Rescan Repositories…"}},
         {"Recent", {model->recentSection()}, {}},
         {"repositories of one folder", {item("two"), recentOne}, removeAndRescan},
         {"repositories of two folders", {item("two"), item("three")}, rescanOnly},
