@@ -5,6 +5,7 @@
 #include "StashSheets/StashSheetFactories.h"
 #include "TagSheets/TagSheetFactories.h"
 #include "WorktreeSheets/WorktreeSheetFactories.h"
+#include "RemoteSheets/RemoteSheetFactories.h"
 #include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
     installPatchSheetFactories();
     installWorktreeSheetFactories();
     installFlowSheetFactories();
+    installRemoteSheetFactories();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

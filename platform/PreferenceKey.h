@@ -98,6 +98,7 @@ inline const Preference<bool> fetchSheetFetchAllRemotes{"fetchSheetFetchAllRemot
 inline const Preference<bool> pushSheetPushAllTags{"pushSheetPushAllTags", false};
 inline const Preference<bool> pullSheetRebase{"pullSheetRebase", false};
 inline const Preference<bool> pullSheetStashAndReapply{"pullSheetStashAndReapply", false};
+inline const Preference<TextList> recentCloneDirectories{"recentCloneDirectories"};
 inline const Preference<bool> createBranchSheetCheckout{"createBranchSheetCheckout", true};
 inline const Preference<bool> createBranchSheetCheckoutDontRemember{"createBranchSheetCheckoutDontRemember", false};
 inline const Preference<bool> checkoutStashAndReapply{"checkoutStashAndReapply", false};

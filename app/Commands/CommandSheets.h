@@ -154,6 +154,13 @@ struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
 };
+struct LfsSheetInput {
+    GitModulePtr gitModule;
+};
+struct LfsTrackSheetInput {
+    GitModulePtr gitModule;
+    QString pattern;
+};
 struct CreateTagSheetInput {
     GitModulePtr gitModule;
     GitPointPtr gitPoint;
@@ -275,6 +282,10 @@ struct CommandSheets {
     static inline SheetFactory<PushMultipleBranchesSheetInput> pushMultipleBranches;
     static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
+    static inline SheetFactory<LfsSheetInput> lfsPull;
+    static inline SheetFactory<LfsSheetInput> lfsFetch;
+    static inline SheetFactory<LfsSheetInput> lfsStatus;
+    static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
     static inline SheetFactory<CreateTagSheetInput> createTag;
     static inline SheetFactory<RemoveTagSheetInput> removeTag;
     static inline SheetFactory<TagDetailsSheetInput> tagDetails;

@@ -126,6 +126,14 @@ std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<Repositor
     };
 }
 
+std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller)
+{
+    return [controller](KrelSheetController& sheet) {
+        if (controller && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+            controller->showError(*sheet.result.error());
+    };
+}
+
 std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller)
 {
     return [controller] { return controller && controller->isCommitViewHidden(); };

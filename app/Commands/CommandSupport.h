@@ -97,6 +97,8 @@ void openSheetOrExplain(RepositoryController* controller, const SheetFactory<Inp
 std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
                                                               Subdomain bits, RefreshSelection selection,
                                                               std::function<bool()> dataFirst);
+// A completion that shows an error result and refreshes nothing.
+std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller);
 // Data first unless the commit view is in front.
 std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller);
 std::function<bool()> always(bool dataFirst);

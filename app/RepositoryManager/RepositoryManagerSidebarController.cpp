@@ -1,5 +1,6 @@
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 
+#include "Commands/Remote/ShowCloneSheetCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
@@ -9,6 +10,8 @@
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "RepositoryManager/RepositoryManagerSidebarModel.h"
 #include "RepositoryManager/RescanRepositoriesSheetController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/SheetHost.h"
 #include "Widgets/ConfirmationAlert.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "platform/Log.h"
@@ -552,8 +555,11 @@ void RepositoryManagerSidebarController::fillMenu(QMenu* menu, const QList<Item*
             if (item != model_->repositoriesSection())
                 break;
             add(tr("Add Repository…"), [](auto& c) { c.showAddRepositoryPanel(); });
-            // The clone sheet comes with the remote sheets.
-            menu->addAction(makeMenuItem(tr("Clone…"), false, {}, {}, menu));
+            add(tr("Clone…"), [](auto& c) {
+                // Shown on the tab, whose job queue runs the clone.
+                if (auto* tab = dynamic_cast<QWidget*>(SheetHost::of(&c)))
+                    shared<ShowCloneSheetCommand>().execute(tab);
+            });
             menu->addSeparator();
             addRescan();
             break;

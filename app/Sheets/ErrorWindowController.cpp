@@ -1,6 +1,7 @@
 #include "Sheets/ErrorWindowController.h"
 
 #include "Git/Commands/Hooks/HooksDirectory.h"
+#include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Git/RepositorySettings.h"
@@ -224,6 +225,9 @@ void ErrorWindowController::firstButtonClicked()
     case Kind::repositoryIsLocked:
         removeIndexLock();
         break;
+    case Kind::tagMismatch:
+        forceFetch();
+        break;
     case Kind::lfsFileIsLocked:
         runRepair(QStringLiteral("Force LFS Unlock"),
                   QStringList{QStringLiteral("lfs"), QStringLiteral("unlock"), QStringLiteral("--force"),
@@ -242,10 +246,27 @@ void ErrorWindowController::firstButtonClicked()
 
 bool ErrorWindowController::canRepair(const ResultError& error)
 {
-    // The force fetch and the identity set-up hand over to the fetch operation and the
-    // repository settings sheet, which this build does not have yet.
-    return error.kind != ResultError::Kind::tagMismatch &&
+    // The identity set-up hands over to the repository settings sheet, which this build does
+    // not have yet.
+    return !(error.kind == ResultError::Kind::tagMismatch && !error.remote) &&
            !(error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing));
+}
+
+void ErrorWindowController::forceFetch()
+{
+    // The tags and the force make the remote's tags replace the clashing local ones.
+    runRepairWork(
+        QStringLiteral("Force fetch"),
+        [remote = error_.remote, failed = error_.gitModule](const GitModulePtr& shown,
+                                                            const std::shared_ptr<JobMonitor>& monitor)
+            -> std::optional<ResultError> {
+            const std::shared_ptr<const ::GitModule> module = failed ? failed : shown;
+            const auto fetched = FetchGitCommand::execute(module, FetchTarget::of(remote), true, false, true, monitor);
+            if (!fetched.ok())
+                return fetched.error();
+            return std::nullopt;
+        },
+        {}, true);
 }
 
 void ErrorWindowController::commitWithoutHooks()
@@ -266,6 +287,26 @@ void ErrorWindowController::commitWithoutHooks()
 void ErrorWindowController::runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
                                       std::function<void(::GitModule&)> onSuccess)
 {
+    runRepairWork(
+        name,
+        [arguments, input](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor)
+            -> std::optional<ResultError> {
+            GitRequest request;
+            request.currentDir = module->path();
+            request.command = arguments;
+            if (!input.isEmpty())
+                request.stdinData = input;
+            const GitResponse response = request.run({.monitor = monitor});
+            if (!response.ok())
+                return response.error();
+            return std::nullopt;
+        },
+        std::move(onSuccess), false);
+}
+
+void ErrorWindowController::runRepairWork(const QString& name, RepairWork work,
+                                          std::function<void(::GitModule&)> onSuccess, bool refreshAfter)
+{
     SheetHost* tab = host();
     if (!tab || !tab->gitModule())
         return;
@@ -274,17 +315,9 @@ void ErrorWindowController::runRepair(const QString& name, const QStringList& ar
     firstButton_->setEnabled(false);
     tab->jobQueue()->schedule(std::make_shared<Job>(
         name, Job::logged | Job::activatable | Job::shownAtOnce,
-        [self, module, arguments, input, onSuccess](const std::shared_ptr<JobMonitor>& monitor) {
-            GitRequest request;
-            request.currentDir = module->path();
-            request.command = arguments;
-            if (!input.isEmpty())
-                request.stdinData = input;
-            const GitResponse response = request.run({.monitor = monitor});
-            std::optional<ResultError> failure;
-            if (!response.ok())
-                failure = response.error();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, module, failure, onSuccess] {
+        [self, module, work, onSuccess, refreshAfter](const std::shared_ptr<JobMonitor>& monitor) {
+            const std::optional<ResultError> failure = work(module, monitor);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, module, failure, onSuccess, refreshAfter] {
                 // The sheet goes with its tab.
                 if (!self)
                     return;
@@ -295,7 +328,10 @@ void ErrorWindowController::runRepair(const QString& name, const QStringList& ar
                         onSuccess(*module);
                     self->result = KrelSheetResult::success();
                 }
+                SheetHost* tab = refreshAfter ? self->host() : nullptr;
                 self->endSheet();
+                if (tab)
+                    tab->refreshContent();
             }, Qt::QueuedConnection);
         }));
 }

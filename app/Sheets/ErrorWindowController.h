@@ -2,6 +2,7 @@
 
 #include "Sheets/KrelSheetController.h"
 #include "Git/GitModule.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/ResultError.h"
 
 #include <functional>
@@ -47,6 +48,14 @@ private:
     // Runs git in the window's repository as a job of the window, then ends the sheet.
     void runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
                    std::function<void(::GitModule&)> onSuccess);
+    // Nothing on success, else the failure; runs on the job's thread.
+    using RepairWork =
+        std::function<std::optional<ResultError>(const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor)>;
+    // The repair as a job of the window; the sheet ends with its outcome, then, with
+    // `refreshAfter`, the window's content is refreshed.
+    void runRepairWork(const QString& name, RepairWork work, std::function<void(::GitModule&)> onSuccess,
+                       bool refreshAfter);
+    void forceFetch();
     static bool canRepair(const ResultError& error);
 
     ResultError error_;

@@ -1,5 +1,13 @@
 #include "Window/AppDelegate.h"
 
+#include "Commands/Lfs/LfsFetch.h"
+#include "Commands/Lfs/LfsPull.h"
+#include "Commands/Lfs/LfsStatus.h"
+#include "Commands/Lfs/LfsTrack.h"
+#include "Commands/Remote/ShowCloneSheetCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
 #include "Window/KrelCliRequest.h"
 #include "Window/KrelWindowController.h"
 #include "Window/LaunchArguments.h"
@@ -174,10 +182,11 @@ void AppDelegate::handleUrlEvent(const QString& url)
                    QStringLiteral("': it starts with '-'"));
         return;
     }
-    if (!WindowManager::shared().activeWindowController())
+    KrelWindowController* window = WindowManager::shared().activeWindowController();
+    if (!window)
         return;
-    logInfo(QStringLiteral("Clone requested for '") + CredentialRedactor::redact(*repository) +
-            QStringLiteral("'; the clone sheet is not built yet"));
+    logInfo(QStringLiteral("Clone requested for '") + CredentialRedactor::redact(*repository) + QStringLiteral("'"));
+    shared<ShowCloneSheetCommand>().execute(window, *repository);
 }
 
 void AppDelegate::openFiles(const QStringList& paths)
@@ -317,9 +326,11 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu)
     const QString role = menu->objectName();
     if (role == QLatin1String("openRecentMenu")) {
         updateOpenRecentMenu(menu);
-    } else if (role == QLatin1String("gitLfsMenu") || role == QLatin1String("gitFlowMenu")) {
-        // Both list what the loaded repository data says; until the repository view loads
-        // it they stay empty.
+    } else if (role == QLatin1String("gitLfsMenu")) {
+        updateGitLfsMenu(menu, currentRepositoryTab(menu));
+    } else if (role == QLatin1String("gitFlowMenu")) {
+        // It lists what the loaded repository data says; until the repository view loads it
+        // it stays empty.
         clearMenu(menu);
     } else if (role == QLatin1String("viewMenu")) {
         if (auto* controller = currentRepositoryTab(menu))
@@ -347,6 +358,33 @@ void AppDelegate::updateOpenRecentMenu(QMenu* menu)
         const QString path = repository.path;
         connect(item, &QAction::triggered, item, [path] { WindowManager::shared().openRepository(path); });
     }
+}
+
+void AppDelegate::updateGitLfsMenu(QMenu* menu, KrelWindowController* tab)
+{
+    clearMenu(menu);
+    RepositoryController* controller = tab ? tab->repositoryController() : nullptr;
+    if (!controller || !controller->repositoryData())
+        return;
+    // Setting Git LFS up and pruning its store come with their own commands.
+    if (!controller->repositoryData()->gitLfsInitialized) {
+        menu->addAction(tr("Initialize Git LFS"))->setEnabled(false);
+        return;
+    }
+    QPointer<RepositoryController> target(controller);
+    const auto add = [&](const QString& title, std::function<void(RepositoryController*)> command) {
+        connect(menu->addAction(title), &QAction::triggered, menu, [target, command] {
+            if (target)
+                command(target);
+        });
+    };
+    add(tr("Track…"), [](RepositoryController* c) { shared<LfsTrack>().execute(c, QString()); });
+    menu->addSeparator();
+    add(tr("Status (Locks)…"), [](RepositoryController* c) { shared<LfsStatus>().execute(c); });
+    menu->addSeparator();
+    add(tr("Fetch…"), [](RepositoryController* c) { shared<LfsFetch>().execute(c); });
+    add(tr("Pull…"), [](RepositoryController* c) { shared<LfsPull>().execute(c); });
+    menu->addAction(tr("Prune"))->setEnabled(false);
 }
 
 void AppDelegate::updateViewMenu(QMenu* menu, KrelWindowController* controller)

@@ -74,6 +74,7 @@ protected:
 private:
     void openInOrder(QStringList paths);
     void updateOpenRecentMenu(QMenu* menu);
+    void updateGitLfsMenu(QMenu* menu, KrelWindowController* tab);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
     static KrelWindowController* currentRepositoryTab(QMenu* menu);
 

@@ -44,13 +44,13 @@ void Fetch::showSheet(RepositoryController* controller, RemotePtr remote) const
                                        QObject::tr("There is no remote to fetch from."));
 }
 
-void Fetch::fetch(RepositoryController* controller, const RemotePtr& remote) const
+std::shared_ptr<Job> Fetch::fetch(RepositoryController* controller, const RemotePtr& remote) const
 {
     const UserDefaults& defaults = UserDefaults::standard();
     const FetchTarget fetchTarget =
         defaults.value(PreferenceKey::fetchSheetFetchAllRemotes) ? FetchTarget::all() : FetchTarget::of(remote);
     const bool tags = defaults.value(PreferenceKey::fetchAllTags);
-    CommandSupport::scheduleJob(
+    return CommandSupport::scheduleJob(
         controller, "Fetch '" + remote->name() + "'",
         [module = controller->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
             return FetchGitCommand::execute(module, fetchTarget, tags, false, false, monitor);

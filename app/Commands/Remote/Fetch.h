@@ -5,6 +5,7 @@
 
 namespace krel {
 
+class Job;
 class RepositoryController;
 
 // Fetches through the fetch sheet, or at once: the given remote, else "origin", else the first
@@ -14,9 +15,12 @@ public:
     void execute(RepositoryController* controller, RemotePtr remote, bool direct) const;
     static const std::vector<CommandDescriptor>& quickLaunchCommands();
 
+    // The fetch job as the sheet's choices stored in the user defaults ask for it; null when the
+    // view is in no tab.
+    std::shared_ptr<Job> fetch(RepositoryController* controller, const RemotePtr& remote) const;
+
 private:
     void showSheet(RepositoryController* controller, RemotePtr remote) const;
-    void fetch(RepositoryController* controller, const RemotePtr& remote) const;
 };
 
 } // namespace krel

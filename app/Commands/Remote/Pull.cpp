@@ -152,14 +152,14 @@ void Pull::showSheet(RepositoryController* controller, RemoteBranchPtr remoteBra
                                        QObject::tr("Krel cannot tell what to pull: the current branch has no upstream."));
 }
 
-void Pull::schedule(RepositoryController* controller, const Target& target) const
+std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Target& target) const
 {
     const UserDefaults& defaults = UserDefaults::standard();
     const PullOptions options{defaults.value(PreferenceKey::pullSheetRebase), defaults.value(PreferenceKey::fetchAllTags),
                               defaults.value(PreferenceKey::pullSheetStashAndReapply),
                               CommandSupport::isWorkingDirectoryDirty(*controller)};
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
-    CommandSupport::scheduleJob(
+    return CommandSupport::scheduleJob(
         controller, "Pull '" + target.remoteBranch->name() + "'",
         [module = controller->gitModule(), remote = target.remote,
          branch = target.chosen ? target.remoteBranch : nullptr, options,

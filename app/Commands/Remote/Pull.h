@@ -5,6 +5,7 @@
 
 namespace krel {
 
+class Job;
 class RepositoryController;
 
 // Pulls through the pull sheet, or at once: the chosen remote branch, else the checked-out
@@ -18,15 +19,18 @@ public:
     // "Krel autostash " and the date and time.
     static QString autostashMessage();
 
-private:
     struct Target {
         RemotePtr remote;
         RemoteBranchPtr remoteBranch;
         bool chosen = false; // the user picked the branch; else it is the upstream
     };
+    // The pull job with the options stored in the user defaults; it holds all it needs, so it
+    // runs whatever happens to the sheet that asked for it. Null when the view is in no tab.
+    std::shared_ptr<Job> schedule(RepositoryController* controller, const Target& target) const;
+
+private:
     static std::optional<Target> resolve(const GitModule& gitModule, const RemoteBranchPtr& remoteBranch);
     void showSheet(RepositoryController* controller, RemoteBranchPtr remoteBranch) const;
-    void schedule(RepositoryController* controller, const Target& target) const;
 };
 
 } // namespace krel

@@ -33,7 +33,8 @@ TEST(LfsListFilesGitCommand, ListsWholePathsInNaturalOrder)
 
 TEST(GetLfsLocksGitCommand, ReadsThreeFieldLines)
 {
-    const auto lock = GetLfsLocksGitCommand::parseLfsLock(QStringLiteral("dir/a b.bin  \tAnn Lee\tID:12"));
+    // git-lfs pads both columns to the widest entry.
+    const auto lock = GetLfsLocksGitCommand::parseLfsLock(QStringLiteral("dir/a b.bin  \tAnn Lee  \tID:12"));
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock->path, "dir/a b.bin");
     EXPECT_EQ(lock->owner, "Ann Lee");

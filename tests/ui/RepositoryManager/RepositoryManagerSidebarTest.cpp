@@ -7,6 +7,9 @@
 #include "Widgets/FallbackView.h"
 #include "platform/FileManagerExtensions.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -242,7 +245,7 @@ TEST_F(RepositoryManagerSidebarTest, MenusPerSelection)
         {"a recent repository", {recentOne}, repository},
         {"a source folder", {item("s")}, {"Show in File Manager"}},
         {"a folder", {item("g")}, removeAndRescan},
-        {"Repositories", {model->repositoriesSection()}, {"Add Repository…", "Clone… (off)", "-", "Rescan Repositories…"}},
+        {"Repositories", {model->repositoriesSection()}, {"Add Repository…", "Clone…", "-", "Rescan Repositories…"}},
         {"Recent", {model->recentSection()}, {}},
         {"repositories of one folder", {item("two"), recentOne}, removeAndRescan},
         {"repositories of two folders", {item("two"), item("three")}, rescanOnly},

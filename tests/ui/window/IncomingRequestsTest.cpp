@@ -47,8 +47,7 @@ TEST_F(IncomingRequestsTest, SchemeUrlsBecomeCloneRequestsOrAreLoggedAndDropped)
         AppDelegate::instance().handleUrlEvent(QString::fromUtf8(c.url));
         QStringList expected{received + QString::fromUtf8(c.url)};
         if (c.clone)
-            expected << QStringLiteral("Clone requested for '") + QString::fromUtf8(c.clone) +
-                            QStringLiteral("'; the clone sheet is not built yet");
+            expected << QStringLiteral("Clone requested for '") + QString::fromUtf8(c.clone) + QStringLiteral("'");
         EXPECT_EQ(log.messages(LogLevel::Info), expected);
     }
 }

@@ -24,5 +24,6 @@ std::optional<GetLfsLocksGitCommand::LfsLock> GetLfsLocksGitCommand::parseLfsLoc
         logError("Cannot parse lfs lock in '" + line + "'");
         return std::nullopt;
     }
-    return LfsLock{fields[0].trimmed(), fields[1]};
+    // git-lfs pads the columns with blanks.
+    return LfsLock{fields[0].trimmed(), fields[1].trimmed()};
 }

@@ -27,7 +27,7 @@ QStringList PushGitCommand::arguments(const Remote& remote, const LocalBranch& l
     QStringList args{QStringLiteral("-c"), QStringLiteral("push.default=upstream"), QStringLiteral("push"),
                      remote.name(), refspec(remote, localBranch, remoteBranch, remoteBranchName)};
     if (options.forceWithLease)
-        args << QStringLiteral("--force-with-lease");
+        args << (options.lease ? "--force-with-lease=" + *options.lease : QStringLiteral("--force-with-lease"));
     if (options.tags)
         args << QStringLiteral("--tags");
     if (options.setUpstream)

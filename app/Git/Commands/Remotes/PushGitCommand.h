@@ -17,6 +17,9 @@ public:
         bool tags = false;
         bool forceWithLease = false;
         bool setUpstream = false;
+        // "<destination>:<expected id>" (an empty id: the destination must not exist yet). Without
+        // it the lease is the remote-tracking branch, which a fetch may have moved meanwhile.
+        std::optional<QString> lease;
     };
 
     // The destination: `remoteBranch`, else `remoteBranchName`, else the branch's upstream.

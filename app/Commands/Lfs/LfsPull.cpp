@@ -1,0 +1,16 @@
+#include "Commands/Lfs/LfsPull.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void LfsPull::execute(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::lfsPull, LfsSheetInput{controller->gitModule()},
+                              CommandSupport::showError(controller));
+}
+
+} // namespace krel

@@ -1,0 +1,15 @@
+#include "Commands/Lfs/LfsStatus.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void LfsStatus::execute(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::lfsStatus, LfsSheetInput{controller->gitModule()}, [](KrelSheetController&) {});
+}
+
+} // namespace krel

@@ -1,0 +1,17 @@
+#include "Commands/Lfs/LfsTrack.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void LfsTrack::execute(RepositoryController* controller, const QString& pattern) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::lfsTrack, LfsTrackSheetInput{controller->gitModule(), pattern},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

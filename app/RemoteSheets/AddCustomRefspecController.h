@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Sheets/KrelSheetController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace krel {
+
+// Asks for the push target the push sheet does not list: a branch name on the remote or a full
+// reference such as a review reference. Runs nothing.
+class AddCustomRefspecController : public KrelSheetController {
+    Q_OBJECT
+public:
+    AddCustomRefspecController(QString remoteName, QString localBranchName, QWidget* parent = nullptr);
+
+    QPointer<QLabel> remoteNameTextField;
+    QPointer<QLineEdit> branchNameTextField;
+    // The text as typed after Submit, empty included; nothing after Cancel.
+    std::optional<QString> outRefspec;
+
+    void submit() override;
+};
+
+} // namespace krel

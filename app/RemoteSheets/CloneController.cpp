@@ -1,0 +1,251 @@
+#include "RemoteSheets/CloneController.h"
+
+#include "Git/Commands/Remotes/CloneGitCommand.h"
+#include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "Git/RepositoryUrl.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "RemoteSheets/RemoteUrlField.h"
+#include "Window/KrelWindowController.h"
+#include "Window/WindowManager.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace krel {
+
+namespace {
+
+std::optional<QString> repositoryName(const QString& url)
+{
+    return RepositoryUrl(url).repositoryName();
+}
+
+} // namespace
+
+CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
+    : KrelSheetController(parent), defaultUrl_(input.url)
+{
+    setWindowTitle(tr("Clone"));
+    const QStringList sources = RepositoryList::shared().sourceDirs();
+    cloneDirectory_ = input.folder.value_or(sources.isEmpty() ? QDir::homePath() : sources.front());
+    if (cloneDirectory_.size() > 1 && cloneDirectory_.endsWith(u'/'))
+        cloneDirectory_.chop(1);
+
+    addApplicationIcon();
+    auto* form = new QFormLayout(contentView());
+    form->setContentsMargins(104, 20, 20, 12);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    // Hosting accounts come later; until then there is none to choose.
+    accountsPopUpButton = new QComboBox(contentView());
+    accountsPopUpButton->addItem(QStringLiteral("-"));
+    urlField = new RemoteUrlField(this);
+    repositoryPathTextField = new QLineEdit(contentView());
+    parentDirectoryPopUp = new QComboBox(contentView());
+    selectParentDirectoryButton = new QPushButton(tr("Choose…"), contentView());
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(parentDirectoryPopUp, 1);
+    folderRow->addWidget(selectParentDirectoryButton);
+    form->addRow(tr("Account:"), accountsPopUpButton);
+    form->addRow(tr("Repository URL:"), urlField);
+    form->addRow(tr("Clone into:"), folderRow);
+    form->addRow(tr("Folder:"), repositoryPathTextField);
+    submitButton->setText(tr("Clone"));
+
+    connect(urlField, &RemoteUrlField::urlEdited, this, &CloneController::urlEdited);
+    connect(urlField, &RemoteUrlField::protocolChosen, this, [this] {
+        urlField->updateNetworkProtocolTitle();
+        urlField->resetTestStatus();
+        updateRepositoryPath();
+        updateSubmitButton();
+    });
+    connect(urlField, &RemoteUrlField::testReset, this, [this] { refresh(true); });
+    connect(urlField, &RemoteUrlField::testFinished, this, &CloneController::updateSubmitButton);
+    connect(repositoryPathTextField, &QLineEdit::textEdited, this, &CloneController::updateSubmitButton);
+    connect(parentDirectoryPopUp, &QComboBox::activated, this,
+            [this](int index) { setCloneDirectory(parentDirectoryPopUp->itemData(index).toString()); });
+    connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] {
+        const auto name = repositoryName(urlField->url());
+        const QString start = name ? QFileInfo(repositoryPathTextField->text()).path() : repositoryPathTextField->text();
+        const QString folder = QFileDialog::getExistingDirectory(this, tr("Clone into"), start);
+        if (!folder.isEmpty())
+            setCloneDirectory(folder);
+    });
+
+    repositoryPathTextField->setText(cloneDirectory_);
+    fillParentDirectories();
+    refresh(true);
+}
+
+void CloneController::showEvent(QShowEvent* event)
+{
+    KrelSheetController::showEvent(event);
+    if (filled_)
+        return;
+    filled_ = true;
+    if (defaultUrl_) {
+        setRepositoryUrl(*defaultUrl_);
+    } else if (repositoryPathTextField->text() == cloneDirectory_) {
+        const QString pasted = QApplication::clipboard()->text().trimmed();
+        if (!pasted.isEmpty())
+            setRepositoryUrl(pasted);
+    }
+    refresh(true);
+}
+
+void CloneController::refresh(bool)
+{
+    urlField->resetTestStatus();
+    urlField->updateNetworkProtocolTitle();
+    urlField->updateNetworkProtocolMenu();
+    updateSubmitButton();
+}
+
+void CloneController::fillParentDirectories()
+{
+    parentDirectoryPopUp->clear();
+    QStringList folders{cloneDirectory_};
+    for (const QString& recent : UserDefaults::standard().value(PreferenceKey::recentCloneDirectories).value_or(QStringList())) {
+        const QString parent = QFileInfo(recent).path();
+        if (!folders.contains(parent))
+            folders << parent;
+    }
+    // Like the path control it stands for: no more than three entries.
+    for (const QString& folder : folders.mid(0, 3))
+        parentDirectoryPopUp->addItem(QDir::toNativeSeparators(folder), folder);
+    parentDirectoryPopUp->setCurrentIndex(0);
+}
+
+void CloneController::setCloneDirectory(const QString& folder)
+{
+    cloneDirectory_ = folder;
+    const auto name = repositoryName(urlField->url());
+    repositoryPathTextField->setText(name ? QDir(folder).filePath(*name) : folder);
+    fillParentDirectories();
+    updateSubmitButton();
+}
+
+void CloneController::setRepositoryUrl(QString text)
+{
+    if (text.startsWith(QLatin1String("git clone ")))
+        text.remove(0, 10);
+    const auto name = repositoryName(text.trimmed());
+    if (!name)
+        return;
+    urlField->setUrl(text.trimmed());
+    repositoryPathTextField->setText(QDir(cloneDirectory_).filePath(*name));
+    updateSubmitButton();
+}
+
+void CloneController::updateRepositoryPath()
+{
+    if (const auto name = repositoryName(urlField->url()))
+        repositoryPathTextField->setText(QDir(cloneDirectory_).filePath(*name));
+}
+
+void CloneController::urlEdited()
+{
+    updateRepositoryPath();
+    updateSubmitButton();
+    urlField->resetTestStatus();
+    urlField->updateNetworkProtocolTitle();
+    urlField->updateNetworkProtocolMenu();
+}
+
+void CloneController::updateSubmitButton()
+{
+    if (submitButton)
+        submitButton->setEnabled(!longOperationInProgress && isInputValid());
+}
+
+bool CloneController::isInputValid() const
+{
+    auto* self = const_cast<CloneController*>(this);
+    self->hideStatus();
+    const QString url = urlField->url();
+    const QString path = repositoryPathTextField->text();
+    if (url.isEmpty() || path.trimmed().isEmpty() || path == cloneDirectory_)
+        return false;
+    if (const auto refused = RemoteSettingsGitCommand::refusal(QString(), url)) {
+        self->setStatus(SheetStatus::error, *refused);
+        return false;
+    }
+    if (!QDir::isAbsolutePath(path)) {
+        self->setStatus(SheetStatus::error, tr("The folder must be a full path."));
+        return false;
+    }
+    return true;
+}
+
+QStringList CloneController::recentCloneDirectories(QStringList list, const QString& path)
+{
+    list.removeOne(path);
+    list.prepend(path);
+    return list.mid(0, 6);
+}
+
+void CloneController::submit()
+{
+    if (!isInputValid())
+        return;
+    const QString url = urlField->url();
+    const QString destination = QDir::cleanPath(repositoryPathTextField->text());
+    const QString name = "Clone " + QFileInfo(destination).fileName();
+    const bool recurse = UserDefaults::standard().value(PreferenceKey::updateSubmodulesOnCheckout);
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(PreferenceKey::recentCloneDirectories,
+                 recentCloneDirectories(defaults.value(PreferenceKey::recentCloneDirectories).value_or(QStringList()),
+                                        destination));
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue) {
+        result = KrelSheetResult::failure(
+            ResultError(ResultError::Kind::generic, "'" + name + "' cannot run: the sheet is not shown on a window."));
+        endSheet();
+        return;
+    }
+    QPointer<KrelWindowController> window = qobject_cast<KrelWindowController*>(parentWidget());
+    queue->schedule(std::make_shared<Job>(
+        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        [url, recurse, destination, window](const std::shared_ptr<JobMonitor>& monitor) {
+            auto outcome = std::make_shared<GitResult<std::monostate>>(
+                CloneGitCommand::execute(url, recurse, destination, monitor));
+            // Opened here, off the GUI thread, for a window that shows the repository manager.
+            GitModulePtr clone;
+            if (outcome->ok()) {
+                const auto opened = OpenRepositoryGitCommand::execute(destination);
+                if (opened.ok())
+                    clone = opened.value();
+            }
+            QMetaObject::invokeMethod(qApp, [outcome, destination, window, clone] {
+                if (!window)
+                    return;
+                if (!outcome->ok()) {
+                    // A cancelled clone has taken its folder away already.
+                    if (outcome->error().kind == ResultError::Kind::canceled)
+                        return;
+                    window->refreshContent();
+                    window->showError(outcome->error());
+                    return;
+                }
+                if (window->content() != KrelWindowController::Content::repositoryManager)
+                    WindowManager::shared().openRepository(destination);
+                else if (clone)
+                    window->showRepository(clone, true);
+            }, Qt::QueuedConnection);
+        }));
+    result = KrelSheetResult::success();
+    endSheet();
+}
+
+} // namespace krel

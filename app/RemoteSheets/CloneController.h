@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+#include "Sheets/KrelSheetController.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace krel {
+
+class RemoteUrlField;
+
+// Clones a repository URL into a new folder as a job of the window, then opens the clone.
+class CloneController : public KrelSheetController {
+    Q_OBJECT
+public:
+    CloneController(const CloneSheetInput& input, QWidget* parent = nullptr);
+
+    QPointer<RemoteUrlField> urlField;
+    QPointer<QLineEdit> repositoryPathTextField;
+    QPointer<QComboBox> parentDirectoryPopUp;
+    QPointer<QPushButton> selectParentDirectoryButton;
+    QPointer<QComboBox> accountsPopUpButton;
+
+    const QString& cloneDirectory() const { return cloneDirectory_; }
+    void setCloneDirectory(const QString& folder);
+    bool isInputValid() const override;
+    void submit() override;
+    void refresh(bool keepInput) override;
+
+    // The list with `path` in front, without repeats, at most six entries.
+    static QStringList recentCloneDirectories(QStringList list, const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // A "git clone <URL>" text is taken as the URL; other texts that name no repository are
+    // ignored.
+    void setRepositoryUrl(QString text);
+    void updateRepositoryPath();
+    void urlEdited();
+    void updateSubmitButton();
+    void fillParentDirectories();
+
+    QString cloneDirectory_;
+    std::optional<QString> defaultUrl_;
+    bool filled_ = false;
+};
+
+} // namespace krel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RemoteSheets/RemoteSheet.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace krel {
+
+class RemoteUrlField;
+
+// Adds a remote, or changes a remote's URL and name (a submodule's URL optionally through its
+// superproject); runs git as a job while it stays open and ends with the job's outcome.
+class EditRemoteController : public RemoteSheet {
+    Q_OBJECT
+public:
+    // Without a remote the sheet adds one.
+    EditRemoteController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
+                         QWidget* parent = nullptr);
+
+    QPointer<QLineEdit> remoteNameTextField;
+    QPointer<RemoteUrlField> urlField;
+    QPointer<QWidget> accountsContainer;
+    QPointer<QComboBox> accountsPopUpButton;
+    QPointer<QWidget> syncCheckBoxContainer;
+    QPointer<QCheckBox> syncCheckBox;
+
+    void refresh(bool keepInput) override;
+    bool isInputValid() const override;
+    void submit() override;
+
+private:
+    QString name() const;
+    void inputChanged();
+    void updateSyncCheckBox();
+
+    RemotePtr remote_;
+    std::vector<RemotePtr> remotes_;
+};
+
+} // namespace krel

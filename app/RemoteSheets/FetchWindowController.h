@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RemoteSheets/RemoteSheet.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace krel {
+
+// Fetches one remote, or all of them, as a job of the window; ends once the job is scheduled.
+class FetchWindowController : public RemoteSheet {
+    Q_OBJECT
+public:
+    FetchWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
+                          QWidget* parent = nullptr);
+
+    QPointer<QComboBox> remotesPopUpButton;
+    QPointer<QCheckBox> fetchAllRemotesCheckbox;
+
+    const std::vector<RemotePtr>& remotes() const { return remotes_; }
+    void reloadRemotes();
+    bool isInputValid() const override;
+    void submit() override;
+
+private:
+    void remoteActivated(int index);
+
+    RemotePtr remote_;
+    std::vector<RemotePtr> remotes_;
+};
+
+} // namespace krel

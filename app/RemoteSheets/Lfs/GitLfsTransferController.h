@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RemoteSheets/RemoteSheet.h"
+
+class QComboBox;
+
+namespace krel {
+
+// Downloads the Git LFS objects of the remote chosen in its pop-up: the pull form also writes
+// them into the work tree, the fetch form only fills the local store. Stays open while its job
+// runs and ends with the job's outcome.
+class GitLfsTransferController : public RemoteSheet {
+    Q_OBJECT
+public:
+    enum class Kind { pull, fetch };
+
+    GitLfsTransferController(Kind kind, GitModulePtr gitModule, QWidget* parent = nullptr);
+
+    QPointer<QComboBox> remotesPopUpButton;
+    int selectedIndex = 0;
+
+    const std::vector<RemotePtr>& remotes() const { return remotes_; }
+    void refresh(bool keepInput) override;
+    void submit() override;
+
+private:
+    void reloadRemotes();
+
+    Kind kind_;
+    GitModulePtr gitModule_;
+    std::vector<RemotePtr> remotes_;
+};
+
+} // namespace krel

@@ -1,0 +1,183 @@
+#include "RemoteSheets/PullWindowController.h"
+
+#include "Commands/Remote/Pull.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/GitPointView.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QPushButton>
+
+namespace krel {
+
+PullWindowController::PullWindowController(QPointer<RepositoryController> repositoryController,
+                                           RemoteBranchPtr remoteBranch, QWidget* parent)
+    : RemoteSheet(std::move(repositoryController), parent), remoteBranchToSelect_(std::move(remoteBranch))
+{
+    setWindowTitle(tr("Pull"));
+    QFormLayout* form = makeForm();
+    remotesPopUpButton = new QComboBox(contentView());
+    branchesPopUpButton = new QComboBox(contentView());
+    destinationGitPointView = new GitPointView(contentView());
+    rebaseCheckBox = new QCheckBox(tr("Rebase instead of merge"), contentView());
+    stashAndReapplyCheckBox = new QCheckBox(tr("Stash local changes and reapply them afterwards"), contentView());
+    form->addRow(tr("Pull from:"), remotesPopUpButton);
+    form->addRow(tr("Remote branch:"), branchesPopUpButton);
+    form->addRow(tr("Into branch:"), destinationGitPointView);
+    form->addRow(QString(), rebaseCheckBox);
+    form->addRow(QString(), stashAndReapplyCheckBox);
+    submitButton->setText(tr("Pull"));
+    connect(remotesPopUpButton, &QComboBox::activated, this, &PullWindowController::remoteActivated);
+    connect(branchesPopUpButton, &QComboBox::activated, this, [this] { updateSubmitButton(); });
+    refresh(false);
+}
+
+void PullWindowController::refresh(bool keepInput)
+{
+    updateSubmitButton();
+    if (!repositoryController_ || !repositoryController_->gitModule())
+        return;
+    setStatus(SheetStatus::inProgress, tr("Loading branches…"));
+    load<Branches>([module = repositoryController_->gitModule()] { return Branches::read(*module); },
+                   [this, keepInput](Branches branches) { apply(std::move(branches), keepInput); });
+}
+
+void PullWindowController::apply(Branches branches, bool keepInput)
+{
+    hideStatus();
+    remotesPopUpButton->clear();
+    if (!keepInput) {
+        const UserDefaults& defaults = UserDefaults::standard();
+        rebaseCheckBox->setChecked(defaults.value(PreferenceKey::pullSheetRebase));
+        stashAndReapplyCheckBox->setChecked(defaults.value(PreferenceKey::pullSheetStashAndReapply));
+    }
+    if (branches.error) {
+        endWithError(*branches.error);
+        updateSubmitButton();
+        return;
+    }
+    remotes_ = std::move(branches.remotes);
+    allRemoteBranches_ = std::move(branches.remoteBranches);
+    for (const LocalBranchPtr& local : branches.localBranches) {
+        if (!local->isActive())
+            continue;
+        activeLocalBranch_ = local;
+        upstreamOfActiveBranch_ = nullptr;
+        for (const RemoteBranchPtr& remote : allRemoteBranches_) {
+            if (local->upstreamFullReference() == remote->fullReference()) {
+                upstreamOfActiveBranch_ = remote;
+                break;
+            }
+        }
+        destinationGitPointView->setGitPoint(AnyGitPoint(std::shared_ptr<const GitPoint>(local)));
+        break;
+    }
+    QString name;
+    if (remoteBranchToSelect_)
+        name = remoteBranchToSelect_->remote();
+    else if (upstreamOfActiveBranch_)
+        name = upstreamOfActiveBranch_->remote();
+    else if (indexOfRemote(remotes_, QStringLiteral("origin")) >= 0)
+        name = QStringLiteral("origin");
+    else if (!remotes_.empty())
+        name = remotes_.front()->name();
+    fillRemotes(remotesPopUpButton, remotes_);
+    if (remotes_.empty())
+        remotesPopUpButton->addItem(tr("Add Remote…"));
+    remotesPopUpButton->setCurrentIndex(indexOfRemote(remotes_, name));
+    reloadBranches();
+    loaded_ = true;
+    emit loaded();
+}
+
+void PullWindowController::reloadBranches()
+{
+    branchesPopUpButton->clear();
+    remoteBranches_.clear();
+    const int index = remotesPopUpButton->currentIndex();
+    if (index >= 0 && size_t(index) < remotes_.size()) {
+        const QString& remote = remotes_[size_t(index)]->name();
+        for (const RemoteBranchPtr& branch : allRemoteBranches_) {
+            if (branch->remote() == remote) {
+                remoteBranches_.append(branch);
+                branchesPopUpButton->addItem(branchIcon(), branch->shortName());
+            }
+        }
+        using Test = std::function<bool(const RemoteBranch&)>;
+        const std::vector<Test> tests{
+            [this](const RemoteBranch& b) {
+                return remoteBranchToSelect_ && b.fullReference() == remoteBranchToSelect_->fullReference();
+            },
+            [this](const RemoteBranch& b) {
+                return remoteBranchToSelect_ && b.shortName() == remoteBranchToSelect_->shortName();
+            },
+            [this](const RemoteBranch& b) {
+                return upstreamOfActiveBranch_ && b.fullReference() == upstreamOfActiveBranch_->fullReference();
+            },
+            [this](const RemoteBranch& b) { return activeLocalBranch_ && b.shortName() == activeLocalBranch_->name(); },
+        };
+        int selected = -1;
+        for (const Test& test : tests) {
+            for (int i = 0; i < remoteBranches_.size() && selected < 0; ++i) {
+                if (test(*remoteBranches_[i]))
+                    selected = i;
+            }
+            if (selected >= 0)
+                break;
+        }
+        branchesPopUpButton->setCurrentIndex(selected);
+    }
+    updateSubmitButton();
+}
+
+void PullWindowController::remoteActivated(int index)
+{
+    if (remotes_.empty() && index == 0) {
+        remotesPopUpButton->setCurrentIndex(-1);
+        QPointer<PullWindowController> self(this);
+        showAddRemoteSheet([self] { self->refresh(true); });
+        return;
+    }
+    reloadBranches();
+}
+
+bool PullWindowController::isInputValid() const
+{
+    if (repositoryController_ && repositoryController_->repositoryData()) {
+        const auto& references = repositoryController_->repositoryData()->references;
+        if (references && references->headSha() && !references->activeBranch()) {
+            auto* self = const_cast<PullWindowController*>(this);
+            self->setStatus(SheetStatus::warning, tr("You are in detached HEAD state"));
+        }
+    }
+    const int remote = remotesPopUpButton->currentIndex();
+    const int branch = branchesPopUpButton->currentIndex();
+    return remote >= 0 && size_t(remote) < remotes_.size() && branch >= 0 && branch < remoteBranches_.size();
+}
+
+void PullWindowController::submit()
+{
+    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->repositoryData())
+        return;
+    const int remoteIndex = remotesPopUpButton->currentIndex();
+    const int branchIndex = branchesPopUpButton->currentIndex();
+    if (remoteIndex < 0 || size_t(remoteIndex) >= remotes_.size() || branchIndex < 0 ||
+        branchIndex >= remoteBranches_.size() || !repositoryController_->repositoryStatus())
+        return;
+    const RemoteBranchPtr branch = remoteBranches_[branchIndex];
+    const auto& references = repositoryController_->repositoryData()->references;
+    const LocalBranchPtr active = references ? references->activeBranch() : nullptr;
+    // Pulling the tracked branch leaves the choice to git, which then also prunes.
+    const bool tracked = active && active->upstreamFullReference() == branch->fullReference();
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(PreferenceKey::pullSheetRebase, rebaseCheckBox->isChecked());
+    defaults.set(PreferenceKey::pullSheetStashAndReapply, stashAndReapplyCheckBox->isChecked());
+    endScheduled(shared<Pull>().schedule(repositoryController_, Pull::Target{remotes_[size_t(remoteIndex)], branch, !tracked}),
+                 "Pull '" + branch->name() + "'");
+}
+
+} // namespace krel

@@ -1,0 +1,62 @@
+#include "RemoteSheets/PushMultipleTagsController.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/PushJobResult.h"
+#include "Git/Commands/Remotes/PushTagsGitCommand.h"
+#include "RemoteSheets/RemoteSheetTable.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace krel {
+
+PushMultipleTagsController::PushMultipleTagsController(QPointer<RepositoryController> repositoryController,
+                                                       GitModulePtr gitModule, std::vector<TagPtr> tags,
+                                                       RemotePtr defaultRemote, QWidget* parent)
+    : RemoteSheet(std::move(repositoryController), parent), gitModule_(std::move(gitModule)), tags_(std::move(tags)),
+      defaultRemote_(std::move(defaultRemote))
+{
+    setWindowTitle(tr("Push Tags"));
+    QFormLayout* form = makeForm();
+    const QString count = QString::number(tags_.size());
+    sheetDescription = new QLabel("Push " + count + " tags to remote repository", contentView());
+    tableView = makeRemoteSheetTable(contentView(), 1);
+    tableView->setRowCount(int(tags_.size()));
+    for (size_t row = 0; row < tags_.size(); ++row)
+        tableView->setItem(int(row), 0, new QTableWidgetItem(tags_[row]->name()));
+    remotesPopUpButton = new QComboBox(contentView());
+    form->addRow(sheetDescription);
+    form->addRow(tableView);
+    form->addRow(tr("To remote:"), remotesPopUpButton);
+    submitButton->setText("Push " + count + " Tags");
+    refresh(false);
+}
+
+void PushMultipleTagsController::refresh(bool keepInput)
+{
+    refillRemotes(remotesPopUpButton, *gitModule_, remotes_, keepInput, defaultRemote_);
+}
+
+void PushMultipleTagsController::submit()
+{
+    const int index = remotesPopUpButton->currentIndex();
+    if (!repositoryController_ || index < 0 || size_t(index) >= remotes_.size())
+        return;
+    const RemotePtr remote = remotes_[size_t(index)];
+    QList<Tag> tags;
+    for (const TagPtr& tag : tags_)
+        tags.append(*tag);
+    const QString name = "Push " + QString::number(tags.size()) + " tags to " + remote->name();
+    endScheduled(CommandSupport::scheduleJob(
+                     repositoryController_, name,
+                     [module = gitModule_, remote, tags](const std::shared_ptr<JobMonitor>& monitor) {
+                         return PushTagsGitCommand::execute(*module, *remote, tags, monitor);
+                     },
+                     PushJobResult::completion()),
+                 name);
+}
+
+} // namespace krel

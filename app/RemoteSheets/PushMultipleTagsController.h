@@ -1,0 +1,33 @@
+#pragma once
+
+#include "RemoteSheets/RemoteSheet.h"
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+namespace krel {
+
+// Pushes several tags in one git run to the remote chosen in its pop-up; ends once the job is
+// scheduled.
+class PushMultipleTagsController : public RemoteSheet {
+    Q_OBJECT
+public:
+    PushMultipleTagsController(QPointer<RepositoryController> repositoryController, GitModulePtr gitModule,
+                               std::vector<TagPtr> tags, RemotePtr defaultRemote, QWidget* parent = nullptr);
+
+    QPointer<QLabel> sheetDescription;
+    QPointer<QTableWidget> tableView;
+    QPointer<QComboBox> remotesPopUpButton;
+
+    void refresh(bool keepInput) override;
+    void submit() override;
+
+private:
+    GitModulePtr gitModule_;
+    std::vector<TagPtr> tags_;
+    RemotePtr defaultRemote_;
+    std::vector<RemotePtr> remotes_;
+};
+
+} // namespace krel

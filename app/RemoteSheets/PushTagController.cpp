@@ -1,0 +1,51 @@
+#include "RemoteSheets/PushTagController.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/PushJobResult.h"
+#include "Git/Commands/Remotes/PushRefspecGitCommand.h"
+#include "Widgets/GitPointView.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QPushButton>
+
+namespace krel {
+
+PushTagController::PushTagController(QPointer<RepositoryController> repositoryController, GitModulePtr gitModule,
+                                     TagPtr tag, RemotePtr defaultRemote, QWidget* parent)
+    : RemoteSheet(std::move(repositoryController), parent), gitModule_(std::move(gitModule)), tag_(std::move(tag)),
+      defaultRemote_(std::move(defaultRemote))
+{
+    setWindowTitle(tr("Push Tag"));
+    QFormLayout* form = makeForm();
+    tagPointView = new GitPointView(contentView());
+    remotesPopUpButton = new QComboBox(contentView());
+    form->addRow(tr("Push tag:"), tagPointView);
+    form->addRow(tr("To remote:"), remotesPopUpButton);
+    submitButton->setText(tr("Push"));
+    refresh(false);
+}
+
+void PushTagController::refresh(bool keepInput)
+{
+    tagPointView->setGitPoint(AnyGitPoint(std::shared_ptr<const GitPoint>(tag_)));
+    refillRemotes(remotesPopUpButton, *gitModule_, remotes_, keepInput, defaultRemote_);
+}
+
+void PushTagController::submit()
+{
+    const int index = remotesPopUpButton->currentIndex();
+    if (index < 0 || size_t(index) >= remotes_.size())
+        return;
+    const RemotePtr remote = remotes_[size_t(index)];
+    const QString name = "Push '" + tag_->name() + "'";
+    endScheduled(CommandSupport::scheduleJob(
+                     repositoryController_, name,
+                     [module = gitModule_, remote, tag = tag_](const std::shared_ptr<JobMonitor>& monitor) {
+                         return PushRefspecGitCommand::execute(*module, *remote, tag->fullReference(), monitor);
+                     },
+                     PushJobResult::completion()),
+                 name);
+}
+
+} // namespace krel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "RemoteSheets/RemoteSheet.h"
+
+class GitPointView;
+class QComboBox;
+
+namespace krel {
+
+// Pushes one tag to the remote chosen in its pop-up; ends once the job is scheduled.
+class PushTagController : public RemoteSheet {
+    Q_OBJECT
+public:
+    PushTagController(QPointer<RepositoryController> repositoryController, GitModulePtr gitModule, TagPtr tag,
+                      RemotePtr defaultRemote, QWidget* parent = nullptr);
+
+    QPointer<GitPointView> tagPointView;
+    QPointer<QComboBox> remotesPopUpButton;
+
+    void refresh(bool keepInput) override;
+    void submit() override;
+
+private:
+    GitModulePtr gitModule_;
+    TagPtr tag_;
+    RemotePtr defaultRemote_;
+    std::vector<RemotePtr> remotes_;
+};
+
+} // namespace krel

@@ -1,0 +1,394 @@
+#include "RemoteSheets/PushWindowController.h"
+
+#include "Appearance/Theme.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/PushJobResult.h"
+#include "Git/Commands/Remotes/PushGitCommand.h"
+#include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
+#include "Git/SubmoduleStorage.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "RemoteSheets/AddCustomRefspecController.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "platform/Log.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+namespace krel {
+
+const QString PushWindowController::forcePushToolTip = QStringLiteral(
+    "Overwrite the remote branch even if it's not an ancestor of the local branch.\n"
+    "- Force push is required for rebase of already published branch.\n"
+    "- Blindly using force push can be dangerous as you can overwrite other users' commits.\n"
+    "- Krel always uses --force-with-lease which protects from race conditions.");
+
+namespace {
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* container = new QWidget(parent);
+    auto* layout = new QHBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* widget : widgets) {
+        widget->setParent(container);
+        layout->addWidget(widget);
+    }
+    layout->addStretch(1);
+    return container;
+}
+
+} // namespace
+
+PushWindowController::PushWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
+                                           LocalBranchPtr localBranch, QWidget* parent)
+    : RemoteSheet(std::move(repositoryController), parent), remoteToSelect_(std::move(remote)),
+      localBranchToSelect_(std::move(localBranch))
+{
+    setWindowTitle(tr("Push"));
+    QFormLayout* form = makeForm();
+    branchesPopUpButton = new QComboBox(contentView());
+    remotesPopUpButton = new QComboBox(contentView());
+    remoteBranchesPopUpButton = new QComboBox(contentView());
+    remoteBranchesPopUpButton->setModel(new QStandardItemModel(remoteBranchesPopUpButton));
+    for (QComboBox* popUp : {branchesPopUpButton.data(), remotesPopUpButton.data(), remoteBranchesPopUpButton.data()})
+        popUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    trackCheckBox = new QCheckBox(tr("Track this branch"), contentView());
+    pushAllTagsCheckBox = new QCheckBox(tr("Push all tags"), contentView());
+    forcePushCheckBox = new QCheckBox(tr("Force push"), contentView());
+    forcePushWarningIcon = new QLabel(contentView());
+    forcePushWarningIcon->setPixmap(Theme::image(Theme::shared().resourceCaution).pixmap(16, 16));
+    forcePushWarningIcon->setToolTip(forcePushToolTip);
+    forcePushWarningIcon->hide();
+    form->addRow(tr("Push branch:"), branchesPopUpButton);
+    remotesView = row(contentView(), {remotesPopUpButton.data()});
+    form->addRow(tr("To remote:"), remotesView);
+    form->addRow(tr("As:"), remoteBranchesPopUpButton);
+    trackView = row(contentView(), {trackCheckBox.data()});
+    form->addRow(QString(), trackView);
+    form->addRow(QString(), pushAllTagsCheckBox);
+    form->addRow(QString(), row(contentView(), {forcePushCheckBox.data(), forcePushWarningIcon.data()}));
+    submitButton->setText(tr("Push"));
+
+    connect(branchesPopUpButton, &QComboBox::activated, this, [this] {
+        updateTrackOption(true);
+        customRefspec_.reset();
+        updateRemoteBranches();
+    });
+    connect(remotesPopUpButton, &QComboBox::activated, this, [this](int index) {
+        if (remotes_.empty() && index == 0) {
+            remotesPopUpButton->setCurrentIndex(-1);
+            QPointer<PushWindowController> self(this);
+            showAddRemoteSheet([self] { self->reloadData(); });
+            return;
+        }
+        customRefspec_.reset();
+        updateRemoteBranches();
+    });
+    connect(remoteBranchesPopUpButton, &QComboBox::activated, this, &PushWindowController::targetActivated);
+    // Every change of the box, by click, key or program, shows its warning or hides it.
+    connect(forcePushCheckBox, &QCheckBox::toggled, forcePushWarningIcon, &QWidget::setVisible);
+    reloadData();
+}
+
+void PushWindowController::reloadData()
+{
+    updateSubmitButton();
+    if (!repositoryController_ || !repositoryController_->gitModule())
+        return;
+    setStatus(SheetStatus::inProgress, tr("Loading branches…"));
+    load<Branches>([module = repositoryController_->gitModule()] { return Branches::read(*module); },
+                   [this](Branches branches) { apply(std::move(branches)); });
+}
+
+QString PushWindowController::recentRemoteName() const
+{
+    if (remotes_.size() < 2 || !repositoryController_ || !repositoryController_->gitModule())
+        return {};
+    return repositoryController_->gitModule()->settings().values().recentRemote.value_or(QString());
+}
+
+void PushWindowController::apply(Branches branches)
+{
+    hideStatus();
+    remotesPopUpButton->clear();
+    branchesPopUpButton->clear();
+    trackCheckBox->setChecked(true);
+    pushAllTagsCheckBox->setChecked(UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags));
+    forcePushCheckBox->setChecked(false);
+    if (branches.error) {
+        endWithError(*branches.error);
+        updateSubmitButton();
+        return;
+    }
+    remotes_ = std::move(branches.remotes);
+    localBranches_ = std::move(branches.localBranches);
+    allRemoteBranches_ = std::move(branches.remoteBranches);
+    LocalBranchPtr active;
+    for (const LocalBranchPtr& local : localBranches_) {
+        if (local->isActive()) {
+            active = local;
+            break;
+        }
+    }
+    QString upstreamRemote;
+    if (active) {
+        if (const RemoteBranchPtr upstream = PushTargetMenu::upstream(allRemoteBranches_, *active))
+            upstreamRemote = upstream->remote();
+    }
+    fillRemotes(remotesPopUpButton, remotes_);
+    if (remotes_.empty())
+        remotesPopUpButton->addItem(tr("Add Remote…"));
+    remotesView->setVisible(remotes_.size() != 1);
+    int remote = -1;
+    for (const QString& name : {remoteToSelect_ ? remoteToSelect_->name() : QString(), upstreamRemote,
+                                recentRemoteName(), QStringLiteral("origin")}) {
+        if (remote < 0 && !name.isEmpty())
+            remote = indexOfRemote(remotes_, name);
+    }
+    if (remote < 0 && !remotes_.empty())
+        remote = 0;
+    remotesPopUpButton->setCurrentIndex(remote);
+
+    for (const LocalBranchPtr& local : localBranches_)
+        branchesPopUpButton->addItem(branchIcon(), local->name());
+    int branch = -1;
+    for (const LocalBranchPtr& wanted : {localBranchToSelect_, active}) {
+        for (int i = 0; wanted && branch < 0 && i < localBranches_.size(); ++i) {
+            if (localBranches_[i]->name() == wanted->name())
+                branch = i;
+        }
+    }
+    if (branch < 0 && !localBranches_.isEmpty())
+        branch = 0;
+    branchesPopUpButton->setCurrentIndex(branch);
+    updateTrackOption(false);
+    updateRemoteBranches();
+    loaded_ = true;
+    checkSubmodules();
+    emit loaded();
+}
+
+const Remote* PushWindowController::selectedRemote() const
+{
+    const int index = remotesPopUpButton->currentIndex();
+    return index >= 0 && size_t(index) < remotes_.size() ? remotes_[size_t(index)].get() : nullptr;
+}
+
+const LocalBranch* PushWindowController::selectedLocalBranch() const
+{
+    const int index = branchesPopUpButton->currentIndex();
+    return index >= 0 && index < localBranches_.size() ? localBranches_[index].get() : nullptr;
+}
+
+void PushWindowController::updateTrackOption(bool selectRemote)
+{
+    const LocalBranch* branch = selectedLocalBranch();
+    if (!branch)
+        return;
+    if (branch->upstreamFullReference()) {
+        trackCheckBox->setChecked(false);
+        trackView->hide();
+    } else {
+        trackCheckBox->setChecked(true);
+        trackView->show();
+        forcePushCheckBox->setChecked(false);
+    }
+    if (!selectRemote)
+        return;
+    int remote = -1;
+    for (const QString& name : {branch->upstreamRemoteName().value_or(QString()), recentRemoteName(),
+                                QStringLiteral("origin")}) {
+        if (remote < 0 && !name.isEmpty())
+            remote = indexOfRemote(remotes_, name);
+    }
+    if (remote < 0 && !remotes_.empty())
+        remote = 0;
+    if (remote >= 0)
+        remotesPopUpButton->setCurrentIndex(remote);
+}
+
+void PushWindowController::updateRemoteBranches()
+{
+    auto* model = static_cast<QStandardItemModel*>(remoteBranchesPopUpButton->model());
+    model->clear();
+    targetMenu_ = {};
+    const Remote* remote = selectedRemote();
+    if (!remote) {
+        updateSubmitButton();
+        return;
+    }
+    QList<RemoteBranchPtr> branches;
+    for (const RemoteBranchPtr& branch : allRemoteBranches_) {
+        if (branch->remote() == remote->name())
+            branches.append(branch);
+    }
+    targetMenu_ = PushTargetMenu::build(*remote, selectedLocalBranch(), branches, customRefspec_);
+    const QIcon icon = branchIcon();
+    QList<QStandardItem*> items;
+    items.reserve(qsizetype(targetMenu_.entries.size()));
+    for (const PushTargetMenu::Entry& entry : targetMenu_.entries) {
+        auto* item = new QStandardItem(entry.title);
+        switch (entry.kind) {
+        case PushTargetMenu::Kind::separator:
+            // What QComboBox::insertSeparator makes.
+            item->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+            item->setFlags(Qt::NoItemFlags);
+            break;
+        case PushTargetMenu::Kind::proposal:
+        case PushTargetMenu::Kind::branch:
+            item->setIcon(icon);
+            break;
+        case PushTargetMenu::Kind::custom:
+            if (!entry.destination.startsWith(QLatin1String("refs/")) || entry.title != entry.destination)
+                item->setIcon(icon);
+            break;
+        case PushTargetMenu::Kind::customAction:
+            break;
+        }
+        items.append(item);
+    }
+    model->appendColumn(items);
+    if (targetMenu_.selected >= 0)
+        remoteBranchesPopUpButton->setCurrentIndex(targetMenu_.selected);
+    updateSubmitButton();
+}
+
+void PushWindowController::targetActivated(int index)
+{
+    if (index < 0 || size_t(index) >= targetMenu_.entries.size() ||
+        targetMenu_.entries[size_t(index)].kind != PushTargetMenu::Kind::customAction)
+        return;
+    remoteBranchesPopUpButton->setCurrentIndex(targetMenu_.selected);
+    showCustomRefspecSheet();
+}
+
+void PushWindowController::showCustomRefspecSheet()
+{
+    const Remote* remote = selectedRemote();
+    const LocalBranch* branch = selectedLocalBranch();
+    if (!remote || !branch || !repositoryController_ || !repositoryController_->gitModule())
+        return;
+    const GitModulePtr module = repositoryController_->gitModule();
+    auto* sheet = new AddCustomRefspecController(
+        remote->name(), module->settings().values().pushLastCustomRefspec.value_or(branch->name()));
+    QPointer<PushWindowController> self(this);
+    std::weak_ptr<GitModule> weakModule = module;
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, weakModule](KrelSheetController* ended) {
+        const GitModulePtr module = weakModule.lock();
+        if (!self || !module)
+            return;
+        const std::optional<QString> value = static_cast<AddCustomRefspecController*>(ended)->outRefspec;
+        self->customRefspec_ = value;
+        module->settings().modify([&value](RepositorySettings::Values& values) { values.pushLastCustomRefspec = value; });
+        RepositorySettings::save(*module);
+        self->updateRemoteBranches();
+    });
+    sheet->showSheet(this);
+    emit customRefspecSheetShown(sheet);
+}
+
+void PushWindowController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        forcePushCheckBox->setChecked(!forcePushCheckBox->isChecked());
+        return;
+    }
+    RemoteSheet::keyPressEvent(event);
+}
+
+bool PushWindowController::isInputValid() const
+{
+    return selectedRemote() && selectedLocalBranch();
+}
+
+void PushWindowController::submit()
+{
+    const int remoteIndex = remotesPopUpButton->currentIndex();
+    const int branchIndex = branchesPopUpButton->currentIndex();
+    if (!selectedRemote() || !selectedLocalBranch() || !repositoryController_ || !repositoryController_->gitModule())
+        return;
+    const RemotePtr remote = remotes_[size_t(remoteIndex)];
+    const LocalBranchPtr branch = localBranches_[branchIndex];
+    const int target = remoteBranchesPopUpButton->currentIndex();
+    const bool hasTarget = target >= 0 && size_t(target) < targetMenu_.entries.size() &&
+                           !targetMenu_.entries[size_t(target)].destination.isEmpty();
+    const QString destination =
+        hasTarget ? targetMenu_.entries[size_t(target)].destination : "refs/heads/" + branch->name();
+    PushGitCommand::Options options;
+    options.tags = pushAllTagsCheckBox->isChecked();
+    options.forceWithLease = forcePushCheckBox->isChecked();
+    options.setUpstream = !branch->upstreamFullReference() && trackCheckBox->isChecked();
+    if (options.forceWithLease) {
+        // The lease is what this sheet showed: a fetch since then does not make a foreign
+        // commit fair game.
+        QString expected;
+        const QString tracking = "refs/remotes/" + remote->name() + "/" + destination.mid(11);
+        for (const RemoteBranchPtr& known : allRemoteBranches_) {
+            if (destination.startsWith(QLatin1String("refs/heads/")) && known->fullReference() == tracking)
+                expected = known->sha().hexString();
+        }
+        options.lease = destination + ":" + expected;
+    }
+    UserDefaults::standard().set(PreferenceKey::pushSheetPushAllTags, options.tags);
+    const GitModulePtr module = repositoryController_->gitModule();
+    if (remotes_.size() >= 2) {
+        module->settings().modify([&remote](RepositorySettings::Values& values) { values.recentRemote = remote->name(); });
+        RepositorySettings::save(*module);
+    }
+    // Always named: a refspec without one goes where the branch's upstream is, not to the
+    // target the menu showed.
+    const std::optional<QString> explicitDestination = destination;
+    const QString name = "Push '" + branch->name() + "'";
+    endScheduled(CommandSupport::scheduleJob(
+                     repositoryController_, name,
+                     [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
+                         return PushGitCommand::execute(*module, *remote, *branch, nullptr, explicitDestination,
+                                                        options, monitor);
+                     },
+                     PushJobResult::completion()),
+                 name);
+}
+
+void PushWindowController::checkSubmodules()
+{
+    if (submoduleCheckStarted_)
+        return;
+    const LocalBranch* branch = selectedLocalBranch();
+    if (!branch || !repositoryController_ || !repositoryController_->gitModule() ||
+        !repositoryController_->repositoryData() || !repositoryController_->repositoryData()->submodules)
+        return;
+    QStringList paths;
+    for (const Submodule& submodule : repositoryController_->repositoryData()->submodules->items)
+        paths << submodule.path;
+    const std::shared_ptr<JobQueue> queue = repositoryController_->jobQueue();
+    if (paths.isEmpty() || !queue)
+        return;
+    submoduleCheckStarted_ = true;
+    QPointer<PushWindowController> self(this);
+    queue->schedule(std::make_shared<Job>(
+        QStringLiteral("Check unpushed submodules"), 0,
+        [self, module = repositoryController_->gitModule(), sha = branch->sha(), paths](const std::shared_ptr<JobMonitor>&) {
+            auto found = std::make_shared<GitResult<QStringList>>(
+                GetUnpushedSubmodulesGitCommand::execute(*module, sha, paths));
+            QMetaObject::invokeMethod(qApp, [self, found] {
+                if (!self)
+                    return;
+                if (!found->ok())
+                    logWarning("Checking unpushed submodules failed: " + found->error().description());
+                else if (!found->value().isEmpty())
+                    self->setStatus(SheetStatus::warning,
+                                    "Submodule '" + found->value().front() + "' contains unpushed changes");
+            }, Qt::QueuedConnection);
+        }));
+}
+
+} // namespace krel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "RemoteSheets/PushTargetMenu.h"
+#include "RemoteSheets/RemoteSheet.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace krel {
+
+// Pushes one local branch to one remote: to its upstream, a new or an existing branch of the
+// remote or a custom target, optionally tracking it, with all tags, or forced with a lease on
+// what the sheet showed; ends once the job is scheduled.
+class PushWindowController : public RemoteSheet {
+    Q_OBJECT
+public:
+    PushWindowController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
+                         LocalBranchPtr localBranch, QWidget* parent = nullptr);
+
+    QPointer<QWidget> remotesView;
+    QPointer<QComboBox> remotesPopUpButton;
+    QPointer<QComboBox> branchesPopUpButton;
+    QPointer<QComboBox> remoteBranchesPopUpButton;
+    QPointer<QWidget> trackView;
+    QPointer<QCheckBox> trackCheckBox;
+    QPointer<QCheckBox> pushAllTagsCheckBox;
+    QPointer<QCheckBox> forcePushCheckBox;
+    QPointer<QLabel> forcePushWarningIcon;
+
+    static const QString forcePushToolTip;
+
+    bool isInputValid() const override;
+    void submit() override;
+    void reloadData();
+    bool isLoaded() const { return loaded_; }
+    const PushTargetMenu& targetMenu() const { return targetMenu_; }
+    // Opens the custom refspec sheet on this sheet; the menu is rebuilt when it ends.
+    void showCustomRefspecSheet();
+
+signals:
+    void loaded();
+    // The custom refspec sheet is shown.
+    void customRefspecSheetShown(KrelSheetController* sheet);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void apply(Branches branches);
+    void updateRemoteBranches();
+    void updateTrackOption(bool selectRemote);
+    void targetActivated(int index);
+    void checkSubmodules();
+    const Remote* selectedRemote() const;
+    const LocalBranch* selectedLocalBranch() const;
+    QString recentRemoteName() const;
+
+    RemotePtr remoteToSelect_;
+    LocalBranchPtr localBranchToSelect_;
+    std::vector<RemotePtr> remotes_;
+    QList<LocalBranchPtr> localBranches_;
+    QList<RemoteBranchPtr> allRemoteBranches_;
+    std::optional<QString> customRefspec_;
+    PushTargetMenu targetMenu_;
+    bool loaded_ = false;
+    bool submoduleCheckStarted_ = false;
+};
+
+} // namespace krel

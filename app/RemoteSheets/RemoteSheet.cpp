@@ -1,0 +1,162 @@
+#include "RemoteSheets/RemoteSheet.h"
+
+#include "Appearance/RemoteTypeIcon.h"
+#include "Appearance/Theme.h"
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Jobs/Job.h"
+#include "RemoteSheets/EditRemoteController.h"
+#include "RepositoryTab/RepositoryController.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QPushButton>
+
+namespace krel {
+
+RemoteSheet::RemoteSheet(QPointer<RepositoryController> repositoryController, QWidget* parent)
+    : KrelSheetController(parent), repositoryController_(std::move(repositoryController))
+{
+}
+
+GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitModule)
+{
+    const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return config.error();
+    return remotesOf(*config.value());
+}
+
+std::vector<RemotePtr> RemoteSheet::remotesOf(const GitConfig& config)
+{
+    std::vector<RemotePtr> remotes;
+    for (const Remote& remote : Remote::readRemotes(config.sections(), {}))
+        remotes.push_back(std::make_shared<const Remote>(remote));
+    return remotes;
+}
+
+RemoteSheet::Branches RemoteSheet::Branches::read(const GitModule& gitModule)
+{
+    Branches branches;
+    const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok()) {
+        branches.error = config.error();
+        return branches;
+    }
+    branches.remotes = remotesOf(*config.value());
+    // The core library reads the references: git would read every commit for its date.
+    const auto storage = GetReferencesGitCommand::executeNew(gitModule, *config.value());
+    if (!storage.ok()) {
+        branches.error = storage.error();
+        return branches;
+    }
+    const RepositoryReferences references(storage.value(), {}, {}, {}, false);
+    branches.localBranches = references.localBranches();
+    branches.remoteBranches = references.remoteBranches();
+    return branches;
+}
+
+int RemoteSheet::indexOfRemote(const std::vector<RemotePtr>& remotes, const QString& name)
+{
+    for (size_t i = 0; i < remotes.size(); ++i) {
+        if (remotes[i]->name() == name)
+            return int(i);
+    }
+    return -1;
+}
+
+void RemoteSheet::fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& remotes)
+{
+    popUp->clear();
+    for (const RemotePtr& remote : remotes)
+        popUp->addItem(Theme::image(iconName(remote->repositoryUrl().remoteType())), remote->name());
+}
+
+void RemoteSheet::refillRemotes(QComboBox* popUp, const GitModule& gitModule, std::vector<RemotePtr>& remotes,
+                                bool keepSelection, const RemotePtr& preferred)
+{
+    const QString previous = popUp->currentIndex() >= 0 ? popUp->currentText() : QString();
+    popUp->clear();
+    const auto read = readRemotes(gitModule);
+    if (!read.ok()) {
+        remotes.clear();
+        endWithError(read.error());
+        return;
+    }
+    remotes = read.value();
+    QString name = keepSelection ? previous : (preferred ? preferred->name() : QString());
+    if (name.isEmpty())
+        name = QStringLiteral("origin");
+    int index = indexOfRemote(remotes, name);
+    if (index < 0 && !remotes.empty())
+        index = 0;
+    fillRemotes(popUp, remotes);
+    popUp->setCurrentIndex(index);
+}
+
+QIcon RemoteSheet::branchIcon()
+{
+    return Theme::image(Theme::shared().resourceBranch);
+}
+
+QFormLayout* RemoteSheet::makeForm()
+{
+    addApplicationIcon();
+    auto* form = new QFormLayout(contentView());
+    form->setContentsMargins(104, 20, 20, 12);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    return form;
+}
+
+void RemoteSheet::updateSubmitButton()
+{
+    if (submitButton)
+        submitButton->setEnabled(!longOperationInProgress && isInputValid());
+}
+
+void RemoteSheet::endScheduled(const std::shared_ptr<Job>& job, const QString& jobName)
+{
+    result = job ? KrelSheetResult::success()
+                 : KrelSheetResult::failure(ResultError(
+                       ResultError::Kind::generic,
+                       "'" + jobName + "' cannot run: the repository is not shown in a window tab."));
+    endSheet();
+}
+
+void RemoteSheet::endWithError(const ResultError& error)
+{
+    result = KrelSheetResult::failure(error);
+    endSheet();
+}
+
+void RemoteSheet::showAddRemoteSheet(std::function<void()> reload)
+{
+    if (!repositoryController_)
+        return;
+    auto* sheet = new EditRemoteController(repositoryController_, nullptr);
+    QPointer<RemoteSheet> self(this);
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, reload = std::move(reload)] {
+        if (!self)
+            return;
+        if (self->repositoryController_)
+            CommandSupport::refresh(self->repositoryController_, Subdomain{Subdomain::remotes, Subdomain::branches},
+                                    RefreshSelection::keep(), true);
+        reload();
+    });
+    sheet->showSheet(this);
+}
+
+void RemoteSheet::loadErased(std::function<std::shared_ptr<void>()> work,
+                             std::function<void(std::shared_ptr<void>)> deliver)
+{
+    QPointer<RemoteSheet> self(this);
+    CommandSupport::runInOrder<std::shared_ptr<void>>(std::move(work),
+                                                      [self, deliver = std::move(deliver)](std::shared_ptr<void> value) {
+                                                          if (self)
+                                                              deliver(std::move(value));
+                                                      });
+}
+
+} // namespace krel

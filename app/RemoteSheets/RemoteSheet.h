@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+#include "Models/GitResult.h"
+#include "Sheets/KrelSheetController.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GitConfig;
+class QComboBox;
+class QFormLayout;
+
+namespace krel {
+
+class Job;
+class RepositoryController;
+
+// What the remote sheets share: the repository they work for, their remote pop-up and how they
+// end once their job is scheduled.
+class RemoteSheet : public KrelSheetController {
+    Q_OBJECT
+public:
+    // The remotes and branches a sheet offers, read together off the GUI thread.
+    struct Branches {
+        std::vector<RemotePtr> remotes;
+        QList<LocalBranchPtr> localBranches;   // in git's order
+        QList<RemoteBranchPtr> remoteBranches; // of every remote, in git's order
+        std::optional<ResultError> error;
+
+        static Branches read(const GitModule& gitModule);
+    };
+
+    // The remotes of the repository's configuration (the main repository's for a linked
+    // worktree), sorted by name with digit runs compared by value.
+    static GitResult<std::vector<RemotePtr>> readRemotes(const GitModule& gitModule);
+    static std::vector<RemotePtr> remotesOf(const GitConfig& config);
+    static int indexOfRemote(const std::vector<RemotePtr>& remotes, const QString& name);
+    // One item per remote with its hosting service's image.
+    static void fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& remotes);
+    static QIcon branchIcon();
+    // Refills the pop-up from the configuration and selects, the first that exists: the remote
+    // selected before (with `keepSelection`), else `preferred`; "origin"; the first remote.
+    // A configuration that cannot be read ends the sheet with the error.
+    void refillRemotes(QComboBox* popUp, const GitModule& gitModule, std::vector<RemotePtr>& remotes,
+                       bool keepSelection, const RemotePtr& preferred);
+
+protected:
+    explicit RemoteSheet(QPointer<RepositoryController> repositoryController, QWidget* parent = nullptr);
+
+    // The form right of the application icon, above the status row.
+    QFormLayout* makeForm();
+    void updateSubmitButton();
+    // Ends with success when the job is there, else with the error that it could not start.
+    void endScheduled(const std::shared_ptr<Job>& job, const QString& jobName);
+    // A configuration or reference list that cannot be read ends a shown sheet with the error.
+    void endWithError(const ResultError& error);
+    // The remote sheet in add mode on top of this one; once it ended the tab reloads its remotes
+    // and branches, then `reload` runs while this sheet exists.
+    void showAddRemoteSheet(std::function<void()> reload);
+    // `work` off the GUI thread; `deliver` gets its answer on the GUI thread while the sheet exists.
+    template <class T>
+    void load(std::function<T()> work, std::function<void(T)> deliver);
+
+    QPointer<RepositoryController> repositoryController_;
+
+private:
+    void loadErased(std::function<std::shared_ptr<void>()> work, std::function<void(std::shared_ptr<void>)> deliver);
+};
+
+template <class T>
+void RemoteSheet::load(std::function<T()> work, std::function<void(T)> deliver)
+{
+    loadErased([work = std::move(work)] { return std::shared_ptr<void>(std::make_shared<T>(work())); },
+               [deliver = std::move(deliver)](std::shared_ptr<void> value) {
+                   deliver(std::move(*std::static_pointer_cast<T>(value)));
+               });
+}
+
+} // namespace krel

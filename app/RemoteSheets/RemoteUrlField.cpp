@@ -1,0 +1,228 @@
+#include "RemoteSheets/RemoteUrlField.h"
+
+#include "Appearance/Theme.h"
+#include "Git/Commands/Remotes/TestRemoteConnectionGitCommand.h"
+#include "Git/RepositoryUrl.h"
+#include "Git/RepositoryUrlBuilder.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobMonitor.h"
+#include "Jobs/JobQueue.h"
+#include "Sheets/ErrorWindowController.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QUrl>
+
+namespace krel {
+
+RemoteUrlField::RemoteUrlField(KrelSheetController* sheet) : QWidget(sheet->contentView()), sheet_(sheet)
+{
+    urlTextField = new QLineEdit(this);
+    urlTextField->setMinimumWidth(320);
+    networkProtocolPopUpButton = new QToolButton(this);
+    networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(networkProtocolPopUpButton);
+    httpsMenuItem = menu->addAction(QString());
+    sshMenuItem = menu->addAction(QString());
+    networkProtocolPopUpButton->setMenu(menu);
+
+    testConnectionUrlLabel = new QLabel(this);
+    const Theme& theme = Theme::shared();
+    QFont small = testConnectionUrlLabel->font();
+    small.setPointSizeF(11.5);
+    testConnectionUrlLabel->setFont(small);
+    testConnectionUrlLabel->setText(QStringLiteral("<a href=\"test\" style=\"color:%1\">%2</a>")
+                                        .arg(theme.hyperlinkTextColor.color().name(), tr("Test Connection")));
+    busyProgressIndicator = new QProgressBar(this);
+    busyProgressIndicator->setRange(0, 0);
+    busyProgressIndicator->setTextVisible(false);
+    busyProgressIndicator->setFixedSize(16, 16);
+    statusMessageLabel = new QLabel(this);
+    statusMessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusIcon = new QLabel(this);
+    statusIcon->setFixedSize(16, 16);
+    cancelTestButton = new QPushButton(tr("Stop"), this);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(urlTextField, 0, 0);
+    layout->addWidget(networkProtocolPopUpButton, 0, 1);
+    auto* testRow = new QHBoxLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{testConnectionUrlLabel, busyProgressIndicator, statusIcon,
+                                                           statusMessageLabel, cancelTestButton})
+        testRow->addWidget(widget);
+    testRow->addStretch(1);
+    layout->addLayout(testRow, 1, 0, 1, 2);
+
+    connect(urlTextField, &QLineEdit::textEdited, this, &RemoteUrlField::urlEdited);
+    connect(testConnectionUrlLabel, &QLabel::linkActivated, this, [this] { testConnection(sheet_->jobQueue()); });
+    connect(cancelTestButton, &QPushButton::clicked, this, &RemoteUrlField::cancelTest);
+    for (QAction* item : {httpsMenuItem.data(), sshMenuItem.data()}) {
+        connect(item, &QAction::triggered, this, [this, item] {
+            urlTextField->setText(item->text());
+            emit protocolChosen();
+        });
+    }
+    resetTestStatus();
+}
+
+QString RemoteUrlField::url() const
+{
+    return urlTextField->text().trimmed();
+}
+
+void RemoteUrlField::setUrl(const QString& url)
+{
+    urlTextField->setText(url);
+}
+
+void RemoteUrlField::resetTestStatus()
+{
+    statusIcon->hide();
+    statusMessageLabel->hide();
+    busyProgressIndicator->hide();
+    cancelTestButton->hide();
+    testConnectionUrlLabel->show();
+}
+
+void RemoteUrlField::updateNetworkProtocolTitle()
+{
+    const auto protocol = RepositoryUrl(url()).networkProtocol();
+    networkProtocolPopUpButton->setVisible(protocol.has_value());
+    if (protocol)
+        networkProtocolPopUpButton->setText(*protocol == NetworkProtocol::Https ? QStringLiteral("HTTPS")
+                                                                                 : QStringLiteral("SSH"));
+}
+
+void RemoteUrlField::updateNetworkProtocolMenu()
+{
+    const RepositoryUrlBuilder builder{RepositoryUrl(url())};
+    const auto https = builder.httpsCloneUrl();
+    const auto ssh = builder.sshCloneUrl();
+    httpsMenuItem->setVisible(https.has_value());
+    httpsMenuItem->setText(https.value_or(QString()));
+    sshMenuItem->setVisible(ssh.has_value());
+    sshMenuItem->setText(ssh.value_or(QString()));
+}
+
+void RemoteUrlField::testConnection(const std::shared_ptr<JobQueue>& queue)
+{
+    const QString tested = url();
+    if (tested.isEmpty() || testMonitor_)
+        return;
+    KrelSheetController::setControlsEnabled(false, sheet_->contentView());
+    for (QPushButton* button : {sheet_->submitButton.data(), sheet_->cancelButton.data()})
+        if (button)
+            button->setEnabled(false);
+    KrelSheetController::setControlsEnabled(false, this);
+    statusIcon->hide();
+    busyProgressIndicator->show();
+    statusMessageLabel->setText(QStringLiteral("Connecting..."));
+    statusMessageLabel->show();
+    testConnectionUrlLabel->hide();
+    cancelTestButton->setEnabled(true);
+    cancelTestButton->show();
+
+    QPointer<RemoteUrlField> self(this);
+    auto run = [self, tested](const std::shared_ptr<JobMonitor>& monitor) {
+        auto outcome = std::make_shared<GitResult<std::monostate>>(TestRemoteConnectionGitCommand::execute(tested, monitor));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome, monitor] {
+            // A cancelled test already went back to idle; a newer one is not this one's.
+            if (self && self->testMonitor_ == monitor)
+                self->showTestResult(*outcome);
+        }, Qt::QueuedConnection);
+    };
+    if (queue) {
+        auto job = std::make_shared<Job>(QStringLiteral("Test connection"), 0, run);
+        testMonitor_ = job->monitor();
+        queue->schedule(job);
+    } else {
+        testMonitor_ = std::make_shared<JobMonitor>();
+        QThreadPool::globalInstance()->start([run, monitor = testMonitor_] { run(monitor); });
+    }
+}
+
+void RemoteUrlField::cancelTest()
+{
+    if (!testMonitor_)
+        return;
+    const std::shared_ptr<JobMonitor> monitor = std::move(testMonitor_);
+    monitor->cancel();
+    KrelSheetController::setControlsEnabled(true, sheet_->contentView());
+    KrelSheetController::setControlsEnabled(true, this);
+    if (sheet_->cancelButton)
+        sheet_->cancelButton->setEnabled(true);
+    resetTestStatus();
+    emit testReset();
+}
+
+void RemoteUrlField::showTestResult(const GitResult<std::monostate>& outcome)
+{
+    testMonitor_.reset();
+    KrelSheetController::setControlsEnabled(true, sheet_->contentView());
+    KrelSheetController::setControlsEnabled(true, this);
+    if (sheet_->cancelButton)
+        sheet_->cancelButton->setEnabled(true);
+    busyProgressIndicator->hide();
+    cancelTestButton->hide();
+    const Theme& theme = Theme::shared();
+    statusIcon->setPixmap(Theme::image(theme.resourceCaution).pixmap(16, 16));
+    statusIcon->show();
+    emit testFinished();
+    if (outcome.ok()) {
+        statusIcon->setPixmap(Theme::image(theme.resourceCheckMarkStroked).pixmap(16, 16));
+        statusMessageLabel->setText(QStringLiteral("Connection succeeded"));
+        return;
+    }
+    const ResultError& error = outcome.error();
+    if (error.kind == ResultError::Kind::canceled) {
+        resetTestStatus();
+        emit testReset();
+        return;
+    }
+    if (error.kind == ResultError::Kind::gitUnknownError) {
+        if (error.stderrText.contains(QLatin1String("Permission denied (publickey)"))) {
+            statusMessageLabel->setText(QStringLiteral("Permission denied (publickey)"));
+            return;
+        }
+        if (error.stderrText.contains(QLatin1String("not found"))) {
+            statusMessageLabel->setText(QStringLiteral("Repository not found"));
+            return;
+        }
+    }
+    // Every other failure is shown, whatever its kind, so that no test ends without a word.
+    statusMessageLabel->setText(QString());
+    auto* errorSheet = new ErrorWindowController(error);
+    QPointer<RemoteUrlField> self(this);
+    connect(errorSheet, &KrelSheetController::sheetEnded, this, [self] {
+        if (!self)
+            return;
+        self->resetTestStatus();
+        emit self->testReset();
+    });
+    errorSheet->showSheet(sheet_);
+}
+
+QString RemoteUrlField::urlWithUser(const QString& url, const std::optional<QString>& user)
+{
+    QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty())
+        return url;
+    if (user)
+        parsed.setUserName(*user);
+    else
+        parsed.setUserName(QString());
+    const QString built = parsed.toString();
+    return built.isEmpty() ? url : built;
+}
+
+} // namespace krel

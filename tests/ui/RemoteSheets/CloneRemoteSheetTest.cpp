@@ -1,0 +1,281 @@
+#include "RemoteSheetsTestSupport.h"
+
+#include "Commands/Remote/EditRemote.h"
+#include "Commands/Remote/ShowCloneSheetCommand.h"
+#include "RemoteSheets/CloneController.h"
+#include "RemoteSheets/EditRemoteController.h"
+#include "RemoteSheets/RemoteUrlField.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/ErrorWindowController.h"
+#include "support/GitServers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpServer>
+
+#include <sys/stat.h>
+
+namespace krel::test {
+namespace {
+
+class CloneRemoteSheetTest : public RemoteSheetsTest {
+protected:
+    // A bare repository "served/project.git" with one commit, below a folder a server can serve.
+    struct Served {
+        TempDir root;
+        TestRepo seed;
+        std::string bare;
+
+        Served()
+        {
+            seed.commitFile("a.txt", "a\n", "first");
+            bare = root.file("project.git");
+            runProgram({"git", "clone", "-q", "--bare", seed.path(), bare}, root.path());
+        }
+    };
+
+    static bool exists(const std::string& path)
+    {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0;
+    }
+};
+
+TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
+{
+    Served served;
+    GitDaemon daemon(served.root.path());
+    TempDir target;
+    const QString url = QString::fromStdString(daemon.url("project.git"));
+    QApplication::clipboard()->setText("git clone " + url);
+    KrelWindowController* window = manager().openNewWindow();
+    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path())});
+    sheet->showSheet(window);
+    EXPECT_EQ(sheet->urlField->urlTextField->text(), url);
+    const QString destination = QString::fromStdString(target.file("project"));
+    EXPECT_EQ(sheet->repositoryPathTextField->text(), destination);
+    sheet->repositoryPathTextField->setText(QString::fromStdString(target.path()));
+    emit sheet->repositoryPathTextField->textEdited(sheet->repositoryPathTextField->text());
+    EXPECT_FALSE(sheet->submitButton->isEnabled()); // the parent folder itself
+    sheet->repositoryPathTextField->setText(destination);
+    emit sheet->repositoryPathTextField->textEdited(destination);
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitFor([&] {
+        for (MainWindow* main : mainWindows())
+            if (tabPaths(main).contains(destination))
+                return true;
+        return false;
+    }, 30000));
+    EXPECT_EQ(TestRepo::at(target.file("project")).revParse("HEAD"), served.seed.revParse("HEAD"));
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::recentCloneDirectories).value_or(QStringList()).front(),
+              destination);
+}
+
+TEST_F(CloneRemoteSheetTest, CancelledCloneRemovesOnlyTheFolderItMade)
+{
+    Served served;
+    TempDir scripts;
+    const std::string started = scripts.file("started");
+    writeFile(scripts.file("hold"), "#!/bin/sh\ntouch '" + started +
+                                        "'\ni=0\nwhile [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\nexec \"$@\"\n");
+    chmod(scripts.file("hold").c_str(), 0755);
+    runProgram({"git", "config", "--global", "uploadpack.packObjectsHook", scripts.file("hold")}, scripts.path());
+    GitDaemon daemon(served.root.path());
+    TempDir target;
+    const std::string existing = target.file("existing");
+    mkdir(existing.c_str(), 0755);
+    KrelWindowController* window = manager().openNewWindow();
+    for (const std::string& destination : {target.file("made"), existing}) {
+        std::remove(started.c_str());
+        auto* sheet = new CloneController(CloneSheetInput{QString::fromStdString(daemon.url("project.git")),
+                                                          QString::fromStdString(target.path())});
+        sheet->showSheet(window);
+        sheet->repositoryPathTextField->setText(QString::fromStdString(destination));
+        emit sheet->repositoryPathTextField->textEdited(sheet->repositoryPathTextField->text());
+        const QString name = "Clone " + QFileInfo(QString::fromStdString(destination)).fileName();
+        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        ASSERT_TRUE(waitFor([&] { return exists(started); }));
+        const auto jobs = window->jobQueue()->jobLogItems([&](const Job& job) { return job.name() == name; });
+        ASSERT_EQ(jobs.size(), 1u);
+        jobs.front()->monitor()->cancel();
+        ASSERT_TRUE(waitFor([&] { return jobs.front()->status() == Job::Status::finished; }));
+        QTest::qWait(0);
+        EXPECT_EQ(window->findChildren<ErrorWindowController*>().size(), 0u);
+    }
+    EXPECT_FALSE(exists(target.file("made")));
+    ASSERT_TRUE(exists(existing));
+    EXPECT_TRUE(QDir(QString::fromStdString(existing)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+TEST_F(CloneRemoteSheetTest, AddsThenChangesUrlBeforeName)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    TestRepo first(TestRepo::Kind::Bare);
+    TestRepo second(TestRepo::Kind::Bare);
+    RepositoryController* controller = openTab(repo);
+    QApplication::clipboard()->clear();
+    shared<EditRemote>().execute(controller, nullptr);
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->remoteNameTextField->text(), "origin");
+    EXPECT_EQ(sheet->submitButton->text(), "Add New Remote");
+    const QString firstUrl = QString::fromStdString("file://" + first.path());
+    sheet->urlField->urlTextField->setText(firstUrl);
+    emit sheet->urlField->urlEdited();
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    EXPECT_EQ(configValue(repo, "remote.origin.url"), "file://" + first.path());
+    ASSERT_TRUE(waitForJobs(controller));
+
+    shared<EditRemote>().execute(controller, controller->repositoryData()->remotes.front());
+    sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->submitButton->text(), "Edit");
+    EXPECT_FALSE(sheet->submitButton->isEnabled()); // nothing changed yet
+    sheet->remoteNameTextField->setText("upstream");
+    sheet->urlField->urlTextField->setText(QString::fromStdString("file://" + second.path()));
+    emit sheet->urlField->urlEdited();
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    EXPECT_FALSE(sheet->submitButton->isEnabled()); // while its job runs
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(configValue(repo, "remote.upstream.url"), "file://" + second.path());
+    EXPECT_EQ(configValue(repo, "remote.origin.url"), "");
+    const auto job = jobNamed(controller, "Edit 'origin'");
+    ASSERT_TRUE(job);
+    const QString output = job->monitor()->output();
+    const qsizetype setUrl = output.indexOf("git remote set-url -- origin");
+    const qsizetype rename = output.indexOf("git remote rename -- origin upstream");
+    EXPECT_NE(setUrl, -1) << output.toStdString();
+    EXPECT_GT(rename, setUrl) << output.toStdString();
+}
+
+TEST_F(CloneRemoteSheetTest, RefusesOptionLikeNamesAndUrlsWithAPassword)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    QApplication::clipboard()->clear();
+    shared<EditRemote>().execute(controller, nullptr);
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    const struct {
+        QString name;
+        QString url;
+    } refused[] = {{"-f", "https://example.com/a.git"},
+                   {"origin", "--upload-pack=touch x"},
+                   {"origin", "https://user:secret@example.com/a.git"}};
+    for (const auto& c : refused) {
+        sheet->remoteNameTextField->setText(c.name);
+        sheet->urlField->urlTextField->setText(c.url);
+        emit sheet->urlField->urlEdited();
+        EXPECT_FALSE(sheet->submitButton->isEnabled()) << c.url.toStdString();
+        EXPECT_FALSE(sheet->statusLabel->isHidden());
+    }
+    sheet->urlField->urlTextField->setText("https://user@example.com/a.git");
+    emit sheet->urlField->urlEdited();
+    EXPECT_TRUE(sheet->submitButton->isEnabled());
+    sheet->cancelSheet();
+}
+
+TEST_F(CloneRemoteSheetTest, SubmoduleUrlChangesInTheSuperproject)
+{
+    TestRepo sub;
+    sub.commitFile("s.txt", "s\n", "sub");
+    TestRepo moved(TestRepo::Kind::Bare);
+    TestRepo super;
+    super.commitFile("a.txt", "a\n", "first");
+    super.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", sub.path(), "mod"});
+    super.commit("add submodule");
+    TestRepo module = TestRepo::at(super.file("mod"));
+    RepositoryController* controller = openTab(module);
+    shared<EditRemote>().execute(controller, controller->repositoryData()->remotes.front());
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->syncCheckBoxContainer->isHidden());
+    const QString url = QString::fromStdString(moved.path());
+    sheet->urlField->urlTextField->setText(url);
+    emit sheet->urlField->urlEdited();
+    EXPECT_FALSE(sheet->syncCheckBoxContainer->isHidden());
+    EXPECT_TRUE(sheet->syncCheckBox->isChecked());
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    EXPECT_EQ(trimmed(super.git({"config", "-f", ".gitmodules", "submodule.mod.url"})), moved.path());
+}
+
+TEST_F(CloneRemoteSheetTest, ConnectionTestAlwaysEndsAndComesBackToIdle)
+{
+    Served served;
+    GitDaemon daemon(served.root.path());
+    HttpGitServer http(served.root.path(), "u", "p");
+    runProgram({"git", "config", "--global", "credential.helper", "!f() { echo username=u; echo password=p; }; f"},
+               served.root.path());
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    QApplication::clipboard()->clear();
+    shared<EditRemote>().execute(controller, nullptr);
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    RemoteUrlField* field = sheet->urlField;
+    const auto test = [&](const std::string& url) {
+        field->urlTextField->setText(QString::fromStdString(url));
+        emit field->urlEdited();
+        emit field->testConnectionUrlLabel->linkActivated("test");
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        EXPECT_TRUE(waitFor([&] { return !field->isTesting(); }, 30000)) << url;
+    };
+    test(daemon.url("project.git"));
+    EXPECT_EQ(field->statusMessageLabel->text(), "Connection succeeded");
+    EXPECT_TRUE(sheet->submitButton->isEnabled());
+    test(http.url("missing.git"));
+    EXPECT_EQ(field->statusMessageLabel->text(), "Repository not found");
+    test("file://" + served.root.file("nothing-here"));
+    ErrorWindowController* error = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (error = sheet->findChild<ErrorWindowController*>()) && error->isVisible(); }));
+    error->submit();
+    ASSERT_TRUE(waitFor([&] { return !field->testConnectionUrlLabel->isHidden(); }));
+    EXPECT_TRUE(field->statusMessageLabel->isHidden());
+    EXPECT_TRUE(sheet->remoteNameTextField->isEnabled());
+
+    // A server that never answers holds the test until the user stops it.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    field->urlTextField->setText(QStringLiteral("git://127.0.0.1:%1/project.git").arg(silent.serverPort()));
+    emit field->urlEdited();
+    emit field->testConnectionUrlLabel->linkActivated("test");
+    ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections() || silent.waitForNewConnection(10); }));
+    EXPECT_TRUE(field->isTesting());
+    EXPECT_FALSE(sheet->cancelButton->isEnabled());
+    QTest::mouseClick(field->cancelTestButton, Qt::LeftButton);
+    EXPECT_FALSE(field->isTesting());
+    EXPECT_FALSE(field->testConnectionUrlLabel->isHidden());
+    EXPECT_TRUE(sheet->cancelButton->isEnabled());
+    EXPECT_TRUE(sheet->remoteNameTextField->isEnabled());
+    sheet->cancelSheet();
+}
+
+TEST_F(CloneRemoteSheetTest, SubmitThatCannotScheduleItsJobEndsWithAnError)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.tag("v1");
+    const GitModulePtr module = GitModule::locate(QString::fromStdString(repo.path()));
+    const auto tag = std::dynamic_pointer_cast<const Tag>(
+        Reference::create(Sha::fromString(QString::fromStdString(repo.revParse("v1"))).value(), false, "refs/tags/v1",
+                          std::nullopt, QString(), Reference::epoch()));
+    ASSERT_TRUE(tag);
+    // No repository tab: the push has nowhere to run.
+    auto* sheet = CommandSheets::pushTag(PushTagSheetInput{nullptr, module, tag, nullptr});
+    sheet->showSheet(manager().openNewWindow());
+    const KrelSheetResult result = submitSheet(sheet);
+    EXPECT_EQ(result.kind(), KrelSheetResult::Kind::error);
+    ASSERT_TRUE(result.error());
+    EXPECT_NE(result.error()->description().indexOf("cannot run"), -1);
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,62 @@
+#include "RemoteSheetsTestSupport.h"
+
+#include "RemoteSheets/RemoteSheetFactories.h"
+
+namespace krel::test {
+
+void RemoteSheetsTest::SetUp()
+{
+    CommandsTest::SetUp();
+    installRemoteSheetFactories();
+}
+
+void RemoteSheetsTest::TearDown()
+{
+    CommandSheets::pushTag = {};
+    CommandSheets::pushMultipleTags = {};
+    CommandSheets::pushMultipleBranches = {};
+    CommandSheets::editRemote = {};
+    CommandSheets::clone = {};
+    CommandSheets::lfsPull = {};
+    CommandSheets::lfsFetch = {};
+    CommandSheets::lfsStatus = {};
+    CommandSheets::lfsTrack = {};
+    CommandsTest::TearDown();
+}
+
+KrelSheetResult RemoteSheetsTest::submitSheet(KrelSheetController* sheet)
+{
+    auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                     [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+    EXPECT_TRUE(sheet->submitButton->isEnabled());
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }));
+    return outcome->value_or(KrelSheetResult::cancel());
+}
+
+std::shared_ptr<Job> RemoteSheetsTest::jobNamed(RepositoryController* controller, const QString& name)
+{
+    const auto jobs = controller->jobQueue()->jobLogItems([&name](const Job& job) { return job.name() == name; });
+    return jobs.empty() ? nullptr : jobs.front();
+}
+
+std::vector<std::string> RemoteSheetsTest::refsUnder(TestRepo& repo, const std::string& prefix, const std::string& from)
+{
+    std::vector<std::string> lines;
+    for (std::string line : repo.lines({"for-each-ref", "--format=%(objectname) %(refname)", prefix})) {
+        if (!from.empty())
+            line.replace(line.find(prefix), prefix.size(), from);
+        if (line.find("/HEAD") == std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string RemoteSheetsTest::configValue(TestRepo& repo, const std::string& key)
+{
+    const RunResult read = repo.tryGit({"config", "--get", key});
+    return trimmed(read.out);
+}
+
+} // namespace krel::test

@@ -1,0 +1,47 @@
+#pragma once
+
+// The remote sheets opened by their commands on real tabs, with local bare repositories,
+// git's daemon and an HTTP server on 127.0.0.1 as remotes.
+
+#include "ui/Commands/CommandsTestSupport.h"
+
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Window/KrelWindowController.h"
+
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+namespace krel::test {
+
+class RemoteSheetsTest : public CommandsTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The sheet of that class shown on the tab, once it is there.
+    template <class Sheet>
+    Sheet* shownSheet(RepositoryController* controller)
+    {
+        Sheet* sheet = nullptr;
+        waitFor([&] {
+            sheet = tabOf(controller)->findChild<Sheet*>();
+            return sheet && sheet->isVisible();
+        });
+        EXPECT_TRUE(sheet) << "no sheet shown";
+        return sheet;
+    }
+    // Presses Submit and waits until the sheet has ended; its result.
+    static KrelSheetResult submitSheet(KrelSheetController* sheet);
+    // The newest job of the tab with that name, in the job log.
+    static std::shared_ptr<Job> jobNamed(RepositoryController* controller, const QString& name);
+
+    // "<sha> <ref>" lines of a repository's references under `prefix`, with `from` put in
+    // place of the prefix: lets remote-tracking branches be compared with the remote's own.
+    static std::vector<std::string> refsUnder(TestRepo& repo, const std::string& prefix, const std::string& from = {});
+    static std::string configValue(TestRepo& repo, const std::string& key);
+};
+
+} // namespace krel::test
