@@ -204,6 +204,28 @@ struct RemoveWorktreeSheetInput {
     Worktree worktree;
 };
 
+struct ApplyPatchSheetInput {
+    GitModulePtr gitModule;
+    QString patchPath;
+};
+struct SaveAsPatchSheetInput {
+    GitModulePtr gitModule;
+    RevisionPtr dstRevision;
+    std::optional<Sha> src; // set for a range: its first commit
+};
+struct AddSubmoduleSheetInput {
+    GitModulePtr gitModule;
+};
+struct AddGitIgnorePatternSheetInput {
+    GitModulePtr gitModule;
+    QString pattern;
+};
+struct SideBySideMergeSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    ChangedFile changedFile;
+};
+
 template <class Input>
 using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 
@@ -245,6 +267,11 @@ struct CommandSheets {
     static inline SheetFactory<SaveSnapshotSheetInput> saveSnapshot;
     static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
     static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
+    static inline SheetFactory<ApplyPatchSheetInput> applyPatch;
+    static inline SheetFactory<SaveAsPatchSheetInput> saveAsPatch;
+    static inline SheetFactory<AddSubmoduleSheetInput> addSubmodule;
+    static inline SheetFactory<AddGitIgnorePatternSheetInput> addGitIgnorePattern;
+    static inline SheetFactory<SideBySideMergeSheetInput> sideBySideMerge;
 };
 
 } // namespace krel
