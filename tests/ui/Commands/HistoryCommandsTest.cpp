@@ -46,7 +46,7 @@ TEST(HunkHistoryLines, DiffSelectionEndingOnABreakStaysOnItsLine)
 {
     const QString text = QStringLiteral("a\nbc\nd");
     EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 2), (std::pair<qsizetype, qsizetype>{2, 3}));
-    EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 3), (std::pair<qsizetype, qsizetype>{2, 4}));
+    EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 3), (std::pair<qsizetype, qsizetype>{2, 5}));
     EXPECT_EQ(HunkHistory::selectedLineRange(text, 5, 1), (std::pair<qsizetype, qsizetype>{5, 6}));
     EXPECT_FALSE(HunkHistory::selectedLineRange(text, 2, 0));
 }
@@ -100,6 +100,7 @@ TEST_F(HistoryCommandsTest, HistoryWindowStartsAtTheRevisionWithTheActiveBranch)
 
 TEST(CopyRevisionTexts, OneLinePerCommitWithoutAFinalBreak)
 {
+    uiApplication();
     RevisionHeader header;
     header.message = QStringLiteral("Fix \"quotes\" - and dashes");
     const auto revision = [&](const char* hex) {

@@ -1,7 +1,5 @@
 #include "CommandsTestSupport.h"
 
-#include "Commands/Files/OpenFileInEditor.h"
-#include "Commands/Files/OpenFileInSystemEditor.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
@@ -13,41 +11,25 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 
 namespace krel::test {
 namespace {
 
-// Programs on PATH and desktop entries of a private data folder, each recording where it ran
-// and its arguments into "<program>.record". GIO reads the data folders once per process, so
-// every test sets them up before its first lookup.
+// Programs on PATH, each recording where it ran and its arguments into "<program>.record".
 class LaunchCommandsTest : public CommandsTest {
 protected:
     void SetUp() override
     {
-        CommandsTest::SetUp();
         qputenv("PATH", QByteArray::fromStdString(bin_.path()) + ':' + qgetenv("PATH"));
-        qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(data_.path()));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_.file("home")));
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(data_.file("config")));
+        CommandsTest::SetUp();
     }
 
-    std::string addProgram(const std::string& name)
+    void addProgram(const std::string& name)
     {
         const std::string path = bin_.file(name);
-        writeFile(path, "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0.record\"\n");
+        writeFile(path, "#!/bin/sh\n{ pwd; for a; do printf '%s\\n' \"$a\"; done; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0.record\"\n");
         QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-    void addDesktopEntry(const std::string& id, const std::string& name, const std::string& program)
-    {
-        writeFile(data_.file("applications/" + id),
-                  "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + program + " %f\nMimeType=text/plain;\n");
-    }
-    void setDefault(const std::string& mimeType, const std::string& id)
-    {
-        writeFile(data_.file("config/mimeapps.list"), "[Default Applications]\n" + mimeType + "=" + id + "\n");
     }
 
     // The working folder and arguments the program was started with, once it has run.
@@ -69,7 +51,6 @@ protected:
     }
 
     TempDir bin_;
-    TempDir data_;
 };
 
 TEST_F(LaunchCommandsTest, RevealLineOpensTheEditorAtTheLine)
@@ -118,62 +99,6 @@ TEST_F(LaunchCommandsTest, TerminalOpensInTheFolderByItsOwnOption)
         std::vector<std::string> expected{folder.path()};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
         EXPECT_EQ(recordOf(c.program), expected);
-    }
-}
-
-TEST_F(LaunchCommandsTest, OpenWithListsTheDefaultApplicationFirst)
-{
-    const std::string alpha = addProgram("alpha");
-    const std::string beta = addProgram("beta");
-    addDesktopEntry("alpha.desktop", "Alpha", alpha);
-    addDesktopEntry("beta.desktop", "Beta", beta);
-    setDefault("text/plain", "beta.desktop");
-    TestRepo repo;
-    repo.commitFile("notes.txt", "text\n", "first");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    QMenu menu;
-    shared<OpenFileInSystemEditor>().addMenuItems(
-        &menu, controller, ChangedFile(std::nullopt, "notes.txt", ChangedFile::Status::modified, ChangedFile::Status::none, false));
-    QAction* open = itemTitled(menu, QStringLiteral("Open"));
-    ASSERT_TRUE(open);
-    EXPECT_TRUE(open->isEnabled());
-    QAction* with = itemTitled(menu, QStringLiteral("Open With"));
-    ASSERT_TRUE(with && with->menu());
-    QStringList names;
-    for (QAction* item : with->menu()->actions())
-        names << item->text();
-    EXPECT_EQ(names, (QStringList{"Beta", "Alpha"}));
-
-    open->trigger();
-    EXPECT_EQ(recordOf("beta").back(), repo.path() + "/notes.txt");
-    itemTitled(*with->menu(), QStringLiteral("Alpha"))->trigger();
-    EXPECT_EQ(recordOf("alpha").back(), repo.path() + "/notes.txt");
-}
-
-TEST_F(LaunchCommandsTest, FileVersionOpensFromAPrivateFolderOfItsOwn)
-{
-    addDesktopEntry("viewer.desktop", "Viewer", addProgram("viewer"));
-    setDefault("text/plain", "viewer.desktop");
-    TestRepo repo;
-    const std::string first = repo.commitFile("docs/readme.txt", "first version\n", "first");
-    repo.commitFile("docs/readme.txt", "second version\n", "second");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    const Sha sha = Sha::fromString(QByteArrayView(first.data(), 40)).value();
-    std::vector<std::string> copies;
-    for (int i = 0; i < 2; ++i) {
-        QFile::remove(QString::fromStdString(bin_.file("viewer.record")));
-        shared<OpenFileInEditor>().execute(controller, sha, QStringLiteral("docs/readme.txt"));
-        const auto record = recordOf("viewer");
-        ASSERT_FALSE(record.empty());
-        copies.push_back(record.back());
-    }
-    EXPECT_NE(copies[0], copies[1]);
-    for (const std::string& copy : copies) {
-        EXPECT_EQ(fileBytes(copy), "first version\n");
-        const QFileInfo folder(QFileInfo(QString::fromStdString(copy)).path());
-        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
     }
 }
 

@@ -46,8 +46,8 @@ TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
     EXPECT_EQ(alertButtonTitle(controller, "discardFilesAlert"), QStringLiteral("Discard Changes in 2 Files"));
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard Changes in 2 Files"));
     EXPECT_TRUE(slot.taken);
+    ASSERT_TRUE(waitFor([&] { return !slot.taken; }));
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_FALSE(slot.taken);
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
 
     struct Case {
@@ -67,7 +67,10 @@ TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
         repo.git({"reset", "-q", "--hard"});
         shared<ResetFileToStateAtRevision>().execute(controller, c.files, c.revision);
         ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", c.files.size() == 1 ? "Reset File" : "Reset Files"));
-        ASSERT_TRUE(waitFor([&] { return fileBytes(repo.file("a.txt")) == c.expectedA; }));
+        ASSERT_TRUE(waitFor([&] {
+            return fileBytes(repo.file("a.txt")) == c.expectedA &&
+                   QFile::exists(QString::fromStdString(repo.file("b.txt"))) == c.bExists;
+        }));
         ASSERT_TRUE(waitForRefresh(controller));
         EXPECT_EQ(repo.git({"show", ":a.txt"}), c.expectedA);
         EXPECT_EQ(QFile::exists(QString::fromStdString(repo.file("b.txt"))), c.bExists);

@@ -31,7 +31,9 @@ GitResult<std::monostate> SaveFileVersionGitCommand::execute(const GitModule& gi
     auto response = runInModule(gitModule,
                                 {QStringLiteral("cat-file"), QStringLiteral("blob"), QStringLiteral("--end-of-options"),
                                  revision + u':' + path},
-                                {.monitor = monitor, .out = krel::StreamOutput::bytes(), .silent = true});
+                                // Without a monitor the runner collects the bytes whole instead of
+                                // line by line: a blob is no text, and reading it takes no long.
+                                {.out = krel::StreamOutput::bytes(), .silent = true});
     if (!response.ok())
         return response.error();
     QByteArray bytes = std::move(response.value().stdoutData);
