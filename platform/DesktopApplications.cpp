@@ -8,6 +8,7 @@
 #pragma pop_macro("signals")
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 
 #include <memory>
@@ -54,7 +55,65 @@ QIcon iconOf(GIcon* gicon)
     return {};
 }
 
+QByteArray mimeTypeOf(const QString& filePath)
+{
+    return QMimeDatabase().mimeTypeForFile(filePath).name().toUtf8();
+}
+
+DesktopApplications::Application applicationOf(GAppInfo* info)
+{
+    return {QString::fromUtf8(g_app_info_get_id(info)), QString::fromUtf8(g_app_info_get_name(info)),
+            iconOf(g_app_info_get_icon(info))};
+}
+
 } // namespace
+
+std::optional<QString> DesktopApplications::program(const QString& launcher, const QString& desktopId)
+{
+    if (const QString onPath = QStandardPaths::findExecutable(launcher); !onPath.isEmpty())
+        return onPath;
+    return executable(desktopId);
+}
+
+std::optional<DesktopApplications::Application> DesktopApplications::defaultFor(const QString& filePath)
+{
+    GObjectPtr<GAppInfo> info(g_app_info_get_default_for_type(mimeTypeOf(filePath).constData(), false));
+    if (!info || !g_app_info_get_id(info.get()))
+        return std::nullopt;
+    return applicationOf(info.get());
+}
+
+std::vector<DesktopApplications::Application> DesktopApplications::allFor(const QString& filePath)
+{
+    std::vector<Application> applications;
+    const std::optional<Application> preferred = defaultFor(filePath);
+    if (preferred)
+        applications.push_back(*preferred);
+    GList* all = g_app_info_get_all_for_type(mimeTypeOf(filePath).constData());
+    for (GList* item = all; item; item = item->next) {
+        auto* info = static_cast<GAppInfo*>(item->data);
+        if (g_app_info_get_id(info) && (!preferred || preferred->desktopId != QString::fromUtf8(g_app_info_get_id(info))))
+            applications.push_back(applicationOf(info));
+    }
+    g_list_free_full(all, g_object_unref);
+    return applications;
+}
+
+bool DesktopApplications::launch(const QString& desktopId, const QStringList& filePaths)
+{
+    const auto info = entry(desktopId);
+    if (!info)
+        return false;
+    GList* files = nullptr;
+    for (const QString& path : filePaths)
+        files = g_list_append(files, g_file_new_for_path(path.toUtf8().constData()));
+    GError* error = nullptr;
+    const bool started = g_app_info_launch(G_APP_INFO(info.get()), files, nullptr, &error);
+    g_list_free_full(files, g_object_unref);
+    if (error)
+        g_error_free(error);
+    return started;
+}
 
 std::optional<QString> DesktopApplications::executable(const QString& desktopId)
 {

@@ -2,20 +2,38 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace krel {
 
 // Installed applications as their desktop entries describe them (GIO).
 class DesktopApplications {
 public:
+    // One application that can open a file.
+    struct Application {
+        QString desktopId;
+        QString name;
+        QIcon icon;
+    };
+
     // The program the entry starts, as an existing absolute path.
     static std::optional<QString> executable(const QString& desktopId);
+    // A launcher on PATH, else the program of the desktop entry; nothing when neither is there.
+    static std::optional<QString> program(const QString& launcher, const QString& desktopId);
     // The entry's icon; a null icon when there is no such entry.
     static QIcon icon(const QString& desktopId);
     // The icon of an existing file's type.
     static QIcon fileIcon(const QString& path);
+
+    // The application that opens the file by default, its type told by its name and content.
+    static std::optional<Application> defaultFor(const QString& filePath);
+    // Every application that can open the file, the default one first.
+    static std::vector<Application> allFor(const QString& filePath);
+    // Starts the application on the files without waiting for it; false when it cannot start.
+    static bool launch(const QString& desktopId, const QStringList& filePaths);
 };
 
 } // namespace krel

@@ -251,6 +251,15 @@ struct LeanBranchingFinishSheetInput {
     RepositoryReferencesPtr references;
     SubmodulesToUpdate submodulesToUpdate;
 };
+struct AddGitIgnorePatternSheetInput {
+    GitModulePtr gitModule;
+    QString pattern;
+};
+struct SideBySideMergeSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    ChangedFile changedFile;
+};
 
 template <class Input>
 using SheetFactory = std::function<KrelSheetController*(const Input&)>;
@@ -305,6 +314,8 @@ struct CommandSheets {
     static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;
     static inline SheetFactory<LeanBranchingStartSheetInput> leanBranchingStart;
     static inline SheetFactory<LeanBranchingFinishSheetInput> leanBranchingFinish;
+    static inline SheetFactory<AddGitIgnorePatternSheetInput> addGitIgnorePattern;
+    static inline SheetFactory<SideBySideMergeSheetInput> sideBySideMerge;
 };
 
 } // namespace krel

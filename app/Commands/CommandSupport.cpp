@@ -8,6 +8,11 @@
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QThreadPool>
 
 namespace krel::CommandSupport {
@@ -29,13 +34,13 @@ void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection 
 }
 
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
-                                 JobCompletion completion)
+                                 JobCompletion completion, uint8_t flags)
 {
     if (!tabOf(controller) || !controller->jobQueue())
         return nullptr;
     QPointer<RepositoryController> target(controller);
     auto job = std::make_shared<Job>(
-        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        name, flags,
         [work = std::move(work), completion = std::move(completion), target](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<Outcome>(work(monitor));
             QMetaObject::invokeMethod(
@@ -105,6 +110,34 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
         return std::monostate{};
     monitor->update(progress, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
     return UpdateSubmodulesGitCommand::execute(gitModule, submodules, monitor);
+}
+
+void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
+             const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm)
+{
+    QWidget* tab = tabOf(controller);
+    if (!tab)
+        return;
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, tab);
+    alert->setObjectName(objectName);
+    alert->setInformativeText(informativeText);
+    QPushButton* go = alert->addButton(confirmTitle, QMessageBox::AcceptRole);
+    alert->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(go);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(alert, &QMessageBox::finished, alert, [alert, go, onConfirm = std::move(onConfirm)] {
+        if (alert->clickedButton() == go)
+            onConfirm();
+    });
+    alert->open();
+}
+
+void copyText(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void explain(RepositoryController* controller, const QString& reason)

@@ -39,10 +39,10 @@ QWidget* tabOf(const RepositoryController* controller);
 // Sets the bits (all replaces the value) and asks the tab's refresh command for a refresh.
 void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst);
 
-// Flags 7: kept in the job log, shown in the status view, shown there at once. Nothing is
-// scheduled for a view in no tab. The job holds the controller weakly.
+// Flags 7 unless told: kept in the job log, shown in the status view, shown there at once.
+// Nothing is scheduled for a view in no tab. The job holds the controller weakly.
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
-                                 JobCompletion completion);
+                                 JobCompletion completion, uint8_t flags = 7);
 
 // The usual end of a command's job: a failure shown (never one of a cancelled job), then the
 // bits and the refresh, whatever the outcome.
@@ -78,6 +78,14 @@ void runGitInOrder(RepositoryController* controller, std::function<Outcome()> wo
 // nothing to do for none.
 Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
                          const std::shared_ptr<JobMonitor>& monitor, double progress = 0);
+
+// The confirmation alert of a command that throws work away, as a sheet on the tab: `onConfirm`
+// runs only when the first button is chosen. Nothing is shown for a view in no tab.
+void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
+             const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm);
+
+// Replaces the clipboard's contents with plain text.
+void copyText(const QString& text);
 
 // Shows `reason` as the failure of the command.
 void explain(RepositoryController* controller, const QString& reason);

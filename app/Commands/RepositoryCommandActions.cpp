@@ -2,8 +2,10 @@
 
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutRevision.h"
+#include "Commands/Patch/ApplyPatch.h"
 #include "Commands/Reference/RemoveReference.h"
 #include "Commands/RepositoryTabs.h"
+#include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "Commands/Stash/ApplyStash.h"
 #include "Commands/Stash/RemoveStash.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -43,6 +45,18 @@ void RepositoryCommandActions::openRepository(RepositoryController* controller, 
 {
     if (RepositoryTabs::open && controller)
         RepositoryTabs::open(path, controller->gitModule());
+}
+
+void RepositoryCommandActions::showRevisionInSeparateWindow(RepositoryController* controller,
+                                                            std::shared_ptr<const RevisionDiffTarget> target,
+                                                            std::optional<QString> fileToSelect)
+{
+    shared<ShowRevisionInSeparateWindow>().execute(controller, std::move(target), fileToSelect);
+}
+
+void RepositoryCommandActions::applyPatch(RepositoryController* controller, const QString& patchFile)
+{
+    shared<ApplyPatch>().execute(controller, patchFile);
 }
 
 } // namespace krel

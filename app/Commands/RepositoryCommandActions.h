@@ -16,13 +16,12 @@ public:
                           std::shared_ptr<const RepositoryReferences> repositoryReferences,
                           std::vector<std::shared_ptr<const Remote>> remotes) override;
     void openRepository(RepositoryController* controller, const QString& path) override;
-    // The separate revision window, the interactive rebase and the patch sheet come with their
-    // own commands; until then these do nothing.
-    void showRevisionInSeparateWindow(RepositoryController*, std::shared_ptr<const RevisionDiffTarget>,
-                                      std::optional<QString>) override {}
+    void showRevisionInSeparateWindow(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
+                                      std::optional<QString> fileToSelect) override;
+    void applyPatch(RepositoryController* controller, const QString& patchFile) override;
+    // The interactive rebase comes with its own command; until then this does nothing.
     void rebaseInteractive(RepositoryController*, std::shared_ptr<const LocalBranch>, std::optional<Sha>,
                            RebaseDropAction) override {}
-    void applyPatch(RepositoryController*, const QString&) override {}
 };
 
 } // namespace krel

@@ -9,6 +9,9 @@ class PrivateTempDir {
 public:
     // Empty when it cannot be created.
     static QString path();
+    // A new folder of its own inside it (mode 0700) for one use, so that copies made for
+    // different uses never meet; empty when it cannot be created.
+    static QString uniqueFolder();
 };
 
 } // namespace krel

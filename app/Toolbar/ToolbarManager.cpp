@@ -204,7 +204,7 @@ void ToolbarManager::menuNeedsUpdate(QMenu* menu)
     else if (branchDropdownButton_ && menu == branchDropdownButton_->menu())
         ToolbarMenus::fillBranchMenu(menu, *tab.repositoryController);
     else if (openInPopUpButton_ && menu == openInPopUpButton_->menu())
-        ToolbarMenus::fillOpenInMenu(menu);
+        ToolbarMenus::fillOpenInMenu(menu, *tab.repositoryController);
 }
 
 } // namespace krel

@@ -1,16 +1,22 @@
 #include "Toolbar/ToolbarMenus.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/Files/OpenProjectFile.h"
+#include "Commands/Files/RevealRepositoryInFinder.h"
+#include "Commands/Tools/OpenRepositoryInExternalEditor.h"
+#include "Commands/Tools/OpenRepositoryInTerminal.h"
 #include "Git/LocalBranch.h"
 #include "Git/NumericCompare.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/StashRevision.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/AlternateMenuItems.h"
 #include "Widgets/ClearMenu.h"
 #include "Widgets/HeaderMenuItem.h"
 
 #include <QMenu>
+#include <QPointer>
 
 namespace krel::ToolbarMenus {
 
@@ -87,15 +93,20 @@ void fillBranchMenu(QMenu* menu, const RepositoryController& controller)
     }
 }
 
-void fillOpenInMenu(QMenu* menu)
+void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
 {
     clearMenu(menu);
-    QAction* terminal = addPendingItem(menu, QStringLiteral("Open in Terminal"));
+    QPointer<RepositoryController> target(&controller);
+    QAction* terminal = menu->addAction(Theme::image(QStringLiteral("Terminal")), QStringLiteral("Open in Terminal"), menu,
+                                        [target] { shared<OpenRepositoryInTerminal>().execute(target.data()); });
     terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_T));
-    terminal->setIcon(Theme::image(QStringLiteral("Terminal")));
-    QAction* fileManager = addPendingItem(menu, QStringLiteral("Open in File Manager"));
+    QAction* fileManager =
+        menu->addAction(Theme::image(QStringLiteral("ShowInFinderIcon")), QStringLiteral("Open in File Manager"), menu,
+                        [target] { shared<RevealRepositoryInFinder>().execute(target.data()); });
     fileManager->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
-    fileManager->setIcon(Theme::image(QStringLiteral("ShowInFinderIcon")));
+    menu->addSeparator();
+    shared<OpenProjectFile>().addMenuItems(menu, &controller);
+    shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, &controller);
 }
 
 void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,

@@ -234,6 +234,7 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
         {QStringLiteral("showCreateTagSheet"), [] { return bool(CommandSheets::createTag); }},
         {QStringLiteral("showCloneSheet"), [] { return bool(CommandSheets::clone); }},
         {QStringLiteral("showAddWorktreeSheet"), [] { return bool(CommandSheets::addWorktree); }},
+        {QStringLiteral("applyPatch"), [] { return bool(CommandSheets::applyPatch); }},
     };
     if (const auto sheet = sheetOf.constFind(action); sheet != sheetOf.constEnd() && !(*sheet)())
         return false;

@@ -6,6 +6,10 @@
 #include "Window/MainWindow.h"
 #include "Appearance/Theme.h"
 #include "Commands/Branch/CreateBranch.h"
+#include "Commands/Files/RevealRepositoryInFinder.h"
+#include "Commands/Patch/ApplyPatch.h"
+#include "Commands/Tools/OpenRepositoryInExternalEditor.h"
+#include "Commands/Tools/OpenRepositoryInTerminal.h"
 #include "Commands/Reference/ToggleActiveBranchFilter.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
@@ -164,6 +168,19 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
         shared<AddWorktree>().execute(repository);
     } else if (base == QLatin1String("toggleReferenceFilter")) {
         shared<ToggleActiveBranchFilter>().execute(repository);
+    } else if (base == QLatin1String("applyPatch")) {
+        shared<ApplyPatch>().execute(repository);
+    } else if (base == QLatin1String("revealRepositoryInFinder")) {
+        shared<RevealRepositoryInFinder>().execute(repository);
+    } else if (base == QLatin1String("openRepositoryInTerminal")) {
+        shared<OpenRepositoryInTerminal>().execute(repository);
+    } else if (base == QLatin1String("openRepositoryInExternalEditor")) {
+        // The item names its editor by kind; an item that names none opens nothing.
+        const QVariant editor = action(name) ? action(name)->data() : QVariant();
+        if (editor.isValid() && editor.toInt() >= 0 && editor.toInt() <= int(ExternalRepositoryEditor::Kind::zedPreview) &&
+            repository->gitModule())
+            shared<OpenRepositoryInExternalEditor>().execute(
+                repository->gitModule()->path(), ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())));
     } else {
         return false;
     }

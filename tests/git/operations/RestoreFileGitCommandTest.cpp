@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace krel::test;
 using Status = ChangedFile::Status;
@@ -77,6 +78,14 @@ TEST(ExternalDiffExport, VersionsLandInFoldersNamedAfterThem)
     EXPECT_TRUE(commit->newer.endsWith("/krel/" + id.left(7) + "/a.txt"));
     EXPECT_EQ(contents(commit->older), "a1\n");
     EXPECT_EQ(contents(commit->newer), "a2\n");
+    // Each comparison gets a folder of its own that only we may enter.
+    const auto again = ExternalDiffExport::execute(
+        newMonitor(), {ExternalDiffTarget::Kind::revision, statusEntry("a.txt", Status::modified, Status::none), id},
+        *module);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->older, commit->older);
+    const QString root = commit->older.left(commit->older.indexOf("/krel/"));
+    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
 
     const auto rename = ExternalDiffExport::execute(
         newMonitor(),

@@ -3,6 +3,8 @@
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace krel::test {
@@ -40,6 +42,11 @@ void CommandsTest::TearDown()
     CommandSheets::merge = {};
     CommandSheets::addWorktree = {};
     CommandSheets::removeWorktree = {};
+    CommandSheets::applyPatch = {};
+    CommandSheets::saveAsPatch = {};
+    CommandSheets::addSubmodule = {};
+    CommandSheets::addGitIgnorePattern = {};
+    CommandSheets::sideBySideMerge = {};
     TabTest::TearDown();
 }
 
@@ -70,6 +77,11 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
     CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
     CommandSheets::addWorktree = [make](const AddWorktreeSheetInput&) { return make("addWorktree"); };
     CommandSheets::removeWorktree = [make](const RemoveWorktreeSheetInput&) { return make("removeWorktree"); };
+    CommandSheets::applyPatch = [make](const ApplyPatchSheetInput&) { return make("applyPatch"); };
+    CommandSheets::saveAsPatch = [make](const SaveAsPatchSheetInput&) { return make("saveAsPatch"); };
+    CommandSheets::addSubmodule = [make](const AddSubmoduleSheetInput&) { return make("addSubmodule"); };
+    CommandSheets::addGitIgnorePattern = [make](const AddGitIgnorePatternSheetInput&) { return make("addGitIgnorePattern"); };
+    CommandSheets::sideBySideMerge = [make](const SideBySideMergeSheetInput&) { return make("sideBySideMerge"); };
 }
 
 TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)
@@ -86,6 +98,22 @@ TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)
 bool CommandsTest::waitForJobs(RepositoryController* controller)
 {
     return waitFor([controller] { return controller->jobQueue()->runningJobCount() == 0; }) && waitForRefresh(controller);
+}
+
+bool CommandsTest::chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button)
+{
+    QMessageBox* alert = nullptr;
+    if (!waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>(alertName)) != nullptr; }))
+        return false;
+    // Answered alerts linger until deleted; a later one of the same name must be found anew.
+    alert->setObjectName(QString());
+    for (QAbstractButton* candidate : alert->buttons()) {
+        if (candidate->text() == button) {
+            candidate->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 int CommandsTest::errorSheetCount(RepositoryController* controller)

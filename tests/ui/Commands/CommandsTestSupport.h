@@ -6,6 +6,7 @@
 #include "ui/tab/TabTestSupport.h"
 
 #include "Commands/CommandSheets.h"
+#include "Commands/Files/StagingSlot.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QStringList>
@@ -25,6 +26,20 @@ protected:
 
 private:
     KrelSheetResult outcome_;
+};
+
+// The commit view's staging slot, as the discards see it.
+class RecordingStagingSlot : public StagingSlot {
+public:
+    bool isTaken() const override { return taken; }
+    void take(std::shared_ptr<Job>) override { taken = true; }
+    void release() override
+    {
+        taken = false;
+        ++releases;
+    }
+    bool taken = false;
+    int releases = 0;
 };
 
 class CommandsTest : public TabTest {
@@ -58,6 +73,8 @@ protected:
 
     // Waits until the tab runs no job and its refresh has delivered.
     static bool waitForJobs(RepositoryController* controller);
+    // Chooses the button of the tab's alert of that name once it is open; false when none opens.
+    static bool chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button);
     // The error sheets shown on the tab so far.
     static int errorSheetCount(RepositoryController* controller);
     static QString lastErrorText(RepositoryController* controller);

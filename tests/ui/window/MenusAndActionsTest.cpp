@@ -44,14 +44,14 @@ const QStringList disabledWithManager{
     "showFetchSheetAlternate", "showPullSheetAlternate", "showPushSheetAlternate", "saveStashAlternate",
     "showCommitView", "showAllCommitsView", "showAllCommitsCommitDetailsView", "showAllCommitsCommitChangesView",
     "showAllCommitsCommitFileTreeView", "showHeadRevision", "toggleShowReflogInRevisionList", "toggleReferenceFilter",
-    "toggleHideTagsInRevisionList", "toggleHideStashesInRevisionList", "showQuickLaunchCheckout", "applyPatch",
+    "toggleHideTagsInRevisionList", "toggleHideStashesInRevisionList", "showQuickLaunchCheckout",
     "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositorySettingsSheet",
     "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet", "showBenchmarkSheet"};
 const QStringList alwaysEnabled{"openRepository", "performFindPanelAction", "openRepositoryInExternalEditor",
                                 "showFeedbackSheet", "showCreateNewRepositorySheet", "showAccountsSheet",
                                 "showConfigureSshKeysSheet", "refresh", "bisectStart"};
 // Their only form is a sheet: disabled until the sheet is there.
-const QStringList sheetOnly{"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showCreateBranchSheet",
+const QStringList sheetOnly{"applyPatch", "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showCreateBranchSheet",
                             "showCreateTagSheet", "createNewBranch", "showCloneSheet", "showAddWorktreeSheet"};
 
 class MenusAndActionsTest : public WindowTest {};
@@ -82,9 +82,11 @@ TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIs
     CommandSheets::createTag = sheet;
     CommandSheets::clone = sheet;
     CommandSheets::addWorktree = sheet;
+    CommandSheets::applyPatch = sheet;
     actions->validate(repositoryTab);
     for (const QString& name : sheetOnly)
         EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
+    CommandSheets::applyPatch = {};
     CommandSheets::fetch = {};
     CommandSheets::pull = {};
     CommandSheets::push = {};

@@ -41,11 +41,11 @@ std::pair<Version, Version> versions(const ExternalDiffTarget& target)
 }
 
 std::optional<QString> write(const std::shared_ptr<krel::JobMonitor>& monitor, const GitModule& gitModule,
-                             const Version& version, const QString& path)
+                             const QString& root, const Version& version, const QString& path)
 {
     if (version.where == Version::Where::workingTree)
         return QDir(gitModule.path()).filePath(path);
-    const QString folder = krel::PrivateTempDir::path() + QStringLiteral("/krel/") + version.folderName;
+    const QString folder = root + QStringLiteral("/krel/") + version.folderName;
     const auto written = version.where == Version::Where::revision
                              ? RestoreFileGitCommand::execute(gitModule, version.revision, path, folder, monitor)
                              : RestoreFileGitCommand::execute(gitModule, path, folder, monitor);
@@ -60,13 +60,14 @@ std::optional<ExternalDiffExport::Files> ExternalDiffExport::execute(const std::
                                                                      const ExternalDiffTarget& target,
                                                                      const GitModule& gitModule)
 {
-    if (krel::PrivateTempDir::path().isEmpty())
+    const QString root = krel::PrivateTempDir::uniqueFolder();
+    if (root.isEmpty())
         return std::nullopt;
     const auto [left, right] = versions(target);
-    const auto older = write(monitor, gitModule, left, target.file.oldPath().value_or(target.file.path()));
+    const auto older = write(monitor, gitModule, root, left, target.file.oldPath().value_or(target.file.path()));
     if (!older)
         return std::nullopt;
-    const auto newer = write(monitor, gitModule, right, target.file.path());
+    const auto newer = write(monitor, gitModule, root, right, target.file.path());
     if (!newer)
         return std::nullopt;
     return Files{*older, *newer};

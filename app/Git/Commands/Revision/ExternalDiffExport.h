@@ -10,8 +10,8 @@
 
 class GitModule;
 
-// Writes the two versions an external diff compares into folders of our private temporary
-// directory, one folder per version named after it (the first 7 characters of a revision,
+// Writes the two versions an external diff compares into a new folder of our private temporary
+// directory for each comparison, one folder per version inside it named after it (the first 7 characters of a revision,
 // "HEAD", "HEAD~" or "staged"), each file at its repository path below it. A version in the
 // working tree is not copied.
 class ExternalDiffExport {

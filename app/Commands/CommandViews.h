@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Commands/History/FileHistoryMode.h"
+#include "Git/ChangedFile.h"
+#include "Git/GitModule.h"
+#include "Git/Reference.h"
+#include "Git/RevisionDiffTarget.h"
+#include "Git/Sha.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace krel {
+
+class RepositoryController;
+
+struct FileHistoryWindowInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    FileHistoryMode mode;
+    std::optional<Sha> revisionToSelect;
+    ReferencePtr targetReference; // the reference the window starts from; null for none
+};
+
+// Where the windows and panes the commands open plug in, like the sheets of CommandSheets. A
+// command whose view is not there opens nothing.
+struct CommandViews {
+    // A window of its own; the command keeps it beside the repository's window.
+    static inline std::function<QWidget*(const FileHistoryWindowInput&)> fileHistory;
+    static inline std::function<QWidget*(RepositoryController*, std::shared_ptr<const RevisionDiffTarget>,
+                                         std::optional<QString> fileToSelect)>
+        revisionWindow;
+    // The revision details pane: the file in its file-tree tab.
+    static inline std::function<void(RepositoryController*, const QString& path)> showInFileTree;
+};
+
+} // namespace krel

@@ -1,0 +1,18 @@
+#include "Commands/Files/AddGitIgnorePattern.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void AddGitIgnorePattern::execute(RepositoryController* controller, const QString& pattern) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::addGitIgnorePattern,
+                              AddGitIgnorePatternSheetInput{controller->gitModule(), pattern},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

@@ -1,0 +1,21 @@
+#include "Commands/Files/CopyFilePath.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+#include <QDir>
+
+namespace krel {
+
+void CopyFilePath::copyPath(const ChangedFile& file) const
+{
+    CommandSupport::copyText(file.path());
+}
+
+void CopyFilePath::copyFullPath(RepositoryController* controller, const ChangedFile& file) const
+{
+    if (controller && controller->gitModule())
+        CommandSupport::copyText(QDir(controller->gitModule()->path()).filePath(file.path()));
+}
+
+} // namespace krel

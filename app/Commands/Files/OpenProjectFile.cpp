@@ -1,0 +1,44 @@
+#include "Commands/Files/OpenProjectFile.h"
+
+#include "RepositoryTab/RepositoryController.h"
+#include "platform/DesktopApplications.h"
+#include "platform/FileHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace krel {
+
+void OpenProjectFile::addMenuItems(QMenu* menu, RepositoryController* controller) const
+{
+    if (controller && controller->gitModule())
+        addItems(menu, controller->gitModule()->path());
+}
+
+void OpenProjectFile::addMenuItems(QMenu* menu, RepositoryController* controller,
+                                   const std::vector<Submodule>& submodules) const
+{
+    if (controller && controller->gitModule() && submodules.size() == 1)
+        addItems(menu, QDir(controller->gitModule()->path()).filePath(submodules.front().path));
+}
+
+void OpenProjectFile::addItems(QMenu* menu, const QString& folder) const
+{
+    // Xcode projects and workspaces have no application on this system.
+    for (const QString& path : FileHelper::getXCodeProjects(folder)) {
+        const QString name = QFileInfo(path).fileName();
+        if (name != QLatin1String("Package.swift"))
+            continue;
+        menu->addAction(DesktopApplications::fileIcon(path), QObject::tr("Open ") + name, menu,
+                        [this, path] { open(path); });
+    }
+}
+
+void OpenProjectFile::open(const QString& path) const
+{
+    if (const auto application = DesktopApplications::defaultFor(path))
+        DesktopApplications::launch(application->desktopId, {path});
+}
+
+} // namespace krel

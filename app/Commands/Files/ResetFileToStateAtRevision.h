@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/Sha.h"
+
+#include <QString>
+
+#include <vector>
+
+class QMenu;
+
+namespace krel {
+
+class RepositoryController;
+
+// "Reset File To" → "State At Commit…" / "State Before Commit…": after the user confirms, files
+// get their index and work-tree state at a commit (or before it: the revision ends with "~").
+class ResetFileToStateAtRevision {
+public:
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const Sha& sha, const ChangedFile& file) const;
+    void execute(RepositoryController* controller, const std::vector<ChangedFile>& files, const QString& revision) const;
+};
+
+} // namespace krel

@@ -1,0 +1,26 @@
+#include "Commands/Files/ResolveConflictWithExistingVersion.h"
+
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void ResolveConflictWithExistingVersion::execute(RepositoryController* controller, const std::vector<ChangedFile>& files,
+                                                 UnmergedFileVersionType version) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::runGitInOrder(
+        controller,
+        [module = controller->gitModule(), files, version]() -> CommandSupport::Outcome {
+            for (const ChangedFile& file : files) {
+                if (auto resolved = ResolveConflictGitCommand::execute(*module, file, version); !resolved.ok())
+                    return resolved;
+            }
+            return std::monostate{};
+        },
+        Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}, CommandSupport::always(false));
+}
+
+} // namespace krel

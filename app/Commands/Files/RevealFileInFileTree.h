@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// "Show in File Tree": the file in the file-tree tab of the revision details.
+class RevealFileInFileTree {
+public:
+    void execute(RepositoryController* controller, const ChangedFile& file) const;
+};
+
+} // namespace krel

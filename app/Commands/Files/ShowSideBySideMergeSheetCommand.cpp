@@ -1,0 +1,19 @@
+#include "Commands/Files/ShowSideBySideMergeSheetCommand.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, const ChangedFile& file) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::sideBySideMerge,
+                              SideBySideMergeSheetInput{controller, controller->gitModule(), file},
+                              CommandSupport::showErrorAndRefresh(controller,
+                                                                  Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                                                                  RefreshSelection::keep(), CommandSupport::always(false)));
+}
+
+} // namespace krel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// The built-in merger for a conflicted file; the working-tree status is read again afterwards,
+// also after Cancel.
+class ShowSideBySideMergeSheetCommand {
+public:
+    void execute(RepositoryController* controller, const ChangedFile& file) const;
+};
+
+} // namespace krel

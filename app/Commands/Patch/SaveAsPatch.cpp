@@ -1,0 +1,25 @@
+#include "Commands/Patch/SaveAsPatch.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Sheets/KrelSheetController.h"
+
+namespace krel {
+
+void SaveAsPatch::execute(RepositoryController* controller, const std::vector<RevisionPtr>& revisions) const
+{
+    if (!controller || !controller->gitModule() || revisions.empty() || !revisions.front())
+        return;
+    std::optional<Sha> src;
+    if (revisions.size() >= 2 && revisions[1])
+        src = revisions[1]->sha();
+    QPointer<RepositoryController> target(controller);
+    CommandSupport::openSheet(controller, CommandSheets::saveAsPatch,
+                              SaveAsPatchSheetInput{controller->gitModule(), revisions.front(), src},
+                              [target](KrelSheetController& sheet) {
+                                  if (target && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+                                      target->showError(*sheet.result.error());
+                              });
+}
+
+} // namespace krel

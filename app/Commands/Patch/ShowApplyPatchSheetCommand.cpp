@@ -1,0 +1,17 @@
+#include "Commands/Patch/ShowApplyPatchSheetCommand.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void ShowApplyPatchSheetCommand::execute(RepositoryController* controller, const QString& patchPath) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::applyPatch, ApplyPatchSheetInput{controller->gitModule(), patchPath},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace krel {
+
+class RepositoryController;
+
+// "Save as Patch…" of the commit view: the uncommitted changes of the chosen files (each file
+// once) in a patch file the user names.
+class ShowSaveAsPatchPanelCommand {
+public:
+    // `amend`: against the commit before HEAD, as the commit view's Amend box asks.
+    void execute(RepositoryController* controller, const std::vector<ChangedFile>& changedFiles, bool amend) const;
+    // "<repository folder>-<time>.patch", the time in the user's locale with ":" and " " as "-".
+    static QString suggestedName(const QString& repositoryPath, const QTime& time);
+};
+
+} // namespace krel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/Revision.h"
+
+#include <vector>
+
+class QMenu;
+
+namespace krel {
+
+// "Copy Commit SHA": the full ids, one per line.
+class CopyRevisionSha {
+public:
+    void execute(const std::vector<RevisionPtr>& revisions) const;
+    static QString text(const std::vector<RevisionPtr>& revisions);
+    void addMenuItems(QMenu* menu, const std::vector<RevisionPtr>& revisions) const;
+};
+
+} // namespace krel

@@ -1,0 +1,17 @@
+#include "Commands/Submodule/AddSubmodule.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void AddSubmodule::execute(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::openSheet(controller, CommandSheets::addSubmodule, AddSubmoduleSheetInput{controller->gitModule()},
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

@@ -1,0 +1,91 @@
+#include "Commands/Submodule/OpenSubmodule.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/RepositoryTabs.h"
+#include "Commands/Submodule/UpdateSubmodule.h"
+#include "Git/SubmoduleStorage.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QDir>
+#include <QMenu>
+
+namespace krel {
+
+namespace {
+
+void openTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodules)
+{
+    for (const Submodule& submodule : submodules) {
+        const QString folder = QDir(parent->path()).filePath(submodule.path);
+        QMetaObject::invokeMethod(
+            qApp,
+            [folder, parent] {
+                if (RepositoryTabs::open)
+                    RepositoryTabs::open(folder, parent);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
+void OpenSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules) const
+{
+    if (!controller || !controller->gitModule() || submodules.empty())
+        return;
+    const GitModulePtr parent = controller->gitModule();
+    using Split = std::pair<std::vector<Submodule>, std::vector<Submodule>>;
+    QPointer<RepositoryController> target(controller);
+    // Asking git which are initialised must not hold up the menu.
+    CommandSupport::runInOrder<Split>(
+        [parent, submodules] {
+            Split split;
+            for (const Submodule& submodule : submodules)
+                (UpdateSubmodulesGitCommand::isInitialized(*parent, submodule.path) ? split.first : split.second)
+                    .push_back(submodule);
+            return split;
+        },
+        [target, parent](Split split) {
+            openTabs(parent, split.first);
+            if (split.second.empty() || !target)
+                return;
+            shared<UpdateSubmodule>().execute(
+                target, split.second, [target, parent, pending = split.second](const CommandSupport::Outcome& outcome) {
+                    if (!target)
+                        return;
+                    if (!outcome.ok())
+                        target->showError(outcome.error());
+                    else
+                        openTabs(parent, pending);
+                });
+        });
+}
+
+void OpenSubmodule::execute(RepositoryController* controller, const ChangedFile& changedFile) const
+{
+    if (!controller || !controller->repositoryData() || !controller->repositoryData()->submodules)
+        return;
+    std::vector<Submodule> found;
+    for (const Submodule& submodule : controller->repositoryData()->submodules->items) {
+        if (submodule.path == changedFile.path())
+            found.push_back(submodule);
+    }
+    execute(controller, found);
+}
+
+void OpenSubmodule::addMenuItems(QMenu* menu, RepositoryController* controller,
+                                 const std::vector<Submodule>& submodules) const
+{
+    if (!menu || submodules.empty())
+        return;
+    const QString title = submodules.size() == 1 ? "Open '" + submodules.front().path + "'"
+                                                 : "Open " + QString::number(submodules.size()) + " submodules";
+    QPointer<RepositoryController> target(controller);
+    menu->addAction(title, menu, [target, submodules] {
+        if (target)
+            shared<OpenSubmodule>().execute(target, submodules);
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,55 @@
+#include "Commands/Submodule/UpdateSubmodule.h"
+
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QFileInfo>
+
+namespace krel {
+
+namespace {
+
+QString countOf(size_t count)
+{
+    return QString::number(count) + QStringLiteral(" submodules");
+}
+
+} // namespace
+
+void UpdateSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules,
+                              Completion completion) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    const QString name = submodules.size() == 1 ? QStringLiteral("Updating submodule") : "Updating " + countOf(submodules.size());
+    const QString label = submodules.size() == 1 ? QFileInfo(submodules.front().path).fileName() : countOf(submodules.size());
+    CommandSupport::scheduleJob(
+        controller, name,
+        [module = controller->gitModule(), submodules, label](const std::shared_ptr<JobMonitor>& monitor) {
+            monitor->update(0, label, JobMonitorState::inProgress);
+            return UpdateSubmodulesGitCommand::execute(*module, std::optional(submodules), monitor);
+        },
+        [completion](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            if (completion) {
+                completion(outcome);
+                return;
+            }
+            CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                                                  RefreshSelection::keep(), true)(controller, outcome, monitor);
+        });
+}
+
+void UpdateSubmodule::addMenuItems(QMenu* menu, RepositoryController* controller,
+                                   const std::vector<Submodule>& submodules) const
+{
+    if (!menu || submodules.empty())
+        return;
+    const QString title = submodules.size() == 1 ? "Update '" + submodules.front().path + "'" : "Update " + countOf(submodules.size());
+    QPointer<RepositoryController> target(controller);
+    menu->addAction(title, menu, [target, submodules] {
+        if (target)
+            shared<UpdateSubmodule>().execute(target, submodules);
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,31 @@
+#include "Commands/Tools/OpenExternalDiff.h"
+
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/Revision/ExternalDiffExport.h"
+#include "Git/Conflicts/ExternalMergeTool.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "platform/UserDefaults.h"
+
+namespace krel {
+
+void OpenExternalDiff::execute(RepositoryController* controller, const ExternalDiffTarget& target) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    const GitModulePtr module = controller->gitModule();
+    const MergeTool tool = UserDefaults::standard().externalDiffTool();
+    CommandSupport::scheduleJob(
+        controller, QStringLiteral("External diff"),
+        [module, target, tool](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+            const auto files = ExternalDiffExport::execute(monitor, target, *module);
+            if (!files)
+                return ResultError(ResultError::Kind::generic, QObject::tr("The versions to compare could not be written."));
+            return ExternalMergeTool::diff(tool, files->older, files->newer, monitor);
+        },
+        [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            if (controller && !outcome.ok() && !monitor.isCanceled())
+                controller->showError(outcome.error());
+        });
+}
+
+} // namespace krel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Git/Commands/Revision/ExternalDiffTarget.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// "External Diff": the two versions of a changed file in the diff tool chosen in the
+// preferences, written and started as the job "External diff".
+class OpenExternalDiff {
+public:
+    void execute(RepositoryController* controller, const ExternalDiffTarget& target) const;
+};
+
+} // namespace krel

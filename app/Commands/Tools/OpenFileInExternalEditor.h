@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ExternalRepositoryEditor.h"
+
+#include <QString>
+#include <QStringList>
+
+class QMenu;
+
+namespace krel {
+
+class RepositoryController;
+
+// "Reveal Line in …": opens a work-tree file in an installed code editor at a line.
+class OpenFileInExternalEditor {
+public:
+    // One item per installed editor that can open a file at a line. `path` is relative to the
+    // work tree; `line` is 1-based (the line under the pointer, see lineNumberUnderMouse).
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const QString& path, int line) const;
+    // Starts the editor's launcher, detached; false when it is not installed or cannot start.
+    bool execute(const ExternalRepositoryEditor& editor, const QStringList& arguments) const;
+};
+
+} // namespace krel

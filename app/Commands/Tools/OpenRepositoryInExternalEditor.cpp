@@ -1,0 +1,51 @@
+#include "Commands/Tools/OpenRepositoryInExternalEditor.h"
+
+#include "Commands/Tools/OpenFileInExternalEditor.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "platform/FileHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace krel {
+
+void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller) const
+{
+    if (controller && controller->gitModule())
+        addItems(menu, controller->gitModule()->path());
+}
+
+void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller,
+                                                  const std::vector<Submodule>& submodules) const
+{
+    if (controller && controller->gitModule() && submodules.size() == 1)
+        addItems(menu, QDir(controller->gitModule()->path()).filePath(submodules.front().path));
+}
+
+void OpenRepositoryInExternalEditor::addItems(QMenu* menu, const QString& folder) const
+{
+    if (!menu)
+        return;
+    const ExternalRepositoryEditor unity(ExternalRepositoryEditor::Kind::unity);
+    if (unity.launchPath()) {
+        QStringList projects;
+        FileHelper::findSubdirectories(QStringLiteral("ProjectSettings"), folder, projects, 2);
+        for (const QString& project : projects) {
+            menu->addAction(unity.icon(), "Open " + QFileInfo(project).fileName() + " in " + unity.title(), menu,
+                            [this, project, unity] { execute(project, unity); });
+        }
+    }
+    for (const ExternalRepositoryEditor& editor : ExternalRepositoryEditor::installedRepositoryEditors()) {
+        menu->addAction(editor.icon(), QObject::tr("Open in ") + editor.title(), menu,
+                        [this, folder, editor] { execute(folder, editor); });
+    }
+}
+
+bool OpenRepositoryInExternalEditor::execute(const QString& folder, const ExternalRepositoryEditor& editor) const
+{
+    return shared<OpenFileInExternalEditor>().execute(editor, editor.folderArguments(folder));
+}
+
+} // namespace krel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Git/Submodule.h"
+#include "platform/ExternalRepositoryEditor.h"
+
+#include <QString>
+
+#include <vector>
+
+class QMenu;
+
+namespace krel {
+
+class RepositoryController;
+
+// "Open in …": a repository folder in an installed code editor, and its Unity projects in Unity.
+class OpenRepositoryInExternalEditor {
+public:
+    // The "Open in" drop-down: the work tree.
+    void addMenuItems(QMenu* menu, RepositoryController* controller) const;
+    // The submodule menu: the folder of exactly one selected submodule.
+    void addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<Submodule>& submodules) const;
+    // Starts the editor on the folder, detached; false when it is not installed or cannot start.
+    bool execute(const QString& folder, const ExternalRepositoryEditor& editor) const;
+
+private:
+    void addItems(QMenu* menu, const QString& folder) const;
+};
+
+} // namespace krel

@@ -1,0 +1,18 @@
+#include "Extensions/Bt/BtFindRevision.h"
+
+#include "Extensions/Bt/BtError.h"
+#include "Extensions/Bt/CommitGraphCache.h"
+
+krel::GitResult<Sha> BtFindRevision::find(const QString& gitDir, const Sha& preferred, const std::vector<Sha>& heads,
+                                          const Sha& target, const CommitGraphCache* cache)
+{
+    const BtOid preferredOid = preferred.toBt();
+    const BtOid targetOid = target.toBt();
+    const std::vector<BtOid> headOids = Sha::toBt(heads);
+    BtOid found{};
+    const BtResult result = bt_find_revision(gitDir.toUtf8().constData(), &preferredOid, headOids.data(),
+                                             headOids.size(), &targetOid, cache ? cache->handle() : nullptr, &found);
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    return Sha::fromBt(found);
+}

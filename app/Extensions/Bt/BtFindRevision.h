@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QString>
+
+#include <vector>
+
+class CommitGraphCache;
+
+// The core's search for the commit a history window follows: `target` as reached from the
+// preferred head or the other heads.
+class BtFindRevision {
+public:
+    static krel::GitResult<Sha> find(const QString& gitDir, const Sha& preferred, const std::vector<Sha>& heads,
+                                     const Sha& target, const CommitGraphCache* cache);
+};

@@ -1,0 +1,116 @@
+// "Save as…" of a 100 MiB file: the time from the chosen destination to the written file, and
+// the longest stretch the GUI thread was held meanwhile (a 1 ms timer ticks throughout); git
+// writes the same blob to a file with `cat-file blob` in the same run.
+
+#include "ui/BenchApplication.h"
+#include "ui/BenchGit.h"
+#include "Commands/CommandPanels.h"
+#include "Commands/Files/SaveFile.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Window/KrelWindowController.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qint64 blobSize = 100 * 1024 * 1024;
+
+bool writeRandomFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    for (qint64 written = 0; written < blobSize; written += chunk.size()) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+        if (file.write(chunk) != chunk.size())
+            return false;
+    }
+    return true;
+}
+
+void BM_SaveFileVersion100MiB(benchmark::State& state)
+{
+    benchApplication();
+    QTemporaryDir folder;
+    const QString repo = folder.filePath(QStringLiteral("repo"));
+    if (!runBenchGit(folder.path(), {"init", "-q", repo}) || !writeRandomFile(repo + "/big.bin")
+        || !runBenchGit(repo, {"add", "big.bin"})
+        || !runBenchGit(repo, {"-c", "user.name=b", "-c", "user.email=b@b", "commit", "-q", "-m", "big"})) {
+        state.SkipWithError("cannot prepare the repository");
+        return;
+    }
+    QProcess head;
+    head.setWorkingDirectory(repo);
+    head.start(QStringLiteral("git"), {"rev-parse", "HEAD"});
+    head.waitForFinished(-1);
+    const QString sha = QString::fromLatin1(head.readAllStandardOutput()).trimmed();
+    const auto module = OpenRepositoryGitCommand::execute(repo);
+    if (!module.ok()) {
+        state.SkipWithError("cannot open the repository");
+        return;
+    }
+    krel::KrelWindowController tab;
+    tab.windowDidLoad();
+    tab.showRepository(module.value(), true);
+    krel::RepositoryController* controller = tab.repositoryController();
+    while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+
+    const QString destination = folder.filePath(QStringLiteral("saved.bin"));
+    krel::CommandPanels::save = [&](QWidget*, const krel::CommandPanels::Request&, krel::CommandPanels::Answer answer) {
+        answer(destination);
+    };
+    const ChangedFile file(std::nullopt, QStringLiteral("big.bin"), ChangedFile::Status::added, ChangedFile::Status::none, false);
+    qint64 longestStall = 0;
+    qint64 ourTotal = 0;
+    for (auto _ : state) {
+        QFile::remove(destination);
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+        ticker.start();
+        QElapsedTimer took;
+        took.start();
+        krel::shared<krel::SaveFile>().execute(controller, file, sha);
+        while (controller->jobQueue()->runningJobCount() > 0 || QFileInfo(destination).size() != blobSize)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        ourTotal += took.elapsed();
+        ticker.stop();
+        longestStall = std::max(longestStall, sinceTick.elapsed());
+    }
+    state.counters["longest_gui_stall_ms"] = double(longestStall);
+
+    qint64 gitTotal = 0;
+    for (int64_t i = 0; i < state.iterations(); ++i) {
+        QFile::remove(destination);
+        QElapsedTimer took;
+        took.start();
+        QProcess git;
+        git.setWorkingDirectory(repo);
+        git.setStandardOutputFile(destination);
+        git.start(QStringLiteral("git"), {"cat-file", "blob", "HEAD:big.bin"});
+        git.waitForFinished(-1);
+        gitTotal += took.elapsed();
+    }
+    state.counters["save_ms"] = double(ourTotal) / double(state.iterations());
+    state.counters["git_cat_file_ms"] = double(gitTotal) / double(state.iterations());
+    state.counters["ratio"] = double(ourTotal) / double(std::max<qint64>(gitTotal, 1));
+}
+BENCHMARK(BM_SaveFileVersion100MiB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "platform/ExternalRepositoryEditor.h"
+
+#include "platform/DesktopApplications.h"
+#include "platform/Log.h"
+
+namespace krel {
+
+namespace {
+
+using Kind = ExternalRepositoryEditor::Kind;
+
+struct Known {
+    const char* title;
+    const char* launcher;
+    const char* desktopId;
+};
+
+const Known& known(Kind kind)
+{
+    static const Known table[] = {
+        {"Antigravity", "antigravity", "antigravity.desktop"},
+        {"Atom", "atom", "atom.desktop"},
+        {"Cursor", "cursor", "cursor.desktop"},
+        {"Sublime Text", "subl", "sublime_text.desktop"},
+        {"Visual Studio Code", "code", "code.desktop"},
+        {"Visual Studio Code Insiders", "code-insiders", "code-insiders.desktop"},
+        {"QT Creator", "qtcreator", "org.qt-project.qtcreator.desktop"},
+        {"Unity", "Unity", "unity-editor.desktop"},
+        {"Zed", "zed", "dev.zed.Zed.desktop"},
+        {"Zed Preview", "zed-preview", "dev.zed.Zed-Preview.desktop"},
+    };
+    return table[int(kind)];
+}
+
+std::optional<QString> findProgram(Kind kind)
+{
+    return DesktopApplications::program(QLatin1String(known(kind).launcher), QLatin1String(known(kind).desktopId));
+}
+
+} // namespace
+
+QString ExternalRepositoryEditor::title() const
+{
+    return QLatin1String(known(kind_).title);
+}
+
+QIcon ExternalRepositoryEditor::icon() const
+{
+    return DesktopApplications::icon(QLatin1String(known(kind_).desktopId));
+}
+
+bool ExternalRepositoryEditor::isInstalled() const
+{
+    return findProgram(kind_).has_value();
+}
+
+std::optional<QString> ExternalRepositoryEditor::launchPath() const
+{
+    const auto program = findProgram(kind_);
+    if (!program)
+        logError("Cannot find runner of external repo editor '" + title() + "'.");
+    return program;
+}
+
+std::optional<QStringList> ExternalRepositoryEditor::lineArguments(const QString& path, int line) const
+{
+    const QString at = path + u':' + QString::number(line);
+    switch (kind_) {
+    case Kind::antigravity:
+    case Kind::cursor:
+    case Kind::vscode:
+    case Kind::vscodeInsiders:
+        return QStringList{QStringLiteral("--goto"), at + QStringLiteral(":0")};
+    case Kind::qtCreator:
+        return QStringList{QStringLiteral("-client"), at};
+    case Kind::unity:
+        return std::nullopt;
+    case Kind::atom:
+    case Kind::sublime:
+    case Kind::zed:
+    case Kind::zedPreview:
+        break;
+    }
+    return QStringList{at};
+}
+
+QStringList ExternalRepositoryEditor::folderArguments(const QString& folder) const
+{
+    if (kind_ == Kind::unity)
+        return {QStringLiteral("-projectPath"), folder};
+    return {folder};
+}
+
+std::vector<ExternalRepositoryEditor> ExternalRepositoryEditor::installed(std::initializer_list<Kind> order)
+{
+    std::vector<ExternalRepositoryEditor> editors;
+    for (const Kind kind : order) {
+        if (ExternalRepositoryEditor(kind).isInstalled())
+            editors.emplace_back(kind);
+    }
+    return editors;
+}
+
+std::vector<ExternalRepositoryEditor> ExternalRepositoryEditor::installedFileEditors()
+{
+    return installed({Kind::antigravity, Kind::atom, Kind::cursor, Kind::qtCreator, Kind::sublime, Kind::vscode,
+                      Kind::vscodeInsiders, Kind::zed, Kind::zedPreview});
+}
+
+std::vector<ExternalRepositoryEditor> ExternalRepositoryEditor::installedRepositoryEditors()
+{
+    return installed({Kind::antigravity, Kind::atom, Kind::cursor, Kind::sublime, Kind::vscode, Kind::vscodeInsiders,
+                      Kind::zed, Kind::zedPreview});
+}
+
+} // namespace krel

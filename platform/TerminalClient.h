@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace krel {
+
+// The terminals the preferences offer by their stored number, and how each opens in a folder.
+class TerminalClient {
+public:
+    struct Launch {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+
+    // How the terminal stored as `client` opens `folder`: with its own working-directory option,
+    // or, for one that has none or that is not installed, run in the folder; the system's
+    // terminal (x-terminal-emulator) when the chosen one is missing or has no build here.
+    // Nothing when no terminal is installed at all.
+    static std::optional<Launch> launch(int client, const QString& folder);
+};
+
+} // namespace krel

@@ -1,0 +1,119 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/CommandViews.h"
+#include "Commands/History/FileHistory.h"
+#include "Commands/History/HunkHistory.h"
+#include "Commands/Revision/CopyRevisionInfo.h"
+#include "Commands/Revision/CopyRevisionSha.h"
+#include "Git/LocalBranch.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/LineUnderMouse.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace krel::test {
+namespace {
+
+TEST(HunkHistoryLines, ContentSelectionsGiveTheirLines)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype location;
+        qsizetype length;
+        std::optional<std::pair<int, int>> lines;
+    };
+    const QString lf = QStringLiteral("one\ntwo\nthree\n");
+    const QString crlf = QStringLiteral("one\r\ntwo\r\nthree\r\n");
+    const std::vector<Case> cases{
+        {"inside one line", lf, 5, 2, std::pair{2, 2}},
+        {"one whole line with its break stops there", lf, 4, 4, std::pair{2, 2}},
+        {"across two lines", lf, 1, 6, std::pair{1, 2}},
+        {"into the next line", lf, 4, 5, std::pair{2, 3}},
+        {"CRLF line with its break", crlf, 5, 5, std::pair{2, 2}},
+        {"CRLF across lines", crlf, 0, 12, std::pair{1, 3}},
+        {"empty selection", lf, 3, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HunkHistory::contentLineRange(c.text, c.location, c.length), c.lines);
+    }
+}
+
+TEST(HunkHistoryLines, DiffSelectionEndingOnABreakStaysOnItsLine)
+{
+    const QString text = QStringLiteral("a\nbc\nd");
+    EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 2), (std::pair<qsizetype, qsizetype>{2, 3}));
+    EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 3), (std::pair<qsizetype, qsizetype>{2, 5}));
+    EXPECT_EQ(HunkHistory::selectedLineRange(text, 5, 1), (std::pair<qsizetype, qsizetype>{5, 6}));
+    EXPECT_FALSE(HunkHistory::selectedLineRange(text, 2, 0));
+}
+
+TEST(HunkHistoryLines, LineNumberCountsLineFeeds)
+{
+    const QString text = QStringLiteral("a\r\nb\nc");
+    EXPECT_EQ(lineNumberAt(text, 0), 1);
+    EXPECT_EQ(lineNumberAt(text, 3), 2);
+    EXPECT_EQ(lineNumberAt(text, 5), 3);
+    EXPECT_EQ(lineNumberAt(text, 99), 3);
+}
+
+class HistoryCommandsTest : public CommandsTest {
+protected:
+    void TearDown() override
+    {
+        CommandViews::fileHistory = {};
+        CommandsTest::TearDown();
+    }
+};
+
+TEST_F(HistoryCommandsTest, HistoryWindowStartsAtTheRevisionWithTheActiveBranch)
+{
+    TestRepo repo;
+    const std::string first = repo.commitFile("a.txt", "1\n", "first");
+    repo.tag("v1");
+    repo.branch("side");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    std::vector<FileHistoryWindowInput> windows;
+    CommandViews::fileHistory = [&](const FileHistoryWindowInput& input) {
+        windows.push_back(input);
+        return new QWidget;
+    };
+    shared<HunkHistory>().execute(controller, QStringLiteral("a.txt"), 3, 2);
+    shared<HunkHistory>().execute(controller, QStringLiteral("a.txt"), 2, 4);
+    ASSERT_EQ(windows.size(), 1u);
+    const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&windows.front().mode.value);
+    ASSERT_TRUE(hunk);
+    EXPECT_EQ(std::tuple(hunk->path, hunk->firstLine, hunk->lastLine), std::tuple(QStringLiteral("a.txt"), 2, 4));
+    EXPECT_FALSE(windows.front().targetReference);
+
+    const Sha sha = Sha::fromString(QByteArrayView(first.data(), 40)).value();
+    shared<FileHistory>().execute(controller, {FileHistoryMode::File{QStringLiteral("a.txt")}}, sha);
+    ASSERT_TRUE(waitFor([&] { return windows.size() == 2; }));
+    ASSERT_TRUE(windows.back().targetReference);
+    EXPECT_EQ(windows.back().targetReference->fullReference(), QStringLiteral("refs/heads/main"));
+    EXPECT_EQ(windows.back().revisionToSelect, sha);
+}
+
+TEST(CopyRevisionTexts, OneLinePerCommitWithoutAFinalBreak)
+{
+    uiApplication();
+    RevisionHeader header;
+    header.message = QStringLiteral("Fix \"quotes\" - and dashes");
+    const auto revision = [&](const char* hex) {
+        return std::make_shared<const Revision>(Sha::fromString(QByteArrayView(hex)).value(), header);
+    };
+    const std::vector<RevisionPtr> revisions{revision("0123456789abcdef0123456789abcdef01234567"),
+                                             revision("fedcba9876543210fedcba9876543210fedcba98")};
+    EXPECT_EQ(CopyRevisionSha::text(revisions),
+              QStringLiteral("0123456789abcdef0123456789abcdef01234567\nfedcba9876543210fedcba9876543210fedcba98"));
+    EXPECT_EQ(CopyRevisionInfo::text({revisions.front()}), QStringLiteral("0123456 - Fix \"quotes\" - and dashes"));
+    CopyRevisionSha().execute({revisions.back()});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("fedcba9876543210fedcba9876543210fedcba98"));
+}
+
+} // namespace
+} // namespace krel::test

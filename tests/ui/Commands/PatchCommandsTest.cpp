@@ -1,0 +1,167 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/CommandPanels.h"
+#include "Commands/Patch/ApplyPatch.h"
+#include "Commands/Patch/CopyAsPatch.h"
+#include "Commands/Patch/ShowSaveAsPatchPanelCommand.h"
+#include "Commands/Patch/StagePatchCommand.h"
+#include "Git/Patch/PartialDiff.h"
+#include "Git/Patch/Patch.h"
+#include "Git/Patch/PatchParser.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "platform/UserDefaults.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace krel::test {
+namespace {
+
+std::string numberedLines(int count, const std::string& word)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += word + " " + std::to_string(i) + "\n";
+    return text;
+}
+
+class PatchCommandsTest : public CommandsTest {
+protected:
+    // A tracked file with changes in two hunks, open in a tab.
+    RepositoryController* openWithChanges()
+    {
+        repo.commit("first", {{"file.txt", numberedLines(30, "line")}, {"other.txt", "one\n"}});
+        std::string changed = numberedLines(30, "line");
+        changed.replace(changed.find("line 3\n"), 7, "edited 3\nadded 3a\n");
+        changed.replace(changed.find("line 25\n"), 8, "edited 25\n");
+        repo.write("file.txt", changed);
+        repo.write("other.txt", "two\n");
+        return openTab(repo);
+    }
+    DiffPtr fileDiff()
+    {
+        const auto text = repo.git({"diff", "--no-color", "file.txt"});
+        const auto patch = PatchParser().parse(QString::fromStdString(text), QStringLiteral("a/"), QStringLiteral("b/"));
+        EXPECT_TRUE(patch.ok());
+        return patch.ok() ? patch.value()->diffs.front() : nullptr;
+    }
+    // Whether git takes the patch text on the committed files.
+    bool appliesToHead(const std::string& text, const std::vector<std::string>& extra = {})
+    {
+        const TempDir folder;
+        writeFile(folder.file("p.patch"), text);
+        std::vector<std::string> arguments{"apply", "--check", "--cached"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back(folder.file("p.patch"));
+        return repo.tryGit(arguments).exitCode == 0;
+    }
+
+    TestRepo repo;
+};
+
+TEST_F(PatchCommandsTest, CopiedLinesApplyWithGit)
+{
+    ASSERT_TRUE(openWithChanges());
+    const DiffPtr diff = fileDiff();
+    ASSERT_TRUE(diff);
+    const SubChunk& first = diff->chunks.front().subChunks.front();
+    // The added line alone, then the deleted line and the second hunk's added line.
+    const std::vector<std::vector<qint64>> selections{
+        {first.added.end - 1},
+        {first.deleted.start, diff->chunks.back().subChunks.front().added.start},
+    };
+    for (const auto& selection : selections) {
+        QGuiApplication::clipboard()->clear();
+        shared<CopyAsPatch>().execute(*diff, selection);
+        const std::string text = QGuiApplication::clipboard()->text().toStdString();
+        ASSERT_FALSE(text.empty());
+        EXPECT_TRUE(appliesToHead(text)) << text;
+    }
+    // Context lines alone are nothing to copy.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    shared<CopyAsPatch>().execute(*diff, std::vector<qint64>{first.preContext.start});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST_F(PatchCommandsTest, SavedPatchOfUncommittedFilesAppliesAndWriteFailuresAreShown)
+{
+    RepositoryController* controller = openWithChanges();
+    ASSERT_TRUE(controller);
+    const TempDir out;
+    std::optional<QString> answer = QString::fromStdString(out.file("changes.patch"));
+    CommandPanels::Request asked;
+    const CommandPanels::Panel saved = CommandPanels::save;
+    CommandPanels::save = [&](QWidget*, const CommandPanels::Request& request, CommandPanels::Answer reply) {
+        asked = request;
+        reply(answer);
+    };
+    const auto unstaged = [](const char* path) {
+        return ChangedFile(std::nullopt, path, ChangedFile::Status::none, ChangedFile::Status::modified, false);
+    };
+    // The same file twice goes into the patch once.
+    shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt"), unstaged("other.txt"), unstaged("file.txt")},
+                                                  false);
+    ASSERT_TRUE(waitFor([&] { return UserDefaults::standard().recentPatchDirectory() == QString::fromStdString(out.path()); }));
+    EXPECT_TRUE(asked.name.startsWith(QFileInfo(QString::fromStdString(repo.path())).fileName() + u'-')) << asked.name.toStdString();
+    EXPECT_TRUE(asked.name.endsWith(QStringLiteral(".patch")));
+    const std::string text = fileBytes(out.file("changes.patch"));
+    EXPECT_TRUE(appliesToHead(text)) << text;
+    EXPECT_EQ(splitLines(repo.git({"apply", "--numstat", out.file("changes.patch")})).size(), 2u);
+
+    answer = QStringLiteral("/nonexistent-folder/changes.patch");
+    shared<ShowSaveAsPatchPanelCommand>().execute(controller, {unstaged("file.txt")}, false);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    CommandPanels::save = saved;
+}
+
+TEST_F(PatchCommandsTest, StagedLinesReachTheIndexAndALockedIndexIsShown)
+{
+    RepositoryController* controller = openWithChanges();
+    ASSERT_TRUE(controller);
+    const DiffPtr diff = fileDiff();
+    ASSERT_TRUE(diff);
+    const std::vector<qint64> added{diff->chunks.front().subChunks.front().added.end - 1};
+    const DiffPtr partial = partialDiff(*diff, PartialDiffMode::stage, added);
+    ASSERT_TRUE(partial);
+
+    writeFile(repo.gitDir() + "/index.lock", "");
+    shared<StagePatchCommand>().execute(controller, *partial, false);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(repo.lines({"diff", "--cached"}).empty());
+    QFile::remove(QString::fromStdString(repo.gitDir() + "/index.lock"));
+
+    shared<StagePatchCommand>().execute(controller, *partial, false);
+    ASSERT_TRUE(waitFor([&] { return !repo.lines({"diff", "--cached"}).empty(); }));
+    EXPECT_EQ(repo.lines({"diff", "--cached", "--numstat"}), std::vector<std::string>{"1\t0\tfile.txt"});
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(errorSheetCount(controller), 1);
+}
+
+TEST_F(PatchCommandsTest, ApplyPatchRemembersTheFolderAndOpensTheSheet)
+{
+    RepositoryController* controller = openWithChanges();
+    ASSERT_TRUE(controller);
+    recordSheets();
+    const TempDir folder;
+    writeFile(folder.file("fix.patch"), "");
+    const CommandPanels::Panel saved = CommandPanels::openFile;
+    CommandPanels::Request asked;
+    CommandPanels::openFile = [&](QWidget*, const CommandPanels::Request& request, CommandPanels::Answer reply) {
+        asked = request;
+        reply(QString::fromStdString(folder.file("fix.patch")));
+    };
+    UserDefaults::standard().setRecentPatchDirectory(std::nullopt);
+    shared<ApplyPatch>().execute(controller);
+    EXPECT_EQ(asked.folder, QDir::homePath());
+    EXPECT_EQ(openedSheets, QStringList{"applyPatch"});
+    EXPECT_EQ(UserDefaults::standard().recentPatchDirectory(), QString::fromStdString(folder.path()));
+    shared<ApplyPatch>().execute(controller);
+    EXPECT_EQ(asked.folder, QString::fromStdString(folder.path()));
+    ASSERT_TRUE(waitForRefresh(controller));
+    CommandPanels::openFile = saved;
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,121 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Files/DiscardChangedFiles.h"
+#include "Commands/RepositoryTabs.h"
+#include "Commands/Submodule/AddSubmodule.h"
+#include "Commands/Submodule/OpenSubmodule.h"
+#include "Commands/Submodule/RemoveSubmodule.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <cstdlib>
+
+namespace krel::test {
+namespace {
+
+// A parent whose submodule "lib/sub" comes from a local repository; git clones such a one only
+// when told to.
+class SubmoduleCommandsTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        setenv("GIT_CONFIG_COUNT", "1", 1);
+        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+        setenv("GIT_CONFIG_VALUE_0", "always", 1);
+        library.commit("lib", {{"x.txt", "x\n"}, {".gitignore", "ignored.txt\n"}});
+        origin.commitFile("a.txt", "a\n", "first");
+        origin.addSubmodule(library.path(), "lib/sub");
+        origin.git({"commit", "-q", "-m", "add submodule"});
+    }
+
+    TestRepo library;
+    TestRepo origin;
+};
+
+TEST_F(SubmoduleCommandsTest, UninitialisedSubmoduleIsUpdatedThenOpened)
+{
+    const TempDir folder;
+    const std::string clonePath = folder.file("clone");
+    origin.git({"clone", "-q", origin.path(), clonePath});
+    TestRepo clone = TestRepo::at(clonePath);
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    QStringList opened;
+    const auto open = RepositoryTabs::open;
+    RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
+
+    shared<OpenSubmodule>().execute(controller, {Submodule{QStringLiteral("lib/sub"), true}});
+    ASSERT_TRUE(waitFor([&] { return controller->jobQueue()->runningJob(QStringLiteral("Updating submodule")) || !opened.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(clonePath + "/lib/sub")});
+    EXPECT_EQ(clone.git({"-C", "lib/sub", "rev-parse", "HEAD"}), origin.git({"rev-parse", "HEAD:lib/sub"}) );
+    EXPECT_EQ(errorSheetCount(controller), 0);
+
+    // Already initialised: opened at once, without an update.
+    opened.clear();
+    shared<OpenSubmodule>().execute(controller, {Submodule{QStringLiteral("lib/sub"), true}});
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Updating submodule")));
+    RepositoryTabs::open = open;
+}
+
+TEST_F(SubmoduleCommandsTest, DiscardAsksForFilesThenForTheSubmoduleAndLeavesItsStatusEmpty)
+{
+    origin.write("a.txt", "changed\n");
+    origin.write("lib/sub/x.txt", "changed\n");
+    origin.write("lib/sub/untracked.txt", "u\n");
+    origin.write("lib/sub/ignored.txt", "kept\n");
+    RepositoryController* controller = openTab(origin);
+    ASSERT_TRUE(controller);
+    RecordingStagingSlot slot;
+    using Status = ChangedFile::Status;
+    shared<DiscardChangedFiles>().execute(
+        &slot, controller,
+        {ChangedFile(std::nullopt, "a.txt", Status::none, Status::modified, false),
+         ChangedFile(std::nullopt, "lib/sub", Status::none, Status::modified, true)});
+    ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
+    // The file discard leaves the submodule to its own question.
+    ASSERT_TRUE(waitFor([&] { return tabOf(controller)->findChild<QMessageBox*>("discardSubmodulesAlert") != nullptr; }));
+    EXPECT_EQ(fileBytes(origin.file("lib/sub/x.txt")), "changed\n");
+    EXPECT_EQ(tabOf(controller)->findChild<QMessageBox*>("discardSubmodulesAlert")->text(),
+              QStringLiteral("Do you want to discard all changes in submodule 'sub'?"));
+    ASSERT_TRUE(chooseInAlert(controller, "discardSubmodulesAlert", "Discard"));
+    ASSERT_TRUE(waitFor([&] { return origin.lines({"status", "--porcelain"}).empty(); }));
+    EXPECT_TRUE(origin.lines({"-C", "lib/sub", "status", "--porcelain"}).empty());
+    EXPECT_EQ(fileBytes(origin.file("lib/sub/ignored.txt")), "kept\n");
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_FALSE(slot.taken);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+TEST_F(SubmoduleCommandsTest, AddRefreshesAfterItsSheetAndDeleteRemovesTheSubmodule)
+{
+    RepositoryController* controller = openTab(origin);
+    ASSERT_TRUE(controller);
+    recordSheets();
+    shared<AddSubmodule>().execute(controller);
+    EXPECT_EQ(openedSheets, QStringList{"addSubmodule"});
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    shared<RemoveSubmodule>().execute(controller, QStringLiteral("lib/sub"));
+    auto* alert = tabOf(controller)->findChild<QMessageBox*>("removeSubmoduleAlert");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete submodule 'sub'?"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Do you want to delete submodule 'lib/sub'?"));
+    ASSERT_TRUE(chooseInAlert(controller, "removeSubmoduleAlert", "Delete"));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(origin.tryGit({"config", "-f", ".gitmodules", "--get-regexp", "path"}).out.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(origin.file("lib/sub/x.txt"))));
+
+    // A submodule that is not there: git's failure is shown.
+    shared<RemoveSubmodule>().execute(controller, QStringLiteral("lib/none"));
+    ASSERT_TRUE(chooseInAlert(controller, "removeSubmoduleAlert", "Delete"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+}
+
+} // namespace
+} // namespace krel::test

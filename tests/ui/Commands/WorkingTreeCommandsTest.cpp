@@ -1,0 +1,144 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Files/DiscardChangedFiles.h"
+#include "Commands/Files/ResetFileToStateAtRevision.h"
+#include "Commands/Files/ResolveConflictWithExistingVersion.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace krel::test {
+namespace {
+
+using Status = ChangedFile::Status;
+
+class WorkingTreeCommandsTest : public CommandsTest {
+protected:
+    // The confirming button's title of the open alert of that name.
+    static QString alertButtonTitle(RepositoryController* controller, const QString& name)
+    {
+        auto* alert = tabOf(controller)->findChild<QMessageBox*>(name);
+        return alert && !alert->buttons().isEmpty() ? alert->buttons().front()->text() : QString();
+    }
+};
+
+TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a0\n"}, {"c.txt", "c0\n"}});
+    const std::string commit = repo.commit("change", {{"a.txt", "a1\n"}, {"b.txt", "new in C\n"}});
+    repo.commit("later", {{"a.txt", "a2\n"}, {"b.txt", "b2\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    RecordingStagingSlot slot;
+    const QString id = QString::fromStdString(commit);
+    const auto file = [](const char* path) { return ChangedFile(std::nullopt, path, Status::modified, Status::none, false); };
+
+    // Discard: the tracked file gets its staged version back, the untracked one goes.
+    repo.write("c.txt", "changed\n");
+    repo.write("untracked.txt", "u\n");
+    const std::vector<ChangedFile> changes{ChangedFile(std::nullopt, "c.txt", Status::none, Status::modified, false),
+                                           ChangedFile(std::nullopt, "untracked.txt", Status::untracked, Status::untracked, false)};
+    shared<DiscardChangedFiles>().execute(&slot, controller, changes);
+    EXPECT_EQ(alertButtonTitle(controller, "discardFilesAlert"), QStringLiteral("Discard Changes in 2 Files"));
+    ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard Changes in 2 Files"));
+    EXPECT_TRUE(slot.taken);
+    ASSERT_TRUE(waitFor([&] { return !slot.taken; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+
+    struct Case {
+        const char* name;
+        QString revision;
+        std::vector<ChangedFile> files;
+        std::string expectedA;       // a.txt, as git shows it at that revision
+        bool bExists;
+    };
+    const std::vector<Case> cases{
+        {"at the commit", id, {file("a.txt")}, repo.git({"show", commit + ":a.txt"}), true},
+        // b.txt did not exist before the commit: it goes.
+        {"before the commit", id + u'~', {file("a.txt"), file("b.txt")}, repo.git({"show", commit + "~:a.txt"}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        repo.git({"reset", "-q", "--hard"});
+        shared<ResetFileToStateAtRevision>().execute(controller, c.files, c.revision);
+        ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", c.files.size() == 1 ? "Reset File" : "Reset Files"));
+        ASSERT_TRUE(waitFor([&] {
+            return fileBytes(repo.file("a.txt")) == c.expectedA &&
+                   QFile::exists(QString::fromStdString(repo.file("b.txt"))) == c.bExists;
+        }));
+        ASSERT_TRUE(waitForRefresh(controller));
+        EXPECT_EQ(repo.git({"show", ":a.txt"}), c.expectedA);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(repo.file("b.txt"))), c.bExists);
+    }
+
+    // Cancelling the question changes nothing.
+    repo.git({"reset", "-q", "--hard"});
+    shared<ResetFileToStateAtRevision>().execute(controller, {file("a.txt")}, id);
+    ASSERT_TRUE(chooseInAlert(controller, "resetFilesAlert", "Cancel"));
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "a2\n");
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+TEST_F(WorkingTreeCommandsTest, ResolveTakesTheChosenSideWhole)
+{
+    for (const auto version : {UnmergedFileVersionType::local, UnmergedFileVersionType::remote}) {
+        SCOPED_TRACE(int(version));
+        TestRepo repo;
+        repo.commitFile("f.txt", "base\n", "base");
+        repo.branch("other");
+        repo.commitFile("f.txt", "ours\n", "ours");
+        repo.checkout("other");
+        repo.commitFile("f.txt", "theirs\n", "theirs");
+        repo.checkout("main");
+        repo.tryGit({"merge", "-q", "other"});
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        const std::string expected = repo.git({"show", version == UnmergedFileVersionType::local ? "HEAD:f.txt" : "other:f.txt"});
+        shared<ResolveConflictWithExistingVersion>().execute(
+            controller, {ChangedFile(std::nullopt, "f.txt", Status::unmerged, Status::unmerged, false)}, version);
+        ASSERT_TRUE(waitFor([&] { return repo.lines({"diff", "--name-only", "--diff-filter=U"}).empty(); }));
+        ASSERT_TRUE(waitForRefresh(controller));
+        EXPECT_EQ(fileBytes(repo.file("f.txt")), expected);
+        EXPECT_EQ(repo.git({"show", ":f.txt"}), expected);
+    }
+}
+
+TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.write("a.txt", "changed\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const std::vector<ChangedFile> files{ChangedFile(std::nullopt, "a.txt", Status::none, Status::modified, false)};
+    RecordingStagingSlot slot;
+
+    slot.taken = true;
+    shared<DiscardChangedFiles>().execute(&slot, controller, files);
+    EXPECT_EQ(alertButtonTitle(controller, "discardFilesAlert"), QStringLiteral("Discard"));
+    ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
+    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Discard Changes")));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "changed\n");
+
+    // Another process holds the index: the discard waits, and is cancelled meanwhile.
+    slot.taken = false;
+    writeFile(repo.gitDir() + "/index.lock", "");
+    shared<DiscardChangedFiles>().execute(&slot, controller, files);
+    ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
+    const auto job = controller->jobQueue()->runningJob(QStringLiteral("Discard Changes"));
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(slot.taken);
+    job->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return !slot.taken; }));
+    EXPECT_EQ(slot.releases, 1);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+} // namespace
+} // namespace krel::test
