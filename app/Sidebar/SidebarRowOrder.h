@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Sidebar/Items/SidebarItem.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace krel {
+
+// The user's choice of how a level of branches or tags is ordered (the sort-order defaults):
+// 0 by title, 1 newest commit first, 2 priority (HEAD, master, main, develop, folders) then title,
+// 3 title backward, 4 priority then title backward. Other values order by title.
+class SidebarRowOrder {
+public:
+    explicit SidebarRowOrder(int value = 0) : value_(value) {}
+    bool before(const SidebarItem& a, const SidebarItem& b) const;
+    // Inserts before the children the order ranks equal, so the row inserted last comes first.
+    SidebarItem* insert(FolderSidebarItem& parent, SidebarItemPtr item) const;
+
+private:
+    int value_;
+};
+
+// Places rows by the "/"-separated components of their names, making the folders on the way.
+// Remembers the folders of each parent it has seen, so a rebuild walks a level once.
+class SidebarFolderPlacer {
+public:
+    // The row is titled by the last component and put into the folder the others lead to.
+    SidebarItem* place(FolderSidebarItem& start, const QStringList& components, SidebarItemPtr row,
+                       const SidebarRowOrder& order);
+    // A folder row added to `parent` by other means (a remote row in Pinned), found by later walks.
+    void noteFolder(FolderSidebarItem& parent, FolderSidebarItem& folder);
+
+private:
+    FolderSidebarItem* folderNamed(FolderSidebarItem& parent, const QString& title);
+
+    QHash<FolderSidebarItem*, QHash<QString, FolderSidebarItem*>> folders_;
+};
+
+} // namespace krel
