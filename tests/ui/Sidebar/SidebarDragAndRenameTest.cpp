@@ -14,7 +14,9 @@
 #include "Widgets/DropdownPopoverController.h"
 #include "ui/Commands/CommandsTestSupport.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QMimeData>
 #include <QToolButton>
@@ -82,6 +84,8 @@ TEST_F(SidebarTest, DropsOfferTheOperationsThatFitThePair)
     SidebarController* sidebar = openSidebar();
     ASSERT_TRUE(sidebar);
     SidebarModel* model = sidebar->model();
+    // The popover opens under the target's row, which must be on screen.
+    sidebar->outlineView()->expand(model->indexOf(sidebarRow(sidebar, "Remotes > origin")));
     const struct {
         const char* dragged;
         const char* target;

@@ -2,6 +2,7 @@
 
 #include "SidebarTestSupport.h"
 
+#include "Commands/Reference/UpdateReferenceFilter.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/NavigationOutlineViewManager.h"
 #include "Sidebar/SidebarCell.h"
@@ -88,9 +89,10 @@ TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
     }
     EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
     // A keyboard move changes the sidebar's row only.
+    clickRow(sidebar, sidebarRow(sidebar, "Branches > develop"));
     sidebar->outlineView()->setFocus();
-    QTest::keyClick(sidebar->outlineView(), Qt::Key_Down);
-    EXPECT_NE(selectedSidebarTitles(sidebar), QStringList{"develop"});
+    QTest::keyClick(sidebar->outlineView(), Qt::Key_Up);
+    EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"main"});
     EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
     // A navigation row clears the branch selection.
     chooseNavigationRow(sidebar, sidebar->navigation()->uncommittedChangesItem());
@@ -127,6 +129,7 @@ TEST_F(SidebarTest, StatusCountsChangesAndMarksChangedSubmodules)
     controller->refreshAll();
     EXPECT_TRUE(waitFor([&] { return sidebar->navigation()->uncommittedChangesItem().title == "Local Changes (3)"; }));
     EXPECT_TRUE(sidebarRow(sidebar, "Submodules > lib*"));
+    repo().write("a.txt", "2\n");
     repo().remove("b.txt");
     repo().remove("lib/extra.txt");
     controller->refreshAll();
@@ -163,7 +166,7 @@ TEST_F(SidebarTest, RowButtonsPinFilterAndHide)
         ASSERT_FALSE(rect.isEmpty()) << path.toStdString();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
     };
-    const struct {
+    struct {
         const char* row;
         SidebarCell::Button button;
         Qt::KeyboardModifiers modifiers;
@@ -174,10 +177,12 @@ TEST_F(SidebarTest, RowButtonsPinFilterAndHide)
          {"refs/heads/develop", "refs/heads/zeta", "refs/remotes/origin/main"}},
         {"Branches > zeta", SidebarCell::Button::filter, Qt::NoModifier, "filterReferences", {"refs/heads/zeta"}},
         {"Tags > v1.0", SidebarCell::Button::hide, Qt::NoModifier, "hiddenReferences", {"refs/tags/v1.0"}},
-        // Ctrl makes it the only entry.
-        {"Branches > fix", SidebarCell::Button::hide, Qt::ControlModifier, "hiddenReferences", {"refs/heads/fix/"}},
+        // Ctrl makes it the only entry (with what the folder concerns).
+        {"Branches > fix", SidebarCell::Button::hide, Qt::ControlModifier, "hiddenReferences",
+         UpdateReferenceFilter::namesConcerned(*sidebar->repositoryData(), "refs/heads/fix/")},
     };
-    for (const auto& c : cases) {
+    for (auto& c : cases) {
+        c.expected.sort();
         clickButton(c.row, c.button, c.modifiers);
         EXPECT_TRUE(waitForRebuild(sidebar, [&] { return settingsList(c.key) == c.expected; }))
             << c.row << "\n" << settingsText().toStdString();

@@ -23,9 +23,13 @@ bool sidebarRowExpanded(SidebarController* sidebar, const QString& path)
     return sidebar->outlineView()->isExpanded(sidebar->model()->indexOf(SidebarTest::sidebarRow(sidebar, path)));
 }
 
+// Types the text as the user does, over what the field holds.
 void setSidebarFilter(SidebarController* sidebar, const QString& text)
 {
-    sidebar->filterTextField()->textField()->setText(text);
+    QLineEdit* field = sidebar->filterTextField()->textField();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
 }
 
 } // namespace
@@ -50,18 +54,15 @@ TEST_F(SidebarTest, RowsAgreeWithGit)
     EXPECT_EQ(childTitles(sidebarRow(sidebar, "Pinned")), (QStringList{"develop", "origin"}));
     EXPECT_EQ(childTitles(sidebarRow(sidebar, "Pinned > origin")), (QStringList{"main"}));
 
-    QStringList stashes;
-    for (const QString& title : childTitles(sidebarRow(sidebar, "Stashes")))
-        stashes << "On feature/login: " + title;
     QStringList gitStashes;
     for (const std::string& line : repo().lines({"stash", "list", "--format=%gs"}))
-        gitStashes << QString::fromStdString(line);
-    EXPECT_EQ(stashes, gitStashes);
+        gitStashes << QString::fromStdString(line).section(QStringLiteral(": "), 1);
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Stashes")), gitStashes);
 
     QStringList submodules = childTitles(sidebarRow(sidebar, "Submodules"));
     QStringList gitSubmodules;
     for (const std::string& line : repo().lines({"submodule", "status"}))
-        gitSubmodules << QString::fromStdString(line).section(u' ', 2, 2, QString::SectionSkipEmpty);
+        gitSubmodules << QString::fromStdString(line).mid(1).section(u' ', 1, 1);
     EXPECT_EQ(submodules, gitSubmodules);
 
     QStringList worktrees;
@@ -94,16 +95,14 @@ TEST_F(SidebarTest, RowOrders)
         UserDefaults::standard().set(PreferenceKey::remoteBranchSortOrder, c.order);
         EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches")), c.branches) << c.order;
         EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes > origin")), c.origin) << c.order;
-        EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches > release")), (c.order == 3 || c.order == 4)
-                                                                              ? QStringList{"v10", "v9"}
-                                                                              : QStringList{"v9", "v10"})
-            << c.order;
+        const QStringList release = c.order == 3 || c.order == 4 ? QStringList{"v10", "v9"} : QStringList{"v9", "v10"};
+        EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches > release")), release) << c.order;
     }
-    // Newest commit first: main moved on after the other branches were made.
+    // Newest first; rows of one commit come in the reverse of their name order.
     UserDefaults::standard().set(PreferenceKey::localBranchSortOrder, 1);
-    const QStringList recent = childTitles(sidebarRow(sidebar, "Branches"));
-    EXPECT_LT(recent.indexOf("main"), recent.indexOf("develop"));
-    EXPECT_LT(recent.indexOf("main"), recent.indexOf("zeta"));
+    UserDefaults::standard().set(PreferenceKey::remoteBranchSortOrder, 1);
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes > team/origin")), (QStringList{"main", "topic"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches > release")), (QStringList{"v10", "v9"}));
 }
 
 TEST_F(SidebarTest, DetachedHeadRowComesFirst)

@@ -72,12 +72,6 @@ void SidebarTest::SetUp()
     UserDefaults::standard().remove(PreferenceKey::tagSortOrder);
 }
 
-void SidebarTest::TearDown()
-{
-    TabTest::TearDown();
-    repo().git({"checkout", "-q", "--", "."});
-}
-
 TestRepo& SidebarTest::repo()
 {
     return fixture_->main;
@@ -110,7 +104,9 @@ SidebarItem* SidebarTest::sidebarRow(SidebarController* sidebar, const QString& 
     for (qsizetype i = 1; item && i < titles.size(); ++i) {
         auto* folder = dynamic_cast<FolderSidebarItem*>(item);
         item = nullptr;
-        for (const SidebarItemPtr& child : folder ? folder->children : std::vector<SidebarItemPtr>()) {
+        if (!folder)
+            break;
+        for (const SidebarItemPtr& child : folder->children) {
             if (child->title == titles[i]) {
                 item = child.get();
                 break;
@@ -172,12 +168,12 @@ bool SidebarTest::waitForRebuild(SidebarController* sidebar, const std::function
     });
 }
 
-QString SidebarTest::settingsText() const
+QString SidebarTest::settingsText()
 {
     return QString::fromStdString(fileBytes(fixture_->main.file(".git/krel-settings")));
 }
 
-QStringList SidebarTest::settingsList(const char* key) const
+QStringList SidebarTest::settingsList(const char* key)
 {
     QStringList list;
     for (const QJsonValue& value : QJsonDocument::fromJson(settingsText().toUtf8()).object().value(QLatin1String(key)).toArray())

@@ -15,12 +15,14 @@
 namespace krel::test {
 
 class SidebarTest : public TabTest {
-protected:
+public:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
-    void SetUp() override;
-    void TearDown() override;
 
+protected:
+    void SetUp() override;
+
+public:
     static TestRepo& repo();
     // The linked worktree, detached at the commit before main's.
     static std::string linkedWorktreePath();
@@ -39,9 +41,9 @@ protected:
                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Waits for the rows rebuilt from the next data the tab applies.
     static bool waitForRebuild(SidebarController* sidebar, const std::function<bool()>& condition);
-    QString settingsText() const;
+    static QString settingsText();
     // A list of the repository's settings file, sorted.
-    QStringList settingsList(const char* key) const;
+    static QStringList settingsList(const char* key);
 
 private:
     struct Fixture;
