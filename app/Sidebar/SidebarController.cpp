@@ -261,7 +261,7 @@ void SidebarController::rebuild(const RepositoryDataPtr& previous)
     updateRepositoryDataInProgress_ = true;
     const QString filter = filterText();
     model_->beginReset();
-    SidebarItemBuilder::build(*repositoryData_, filter, SidebarItemBuilder::Orders::current(), groups());
+    builder_.build(*repositoryData_, filter, SidebarItemBuilder::Orders::current(), groups());
     SidebarGroupItem* pinned = &group(SidebarGroup::pinned);
     SidebarGroupItem* worktrees = &group(SidebarGroup::worktrees);
     std::erase(items_, pinned);

@@ -93,6 +93,7 @@ private:
     SidebarOutlineView* outlineView_;
     SidebarModel* model_;
     std::unique_ptr<BranchDragAndDrop> dragAndDrop_;
+    SidebarItemBuilder builder_;
     bool updateRepositoryDataInProgress_ = false;
     bool outlineViewSelectionChangingInProgress_ = false;
 };

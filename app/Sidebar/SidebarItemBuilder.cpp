@@ -79,6 +79,18 @@ SidebarItemBuilder::Orders SidebarItemBuilder::Orders::current()
             defaults.value(PreferenceKey::tagSortOrder)};
 }
 
+const QList<ReferencePtr>& SidebarItemBuilder::referencesByName(const std::shared_ptr<const RepositoryReferences>& references)
+{
+    if (references != sortedReferences_) {
+        sortedReferences_ = references;
+        byName_ = references ? references->items() : QList<ReferencePtr>();
+        std::stable_sort(byName_.begin(), byName_.end(), [](const ReferencePtr& a, const ReferencePtr& b) {
+            return compareNumerically(a->name(), b->name(), Qt::CaseInsensitive) < 0;
+        });
+    }
+    return byName_;
+}
+
 void SidebarItemBuilder::build(const RepositoryData& data, const QString& filterText, const Orders& orders,
                                const SidebarGroups& groups)
 {
@@ -99,19 +111,16 @@ void SidebarItemBuilder::build(const RepositoryData& data, const QString& filter
     const RepositoryReferences& references = data.references ? *data.references : RepositoryReferences::empty();
     if (!references.activeBranch() && references.headSha()) {
         auto head = std::make_shared<const HeadReference>(*references.headSha());
-        localOrder.insert(*groups.branches,
-                          std::make_unique<RefSidebarItem>(QStringLiteral("HEAD"), head, std::nullopt,
-                                                           SidebarImages::revision()));
+        placer.place(*groups.branches, {QStringLiteral("HEAD")},
+                     std::make_unique<RefSidebarItem>(QString(), head, std::nullopt, SidebarImages::revision()),
+                     localOrder);
     }
 
-    QList<ReferencePtr> items = references.items();
-    std::stable_sort(items.begin(), items.end(), [](const ReferencePtr& a, const ReferencePtr& b) {
-        return compareNumerically(a->name(), b->name(), Qt::CaseInsensitive) < 0;
-    });
+    const QList<ReferencePtr>& items = referencesByName(data.references);
     const QMap<QString, UpstreamStatus> noStatuses;
     const auto& statuses = data.upstreamStatus ? data.upstreamStatus->upstreamStatusCache() : noStatuses;
     const QSet<QString>& pinned = references.pinned();
-    for (const ReferencePtr& reference : std::as_const(items)) {
+    for (const ReferencePtr& reference : items) {
         if (filtering && !reference->name().contains(filterText, Qt::CaseInsensitive))
             continue;
         const bool isPinned = pinned.contains(reference->fullReference());
@@ -148,6 +157,7 @@ void SidebarItemBuilder::build(const RepositoryData& data, const QString& filter
                              titleOrder);
         }
     }
+    placer.finish();
     std::stable_sort(groups.pinned->children.begin(), groups.pinned->children.end(),
                      [&](const SidebarItemPtr& a, const SidebarItemPtr& b) { return titleOrder.before(*a, *b); });
 
@@ -165,6 +175,7 @@ void SidebarItemBuilder::build(const RepositoryData& data, const QString& filter
                          std::make_unique<SubmoduleSidebarItem>(submodule, components.last(), groups.submodules),
                          titleOrder);
         }
+        placer.finish();
     }
 
     const auto& worktrees = data.worktrees.items();

@@ -2,7 +2,10 @@
 
 #include "Sidebar/Items/SidebarItem.h"
 
+#include "Git/Reference.h"
 #include "Git/RepositoryData.h"
+
+#include <QList>
 
 namespace krel {
 
@@ -32,8 +35,16 @@ public:
         static Orders current();
     };
 
-    static void build(const RepositoryData& data, const QString& filterText, const Orders& orders,
-                      const SidebarGroups& groups);
+    void build(const RepositoryData& data, const QString& filterText, const Orders& orders,
+               const SidebarGroups& groups);
+
+private:
+    // The references by name, kept while the data keeps the same references: each keystroke in
+    // the filter rebuilds from them.
+    const QList<ReferencePtr>& referencesByName(const std::shared_ptr<const RepositoryReferences>& references);
+
+    std::shared_ptr<const RepositoryReferences> sortedReferences_;
+    QList<ReferencePtr> byName_;
 };
 
 } // namespace krel

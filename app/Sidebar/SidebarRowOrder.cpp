@@ -49,6 +49,45 @@ SidebarItem* SidebarRowOrder::insert(FolderSidebarItem& parent, SidebarItemPtr i
     return children.insert(at, std::move(item))->get();
 }
 
+void SidebarRowOrder::arrange(FolderSidebarItem& parent) const
+{
+    auto& children = parent.children;
+    const bool hasFolders = std::any_of(children.begin(), children.end(), [](const SidebarItemPtr& child) {
+        return dynamic_cast<const FolderSidebarItem*>(child.get()) != nullptr;
+    });
+    // Newest first does not order folders against rows consistently: only inserting row by row
+    // gives its result there.
+    if (value_ == 1 && hasFolders) {
+        std::vector<SidebarItemPtr> handled = std::move(children);
+        children.clear();
+        for (SidebarItemPtr& item : handled)
+            insert(parent, std::move(item));
+        return;
+    }
+    // Rows ranked equal end up last handled first, as insertion puts them.
+    std::reverse(children.begin(), children.end());
+    std::stable_sort(children.begin(), children.end(),
+                     [this](const SidebarItemPtr& a, const SidebarItemPtr& b) { return before(*a, *b); });
+}
+
+void SidebarFolderPlacer::add(FolderSidebarItem& parent, SidebarItemPtr item, const SidebarRowOrder& order)
+{
+    item->parent = &parent;
+    parent.children.push_back(std::move(item));
+    if (!filled_.contains(&parent)) {
+        filled_.insert(&parent);
+        levels_.emplace_back(&parent, order);
+    }
+}
+
+void SidebarFolderPlacer::finish()
+{
+    for (auto& [parent, order] : levels_)
+        order.arrange(*parent);
+    levels_.clear();
+    filled_.clear();
+}
+
 FolderSidebarItem* SidebarFolderPlacer::folderNamed(FolderSidebarItem& parent, const QString& title)
 {
     auto known = folders_.find(&parent);
@@ -77,13 +116,15 @@ SidebarItem* SidebarFolderPlacer::place(FolderSidebarItem& start, const QStringL
         if (!folder) {
             auto made = std::make_unique<FolderSidebarItem>(components[i], SidebarImages::repositoryFolder());
             folder = made.get();
-            order.insert(*current, std::move(made));
+            add(*current, std::move(made), order);
             noteFolder(*current, *folder);
         }
         current = folder;
     }
     row->title = components.isEmpty() ? QString() : components.last();
-    return order.insert(*current, std::move(row));
+    SidebarItem* placed = row.get();
+    add(*current, std::move(row), order);
+    return placed;
 }
 
 } // namespace krel

@@ -3,6 +3,7 @@
 #include "Sidebar/Items/SidebarItem.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace krel {
@@ -16,13 +17,17 @@ public:
     bool before(const SidebarItem& a, const SidebarItem& b) const;
     // Inserts before the children the order ranks equal, so the row inserted last comes first.
     SidebarItem* insert(FolderSidebarItem& parent, SidebarItemPtr item) const;
+    // Orders children appended in the order they were handled as if each had been inserted in
+    // turn, without moving the rows of a large level once per row.
+    void arrange(FolderSidebarItem& parent) const;
 
 private:
     int value_;
 };
 
 // Places rows by the "/"-separated components of their names, making the folders on the way.
-// Remembers the folders of each parent it has seen, so a rebuild walks a level once.
+// Remembers the folders of each parent it has seen, so a rebuild walks a level once. The levels
+// it filled are put in order by finish().
 class SidebarFolderPlacer {
 public:
     // The row is titled by the last component and put into the folder the others lead to.
@@ -30,11 +35,15 @@ public:
                        const SidebarRowOrder& order);
     // A folder row added to `parent` by other means (a remote row in Pinned), found by later walks.
     void noteFolder(FolderSidebarItem& parent, FolderSidebarItem& folder);
+    void finish();
 
 private:
     FolderSidebarItem* folderNamed(FolderSidebarItem& parent, const QString& title);
+    void add(FolderSidebarItem& parent, SidebarItemPtr item, const SidebarRowOrder& order);
 
     QHash<FolderSidebarItem*, QHash<QString, FolderSidebarItem*>> folders_;
+    std::vector<std::pair<FolderSidebarItem*, SidebarRowOrder>> levels_;
+    QSet<FolderSidebarItem*> filled_;
 };
 
 } // namespace krel

@@ -7,6 +7,7 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/RepositoryReferences.h"
 #include "Sidebar/SidebarController.h"
 #include "Sidebar/SidebarOutlineView.h"
 #include "Widgets/FilterTextField.h"
@@ -14,6 +15,7 @@
 #include "Window/KrelWindowController.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -73,10 +75,17 @@ void BM_SidebarFullRebuild(benchmark::State& state)
     if (!shown)
         return;
     krel::SidebarOutlineView* view = shown->sidebar->outlineView();
+    const RepositoryDataPtr loaded = shown->sidebar->repositoryData();
     for (auto _ : state) {
-        shown->sidebar->rebuild(nullptr);
+        // New references, as a refresh that found changes hands over.
+        state.PauseTiming();
+        auto data = std::make_shared<RepositoryData>(*loaded);
+        data->references = std::make_shared<const RepositoryReferences>(*loaded->references);
+        state.ResumeTiming();
+        shown->sidebar->setRepositoryData(data);
         view->viewport()->repaint();
     }
+    shown->sidebar->setRepositoryData(loaded);
     state.counters["references"] = double(shown->sidebar->repositoryData()->references->items().size());
 }
 BENCHMARK(BM_SidebarFullRebuild)->Unit(benchmark::kMillisecond);
@@ -88,15 +97,24 @@ void BM_SidebarFilterKeystroke(benchmark::State& state)
         return;
     auto* field = shown->sidebar->filterTextField()->textField();
     krel::SidebarOutlineView* view = shown->sidebar->outlineView();
-    field->setText(QStringLiteral("topic-1"));
+    const auto type = [field](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(field, &press);
+    };
+    for (QChar c : QStringLiteral("topic-1"))
+        type(Qt::Key_unknown, QString(c));
     bool longer = true;
     for (auto _ : state) {
         // Typing one more digit, then taking it back.
-        field->setText(longer ? QStringLiteral("topic-12") : QStringLiteral("topic-1"));
+        if (longer)
+            type(Qt::Key_2, QStringLiteral("2"));
+        else
+            type(Qt::Key_Backspace, {});
         view->viewport()->repaint();
         longer = !longer;
     }
-    field->clear();
+    state.counters["matches"] = double(view->model()->rowCount(view->model()->index(0, 0, view->model()->index(0, 0))));
+    shown->sidebar->filterTextField()->clearFilter();
 }
 BENCHMARK(BM_SidebarFilterKeystroke)->Unit(benchmark::kMillisecond);
 

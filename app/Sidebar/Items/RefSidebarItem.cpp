@@ -12,7 +12,9 @@ HeadReference::HeadReference(const Sha& sha)
 {
 }
 
-int RefSidebarItem::sortPriority() const
+namespace {
+
+int priorityOf(const Reference* reference)
 {
     const auto rank = [](const QString& name, int master) {
         if (name == QLatin1String("master"))
@@ -23,13 +25,22 @@ int RefSidebarItem::sortPriority() const
             return master - 2;
         return 0;
     };
-    if (dynamic_cast<const HeadReference*>(reference.get()))
+    if (dynamic_cast<const HeadReference*>(reference))
         return 20;
-    if (const auto* remote = dynamic_cast<const RemoteBranch*>(reference.get()))
+    if (const auto* remote = dynamic_cast<const RemoteBranch*>(reference))
         return rank(remote->shortName(), 14);
-    if (dynamic_cast<const Branch*>(reference.get()))
+    if (dynamic_cast<const Branch*>(reference))
         return rank(reference->name(), 11);
     return 0;
+}
+
+} // namespace
+
+RefSidebarItem::RefSidebarItem(QString title, ReferencePtr reference, std::optional<UpstreamStatus> upstreamStatus,
+                               QIcon image)
+    : SidebarItem(std::move(title), std::move(image)), reference(std::move(reference)), upstreamStatus(upstreamStatus),
+      sortPriority_(priorityOf(this->reference.get()))
+{
 }
 
 } // namespace krel

@@ -16,16 +16,16 @@ public:
 // A branch, tag or the detached HEAD.
 class RefSidebarItem : public SidebarItem {
 public:
-    RefSidebarItem(QString title, ReferencePtr reference, std::optional<UpstreamStatus> upstreamStatus, QIcon image)
-        : SidebarItem(std::move(title), std::move(image)), reference(std::move(reference)),
-          upstreamStatus(upstreamStatus)
-    {
-    }
+    RefSidebarItem(QString title, ReferencePtr reference, std::optional<UpstreamStatus> upstreamStatus, QIcon image);
     // HEAD first, then master, main and develop (remote ones above local ones).
-    int sortPriority() const override;
+    int sortPriority() const override { return sortPriority_; }
 
     const ReferencePtr reference;
     std::optional<UpstreamStatus> upstreamStatus;
+
+private:
+    // Asked many times per rebuild; the reference never changes.
+    int sortPriority_;
 };
 
 } // namespace krel

@@ -152,6 +152,14 @@ TEST_F(SidebarTest, DropsFromElsewhereAreIgnored)
     foreign.setData(BranchDragAndDrop::localBranchType, ours->data(BranchDragAndDrop::localBranchType));
     drop(&foreign);
     EXPECT_FALSE(sidebar->dragAndDrop().dropdownPopover());
+    // Ours, but naming a branch the repository does not have: the record alone is not trusted.
+    QMimeData gone;
+    for (const QString& format : ours->formats())
+        gone.setData(format, ours->data(format));
+    gone.setData(BranchDragAndDrop::localBranchType,
+                 ours->data(BranchDragAndDrop::localBranchType).replace("refs/heads/zeta", "refs/heads/gone"));
+    drop(&gone);
+    EXPECT_FALSE(sidebar->dragAndDrop().dropdownPopover());
     drop(ours.get());
     EXPECT_EQ(dropEntryTitles(sidebar).value(0), "Merge 'zeta' into 'develop'…");
 }

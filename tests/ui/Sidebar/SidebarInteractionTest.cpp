@@ -117,6 +117,20 @@ TEST_F(SidebarTest, GoToHeadRevealsTheCurrentBranch)
     EXPECT_EQ(selectedListCommits(sidebar->repositoryController()), QStringList{sidebarShaOf("HEAD")});
 }
 
+TEST_F(SidebarTest, CurrentBranchIsMatchedExactlyBeforeIgnoringCase)
+{
+    repo().branch("Feature/login");
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    // Both folders are there, the one handled last first.
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches")).mid(2, 2), (QStringList{"Feature", "feature"}));
+    sidebar->selectCurrentBranch();
+    const QModelIndexList selected = sidebar->outlineView()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(SidebarModel::itemAt(selected.first()), sidebarRow(sidebar, "Branches > feature > login"));
+    repo().git({"branch", "-q", "-D", "Feature/login"});
+}
+
 TEST_F(SidebarTest, StatusCountsChangesAndMarksChangedSubmodules)
 {
     SidebarController* sidebar = openSidebar();
