@@ -166,7 +166,8 @@ void RepositoryController::updateRepositoryName()
     if (parent) {
         parentRepositoryName_ = RepositoryList::shared().displayName(parent->path());
     }
-    repositoryName_ = RepositoryList::shared().displayName(gitModule_->path());
+    repositoryName_ = parent ? RepositoryList::shared().displayName(gitModule_->path())
+                             : RepositoryList::shared().distinguishedName(gitModule_->path());
     emit titleChanged(repositoryName_ ? displayName() : tr("Repository Manager"));
 }
 
@@ -380,6 +381,7 @@ void RepositoryController::showCommitView(bool /*focusCommitMessage*/)
     commitViewContainer_->setFocus();
     invalidatedSubdomains.insert(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
     refreshRepositoryCommand_->execute(this, RefreshSelection::keep(), false);
+    emit contentViewShown(false);
 }
 
 void RepositoryController::showRevisionList()
@@ -390,6 +392,7 @@ void RepositoryController::showRevisionList()
     contentSplitView_->show();
     refreshWithAllBits(true);
     contentSplitView_->setFocus();
+    emit contentViewShown(true);
 }
 
 void RepositoryController::toggleShowReflog()

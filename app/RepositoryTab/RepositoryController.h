@@ -156,6 +156,8 @@ signals:
     void errorOccurred(const krel::ResultError& error);
     // The details pane is to show the changes of this file.
     void detailsFileRequested(const QString& path);
+    // The revision list (true) or the commit view was brought to the front.
+    void contentViewShown(bool allCommits);
 
 private:
     // Selects the rows of `commits` in the rebuilt list (row 0 when none is left); `scroll`

@@ -4,10 +4,29 @@
 #include "Widgets/ListTable.h"
 
 #include <QHeaderView>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int maxRowCount = 5;
+
+class DropdownListModel : public QStringListModel {
+public:
+    DropdownListModel(const QList<DropdownPopoverController::Item>& items, QObject* parent)
+        : QStringListModel(parent), items_(items)
+    {
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const Qt::ItemFlags flags = QStringListModel::flags(index);
+        const bool enabled = index.row() >= items_.size() || items_.at(index.row()).enabled;
+        return enabled ? flags : flags & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+
+private:
+    const QList<DropdownPopoverController::Item>& items_;
+};
+
 constexpr int minWidth = 200;
 constexpr int maxWidth = 500;
 } // namespace
@@ -17,11 +36,13 @@ DropdownPopoverController::DropdownPopoverController(QWidget* parent)
     , tableView_(new InputEventHandlerTableView(this))
 {
     setUpListTable(tableView_);
+    delete tableView_->model();
+    tableView_->setModel(new DropdownListModel(items, tableView_));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tableView_);
     tableView_->onMouseDown = [this](QMouseEvent*, int row) {
-        if (onSelect && row < items.size())
+        if (onSelect && row < items.size() && items.at(row).enabled)
             onSelect(items.at(row));
     };
 }

@@ -15,6 +15,8 @@ public:
     struct Item {
         QString title;
         QVariant object;
+        // A disabled item is listed greyed and reports nothing.
+        bool enabled = true;
     };
 
     explicit DropdownPopoverController(QWidget* parent = nullptr);

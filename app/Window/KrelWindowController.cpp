@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QSettings>
 #include <QHash>
 #include <QSplitter>
@@ -59,13 +58,6 @@ const QStringList repositoryOnlyActions{
     QStringLiteral("showRepositoryOverviewSheet"),
     QStringLiteral("showBenchmarkSheet"),
 };
-
-QWidget* makeSidebar(QWidget* parent)
-{
-    auto* sidebar = new QListWidget(parent);
-    sidebar->setFrameShape(QFrame::NoFrame);
-    return sidebar;
-}
 
 } // namespace
 
@@ -147,8 +139,10 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
         new NotificationBarController(repositoryController);
         repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
-        setContentSplit(makeSidebar(nullptr), repositoryController);
+        auto* sidebar = new SidebarController(repositoryController);
+        setContentSplit(sidebar, repositoryController);
         repositoryController_ = repositoryController;
+        sidebar_ = sidebar;
     }
     content_ = Content::repository;
     title_ = RepositoryList::shared().displayName(gitModule_->path());

@@ -4,6 +4,7 @@
 #include "RepositoryManager/RepositoryManagerHost.h"
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Sidebar/SidebarController.h"
 #include "Git/GitModule.h"
 #include "Sheets/SheetHost.h"
 
@@ -43,6 +44,8 @@ public:
     void setTitle(const QString& title);
     // The repository view of the shown repository; null for the repository manager.
     RepositoryController* repositoryController() const { return repositoryController_; }
+    // The sidebar of the shown repository; null for the repository manager.
+    SidebarController* sidebar() const { return sidebar_; }
     // The repository manager's page and sidebar; null while the tab shows a repository.
     RepositoryManagerController* repositoryManagerController() const { return repositoryManagerController_; }
     RepositoryManagerSidebarController* repositoryManagerSidebar() const { return repositoryManagerSidebar_; }
@@ -85,6 +88,7 @@ private:
     Content content_ = Content::empty;
     GitModulePtr gitModule_;
     QPointer<RepositoryController> repositoryController_;
+    QPointer<SidebarController> sidebar_;
     QPointer<RepositoryManagerController> repositoryManagerController_;
     QPointer<RepositoryManagerSidebarController> repositoryManagerSidebar_;
     QString title_;

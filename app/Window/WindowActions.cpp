@@ -18,6 +18,7 @@
 #include "Commands/Stash/SaveStash.h"
 #include "Commands/Tag/CreateTag.h"
 #include "Commands/Worktree/AddWorktree.h"
+#include "Git/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QAction>
@@ -130,7 +131,10 @@ void WindowActions::perform(const QString& name)
     if (RepositoryController* repository = controller ? controller->repositoryController() : nullptr;
         repository && performRepositoryCommand(repository, name))
         return;
-    if (name == QLatin1String("openRepository")) {
+    if (name == QLatin1String("showHeadRevision")) {
+        if (controller && controller->repositoryController())
+            showHeadRevision(controller);
+    } else if (name == QLatin1String("openRepository")) {
         AppDelegate::instance().showOpenPanel();
     } else if (name == QLatin1String("refresh")) {
         if (controller)
@@ -143,6 +147,17 @@ void WindowActions::perform(const QString& name)
             ConfigureWorkspacesController::show(controller);
     }
     // The other actions hand over to repository commands and sheets that are not built yet.
+}
+
+void WindowActions::showHeadRevision(KrelWindowController* controller)
+{
+    RepositoryController* repository = controller->repositoryController();
+    repository->showRevisionList();
+    const RepositoryDataPtr& data = repository->repositoryData();
+    if (data && data->references && data->references->headSha())
+        repository->selectRevision(*data->references->headSha(), std::nullopt, true);
+    if (SidebarController* sidebar = controller->sidebar())
+        sidebar->selectCurrentBranch();
 }
 
 bool WindowActions::performRepositoryCommand(RepositoryController* repository, const QString& name)

@@ -33,6 +33,8 @@ private:
     void perform(const QString& name);
     // False for an action that is no repository command.
     bool performRepositoryCommand(RepositoryController* repository, const QString& name);
+    // Goes to the list's HEAD commit and reveals the current branch in the sidebar.
+    static void showHeadRevision(KrelWindowController* controller);
 
     MainWindow* window_;
     QHash<QString, QAction*> actions_;

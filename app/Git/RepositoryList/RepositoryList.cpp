@@ -134,6 +134,26 @@ QString RepositoryList::displayName(const QString& path) const
     return RepositoryEntry{path, {}, {}}.defaultName();
 }
 
+QString RepositoryList::distinguishedName(const QString& path) const
+{
+    const QString name = displayName(path);
+    const QString own = key(path);
+    const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
+    for (const RepositoryEntry& other : repositories_) {
+        if (key(other.path) == own || other.title() != name)
+            continue;
+        const QStringList others = other.path.split(u'/', Qt::SkipEmptyParts);
+        qsizetype back = 1;
+        while (back <= components.size() && back <= others.size()
+               && components[components.size() - back] == others[others.size() - back])
+            ++back;
+        if (back <= components.size())
+            return name + QStringLiteral(" (") + components[components.size() - back] + u')';
+        return name;
+    }
+    return name;
+}
+
 RepositoryEntry RepositoryList::markOpened(const QString& path)
 {
     RepositoryEntry stored;

@@ -44,6 +44,9 @@ public:
     std::optional<RepositoryEntry> repository(const QString& path) const;
     // The alias, else the folder name.
     QString displayName(const QString& path) const;
+    // The display name, followed by " (folder)" naming the first folder, counted from the end,
+    // in which the path differs from another entry of the same display name.
+    QString distinguishedName(const QString& path) const;
     // Stamps the repository with the current time, adding it when it is not listed.
     RepositoryEntry markOpened(const QString& path);
     // Appends the paths not listed yet; with `opened` stamps every given path.

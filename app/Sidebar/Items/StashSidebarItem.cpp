@@ -1,0 +1,14 @@
+#include "Sidebar/Items/StashSidebarItem.h"
+
+#include "Sidebar/SidebarImages.h"
+
+namespace krel {
+
+StashSidebarItem::StashSidebarItem(std::shared_ptr<const StashRevision> stash, FolderSidebarItem* parent)
+    : SidebarItem(StashRevision::displayText(stash->header().message), SidebarImages::stash(), stash->header().message),
+      stash(std::move(stash))
+{
+    this->parent = parent;
+}
+
+} // namespace krel

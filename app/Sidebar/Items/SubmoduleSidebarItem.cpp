@@ -1,0 +1,23 @@
+#include "Sidebar/Items/SubmoduleSidebarItem.h"
+
+#include "Sidebar/SidebarImages.h"
+
+namespace krel {
+
+SubmoduleSidebarItem::SubmoduleSidebarItem(Submodule submodule, const QString& name, FolderSidebarItem* parent)
+    : SidebarItem(name, SidebarImages::submodule(), submodule.path), submodule(std::move(submodule)),
+      submoduleName(name)
+{
+    this->parent = parent;
+}
+
+bool SubmoduleSidebarItem::setDirty(bool dirty)
+{
+    if (dirty == isDirty_)
+        return false;
+    isDirty_ = dirty;
+    title = dirty ? submoduleName + u'*' : submoduleName;
+    return true;
+}
+
+} // namespace krel

@@ -1,0 +1,513 @@
+#include "Sidebar/SidebarController.h"
+
+#include "Sidebar/BranchDragAndDrop.h"
+#include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/Items/StashSidebarItem.h"
+#include "Sidebar/Items/SubmoduleSidebarItem.h"
+#include "Sidebar/Items/WorktreeSidebarItem.h"
+#include "Sidebar/NavigationOutlineViewManager.h"
+#include "Sidebar/SidebarCell.h"
+#include "Sidebar/SidebarCellDelegate.h"
+#include "Sidebar/SidebarModel.h"
+#include "Sidebar/SidebarOutlineView.h"
+#include "Sidebar/SidebarSelectionModel.h"
+
+#include "Commands/Branch/TrackRemoteBranch.h"
+#include "Commands/Checkout/CheckoutBranch.h"
+#include "Commands/Checkout/CheckoutRevision.h"
+#include "Commands/Reference/PinReference.h"
+#include "Commands/Reference/UpdateReferenceFilter.h"
+#include "Commands/Stash/ApplyStash.h"
+#include "Commands/Worktree/OpenWorktree.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/RepositorySettings.h"
+#include "Git/Tag.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "RevisionList/DecoratedRevision.h"
+#include "RevisionList/RevisionVisualGraph.h"
+#include "RevisionList/RevisionsDataSource.h"
+#include "Widgets/FilterTextField.h"
+#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "platform/UserDefaults.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <span>
+
+namespace krel {
+
+namespace {
+
+const char* const groupTitles[] = {"Pinned", "Branches", "Remotes", "Tags", "Stashes", "Submodules", "Worktrees"};
+
+// A row's place in the outline, for ordering rows top to bottom.
+std::vector<int> treePosition(const QModelIndex& index)
+{
+    std::vector<int> position;
+    for (QModelIndex at = index; at.isValid(); at = at.parent())
+        position.insert(position.begin(), at.row());
+    return position;
+}
+
+std::vector<::ExpandedOutlineViewItem> expandedRecords(const QTreeView& view, const SidebarModel& model,
+                                                     const std::vector<SidebarItem*>& items)
+{
+    std::vector<::ExpandedOutlineViewItem> records;
+    for (SidebarItem* item : items) {
+        auto* folder = dynamic_cast<FolderSidebarItem*>(item);
+        if (!folder || !view.isExpanded(model.indexOf(folder)))
+            continue;
+        std::vector<SidebarItem*> children;
+        for (const SidebarItemPtr& child : folder->children)
+            children.push_back(child.get());
+        records.push_back({folder->title, expandedRecords(view, model, children)});
+    }
+    return records;
+}
+
+void expandRecords(QTreeView& view, const SidebarModel& model, const std::vector<SidebarItem*>& items,
+                   const std::vector<::ExpandedOutlineViewItem>& records)
+{
+    for (const ::ExpandedOutlineViewItem& record : records) {
+        const auto found = std::find_if(items.begin(), items.end(), [&](const SidebarItem* item) { return item->title == record.title; });
+        if (found == items.end())
+            continue;
+        view.expand(model.indexOf(*found));
+        if (auto* folder = dynamic_cast<FolderSidebarItem*>(*found)) {
+            std::vector<SidebarItem*> children;
+            for (const SidebarItemPtr& child : folder->children)
+                children.push_back(child.get());
+            expandRecords(view, model, children, record.children);
+        }
+    }
+}
+
+} // namespace
+
+SidebarController::SidebarController(RepositoryController* repositoryController, QWidget* parent)
+    : QWidget(parent), repositoryController_(repositoryController), navigationOutlineView_(new QTreeView(this)),
+      branchesRadioButton_(new QToolButton(this)), searchRadioButton_(new QToolButton(this)),
+      tabView_(new QStackedWidget(this)), searchTab_(new QWidget(tabView_)),
+      filterTextField_(new FilterTextField(this)), outlineView_(new SidebarOutlineView(this)),
+      model_(new SidebarModel(this)), dragAndDrop_(std::make_unique<BranchDragAndDrop>(*this))
+{
+    setObjectName(QStringLiteral("SidebarController"));
+    for (int i = 0; i < 7; ++i)
+        groups_[i] = std::make_unique<SidebarGroupItem>(SidebarGroup(i), QString::fromLatin1(groupTitles[i]));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    navigationOutlineView_->setObjectName(QStringLiteral("navigationOutlineView"));
+    layout->addWidget(navigationOutlineView_);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(6, 0, 6, 0);
+    for (auto [button, title] : {std::pair{branchesRadioButton_, "Branches"}, std::pair{searchRadioButton_, "Search"}}) {
+        button->setText(QString::fromLatin1(title));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        header->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, button] { selectTab(button == searchRadioButton_); });
+    }
+    header->addStretch();
+    layout->addLayout(header);
+    auto* branchesTab = new QWidget(tabView_);
+    auto* branchesLayout = new QVBoxLayout(branchesTab);
+    branchesLayout->setContentsMargins(0, 0, 0, 0);
+    branchesLayout->setSpacing(2);
+    branchesLayout->addWidget(filterTextField_);
+    branchesLayout->addWidget(outlineView_, 1);
+    tabView_->addWidget(branchesTab);
+    tabView_->addWidget(searchTab_);
+    layout->addWidget(tabView_, 1);
+
+    selectTab(false);
+    navigation_ = new NavigationOutlineViewManager(repositoryController, navigationOutlineView_, [this] { clearSelection(); });
+    filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this, [this] { rebuild(nullptr); });
+    setUpOutline();
+    createItems();
+
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == PreferenceKey::localBranchSortOrder.key || key == PreferenceKey::remoteBranchSortOrder.key
+            || key == PreferenceKey::tagSortOrder.key)
+            rebuild(nullptr);
+    });
+    if (repositoryController) {
+        connect(repositoryController, &RepositoryController::repositoryDataUpdated, this,
+                [this] { setRepositoryData(repositoryController_->repositoryData()); });
+        connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+                [this] { updateStatus(repositoryController_->repositoryStatus().get()); });
+        connect(repositoryController, &RepositoryController::titleChanged, this, &SidebarController::showNavigationTitle);
+        connect(repositoryController, &RepositoryController::contentViewShown, navigation_,
+                &NavigationOutlineViewManager::selectItem);
+    }
+}
+
+SidebarController::~SidebarController()
+{
+    // The rows go before the model that shows them.
+    model_->beginReset();
+    model_->topLevel.clear();
+    model_->endReset();
+}
+
+SidebarGroupItem& SidebarController::group(SidebarGroup group) const
+{
+    return *groups_[int(group)];
+}
+
+SidebarGroups SidebarController::groups() const
+{
+    return {groups_[0].get(), groups_[1].get(), groups_[2].get(), groups_[3].get(),
+            groups_[4].get(), groups_[5].get(), groups_[6].get()};
+}
+
+void SidebarController::setUpOutline()
+{
+    outlineView_->setObjectName(QStringLiteral("outlineView"));
+    outlineView_->setItemDelegate(new SidebarCellDelegate(outlineView_));
+    model_->data_ = [this](const SidebarItem& item, int role) { return itemData(item, role); };
+    model_->dragTypes = {BranchDragAndDrop::localBranchType, BranchDragAndDrop::remoteBranchType};
+    model_->dragData = [this](const SidebarItem& item) { return dragAndDrop_->dragData(item); };
+    model_->validateDrop = [this](const QMimeData* data, SidebarItem* target, int childIndex) {
+        return dragAndDrop_->validateDrop(data, target, childIndex);
+    };
+    model_->acceptDrop = [this](const QMimeData* data, SidebarItem* target, int childIndex) {
+        return dragAndDrop_->acceptDrop(data, target, childIndex);
+    };
+    outlineView_->setModel(model_);
+    auto* selection = new SidebarSelectionModel(model_, this);
+    selection->allows = [this](const QModelIndexList& proposed) { return allowsSelection(proposed); };
+    outlineView_->setSelectionModel(selection);
+    outlineView_->cellAt = [this](const QModelIndex& index) {
+        const SidebarItem* item = SidebarModel::itemAt(index);
+        return item ? SidebarCell::make(*item, repositoryData_.get()) : SidebarCell{};
+    };
+    outlineView_->onButtonClicked = [this](const QModelIndex& index, SidebarCell::Button button,
+                                           Qt::KeyboardModifiers modifiers) {
+        cellButtonClicked(index, int(button), modifiers);
+    };
+    outlineView_->onMouseDown = [this](const QModelIndex&) { rowClicked(); };
+    outlineView_->onDoubleClick = [this](const QModelIndex& index) { rowDoubleClicked(index); };
+    connect(outlineView_, &QTreeView::expanded, this, &SidebarController::expansionChanged);
+    connect(outlineView_, &QTreeView::collapsed, this, &SidebarController::expansionChanged);
+}
+
+void SidebarController::createItems()
+{
+    for (SidebarGroup shown : {SidebarGroup::branches, SidebarGroup::remotes, SidebarGroup::tags, SidebarGroup::stashes,
+                               SidebarGroup::submodules})
+        items_.push_back(&group(shown));
+    model_->beginReset();
+    model_->topLevel = items_;
+    model_->endReset();
+}
+
+QVariant SidebarController::itemData(const SidebarItem& item, int role) const
+{
+    switch (role) {
+    case Qt::FontRole:
+        return dynamic_cast<const SidebarGroupItem*>(&item) ? QVariant()
+                                                            : QVariant(SidebarCellDelegate::titleFont(SidebarCell::isEmphasised(item)));
+    case Qt::ToolTipRole: {
+        const SidebarCell cell = SidebarCell::make(item, repositoryData_.get());
+        return cell.toolTip ? QVariant(*cell.toolTip) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QString SidebarController::filterText() const
+{
+    return filterTextField_->textField()->text().trimmed();
+}
+
+void SidebarController::selectTab(bool search)
+{
+    tabView_->setCurrentIndex(search ? 1 : 0);
+    branchesRadioButton_->setChecked(!search);
+    searchRadioButton_->setChecked(search);
+}
+
+void SidebarController::setRepositoryData(RepositoryDataPtr data)
+{
+    RepositoryDataPtr previous = std::exchange(repositoryData_, std::move(data));
+    showNavigationTitle();
+    rebuild(previous ? previous : nullptr);
+}
+
+void SidebarController::showNavigationTitle()
+{
+    const RepositoryController* controller = repositoryController_;
+    if (!controller || !controller->gitModule())
+        return;
+    navigation_->updateRepositoryTitle(controller->parentRepositoryName(), controller->repositoryName(),
+                                       controller->gitModule()->path());
+}
+
+void SidebarController::rebuild(const RepositoryDataPtr& previous)
+{
+    if (!repositoryData_)
+        return;
+    const int scroll = outlineView_->verticalScrollBar()->value();
+    updateRepositoryDataInProgress_ = true;
+    const QString filter = filterText();
+    model_->beginReset();
+    builder_.build(*repositoryData_, filter, SidebarItemBuilder::Orders::current(), groups());
+    SidebarGroupItem* pinned = &group(SidebarGroup::pinned);
+    SidebarGroupItem* worktrees = &group(SidebarGroup::worktrees);
+    std::erase(items_, pinned);
+    if (!pinned->children.empty())
+        items_.insert(items_.begin(), pinned);
+    const bool hasWorktrees = !repositoryData_->worktrees.items().empty();
+    if (hasWorktrees && std::find(items_.begin(), items_.end(), worktrees) == items_.end())
+        items_.push_back(worktrees);
+    else if (!hasWorktrees)
+        std::erase(items_, worktrees);
+    model_->topLevel = items_;
+    model_->endReset();
+    if (!filter.isEmpty())
+        outlineView_->expandAll();
+    else
+        restoreExpandedItems();
+    if (previous && repositoryData_->references) {
+        const auto& before = previous->references ? previous->references->activeBranch() : nullptr;
+        const auto& now = repositoryData_->references->activeBranch();
+        if (bool(before) != bool(now) || (before && now && !(*before == *now)))
+            selectCurrentBranch();
+    }
+    updateRepositoryDataInProgress_ = false;
+    outlineView_->verticalScrollBar()->setValue(scroll);
+    outlineView_->updateHover();
+}
+
+void SidebarController::updateStatus(const RepositoryStatus* status)
+{
+    navigation_->updateStatus(status);
+    QStringList dirtyPaths;
+    if (status) {
+        for (const ChangedFile& file : status->changedFiles) {
+            if (file.isSubmodule())
+                dirtyPaths.append(file.path());
+        }
+    }
+    updateSubmodules(group(SidebarGroup::submodules), dirtyPaths);
+}
+
+void SidebarController::updateSubmodules(FolderSidebarItem& folder, const QStringList& dirtyPaths)
+{
+    for (const SidebarItemPtr& child : folder.children) {
+        if (auto* subfolder = dynamic_cast<FolderSidebarItem*>(child.get()))
+            updateSubmodules(*subfolder, dirtyPaths);
+        else if (auto* submodule = dynamic_cast<SubmoduleSidebarItem*>(child.get());
+                 submodule && submodule->setDirty(dirtyPaths.contains(submodule->submodule.path)))
+            model_->rowChanged(submodule);
+    }
+}
+
+bool SidebarController::allowsSelection(const QModelIndexList& proposed) const
+{
+    int refs = 0, stashes = 0, submodules = 0;
+    QSet<const SidebarItem*> items;
+    for (const QModelIndex& index : proposed) {
+        const SidebarItem* item = SidebarModel::itemAt(index);
+        if (!item || items.contains(item))
+            continue;
+        items.insert(item);
+        const auto* folder = dynamic_cast<const FolderSidebarItem*>(item);
+        if (dynamic_cast<const SidebarGroupItem*>(item) || (folder && !folder->children.empty()))
+            return false;
+        refs += dynamic_cast<const RefSidebarItem*>(item) != nullptr;
+        stashes += dynamic_cast<const StashSidebarItem*>(item) != nullptr;
+        submodules += dynamic_cast<const SubmoduleSidebarItem*>(item) != nullptr;
+    }
+    const int count = int(items.size());
+    return count <= 1 || refs == count || stashes == count || submodules == count;
+}
+
+QList<SidebarItem*> SidebarController::selectedItems() const
+{
+    QModelIndexList indexes = outlineView_->selectionModel()->selectedIndexes();
+    std::vector<std::pair<std::vector<int>, SidebarItem*>> ordered;
+    for (const QModelIndex& index : indexes) {
+        if (SidebarItem* item = SidebarModel::itemAt(index))
+            ordered.emplace_back(treePosition(index), item);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<SidebarItem*> items;
+    for (const auto& [position, item] : ordered)
+        items.append(item);
+    return items;
+}
+
+void SidebarController::rowClicked()
+{
+    RepositoryController* controller = repositoryController_;
+    if (outlineViewSelectionChangingInProgress_ || !controller)
+        return;
+    const QList<SidebarItem*> items = selectedItems();
+    if (items.isEmpty())
+        return;
+    QList<Sha> shas;
+    for (const SidebarItem* item : items) {
+        if (const auto* ref = dynamic_cast<const RefSidebarItem*>(item))
+            shas.append(ref->reference->sha());
+    }
+    if (shas.size() == items.size()) {
+        controller->showRevisionList();
+        controller->selectRevisions(shas, true);
+    } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(items.first())) {
+        controller->showRevisionList();
+        controller->selectRevision(stash->stash->sha(), std::nullopt, true);
+    }
+}
+
+void SidebarController::rowDoubleClicked(const QModelIndex& index)
+{
+    RepositoryController* controller = repositoryController_;
+    const SidebarItem* item = SidebarModel::itemAt(index);
+    if (!controller || !item)
+        return;
+    if (const auto* ref = dynamic_cast<const RefSidebarItem*>(item)) {
+        const ReferencePtr& reference = ref->reference;
+        if (const auto local = std::dynamic_pointer_cast<const LocalBranch>(reference)) {
+            shared<CheckoutBranch>().execute(controller, local);
+        } else if (const auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference)) {
+            shared<TrackRemoteBranch>().execute(controller, remote);
+        } else if (std::dynamic_pointer_cast<const Tag>(reference)) {
+            // The checkout sheet shows the commit's subject when the list has read it.
+            RevisionsDataSource& source = controller->revisionsDataSource();
+            const Sha& sha = reference->sha();
+            const std::vector<int64_t> rows = source.visualGraph()->rows(std::span(&sha, 1));
+            const DecoratedRevisionPtr decorated = rows.empty() ? nullptr : source.decorated(rows.front());
+            const RevisionHeader header = decorated && decorated->revisionHeader ? *decorated->revisionHeader : RevisionHeader{};
+            shared<CheckoutRevision>().execute(controller, std::make_shared<const Revision>(sha, header));
+        }
+    } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(item)) {
+        shared<ApplyStash>().execute(controller, stash->stash, false);
+    } else if (const auto* worktree = dynamic_cast<const WorktreeSidebarItem*>(item)) {
+        shared<OpenWorktree>().execute(controller, {worktree->worktree});
+    } else if (const auto* main = dynamic_cast<const MainWorktreeSidebarItem*>(item)) {
+        shared<OpenWorktree>().execute(controller, {main->worktree});
+    }
+    // Opening a submodule in its own tab comes with its command.
+}
+
+void SidebarController::cellButtonClicked(const QModelIndex& index, int button, Qt::KeyboardModifiers modifiers)
+{
+    RepositoryController* controller = repositoryController_;
+    const SidebarItem* item = SidebarModel::itemAt(index);
+    if (!controller || !item)
+        return;
+    const SidebarCell cell = SidebarCell::make(*item, repositoryData_.get());
+    if (!cell.fullReference)
+        return;
+    switch (SidebarCell::Button(button)) {
+    case SidebarCell::Button::pin:
+        shared<PinReference>().execute(controller, *cell.fullReference);
+        break;
+    case SidebarCell::Button::filter:
+        shared<UpdateReferenceFilter>().execute(controller, cell.filterOn ? ReferenceFilterState::None : ReferenceFilterState::Filter,
+                                                *cell.fullReference, modifiers.testFlag(Qt::ControlModifier));
+        break;
+    case SidebarCell::Button::hide:
+        shared<UpdateReferenceFilter>().execute(controller, cell.hideOn ? ReferenceFilterState::None : ReferenceFilterState::Hide,
+                                                *cell.fullReference, modifiers.testFlag(Qt::ControlModifier));
+        break;
+    }
+}
+
+void SidebarController::selectRow(const SidebarItem* item)
+{
+    outlineViewSelectionChangingInProgress_ = true;
+    const QModelIndex index = model_->indexOf(item);
+    if (index.isValid()) {
+        outlineView_->scrollTo(index);
+        outlineView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        outlineView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    outlineViewSelectionChangingInProgress_ = false;
+}
+
+void SidebarController::clearSelection()
+{
+    outlineViewSelectionChangingInProgress_ = true;
+    outlineView_->selectionModel()->clearSelection();
+    outlineViewSelectionChangingInProgress_ = false;
+}
+
+void SidebarController::selectCurrentBranch()
+{
+    FolderSidebarItem* folder = &group(SidebarGroup::branches);
+    outlineView_->expand(model_->indexOf(folder));
+    const std::shared_ptr<const LocalBranch> branch =
+        repositoryData_ && repositoryData_->references ? repositoryData_->references->activeBranch() : nullptr;
+    if (!branch)
+        return;
+    const QStringList components = branch->name().split(u'/');
+    const auto findChild = [&](const QString& title, Qt::CaseSensitivity cs) -> SidebarItem* {
+        for (const SidebarItemPtr& child : folder->children) {
+            if (child->title.compare(title, cs) == 0
+                && (dynamic_cast<FolderSidebarItem*>(child.get()) || dynamic_cast<RefSidebarItem*>(child.get())))
+                return child.get();
+        }
+        return nullptr;
+    };
+    for (const QString& component : components) {
+        // The exact title first: "Feature" and "feature" may both be there.
+        SidebarItem* child = findChild(component, Qt::CaseSensitive);
+        if (!child)
+            child = findChild(component, Qt::CaseInsensitive);
+        if (auto* subfolder = dynamic_cast<FolderSidebarItem*>(child)) {
+            outlineView_->expand(model_->indexOf(subfolder));
+            folder = subfolder;
+        } else if (child) {
+            selectRow(child);
+            return;
+        }
+    }
+}
+
+void SidebarController::expansionChanged()
+{
+    if (!updateRepositoryDataInProgress_)
+        saveExpandedItems();
+}
+
+void SidebarController::saveExpandedItems()
+{
+    const RepositoryController* controller = repositoryController_;
+    if (!filterText().isEmpty() || !controller || !controller->gitModule())
+        return;
+    GitModule& module = *controller->gitModule();
+    const std::vector<::ExpandedOutlineViewItem> records = expandedRecords(*outlineView_, *model_, items_);
+    module.settings().modify([&](RepositorySettings::Values& values) { values.expandedSidebarItems = records; });
+    RepositorySettings::save(module);
+}
+
+void SidebarController::restoreExpandedItems()
+{
+    const RepositoryController* controller = repositoryController_;
+    if (!controller || !controller->gitModule())
+        return;
+    const std::optional<std::vector<::ExpandedOutlineViewItem>> saved =
+        controller->gitModule()->settings().values().expandedSidebarItems;
+    if (saved) {
+        expandRecords(*outlineView_, *model_, items_, *saved);
+        return;
+    }
+    if (!group(SidebarGroup::pinned).children.empty())
+        outlineView_->expand(model_->indexOf(&group(SidebarGroup::pinned)));
+    for (SidebarGroup open : {SidebarGroup::branches, SidebarGroup::remotes, SidebarGroup::stashes})
+        outlineView_->expand(model_->indexOf(&group(open)));
+}
+
+} // namespace krel

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Sidebar/Items/SidebarItem.h"
+#include "Sidebar/SidebarItemBuilder.h"
+
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryStatus.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QWidget>
+
+class FilterTextField;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+
+namespace krel {
+
+class BranchDragAndDrop;
+class NavigationOutlineViewManager;
+class RepositoryController;
+class SidebarModel;
+class SidebarOutlineView;
+
+// The left column of a repository tab: the navigation rows, and the Branches tab with the
+// outline of pinned references, branches, remotes, tags, stashes, submodules and worktrees
+// under a filter field (the Search tab is filled by the revision search). Clicks on branches,
+// tags and stashes select their commits; double clicks, drops and the row buttons run
+// repository commands. Which folders are open is kept in the repository's settings.
+class SidebarController : public QWidget {
+    Q_OBJECT
+public:
+    explicit SidebarController(RepositoryController* repositoryController, QWidget* parent = nullptr);
+    ~SidebarController() override;
+
+    RepositoryController* repositoryController() const { return repositoryController_; }
+    // The data the rows were built from.
+    const RepositoryDataPtr& repositoryData() const { return repositoryData_; }
+    NavigationOutlineViewManager* navigation() const { return navigation_; }
+    SidebarOutlineView* outlineView() const { return outlineView_; }
+    SidebarModel* model() const { return model_; }
+    FilterTextField* filterTextField() const { return filterTextField_; }
+    BranchDragAndDrop& dragAndDrop() const { return *dragAndDrop_; }
+    QToolButton* branchesRadioButton() const { return branchesRadioButton_; }
+    QToolButton* searchRadioButton() const { return searchRadioButton_; }
+    QStackedWidget* tabView() const { return tabView_; }
+    // The page of the Search tab, for the revision search.
+    QWidget* searchTab() const { return searchTab_; }
+    // The top-level rows, in display order.
+    const std::vector<SidebarItem*>& items() const { return items_; }
+    SidebarGroupItem& group(SidebarGroup group) const;
+
+    void selectTab(bool search);
+    // Stores the tab's new data and rebuilds, selecting the current branch when it changed.
+    void setRepositoryData(RepositoryDataPtr data);
+    // Rebuilds the rows from the stored data; `previous`: the data it replaced, if any.
+    void rebuild(const RepositoryDataPtr& previous);
+    void updateStatus(const RepositoryStatus* status);
+    // Reveals and selects the current branch's row; the revision list stays as it is.
+    void selectCurrentBranch();
+    void saveExpandedItems();
+    void restoreExpandedItems();
+
+private:
+    void setUpOutline();
+    void createItems();
+    QString filterText() const;
+    SidebarGroups groups() const;
+    QVariant itemData(const SidebarItem& item, int role) const;
+    bool allowsSelection(const QModelIndexList& proposed) const;
+    QList<SidebarItem*> selectedItems() const;
+    void rowClicked();
+    void rowDoubleClicked(const QModelIndex& index);
+    void cellButtonClicked(const QModelIndex& index, int button, Qt::KeyboardModifiers modifiers);
+    void updateSubmodules(FolderSidebarItem& folder, const QStringList& dirtyPaths);
+    void expansionChanged();
+    void selectRow(const SidebarItem* item);
+    void clearSelection();
+    void showNavigationTitle();
+
+    QPointer<RepositoryController> repositoryController_;
+    RepositoryDataPtr repositoryData_;
+    std::unique_ptr<SidebarGroupItem> groups_[7];
+    std::vector<SidebarItem*> items_;
+    QTreeView* navigationOutlineView_;
+    NavigationOutlineViewManager* navigation_;
+    QToolButton* branchesRadioButton_;
+    QToolButton* searchRadioButton_;
+    QStackedWidget* tabView_;
+    QWidget* searchTab_;
+    FilterTextField* filterTextField_;
+    SidebarOutlineView* outlineView_;
+    SidebarModel* model_;
+    std::unique_ptr<BranchDragAndDrop> dragAndDrop_;
+    SidebarItemBuilder builder_;
+    bool updateRepositoryDataInProgress_ = false;
+    bool outlineViewSelectionChangingInProgress_ = false;
+};
+
+} // namespace krel

@@ -1,0 +1,130 @@
+#include "Sidebar/SidebarRowOrder.h"
+
+#include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/SidebarImages.h"
+
+#include "Git/NumericCompare.h"
+
+#include <algorithm>
+
+namespace krel {
+
+namespace {
+
+int compareTitles(const SidebarItem& a, const SidebarItem& b)
+{
+    return compareNumerically(a.title, b.title, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool SidebarRowOrder::before(const SidebarItem& a, const SidebarItem& b) const
+{
+    switch (value_) {
+    case 1: {
+        const auto* refA = dynamic_cast<const RefSidebarItem*>(&a);
+        const auto* refB = dynamic_cast<const RefSidebarItem*>(&b);
+        if (refA && refB)
+            return refA->reference->committerDate() > refB->reference->committerDate();
+        return compareTitles(a, b) < 0;
+    }
+    case 2:
+    case 4:
+        if (a.sortPriority() != b.sortPriority())
+            return a.sortPriority() > b.sortPriority();
+        return value_ == 2 ? compareTitles(a, b) < 0 : compareTitles(a, b) > 0;
+    case 3:
+        return compareTitles(a, b) > 0;
+    default:
+        return compareTitles(a, b) < 0;
+    }
+}
+
+SidebarItem* SidebarRowOrder::insert(FolderSidebarItem& parent, SidebarItemPtr item) const
+{
+    auto& children = parent.children;
+    const auto at = std::partition_point(children.begin(), children.end(),
+                                         [&](const SidebarItemPtr& child) { return before(*child, *item); });
+    item->parent = &parent;
+    return children.insert(at, std::move(item))->get();
+}
+
+void SidebarRowOrder::arrange(FolderSidebarItem& parent) const
+{
+    auto& children = parent.children;
+    const bool hasFolders = std::any_of(children.begin(), children.end(), [](const SidebarItemPtr& child) {
+        return dynamic_cast<const FolderSidebarItem*>(child.get()) != nullptr;
+    });
+    // Newest first does not order folders against rows consistently: only inserting row by row
+    // gives its result there.
+    if (value_ == 1 && hasFolders) {
+        std::vector<SidebarItemPtr> handled = std::move(children);
+        children.clear();
+        for (SidebarItemPtr& item : handled)
+            insert(parent, std::move(item));
+        return;
+    }
+    // Rows ranked equal end up last handled first, as insertion puts them.
+    std::reverse(children.begin(), children.end());
+    std::stable_sort(children.begin(), children.end(),
+                     [this](const SidebarItemPtr& a, const SidebarItemPtr& b) { return before(*a, *b); });
+}
+
+void SidebarFolderPlacer::add(FolderSidebarItem& parent, SidebarItemPtr item, const SidebarRowOrder& order)
+{
+    item->parent = &parent;
+    parent.children.push_back(std::move(item));
+    if (!filled_.contains(&parent)) {
+        filled_.insert(&parent);
+        levels_.emplace_back(&parent, order);
+    }
+}
+
+void SidebarFolderPlacer::finish()
+{
+    for (auto& [parent, order] : levels_)
+        order.arrange(*parent);
+    levels_.clear();
+    filled_.clear();
+}
+
+FolderSidebarItem* SidebarFolderPlacer::folderNamed(FolderSidebarItem& parent, const QString& title)
+{
+    auto known = folders_.find(&parent);
+    if (known == folders_.end()) {
+        known = folders_.insert(&parent, {});
+        for (const SidebarItemPtr& child : parent.children) {
+            if (auto* folder = dynamic_cast<FolderSidebarItem*>(child.get()); folder && !known->contains(folder->title))
+                known->insert(folder->title, folder);
+        }
+    }
+    return known->value(title);
+}
+
+void SidebarFolderPlacer::noteFolder(FolderSidebarItem& parent, FolderSidebarItem& folder)
+{
+    if (auto known = folders_.find(&parent); known != folders_.end() && !known->contains(folder.title))
+        known->insert(folder.title, &folder);
+}
+
+SidebarItem* SidebarFolderPlacer::place(FolderSidebarItem& start, const QStringList& components, SidebarItemPtr row,
+                                        const SidebarRowOrder& order)
+{
+    FolderSidebarItem* current = &start;
+    for (qsizetype i = 0; i + 1 < components.size(); ++i) {
+        FolderSidebarItem* folder = folderNamed(*current, components[i]);
+        if (!folder) {
+            auto made = std::make_unique<FolderSidebarItem>(components[i], SidebarImages::repositoryFolder());
+            folder = made.get();
+            add(*current, std::move(made), order);
+            noteFolder(*current, *folder);
+        }
+        current = folder;
+    }
+    row->title = components.isEmpty() ? QString() : components.last();
+    SidebarItem* placed = row.get();
+    add(*current, std::move(row), order);
+    return placed;
+}
+
+} // namespace krel

@@ -1,0 +1,233 @@
+// Branch records, drops on branches and folders, and renaming the repository from the sidebar.
+
+#include "SidebarTestSupport.h"
+
+#include "Commands/CommandSheets.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "Sidebar/BranchDragAndDrop.h"
+#include "Sidebar/BranchRecord.h"
+#include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/NavigationOutlineViewManager.h"
+#include "Sidebar/SidebarModel.h"
+#include "Sidebar/SidebarOutlineView.h"
+#include "Sidebar/SidebarRepositoryTitleTableCellView.h"
+#include "Widgets/DropdownPopoverController.h"
+#include "ui/Commands/CommandsTestSupport.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+const QByteArray recordSha = "0123456789abcdef0123456789abcdef01234567";
+
+QStringList dropEntryTitles(SidebarController* sidebar)
+{
+    QStringList titles;
+    if (DropdownPopoverController* popover = sidebar->dragAndDrop().dropdownPopover()) {
+        for (const auto& item : popover->items)
+            titles << item.title + (item.enabled ? "" : " [disabled]");
+    }
+    return titles;
+}
+
+std::unique_ptr<QMimeData> dragOf(SidebarController* sidebar, const QString& path)
+{
+    return std::unique_ptr<QMimeData>(sidebar->model()->mimeData({sidebar->model()->indexOf(SidebarTest::sidebarRow(sidebar, path))}));
+}
+
+} // namespace
+
+TEST(BranchRecordTest, ReadsAndRefusesRecords)
+{
+    const LocalBranch branch(*Sha::fromString(QString::fromLatin1(recordSha)), "refs/heads/a/b", "a/b", {}, true, std::nullopt);
+    const auto roundTrip = BranchRecord::decodeLocalBranch(BranchRecord::encode(branch));
+    ASSERT_TRUE(roundTrip);
+    EXPECT_EQ(roundTrip->sha(), branch.sha());
+    EXPECT_EQ(roundTrip->fullReference(), "refs/heads/a/b");
+    EXPECT_TRUE(roundTrip->isActive());
+    EXPECT_FALSE(roundTrip->upstreamFullReference());
+    EXPECT_TRUE(BranchRecord::encode(branch).contains(R"("upstreamFullReference":null)"));
+
+    const QByteArray base = R"("fullReference":"refs\/heads\/x","name":"x")";
+    const struct {
+        QByteArray json;
+        bool accepted;
+    } cases[] = {
+        {"{\"sha\":\"" + recordSha + "\"," + base + ",\"isActive\":false,\"upstreamFullReference\":null}", true},
+        {"{\"sha\":\"" + recordSha + "\"," + base + ",\"isActive\":false}", true},
+        {"{\"sha\":\"" + recordSha.left(39) + "\"," + base + ",\"isActive\":false}", false},
+        {"{\"sha\":\"" + recordSha.toUpper() + "\"," + base + ",\"isActive\":false}", false},
+        {"{\"sha\":\"" + recordSha + "\"," + base + ",\"isActive\":\"true\"}", false},
+        {"[1]", false},
+        {"not json", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bool(BranchRecord::decodeLocalBranch(c.json)), c.accepted) << c.json.toStdString();
+
+    const RemoteBranch remote(*Sha::fromString(QString::fromLatin1(recordSha)), "refs/remotes/team/origin/main",
+                              "team/origin/main", {}, "team/origin", "main");
+    const auto decoded = BranchRecord::decodeRemoteBranch(BranchRecord::encode(remote));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->remote(), "team/origin");
+    EXPECT_EQ(decoded->shortName(), "main");
+    EXPECT_FALSE(BranchRecord::decodeRemoteBranch("{\"sha\":\"" + recordSha + "\"," + base + ",\"remote\":\"o\"}"));
+}
+
+TEST_F(SidebarTest, DropsOfferTheOperationsThatFitThePair)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    SidebarModel* model = sidebar->model();
+    // The popover opens under the target's row, which must be on screen.
+    sidebar->outlineView()->expand(model->indexOf(sidebarRow(sidebar, "Remotes > origin")));
+    const struct {
+        const char* dragged;
+        const char* target;
+        QStringList entries;
+    } cases[] = {
+        {"Branches > zeta", "Branches > develop",
+         {"Merge 'zeta' into 'develop'…", "Rebase 'zeta' on 'develop'…",
+          "Interactively Rebase 'zeta' on 'develop'… [disabled]"}},
+        {"Remotes > origin > main", "Branches > develop", {"Merge 'origin/main' into 'develop'…"}},
+        {"Branches > develop", "Remotes > origin > main",
+         {"Rebase 'develop' on 'origin/main'…", "Interactively Rebase 'develop' on 'origin/main'… [disabled]"}},
+    };
+    for (const auto& c : cases) {
+        const auto data = dragOf(sidebar, c.dragged);
+        ASSERT_TRUE(data) << c.dragged;
+        const QModelIndex target = model->indexOf(sidebarRow(sidebar, c.target));
+        EXPECT_TRUE(model->canDropMimeData(data.get(), Qt::MoveAction, -1, 0, target)) << c.dragged;
+        EXPECT_TRUE(model->dropMimeData(data.get(), Qt::MoveAction, -1, 0, target)) << c.dragged;
+        EXPECT_EQ(dropEntryTitles(sidebar), c.entries) << c.dragged;
+    }
+    const struct {
+        const char* dragged;
+        const char* target;
+        int childIndex;
+    } refused[] = {
+        {"Remotes > origin > main", "Remotes > team/origin > main", -1}, // a rebase needs a local branch
+        {"Remotes > origin > main", "Branches > fix", -1},
+        {"Branches > zeta", "Branches > fix", 0},
+        {"Branches > zeta", "Remotes", -1},
+        {"Branches > zeta", "Tags > v1.0", -1},
+    };
+    for (const auto& c : refused) {
+        const auto data = dragOf(sidebar, c.dragged);
+        const QModelIndex target = model->indexOf(sidebarRow(sidebar, c.target));
+        EXPECT_FALSE(model->canDropMimeData(data.get(), Qt::MoveAction, c.childIndex, 0, target)) << c.target;
+    }
+    // A branch on itself, or on its pinned copy, opens nothing.
+    const auto develop = dragOf(sidebar, "Branches > develop");
+    EXPECT_FALSE(model->dropMimeData(develop.get(), Qt::MoveAction, -1, 0, model->indexOf(sidebarRow(sidebar, "Pinned > develop"))));
+    // Tags, folders and groups are not dragged.
+    for (const char* row : {"Tags > v1.0", "Branches > feature", "Stashes"})
+        EXPECT_FALSE(dragOf(sidebar, row)) << row;
+}
+
+TEST_F(SidebarTest, DropsFromElsewhereAreIgnored)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    SidebarOutlineView* view = sidebar->outlineView();
+    const QModelIndex develop = sidebar->model()->indexOf(sidebarRow(sidebar, "Branches > develop"));
+    view->scrollTo(develop);
+    const QPoint at = view->visualRect(develop).center();
+    const auto drop = [&](const QMimeData* data) {
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent event(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    // The same record, made by another widget: it carries the type but not this outline's mark.
+    const auto ours = dragOf(sidebar, "Branches > zeta");
+    QMimeData foreign;
+    foreign.setData(BranchDragAndDrop::localBranchType, ours->data(BranchDragAndDrop::localBranchType));
+    drop(&foreign);
+    EXPECT_FALSE(sidebar->dragAndDrop().dropdownPopover());
+    // Ours, but naming a branch the repository does not have: the record alone is not trusted.
+    QMimeData gone;
+    for (const QString& format : ours->formats())
+        gone.setData(format, ours->data(format));
+    gone.setData(BranchDragAndDrop::localBranchType,
+                 ours->data(BranchDragAndDrop::localBranchType).replace("refs/heads/zeta", "refs/heads/gone"));
+    drop(&gone);
+    EXPECT_FALSE(sidebar->dragAndDrop().dropdownPopover());
+    drop(ours.get());
+    EXPECT_EQ(dropEntryTitles(sidebar).value(0), "Merge 'zeta' into 'develop'…");
+}
+
+TEST_F(SidebarTest, LocalBranchDroppedOnAFolderIsRenamedIntoIt)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    std::optional<QString> proposed;
+    const auto previous = CommandSheets::renameLocalBranch;
+    CommandSheets::renameLocalBranch = [&](const RenameLocalBranchSheetInput& input) -> KrelSheetController* {
+        proposed = input.newName;
+        return new EndingSheet(KrelSheetResult::cancel());
+    };
+    SidebarModel* model = sidebar->model();
+    const auto dragged = dragOf(sidebar, "Branches > feature > a > x");
+    EXPECT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, model->indexOf(sidebarRow(sidebar, "Branches > fix > b"))));
+    EXPECT_EQ(proposed, "fix/b/x");
+    CommandSheets::renameLocalBranch = previous;
+}
+
+TEST_F(SidebarTest, RenamingStoresTheAliasAndNamesTheTab)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    NavigationOutlineViewManager* navigation = sidebar->navigation();
+    KrelWindowController* tab = tabOf(sidebar->repositoryController());
+    const QString path = QString::fromStdString(repo().path());
+    QLineEdit* field = navigation->titleCell()->textField();
+    const QString folderName = path.section(u'/', -1);
+
+    navigation->renameRepository();
+    EXPECT_EQ(field->text(), folderName);
+    field->setText("Renamed");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(RepositoryList::shared().repository(path)->alias);
+
+    navigation->renameRepository();
+    field->setText("Renamed");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(RepositoryList::shared().repository(path)->alias, "Renamed");
+    EXPECT_EQ(tab->title(), "Renamed");
+    EXPECT_TRUE(waitFor([&] { return navigation->repositoryTitleItem().title == "Renamed"; }));
+    const QString listFile = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                                 .filePath("com.Vastrimond.Krel/repositories.toml");
+    EXPECT_TRUE(QString::fromStdString(fileBytes(listFile.toStdString())).contains("Renamed"));
+
+    // An empty name gives the folder's name back.
+    navigation->renameRepository();
+    field->clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(RepositoryList::shared().repository(path)->alias);
+    EXPECT_EQ(tab->title(), folderName);
+}
+
+TEST_F(SidebarTest, SubmoduleTabCannotBeRenamed)
+{
+    SidebarController* sidebar = openSidebar(repo().file("lib"));
+    ASSERT_TRUE(sidebar);
+    NavigationOutlineViewManager* navigation = sidebar->navigation();
+    QMenu* menu = navigation->titleCell()->button()->menu();
+    emit menu->aboutToShow();
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().first()->text(), "Rename Repository");
+    EXPECT_FALSE(menu->actions().first()->isEnabled());
+    navigation->renameRepository();
+    EXPECT_FALSE(navigation->titleCell()->isEditing());
+    EXPECT_TRUE(navigation->repositoryTitleItem().parentName.has_value());
+}
+
+} // namespace krel::test

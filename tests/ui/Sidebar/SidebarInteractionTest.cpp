@@ -1,0 +1,214 @@
+// Clicks, selection, status and row buttons of the sidebar on a real repository tab.
+
+#include "SidebarTestSupport.h"
+
+#include "Commands/Reference/UpdateReferenceFilter.h"
+#include "RevisionList/RevisionTableView.h"
+#include "Sidebar/NavigationOutlineViewManager.h"
+#include "Sidebar/SidebarCell.h"
+#include "Sidebar/SidebarModel.h"
+#include "Sidebar/SidebarOutlineView.h"
+#include "Window/WindowActions.h"
+
+#include <QAction>
+#include <QTreeView>
+
+namespace krel::test {
+namespace {
+
+QString sidebarShaOf(const std::string& revision)
+{
+    return QString::fromStdString(SidebarTest::gitLines({"rev-parse", revision}).value(0).toStdString());
+}
+
+QStringList selectedListCommits(RepositoryController* controller)
+{
+    QStringList shas;
+    for (const Sha& sha : controller->tableView()->selectedCommits())
+        shas << sha.hexString();
+    return shas;
+}
+
+QStringList selectedSidebarTitles(SidebarController* sidebar)
+{
+    QStringList titles;
+    for (const QModelIndex& index : sidebar->outlineView()->selectionModel()->selectedIndexes())
+        titles << SidebarModel::itemAt(index)->title;
+    titles.sort();
+    return titles;
+}
+
+void chooseNavigationRow(SidebarController* sidebar, SidebarItem& item)
+{
+    QTreeView* view = sidebar->navigation()->outlineView();
+    QModelIndex index = view->model()->index(0, 0);
+    for (int row = 0; row < view->model()->rowCount(index); ++row) {
+        if (SidebarModel::itemAt(view->model()->index(row, 0, index)) == &item)
+            index = view->model()->index(row, 0, index);
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+} // namespace
+
+TEST_F(SidebarTest, BranchClickSelectsItsCommitEvenFromTheCommitView)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    controller->showCommitView(false);
+    ASSERT_FALSE(controller->isCommitViewHidden());
+    clickRow(sidebar, sidebarRow(sidebar, "Branches > develop"));
+    EXPECT_TRUE(controller->isCommitViewHidden());
+    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
+    // Several branches select all their commits.
+    clickRow(sidebar, sidebarRow(sidebar, "Branches > main"), Qt::ControlModifier);
+    EXPECT_EQ(selectedSidebarTitles(sidebar), (QStringList{"develop", "main"}));
+    QStringList both = selectedListCommits(controller);
+    both.sort();
+    QStringList expected{sidebarShaOf("develop"), sidebarShaOf("main")};
+    expected.sort();
+    EXPECT_EQ(both, expected);
+}
+
+TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    clickRow(sidebar, sidebarRow(sidebar, "Branches > develop"));
+    const struct {
+        const char* row;
+        Qt::KeyboardModifiers modifiers;
+    } refused[] = {{"Branches", Qt::NoModifier},
+                   {"Branches > feature", Qt::NoModifier},
+                   {"Stashes > fix typo", Qt::ControlModifier}};
+    for (const auto& c : refused) {
+        clickRow(sidebar, sidebarRow(sidebar, c.row), c.modifiers);
+        EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"develop"}) << c.row;
+    }
+    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
+    // A keyboard move changes the sidebar's row only.
+    clickRow(sidebar, sidebarRow(sidebar, "Branches > develop"));
+    sidebar->outlineView()->setFocus();
+    QTest::keyClick(sidebar->outlineView(), Qt::Key_Up);
+    EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"main"});
+    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
+    // A navigation row clears the branch selection.
+    chooseNavigationRow(sidebar, sidebar->navigation()->uncommittedChangesItem());
+    EXPECT_FALSE(controller->isCommitViewHidden());
+    EXPECT_TRUE(selectedSidebarTitles(sidebar).isEmpty());
+    chooseNavigationRow(sidebar, sidebar->navigation()->allCommitsItem());
+    EXPECT_TRUE(controller->isCommitViewHidden());
+    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("HEAD")});
+}
+
+TEST_F(SidebarTest, GoToHeadRevealsTheCurrentBranch)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    SidebarOutlineView* view = sidebar->outlineView();
+    view->collapse(sidebar->model()->indexOf(sidebarRow(sidebar, "Branches")));
+    tabOf(sidebar->repositoryController())->mainWindow()->actions()->action("showHeadRevision")->trigger();
+    EXPECT_TRUE(view->isExpanded(sidebar->model()->indexOf(sidebarRow(sidebar, "Branches > feature"))));
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(SidebarModel::itemAt(selected.first()), sidebarRow(sidebar, "Branches > feature > login"));
+    EXPECT_EQ(selectedListCommits(sidebar->repositoryController()), QStringList{sidebarShaOf("HEAD")});
+}
+
+TEST_F(SidebarTest, CurrentBranchIsMatchedExactlyBeforeIgnoringCase)
+{
+    repo().branch("Feature/login");
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    // Both folders are there, the one handled last first.
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches")).mid(2, 2), (QStringList{"Feature", "feature"}));
+    sidebar->selectCurrentBranch();
+    const QModelIndexList selected = sidebar->outlineView()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(SidebarModel::itemAt(selected.first()), sidebarRow(sidebar, "Branches > feature > login"));
+    repo().git({"branch", "-q", "-D", "Feature/login"});
+}
+
+TEST_F(SidebarTest, StatusCountsChangesAndMarksChangedSubmodules)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    EXPECT_EQ(sidebar->navigation()->uncommittedChangesItem().title, "Local Changes");
+    repo().write("a.txt", "changed\n");
+    repo().write("b.txt", "new\n");
+    repo().write("lib/extra.txt", "dirty\n");
+    RepositoryController* controller = sidebar->repositoryController();
+    controller->refreshAll();
+    EXPECT_TRUE(waitFor([&] { return sidebar->navigation()->uncommittedChangesItem().title == "Local Changes (3)"; }));
+    EXPECT_TRUE(sidebarRow(sidebar, "Submodules > lib*"));
+    repo().write("a.txt", "2\n");
+    repo().remove("b.txt");
+    repo().remove("lib/extra.txt");
+    controller->refreshAll();
+    EXPECT_TRUE(waitFor([&] { return sidebarRow(sidebar, "Submodules > lib") != nullptr; }));
+}
+
+TEST_F(SidebarTest, ToolTipTellsOfARemovedUpstream)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    const auto toolTip = [&] {
+        const SidebarItem* row = sidebarRow(sidebar, "Branches > develop");
+        return row ? SidebarCell::make(*row, sidebar->repositoryData().get()).toolTip.value_or(QString()) : QString();
+    };
+    EXPECT_EQ(toolTip(), "Local branch:\t\tdevelop\nTracked branch:\torigin/develop");
+    repo().git({"push", "-q", "origin", ":develop"});
+    repo().git({"fetch", "-q", "--prune", "origin"});
+    sidebar->repositoryController()->refreshAll();
+    EXPECT_TRUE(waitForRebuild(sidebar, [&] { return toolTip().endsWith(" [removed]"); })) << toolTip().toStdString();
+    repo().git({"push", "-q", "origin", "develop"});
+    repo().git({"fetch", "-q", "origin"});
+}
+
+TEST_F(SidebarTest, RowButtonsPinFilterAndHide)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    SidebarOutlineView* view = sidebar->outlineView();
+    const auto clickButton = [&](const QString& path, SidebarCell::Button button, Qt::KeyboardModifiers modifiers) {
+        const QModelIndex index = sidebar->model()->indexOf(sidebarRow(sidebar, path));
+        view->scrollTo(index);
+        QTest::mouseMove(view->viewport(), view->visualRect(index).center());
+        const QRect rect = view->buttonRect(index, button);
+        ASSERT_FALSE(rect.isEmpty()) << path.toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    struct {
+        const char* row;
+        SidebarCell::Button button;
+        Qt::KeyboardModifiers modifiers;
+        const char* key;
+        QStringList expected;
+    } cases[] = {
+        {"Branches > zeta", SidebarCell::Button::pin, Qt::NoModifier, "pinnedReferences",
+         {"refs/heads/develop", "refs/heads/zeta", "refs/remotes/origin/main"}},
+        {"Branches > zeta", SidebarCell::Button::filter, Qt::NoModifier, "filterReferences", {"refs/heads/zeta"}},
+        {"Tags > v1.0", SidebarCell::Button::hide, Qt::NoModifier, "hiddenReferences", {"refs/tags/v1.0"}},
+        // Ctrl makes it the only entry (with what the folder concerns).
+        {"Branches > fix", SidebarCell::Button::hide, Qt::ControlModifier, "hiddenReferences",
+         UpdateReferenceFilter::namesConcerned(*sidebar->repositoryData(), "refs/heads/fix/")},
+    };
+    for (auto& c : cases) {
+        c.expected.sort();
+        clickButton(c.row, c.button, c.modifiers);
+        EXPECT_TRUE(waitForRebuild(sidebar, [&] { return settingsList(c.key) == c.expected; }))
+            << c.row << "\n" << settingsText().toStdString();
+    }
+    EXPECT_TRUE(settingsList("filterReferences").isEmpty());
+    // The states come back as button states on the rebuilt rows.
+    const SidebarCell folder = SidebarCell::make(*sidebarRow(sidebar, "Branches > fix"), sidebar->repositoryData().get());
+    EXPECT_TRUE(folder.hideOn);
+    EXPECT_FALSE(folder.allowsPin);
+    const SidebarCell pinned = SidebarCell::make(*sidebarRow(sidebar, "Branches > zeta"), sidebar->repositoryData().get());
+    EXPECT_TRUE(pinned.pinOn);
+    EXPECT_FALSE(pinned.shows(SidebarCell::Button::pin, false));
+}
+
+} // namespace krel::test

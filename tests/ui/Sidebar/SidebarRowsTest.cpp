@@ -1,0 +1,165 @@
+// The branch outline built from a real repository: groups, folders, orders, filter, expansion.
+
+#include "SidebarTestSupport.h"
+
+#include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/SidebarModel.h"
+#include "Sidebar/SidebarOutlineView.h"
+#include "Widgets/FilterTextField.h"
+#include "Widgets/TextFieldWithFirstResponderEvent.h"
+
+#include <QTreeView>
+
+namespace krel::test {
+namespace {
+
+QStringList rowsRefNamesUnder(SidebarController* sidebar, const QString& path)
+{
+    return SidebarTest::sidebarReferenceNames(SidebarTest::sidebarRow(sidebar, path));
+}
+
+bool sidebarRowExpanded(SidebarController* sidebar, const QString& path)
+{
+    return sidebar->outlineView()->isExpanded(sidebar->model()->indexOf(SidebarTest::sidebarRow(sidebar, path)));
+}
+
+// Types the text as the user does, over what the field holds.
+void setSidebarFilter(SidebarController* sidebar, const QString& text)
+{
+    QLineEdit* field = sidebar->filterTextField()->textField();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+TEST_F(SidebarTest, RowsAgreeWithGit)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    QStringList tops;
+    for (const SidebarItem* item : sidebar->items())
+        tops << item->title;
+    EXPECT_EQ(tops, (QStringList{"Pinned", "Branches", "Remotes", "Tags", "Stashes", "Submodules", "Worktrees"}));
+
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), gitLines({"for-each-ref", "--format=%(refname)", "refs/heads"}));
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Remotes"), gitLines({"for-each-ref", "--format=%(refname)", "refs/remotes"}));
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Tags"), gitLines({"for-each-ref", "--format=%(refname)", "refs/tags"}));
+    // Nested folders, and the branches of a remote whose name has a "/" under that remote.
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches > feature")), (QStringList{"a", "login"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches > fix > b")), (QStringList{"keep"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes")), (QStringList{"origin", "team/origin"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes > team/origin")), (QStringList{"main", "topic"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Pinned")), (QStringList{"develop", "origin"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Pinned > origin")), (QStringList{"main"}));
+
+    QStringList gitStashes;
+    for (const std::string& line : repo().lines({"stash", "list", "--format=%gs"}))
+        gitStashes << QString::fromStdString(line).section(QStringLiteral(": "), 1);
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Stashes")), gitStashes);
+
+    QStringList submodules = childTitles(sidebarRow(sidebar, "Submodules"));
+    QStringList gitSubmodules;
+    for (const std::string& line : repo().lines({"submodule", "status"}))
+        gitSubmodules << QString::fromStdString(line).mid(1).section(u' ', 1, 1);
+    EXPECT_EQ(submodules, gitSubmodules);
+
+    QStringList worktrees;
+    for (const std::string& line : repo().lines({"worktree", "list", "--porcelain"})) {
+        if (line.rfind("worktree ", 0) == 0)
+            worktrees << QString::fromStdString(line.substr(9)).section(u'/', -1);
+    }
+    const SidebarItem* mainWorktree = sidebarRow(sidebar, "Worktrees > " + worktrees.value(0));
+    ASSERT_TRUE(mainWorktree);
+    EXPECT_EQ(childTitles(mainWorktree), worktrees.mid(1));
+}
+
+TEST_F(SidebarTest, RowOrders)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    const struct {
+        int order;
+        QStringList branches;
+        QStringList origin;
+    } cases[] = {
+        {0, {"develop", "feature", "fix", "main", "release", "zeta"}, {"develop", "feature", "main"}},
+        {2, {"main", "develop", "feature", "fix", "release", "zeta"}, {"main", "develop", "feature"}},
+        {3, {"zeta", "release", "main", "fix", "feature", "develop"}, {"main", "feature", "develop"}},
+        {4, {"main", "develop", "release", "fix", "feature", "zeta"}, {"main", "develop", "feature"}},
+        {7, {"develop", "feature", "fix", "main", "release", "zeta"}, {"develop", "feature", "main"}},
+    };
+    for (const auto& c : cases) {
+        UserDefaults::standard().set(PreferenceKey::localBranchSortOrder, c.order);
+        UserDefaults::standard().set(PreferenceKey::remoteBranchSortOrder, c.order);
+        EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches")), c.branches) << c.order;
+        EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes > origin")), c.origin) << c.order;
+        const QStringList release = c.order == 3 || c.order == 4 ? QStringList{"v10", "v9"} : QStringList{"v9", "v10"};
+        EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches > release")), release) << c.order;
+    }
+    // Newest first; rows of one commit come in the reverse of their name order.
+    UserDefaults::standard().set(PreferenceKey::localBranchSortOrder, 1);
+    UserDefaults::standard().set(PreferenceKey::remoteBranchSortOrder, 1);
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes > team/origin")), (QStringList{"main", "topic"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Branches > release")), (QStringList{"v10", "v9"}));
+}
+
+TEST_F(SidebarTest, DetachedHeadRowComesFirst)
+{
+    SidebarController* sidebar = openSidebar(linkedWorktreePath());
+    ASSERT_TRUE(sidebar);
+    const QStringList branches = childTitles(sidebarRow(sidebar, "Branches"));
+    ASSERT_FALSE(branches.isEmpty());
+    EXPECT_EQ(branches.first(), "HEAD");
+    const auto* head = dynamic_cast<RefSidebarItem*>(sidebarRow(sidebar, "Branches > HEAD"));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->reference->sha().hexString().toStdString(), repo().revParse("main~1"));
+    // The main repository has a current branch and no HEAD row.
+    SidebarController* main = openSidebar();
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(sidebarRow(main, "Branches > HEAD"));
+}
+
+TEST_F(SidebarTest, FirstOpenExpandsPinnedBranchesRemotesAndStashes)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    for (const char* group : {"Pinned", "Branches", "Remotes", "Stashes"})
+        EXPECT_TRUE(sidebarRowExpanded(sidebar, group)) << group;
+    for (const char* group : {"Tags", "Submodules", "Worktrees"})
+        EXPECT_FALSE(sidebarRowExpanded(sidebar, group)) << group;
+}
+
+TEST_F(SidebarTest, FilterMatchesReferencesIgnoringCaseAndStashesWithCase)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    // The user's own expansion is saved and survives the filter.
+    sidebar->outlineView()->collapse(sidebar->model()->indexOf(sidebarRow(sidebar, "Remotes")));
+    EXPECT_TRUE(settingsText().contains("expandedSidebarItems"));
+
+    setSidebarFilter(sidebar, "  fix ");
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), QStringList{"refs/heads/fix/b/keep"});
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Stashes")), QStringList{"fix typo"});
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Remotes")), (QStringList{"origin", "team/origin"}));
+    EXPECT_EQ(childTitles(sidebarRow(sidebar, "Submodules")), QStringList{"lib"});
+    for (const char* row : {"Branches > fix > b", "Remotes", "Stashes", "Worktrees"})
+        EXPECT_TRUE(sidebarRowExpanded(sidebar, row)) << row;
+    // Folders opened while filtering are not saved.
+    const QString saved = settingsText();
+    sidebar->outlineView()->collapse(sidebar->model()->indexOf(sidebarRow(sidebar, "Branches")));
+    EXPECT_EQ(settingsText(), saved);
+
+    setSidebarFilter(sidebar, "FIX");
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), QStringList{"refs/heads/fix/b/keep"});
+    EXPECT_TRUE(childTitles(sidebarRow(sidebar, "Stashes")).isEmpty());
+
+    setSidebarFilter(sidebar, "   ");
+    EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"), gitLines({"for-each-ref", "--format=%(refname)", "refs/heads"}));
+    EXPECT_TRUE(sidebarRowExpanded(sidebar, "Branches"));
+    EXPECT_FALSE(sidebarRowExpanded(sidebar, "Remotes"));
+    EXPECT_FALSE(sidebarRowExpanded(sidebar, "Branches > fix"));
+}
+
+} // namespace krel::test
