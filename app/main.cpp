@@ -1,3 +1,4 @@
+#include "Avatars/AvatarManager.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     serveHelperRequests(instance);
 
     installBranchSheetFactories();
+    AvatarManager::install();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.
