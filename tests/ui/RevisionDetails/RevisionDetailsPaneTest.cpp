@@ -62,13 +62,28 @@ protected:
     }
 
     // Waits until the pane shows `sha` with no load left.
-    static bool waitForDetails(RevisionDetailsController* details, const std::string& sha)
+    static bool waitForDetails(RevisionDetailsController* pane, const std::string& sha)
     {
         return waitFor([&] {
-            return !details->loadFullRevisionDetailsJob() && details->fullRevisionDetails() &&
-                   details->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == sha;
+            return !pane->loadFullRevisionDetailsJob() && pane->fullRevisionDetails() &&
+                   pane->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == sha;
         });
     }
+
+    // Opens the fixture's tab and waits until the pane shows its head.
+    void openDetails()
+    {
+        controller = openTab(detailsRepo().repo);
+        ASSERT_TRUE(controller);
+        details = detailsOf(controller);
+        ASSERT_TRUE(details);
+        ASSERT_TRUE(waitForDetails(details, detailsRepo().rebased));
+    }
+
+    static Sha idOf(const std::string& sha) { return *Sha::fromString(QString::fromStdString(sha)); }
+
+    RepositoryController* controller = nullptr;
+    RevisionDetailsController* details = nullptr;
 
     static std::string shown(RevisionSummaryTabController* tab) { return tab->revisionShaLabel()->text().toStdString(); }
 
@@ -82,14 +97,9 @@ protected:
 TEST_F(RevisionDetailsPaneTest, CommitTabAgreesWithGit)
 {
     auto& f = detailsRepo();
-    RepositoryController* controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
-    RevisionDetailsController* details = detailsOf(controller);
-    ASSERT_TRUE(details);
-    RevisionSummaryTabController* tab = details->summaryTab();
-
     // HEAD is selected when the tab opens: the rebased commit shows its committer.
-    ASSERT_TRUE(waitForDetails(details, f.rebased));
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    RevisionSummaryTabController* tab = details->summaryTab();
     EXPECT_EQ(details->headerHeight(), 0);
     EXPECT_EQ(tab->authorNameLabel()->text().toStdString(), gitField(f.repo, "%aN", f.rebased));
     EXPECT_EQ(tab->authorEmailLabel()->text().toStdString(), gitField(f.repo, "%aE", f.rebased));
@@ -99,7 +109,7 @@ TEST_F(RevisionDetailsPaneTest, CommitTabAgreesWithGit)
     EXPECT_TRUE(tab->descriptionBox()->isHidden());
     EXPECT_EQ(tab->subjectTextView()->toPlainText().toStdString(), gitField(f.repo, "%s", f.rebased));
 
-    controller->selectRevision(*Sha::fromString(QString::fromStdString(f.message)));
+    controller->selectRevision(idOf(f.message));
     ASSERT_TRUE(waitForDetails(details, f.message));
     EXPECT_EQ(gitField(f.repo, "%at", f.message), gitField(f.repo, "%ct", f.message));
     EXPECT_TRUE(tab->committerNameLabel()->isHidden());
@@ -113,23 +123,20 @@ TEST_F(RevisionDetailsPaneTest, CommitTabAgreesWithGit)
     // A click on the parent link selects the parent in the list.
     emit tab->parentsTextView()->anchorClicked(QUrl(QString::fromStdString(parent)));
     ASSERT_TRUE(waitForDetails(details, parent));
-    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{*Sha::fromString(QString::fromStdString(parent))});
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{idOf(parent)});
 }
 
 TEST_F(RevisionDetailsPaneTest, OnlyTheLastOfQuickSelectionsIsShown)
 {
     auto& f = detailsRepo();
-    RepositoryController* controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
-    RevisionDetailsController* details = detailsOf(controller);
-    ASSERT_TRUE(waitForDetails(details, f.rebased));
+    ASSERT_NO_FATAL_FAILURE(openDetails());
     QStringList delivered;
     QObject::connect(details, &RevisionDetailsController::detailsShown, details, [&] {
         delivered << details->fullRevisionDetails()->revisionDetails()->sha().hexString();
     });
     const std::vector<std::string> picks{f.root, f.message, f.withSubmodule, f.rebased, f.message};
     for (const auto& sha : picks)
-        controller->selectRevision(*Sha::fromString(QString::fromStdString(sha)));
+        controller->selectRevision(idOf(sha));
     ASSERT_TRUE(waitForDetails(details, f.message));
     EXPECT_EQ(delivered, QStringList{QString::fromStdString(f.message)});
 
@@ -142,7 +149,7 @@ TEST_F(RevisionDetailsPaneTest, OnlyTheLastOfQuickSelectionsIsShown)
     EXPECT_EQ(details->placeholder()->titleLabel()->text(),
               QStringLiteral("Select two commits to see difference between them"));
     EXPECT_EQ(details->placeholder()->subtitleLabel()->text(), QStringLiteral("3 commits selected"));
-    controller->selectRevision(*Sha::fromString(QString::fromStdString(f.root)));
+    controller->selectRevision(idOf(f.root));
     ASSERT_TRUE(waitForDetails(details, f.root));
     EXPECT_FALSE(details->placeholder());
 }
@@ -151,13 +158,10 @@ TEST_F(RevisionDetailsPaneTest, OnlyTheLastOfQuickSelectionsIsShown)
 TEST_F(RevisionDetailsPaneTest, RangeSwitchesToChangesAndItsSecondLoadIsTracked)
 {
     auto& f = detailsRepo();
-    RepositoryController* controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
-    RevisionDetailsController* details = detailsOf(controller);
-    ASSERT_TRUE(waitForDetails(details, f.rebased));
+    ASSERT_NO_FATAL_FAILURE(openDetails());
     const GitModulePtr module = controller->gitModule();
-    const Sha head = *Sha::fromString(QString::fromStdString(f.rebased));
-    const Sha root = *Sha::fromString(QString::fromStdString(f.root));
+    const Sha head = idOf(f.rebased);
+    const Sha root = idOf(f.root);
 
     bool first = true;
     QObject::connect(details, &RevisionDetailsController::detailsShown, details, [&] {
@@ -186,9 +190,7 @@ TEST_F(RevisionDetailsPaneTest, RangeSwitchesToChangesAndItsSecondLoadIsTracked)
 TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
 {
     auto& f = detailsRepo();
-    RepositoryController* controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
-    RevisionDetailsController* details = detailsOf(controller);
+    ASSERT_NO_FATAL_FAILURE(openDetails());
     RevisionSummaryTabController* tab = details->summaryTab();
     std::vector<QString> ran;
     for (auto action : {RevisionFileAction::blame, RevisionFileAction::history, RevisionFileAction::saveAs,
@@ -196,7 +198,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
         setRevisionFileHandler(action, [&ran](const RevisionFileContext& context) { ran.push_back(context.file.path()); });
 
     auto menuFor = [&](const std::string& commit, const QString& path) {
-        controller->selectRevision(*Sha::fromString(QString::fromStdString(commit)));
+        controller->selectRevision(idOf(commit));
         EXPECT_TRUE(waitForDetails(details, commit));
         const auto& headers = tab->changedFilesView()->headerModel()->headers();
         const auto row = std::find_if(headers.begin(), headers.end(),
@@ -273,13 +275,12 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
 TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)
 {
     auto& f = detailsRepo();
-    RepositoryController* controller = openTab(f.repo);
-    ASSERT_TRUE(controller);
+    ASSERT_NO_FATAL_FAILURE(openDetails());
     KrelWindowController* tabController = tabOf(controller);
     std::vector<RevisionDetailsWindowController*> windows;
     for (const auto& sha : {f.root, f.message}) {
         auto* window = new RevisionDetailsWindowController(
-            controller, std::make_shared<RevisionDiffTarget::Revision>(*Sha::fromString(QString::fromStdString(sha))));
+            controller, std::make_shared<RevisionDiffTarget::Revision>(idOf(sha)));
         tabController->addSubWindowController(window);
         window->showWindow();
         windows.push_back(window);
@@ -299,7 +300,7 @@ TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)
     EXPECT_EQ(tabController->subWindowControllers[0].data(), windows[1]);
 
     // The other window keeps its commit while the list selects another.
-    controller->selectRevision(*Sha::fromString(QString::fromStdString(f.root)));
+    controller->selectRevision(idOf(f.root));
     ASSERT_TRUE(waitForDetails(detailsOf(controller), f.root));
     EXPECT_EQ(windows[1]->revisionDetailsController()->fullRevisionDetails()->revisionDetails()->sha().hexString(),
               QString::fromStdString(f.message));
