@@ -185,6 +185,16 @@ TEST_F(RevisionDetailsPaneTest, RangeSwitchesToChangesAndItsSecondLoadIsTracked)
     const auto* range = dynamic_cast<const FullRevisionDetailsRange*>(details->fullRevisionDetails().get());
     ASSERT_TRUE(range);
     EXPECT_EQ(range->srcRevisionDetails()->sha(), head);
+
+    // A commit git does not know replaces the tabs by the error; the next one brings them back.
+    details->show(module, std::make_shared<RevisionDiffTarget::Revision>(idOf(std::string(40, 'e'))));
+    ASSERT_TRUE(waitFor([&] { return details->placeholder() && !details->loadFullRevisionDetailsJob(); }));
+    EXPECT_EQ(details->placeholder()->titleLabel()->text(), QStringLiteral("Error"));
+    EXPECT_FALSE(details->placeholder()->subtitleLabel()->text().isEmpty());
+    EXPECT_FALSE(details->fullRevisionDetails());
+    details->show(module, std::make_shared<RevisionDiffTarget::Revision>(head));
+    ASSERT_TRUE(waitForDetails(details, f.rebased));
+    EXPECT_FALSE(details->placeholder());
 }
 
 TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
