@@ -1,4 +1,5 @@
 #include "Accounts/AccountsFeature.h"
+#include "Avatars/AvatarManager.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "PatchSheets/PatchSheetFactories.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     installWorktreeSheetFactories();
     installFlowSheetFactories();
     installRemoteSheetFactories();
+    AvatarManager::install();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

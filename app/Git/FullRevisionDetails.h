@@ -24,4 +24,26 @@ private:
     std::vector<ChangedFile> changedFiles_;
 };
 
+// A commit against the working tree: `changedFiles` are the work tree's differences from it.
+class FullRevisionDetailsWorkingDirectory : public FullRevisionDetails {
+public:
+    using FullRevisionDetails::FullRevisionDetails;
+};
+
+// The changes from `srcRevisionDetails` to `revisionDetails`.
+class FullRevisionDetailsRange : public FullRevisionDetails {
+public:
+    FullRevisionDetailsRange(RevisionDetailsPtr revisionDetails, std::vector<ChangedFile> changedFiles,
+                             RevisionDetailsPtr srcRevisionDetails)
+        : FullRevisionDetails(std::move(revisionDetails), std::move(changedFiles))
+        , srcRevisionDetails_(std::move(srcRevisionDetails))
+    {
+    }
+
+    const RevisionDetailsPtr& srcRevisionDetails() const { return srcRevisionDetails_; }
+
+private:
+    RevisionDetailsPtr srcRevisionDetails_;
+};
+
 using FullRevisionDetailsPtr = std::shared_ptr<const FullRevisionDetails>;

@@ -1,5 +1,7 @@
 #include "RevisionList/RevisionsDataSource.h"
 
+#include "RevisionList/RemoteIcon.h"
+
 #include "Git/LocalBranch.h"
 #include "Git/Remote.h"
 #include "Git/RemoteBranch.h"
@@ -16,20 +18,6 @@
 #include <numeric>
 
 namespace {
-
-// The logo of the remote's hosting service; its account knows the service better than its URL.
-QIcon remoteIcon(const std::vector<std::shared_ptr<const Remote>>& remotes, const QString& remoteName)
-{
-    const auto remote = std::find_if(remotes.begin(), remotes.end(),
-                                     [&](const auto& candidate) { return candidate->name() == remoteName; });
-    if (remote != remotes.end()) {
-        const auto& account = (*remote)->account();
-        const QIcon logo = Theme::image(iconName(account ? account->serviceType : (*remote)->repositoryUrl().remoteType()));
-        if (!logo.isNull())
-            return logo;
-    }
-    return Theme::image(Theme::shared().resourceRemoteServer);
-}
 
 const QIcon& worktreeIcon()
 {

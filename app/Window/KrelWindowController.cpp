@@ -6,6 +6,7 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "NotificationBar/NotificationBarController.h"
+#include "RevisionDetails/RevisionDetailsPane.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
@@ -69,6 +70,14 @@ KrelWindowController::~KrelWindowController()
         if (window)
             window->close();
     }
+}
+
+void KrelWindowController::addSubWindowController(QWidget* window)
+{
+    subWindowControllers.emplace_back(window);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        std::erase_if(subWindowControllers, [window](const QPointer<QWidget>& item) { return !item || item == window; });
+    });
 }
 
 MainWindow* KrelWindowController::mainWindow() const
@@ -139,6 +148,7 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
         new NotificationBarController(repositoryController);
         repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
+        attachRevisionDetails(repositoryController);
         auto* sidebar = new SidebarController(repositoryController);
         setContentSplit(sidebar, repositoryController);
         repositoryController_ = repositoryController;

@@ -75,6 +75,8 @@ public:
 
     // Detached windows opened from this tab; they close with it.
     std::vector<QPointer<QWidget>> subWindowControllers;
+    // Lists a window until it is destroyed.
+    void addSubWindowController(QWidget* window);
 
 signals:
     void closing(krel::KrelWindowController* controller);

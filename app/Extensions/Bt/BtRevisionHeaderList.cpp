@@ -14,11 +14,17 @@ krel::GitResult<std::vector<RevisionHeader>> BtRevisionHeaderList::read(const QS
                                                     oids.data(), oids.size(), raw.out());
     if (result.rawValue != BT_OK)
         return BtError::toResult(result);
+    // Each author is converted once; the headers share its strings.
+    std::vector<UserIdentity> identities;
+    identities.reserve(raw->identities_len);
+    for (uint64_t i = 0; i < raw->identities_len; ++i)
+        identities.push_back(BtValues::identity(raw->identities, raw->identities_len, i));
     std::vector<RevisionHeader> headers;
     headers.reserve(raw->headers_len);
     for (uint64_t i = 0; i < raw->headers_len; ++i) {
         const BtRevisionHeader& h = raw->headers[i];
-        headers.push_back({BtValues::identity(raw->identities, raw->identities_len, h.author_index),
+        const uint64_t index = uint64_t(h.author_index);
+        headers.push_back({index < identities.size() ? identities[index] : UserIdentity{},
                            BtValues::date(h.author_time), QString::fromUtf8(h.message), h.has_body != 0});
     }
     return headers;

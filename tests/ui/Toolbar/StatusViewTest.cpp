@@ -213,6 +213,8 @@ TEST_F(StatusViewTest, ABackgroundJobShowsTheSpinnerOnlyAndTheTitleKeepsTheRepos
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     KrelWindowController* tab = tabOf(controller);
+    // The details pane loads the selected commit in a job of the same queue.
+    ASSERT_TRUE(waitFor([&] { return tab->jobQueue()->runningJobCount() == 0; }));
     std::atomic<bool> release{false};
     auto job = std::make_shared<Job>(QStringLiteral("Refresh Repository"), Job::background,
                                      [&release](const std::shared_ptr<JobMonitor>&) { holdJobUntil(release); });

@@ -35,6 +35,9 @@ protected:
         for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"})
             environment_.insert(QString::fromLatin1(name), QString::fromStdString(home_.file(name)));
         environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The application asks the avatar services for authors' pictures: not from tests.
+        writeFile(home_.file("XDG_CONFIG_HOME") + "/Vastrimond/Krel.ini",
+                  "[General]\ndisableExternalAvatarService=true\n");
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/Revision.h"
 #include "Git/RevisionHeader.h"
 #include "Git/Sha.h"
 #include "Models/GitResult.h"
@@ -9,5 +10,9 @@
 class GitModule;
 
 // Author, date and message of each commit, read by the core in parallel, in the order of `shas`.
+// A linked worktree's commits are read from the main repository's object database.
 krel::GitResult<std::vector<RevisionHeader>> loadRevisionHeaders(const GitModule& gitModule,
                                                                  const std::vector<Sha>& shas);
+
+// The same commits as revisions; nothing for any of them when one cannot be read.
+krel::GitResult<std::vector<RevisionPtr>> loadRevisions(const std::vector<Sha>& shas, const GitModule& gitModule);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Git/FullRevisionDetails.h"
+#include "Git/RevisionDiffTarget.h"
+#include "Git/Submodule.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+
+#include <memory>
+#include <vector>
+
+class GitModule;
+
+// What the details pane shows for a target: one commit against its first parent, a commit
+// against the working tree, or a range. Several revisions have no details and fail as a bug.
+// Runs git on the calling thread, one query after another, stopping at the first failure.
+krel::GitResult<FullRevisionDetailsPtr> fetchFullRevisionDetails(const GitModule& gitModule,
+    const RevisionDiffTarget& target, const std::vector<Submodule>& submodules,
+    const std::shared_ptr<krel::JobMonitor>& monitor);

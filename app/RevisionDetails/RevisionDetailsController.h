@@ -1,0 +1,108 @@
+#pragma once
+
+#include "RevisionDetails/RevisionDetailsControllerMode.h"
+#include "RevisionDetails/RevisionDetailsTabItem.h"
+#include "Models/GitResult.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class DraggableView;
+class FallbackView;
+class QSplitter;
+class QStackedLayout;
+class QStackedWidget;
+class QToolButton;
+class RevisionsHeaderController;
+
+namespace krel {
+
+class Job;
+class JobMonitor;
+class RepositoryController;
+class RevisionSummaryTabController;
+
+// The details of what the revision list selected: a header, and the tabs Commit, Changes and
+// File Tree. Each target is loaded in a background job; only the newest load reaches the tabs.
+// Several selected revisions show a placeholder instead.
+class RevisionDetailsController : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { commitTab = 0, changesTab = 1, fileTreeTab = 2 };
+    static constexpr int singleRevisionHeaderHeight = 29;
+    static constexpr int twoRevisionsHeaderHeight = 52;
+
+    RevisionDetailsController(RepositoryController* repositoryController, RevisionDetailsControllerMode mode,
+                              QSplitter* parentSplitView = nullptr, QWidget* parent = nullptr);
+    ~RevisionDetailsController() override;
+
+    RevisionDetailsControllerMode mode() const { return mode_; }
+    const std::shared_ptr<const RevisionDiffTarget>& target() const { return target_; }
+    const FullRevisionDetailsPtr& fullRevisionDetails() const { return fullRevisionDetails_; }
+    Tab activeTab() const { return activeTab_; }
+    // The load in progress; none once its details arrived.
+    const std::shared_ptr<Job>& loadFullRevisionDetailsJob() const { return loadJob_; }
+    // The placeholder shown in place of the tabs, if any.
+    FallbackView* placeholder() const { return placeholder_; }
+    RevisionsHeaderController* headerController() const { return headerController_; }
+    // Height of the header's slot: 0 while collapsed.
+    int headerHeight() const;
+    RevisionSummaryTabController* summaryTab() const { return summaryTab_; }
+    RevisionDetailsTabItem* tab(Tab tab) const { return tabs_[size_t(tab)]; }
+    QToolButton* tabButton(Tab tab) const { return tabButtons_[size_t(tab)]; }
+    QToolButton* separateWindowButton() const { return separateWindowButton_; }
+
+    void show(const GitModulePtr& gitModule, std::shared_ptr<const RevisionDiffTarget> target,
+              std::optional<QString> fileToSelect = std::nullopt);
+    using QWidget::show;
+    void showChanges(const QString& file);
+    void showInFileTree(const QString& path);
+    void loadFullRevisionDetails();
+    void activateCommitTab();
+    void activateChangesTab();
+    void activateFileTreeTab();
+
+signals:
+    // Details reached the tabs (or the error placeholder): for the window title and for tests.
+    void detailsShown();
+
+private:
+    void setUpHeader(QSplitter* parentSplitView);
+    void activate(Tab tab);
+    void restoreActiveTab();
+    void deliver(const std::shared_ptr<JobMonitor>& monitor, const GitResult<FullRevisionDetailsPtr>& result);
+    void setPlaceholder(const QString& title, const QString& subtitle);
+    void removePlaceholder();
+    void updateHeaderHeight(const RevisionDiffTarget& target);
+    void setHeaderHeight(int height);
+    void updateSeparateWindowButton();
+    void swapRevisions();
+
+    QPointer<RepositoryController> repositoryController_;
+    const RevisionDetailsControllerMode mode_;
+    GitModulePtr gitModule_;
+    std::shared_ptr<const RevisionDiffTarget> target_;
+    FullRevisionDetailsPtr fullRevisionDetails_;
+    std::optional<QString> fileToSelect_;
+    std::shared_ptr<Job> loadJob_;
+    Tab activeTab_ = commitTab;
+
+    QStackedLayout* rootLayout_;
+    QWidget* content_;
+    FallbackView* placeholder_ = nullptr;
+    QWidget* topHeaderSlot_;
+    QWidget* inlineHeaderSlot_;
+    DraggableView* headerResizeBar_;
+    RevisionsHeaderController* headerController_ = nullptr;
+    QStackedWidget* tabView_;
+    std::array<QToolButton*, 3> tabButtons_{};
+    std::array<RevisionDetailsTabItem*, 3> tabs_{};
+    RevisionSummaryTabController* summaryTab_ = nullptr;
+    QToolButton* separateWindowButton_;
+};
+
+} // namespace krel

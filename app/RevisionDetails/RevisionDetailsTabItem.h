@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Git/FullRevisionDetails.h"
+#include "Git/GitModule.h"
+#include "Git/RevisionDiffTarget.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace krel {
+
+// One tab of the revision details pane: shows loaded details of a target.
+class RevisionDetailsTabItem {
+public:
+    virtual ~RevisionDetailsTabItem() = default;
+    virtual QWidget* tabView() = 0;
+    virtual void show(const GitModulePtr& gitModule, const FullRevisionDetailsPtr& fullRevisionDetails,
+                      const std::shared_ptr<const RevisionDiffTarget>& target) = 0;
+};
+
+} // namespace krel

@@ -1,0 +1,46 @@
+#include "RevisionDetails/RevisionDetailsWindowController.h"
+
+#include "RevisionDetails/RevisionDetailsController.h"
+#include "RepositoryTab/RepositoryController.h"
+
+#include <QCloseEvent>
+#include <QSettings>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace krel {
+
+RevisionDetailsWindowController::RevisionDetailsWindowController(RepositoryController* repositoryController,
+                                                                 std::shared_ptr<const RevisionDiffTarget> target,
+                                                                 std::optional<QString> fileToSelect)
+    : QWidget(nullptr, Qt::Window)
+    , target_(std::move(target))
+    , fileToSelect_(std::move(fileToSelect))
+    , repositoryController_(repositoryController)
+    , revisionDetailsController_(
+          new RevisionDetailsController(repositoryController, RevisionDetailsControllerMode::detachedWindow, nullptr,
+                                        this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(revisionDetailsController_);
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+    if (!restoreGeometry(QSettings().value(frameAutosaveName).toByteArray()))
+        resize(720, 640);
+}
+
+void RevisionDetailsWindowController::showWindow()
+{
+    QWidget::show();
+    if (repositoryController_ && repositoryController_->gitModule())
+        revisionDetailsController_->show(repositoryController_->gitModule(), target_, fileToSelect_);
+}
+
+void RevisionDetailsWindowController::closeEvent(QCloseEvent* event)
+{
+    QSettings().setValue(frameAutosaveName, saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+} // namespace krel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/Sha.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QMenu;
+
+namespace krel {
+
+class RepositoryController;
+
+// The commands of a changed file's context menu. Each runs through the handler its command
+// installs; an item whose command has no handler yet is shown disabled.
+enum class RevisionFileAction {
+    openSubmodule,
+    open,
+    openWith,
+    showInFileManager,
+    resetToCommit,
+    resetBeforeCommit,
+    blame,
+    history,
+    saveAs,
+    showInFileTree,
+    lfsLock,
+    lfsUnlock,
+    copyPath,
+    copyFullPath,
+};
+
+struct RevisionFileContext {
+    QPointer<RepositoryController> repositoryController;
+    ChangedFile file;
+    Sha sha;
+};
+
+using RevisionFileHandler = std::function<void(const RevisionFileContext&)>;
+void setRevisionFileHandler(RevisionFileAction action, RevisionFileHandler handler);
+
+// Fills `menu` with the items for `file` of the commit `sha`.
+void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context);
+
+} // namespace krel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/RemoteType.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Remote;
+
+// The hosting service of a remote: its account knows the service better than its URL.
+RemoteType hostingType(const Remote& remote);
+
+// The logo of the named remote's hosting service; the generic remote image for a remote that is
+// not listed or a service without a logo.
+QIcon remoteIcon(const std::vector<std::shared_ptr<const Remote>>& remotes, const QString& remoteName);

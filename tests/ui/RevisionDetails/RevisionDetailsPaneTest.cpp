@@ -1,0 +1,321 @@
+#include "ui/tab/TabTestSupport.h"
+
+#include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionDetails/RevisionDetailsWindowController.h"
+#include "RevisionDetails/RevisionFileMenu.h"
+#include "RevisionDetails/RevisionSummaryTabController.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsHeaderController.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/TooltipTextView.h"
+#include "Git/SubmoduleStorage.h"
+#include "Jobs/Job.h"
+#include "platform/PreferenceKey.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+struct DetailsRepo {
+    TestRepo submodule;
+    TestRepo repo;
+    std::string root, message, withSubmodule, rebased;
+};
+
+DetailsRepo& detailsRepo()
+{
+    static DetailsRepo* fixture = [] {
+        auto* f = new DetailsRepo;
+        f->submodule.commit("inside\n", {{"s.txt", "s\n"}});
+        f->root = f->repo.commit("initial\n", {{"a.txt", "a\n"}, {"gone.txt", "g\n"}, {"pic.png", "\x89PNG one"}});
+        f->repo.remove("gone.txt");
+        f->message = f->repo.commit("Subject line\n\nBody one\nBody two\n",
+                                    {{"a.txt", "a2\n"}, {"new.txt", "n\n"}, {"pic.png", "\x89PNG two"}});
+        f->repo.addSubmodule(f->submodule.path(), "mod");
+        f->withSubmodule = f->repo.commit("add submodule\n", {{"a.txt", "a3\n"}});
+        f->repo.commit("one line\n", {{"b.txt", "b\n"}});
+        // Same author date, later commit date: what a rebase leaves.
+        const std::string authorDate = f->repo.git({"show", "-s", "--format=%ad", "--date=raw", "HEAD"});
+        f->repo.git({"commit", "--amend", "--no-edit", "--date=" + authorDate.substr(0, authorDate.size() - 1)});
+        f->rebased = f->repo.revParse("HEAD");
+        return f;
+    }();
+    return *fixture;
+}
+
+class RevisionDetailsPaneTest : public TabTest {
+protected:
+    void SetUp() override
+    {
+        TabTest::SetUp();
+        UserDefaults::standard().set(PreferenceKey::revisionDetailsActiveTab, 0);
+    }
+
+    static RevisionDetailsController* detailsOf(RepositoryController* controller)
+    {
+        return controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    }
+
+    // Waits until the pane shows `sha` with no load left.
+    static bool waitForDetails(RevisionDetailsController* pane, const std::string& sha)
+    {
+        return waitFor([&] {
+            return !pane->loadFullRevisionDetailsJob() && pane->fullRevisionDetails() &&
+                   pane->fullRevisionDetails()->revisionDetails()->sha().hexString().toStdString() == sha;
+        });
+    }
+
+    // Opens the fixture's tab and waits until the pane shows its head.
+    void openDetails()
+    {
+        controller = openTab(detailsRepo().repo);
+        ASSERT_TRUE(controller);
+        details = detailsOf(controller);
+        ASSERT_TRUE(details);
+        ASSERT_TRUE(waitForDetails(details, detailsRepo().rebased));
+    }
+
+    static Sha idOf(const std::string& sha) { return *Sha::fromString(QString::fromStdString(sha)); }
+
+    RepositoryController* controller = nullptr;
+    RevisionDetailsController* details = nullptr;
+
+    static std::string shown(RevisionSummaryTabController* tab) { return tab->revisionShaLabel()->text().toStdString(); }
+
+    static std::string gitField(TestRepo& repo, const std::string& format, const std::string& rev)
+    {
+        std::string out = repo.git({"show", "-s", "--format=" + format, rev});
+        return out.substr(0, out.find('\n'));
+    }
+};
+
+TEST_F(RevisionDetailsPaneTest, CommitTabAgreesWithGit)
+{
+    auto& f = detailsRepo();
+    // HEAD is selected when the tab opens: the rebased commit shows its committer.
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    RevisionSummaryTabController* tab = details->summaryTab();
+    EXPECT_EQ(details->headerHeight(), 0);
+    EXPECT_EQ(tab->authorNameLabel()->text().toStdString(), gitField(f.repo, "%aN", f.rebased));
+    EXPECT_EQ(tab->authorEmailLabel()->text().toStdString(), gitField(f.repo, "%aE", f.rebased));
+    EXPECT_EQ(shown(tab), f.rebased);
+    EXPECT_NE(gitField(f.repo, "%at", f.rebased), gitField(f.repo, "%ct", f.rebased));
+    EXPECT_FALSE(tab->committerNameLabel()->isHidden());
+    EXPECT_TRUE(tab->descriptionBox()->isHidden());
+    EXPECT_EQ(tab->subjectTextView()->toPlainText().toStdString(), gitField(f.repo, "%s", f.rebased));
+
+    controller->selectRevision(idOf(f.message));
+    ASSERT_TRUE(waitForDetails(details, f.message));
+    EXPECT_EQ(gitField(f.repo, "%at", f.message), gitField(f.repo, "%ct", f.message));
+    EXPECT_TRUE(tab->committerNameLabel()->isHidden());
+    EXPECT_EQ(tab->subjectTextView()->toPlainText(), QStringLiteral("Subject line"));
+    EXPECT_FALSE(tab->descriptionBox()->isHidden());
+    EXPECT_EQ(tab->descriptionTextView()->toPlainText(), QStringLiteral("Body one\nBody two"));
+    const std::string parent = gitField(f.repo, "%P", f.message);
+    EXPECT_EQ(tab->parentsTextView()->toPlainText().toStdString(), parent.substr(0, 7) + " ");
+    EXPECT_EQ(tab->changedFilesView()->headerModel()->rowCount(), 4);
+
+    // A click on the parent link selects the parent in the list.
+    emit tab->parentsTextView()->anchorClicked(QUrl(QString::fromStdString(parent)));
+    ASSERT_TRUE(waitForDetails(details, parent));
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{idOf(parent)});
+}
+
+TEST_F(RevisionDetailsPaneTest, OnlyTheLastOfQuickSelectionsIsShown)
+{
+    auto& f = detailsRepo();
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    QStringList delivered;
+    QObject::connect(details, &RevisionDetailsController::detailsShown, details, [&] {
+        delivered << details->fullRevisionDetails()->revisionDetails()->sha().hexString();
+    });
+    const std::vector<std::string> picks{f.root, f.message, f.withSubmodule, f.rebased, f.message};
+    for (const auto& sha : picks)
+        controller->selectRevision(idOf(sha));
+    ASSERT_TRUE(waitForDetails(details, f.message));
+    EXPECT_EQ(delivered, QStringList{QString::fromStdString(f.message)});
+
+    RevisionTableView* table = controller->tableView();
+    QItemSelection rows;
+    for (int row = 0; row < 3; ++row)
+        rows.select(table->model()->index(row, 0), table->model()->index(row, 0));
+    table->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(details->placeholder());
+    EXPECT_EQ(details->placeholder()->titleLabel()->text(),
+              QStringLiteral("Select two commits to see difference between them"));
+    EXPECT_EQ(details->placeholder()->subtitleLabel()->text(), QStringLiteral("3 commits selected"));
+    controller->selectRevision(idOf(f.root));
+    ASSERT_TRUE(waitForDetails(details, f.root));
+    EXPECT_FALSE(details->placeholder());
+}
+
+// The load a range starts for the Changes tab loses to a selection made meanwhile.
+TEST_F(RevisionDetailsPaneTest, RangeSwitchesToChangesAndItsSecondLoadIsTracked)
+{
+    auto& f = detailsRepo();
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    const GitModulePtr module = controller->gitModule();
+    const Sha head = idOf(f.rebased);
+    const Sha root = idOf(f.root);
+
+    bool first = true;
+    QObject::connect(details, &RevisionDetailsController::detailsShown, details, [&] {
+        if (!std::exchange(first, false))
+            return;
+        EXPECT_EQ(details->activeTab(), RevisionDetailsController::changesTab);
+        EXPECT_TRUE(details->tabButton(RevisionDetailsController::commitTab)->isHidden());
+        EXPECT_GE(details->headerHeight(), RevisionDetailsController::twoRevisionsHeaderHeight);
+        ASSERT_TRUE(details->loadFullRevisionDetailsJob());
+        details->show(module, std::make_shared<RevisionDiffTarget::Revision>(root));
+    });
+    details->show(module, std::make_shared<RevisionDiffTarget::Range>(head, root));
+    ASSERT_TRUE(waitForDetails(details, f.root));
+    EXPECT_FALSE(dynamic_cast<const FullRevisionDetailsRange*>(details->fullRevisionDetails().get()));
+
+    // Swapping reverses the range.
+    details->show(module, std::make_shared<RevisionDiffTarget::Range>(head, root));
+    ASSERT_TRUE(waitForDetails(details, f.rebased));
+    emit details->headerController()->swapRevisionsRequested();
+    ASSERT_TRUE(waitForDetails(details, f.root));
+    const auto* range = dynamic_cast<const FullRevisionDetailsRange*>(details->fullRevisionDetails().get());
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->srcRevisionDetails()->sha(), head);
+
+    // A commit git does not know replaces the tabs by the error; the next one brings them back.
+    details->show(module, std::make_shared<RevisionDiffTarget::Revision>(idOf(std::string(40, 'e'))));
+    ASSERT_TRUE(waitFor([&] { return details->placeholder() && !details->loadFullRevisionDetailsJob(); }));
+    EXPECT_EQ(details->placeholder()->titleLabel()->text(), QStringLiteral("Error"));
+    EXPECT_FALSE(details->placeholder()->subtitleLabel()->text().isEmpty());
+    EXPECT_FALSE(details->fullRevisionDetails());
+    details->show(module, std::make_shared<RevisionDiffTarget::Revision>(head));
+    ASSERT_TRUE(waitForDetails(details, f.rebased));
+    EXPECT_FALSE(details->placeholder());
+}
+
+TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
+{
+    auto& f = detailsRepo();
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    RevisionSummaryTabController* tab = details->summaryTab();
+    std::vector<QString> ran;
+    for (auto action : {RevisionFileAction::blame, RevisionFileAction::history, RevisionFileAction::saveAs,
+                        RevisionFileAction::openSubmodule, RevisionFileAction::lfsLock})
+        setRevisionFileHandler(action, [&ran](const RevisionFileContext& context) { ran.push_back(context.file.path()); });
+
+    auto menuFor = [&](const std::string& commit, const QString& path) {
+        controller->selectRevision(idOf(commit));
+        EXPECT_TRUE(waitForDetails(details, commit));
+        const auto& headers = tab->changedFilesView()->headerModel()->headers();
+        const auto row = std::find_if(headers.begin(), headers.end(),
+                                      [&](const auto& header) { return header.changedFileObject.path() == path; });
+        EXPECT_NE(row, headers.end()) << path.toStdString();
+        tab->changedFilesView()->clearSelection();
+        auto menu = std::make_unique<QMenu>();
+        tab->fillFileMenu(menu.get(), int(row - headers.begin()));
+        return menu;
+    };
+    auto item = [](QMenu* menu, const QString& title) -> QAction* {
+        for (QAction* action : menu->findChildren<QAction*>())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
+    struct Case {
+        std::string commit;
+        QString path;
+        bool submodule;
+        bool blameEnabled;
+    };
+    const Case cases[] = {
+        {f.withSubmodule, QStringLiteral("mod"), true, false},
+        {f.message, QStringLiteral("new.txt"), false, false},
+        {f.message, QStringLiteral("gone.txt"), false, false},
+        {f.message, QStringLiteral("pic.png"), false, false},
+        {f.message, QStringLiteral("a.txt"), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto menu = menuFor(c.commit, c.path);
+        EXPECT_EQ(item(menu.get(), QStringLiteral("Open Submodule in New Tab")) != nullptr, c.submodule);
+        EXPECT_EQ(menu->actions().first()->text() == QStringLiteral("Open Submodule in New Tab"), c.submodule);
+        EXPECT_EQ(item(menu.get(), QStringLiteral("Save as…")) != nullptr, !c.submodule);
+        EXPECT_EQ(item(menu.get(), QStringLiteral("Lock")) != nullptr, !c.submodule);
+        QAction* blame = item(menu.get(), QStringLiteral("Blame/Timeline…"));
+        EXPECT_EQ(blame != nullptr, !c.submodule);
+        if (blame)
+            EXPECT_EQ(blame->isEnabled(), c.blameEnabled);
+        ASSERT_TRUE(item(menu.get(), QStringLiteral("History…")));
+        EXPECT_TRUE(item(menu.get(), QStringLiteral("History…"))->isEnabled());
+        // Commands that are not there yet are offered disabled.
+        EXPECT_FALSE(item(menu.get(), QStringLiteral("Copy Path"))->isEnabled());
+    }
+
+    // A right-click on an unselected row acts on that row alone; on a selected row, on the first selected.
+    auto* files = tab->changedFilesView();
+    files->selectionModel()->select(files->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    files->selectionModel()->select(files->model()->index(1, 0), QItemSelectionModel::Select);
+    const auto& headers = files->headerModel()->headers();
+    for (const auto& [clicked, expected] : {std::pair(2, 2), std::pair(1, 0)}) {
+        QMenu menu;
+        tab->fillFileMenu(&menu, clicked);
+        ran.clear();
+        item(&menu, QStringLiteral("History…"))->trigger();
+        EXPECT_EQ(ran, std::vector<QString>{headers[size_t(expected)].changedFileObject.path()});
+    }
+    for (auto action : {RevisionFileAction::blame, RevisionFileAction::history, RevisionFileAction::saveAs,
+                        RevisionFileAction::openSubmodule, RevisionFileAction::lfsLock})
+        setRevisionFileHandler(action, nullptr);
+
+    // Expand All expands every row, then collapses them again.
+    QPushButton* expandAll = tab->expandAllFilesButton();
+    EXPECT_EQ(expandAll->text(), QStringLiteral("Expand All"));
+    expandAll->click();
+    EXPECT_TRUE(files->allRowsExpanded());
+    EXPECT_EQ(expandAll->text(), QStringLiteral("Collapse All"));
+    expandAll->click();
+    EXPECT_FALSE(files->isRowExpanded(0));
+    EXPECT_EQ(expandAll->text(), QStringLiteral("Expand All"));
+}
+
+TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)
+{
+    auto& f = detailsRepo();
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    KrelWindowController* tabController = tabOf(controller);
+    std::vector<RevisionDetailsWindowController*> windows;
+    for (const auto& sha : {f.root, f.message}) {
+        auto* window = new RevisionDetailsWindowController(
+            controller, std::make_shared<RevisionDiffTarget::Revision>(idOf(sha)));
+        tabController->addSubWindowController(window);
+        window->showWindow();
+        windows.push_back(window);
+    }
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const std::string sha = i == 0 ? f.root : f.message;
+        ASSERT_TRUE(waitForDetails(windows[i]->revisionDetailsController(), sha));
+        EXPECT_EQ(windows[i]->windowTitle().toStdString(), sha.substr(0, 7));
+        EXPECT_TRUE(windows[i]->revisionDetailsController()->separateWindowButton()->isHidden());
+    }
+    ASSERT_EQ(tabController->subWindowControllers.size(), 2u);
+
+    QPointer<RevisionDetailsWindowController> closed(windows[0]);
+    windows[0]->close();
+    ASSERT_TRUE(waitFor([&] { return closed.isNull(); }));
+    ASSERT_EQ(tabController->subWindowControllers.size(), 1u);
+    EXPECT_EQ(tabController->subWindowControllers[0].data(), windows[1]);
+
+    // The other window keeps its commit while the list selects another.
+    controller->selectRevision(idOf(f.root));
+    ASSERT_TRUE(waitForDetails(detailsOf(controller), f.root));
+    EXPECT_EQ(windows[1]->revisionDetailsController()->fullRevisionDetails()->revisionDetails()->sha().hexString(),
+              QString::fromStdString(f.message));
+    windows[1]->close();
+}
+
+} // namespace
+} // namespace krel::test
