@@ -1,4 +1,5 @@
 #include "BranchSheets/BranchSheetFactories.h"
+#include "CommitView/CommitViewInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     serveHelperRequests(instance);
 
     installBranchSheetFactories();
+    installCommitView();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.
