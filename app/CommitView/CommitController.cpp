@@ -119,6 +119,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     connect(messageTextView_, &QLineEdit::textChanged, this, [this] {
         updateCommitButtonTitle();
         commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+        updateDetachedHeadWarning();
     });
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == PreferenceKey::pushAutomacicallyOnCommit.key)

@@ -207,26 +207,27 @@ void FileListViewController::selectFirstFile()
 
 void FileListViewController::selectNextFile()
 {
-    const QModelIndex current = outlineView_->selectionModel()->selectedRows().isEmpty()
-        ? QModelIndex()
-        : outlineView_->currentIndex();
-    if (!current.isValid())
-        return;
-    QModelIndex row = outlineView_->indexBelow(current);
-    for (int step = 0; step < 10 && row.isValid(); ++step, row = outlineView_->indexBelow(row))
-        if (!dataSource_.item(row)->isDirectory())
-            return selectRow(row, false);
+    stepToFile(true);
 }
 
 void FileListViewController::selectPreviousFile()
 {
+    stepToFile(false);
+}
+
+void FileListViewController::stepToFile(bool down)
+{
+    // At most ten rows, so a long run of folders does not walk the whole outline.
     const QModelIndex current = outlineView_->selectionModel()->selectedRows().isEmpty()
         ? QModelIndex()
         : outlineView_->currentIndex();
     if (!current.isValid())
         return;
-    QModelIndex row = outlineView_->indexAbove(current);
-    for (int step = 0; step < 10 && row.isValid(); ++step, row = outlineView_->indexAbove(row))
+    const auto step = [this, down](const QModelIndex& row) {
+        return down ? outlineView_->indexBelow(row) : outlineView_->indexAbove(row);
+    };
+    QModelIndex row = step(current);
+    for (int count = 0; count < 10 && row.isValid(); ++count, row = step(row))
         if (!dataSource_.item(row)->isDirectory())
             return selectRow(row, false);
 }

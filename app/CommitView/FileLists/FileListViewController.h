@@ -57,6 +57,7 @@ public:
 
 private:
     void selectRow(const QModelIndex& index, bool scroll);
+    void stepToFile(bool down);
     void selectLastItem();
     const FileListViewItem* nearestItem(const FileListViewItem& level, const QStringList& components, int from,
                                         const QString& path) const;

@@ -5,6 +5,7 @@
 #include "Jobs/JobMonitor.h"
 #include "Models/GitResult.h"
 #include "support/TestRepo.h"
+#include "support/ThrowawayGpgKey.h"
 
 #include <QString>
 
@@ -50,23 +51,5 @@ std::string describe(const GitResult<T>& result)
 {
     return result.ok() ? std::string("success") : result.error().description().toStdString();
 }
-
-// A secret key made for one test in a private GNUPGHOME, which the git runs of the test use.
-// `fingerprint()` is empty when gpg could not make one in time; the test then skips.
-class ThrowawayGpgKey {
-public:
-    ThrowawayGpgKey();
-    ~ThrowawayGpgKey();
-    ThrowawayGpgKey(const ThrowawayGpgKey&) = delete;
-    ThrowawayGpgKey& operator=(const ThrowawayGpgKey&) = delete;
-
-    const std::string& fingerprint() const { return fingerprint_; }
-    const std::string& failure() const { return failure_; }
-
-private:
-    TempDir home_;
-    std::string fingerprint_;
-    std::string failure_;
-};
 
 } // namespace krel::test

@@ -3,9 +3,11 @@
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
+#include "support/ThrowawayGpgKey.h"
 #include "ui/tab/TabTestSupport.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,6 +65,47 @@ TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
     EXPECT_TRUE(view->messageDescriptionTextView()->toPlainText().isEmpty());
 }
 
+TEST_F(CommitViewTest, CommitIsSignedWithTheRepositoryKey)
+{
+    ThrowawayGpgKey key;
+    if (key.fingerprint().empty())
+        GTEST_SKIP() << key.failure();
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->gitModule()->settings().modify(
+        [&](RepositorySettings::Values& values) { values.signingKey = QString::fromStdString(key.fingerprint()); });
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    view->setCommitMessage("Signed");
+    view->commitButton()->click();
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Signed\n");
+    EXPECT_EQ(repo.tryGit({"verify-commit", "HEAD"}).exitCode, 0);
+}
+
+TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->setCommitMessage("Kept\n\nBody");
+    view->commitButton()->click();
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "first\n");
+    EXPECT_EQ(view->commitMessage(), "Kept\n\nBody");
+    EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
+}
+
 TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)
 {
     TestRepo repo;
@@ -83,6 +126,28 @@ TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)
     EXPECT_EQ(view->commitMessage(), "Alone");
 }
 
+// main and other diverge on a.txt; other has a second commit that adds b.txt.
+void makeDivergedBranches(TestRepo& repo)
+{
+    repo.commitFile("a.txt", "base\n", "base");
+    repo.branch("other");
+    repo.commitFile("a.txt", "main\n", "main change");
+    repo.checkout("other");
+    repo.commitFile("a.txt", "other\n", "other change");
+    repo.commitFile("b.txt", "b\n", "other second");
+}
+
+// A cherry-pick of two commits whose first conflicted and was committed: the sequence waits.
+void makeCherryPickSequence(TestRepo& repo)
+{
+    makeDivergedBranches(repo);
+    repo.checkout("main");
+    repo.tryGit({"cherry-pick", "other~1", "other"});
+    repo.write("a.txt", "resolved\n");
+    repo.git({"add", "a.txt"});
+    repo.git({"-c", "core.editor=true", "commit", "--no-edit"});
+}
+
 struct StateCase {
     const char* name;
     std::function<void(TestRepo&)> make;
@@ -94,14 +159,7 @@ struct StateCase {
 
 TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
 {
-    const auto base = [](TestRepo& repo) {
-        repo.commitFile("a.txt", "base\n", "base");
-        repo.branch("other");
-        repo.commitFile("a.txt", "main\n", "main change");
-        repo.checkout("other");
-        repo.commitFile("a.txt", "other\n", "other change");
-        repo.commitFile("b.txt", "b\n", "other second");
-    };
+    const auto base = makeDivergedBranches;
     const StateCase cases[] = {
         {"clean", [](TestRepo& repo) { repo.commitFile("a.txt", "x\n", "one"); }, "Commit", false, true, false},
         {"empty repository",
@@ -116,7 +174,7 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
              repo.checkout("main");
              repo.tryGit({"merge", "other"});
          },
-         "Commit", false, true, false},
+         "Commit 1 File", false, true, false},
         {"rebase conflict",
          [&](TestRepo& repo) {
              base(repo);
@@ -129,15 +187,7 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
              repo.git({"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-i", "HEAD~1"});
          },
          "Amend Last Commit", true, true, false},
-        {"cherry-pick sequence",
-         [&](TestRepo& repo) {
-             base(repo);
-             repo.checkout("main");
-             repo.tryGit({"cherry-pick", "other~1", "other"});
-             repo.write("a.txt", "resolved\n");
-             repo.git({"add", "a.txt"});
-             repo.git({"-c", "core.editor=true", "commit", "--no-edit"});
-         },
+        {"cherry-pick sequence", makeCherryPickSequence,
          "Continue Cherry-Pick", false, false, false},
         {"am",
          [&](TestRepo& repo) {
@@ -175,17 +225,7 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
 TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "base\n", "base");
-    repo.branch("other");
-    repo.commitFile("a.txt", "main\n", "main change");
-    repo.checkout("other");
-    repo.commitFile("a.txt", "other\n", "other change");
-    repo.commitFile("b.txt", "b\n", "other second");
-    repo.checkout("main");
-    repo.tryGit({"cherry-pick", "other~1", "other"});
-    repo.write("a.txt", "resolved\n");
-    repo.git({"add", "a.txt"});
-    repo.git({"-c", "core.editor=true", "commit", "--no-edit"});
+    makeCherryPickSequence(repo);
     repo.write("c.txt", "new\n");
     repo.git({"add", "c.txt"});
     CommitController* view = commitViewOf(openTab(repo));
