@@ -38,7 +38,7 @@ struct StageFlagScope {
 
 StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate, QMenu* unstagedContextMenu,
                                                  QMenu* stagedContextMenu, QWidget* parent)
-    : KeyDownObservableView(parent)
+    : QWidget(parent)
     , delegate_(delegate)
     , unstagedContextMenu_(unstagedContextMenu)
     , stagedContextMenu_(stagedContextMenu)
@@ -133,7 +133,6 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
         outline->installEventFilter(this);
     }
     installEventFilter(this);
-    handleKeyDown = [this](QKeyEvent* event) { return handleKey(event); };
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == PreferenceKey::fileListLayout.key)
             updateLayoutMode();
@@ -355,14 +354,17 @@ bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr)
+        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
             setOptionKeyPressed(event->type() == QEvent::KeyPress);
-        else if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape && filterPanelHeight_ > 0) {
+        } else if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape && filterPanelHeight_ > 0) {
             filterTextField_->clearFilter();
+            return true;
+        } else if (event->type() == QEvent::KeyPress && watched != this && handleKey(key)) {
+            // Taken before the list sees it, so a list key under the same letter stays quiet.
             return true;
         }
     }
-    return KeyDownObservableView::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 bool StageFileViewController::handleKey(QKeyEvent* event)

@@ -2,7 +2,7 @@
 
 #include "CommitView/FileLists/FileListView.h"
 #include "platform/DelayedAction.h"
-#include "Widgets/KeyDownObservableView.h"
+#include <QWidget>
 
 #include <QPointer>
 
@@ -20,7 +20,7 @@ class StageFileViewDelegate;
 
 // The file-list column of the commit view: the unstaged and the staged list, the buttons that
 // move files between them, a filter for both, and drag and drop between the lists.
-class StageFileViewController : public KeyDownObservableView, private FileListViewDelegate {
+class StageFileViewController : public QWidget, private FileListViewDelegate {
     Q_OBJECT
 public:
     static constexpr int filterPanelOpenHeight = 25;

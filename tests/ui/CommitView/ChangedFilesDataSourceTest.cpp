@@ -15,12 +15,9 @@ using Type = ChangedFile::ChangeType;
 namespace {
 
 struct FileListHarness {
+    QApplication& application = uiApplication();
     FileListView view;
-    explicit FileListHarness(Mode mode)
-    {
-        uiApplication();
-        view.fileListController().setLayoutMode(mode);
-    }
+    explicit FileListHarness(Mode mode) { view.fileListController().setLayoutMode(mode); }
     ChangedFilesDataSource& model() { return view.fileListController().dataSource(); }
     QStringList rows() { return dumpFileList(model()); }
 };

@@ -54,11 +54,11 @@ ChangedFile stagedChange(const QString& path)
 }
 
 struct StagingHarness {
+    QApplication& application = uiApplication();
     RecordingStagingOwner owner;
     QMenu unstagedMenu;
     QMenu stagedMenu;
     StageFileViewController lists{&owner, &unstagedMenu, &stagedMenu};
-    StagingHarness() { uiApplication(); }
     FileListViewController& unstaged() { return lists.unstagedFileListView()->fileListController(); }
     FileListViewController& staged() { return lists.stagedFileListView()->fileListController(); }
 };
@@ -105,12 +105,12 @@ TEST(StageFileViewController, ButtonsFollowOptionKeyAndListContents)
     EXPECT_TRUE(h.lists.stageButton()->isEnabled());
     EXPECT_FALSE(h.lists.unstageButton()->isEnabled());
     h.lists.stageButton()->click();
+    EXPECT_EQ(h.owner.calls.last(), "stageAllUnstaged");
     h.lists.setOptionKeyPressed(false);
     EXPECT_EQ(h.lists.stageButton()->text(), "Stage");
     h.lists.setFileListsEnabled(false);
     h.unstaged().select("a.txt");
     EXPECT_FALSE(h.lists.stageButton()->isEnabled());
-    EXPECT_EQ(h.owner.calls.last(), "stageAllUnstaged");
 }
 
 TEST(StageFileViewController, FilterReachesBothListsAfterTheDelay)
@@ -119,7 +119,7 @@ TEST(StageFileViewController, FilterReachesBothListsAfterTheDelay)
     h.lists.update(unstagedChanges({"src/a.c", "doc/b"}), {stagedChange("src/c.c")});
     h.lists.showFilterPanel();
     EXPECT_TRUE(h.lists.isFilterPanelOpen());
-    h.lists.filterTextField()->textField()->setText("src");
+    QTest::keyClicks(h.lists.filterTextField()->textField(), "src");
     EXPECT_EQ(h.unstaged().filterString(), QString());
     ASSERT_TRUE(waitFor([&] { return h.unstaged().filterString() == "src"; }, 2000));
     EXPECT_EQ(h.staged().filterString(), "src");
