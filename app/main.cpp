@@ -7,6 +7,7 @@
 #include "TagSheets/TagSheetFactories.h"
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
+#include "CommitView/CommitViewInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     installFlowSheetFactories();
     installRemoteSheetFactories();
     AvatarManager::install();
+    installCommitView();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

@@ -376,6 +376,10 @@ void RepositoryController::toggleFindPanel()
 
 void RepositoryController::showCommitView(bool /*focusCommitMessage*/)
 {
+    if (!commitView_ && commitViewFactory) {
+        commitView_ = commitViewFactory(this);
+        commitViewContainer_->layout()->addWidget(commitView_);
+    }
     commitViewContainer_->show();
     contentSplitView_->hide();
     commitViewContainer_->setFocus();

@@ -10,6 +10,7 @@
 #include "Widgets/DragOperationHostView.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +115,9 @@ public:
     void toggleFindPanel();
 
     void showCommitView(bool focusCommitMessage);
+    // Builds the commit view the first time it is shown; the application installs it.
+    static inline std::function<QWidget*(RepositoryController*)> commitViewFactory;
+    QWidget* commitView() const { return commitView_; }
     void showRevisionList();
     void toggleShowReflog();
     void toggleHideTags();
@@ -169,6 +173,7 @@ private:
     void installRevisionListHandlers();
 
     std::shared_ptr<JobQueue> jobQueue_;
+    QWidget* commitView_ = nullptr;
     GitModulePtr gitModule_;
     std::shared_ptr<CommitGraphCache> commitGraphCache_;
     RepositoryDataPtr repositoryData_;

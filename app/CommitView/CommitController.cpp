@@ -1,0 +1,553 @@
+#include "CommitView/CommitController.h"
+
+#include "Commands/CommandSupport.h"
+#include "Diff/File/CommitFileDiffView.h"
+#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/RepositorySettings.h"
+#include "Git/RepositoryStatus.h"
+#include "Jobs/JobMonitor.h"
+#include "platform/UserDefaults.h"
+#include "RepositoryTab/RepositoryController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QFontDatabase>
+
+using namespace krel;
+
+namespace {
+QString trimNewlines(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char('\n'))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char('\n'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+template <class Case>
+bool stateIs(const RepositoryState* state)
+{
+    return state && state->as<Case>();
+}
+} // namespace
+
+CommitController::CommitController(RepositoryController* repositoryController, QWidget* parent)
+    : QWidget(parent)
+    , repositoryController_(repositoryController)
+    , stageFileViewController_(new StageFileViewController(this, nullptr, nullptr))
+    , commitDiffView_(new CommitFileDiffView)
+    , messageTextView_(new QLineEdit)
+    , messageDescriptionTextView_(new QPlainTextEdit)
+    , amendCheckBox_(new QCheckBox(tr("Amend")))
+    , commitButton_(new QPushButton(tr("Commit")))
+    , warningIcon_(new QLabel)
+    , warningLabel_(new QLabel)
+    , stateNoteLabel_(new QLabel)
+{
+    commitDiffView_->setRepositoryController(repositoryController);
+    commitDiffView_->setOnShowLargeUntrackedChanges([self = QPointer(this)] {
+        if (self)
+            self->updateDiffView(true);
+    });
+    messageTextView_->setPlaceholderText(tr("Subject"));
+    messageDescriptionTextView_->setPlaceholderText(tr("Description"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(11);
+    messageDescriptionTextView_->setFont(mono);
+    messageDescriptionTextView_->setTabChangesFocus(true);
+    warningIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    stateNoteLabel_->setWordWrap(true);
+    stateNoteLabel_->hide();
+
+    auto* messagePane = new QWidget;
+    auto* messageLayout = new QVBoxLayout(messagePane);
+    messageLayout->setContentsMargins(6, 6, 6, 6);
+    messageLayout->addWidget(messageTextView_);
+    messageLayout->addWidget(messageDescriptionTextView_);
+    messageLayout->addWidget(stateNoteLabel_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(warningIcon_);
+    buttons->addWidget(warningLabel_);
+    buttons->addStretch();
+    buttons->addWidget(amendCheckBox_);
+    buttons->addWidget(commitButton_);
+    messageLayout->addLayout(buttons);
+
+    auto* right = new QSplitter(Qt::Vertical);
+    right->addWidget(commitDiffView_);
+    right->addWidget(messagePane);
+    right->setStretchFactor(0, 1);
+    auto* columns = new QSplitter(Qt::Horizontal, this);
+    columns->addWidget(stageFileViewController_);
+    columns->addWidget(right);
+    columns->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(columns);
+
+    // The diff follows the selection once it has settled.
+    timer_.setSingleShot(true);
+    timer_.setInterval(50);
+    connect(&timer_, &QTimer::timeout, this, [this] { updateDiffView(false); });
+
+    connect(commitButton_, &QPushButton::clicked, this, &CommitController::commit);
+    connect(amendCheckBox_, &QCheckBox::clicked, this, [this] {
+        amendStateChanged();
+        refreshStatus();
+    });
+    connect(messageTextView_, &QLineEdit::textChanged, this, [this] {
+        updateCommitButtonTitle();
+        commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+        updateDetachedHeadWarning();
+    });
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
+            updateCommitButtonTitle();
+        else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
+            fileSelectionDidChange();
+    });
+    if (repositoryController)
+        connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+                &CommitController::repositoryStatusUpdated);
+    updateFileLists();
+    const GitModulePtr module = repositoryController ? repositoryController->gitModule() : nullptr;
+    stageFileViewController_->updateUnstagedStatusLabel(module && module->settings().values().hideUntrackedFiles,
+                                                        repositoryController && repositoryController->showIgnoredFiles());
+    updateControls();
+}
+
+CommitController::~CommitController() = default;
+
+const RepositoryState* CommitController::state() const
+{
+    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+        return nullptr;
+    return &repositoryController_->repositoryStatus()->repositoryState;
+}
+
+QString CommitController::commitMessage() const
+{
+    const QString description = messageDescriptionTextView_->toPlainText();
+    return description.isEmpty() ? messageTextView_->text() : messageTextView_->text() + "\n\n" + description;
+}
+
+void CommitController::setCommitMessage(const QString& message)
+{
+    const qsizetype newline = message.indexOf(QLatin1Char('\n'));
+    messageTextView_->setText(newline < 0 ? trimNewlines(message) : trimNewlines(message.left(newline)));
+    messageDescriptionTextView_->setPlainText(newline < 0 ? QString() : trimNewlines(message.mid(newline + 1)));
+}
+
+bool CommitController::canEditMessage() const
+{
+    const RepositoryState* current = state();
+    if (!current || stageJob_ || committingInProgress_)
+        return false;
+    if (const auto* rebase = current->as<RepositoryState::RebaseInProgress>())
+        return rebase->amendSha.has_value();
+    if (current->as<RepositoryState::AmInProgress>())
+        return false;
+    // A cherry-pick sequence continues with git's own message unless there is something to commit.
+    if (current->as<RepositoryState::SequencerInProgress>())
+        return !commitContinuesOperation();
+    return true;
+}
+
+bool CommitController::noUnmergedFiles() const
+{
+    const auto& files = stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles();
+    return std::none_of(files.begin(), files.end(), [](const ChangedFile& file) {
+        return file.changeType() == ChangedFile::ChangeType::unmerged;
+    });
+}
+
+bool CommitController::canCommit() const
+{
+    const RepositoryState* current = state();
+    if (!current || stageJob_ || committingInProgress_)
+        return false;
+    if (stateIs<RepositoryState::MergeInProgress>(current) || stateIs<RepositoryState::RebaseInProgress>(current) ||
+        stateIs<RepositoryState::SquashInProgress>(current) || stateIs<RepositoryState::AmInProgress>(current) ||
+        stateIs<RepositoryState::SequencerInProgress>(current))
+        return noUnmergedFiles();
+    const bool hasStaged =
+        !stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty();
+    return !messageTextView_->text().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
+}
+
+bool CommitController::hasTrackedChanges() const
+{
+    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+        return false;
+    for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles) {
+        const auto status = file.workingDirectoryStatus();
+        if (status == ChangedFile::Status::untracked || status == ChangedFile::Status::ignored)
+            continue;
+        if (!file.isSubmodule() || !file.staged())
+            return true;
+    }
+    return false;
+}
+
+bool CommitController::pushAfterCommit() const
+{
+    if (amendCheckBox_->isChecked())
+        return false;
+    return UserDefaults::standard().value(PreferenceKey::pushAutomacicallyOnCommit) != optionKeyPressed_;
+}
+
+int CommitController::maximumDescriptionLines() const
+{
+    const RepositoryState* current = state();
+    if (!current || stateIs<RepositoryState::Ok>(current) || stateIs<RepositoryState::BisectInProgress>(current))
+        return 17;
+    return 9;
+}
+
+bool CommitController::commitContinuesOperation() const
+{
+    const RepositoryState* current = state();
+    if (!current)
+        return false;
+    if (current->as<RepositoryState::SequencerInProgress>())
+        return !amendCheckBox_->isChecked() && !hasTrackedChanges();
+    if (current->as<RepositoryState::AmInProgress>())
+        return true;
+    if (const auto* rebase = current->as<RepositoryState::RebaseInProgress>())
+        return !rebase->amendSha || (!amendCheckBox_->isChecked() && !hasTrackedChanges());
+    return false;
+}
+
+void CommitController::repositoryStatusUpdated()
+{
+    const RepositoryState* current = state();
+    const auto* rebase = current ? current->as<RepositoryState::RebaseInProgress>() : nullptr;
+    if (rebase) {
+        const GitModulePtr module = repositoryController_->gitModule();
+        if (!rebase->amendSha) {
+            if (module)
+                setCommitMessage(module->loadPreparedCommitMessage());
+        } else if (rebase->amendSha != rebaseAmendSha_) {
+            amendCheckBox_->setChecked(true);
+            amendStateChanged();
+        }
+        rebaseAmendSha_ = rebase->amendSha;
+    } else {
+        rebaseAmendSha_.reset();
+    }
+    updateFileLists();
+    updateControls();
+}
+
+void CommitController::updateFileLists()
+{
+    refreshing_ = true;
+    std::vector<ChangedFile> unstaged;
+    std::vector<ChangedFile> staged;
+    if (repositoryController_ && repositoryController_->repositoryStatus())
+        for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles)
+            (file.staged() ? staged : unstaged).push_back(file);
+    stageFileViewController_->update(std::move(unstaged), std::move(staged));
+    refreshing_ = false;
+}
+
+void CommitController::updateControls()
+{
+    const bool editable = canEditMessage();
+    messageTextView_->setReadOnly(!editable);
+    messageDescriptionTextView_->setReadOnly(!editable);
+    amendCheckBox_->setEnabled(editable);
+    updateCommitButtonTitle();
+    // Continuing an operation git waits on is not offered from here yet.
+    commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+    updateDetachedHeadWarning();
+    const RepositoryState* current = state();
+    const bool sequence = current && current->as<RepositoryState::SequencerInProgress>();
+    stateNoteLabel_->setVisible(sequence && !editable && !stageJob_ && !committingInProgress_);
+    stateNoteLabel_->setText(tr("The cherry-picks go on with their own messages; commit changes to write a message of your own."));
+    messageDescriptionTextView_->setMaximumHeight(maximumDescriptionLines() * 12 + 7 + 2 * messageDescriptionTextView_->frameWidth());
+}
+
+void CommitController::updateCommitButtonTitle()
+{
+    const RepositoryState* current = state();
+    const bool amend = amendCheckBox_->isChecked();
+    const auto* rebase = current ? current->as<RepositoryState::RebaseInProgress>() : nullptr;
+    QString title;
+    if (rebase && (!rebase->amendSha || (!amend && !hasTrackedChanges())))
+        title = tr("Continue Rebase");
+    else if (stateIs<RepositoryState::SequencerInProgress>(current) && !amend && !hasTrackedChanges())
+        title = tr("Continue Cherry-Pick");
+    else if (stateIs<RepositoryState::AmInProgress>(current))
+        title = tr("Continue");
+    else if (stateIs<RepositoryState::SquashInProgress>(current) && !amend)
+        title = tr("Squash Commits");
+    else if (amend)
+        title = tr("Amend Last Commit");
+    if (title.isEmpty()) {
+        const size_t count =
+            stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
+        title = count == 0 ? tr("Commit") : count == 1 ? tr("Commit 1 File") : tr("Commit %1 Files").arg(count);
+        if (pushAfterCommit())
+            title += tr(" and Push");
+    }
+    commitButton_->setText(title);
+}
+
+void CommitController::updateDetachedHeadWarning()
+{
+    if (!repositoryController_ || !repositoryController_->repositoryStatus() || !repositoryController_->repositoryData())
+        return;
+    const auto& references = repositoryController_->repositoryData()->references;
+    const bool show = canCommit() && !stateIs<RepositoryState::RebaseInProgress>(state()) && references &&
+        references->headSha() && !references->activeBranch();
+    warningIcon_->setVisible(show);
+    warningLabel_->setVisible(show);
+    if (show)
+        warningLabel_->setText(tr("Repository is in detached HEAD state"));
+}
+
+void CommitController::amendStateChanged()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (module) {
+        if (amendCheckBox_->isChecked()) {
+            RepositorySettings::saveDraftMessage(*module, commitMessage());
+            setCommitMessage(GetLastCommitMessageGitCommand::execute(*module));
+        } else {
+            setCommitMessage(module->loadPreparedCommitMessage());
+        }
+    }
+    updateCommitButtonTitle();
+    commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+    updateDetachedHeadWarning();
+}
+
+void CommitController::refreshStatus()
+{
+    if (repositoryController_)
+        CommandSupport::refresh(repositoryController_, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                                RefreshSelection::keep(), false);
+}
+
+void CommitController::commit()
+{
+    RepositoryController* controller = repositoryController_;
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !canCommit() ||
+        commitContinuesOperation())
+        return;
+    const GitModulePtr module = controller->gitModule();
+    const QString message = commitMessage();
+    const bool signOff = module->settings().values().signOff;
+    const bool amend = amendCheckBox_->isChecked();
+    const bool push = pushAfterCommit();
+    const size_t count =
+        stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().size();
+    const QString progress = count == 1 ? tr("1 file") : tr("%1 files").arg(count);
+    committingInProgress_ = true;
+    updateControls();
+    QPointer<CommitController> self(this);
+    commitJob_ = CommandSupport::scheduleJob(
+        controller, amend ? tr("Amend") : tr("Commit"),
+        [module, message, signOff, amend, push, progress](const std::shared_ptr<JobMonitor>& monitor) {
+            monitor->update(0, progress + "...", JobMonitorState::inProgress);
+            return CommitGitCommand::execute(module, message, signOff, amend, push, false, monitor);
+        },
+        [self, module](RepositoryController* controller, const CommandSupport::Outcome& outcome,
+                       const JobMonitor& monitor) {
+            if (!self)
+                return;
+            if (outcome.ok()) {
+                RepositorySettings::saveDraftMessage(*module, QString());
+                self->setCommitMessage(QString());
+                self->amendCheckBox_->setChecked(false);
+            } else {
+                RepositorySettings::saveDraftMessage(*module, self->commitMessage());
+            }
+            self->committingInProgress_ = false;
+            self->updateControls();
+            if (controller)
+                CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
+            if (!outcome.ok() && !monitor.isCanceled() && controller)
+                controller->showError(outcome.error());
+        });
+    if (!commitJob_) {
+        committingInProgress_ = false;
+        updateControls();
+    }
+}
+
+void CommitController::setOptionKeyPressed(bool pressed)
+{
+    stageFileViewController_->setOptionKeyPressed(pressed);
+    if (optionKeyPressed_ == pressed)
+        return;
+    optionKeyPressed_ = pressed;
+    updateCommitButtonTitle();
+}
+
+void CommitController::fileSelectionDidChange()
+{
+    if (refreshing_)
+        updateDiffView(false);
+    else
+        timer_.start();
+}
+
+void CommitController::updateDiffView(bool loadLargeDiff)
+{
+    timer_.stop();
+    const auto items = stageFileViewController_->selectedItems();
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (items.size() != 1 || items.front()->isDirectory() || !module) {
+        ++diffGeneration_;
+        selectedFile_.reset();
+        commitDiffView_->setContent(std::nullopt);
+        commitDiffView_->reload();
+        return;
+    }
+    const ChangedFile file = items.front()->changedFile();
+    // The same file again: a new load only for a new status, which may have changed its diff.
+    selectedFile_ = file;
+    const uint64_t generation = ++diffGeneration_;
+    const int contextSize = UserDefaults::standard().value(PreferenceKey::contextSize);
+    const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
+    QPointer<CommitController> self(this);
+    QThreadPool::globalInstance()->start([=] {
+        FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+            module, file, nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, result, loadLargeDiff] {
+                if (!self || self->diffGeneration_ != generation)
+                    return;
+                self->commitDiffView_->setContent(result);
+                self->commitDiffView_->showDiff(result, loadLargeDiff);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QString CommitController::workTreePath() const
+{
+    return repositoryController_ && repositoryController_->gitModule() ? repositoryController_->gitModule()->path()
+                                                                       : QString();
+}
+
+void CommitController::runFilesJob(const QString& name, std::vector<ChangedFile> files, bool stage)
+{
+    RepositoryController* controller = repositoryController_;
+    if (!controller || !controller->gitModule() || files.empty() || stageJob_)
+        return;
+    const GitModulePtr module = controller->gitModule();
+    stageFileViewController_->setFileListsEnabled(false);
+    QPointer<CommitController> self(this);
+    stageJob_ = CommandSupport::scheduleJob(
+        controller, name,
+        [module, files, stage](const std::shared_ptr<JobMonitor>& monitor) {
+            return stage ? StageFilesGitCommand::execute(*module, files, monitor)
+                         : UnstageFilesGitCommand::execute(*module, files, monitor);
+        },
+        [self](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            if (self) {
+                self->stageJob_.reset();
+                self->stageFileViewController_->setFileListsEnabled(true);
+                self->updateControls();
+            }
+            if (!controller)
+                return;
+            CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                                    RefreshSelection::keep(), false);
+            if (!outcome.ok() && !monitor.isCanceled())
+                controller->showError(outcome.error());
+        });
+    if (stageJob_)
+        updateControls();
+    else
+        stageFileViewController_->setFileListsEnabled(true);
+}
+
+void CommitController::stage(const std::vector<ChangedFile>& files)
+{
+    runFilesJob(tr("Stage"), files, true);
+}
+
+void CommitController::unstage(const std::vector<ChangedFile>& files)
+{
+    runFilesJob(tr("Unstage"), files, false);
+}
+
+void CommitController::copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths)
+{
+    QStringList lines;
+    for (const FileListViewItem* item : items)
+        lines.append(fullPaths ? workTreePath() + QLatin1Char('/') + item->path() : item->path());
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void CommitController::toggleStagingOfSelection()
+{
+    auto& staged = stageFileViewController_->stagedFileListView()->fileListController();
+    auto& unstaged = stageFileViewController_->unstagedFileListView()->fileListController();
+    if (!staged.selectedItems().empty())
+        unstage(FileListViewItem::changedFiles(staged.selectedItems()));
+    else
+        stage(FileListViewItem::changedFiles(unstaged.selectedItems()));
+}
+
+void CommitController::unstageSelectedFiles()
+{
+    unstage(FileListViewItem::changedFiles(
+        stageFileViewController_->stagedFileListView()->fileListController().selectedItems()));
+}
+
+void CommitController::stageSelectedFiles()
+{
+    stage(FileListViewItem::changedFiles(
+        stageFileViewController_->unstagedFileListView()->fileListController().selectedItems()));
+}
+
+void CommitController::toggleStageAll()
+{
+    if (stageFileViewController_->unstagedFileListView()->isEmpty() &&
+        !stageFileViewController_->stagedFileListView()->isEmpty())
+        unstageAll();
+    else
+        stageAllUnstagedFiles();
+}
+
+void CommitController::unstageAll()
+{
+    unstage(stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles());
+}
+
+void CommitController::stageAll()
+{
+    stageAllUnstagedFiles();
+}
+
+void CommitController::stageAllUnstagedFiles()
+{
+    stage(stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles());
+}

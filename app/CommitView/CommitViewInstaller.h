@@ -1,0 +1,4 @@
+#pragma once
+
+// Lets every repository tab build its commit view.
+void installCommitView();

@@ -1,0 +1,258 @@
+#include "CommitView/FileLists/FileListViewController.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <functional>
+
+FileListViewController::FileListViewController(QWidget* parentWidget)
+    : QObject(parentWidget)
+    , outlineView_(new ChangedFileOutlineView(parentWidget))
+{
+    dataSource_.setOutlineView(outlineView_);
+    outlineView_->setModel(&dataSource_);
+    dataSource_.writeItems = [this](const std::vector<const FileListViewItem*>& items) -> QMimeData* {
+        return delegate ? delegate->fileListViewControllerWriteItems(items) : nullptr;
+    };
+    dataSource_.validateDrop = [this](const QMimeData* data, FileListViewItem* item, int childIndex) {
+        return delegate ? delegate->fileListViewControllerValidateDrop(data, item, childIndex) : Qt::MoveAction;
+    };
+    dataSource_.acceptDrop = [this](const QMimeData* data, FileListViewItem* item, int childIndex) {
+        return delegate && delegate->fileListViewControllerAcceptDrop(data, item, childIndex);
+    };
+    QPointer<FileListViewController> self(this);
+    outlineView_->onDoubleClick = [self](const QModelIndex&) {
+        if (self && self->delegate)
+            self->delegate->fileListViewControllerDoubleClicked();
+    };
+    outlineView_->onKeyDown = [self](QKeyEvent* event) { return self && self->handleKey(event); };
+    connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (delegate)
+            delegate->fileListViewControllerSelectionDidChange();
+    });
+    connect(outlineView_->header(), &QHeaderView::sectionResized, this, [this] {
+        if (applyingWidths_ || layoutMode() != ChangedFileOutlineView::LayoutMode::combinedList)
+            return;
+        outlineView_->saveColumnWidths();
+        if (delegate)
+            delegate->fileListViewControllerColumnDidResize();
+    });
+}
+
+bool FileListViewController::handleKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (event->key() == Qt::Key_C && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier)) {
+        if (delegate)
+            delegate->fileListViewControllerCopyRequested(modifiers & Qt::AltModifier);
+        return true;
+    }
+    return false;
+}
+
+void FileListViewController::setLayoutMode(ChangedFileOutlineView::LayoutMode mode)
+{
+    outlineView_->setLayoutMode(mode);
+    outlineView_->updateLayout();
+    const std::vector<ChangedFile> selected = FileListViewItem::changedFiles(selectedItems());
+    dataSource_.update(dataSource_.changedFiles(), filterString_, false);
+    restoreColumnWidths();
+    reload(selected);
+}
+
+void FileListViewController::setFilterString(const QString& filter)
+{
+    filterString_ = filter;
+    const std::vector<ChangedFile> selected = FileListViewItem::changedFiles(selectedItems());
+    dataSource_.update(dataSource_.changedFiles(), filterString_, true);
+    reload(selected);
+}
+
+std::vector<const FileListViewItem*> FileListViewController::selectedItems() const
+{
+    QModelIndexList rows = outlineView_->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
+        return outlineView_->visualRect(a).top() < outlineView_->visualRect(b).top();
+    });
+    std::vector<const FileListViewItem*> items;
+    for (const QModelIndex& index : rows)
+        items.push_back(dataSource_.item(index));
+    return items;
+}
+
+std::vector<const FileListViewItem*> FileListViewController::clickedItems(const QModelIndex& clicked) const
+{
+    if (!clicked.isValid() || outlineView_->selectionModel()->isRowSelected(clicked.row(), clicked.parent()))
+        return selectedItems();
+    return {dataSource_.item(clicked)};
+}
+
+bool FileListViewController::isRowVisible(const FileListViewItem* item) const
+{
+    for (const FileListViewItem* folder = item ? item->parent() : nullptr; folder && folder->parent();
+         folder = folder->parent())
+        if (!outlineView_->isExpanded(dataSource_.indexOf(folder)))
+            return false;
+    return item != nullptr;
+}
+
+void FileListViewController::selectRow(const QModelIndex& index, bool scroll)
+{
+    outlineView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    if (scroll)
+        outlineView_->scrollTo(index);
+}
+
+void FileListViewController::reload(const std::vector<ChangedFile>& restoringSelection)
+{
+    const FileListViewItem& root = dataSource_.root();
+    if (root.childCount() == 0)
+        return;
+    QSet<QString> paths;
+    for (const ChangedFile& file : restoringSelection)
+        paths.insert(file.path());
+    QItemSelection selection;
+    QModelIndex first;
+    std::function<void(const FileListViewItem&)> collect = [&](const FileListViewItem& folder) {
+        for (const auto& child : folder.children()) {
+            if (child->isDirectory()) {
+                collect(*child);
+            } else if (paths.contains(child->path()) && isRowVisible(child.get())) {
+                const QModelIndex index = dataSource_.indexOf(child.get());
+                selection.select(index, index);
+                if (!first.isValid())
+                    first = index;
+            }
+        }
+    };
+    if (!paths.isEmpty())
+        collect(root);
+    if (!selection.isEmpty()) {
+        outlineView_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        outlineView_->selectionModel()->select(selection,
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    if (restoringSelection.empty())
+        return;
+    const QString path = restoringSelection.back().path();
+    const FileListViewItem* nearest = nearestItem(root, path.split(QLatin1Char('/')), 0, path);
+    if (nearest && isRowVisible(nearest)) {
+        const QModelIndex start = dataSource_.indexOf(nearest);
+        for (QModelIndex row = start; row.isValid(); row = outlineView_->indexBelow(row))
+            if (!dataSource_.item(row)->isDirectory())
+                return selectRow(row, true);
+        for (QModelIndex row = start; row.isValid(); row = outlineView_->indexAbove(row))
+            if (!dataSource_.item(row)->isDirectory())
+                return selectRow(row, true);
+    }
+    selectLastItem();
+}
+
+const FileListViewItem* FileListViewController::nearestItem(const FileListViewItem& level,
+                                                            const QStringList& components, int from,
+                                                            const QString& path) const
+{
+    if (layoutMode() != ChangedFileOutlineView::LayoutMode::tree) {
+        for (const auto& child : level.children())
+            if (!child->isDirectory() && compareCodePoints(child->path(), path) > 0)
+                return child.get();
+        return nullptr;
+    }
+    if (from >= components.size())
+        return level.childCount() ? level.child(0) : nullptr;
+    const QString& component = components[from];
+    const bool last = from + 1 == components.size();
+    for (int i = 0; i < level.childCount(); ++i) {
+        const FileListViewItem* child = level.child(i);
+        if (last) {
+            if (!child->isDirectory() && compareCodePoints(child->title(), component) >= 0)
+                return child;
+            continue;
+        }
+        if (!child->isDirectory())
+            return child;
+        const int order = compareCodePoints(child->title(), component);
+        if (order == 0) {
+            if (const FileListViewItem* inside = nearestItem(*child, components, from + 1, path))
+                return inside;
+            return i + 1 < level.childCount() ? level.child(i + 1) : nullptr;
+        }
+        if (order > 0)
+            return child;
+    }
+    return nullptr;
+}
+
+void FileListViewController::selectLastItem()
+{
+    const FileListViewItem* item = &dataSource_.root();
+    while (item->isDirectory() && item->childCount() > 0)
+        item = item->child(item->childCount() - 1);
+    if (item != &dataSource_.root() && isRowVisible(item))
+        selectRow(dataSource_.indexOf(item), true);
+}
+
+void FileListViewController::selectFirstFile()
+{
+    for (QModelIndex row = dataSource_.index(0, 0); row.isValid(); row = outlineView_->indexBelow(row))
+        if (!dataSource_.item(row)->isDirectory()) {
+            selectRow(row, true);
+            break;
+        }
+    if (delegate)
+        delegate->fileListViewControllerSelectionDidChange();
+}
+
+void FileListViewController::selectNextFile()
+{
+    stepToFile(true);
+}
+
+void FileListViewController::selectPreviousFile()
+{
+    stepToFile(false);
+}
+
+void FileListViewController::stepToFile(bool down)
+{
+    // At most ten rows, so a long run of folders does not walk the whole outline.
+    const QModelIndex current = outlineView_->selectionModel()->selectedRows().isEmpty()
+        ? QModelIndex()
+        : outlineView_->currentIndex();
+    if (!current.isValid())
+        return;
+    const auto step = [this, down](const QModelIndex& row) {
+        return down ? outlineView_->indexBelow(row) : outlineView_->indexAbove(row);
+    };
+    QModelIndex row = step(current);
+    for (int count = 0; count < 10 && row.isValid(); ++count, row = step(row))
+        if (!dataSource_.item(row)->isDirectory())
+            return selectRow(row, false);
+}
+
+void FileListViewController::select(const QString& filePath)
+{
+    std::function<const FileListViewItem*(const FileListViewItem&)> find =
+        [&](const FileListViewItem& folder) -> const FileListViewItem* {
+        for (const auto& child : folder.children()) {
+            if (!child->isDirectory() && child->path() == filePath)
+                return child.get();
+            if (child->isDirectory())
+                if (const FileListViewItem* inside = find(*child))
+                    return inside;
+        }
+        return nullptr;
+    };
+    const FileListViewItem* item = find(dataSource_.root());
+    if (item && isRowVisible(item))
+        selectRow(dataSource_.indexOf(item), true);
+}
+
+void FileListViewController::restoreColumnWidths()
+{
+    applyingWidths_ = true;
+    outlineView_->restoreColumnWidths();
+    applyingWidths_ = false;
+}

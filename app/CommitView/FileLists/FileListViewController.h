@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
+#include "CommitView/FileLists/ChangedFilesDataSource.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QMimeData;
+
+// What a changed-file list reports to its owner.
+class FileListViewControllerDelegate {
+public:
+    virtual ~FileListViewControllerDelegate() = default;
+    virtual void fileListViewControllerCopyRequested(bool optionKeyPressed) = 0;
+    virtual void fileListViewControllerSelectionDidChange() = 0;
+    virtual void fileListViewControllerDoubleClicked() = 0;
+    virtual void fileListViewControllerColumnDidResize() = 0;
+    // The drag's data for the items, or none to refuse the drag.
+    virtual QMimeData* fileListViewControllerWriteItems(const std::vector<const FileListViewItem*>& items) = 0;
+    virtual Qt::DropAction fileListViewControllerValidateDrop(const QMimeData* data, FileListViewItem* item,
+                                                              int childIndex) = 0;
+    virtual bool fileListViewControllerAcceptDrop(const QMimeData* data, FileListViewItem* item, int childIndex) = 0;
+};
+
+// Shows one changed-file tree in an outline: layout, filter and the selection helpers that
+// owners use to keep the selection across new lists.
+class FileListViewController : public QObject {
+    Q_OBJECT
+public:
+    explicit FileListViewController(QWidget* parentWidget);
+
+    FileListViewControllerDelegate* delegate = nullptr;
+
+    ChangedFileOutlineView* outlineView() const { return outlineView_; }
+    ChangedFilesDataSource& dataSource() { return dataSource_; }
+
+    ChangedFileOutlineView::LayoutMode layoutMode() const { return outlineView_->layoutMode(); }
+    void setLayoutMode(ChangedFileOutlineView::LayoutMode mode);
+    const QString& filterString() const { return filterString_; }
+    void setFilterString(const QString& filter);
+
+    // Items of the selected rows, in row order.
+    std::vector<const FileListViewItem*> selectedItems() const;
+    // What a context menu on `clicked` acts on: the selection when the clicked row is part of it
+    // or no row was clicked, else only the clicked row.
+    std::vector<const FileListViewItem*> clickedItems(const QModelIndex& clicked) const;
+
+    void reload(const std::vector<ChangedFile>& restoringSelection);
+    void selectFirstFile();
+    void selectNextFile();
+    void selectPreviousFile();
+    void select(const QString& filePath);
+    void restoreColumnWidths();
+
+    bool isRowVisible(const FileListViewItem* item) const;
+
+private:
+    void selectRow(const QModelIndex& index, bool scroll);
+    void stepToFile(bool down);
+    void selectLastItem();
+    const FileListViewItem* nearestItem(const FileListViewItem& level, const QStringList& components, int from,
+                                        const QString& path) const;
+    bool handleKey(QKeyEvent* event);
+
+    QString filterString_;
+    ChangedFilesDataSource dataSource_;
+    QPointer<ChangedFileOutlineView> outlineView_;
+    bool applyingWidths_ = false;
+};

@@ -1,0 +1,491 @@
+#include "CommitView/FileLists/StageFileViewController.h"
+
+#include "Appearance/Theme.h"
+#include "CommitView/FileLists/FileListDragData.h"
+#include "CommitView/FileLists/StageFileViewDelegate.h"
+#include "platform/UserDefaults.h"
+#include "Widgets/FilterTextField.h"
+#include "Widgets/TextFieldWithFirstResponderEvent.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace krel;
+
+namespace {
+// The shared guard of the re-entrancy flags: raised for one operation only.
+struct StageFlagScope {
+    explicit StageFlagScope(bool& flag)
+        : flag_(flag)
+    {
+        flag_ = true;
+    }
+    ~StageFlagScope() { flag_ = false; }
+    bool& flag_;
+};
+} // namespace
+
+StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate, QMenu* unstagedContextMenu,
+                                                 QMenu* stagedContextMenu, QWidget* parent)
+    : QWidget(parent)
+    , delegate_(delegate)
+    , unstagedContextMenu_(unstagedContextMenu)
+    , stagedContextMenu_(stagedContextMenu)
+    , filterPanel_(new QWidget(this))
+    , filterTextField_(new FilterTextField(filterPanel_))
+    , splitView_(new QSplitter(Qt::Vertical, this))
+    , toggleStageAllButton_(new QToolButton(this))
+    , stageButton_(new QPushButton(tr("Stage"), this))
+    , unstageButton_(new QPushButton(tr("Unstage"), this))
+    , unstagedFileListView_(new FileListView)
+    , stagedFileListView_(new FileListView)
+    , settingsButton_(new QToolButton(this))
+    , unstagedStatusLabel_(new QLabel(this))
+    , filterAnimation_(new QPropertyAnimation(filterPanel_, "maximumHeight", this))
+    , updateFilter_(0.3, [this](const QString& text) {
+        unstagedFileListView_->fileListController().setFilterString(text);
+        stagedFileListView_->fileListController().setFilterString(text);
+    })
+{
+    auto* filterLayout = new QHBoxLayout(filterPanel_);
+    filterLayout->setContentsMargins(4, 2, 4, 2);
+    filterLayout->addWidget(filterTextField_);
+    filterPanel_->setMaximumHeight(0);
+    filterAnimation_->setDuration(150);
+    filterTextField_->setPlaceholderString(tr("Filter"));
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this,
+            [this](FilterTextField* field) { updateFilter_.schedule(field->textField()->text()); });
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidCancel, this, [this] { hideFilterPanel(); });
+
+    auto* unstagedPane = new QWidget;
+    auto* unstagedLayout = new QVBoxLayout(unstagedPane);
+    unstagedLayout->setContentsMargins(0, 0, 0, 0);
+    unstagedLayout->setSpacing(0);
+    auto* unstagedBar = new QHBoxLayout;
+    unstagedBar->addWidget(new QLabel(tr("Unstaged")));
+    unstagedBar->addStretch();
+    unstagedBar->addWidget(toggleStageAllButton_);
+    unstagedBar->addWidget(settingsButton_);
+    unstagedBar->addWidget(stageButton_);
+    unstagedLayout->addLayout(unstagedBar);
+    unstagedLayout->addWidget(unstagedFileListView_);
+    unstagedLayout->addWidget(unstagedStatusLabel_);
+    auto* stagedPane = new QWidget;
+    auto* stagedLayout = new QVBoxLayout(stagedPane);
+    stagedLayout->setContentsMargins(0, 0, 0, 0);
+    stagedLayout->setSpacing(0);
+    auto* stagedBar = new QHBoxLayout;
+    stagedBar->addWidget(new QLabel(tr("Staged")));
+    stagedBar->addStretch();
+    stagedBar->addWidget(unstageButton_);
+    stagedLayout->addLayout(stagedBar);
+    stagedLayout->addWidget(stagedFileListView_);
+    splitView_->addWidget(unstagedPane);
+    splitView_->addWidget(stagedPane);
+    splitView_->setChildrenCollapsible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(filterPanel_);
+    layout->addWidget(splitView_);
+
+    settingsButton_->setPopupMode(QToolButton::InstantPopup);
+    settingsButton_->setIcon(Theme::image(QStringLiteral("NSActionTemplate")));
+    settingsButton_->setToolTip(tr("Settings"));
+    auto* settingsMenu = new QMenu(settingsButton_);
+    settingsButton_->setMenu(settingsMenu);
+    connect(settingsMenu, &QMenu::aboutToShow, this, [this, settingsMenu] {
+        if (delegate_)
+            delegate_->updateFileListSettingsMenu(settingsMenu);
+    });
+
+    connect(toggleStageAllButton_, &QToolButton::clicked, this, &StageFileViewController::toggleStageAllButtonClicked);
+    connect(stageButton_, &QPushButton::clicked, this, &StageFileViewController::stageButtonClicked);
+    connect(unstageButton_, &QPushButton::clicked, this, &StageFileViewController::unstageButtonClicked);
+
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QAction::triggered, this, &StageFileViewController::showFilterPanel);
+    addAction(find);
+
+    for (FileListView* list : {unstagedFileListView_, stagedFileListView_}) {
+        list->fileListViewDelegate = this;
+        ChangedFileOutlineView* outline = list->fileListController().outlineView();
+        // Each list takes drops only from the other one.
+        list->fileListController().dataSource().dragMimeTypes = {
+            list == unstagedFileListView_ ? FileListDragData::stagedFilesType() : FileListDragData::unstagedFilesType()};
+        outline->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(outline, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& position) { showContextMenu(list, position); });
+        outline->installEventFilter(this);
+    }
+    installEventFilter(this);
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == PreferenceKey::fileListLayout.key)
+            updateLayoutMode();
+    });
+    updateLayoutMode();
+    updateToggleStageAllButton();
+    updateStageButtons();
+}
+
+StageFileViewController::~StageFileViewController()
+{
+    // The lists report to this controller while they are torn down.
+    unstagedFileListView_->fileListViewDelegate = nullptr;
+    stagedFileListView_->fileListViewDelegate = nullptr;
+    delegate_ = nullptr;
+}
+
+bool StageFileViewController::fileListsEnabled() const
+{
+    return unstagedFileListView_->fileListController().outlineView()->isEnabled() &&
+        stagedFileListView_->fileListController().outlineView()->isEnabled();
+}
+
+void StageFileViewController::setFileListsEnabled(bool enabled)
+{
+    unstagedFileListView_->fileListController().outlineView()->setEnabled(enabled);
+    stagedFileListView_->fileListController().outlineView()->setEnabled(enabled);
+    updateStageButtons();
+    updateToggleStageAllButton();
+}
+
+FileListView* StageFileViewController::activeList() const
+{
+    return stagedFileListView_->hasSelection() ? stagedFileListView_ : unstagedFileListView_;
+}
+
+FileListView* StageFileViewController::otherList(FileListView* list) const
+{
+    return list == unstagedFileListView_ ? stagedFileListView_ : unstagedFileListView_;
+}
+
+std::vector<const FileListViewItem*> StageFileViewController::selectedItems() const
+{
+    return activeList()->fileListController().selectedItems();
+}
+
+void StageFileViewController::update(std::vector<ChangedFile> unstaged, std::vector<ChangedFile> staged)
+{
+    {
+        StageFlagScope scope(stopThrowingSelectionDidChangeEvents_);
+        const bool restoreUnstaged = !unstaged.empty();
+        unstagedFileListView_->update(std::move(unstaged), restoreUnstaged, true);
+        const bool restoreStaged = !staged.empty();
+        stagedFileListView_->update(std::move(staged), restoreStaged, true);
+    }
+    if (delegate_)
+        delegate_->fileSelectionDidChange();
+    updateToggleStageAllButton();
+    updateStageButtons();
+}
+
+void StageFileViewController::focusList(FileListView* list)
+{
+    if (window())
+        list->fileListController().outlineView()->setFocus(Qt::OtherFocusReason);
+}
+
+void StageFileViewController::restoreSelection()
+{
+    for (FileListView* list : {unstagedFileListView_, stagedFileListView_})
+        if (list->hasSelection()) {
+            focusList(list);
+            if (!list->hasSelection())
+                list->fileListController().selectFirstFile();
+            return;
+        }
+    for (FileListView* list : {unstagedFileListView_, stagedFileListView_})
+        if (!list->isEmpty()) {
+            focusList(list);
+            if (!list->hasSelection())
+                list->fileListController().selectFirstFile();
+            return;
+        }
+}
+
+void StageFileViewController::selectPreviousFile()
+{
+    activeList()->selectPreviousFile();
+}
+
+void StageFileViewController::selectNextFile()
+{
+    activeList()->fileListController().selectNextFile();
+}
+
+void StageFileViewController::updateUnstagedStatusLabel(bool hideUntracked, bool showIgnored)
+{
+    unstagedStatusLabel_->setText(hideUntracked ? tr("untracked files hidden")
+                                                : showIgnored ? tr("ignored files included") : QString());
+}
+
+void StageFileViewController::animateFilterPanel(int height)
+{
+    filterPanelHeight_ = height;
+    filterAnimation_->stop();
+    filterAnimation_->setStartValue(filterPanel_->maximumHeight());
+    filterAnimation_->setEndValue(height);
+    filterAnimation_->start();
+}
+
+void StageFileViewController::showFilterPanel()
+{
+    if (filterPanelHeight_ == 0)
+        animateFilterPanel(filterPanelOpenHeight);
+    filterTextField_->textField()->setFocus(Qt::OtherFocusReason);
+}
+
+void StageFileViewController::hideFilterPanel()
+{
+    if (filterPanelHeight_ == 0)
+        return;
+    animateFilterPanel(0);
+    focusList(unstagedFileListView_);
+}
+
+void StageFileViewController::toggleFilterPanel()
+{
+    if (filterPanelHeight_ == 0)
+        showFilterPanel();
+    else
+        filterTextField_->clearFilter();
+}
+
+void StageFileViewController::updateStageButtons()
+{
+    const bool enabled = fileListsEnabled();
+    if (optionKeyPressed_) {
+        stageButton_->setText(tr("Stage All"));
+        unstageButton_->setText(tr("Unstage All"));
+        unstageButton_->setEnabled(enabled && !stagedFileListView_->isEmpty());
+        stageButton_->setEnabled(enabled && !unstagedFileListView_->isEmpty());
+    } else {
+        stageButton_->setText(tr("Stage"));
+        unstageButton_->setText(tr("Unstage"));
+        unstageButton_->setEnabled(enabled && stagedFileListView_->hasSelection());
+        stageButton_->setEnabled(enabled && unstagedFileListView_->hasSelection());
+    }
+}
+
+void StageFileViewController::updateToggleStageAllButton()
+{
+    const Theme& theme = Theme::shared();
+    if (!unstagedFileListView_->isEmpty()) {
+        toggleStageAllButton_->setEnabled(fileListsEnabled());
+        toggleStageAllButton_->setIcon(Theme::image(theme.resourceStageAll));
+        toggleStageAllButton_->setProperty("imageName", theme.resourceStageAll);
+        toggleStageAllButton_->setToolTip(tr("Stage All"));
+    } else if (!stagedFileListView_->isEmpty()) {
+        toggleStageAllButton_->setEnabled(fileListsEnabled());
+        toggleStageAllButton_->setIcon(Theme::image(theme.resourceUnstageAll));
+        toggleStageAllButton_->setProperty("imageName", theme.resourceUnstageAll);
+        toggleStageAllButton_->setToolTip(tr("Unstage All"));
+    } else {
+        toggleStageAllButton_->setEnabled(false);
+    }
+}
+
+void StageFileViewController::updateLayoutMode()
+{
+    const auto mode =
+        ChangedFileOutlineView::layoutModeFromSetting(UserDefaults::standard().value(PreferenceKey::fileListLayout));
+    unstagedFileListView_->fileListController().setLayoutMode(mode);
+    stagedFileListView_->fileListController().setLayoutMode(mode);
+}
+
+void StageFileViewController::setOptionKeyPressed(bool pressed)
+{
+    optionKeyPressed_ = pressed;
+    updateStageButtons();
+}
+
+void StageFileViewController::toggleStageAllButtonClicked()
+{
+    if (delegate_)
+        delegate_->toggleStageAll();
+}
+
+void StageFileViewController::stageButtonClicked()
+{
+    if (stopThrowingSelectionDidChangeEvents_ || !delegate_)
+        return;
+    if (optionKeyPressed_)
+        delegate_->stageAllUnstagedFiles();
+    else
+        delegate_->stageSelectedFiles();
+}
+
+void StageFileViewController::stageFileButtonClicked()
+{
+    if (stopThrowingSelectionDidChangeEvents_ || !delegate_)
+        return;
+    if (optionKeyPressed_)
+        delegate_->stageAll();
+    else
+        delegate_->stageSelectedFiles();
+}
+
+void StageFileViewController::unstageButtonClicked()
+{
+    if (stopThrowingSelectionDidChangeEvents_ || !delegate_)
+        return;
+    if (optionKeyPressed_)
+        delegate_->unstageAll();
+    else
+        delegate_->unstageSelectedFiles();
+}
+
+bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
+            setOptionKeyPressed(event->type() == QEvent::KeyPress);
+        } else if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape && filterPanelHeight_ > 0) {
+            filterTextField_->clearFilter();
+            return true;
+        } else if (event->type() == QEvent::KeyPress && watched != this && handleKey(key)) {
+            // Taken before the list sees it, so a list key under the same letter stays quiet.
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool StageFileViewController::handleKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool command = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool option = modifiers & Qt::AltModifier;
+    const int key = event->key();
+    if (key == Qt::Key_S && command && option && shift) {
+        if (delegate_)
+            delegate_->toggleStageAll();
+        return true;
+    }
+    if ((key == Qt::Key_S && command && !shift) || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !command)) {
+        if (delegate_)
+            delegate_->toggleStagingOfSelection();
+        return true;
+    }
+    if ((key == Qt::Key_D && command && shift) || key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        if (delegate_)
+            delegate_->discardClickedFiles();
+        return true;
+    }
+    return false;
+}
+
+void StageFileViewController::showContextMenu(FileListView* list, const QPoint& position)
+{
+    QMenu* menu = list == unstagedFileListView_ ? unstagedContextMenu_.data() : stagedContextMenu_.data();
+    if (!menu)
+        return;
+    if (delegate_)
+        delegate_->updateFileListContextMenu(menu);
+    menu->popup(list->fileListController().outlineView()->viewport()->mapToGlobal(position));
+}
+
+void StageFileViewController::fileListViewCopyRequested(FileListView* view, bool optionKeyPressed)
+{
+    if (delegate_)
+        delegate_->copyPaths(view->fileListController().selectedItems(), optionKeyPressed);
+}
+
+void StageFileViewController::fileListViewSelectionDidChange(FileListView* view)
+{
+    if (stopHandlingSelectionEvents_)
+        return;
+    {
+        StageFlagScope scope(stopHandlingSelectionEvents_);
+        otherList(view)->fileListController().outlineView()->clearSelection();
+    }
+    if (!stopThrowingSelectionDidChangeEvents_ && delegate_)
+        delegate_->fileSelectionDidChange();
+    updateStageButtons();
+}
+
+void StageFileViewController::fileListViewColumnDidResize(FileListView* view)
+{
+    if (stopHandlingColumnSizeChangedEvents_)
+        return;
+    StageFlagScope scope(stopHandlingColumnSizeChangedEvents_);
+    otherList(view)->fileListController().restoreColumnWidths();
+}
+
+void StageFileViewController::fileListViewDoubleClicked(FileListView*)
+{
+    if (delegate_)
+        delegate_->toggleStagingOfSelection();
+}
+
+void StageFileViewController::fileListViewDiffRequested(FileListView* view)
+{
+    const auto items = view->fileListController().selectedItems();
+    if (delegate_ && !items.empty())
+        delegate_->openInExternalDiffTool(*items.front());
+}
+
+void StageFileViewController::fileListViewOpenRequested(FileListView* view)
+{
+    if (delegate_)
+        delegate_->openWithDefaultApplication(view->fileListController().selectedItems());
+}
+
+QMimeData* StageFileViewController::fileListViewWriteItems(FileListView* view,
+                                                           const std::vector<const FileListViewItem*>& items)
+{
+    const QString type =
+        view == unstagedFileListView_ ? FileListDragData::unstagedFilesType() : FileListDragData::stagedFilesType();
+    QStringList paths;
+    const QString workTree = delegate_ ? delegate_->workTreePath() : QString();
+    if (!workTree.isEmpty())
+        for (const FileListViewItem* item : items)
+            paths.append(workTree + QLatin1Char('/') + item->path());
+    dragCopies_ = std::make_shared<QTemporaryDir>();
+    return new FileListDragData(type, FileListViewItem::changedFiles(items), paths, dragCopies_);
+}
+
+Qt::DropAction StageFileViewController::fileListViewValidateDrop(FileListView*, const QMimeData*, FileListViewItem*,
+                                                                 int childIndex)
+{
+    return childIndex == -1 ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+bool StageFileViewController::fileListViewAcceptDrop(FileListView* view, const QMimeData* data, FileListViewItem*,
+                                                     int)
+{
+    const bool ontoUnstaged = view == unstagedFileListView_;
+    const QString type = ontoUnstaged ? FileListDragData::stagedFilesType() : FileListDragData::unstagedFilesType();
+    FileListView* source = otherList(view);
+    const std::vector<ChangedFile> files =
+        FileListDragData::files(data, type, source->fileListController().dataSource().changedFiles());
+    const bool allUnmerged = std::all_of(files.begin(), files.end(), [](const ChangedFile& file) {
+        return file.changeType() == ChangedFile::ChangeType::unmerged;
+    });
+    if (files.empty() || allUnmerged)
+        return false;
+    if (delegate_) {
+        if (ontoUnstaged)
+            delegate_->unstage(files);
+        else
+            delegate_->stage(files);
+    }
+    return true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "CommitView/FileLists/FileListView.h"
+#include "platform/DelayedAction.h"
+#include <QWidget>
+
+#include <QPointer>
+
+#include <memory>
+
+class FilterTextField;
+class QLabel;
+class QMenu;
+class QPropertyAnimation;
+class QPushButton;
+class QSplitter;
+class QTemporaryDir;
+class QToolButton;
+class StageFileViewDelegate;
+
+// The file-list column of the commit view: the unstaged and the staged list, the buttons that
+// move files between them, a filter for both, and drag and drop between the lists.
+class StageFileViewController : public QWidget, private FileListViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int filterPanelOpenHeight = 25;
+
+    // The menus stay the owner's; the lists show them on a right click.
+    StageFileViewController(StageFileViewDelegate* delegate, QMenu* unstagedContextMenu, QMenu* stagedContextMenu,
+                            QWidget* parent = nullptr);
+    ~StageFileViewController() override;
+
+    FileListView* unstagedFileListView() const { return unstagedFileListView_; }
+    FileListView* stagedFileListView() const { return stagedFileListView_; }
+    QPushButton* stageButton() const { return stageButton_; }
+    QPushButton* unstageButton() const { return unstageButton_; }
+    QToolButton* toggleStageAllButton() const { return toggleStageAllButton_; }
+    QToolButton* fileListViewSettingsPopUpButton() const { return settingsButton_; }
+    QLabel* unstagedStatusLabel() const { return unstagedStatusLabel_; }
+    FilterTextField* filterTextField() const { return filterTextField_; }
+
+    bool fileListsEnabled() const;
+    void setFileListsEnabled(bool enabled);
+    std::vector<const FileListViewItem*> selectedItems() const;
+    void update(std::vector<ChangedFile> unstaged, std::vector<ChangedFile> staged);
+    void restoreSelection();
+    void selectPreviousFile();
+    void selectNextFile();
+    void updateUnstagedStatusLabel(bool hideUntracked, bool showIgnored);
+    void toggleFilterPanel();
+    void showFilterPanel();
+    void hideFilterPanel();
+    bool isFilterPanelOpen() const { return filterPanelHeight_ > 0; }
+    void updateStageButtons();
+    void updateToggleStageAllButton();
+    void updateLayoutMode();
+    bool optionKeyPressed() const { return optionKeyPressed_; }
+    void setOptionKeyPressed(bool pressed);
+
+    // Button actions.
+    void toggleStageAllButtonClicked();
+    void stageButtonClicked();
+    void stageFileButtonClicked();
+    void unstageButtonClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleKey(QKeyEvent* event);
+    void animateFilterPanel(int height);
+    void focusList(FileListView* list);
+    FileListView* activeList() const;
+    FileListView* otherList(FileListView* list) const;
+    void showContextMenu(FileListView* list, const QPoint& position);
+
+    void fileListViewCopyRequested(FileListView* view, bool optionKeyPressed) override;
+    void fileListViewSelectionDidChange(FileListView* view) override;
+    void fileListViewColumnDidResize(FileListView* view) override;
+    void fileListViewDoubleClicked(FileListView* view) override;
+    void fileListViewDiffRequested(FileListView* view) override;
+    void fileListViewOpenRequested(FileListView* view) override;
+    QMimeData* fileListViewWriteItems(FileListView* view, const std::vector<const FileListViewItem*>& items) override;
+    Qt::DropAction fileListViewValidateDrop(FileListView* view, const QMimeData* data, FileListViewItem* item,
+                                            int childIndex) override;
+    bool fileListViewAcceptDrop(FileListView* view, const QMimeData* data, FileListViewItem* item,
+                                int childIndex) override;
+
+    StageFileViewDelegate* delegate_;
+    QPointer<QMenu> unstagedContextMenu_;
+    QPointer<QMenu> stagedContextMenu_;
+    int filterPanelHeight_ = 0;
+    QWidget* filterPanel_;
+    FilterTextField* filterTextField_;
+    QSplitter* splitView_;
+    QToolButton* toggleStageAllButton_;
+    QPushButton* stageButton_;
+    QPushButton* unstageButton_;
+    FileListView* unstagedFileListView_;
+    FileListView* stagedFileListView_;
+    QToolButton* settingsButton_;
+    QLabel* unstagedStatusLabel_;
+    QPropertyAnimation* filterAnimation_;
+    bool stopHandlingSelectionEvents_ = false;
+    bool stopThrowingSelectionDidChangeEvents_ = false;
+    bool stopHandlingColumnSizeChangedEvents_ = false;
+    bool optionKeyPressed_ = false;
+    krel::DelayedAction<QString> updateFilter_;
+    // Copies of files dragged to other applications; replaced by the next drag.
+    std::shared_ptr<QTemporaryDir> dragCopies_;
+};

@@ -1,0 +1,97 @@
+// The commit view's staging lists with 20,000 changed files in 200 folders: the GUI-thread time
+// from a new status to the first painted screen (tree and flat list), and of an incremental
+// update in which 100 files go and 100 others come.
+
+#include "ui/BenchApplication.h"
+#include "CommitView/FileLists/StageFileViewController.h"
+#include "CommitView/FileLists/StageFileViewDelegate.h"
+
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int fileCount = 20000;
+
+struct NullStagingOwner : StageFileViewDelegate {
+    QString workTreePath() const override { return {}; }
+    void stage(const std::vector<ChangedFile>&) override { }
+    void unstage(const std::vector<ChangedFile>&) override { }
+    void fileSelectionDidChange() override { }
+    void openWithDefaultApplication(const std::vector<const FileListViewItem*>&) override { }
+    void openInExternalDiffTool(const FileListViewItem&) override { }
+    void copyPaths(const std::vector<const FileListViewItem*>&, bool) override { }
+    void showDiffPopUp() override { }
+    void toggleStagingOfSelection() override { }
+    void unstageSelectedFiles() override { }
+    void stageSelectedFiles() override { }
+    void toggleStageAll() override { }
+    void unstageAll() override { }
+    void stageAll() override { }
+    void stageAllUnstagedFiles() override { }
+    void discardClickedFiles() override { }
+    void updateFileListSettingsMenu(QMenu*) override { }
+    void updateFileListContextMenu(QMenu*) override { }
+};
+
+std::vector<ChangedFile> changedFiles(int offset)
+{
+    std::vector<ChangedFile> files;
+    for (int i = offset; i < offset + fileCount; ++i)
+        files.emplace_back(std::nullopt, QStringLiteral("folder%1/file%2.txt").arg(i % 200, 3, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0')),
+                           ChangedFile::Status::none, ChangedFile::Status::modified, false);
+    std::sort(files.begin(), files.end(),
+              [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
+    return files;
+}
+
+void setLayout(StageFileViewController& lists, ChangedFileOutlineView::LayoutMode mode)
+{
+    lists.unstagedFileListView()->fileListController().setLayoutMode(mode);
+    lists.stagedFileListView()->fileListController().setLayoutMode(mode);
+}
+
+void firstScreen(benchmark::State& state, ChangedFileOutlineView::LayoutMode mode)
+{
+    benchApplication();
+    NullStagingOwner owner;
+    const std::vector<ChangedFile> files = changedFiles(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        StageFileViewController lists(&owner, nullptr, nullptr);
+        lists.resize(400, 800);
+        setLayout(lists, mode);
+        lists.show();
+        state.ResumeTiming();
+        lists.update(files, {});
+        benchmark::DoNotOptimize(lists.grab());
+    }
+}
+
+void incrementalUpdate(benchmark::State& state)
+{
+    benchApplication();
+    NullStagingOwner owner;
+    StageFileViewController lists(&owner, nullptr, nullptr);
+    lists.resize(400, 800);
+    lists.show();
+    const std::vector<ChangedFile> before = changedFiles(0);
+    // 100 files go from the front and 100 new ones come at the end.
+    const std::vector<ChangedFile> after = changedFiles(100);
+    lists.update(before, {});
+    bool forward = true;
+    for (auto _ : state) {
+        lists.update(forward ? after : before, {});
+        benchmark::DoNotOptimize(lists.grab());
+        forward = !forward;
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(firstScreen, tree, ChangedFileOutlineView::LayoutMode::tree)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(firstScreen, list, ChangedFileOutlineView::LayoutMode::list)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(incrementalUpdate)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1,0 +1,243 @@
+#include "CommitView/CommitController.h"
+#include "CommitView/CommitViewInstaller.h"
+#include "Git/GitModule.h"
+#include "Git/RepositorySettings.h"
+#include "Jobs/Job.h"
+#include "support/ThrowawayGpgKey.h"
+#include "ui/tab/TabTestSupport.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+class CommitViewTest : public TabTest {
+protected:
+    void SetUp() override
+    {
+        TabTest::SetUp();
+        installCommitView();
+    }
+
+    CommitController* commitViewOf(RepositoryController* controller)
+    {
+        controller->showCommitView(false);
+        EXPECT_TRUE(waitForRefresh(controller));
+        auto* view = qobject_cast<CommitController*>(controller->commitView());
+        EXPECT_TRUE(view);
+        return view;
+    }
+
+    static bool waitForCommit(CommitController* view)
+    {
+        return waitFor([view] { return !view->committingInProgress(); });
+    }
+};
+
+TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->gitModule()->settings().modify([](RepositorySettings::Values& values) { values.signOff = true; });
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    view->messageTextView()->setText("Subject line");
+    view->messageDescriptionTextView()->setPlainText("Body first\nBody second");
+    EXPECT_EQ(view->commitMessage(), "Subject line\n\nBody first\nBody second");
+    EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
+    ASSERT_TRUE(view->commitButton()->isEnabled());
+    view->commitButton()->click();
+    ASSERT_TRUE(view->commitJob());
+    ASSERT_TRUE(waitForCommit(view));
+    const std::string committer = repo.git({"log", "-1", "--format=%cn <%ce>"});
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}), "Subject line\n\nBody first\nBody second\n\nSigned-off-by: " +
+                                                          committer.substr(0, committer.size() - 1) + "\n\n");
+    EXPECT_TRUE(view->messageTextView()->text().isEmpty());
+    EXPECT_TRUE(view->messageDescriptionTextView()->toPlainText().isEmpty());
+}
+
+TEST_F(CommitViewTest, CommitIsSignedWithTheRepositoryKey)
+{
+    ThrowawayGpgKey key;
+    if (key.fingerprint().empty())
+        GTEST_SKIP() << key.failure();
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    controller->gitModule()->settings().modify(
+        [&](RepositorySettings::Values& values) { values.signingKey = QString::fromStdString(key.fingerprint()); });
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    view->setCommitMessage("Signed");
+    view->commitButton()->click();
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Signed\n");
+    EXPECT_EQ(repo.tryGit({"verify-commit", "HEAD"}).exitCode, 0);
+}
+
+TEST_F(CommitViewTest, FailedCommitKeepsTheMessage)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write(".git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/pre-commit")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repo.write("a.txt", "two\n");
+    repo.git({"add", "a.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->setCommitMessage("Kept\n\nBody");
+    view->commitButton()->click();
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "first\n");
+    EXPECT_EQ(view->commitMessage(), "Kept\n\nBody");
+    EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
+}
+
+TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const std::tuple<QString, QString, QString> cases[] = {
+        {"Subject\n\nBody\n", "Subject", "Body"},
+        {"\n\nLine", "", "Line"},
+        {"Only\n\n", "Only", ""},
+    };
+    for (const auto& [message, subject, description] : cases) {
+        view->setCommitMessage(message);
+        EXPECT_EQ(view->messageTextView()->text(), subject);
+        EXPECT_EQ(view->messageDescriptionTextView()->toPlainText(), description);
+    }
+    view->setCommitMessage("Alone");
+    EXPECT_EQ(view->commitMessage(), "Alone");
+}
+
+// main and other diverge on a.txt; other has a second commit that adds b.txt.
+void makeDivergedBranches(TestRepo& repo)
+{
+    repo.commitFile("a.txt", "base\n", "base");
+    repo.branch("other");
+    repo.commitFile("a.txt", "main\n", "main change");
+    repo.checkout("other");
+    repo.commitFile("a.txt", "other\n", "other change");
+    repo.commitFile("b.txt", "b\n", "other second");
+}
+
+// A cherry-pick of two commits whose first conflicted and was committed: the sequence waits.
+void makeCherryPickSequence(TestRepo& repo)
+{
+    makeDivergedBranches(repo);
+    repo.checkout("main");
+    repo.tryGit({"cherry-pick", "other~1", "other"});
+    repo.write("a.txt", "resolved\n");
+    repo.git({"add", "a.txt"});
+    repo.git({"-c", "core.editor=true", "commit", "--no-edit"});
+}
+
+struct StateCase {
+    const char* name;
+    std::function<void(TestRepo&)> make;
+    QString title;
+    bool enabled;
+    bool editable;
+    bool warning;
+};
+
+TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
+{
+    const auto base = makeDivergedBranches;
+    const StateCase cases[] = {
+        {"clean", [](TestRepo& repo) { repo.commitFile("a.txt", "x\n", "one"); }, "Commit", false, true, false},
+        {"empty repository",
+         [](TestRepo& repo) {
+             repo.write("a.txt", "x\n");
+             repo.git({"add", "a.txt"});
+         },
+         "Commit 1 File", true, true, false},
+        {"merge conflict",
+         [&](TestRepo& repo) {
+             base(repo);
+             repo.checkout("main");
+             repo.tryGit({"merge", "other"});
+         },
+         "Commit 1 File", false, true, false},
+        {"rebase conflict",
+         [&](TestRepo& repo) {
+             base(repo);
+             repo.tryGit({"rebase", "main"});
+         },
+         "Continue Rebase", false, false, false},
+        {"rebase edit stop",
+         [&](TestRepo& repo) {
+             base(repo);
+             repo.git({"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-i", "HEAD~1"});
+         },
+         "Amend Last Commit", true, true, false},
+        {"cherry-pick sequence", makeCherryPickSequence,
+         "Continue Cherry-Pick", false, false, false},
+        {"am",
+         [&](TestRepo& repo) {
+             base(repo);
+             const std::string patch = repo.git({"format-patch", "-1", "--stdout", "other~1"});
+             repo.checkout("main");
+             repo.tryGit({"am"}, patch);
+         },
+         "Continue", false, false, false},
+        {"detached HEAD",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "x\n", "one");
+             repo.git({"checkout", "--detach"});
+             repo.write("a.txt", "y\n");
+             repo.git({"add", "a.txt"});
+         },
+         "Commit 1 File", true, true, true},
+    };
+    for (const StateCase& test : cases) {
+        TestRepo repo;
+        test.make(repo);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller) << test.name;
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view) << test.name;
+        if (!view->messageTextView()->isReadOnly() && view->messageTextView()->text().isEmpty())
+            view->messageTextView()->setText("Message");
+        EXPECT_EQ(view->commitButton()->text(), test.title) << test.name;
+        EXPECT_EQ(view->commitButton()->isEnabled(), test.enabled) << test.name;
+        EXPECT_EQ(!view->messageTextView()->isReadOnly(), test.editable) << test.name;
+        EXPECT_EQ(view->warningLabel()->isVisibleTo(view), test.warning) << test.name;
+    }
+}
+
+TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
+{
+    TestRepo repo;
+    makeCherryPickSequence(repo);
+    repo.write("c.txt", "new\n");
+    repo.git({"add", "c.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->messageTextView()->isReadOnly());
+    view->setCommitMessage("My own message");
+    EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
+    ASSERT_TRUE(view->commitButton()->isEnabled());
+    view->commitButton()->click();
+    ASSERT_TRUE(waitForCommit(view));
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "My own message\n");
+}
+
+} // namespace
+} // namespace krel::test
