@@ -9,6 +9,7 @@
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "Credentials/HelperRequests.h"
+#include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
@@ -77,6 +78,7 @@ int main(int argc, char* argv[])
     installFlowSheetFactories();
     installRemoteSheetFactories();
     AvatarManager::install();
+    installRevisionFileCommands();
     installCommitView();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

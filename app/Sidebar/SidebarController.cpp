@@ -18,6 +18,7 @@
 #include "Commands/Reference/PinReference.h"
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Commands/Stash/ApplyStash.h"
+#include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Worktree/OpenWorktree.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/RepositorySettings.h"
@@ -397,8 +398,9 @@ void SidebarController::rowDoubleClicked(const QModelIndex& index)
         shared<OpenWorktree>().execute(controller, {worktree->worktree});
     } else if (const auto* main = dynamic_cast<const MainWorktreeSidebarItem*>(item)) {
         shared<OpenWorktree>().execute(controller, {main->worktree});
+    } else if (const auto* submodule = dynamic_cast<const SubmoduleSidebarItem*>(item)) {
+        shared<OpenSubmodule>().execute(controller, {submodule->submodule});
     }
-    // Opening a submodule in its own tab comes with its command.
 }
 
 void SidebarController::cellButtonClicked(const QModelIndex& index, int button, Qt::KeyboardModifiers modifiers)

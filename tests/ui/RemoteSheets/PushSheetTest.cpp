@@ -150,7 +150,7 @@ TEST_F(PushSheetTest, ForcePushKeepsTheLeaseOfWhatTheSheetShowed)
     repo.git({"fetch", "-q"});
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "main"})), foreign);
     const auto job = jobNamed(controller, "Push 'main'");
     ASSERT_TRUE(job);
@@ -185,7 +185,7 @@ TEST_F(PushSheetTest, BranchesGoAllOrNoneAndRowsShowTheirDestination)
     EXPECT_EQ(sheet->tableView->item(1, 1)->text(), "origin/b2"); // not the branch it tracks
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_EQ(refsUnder(origin.bare, "refs/heads/"), before);
 }
 

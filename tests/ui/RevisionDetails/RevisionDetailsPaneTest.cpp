@@ -2,6 +2,7 @@
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsWindowController.h"
+#include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "RevisionList/RevisionTableView.h"
@@ -12,7 +13,10 @@
 #include "Jobs/Job.h"
 #include "platform/PreferenceKey.h"
 
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -252,7 +256,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
         ASSERT_TRUE(item(menu.get(), QStringLiteral("History…")));
         EXPECT_TRUE(item(menu.get(), QStringLiteral("History…"))->isEnabled());
         // Commands that are not there yet are offered disabled.
-        EXPECT_FALSE(item(menu.get(), QStringLiteral("Copy Path"))->isEnabled());
+        EXPECT_FALSE(item(menu.get(), QStringLiteral("Show in File Tree"))->isEnabled());
     }
 
     // A right-click on an unselected row acts on that row alone; on a selected row, on the first selected.
@@ -280,6 +284,35 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
     expandAll->click();
     EXPECT_FALSE(files->isRowExpanded(0));
     EXPECT_EQ(expandAll->text(), QStringLiteral("Expand All"));
+}
+
+// The items whose commands exist run them.
+TEST_F(RevisionDetailsPaneTest, FileMenuItemsReachTheirCommands)
+{
+    auto& f = detailsRepo();
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    installRevisionFileCommands();
+    controller->selectRevision(idOf(f.message));
+    ASSERT_TRUE(waitForDetails(details, f.message));
+    RevisionSummaryTabController* tab = details->summaryTab();
+    const auto& headers = tab->changedFilesView()->headerModel()->headers();
+    const auto row = std::find_if(headers.begin(), headers.end(),
+                                  [](const auto& header) { return header.changedFileObject.path() == "a.txt"; });
+    ASSERT_NE(row, headers.end());
+    QMenu menu;
+    tab->fillFileMenu(&menu, int(row - headers.begin()));
+    QHash<QString, QAction*> items;
+    for (QAction* action : menu.findChildren<QAction*>())
+        items.insert(action->text(), action);
+    // "Copy Full Path" is Copy Path's alternate, shown while Alt is held.
+    for (const char* title : {"Show in File Manager", "State At Commit…", "State Before Commit…", "Save as…",
+                              "Copy Path"}) {
+        ASSERT_TRUE(items.value(title)) << title;
+        EXPECT_TRUE(items.value(title)->isEnabled()) << title;
+    }
+    EXPECT_FALSE(items.value("Show in File Tree")->isEnabled());
+    items.value("Copy Path")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a.txt");
 }
 
 TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)

@@ -3,6 +3,7 @@
 #include "SidebarTestSupport.h"
 
 #include "Commands/Reference/UpdateReferenceFilter.h"
+#include "Commands/RepositoryTabs.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/NavigationOutlineViewManager.h"
 #include "Sidebar/SidebarCell.h"
@@ -148,6 +149,23 @@ TEST_F(SidebarTest, StatusCountsChangesAndMarksChangedSubmodules)
     repo().remove("lib/extra.txt");
     controller->refreshAll();
     EXPECT_TRUE(waitFor([&] { return sidebarRow(sidebar, "Submodules > lib") != nullptr; }));
+}
+
+TEST_F(SidebarTest, DoubleClickOnASubmoduleOpensItsTab)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    SidebarItem* submodule = sidebarRow(sidebar, "Submodules > lib");
+    ASSERT_TRUE(submodule);
+    QStringList opened;
+    const auto open = RepositoryTabs::open;
+    RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
+    const QModelIndex index = sidebar->model()->indexOf(submodule);
+    sidebar->outlineView()->scrollTo(index);
+    QTest::mouseDClick(sidebar->outlineView()->viewport(), Qt::LeftButton, {}, sidebar->outlineView()->visualRect(index).center());
+    EXPECT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
+    RepositoryTabs::open = open;
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(repo().path() + "/lib")});
 }
 
 TEST_F(SidebarTest, ToolTipTellsOfARemovedUpstream)

@@ -1,0 +1,45 @@
+#include "RevisionDetails/RevisionFileCommands.h"
+
+#include "Commands/Files/CopyFilePath.h"
+#include "Commands/Files/ResetFileToStateAtRevision.h"
+#include "Commands/Files/RevealInFinder.h"
+#include "Commands/Files/SaveFile.h"
+#include "Commands/Submodule/OpenSubmodule.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "RevisionDetails/RevisionFileMenu.h"
+
+#include <QDir>
+
+namespace krel {
+
+void installRevisionFileCommands()
+{
+    using Action = RevisionFileAction;
+    setRevisionFileHandler(Action::openSubmodule, [](const RevisionFileContext& context) {
+        shared<OpenSubmodule>().execute(context.repositoryController, context.file);
+    });
+    setRevisionFileHandler(Action::showInFileManager, [](const RevisionFileContext& context) {
+        if (context.repositoryController && context.repositoryController->gitModule())
+            shared<RevealInFinder>().execute(
+                {QDir(context.repositoryController->gitModule()->path()).filePath(context.file.path())});
+    });
+    setRevisionFileHandler(Action::resetToCommit, [](const RevisionFileContext& context) {
+        shared<ResetFileToStateAtRevision>().execute(context.repositoryController, {context.file},
+                                                     context.sha.hexString());
+    });
+    setRevisionFileHandler(Action::resetBeforeCommit, [](const RevisionFileContext& context) {
+        shared<ResetFileToStateAtRevision>().execute(context.repositoryController, {context.file},
+                                                     context.sha.hexString() + u'~');
+    });
+    setRevisionFileHandler(Action::saveAs, [](const RevisionFileContext& context) {
+        shared<SaveFile>().execute(context.repositoryController, context.file, context.sha.hexString());
+    });
+    setRevisionFileHandler(Action::copyPath,
+                           [](const RevisionFileContext& context) { shared<CopyFilePath>().copyPath(context.file); });
+    setRevisionFileHandler(Action::copyFullPath, [](const RevisionFileContext& context) {
+        shared<CopyFilePath>().copyFullPath(context.repositoryController, context.file);
+    });
+}
+
+} // namespace krel
