@@ -9,9 +9,8 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Sheets/KrelSheetController.h"
-#include "Window/KrelWindowController.h"
+#include "ui/BenchTab.h"
 
 #include <QDir>
 #include "ui/BenchGit.h"
@@ -43,15 +42,10 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
         state.SkipWithError("cannot prepare the clone");
         return;
     }
-    const auto module = OpenRepositoryGitCommand::execute(clone);
-    if (!module.ok()) {
-        state.SkipWithError("cannot open the clone");
+    const auto tab = openBenchTab(state, clone);
+    if (!tab)
         return;
-    }
-    krel::KrelWindowController tab;
-    tab.windowDidLoad();
-    tab.showRepository(module.value(), true);
-    krel::RepositoryController* controller = tab.repositoryController();
+    krel::RepositoryController* controller = tab->repositoryController();
     while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     std::shared_ptr<const RemoteBranch> upstream;

@@ -8,7 +8,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Window/KrelWindowController.h"
+#include "ui/BenchTab.h"
 
 #include <QDir>
 #include <QImage>
@@ -52,15 +52,10 @@ void BM_SelectCommitOf10000FilesToFirstScreen(benchmark::State& state)
 {
     benchApplication();
     const QString dir = tenThousandFileRepository();
-    const auto module = OpenRepositoryGitCommand::execute(dir);
-    if (!module.ok()) {
-        state.SkipWithError("no repository");
+    const auto tab = openBenchTab(state, dir);
+    if (!tab)
         return;
-    }
-    krel::KrelWindowController tab;
-    tab.windowDidLoad();
-    tab.showRepository(module.value(), true);
-    krel::RepositoryController* controller = tab.repositoryController();
+    krel::RepositoryController* controller = tab->repositoryController();
     auto* details = controller->commitDetailsContainer()->findChild<krel::RevisionDetailsController*>();
     details->resize(1000, 800);
     auto loaded = [&] { return details->fullRevisionDetails() && !details->loadFullRevisionDetailsJob(); };

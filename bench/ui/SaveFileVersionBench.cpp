@@ -6,12 +6,11 @@
 #include "ui/BenchGit.h"
 #include "Commands/CommandPanels.h"
 #include "Commands/Files/SaveFile.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Window/KrelWindowController.h"
+#include "ui/BenchTab.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,15 +56,10 @@ void BM_SaveFileVersion100MiB(benchmark::State& state)
     head.start(QStringLiteral("git"), {"rev-parse", "HEAD"});
     head.waitForFinished(-1);
     const QString sha = QString::fromLatin1(head.readAllStandardOutput()).trimmed();
-    const auto module = OpenRepositoryGitCommand::execute(repo);
-    if (!module.ok()) {
-        state.SkipWithError("cannot open the repository");
+    const auto tab = openBenchTab(state, repo);
+    if (!tab)
         return;
-    }
-    krel::KrelWindowController tab;
-    tab.windowDidLoad();
-    tab.showRepository(module.value(), true);
-    krel::RepositoryController* controller = tab.repositoryController();
+    krel::RepositoryController* controller = tab->repositoryController();
     while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 

@@ -137,8 +137,12 @@ TEST_F(BackgroundFetchTest, ARemoteThatNeedsCredentialsFailsWithoutAsking)
         return fetchesDone(firstTab_) && fetchesDone(worktreeTab_);
     }, 60000));
     EXPECT_FALSE(asked);
-    EXPECT_TRUE(std::any_of(log.messages().begin(), log.messages().end(), [](const QString& line) {
-        return line.startsWith("Error during automatic fetch of 'origin':\n");
+    // The failure is logged when the job's completion runs, which may follow its end.
+    EXPECT_TRUE(waitFor([&] {
+        const QStringList messages = log.messages();
+        return std::any_of(messages.begin(), messages.end(), [](const QString& line) {
+            return line.startsWith("Error during automatic fetch of 'origin':\n");
+        });
     }));
 }
 
