@@ -124,18 +124,17 @@ TEST_F(FileVersionCommandsTest, FailedSavesAreShownAndCancelWritesNothing)
 
     answerPath = std::nullopt;
     shared<SaveFile>().execute(controller, fileInCommit("a.txt", Status::added), head);
-    EXPECT_EQ(controller->jobQueue()->runningJobCount(), 0);
+    // The tab runs jobs of its own (refresh, details), so look for the save by name.
+    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Saving 'a.txt'")));
 
     // A folder that does not exist, then a path the commit does not have.
     answerPath = QStringLiteral("/nonexistent-folder/a.txt");
     shared<SaveFile>().execute(controller, fileInCommit("a.txt", Status::added), head);
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     const TempDir out;
     answerPath = QString::fromStdString(out.file("missing.txt"));
     shared<SaveFile>().execute(controller, fileInCommit("missing.txt", Status::added), head);
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(errorSheetCount(controller), 2);
+    EXPECT_TRUE(waitFor([&] { return errorSheetCount(controller) == 2; }));
     EXPECT_FALSE(QFile::exists(*answerPath));
 }
 
