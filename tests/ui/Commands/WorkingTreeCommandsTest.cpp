@@ -70,7 +70,7 @@ TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)
         ASSERT_TRUE(waitFor([&] {
             return fileBytes(repo.file("a.txt")) == c.expectedA &&
                    QFile::exists(QString::fromStdString(repo.file("b.txt"))) == c.bExists;
-        }));
+        })) << "error sheets: " << errorSheetCount(controller) << ", last: " << lastErrorText(controller).toStdString();
         ASSERT_TRUE(waitForRefresh(controller));
         EXPECT_EQ(repo.git({"show", ":a.txt"}), c.expectedA);
         EXPECT_EQ(QFile::exists(QString::fromStdString(repo.file("b.txt"))), c.bExists);
