@@ -2,24 +2,38 @@
 
 #include "ui/BenchApplication.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "RepositoryTab/RefreshRepositoryCommand.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "Window/KrelWindowController.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-// A window showing the repository at `path` in its tab, its first load started; null (and the
-// benchmark skipped) when the path holds no repository.
-inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path)
+// A window showing the repository at `path` in its tab once the first load has ended; null when
+// the path holds no repository.
+inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path)
 {
     benchApplication();
     const auto module = OpenRepositoryGitCommand::execute(path);
-    if (!module.ok()) {
-        state.SkipWithError("not a repository");
+    if (!module.ok())
         return nullptr;
-    }
     auto tab = std::make_unique<krel::KrelWindowController>();
     tab->windowDidLoad();
     tab->showRepository(module.value(), true);
+    krel::RepositoryController* controller = tab->repositoryController();
+    while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return tab;
+}
+
+// The same for a benchmark, skipped when the path holds no repository.
+inline std::unique_ptr<krel::KrelWindowController> openBenchTab(benchmark::State& state, const QString& path)
+{
+    auto tab = openLoadedTab(path);
+    if (!tab)
+        state.SkipWithError("not a repository");
     return tab;
 }

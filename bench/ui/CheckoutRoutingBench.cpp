@@ -5,8 +5,8 @@
 // commits behind its upstream; git counts the same pair in the same run.
 
 #include "ui/BenchApplication.h"
+#include "ui/GuiStallMeter.h"
 #include "Commands/Checkout/CheckoutBranch.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/KrelSheetController.h"
@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -46,8 +45,6 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
     if (!tab)
         return;
     krel::RepositoryController* controller = tab->repositoryController();
-    while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     std::shared_ptr<const RemoteBranch> upstream;
     for (const auto& branch : controller->repositoryData()->references->remoteBranches()) {
         if (branch->fullReference() == u"refs/remotes/origin/HEAD")
@@ -70,17 +67,12 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
     qint64 longestStall = 0;
     for (auto _ : state) {
         opened = nullptr;
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
-        ticker.start();
-        krel::shared<krel::CheckoutBranch>().execute(controller, upstream);
-        while (!opened)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-        ticker.stop();
-        longestStall = std::max(longestStall, sinceTick.elapsed());
+        {
+            const GuiStallMeter meter(longestStall);
+            krel::shared<krel::CheckoutBranch>().execute(controller, upstream);
+            while (!opened)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        }
         state.PauseTiming();
         opened->cancelSheet();
         QCoreApplication::processEvents();

@@ -5,13 +5,13 @@
 // in (a 1 ms timer ticks throughout).
 
 #include "ui/BenchApplication.h"
+#include "ui/GuiStallMeter.h"
 #include "CustomCommands/CustomCommandResultController.h"
 #include "Jobs/ProcessOutputHandler.h"
 #include "Models/GitRequest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -56,15 +56,9 @@ void BM_OutputWindowFill(benchmark::State& state)
         sheet.show();
         QCoreApplication::processEvents();
         opening = std::max(opening, clock.elapsed());
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
-        ticker.start();
+        const GuiStallMeter meter(longestStall);
         while (!sheet.isOutputComplete())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        longestStall = std::max(longestStall, sinceTick.elapsed());
     }
     state.counters["window_opens_ms"] = double(opening);
     state.counters["longest_gui_stall_ms"] = double(longestStall);

@@ -3,15 +3,13 @@
 // `git for-each-ref` over the same branches; and one keystroke in the LFS status sheet's filter
 // over 100,000 files and 10,000 locks.
 
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "RemoteSheets/Lfs/GitLfsStatusController.h"
 #include "RemoteSheets/PushWindowController.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/FilterTextField.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
 #include "Window/KrelWindowController.h"
-#include "ui/BenchApplication.h"
+#include "ui/BenchTab.h"
 #include "ui/BenchGit.h"
 
 #include <QTemporaryDir>
@@ -37,13 +35,7 @@ struct ManyRemoteBranches {
         runBenchGit(path, {"update-ref", "--stdin"}, updates);
         runBenchGit(path, {"pack-refs", "--all"});
         runBenchGit(path, {"branch", "-q", "--set-upstream-to=origin/team0/b0", "main"});
-        benchApplication();
-        tab = std::make_unique<krel::KrelWindowController>();
-        tab->windowDidLoad();
-        tab->showRepository(OpenRepositoryGitCommand::execute(path).value(), true);
-        krel::RepositoryController* controller = tab->repositoryController();
-        while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        tab = openLoadedTab(path);
     }
 };
 

@@ -4,6 +4,7 @@
 // longest single stretch of work the event loop did during the refresh).
 
 #include "ui/BenchRepository.h"
+#include "ui/GuiStallMeter.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableModel.h"
@@ -11,10 +12,8 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Window/KrelWindowController.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -63,19 +62,10 @@ void BM_RefreshKeepsTheEventLoopResponsive(benchmark::State& state)
     for (auto _ : state) {
         // A fresh load each round: the previous data would make the refresh answer "no changes".
         controller->setRepositoryData(nullptr, krel::RefreshSelection::keep());
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, sinceTick.restart());
-        });
-        ticker.start();
+        const GuiStallMeter meter(longestStall);
         controller->refreshAll();
         while (controller->refreshRepositoryCommand()->activeRefreshJob())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        ticker.stop();
-        longestStall = std::max(longestStall, sinceTick.elapsed());
     }
     state.counters["longest_gui_stall_ms"] = double(longestStall);
 }

@@ -3,11 +3,11 @@
 // writes the same blob to a file with `cat-file blob` in the same run.
 
 #include "ui/BenchApplication.h"
+#include "ui/GuiStallMeter.h"
 #include "ui/BenchGit.h"
 #include "Commands/CommandPanels.h"
 #include "Commands/Files/SaveFile.h"
 #include "Jobs/JobQueue.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "ui/BenchTab.h"
@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -60,8 +59,6 @@ void BM_SaveFileVersion100MiB(benchmark::State& state)
     if (!tab)
         return;
     krel::RepositoryController* controller = tab->repositoryController();
-    while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 
     const QString destination = folder.filePath(QStringLiteral("saved.bin"));
     krel::CommandPanels::save = [&](QWidget*, const krel::CommandPanels::Request&, krel::CommandPanels::Answer answer) {
@@ -72,20 +69,13 @@ void BM_SaveFileVersion100MiB(benchmark::State& state)
     qint64 ourTotal = 0;
     for (auto _ : state) {
         QFile::remove(destination);
-        QElapsedTimer sinceTick;
-        sinceTick.start();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
-        ticker.start();
+        const GuiStallMeter meter(longestStall);
         QElapsedTimer took;
         took.start();
         krel::shared<krel::SaveFile>().execute(controller, file, sha);
         while (controller->jobQueue()->runningJobCount() > 0 || QFileInfo(destination).size() != blobSize)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
         ourTotal += took.elapsed();
-        ticker.stop();
-        longestStall = std::max(longestStall, sinceTick.elapsed());
     }
     state.counters["longest_gui_stall_ms"] = double(longestStall);
 
