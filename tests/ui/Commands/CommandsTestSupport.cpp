@@ -4,6 +4,7 @@
 #include "Sheets/ErrorWindowController.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -97,7 +98,11 @@ TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)
 
 bool CommandsTest::waitForJobs(RepositoryController* controller)
 {
-    return waitFor([controller] { return controller->jobQueue()->runningJobCount() == 0; }) && waitForRefresh(controller);
+    if (!waitFor([controller] { return controller->jobQueue()->runningJobCount() == 0; }))
+        return false;
+    // A job posts its completion before it leaves the queue; run it, since it is what starts the refresh.
+    QCoreApplication::sendPostedEvents();
+    return waitForRefresh(controller);
 }
 
 bool CommandsTest::chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button)
