@@ -76,7 +76,10 @@ GitResponse GitRequest::run(const RunOptions& options) const
         environment = ChildEnvironment::shellEnvironment(settings.gitInstance, options.envPathMode) + env;
     else
         environment = ChildEnvironment::taskEnvironment(settings.gitInstance, options.envPathMode, env, settings.sshKeys);
-    const ChildProcess child({program, currentDir, command, environment, stdinData}, options.monitor,
+    std::optional<QString> outputFile;
+    if (options.out.kind == StreamOutput::Kind::file)
+        outputFile = options.out.path;
+    const ChildProcess child({program, currentDir, command, environment, stdinData, outputFile}, options.monitor,
                              options.cancelationToken);
 
     for (int attempt = 1;; ++attempt) {

@@ -7,7 +7,8 @@ namespace {
 
 bool isWhole(const StreamOutput& how)
 {
-    return how.kind == StreamOutput::Kind::text || how.kind == StreamOutput::Kind::bytes;
+    return how.kind == StreamOutput::Kind::text || how.kind == StreamOutput::Kind::bytes
+        || how.kind == StreamOutput::Kind::file;
 }
 
 QString withoutTerminator(QString line)
@@ -86,6 +87,7 @@ GitOutput RunOutput::output() const
         output.stdoutText = out_.kept;
         break;
     case StreamOutput::Kind::lines:
+    case StreamOutput::Kind::file:
         break;
     }
     output.stderrText = err_.how.kind == StreamOutput::Kind::filtered ? err_.kept : OutputText::stderrText(err_.whole);

@@ -13,11 +13,12 @@ using LineFilter = std::function<bool(const QString& line)>;
 // What a run does with one output stream of its child. Handlers are called one at a time from
 // the runner's reader threads while the child runs.
 struct StreamOutput {
-    enum class Kind { text, bytes, lines, filtered };
+    enum class Kind { text, bytes, lines, filtered, file };
 
     Kind kind = Kind::text;
     LineHandler handler = {}; // lines
     LineFilter filter = {};   // filtered
+    QString path = {};        // file
 
     // Kept whole and returned as text (the default).
     static StreamOutput text() { return {}; }
@@ -28,6 +29,9 @@ struct StreamOutput {
     // Each line, without its terminator, goes to `filter`; the lines it accepts are kept, each
     // followed by a line feed.
     static StreamOutput filtered(LineFilter filter) { return {Kind::filtered, {}, std::move(filter)}; }
+    // Written by the child straight into the file at `path` (created or truncated), never held in
+    // memory; for standard output, so large blobs cost what git's own writing costs.
+    static StreamOutput intoFile(QString path) { return {Kind::file, {}, {}, std::move(path)}; }
 };
 
 } // namespace krel

@@ -361,17 +361,18 @@ typedef struct BtProcessOutput {
 typedef void (*BtProcessOutputCallback)(void *context, uint8_t stream, const uint8_t *data, size_t len);
 
 /* env_ptr holds names and values alternately (env_len counts strings); the pairs are set on top
- * of this process's environment. stdin_ptr may be null. */
+ * of this process's environment. stdin_ptr may be null. With a stdout_path the child writes its
+ * standard output straight into that file (created or truncated), and none is returned. */
 BtResult bt_run_process(const char *path, const char *current_dir, const char *const *args_ptr, size_t args_len,
                         const char *const *env_ptr, size_t env_len, const uint8_t *stdin_ptr, size_t stdin_len,
-                        BtProcessOutput *output);
+                        const char *stdout_path, BtProcessOutput *output);
 void bt_free_process_output(BtProcessOutput *output);
 
 /* Streams the child's output to `callback` (standard output cut after LF, standard error after
- * LF, CR or CR LF), reading for at most 10 seconds after the child's exit. Returns 2 (canceled) when the signal sent through `token` ended the child. */
+ * LF, CR or CR LF; stdout_path as for bt_run_process), reading for at most 10 seconds after the child's exit. Returns 2 (canceled) when the signal sent through `token` ended the child. */
 BtResult bt_spawn_process(const char *path, const char *current_dir, const char *const *args_ptr, size_t args_len,
                           const char *const *env_ptr, size_t env_len, const uint8_t *stdin_ptr, size_t stdin_len,
-                          void *context, BtProcessOutputCallback callback, BtProcessCancellationToken *token,
+                          const char *stdout_path, void *context, BtProcessOutputCallback callback, BtProcessCancellationToken *token,
                           int32_t *exit_code);
 
 BtProcessCancellationToken bt_process_cancellation_token_new(void);

@@ -1,10 +1,14 @@
 #include "Diff/File/SubmoduleDiffView.h"
 
-#include "Diff/Image/ImageDiffColors.h"
+#include "Commands/Submodule/OpenSubmodule.h"
+#include "Commands/Submodule/UpdateSubmodule.h"
 #include "Diff/File/SubmoduleRevisionTableModel.h"
+#include "Diff/Image/ImageDiffColors.h"
+#include "Git/SubmoduleStorage.h"
 #include "Git/RepositoryData.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "RevisionList/RevisionsHeaderController.h"
@@ -26,7 +30,6 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     , uncommittedChangesLabel_(new QLabel(this))
     , headerController_(new RevisionsHeaderController(this))
     , tableView_(new RevisionTableView(this))
-    // Updating and opening a submodule are repository commands that come later.
     , updateSubmoduleButton_(new QPushButton(QStringLiteral("Update Submodule"), this))
     , openSubmoduleButton_(new QPushButton(QStringLiteral("Open Submodule"), this))
 {
@@ -52,10 +55,11 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* button : {updateSubmoduleButton_, openSubmoduleButton_}) {
-        button->setEnabled(false);
         button->hide();
         buttons->addWidget(button);
     }
+    connect(updateSubmoduleButton_, &QPushButton::clicked, this, &SubmoduleDiffView::updateSubmodule);
+    connect(openSubmoduleButton_, &QPushButton::clicked, this, &SubmoduleDiffView::openSubmodule);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->addLayout(labels);
@@ -121,6 +125,28 @@ void SubmoduleDiffView::show(const std::shared_ptr<const SubmoduleCommitsDiffCon
                                  details.revisionStorage ? details.revisionStorage
                                                          : RevisionVisualGraph::empty()->revisionStorage(),
                                  details.submoduleGitModule, jobQueue);
+}
+
+std::vector<Submodule> SubmoduleDiffView::shownSubmodules() const
+{
+    if (!repositoryController_ || !content_)
+        return {};
+    const auto data = repositoryController_->repositoryData();
+    if (!data || !data->submodules)
+        return {};
+    return data->submodules->submodulesWithPaths({content_->changedFile().path()});
+}
+
+void SubmoduleDiffView::updateSubmodule()
+{
+    if (const auto submodules = shownSubmodules(); !submodules.empty())
+        krel::shared<krel::UpdateSubmodule>().execute(repositoryController_, submodules);
+}
+
+void SubmoduleDiffView::openSubmodule()
+{
+    if (const auto submodules = shownSubmodules(); !submodules.empty())
+        krel::shared<krel::OpenSubmodule>().execute(repositoryController_, submodules);
 }
 
 void SubmoduleDiffView::updateButtons(Mode mode)

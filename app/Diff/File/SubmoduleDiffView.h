@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/Diff/SubmoduleCommitsDiffContent.h"
+#include "Git/Submodule.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -43,6 +44,10 @@ public:
 
     // Does nothing while the superproject's tab has no job queue to load the commits' headers.
     void show(const std::shared_ptr<const SubmoduleCommitsDiffContent>& content, Mode mode);
+    // The shown submodule brought to its recorded commit, or opened in a tab; nothing before the
+    // repository's data is loaded.
+    void updateSubmodule();
+    void openSubmodule();
     qreal preferredHeight() const;
     bool hasVerticalScroller() const;
 
@@ -68,6 +73,7 @@ protected:
 
 private:
     void updateButtons(Mode mode);
+    std::vector<Submodule> shownSubmodules() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
     std::function<void()> heightChanged_;

@@ -43,11 +43,14 @@ struct CommandArgs {
           dir(command.currentDir ? command.currentDir->toUtf8() : QByteArray()),
           args(command.arguments),
           env(flattened(command.environment)),
-          input(command.input.value_or(QByteArray()))
+          input(command.input.value_or(QByteArray())),
+          outputFile(command.outputFile ? command.outputFile->toUtf8() : QByteArray())
     {
         hasDir = command.currentDir.has_value();
+        hasOutputFile = command.outputFile.has_value();
     }
     const char* currentDir() const { return hasDir ? dir.constData() : nullptr; }
+    const char* outputPath() const { return hasOutputFile ? outputFile.constData() : nullptr; }
     const uint8_t* inputBytes() const { return reinterpret_cast<const uint8_t*>(input.constData()); }
 
     QByteArray program;
@@ -56,6 +59,8 @@ struct CommandArgs {
     CStrings args;
     CStrings env;
     QByteArray input;
+    QByteArray outputFile;
+    bool hasOutputFile = false;
 };
 
 ResultError runnerError(BtResult result)
@@ -96,7 +101,7 @@ GitResult<BtProcess::Output> BtProcess::collect() const
     BtProcessOutput raw{};
     const BtResult result =
         bt_run_process(a.program.constData(), a.currentDir(), a.args.data(), a.args.size(), a.env.data(),
-                       a.env.size(), a.inputBytes(), size_t(a.input.size()), &raw);
+                       a.env.size(), a.inputBytes(), size_t(a.input.size()), a.outputPath(), &raw);
     if (result.rawValue != BT_OK)
         return runnerError(result);
     Output output{raw.exit_code, bytes(raw.stdout_ptr, raw.stdout_len), bytes(raw.stderr_ptr, raw.stderr_len)};
@@ -110,7 +115,7 @@ GitResult<int> BtProcess::stream(const OnLine& onLine) const
     int32_t status = 0;
     const BtResult result = bt_spawn_process(a.program.constData(), a.currentDir(), a.args.data(), a.args.size(),
                                              a.env.data(), a.env.size(), a.inputBytes(), size_t(a.input.size()),
-                                             const_cast<OnLine*>(&onLine), forwardLine, &token_->token, &status);
+                                             a.outputPath(), const_cast<OnLine*>(&onLine), forwardLine, &token_->token, &status);
     if (result.rawValue != BT_OK)
         return runnerError(result);
     if (bt_process_cancellation_token_output_cut_off(&token_->token))

@@ -23,6 +23,7 @@ public:
         QStringList arguments;
         QList<QPair<QString, QString>> environment; // later pairs win
         std::optional<QByteArray> input;            // absent or empty: the null device
+        std::optional<QString> outputFile;          // standard output written straight into it
     };
 
     struct Output {

@@ -12,7 +12,8 @@ using bt::process::KillSwitch;
 namespace {
 
 Result<Command> read_command(const char* path, const char* currentDir, const char* const* args, size_t argsLen,
-                            const char* const* env, size_t envLen, const uint8_t* input, size_t inputLen)
+                            const char* const* env, size_t envLen, const uint8_t* input, size_t inputLen,
+                            const char* outputPath)
 {
     Command command;
     BT_TRY_ASSIGN(auto program, ffi::str_arg(path, "path ptr"));
@@ -32,6 +33,10 @@ Result<Command> read_command(const char* path, const char* currentDir, const cha
     }
     if (input && inputLen > 0)
         command.input = std::string(reinterpret_cast<const char*>(input), inputLen);
+    if (outputPath) {
+        BT_TRY_ASSIGN(auto file, ffi::str_arg(outputPath, "stdout_path"));
+        command.outputPath = std::string(file);
+    }
     return command;
 }
 
@@ -62,10 +67,12 @@ TokenCell& cell(const BtProcessCancellationToken* token) { return *static_cast<T
 
 extern "C" BtResult bt_run_process(const char* path, const char* current_dir, const char* const* args_ptr,
                                    size_t args_len, const char* const* env_ptr, size_t env_len,
-                                   const uint8_t* stdin_ptr, size_t stdin_len, BtProcessOutput* output)
+                                   const uint8_t* stdin_ptr, size_t stdin_len, const char* stdout_path,
+                                   BtProcessOutput* output)
 {
     return bt::ffi::guarded([&]() -> BtResult {
-        auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+        auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len,
+                                    stdout_path);
         if (!command)
             return ffi::fail(command.error());
         auto collected = process::run_collecting(*command);
@@ -86,12 +93,13 @@ extern "C" void bt_free_process_output(BtProcessOutput* output)
 
 extern "C" BtResult bt_spawn_process(const char* path, const char* current_dir, const char* const* args_ptr,
                                      size_t args_len, const char* const* env_ptr, size_t env_len,
-                                     const uint8_t* stdin_ptr, size_t stdin_len, void* context,
-                                     BtProcessOutputCallback callback, BtProcessCancellationToken* token,
+                                     const uint8_t* stdin_ptr, size_t stdin_len, const char* stdout_path,
+                                     void* context,                                      BtProcessOutputCallback callback, BtProcessCancellationToken* token,
                                      int32_t* exit_code)
 {
     return bt::ffi::guarded([&]() -> BtResult {
-        auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len);
+        auto command = read_command(path, current_dir, args_ptr, args_len, env_ptr, env_len, stdin_ptr, stdin_len,
+                                    stdout_path);
         if (!command)
             return ffi::fail(command.error());
         auto sink = std::make_shared<process::OutputSink>(callback, context);

@@ -55,7 +55,13 @@ Result<ChildProcess> ChildProcess::start(const Command& command)
         posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+    // Straight into the file, so large outputs never pass through our memory; the pipe stays
+    // so that its reader simply sees the end.
+    if (command.outputPath)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, command.outputPath->c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
     if (command.currentDir)
         posix_spawn_file_actions_addchdir_np(&actions, command.currentDir->c_str());

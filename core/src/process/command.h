@@ -14,6 +14,7 @@ struct Command {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env; // set on top of ours; later pairs win
     std::optional<std::string> input;                      // absent or empty: the null device
+    std::optional<std::string> outputPath;                 // standard output written into this file
 
     // The program followed by each argument after one space, for error messages.
     std::string text() const;

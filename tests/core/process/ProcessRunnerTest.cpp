@@ -28,7 +28,8 @@ struct Collected {
 };
 
 Collected collect(const std::string& path, const std::vector<std::string>& args, const char* dir = nullptr,
-                  const std::vector<std::string>& env = {}, const std::string& input = {})
+                  const std::vector<std::string>& env = {}, const std::string& input = {},
+                  const char* outputPath = nullptr)
 {
     std::vector<const char*> argv, envv;
     for (const auto& a : args)
@@ -38,7 +39,7 @@ Collected collect(const std::string& path, const std::vector<std::string>& args,
     BtProcessOutput output{};
     Collected c;
     c.result = bt_run_process(path.c_str(), dir, argv.data(), argv.size(), envv.data(), envv.size(),
-                              reinterpret_cast<const uint8_t*>(input.data()), input.size(), &output);
+                              reinterpret_cast<const uint8_t*>(input.data()), input.size(), outputPath, &output);
     if (c.result.rawValue == BT_OK) {
         c.exitCode = output.exit_code;
         c.out.assign(reinterpret_cast<char*>(output.stdout_ptr), output.stdout_len);
@@ -74,8 +75,8 @@ Spawned spawn(const std::vector<std::string>& args, BtProcessCancellationToken* 
     for (const auto& a : args)
         argv.push_back(a.c_str());
     Spawned s;
-    s.result = bt_spawn_process("/bin/sh", dir, argv.data(), argv.size(), nullptr, 0, nullptr, 0, &s, record, token,
-                                &s.exitCode);
+    s.result = bt_spawn_process("/bin/sh", dir, argv.data(), argv.size(), nullptr, 0, nullptr, 0, nullptr, &s, record,
+                                token, &s.exitCode);
     return s;
 }
 
@@ -150,6 +151,26 @@ TEST(ProcessRunner, LargeInputWhileOutputFlows)
     EXPECT_EQ(collect("/bin/cat", {}, nullptr, {}, input).out, input);
 }
 
+TEST(ProcessRunner, StandardOutputStraightIntoAFile)
+{
+    TestRepo repo;
+    repo.commitFile("b.txt", std::string("caf\xe9\r\n\0end", 10), "first");
+    const std::string file = repo.path() + "/.git/saved";
+    const auto got = collect("/bin/sh", {"-c", "git cat-file blob HEAD:b.txt; echo note >&2"}, repo.path().c_str(), {},
+                             {}, file.c_str());
+    ASSERT_EQ(got.result.rawValue, BT_OK);
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "note\n");
+    std::ifstream saved(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), repo.git({"cat-file", "blob", "HEAD:b.txt"}));
+
+    // A file that cannot be created fails the start, as a missing program would.
+    const std::string unreachable = repo.path() + "/missing/saved";
+    EXPECT_EQ(collect("/bin/echo", {"x"}, nullptr, {}, {}, unreachable.c_str()).result.rawValue, BT_FAILED);
+    EXPECT_EQ(lastError(), "run '/bin/echo x': No such file or directory");
+}
+
 TEST(ProcessRunner, EnvironmentPairsOnTopOfOurs)
 {
     setenv("KREL_INHERITED", "kept", 1);
@@ -172,7 +193,8 @@ TEST(ProcessRunner, StartFailures)
 
     const char* badArg = "\xff";
     BtProcessOutput output{};
-    EXPECT_EQ(bt_run_process("/bin/echo", nullptr, &badArg, 1, nullptr, 0, nullptr, 0, &output).rawValue, BT_FAILED);
+    EXPECT_EQ(bt_run_process("/bin/echo", nullptr, &badArg, 1, nullptr, 0, nullptr, 0, nullptr, &output).rawValue,
+              BT_FAILED);
     EXPECT_TRUE(lastError().starts_with("create str from args_ptr: "));
 }
 

@@ -5,10 +5,12 @@
 #include "Commands/Submodule/AddSubmodule.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Submodule/RemoveSubmodule.h"
+#include "Diff/File/SubmoduleDiffView.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -115,6 +117,34 @@ TEST_F(SubmoduleCommandsTest, AddRefreshesAfterItsSheetAndDeleteRemovesTheSubmod
     shared<RemoveSubmodule>().execute(controller, QStringLiteral("lib/none"));
     ASSERT_TRUE(chooseInAlert(controller, "removeSubmoduleAlert", "Delete"));
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+}
+
+TEST_F(SubmoduleCommandsTest, DiffPaneButtonsUpdateAndOpenTheShownSubmodule)
+{
+    RepositoryController* controller = openTab(origin);
+    ASSERT_TRUE(controller);
+    QStringList opened;
+    const auto open = RepositoryTabs::open;
+    RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
+    const std::string recorded = origin.git({"rev-parse", "HEAD:lib/sub"});
+    origin.git({"-C", "lib/sub", "commit", "-q", "--allow-empty", "-m", "moved on"});
+    ASSERT_TRUE(waitFor([&] { return controller->repositoryData() && controller->repositoryData()->submodules; }));
+
+    SubmoduleDiffView view(false);
+    view.setRepositoryController(controller);
+    const ChangedFile file(std::nullopt, "lib/sub", ChangedFile::Status::none, ChangedFile::Status::modified, true);
+    view.show(std::make_shared<SubmoduleCommitsDiffContent>(file, SubmoduleDiffContent{}),
+              SubmoduleDiffView::Mode::localChanges);
+    ASSERT_FALSE(view.updateSubmoduleButton()->isHidden());
+    ASSERT_TRUE(view.updateSubmoduleButton()->isEnabled());
+    view.updateSubmoduleButton()->click();
+    ASSERT_TRUE(waitFor([&] { return origin.git({"-C", "lib/sub", "rev-parse", "HEAD"}) == recorded; }));
+
+    view.openSubmoduleButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(origin.file("lib/sub"))});
+    RepositoryTabs::open = open;
+    ASSERT_TRUE(waitForJobs(controller));
 }
 
 } // namespace

@@ -169,7 +169,8 @@ TEST_F(ErrorSheetTest, CommitWithoutHooksCommitsAsAJobOfTheWindow)
     QFile(QString::fromStdString(repo.file(".git/hooks/pre-commit")))
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     repo.write("f.txt", "changed");
-    repo.git({"add", "f.txt"});
+    // The window's status refresh, started by the change, may hold the index lock a moment.
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"add", "f.txt"}).exitCode == 0; }));
     ASSERT_NE(repo.tryGit({"commit", "-m", "blocked"}).exitCode, 0);
 
     QPointer<ErrorWindowController> sheet =
