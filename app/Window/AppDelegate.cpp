@@ -1,5 +1,6 @@
 #include "Window/AppDelegate.h"
 
+#include "About/AboutController.h"
 #include "Commands/Lfs/LfsFetch.h"
 #include "Commands/Lfs/LfsPull.h"
 #include "Commands/Lfs/LfsStatus.h"
@@ -272,6 +273,15 @@ bool AppDelegate::applicationShouldOpenUntitledFile(bool isActive)
     }
     manager.openNewWindow();
     return true;
+}
+
+void AppDelegate::showAbout()
+{
+    if (!about_)
+        about_ = new AboutController;
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
 }
 
 void AppDelegate::newWindow()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AboutController;
 class QMenu;
 
 namespace krel {
@@ -54,6 +55,8 @@ public:
 
     // Menu actions.
     void newWindow();
+    // One About window, forgotten when it closes.
+    void showAbout();
     void openDocument() { showOpenPanel(); }
     void showOpenPanel();
     QFileDialog* openPanel() const { return openPanel_; }
@@ -80,6 +83,7 @@ private:
 
     UserDefaults& userDefaults_;
     QPointer<QFileDialog> openPanel_;
+    QPointer<AboutController> about_;
     RecentRepositories recentRepositories_;
 };
 

@@ -63,7 +63,7 @@ void MainMenu::build(MainWindow* window)
     auto* app = &AppDelegate::instance();
 
     QMenu* krel = addMenu(bar, QObject::tr("&Krel"));
-    krel->addAction(QObject::tr("About Krel"))->setEnabled(false);
+    krel->addAction(QObject::tr("About Krel"), app, &AppDelegate::showAbout);
     krel->addAction(QObject::tr("Preferences…"))->setEnabled(false);
     krel->addAction(QObject::tr("Check for Updates…"))->setEnabled(false);
     krel->addSeparator();
