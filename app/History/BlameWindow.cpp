@@ -141,20 +141,22 @@ BlameWindow::~BlameWindow() = default;
 
 bool BlameWindow::isBusy() const { return !busyIndicator_->isHidden(); }
 
-bool BlameWindow::isShowingError() const { return body_->currentWidget() == fallbackView_; }
-
-void BlameWindow::closeEvent(QCloseEvent* event)
+void BlameWindow::setBusy(bool busy)
 {
-    saveWindowFrame(this, frameAutosaveName);
-    QWidget::closeEvent(event);
+    busyIndicator_->setVisible(busy);
+    if (busy)
+        busyIndicator_->startAnimation();
+    else
+        busyIndicator_->stopAnimation();
 }
+
+bool BlameWindow::isShowingError() const { return body_->currentWidget() == fallbackView_; }
 
 void BlameWindow::loadHistory()
 {
     if (!repositoryController_ || !repositoryController_->repositoryData() || !gitModule_)
         return;
-    busyIndicator_->show();
-    busyIndicator_->startAnimation();
+    setBusy(true);
     const auto submodules = repositoryController_->repositoryData()->submodules;
     const std::optional<Sha> start =
         targetReference_ ? std::optional<Sha>(targetReference_->sha()) : std::nullopt;
@@ -235,8 +237,7 @@ void BlameWindow::revisionChosen(int index)
 void BlameWindow::refreshBlame(const BlameArgs& args)
 {
     ++blameCount_;
-    busyIndicator_->show();
-    busyIndicator_->startAnimation();
+    setBusy(true);
     showFilePath(fileIcon_, pathLabel_, args.file.path());
     timeline_->activeRevisionSha = args.sha;
     timeline_->update();
@@ -318,8 +319,7 @@ void BlameWindow::applyBlame(const std::shared_ptr<BlameRun>& run, const std::ve
     }
     navigation_.push(run->args);
     updateUndoButtons();
-    busyIndicator_->stopAnimation();
-    busyIndicator_->hide();
+    setBusy(false);
     if (items.empty()) {
         table_->setItems({}, diffView_->textView()->lineHeight());
         showFallback(QStringLiteral("Not found"));
@@ -352,8 +352,7 @@ void BlameWindow::showError(const ResultError& error)
 
 void BlameWindow::showFallback(const QString& message)
 {
-    busyIndicator_->stopAnimation();
-    busyIndicator_->hide();
+    setBusy(false);
     fallbackView_->setTitle(QStringLiteral("Error"));
     fallbackView_->setSubtitle(message);
     body_->setCurrentWidget(fallbackView_);

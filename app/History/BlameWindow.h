@@ -66,9 +66,6 @@ public:
     // The row's context menu; empty when the tab is gone or no row is there.
     std::unique_ptr<QMenu> makeRowMenu(int row);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     struct BlameRun;
 
@@ -79,6 +76,7 @@ private:
     void showDiff(const std::shared_ptr<BlameRun>& run, const DiffPtr& diff);
     void applyBlame(const std::shared_ptr<BlameRun>& run, const std::vector<BlameChunk>& chunks, bool complete);
     void updateUndoButtons();
+    void setBusy(bool busy);
     void showError(const ResultError& error);
     void showFallback(const QString& message);
     void hideFallback();

@@ -147,12 +147,6 @@ QString HistoryWindow::modePath() const
     return std::visit([](const auto& mode) { return mode.path; }, mode_.value);
 }
 
-void HistoryWindow::closeEvent(QCloseEvent* event)
-{
-    saveWindowFrame(this, frameAutosaveName);
-    QWidget::closeEvent(event);
-}
-
 void HistoryWindow::loadHistory()
 {
     if (!repositoryController_ || !repositoryController_->repositoryData() || !gitModule_)

@@ -62,9 +62,6 @@ public:
     // Loads the shown diff again, with the diff settings of now.
     void showDiff();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void loadHistory();
     void historyLoaded(std::vector<RevisionWithFiles> revisions, QStringList patches);

@@ -20,9 +20,9 @@ class RepositoryController;
 
 // What the blame and history windows do alike.
 
-// Restores the frame saved under `name` (else takes `size`); Escape closes the window.
+// Restores the frame saved under `name` (else takes `size`) and saves it when the window
+// closes; Escape closes the window, which then goes.
 void setUpWindow(QWidget* window, const QString& name, QSize size);
-void saveWindowFrame(QWidget* window, const QString& name);
 // The file-type icon and the path of the header.
 void showFilePath(QLabel* icon, FilepathLabel* label, const QString& path);
 // Brings the tab's window to the front with the revision selected in its list.

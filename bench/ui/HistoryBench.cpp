@@ -14,6 +14,7 @@
 #include "History/BlameTableModel.h"
 #include "History/BlameTableView.h"
 #include "History/BlameWindow.h"
+#include "History/HistoryListModel.h"
 #include "History/HistoryWindow.h"
 #include "History/HistoryWindows.h"
 #include "History/RevisionTimelineView.h"
