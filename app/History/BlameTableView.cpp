@@ -53,12 +53,15 @@ void BlameTableView::setItems(std::vector<BlameItem> items, qreal lineHeight)
     delegate_->setLineHeight(std::max(1, int(std::round(lineHeight))));
     model_->setItems(std::move(items));
     QHeaderView* header = verticalHeader();
+    // A header that paints recomputes every row's position on each resize.
+    header->setUpdatesEnabled(false);
     qint64 lines = 0;
     for (int row = 0; row < model_->rowCount(); ++row) {
         const int top = int(std::round(qreal(lines) * lineHeight));
         lines += model_->items()[size_t(row)].lineCount;
         header->resizeSection(row, std::max(1, int(std::round(qreal(lines) * lineHeight)) - top));
     }
+    header->setUpdatesEnabled(true);
 }
 
 const BlameItem* BlameTableView::itemAt(int row) const { return model_->item(row); }

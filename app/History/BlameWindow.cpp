@@ -26,6 +26,7 @@
 #include "Widgets/MenuItemWithActionHandler.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,8 @@ struct BlameWindow::BlameRun {
     std::shared_ptr<Job> job;
     DiffPtr diff;
     BlameLines lines;
+    // Since the rows were last rebuilt while git was still blaming.
+    QElapsedTimer sinceRows;
 };
 
 BlameWindow::BlameWindow(const BlameWindowInput& input, QWidget* parent)
@@ -303,6 +306,10 @@ void BlameWindow::applyBlame(const std::shared_ptr<BlameRun>& run, const std::ve
     run->lines.add(chunks);
     if (complete)
         run->lines.finish();
+    // While git blames, the rows follow a few times a second, not with every batch.
+    constexpr qint64 partialRowsInterval = 200;
+    if (!complete && !chunks.empty() && run->sinceRows.isValid() && run->sinceRows.elapsed() < partialRowsInterval)
+        return;
     const auto& patch = diffView_->textView()->visualPatch();
     // Rows are only built against the very diff on screen.
     if (!patch || !run->diff || patch->visualDiff.node != run->diff)
@@ -314,6 +321,7 @@ void BlameWindow::applyBlame(const std::shared_ptr<BlameRun>& run, const std::ve
         makeBlameItems(run->lines, patch->visualDiff, revisions_[size_t(index)].revision());
     if (!complete) {
         table_->setItems(std::move(items), diffView_->textView()->lineHeight());
+        run->sinceRows.start();
         table_->verticalScrollBar()->setValue(diffView_->textView()->verticalScrollBar()->value());
         return;
     }

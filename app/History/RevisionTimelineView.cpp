@@ -37,7 +37,7 @@ QRectF fromBottom(qreal bottom, qreal x, qreal y, qreal width, qreal height)
 
 qreal RevisionTimelineView::Axis::x(qint64 msecs) const
 {
-    return qreal(msecs - start.toMSecsSinceEpoch()) / msecsPerHour / hoursPerPoint;
+    return qreal(msecs - startMsecs) / msecsPerHour / hoursPerPoint;
 }
 
 RevisionTimelineView::RevisionTimelineView(QWidget* parent) : QWidget(parent)
@@ -63,6 +63,7 @@ std::optional<RevisionTimelineView::Axis> RevisionTimelineView::axis(qreal width
     Axis axis;
     axis.start = startOfMonth(QDateTime::fromMSecsSinceEpoch(oldest_));
     axis.end = startOfNextMonth(QDateTime::fromMSecsSinceEpoch(times_.front()));
+    axis.startMsecs = axis.start.toMSecsSinceEpoch();
     axis.hoursPerPoint = qreal(axis.start.msecsTo(axis.end)) / msecsPerHour / width;
     if (axis.hoursPerPoint <= 0)
         return std::nullopt;

@@ -41,6 +41,7 @@ private:
     struct Axis {
         QDateTime start;
         QDateTime end;
+        qint64 startMsecs = 0; // a local time's conversion is dear: once per axis
         qreal hoursPerPoint = 0;
         qreal x(qint64 msecs) const;
     };
