@@ -9,6 +9,7 @@
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "Credentials/HelperRequests.h"
+#include "History/HistoryWindows.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
     AvatarManager::install();
     installRevisionFileCommands();
     installCommitView();
+    installHistoryWindows();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -22,6 +23,15 @@ QWidget* tabOf(const RepositoryController* controller)
     if (!controller)
         return nullptr;
     return dynamic_cast<QWidget*>(SheetHost::of(controller));
+}
+
+void showBesideTab(QWidget* tab, QWidget* window)
+{
+    if (!window)
+        return;
+    window->setParent(tab, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst)

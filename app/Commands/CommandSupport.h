@@ -35,6 +35,9 @@ using JobCompletion =
 
 // The tab widget sheets are shown on; null while the view is in no tab.
 QWidget* tabOf(const RepositoryController* controller);
+// Shows a window of its own that lives beside the tab's window and closes with it; nothing
+// for no window.
+void showBesideTab(QWidget* tab, QWidget* window);
 
 // Sets the bits (all replaces the value) and asks the tab's refresh command for a refresh.
 void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst);

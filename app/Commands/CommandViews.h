@@ -28,11 +28,20 @@ struct FileHistoryWindowInput {
     ReferencePtr targetReference; // the reference the window starts from; null for none
 };
 
+struct BlameWindowInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    ChangedFile file;
+    std::optional<Sha> sha;       // none: the newest revision that touched the file
+    ReferencePtr targetReference; // the reference whose history the window lists; null for HEAD
+};
+
 // Where the windows and panes the commands open plug in, like the sheets of CommandSheets. A
 // command whose view is not there opens nothing.
 struct CommandViews {
     // A window of its own; the command keeps it beside the repository's window.
     static inline std::function<QWidget*(const FileHistoryWindowInput&)> fileHistory;
+    static inline std::function<QWidget*(const BlameWindowInput&)> blame;
     static inline std::function<QWidget*(RepositoryController*, std::shared_ptr<const RevisionDiffTarget>,
                                          std::optional<QString> fileToSelect)>
         revisionWindow;

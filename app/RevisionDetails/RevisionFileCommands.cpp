@@ -4,6 +4,8 @@
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
+#include "Commands/History/Blame.h"
+#include "Commands/History/FileHistory.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -39,6 +41,13 @@ void installRevisionFileCommands()
                            [](const RevisionFileContext& context) { shared<CopyFilePath>().copyPath(context.file); });
     setRevisionFileHandler(Action::copyFullPath, [](const RevisionFileContext& context) {
         shared<CopyFilePath>().copyFullPath(context.repositoryController, context.file);
+    });
+    setRevisionFileHandler(Action::blame, [](const RevisionFileContext& context) {
+        shared<Blame>().execute(context.repositoryController, context.file, context.sha);
+    });
+    setRevisionFileHandler(Action::history, [](const RevisionFileContext& context) {
+        shared<FileHistory>().execute(context.repositoryController, {FileHistoryMode::File{context.file.path()}},
+                                      context.sha);
     });
 }
 

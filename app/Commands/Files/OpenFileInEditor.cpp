@@ -6,7 +6,23 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/DesktopApplications.h"
 
+#include <QFile>
+#include <QMimeDatabase>
+
 namespace krel {
+
+bool OpenFileInEditor::isLaunchable(const QString& path)
+{
+    static const char* const launchable[] = {"application/x-executable",      "application/x-desktop",
+                                             "application/x-sharedlib",       "application/x-ms-dos-executable",
+                                             "application/x-msdownload",      "application/vnd.microsoft.portable-executable",
+                                             "application/x-java-archive"};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    for (const char* name : launchable)
+        if (type.inherits(QString::fromLatin1(name)))
+            return true;
+    return false;
+}
 
 void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha, const QString& filepath,
                                const std::optional<QString>& application) const
@@ -19,12 +35,19 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
             const QString folder = PrivateTempDir::uniqueFolder();
             if (folder.isEmpty())
                 return std::nullopt;
-            return SaveBlobGitCommand::execute(*module, sha, filepath, folder);
+            const auto written = SaveBlobGitCommand::execute(*module, sha, filepath, folder);
+            // A private copy that nothing can run as a program.
+            if (written && !QFile::setPermissions(*written, QFile::ReadOwner | QFile::WriteOwner))
+                return std::nullopt;
+            return written;
         },
         [application](std::optional<QString> written) {
             if (!written)
                 return;
             std::optional<QString> id = application;
+            // The default handler of a launcher or a script would run it.
+            if (!id && isLaunchable(*written))
+                return;
             if (!id) {
                 if (const auto preferred = DesktopApplications::defaultFor(*written))
                     id = preferred->desktopId;

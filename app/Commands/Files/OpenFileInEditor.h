@@ -11,12 +11,15 @@ namespace krel {
 class RepositoryController;
 
 // Opens a file as it is in a revision in another application: a copy goes into a folder of its
-// own in the private temporary folder and opens with the given application (a desktop entry
-// id), else with the default one for its type.
+// own in the private temporary folder, readable and writable by the user only, and opens with the
+// given application (a desktop entry id), else with the default one for its type, unless that
+// type is a launcher, a program or a script, which the default handler would run.
 class OpenFileInEditor {
 public:
     void execute(RepositoryController* controller, const Sha& sha, const QString& filepath,
                  const std::optional<QString>& application = std::nullopt) const;
+    // Whether the file's type is one that its default handler runs.
+    static bool isLaunchable(const QString& path);
 };
 
 } // namespace krel

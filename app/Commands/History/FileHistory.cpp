@@ -14,13 +14,11 @@ namespace krel {
 
 namespace {
 
-ReferencePtr targetReferenceOf(const RepositoryReferences& references, const std::optional<Sha>& target)
+ReferencePtr targetReferenceOf(const RepositoryReferences& references, const Sha& target)
 {
-    if (!target)
-        return nullptr;
     ReferencePtr first;
     for (const ReferencePtr& reference : references.items()) {
-        if (reference->sha() != *target)
+        if (reference->sha() != target)
             continue;
         if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference); local && local->isActive())
             return reference;
@@ -31,34 +29,29 @@ ReferencePtr targetReferenceOf(const RepositoryReferences& references, const std
 }
 
 void openWindow(RepositoryController* controller, const FileHistoryMode& mode, const std::optional<Sha>& revision,
-                const std::optional<Sha>& target)
+                ReferencePtr target)
 {
     QWidget* tab = CommandSupport::tabOf(controller);
     if (!tab || !CommandViews::fileHistory || !controller->repositoryData())
         return;
-    QWidget* window = CommandViews::fileHistory(
-        {controller, controller->gitModule(), mode, revision,
-         targetReferenceOf(*controller->repositoryData()->references, target)});
-    if (!window)
-        return;
-    // Lives beside the repository's window and closes with it.
-    window->setParent(tab, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    QWidget* window =
+        CommandViews::fileHistory({controller, controller->gitModule(), mode, revision, std::move(target)});
+    CommandSupport::showBesideTab(tab, window);
 }
 
 } // namespace
 
-void FileHistory::execute(RepositoryController* controller, const FileHistoryMode& mode,
-                          const std::optional<Sha>& revisionToSelect) const
+bool FileHistory::canSearch(RepositoryController* controller)
 {
-    if (!controller || !controller->gitModule() || !controller->commitGraphCache() || !controller->repositoryData() ||
-        !controller->repositoryData()->references || !controller->repositoryData()->references->headSha())
+    return controller && controller->gitModule() && controller->commitGraphCache() && controller->repositoryData() &&
+           controller->repositoryData()->references && controller->repositoryData()->references->headSha();
+}
+
+void FileHistory::findTargetReference(RepositoryController* controller, const Sha& revision,
+                                      std::function<void(ReferencePtr)> found)
+{
+    if (!canSearch(controller))
         return;
-    if (!revisionToSelect) {
-        openWindow(controller, mode, std::nullopt, std::nullopt);
-        return;
-    }
     const RepositoryReferences& references = *controller->repositoryData()->references;
     const Sha head = *references.headSha();
     std::vector<Sha> heads{head};
@@ -69,17 +62,33 @@ void FileHistory::execute(RepositoryController* controller, const FileHistoryMod
     QPointer<RepositoryController> target(controller);
     // The search walks history: off the GUI thread.
     CommandSupport::runInOrder<GitResult<Sha>>(
-        [gitDir = controller->gitModule()->mainGitDirectory(), head, heads, wanted = *revisionToSelect,
-         cache = controller->commitGraphCache()] { return BtFindRevision::find(gitDir, head, heads, wanted, cache.get()); },
-        [target, mode, revisionToSelect](GitResult<Sha> found) {
-            if (!target)
+        [gitDir = controller->gitModule()->mainGitDirectory(), head, heads, revision,
+         cache = controller->commitGraphCache()] { return BtFindRevision::find(gitDir, head, heads, revision, cache.get()); },
+        [target, found = std::move(found)](GitResult<Sha> tip) {
+            if (!target || !target->repositoryData() || !target->repositoryData()->references)
                 return;
-            if (!found.ok()) {
-                target->showError(found.error());
+            if (!tip.ok()) {
+                target->showError(tip.error());
                 return;
             }
-            openWindow(target, mode, revisionToSelect, found.value());
+            found(targetReferenceOf(*target->repositoryData()->references, tip.value()));
         });
+}
+
+void FileHistory::execute(RepositoryController* controller, const FileHistoryMode& mode,
+                          const std::optional<Sha>& revisionToSelect) const
+{
+    if (!canSearch(controller))
+        return;
+    if (!revisionToSelect) {
+        openWindow(controller, mode, std::nullopt, nullptr);
+        return;
+    }
+    QPointer<RepositoryController> target(controller);
+    findTargetReference(controller, *revisionToSelect, [target, mode, revisionToSelect](ReferencePtr reference) {
+        if (target)
+            openWindow(target, mode, revisionToSelect, std::move(reference));
+    });
 }
 
 const std::vector<CommandDescriptor>& FileHistory::quickLaunchCommands()

@@ -16,12 +16,7 @@ void ShowRevisionInSeparateWindow::execute(RepositoryController* controller,
         dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(target.get()) ||
         dynamic_cast<const RevisionDiffTarget::MultipleRevisions*>(target.get()))
         return;
-    QWidget* window = CommandViews::revisionWindow(controller, std::move(target), fileToSelect);
-    if (!window)
-        return;
-    window->setParent(tab, Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    CommandSupport::showBesideTab(tab, CommandViews::revisionWindow(controller, std::move(target), fileToSelect));
 }
 
 } // namespace krel

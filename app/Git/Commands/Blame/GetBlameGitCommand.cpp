@@ -18,14 +18,6 @@ std::optional<int> decimal(QStringView text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-// git's answer for a path or revision that is not there.
-bool isMissing(const ResultError& error)
-{
-    return error.kind == ResultError::Kind::gitUnknownError
-        && (error.stderrText.startsWith(QLatin1String("fatal: no such path"))
-            || error.stderrText.contains(QLatin1String("fatal: bad revision")));
-}
-
 } // namespace
 
 krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::execute(
@@ -44,6 +36,13 @@ krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::execute(
         return response.error();
     }
     return parse(response.value().stdoutText);
+}
+
+bool GetBlameGitCommand::isMissing(const ResultError& error)
+{
+    return error.kind == ResultError::Kind::gitUnknownError
+        && (error.stderrText.startsWith(QLatin1String("fatal: no such path"))
+            || error.stderrText.contains(QLatin1String("fatal: bad revision")));
 }
 
 krel::GitResult<std::vector<BlameChunk>> GetBlameGitCommand::parse(const QString& output) const

@@ -26,7 +26,7 @@ public:
     // The commit whose first header line is at `start`; leaves `start` on the group's content
     // line. Null (and a log line) when the details cannot be read.
     RevisionPtr parseRevisionHeader(const QStringList& lines, qsizetype& start) const;
-
-private:
     QString trimmedEmail(QStringView email) const;
+    // git's answer for a path or revision that is not there.
+    static bool isMissing(const krel::ResultError& error);
 };

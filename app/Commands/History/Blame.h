@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Commands/CommandDescriptor.h"
+#include "Git/ChangedFile.h"
+#include "Git/Sha.h"
+
+#include <optional>
+#include <vector>
+
+namespace krel {
+
+class RepositoryController;
+
+// "Blame…": a window that shows who last changed each line of a file, at a revision or at the
+// newest one; each call opens a new window.
+class Blame {
+public:
+    // With a revision the window lists the history of the branch that holds it, so that later
+    // revisions can be reached too.
+    void execute(RepositoryController* controller, const ChangedFile& file,
+                 const std::optional<Sha>& sha = std::nullopt) const;
+    static const std::vector<CommandDescriptor>& quickLaunchCommands();
+};
+
+} // namespace krel

@@ -1,0 +1,34 @@
+#include "History/AuthorAvatars.h"
+
+#include "Avatars/AvatarManager.h"
+#include "Widgets/GitAvatarImageView.h"
+
+namespace krel {
+
+struct AuthorAvatars::Entry {
+    std::unique_ptr<GitAvatarImageView> view = std::make_unique<GitAvatarImageView>();
+    QImage initials;
+};
+
+AuthorAvatars::AuthorAvatars(QObject* parent) : QObject(parent)
+{
+    connect(&AvatarManager::shared(), &AvatarManager::requestFinished, this, [this](const QString& email) {
+        if (entries_.contains(email))
+            emit changed();
+    });
+}
+
+AuthorAvatars::~AuthorAvatars() = default;
+
+QImage AuthorAvatars::image(const UserIdentity& user)
+{
+    std::shared_ptr<Entry>& entry = entries_[user.email];
+    if (!entry) {
+        entry = std::make_shared<Entry>();
+        entry->initials = AvatarManager::initialsAvatar(user);
+        entry->view->setUser(user);
+    }
+    return entry->view->image().isNull() ? entry->initials : entry->view->image();
+}
+
+} // namespace krel

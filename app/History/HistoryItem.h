@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/RevisionWithFiles.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace krel {
+
+// A row of the history list: a revision of a file or line history with the file as named there;
+// in a folder's history a revision header (never selected) with one file row per changed file.
+struct HistoryItem {
+    enum class Kind { revision, folderRevision, file };
+
+    Kind kind = Kind::revision;
+    RevisionWithFiles revision;
+    std::optional<ChangedFile> changedFile; // none for a folder revision
+    std::vector<std::shared_ptr<HistoryItem>> subItems;
+    HistoryItem* parent = nullptr;
+
+    const Sha& sha() const { return revision.revision()->sha(); }
+};
+
+using HistoryItemPtr = std::shared_ptr<HistoryItem>;
+
+} // namespace krel

@@ -1,0 +1,173 @@
+#include "History/HistoryMenu.h"
+
+#include "Commands/Files/OpenFileInEditor.h"
+#include "Commands/Files/ResetFileToStateAtRevision.h"
+#include "Commands/Files/RevealInFinder.h"
+#include "Commands/Files/SaveFile.h"
+#include "Commands/Tools/OpenExternalDiff.h"
+#include "CustomCommands/RunCustomCommand.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/RepositoryData.h"
+#include "History/HistoryItem.h"
+#include "History/HistoryWindow.h"
+#include "History/WindowSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "platform/DesktopApplications.h"
+
+#include <QDir>
+#include <QPointer>
+
+namespace krel {
+
+namespace {
+
+class MenuBuilder {
+public:
+    MenuBuilder(HistoryWindow& window, QMenu* menu)
+        : window_(&window), controller_(window.repositoryController()), menu_(menu)
+    {
+    }
+
+    // Runs `action` with the tab while the window and the tab are there.
+    void add(const QString& title, std::function<void(HistoryWindow&, RepositoryController&)> action,
+             bool enabled = true)
+    {
+        menu_->addAction(makeMenuItem(title, enabled, {}, [window = window_, controller = controller_, action] {
+            if (window && controller)
+                action(*window, *controller);
+        }, menu_));
+    }
+
+    void externalDiff(const ChangedFile& file, const Sha& sha, const std::optional<Sha>& base)
+    {
+        add(QObject::tr("External Diff"), [file, sha, base](HistoryWindow&, RepositoryController& controller) {
+            shared<OpenExternalDiff>().execute(
+                &controller, {ExternalDiffTarget::Kind::revision, file, sha.hexString(),
+                              base ? std::optional(base->hexString()) : std::nullopt});
+        });
+    }
+
+    void revealItems(HistoryItem* item)
+    {
+        add(QObject::tr("Open in Separate Window"),
+            [item](HistoryWindow& window, RepositoryController&) { window.openInSeparateWindow(item); });
+        const Sha sha = item->sha();
+        const std::optional<QString> path = item->changedFile ? std::optional(item->changedFile->path()) : std::nullopt;
+        add(QObject::tr("Reveal in Krel"),
+            [sha, path](HistoryWindow& window, RepositoryController&) { window.revealInRepositoryWindow(sha, path); });
+        menu_->addSeparator();
+    }
+
+    void customCommands(CustomCommand::Target target, const CustomCommandEnvironment::Parameter& parameter,
+                        int position)
+    {
+        RepositoryController* controller = controller_;
+        RunCustomCommand::addMenuItems(menu_, controller,
+                                       CustomCommandManager::shared().commands(*controller->repositoryData(), target),
+                                       CustomCommandEnvironment(window_->gitModule(), {parameter}), position);
+    }
+
+    void revisionPart(const HistoryItem& item)
+    {
+        if (!controller_->repositoryData())
+            return;
+        const int start = int(menu_->actions().size());
+        const bool any = !CustomCommandManager::shared()
+                              .commands(*controller_->repositoryData(), CustomCommand::Target::revision)
+                              .empty();
+        customCommands(CustomCommand::Target::revision, CustomCommandEnvironment::Parameter::revision(item.sha()), start);
+        if (any)
+            menu_->addSeparator();
+        addCopyRevisionItems(menu_, item.revision.revision());
+    }
+
+    void filePart(const ChangedFile& file, const Sha& sha, bool submodule)
+    {
+        if (!controller_->repositoryData() || !window_->gitModule())
+            return;
+        if (!submodule) {
+            const QString path = file.path();
+            add(QObject::tr("Open"), [sha, path](HistoryWindow&, RepositoryController& controller) {
+                shared<OpenFileInEditor>().execute(&controller, sha, path);
+            });
+            QMenu* with = menu_->addMenu(QObject::tr("Open With"));
+            const QString location = QDir(window_->gitModule()->path()).filePath(path);
+            QPointer<RepositoryController> controller = controller_;
+            for (const DesktopApplications::Application& application : DesktopApplications::allFor(location)) {
+                with->addAction(application.icon, application.name, with, [controller, sha, path, id = application.desktopId] {
+                    if (controller)
+                        shared<OpenFileInEditor>().execute(controller, sha, path, id);
+                });
+            }
+            externalDiff(file, sha, std::nullopt);
+        }
+        const QString location = QDir(window_->gitModule()->path()).filePath(file.path());
+        add(QObject::tr("Show in File Manager"),
+            [location](HistoryWindow&, RepositoryController&) { shared<RevealInFinder>().execute({location}); });
+        menu_->addSeparator();
+        add(
+            QObject::tr("Reset File to State at Commit…"),
+            [file, sha](HistoryWindow&, RepositoryController& controller) {
+                shared<ResetFileToStateAtRevision>().execute(&controller, {file}, sha.hexString());
+            },
+            !window_->isDirectoryMode());
+        menu_->addSeparator();
+        add(QObject::tr("Save as…"), [file, sha](HistoryWindow&, RepositoryController& controller) {
+            shared<SaveFile>().execute(&controller, file, sha.hexString());
+        });
+        if (!CustomCommandManager::shared().commands(*controller_->repositoryData(), CustomCommand::Target::file).empty()) {
+            menu_->addSeparator();
+            customCommands(CustomCommand::Target::file,
+                           CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha),
+                           int(menu_->actions().size()));
+        }
+    }
+
+private:
+    QPointer<HistoryWindow> window_;
+    QPointer<RepositoryController> controller_;
+    QMenu* menu_;
+};
+
+} // namespace
+
+std::unique_ptr<QMenu> HistoryMenu::make(HistoryWindow& window, const std::vector<HistoryItem*>& rows)
+{
+    auto menu = std::make_unique<QMenu>();
+    const auto& selected = window.selectedRevisions();
+    if (!window.repositoryController() || rows.empty() || selected.empty() || !selected.front()->changedFile)
+        return menu;
+    const bool submodule = selected.front()->changedFile->isSubmodule();
+    MenuBuilder builder(window, menu.get());
+    if (rows.size() == 2) {
+        if (!submodule)
+            builder.externalDiff(*selected.front()->changedFile, rows[0]->sha(), rows[1]->sha());
+        return menu;
+    }
+    if (rows.size() != 1)
+        return menu;
+    HistoryItem* row = rows.front();
+    switch (row->kind) {
+    case HistoryItem::Kind::folderRevision:
+        builder.revealItems(row);
+        builder.revisionPart(*row);
+        break;
+    case HistoryItem::Kind::file:
+        if (row->changedFile)
+            builder.filePart(*row->changedFile, row->sha(), submodule);
+        break;
+    case HistoryItem::Kind::revision:
+        if (!row->changedFile)
+            break;
+        builder.revealItems(row);
+        builder.filePart(*row->changedFile, row->sha(), submodule);
+        menu->addSeparator();
+        builder.revisionPart(*row);
+        break;
+    }
+    return menu;
+}
+
+} // namespace krel

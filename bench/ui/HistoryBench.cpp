@@ -1,0 +1,170 @@
+// The blame window on a 10,000-line file with 2,000 commits, from the command to its first rows
+// and to all rows, beside git blame --porcelain of the same revision; the history window of a
+// file of $BENCH_REPO ($BENCH_FILE, else src/dir0/file0.txt) beside git log --follow
+// --name-status; and the timeline painting 100,000 revisions.
+
+#include "git/BlameHistory.h"
+#include "ui/BenchGit.h"
+#include "ui/BenchRepository.h"
+#include "ui/BenchTab.h"
+
+#include "Commands/CommandViews.h"
+#include "Commands/History/Blame.h"
+#include "Commands/History/FileHistory.h"
+#include "History/BlameTableModel.h"
+#include "History/BlameTableView.h"
+#include "History/BlameWindow.h"
+#include "History/HistoryListModel.h"
+#include "History/HistoryWindow.h"
+#include "History/HistoryWindows.h"
+#include "History/RevisionTimelineView.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString blameRepository()
+{
+    static const QString path = [] {
+        const QString dir = QDir::tempPath() + QStringLiteral("/krel-bench-blame-2000");
+        if (QDir(dir + QStringLiteral("/.git")).exists())
+            return dir;
+        QDir().mkpath(dir);
+        runBenchGit(dir, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+        runBenchGit(dir, {QStringLiteral("fast-import"), QStringLiteral("--quiet")}, blameBench::history());
+        runBenchGit(dir, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+        return dir;
+    }();
+    return path;
+}
+
+// The windows the commands open, kept for the benchmark to watch.
+QPointer<QWidget> lastOpened;
+
+void installWatchedWindows()
+{
+    krel::installHistoryWindows();
+    static const auto blame = krel::CommandViews::blame;
+    static const auto history = krel::CommandViews::fileHistory;
+    krel::CommandViews::blame = [](const krel::BlameWindowInput& input) { return lastOpened = blame(input); };
+    krel::CommandViews::fileHistory = [](const krel::FileHistoryWindowInput& input) {
+        return lastOpened = history(input);
+    };
+}
+
+ChangedFile fileAt(const QString& path)
+{
+    return ChangedFile(std::nullopt, path, ChangedFile::Status::modified, ChangedFile::Status::none, false);
+}
+
+bool anyKnownRow(const krel::BlameWindow& window)
+{
+    for (const krel::BlameItem& item : window.table()->blameModel().items())
+        if (item.state == krel::BlameItem::State::known)
+            return true;
+    return false;
+}
+
+void BM_BlameWindowRows(benchmark::State& state)
+{
+    const auto tab = openBenchTab(state, blameRepository());
+    if (!tab)
+        return;
+    installWatchedWindows();
+    double firstRows = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        krel::shared<krel::Blame>().execute(tab->repositoryController(), fileAt(blameBench::blamedFile));
+        auto* window = qobject_cast<krel::BlameWindow*>(lastOpened.data());
+        waitUntil([&] { return anyKnownRow(*window); });
+        firstRows += double(timer.elapsed());
+        waitUntil([&] { return window->revisionsPopUp()->isEnabled() && !window->isBusy(); });
+        state.SetIterationTime(double(timer.elapsed()) / 1000.0);
+        state.counters["rows"] = double(window->table()->blameModel().items().size());
+        delete window;
+    }
+    state.counters["first_rows_ms"] = firstRows / double(state.iterations());
+}
+BENCHMARK(BM_BlameWindowRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The window blames the newest revision's parent.
+void BM_BlameGitPorcelain(benchmark::State& state)
+{
+    const QString dir = blameRepository();
+    for (auto _ : state)
+        runBenchGit(dir, {QStringLiteral("blame"), QStringLiteral("--porcelain"), QStringLiteral("HEAD~"),
+                          QStringLiteral("--"), blameBench::blamedFile});
+}
+BENCHMARK(BM_BlameGitPorcelain)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+QString benchFile()
+{
+    const QByteArray file = qgetenv("BENCH_FILE");
+    return file.isEmpty() ? QStringLiteral("src/dir0/file0.txt") : QString::fromLocal8Bit(file);
+}
+
+void BM_HistoryWindowOfAFile(benchmark::State& state)
+{
+    const GitModulePtr module = benchRepository(state);
+    if (!module)
+        return;
+    const auto tab = openBenchTab(state, module->path());
+    if (!tab)
+        return;
+    installWatchedWindows();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        krel::shared<krel::FileHistory>().execute(tab->repositoryController(),
+                                                  {krel::FileHistoryMode::File{benchFile()}});
+        auto* window = qobject_cast<krel::HistoryWindow*>(lastOpened.data());
+        waitUntil([&] { return window->isLoaded(); });
+        state.SetIterationTime(double(timer.elapsed()) / 1000.0);
+        state.counters["revisions"] = double(window->model().items().size());
+        delete window;
+    }
+}
+BENCHMARK(BM_HistoryWindowOfAFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_HistoryGitLogFollow(benchmark::State& state)
+{
+    const GitModulePtr module = benchRepository(state);
+    if (!module)
+        return;
+    for (auto _ : state)
+        runBenchGit(module->path(), {QStringLiteral("log"), QStringLiteral("--follow"), QStringLiteral("--name-status"),
+                                     QStringLiteral("--"), benchFile()});
+}
+BENCHMARK(BM_HistoryGitLogFollow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TimelinePaint100000(benchmark::State& state)
+{
+    benchApplication();
+    std::vector<RevisionWithFiles> revisions;
+    const QDateTime newest = QDateTime::fromSecsSinceEpoch(1700000000);
+    for (int i = 0; i < 100000; ++i) {
+        RevisionHeader header;
+        // Eight years, newest first.
+        header.authorDate = newest.addSecs(-qint64(i) * 2520);
+        revisions.emplace_back(std::make_shared<const Revision>(Sha{uint32_t(i), 1, 2, 3, 4}, header),
+                               std::vector<ChangedFile>());
+    }
+    krel::RevisionTimelineView view;
+    view.setRevisions(std::move(revisions));
+    view.activeRevisionSha = Sha{500, 1, 2, 3, 4};
+    view.resize(600, krel::RevisionTimelineView::stripHeight);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        view.render(&image);
+}
+BENCHMARK(BM_TimelinePaint100000)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace

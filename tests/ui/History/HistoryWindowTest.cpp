@@ -1,0 +1,296 @@
+#include "HistoryTestSupport.h"
+
+#include "Commands/History/FileHistory.h"
+#include "Commands/History/HunkHistory.h"
+#include "Git/CustomCommands/CustomCommandAction.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/Diff/ParsedDiffContent.h"
+#include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
+#include "History/HistoryDiffView.h"
+#include "History/HistoryListModel.h"
+#include "History/HistoryMenu.h"
+#include "History/HistoryWindow.h"
+#include "History/RevisionTimelineView.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/AlternateMenuItems.h"
+#include "Widgets/FallbackView.h"
+#include "Widgets/InputEventHandlerTreeView.h"
+
+#include <QLabel>
+#include <QMenu>
+
+namespace krel::test {
+namespace {
+
+// A folder whose first file is renamed and edited, and a commit outside it.
+struct HistoryFixture {
+    TestRepo repo;
+
+    HistoryFixture()
+    {
+        repo.commit("add a", {{"dir/a.txt", "1\n2\n3\n4\n"}});
+        repo.commit("add b", {{"dir/b.txt", "x\n"}});
+        repo.commit("edit a\n\nwith a body", {{"dir/a.txt", "1\n2\n3\n4\n5\n"}});
+        repo.git({"mv", "dir/a.txt", "dir/c.txt"});
+        repo.commit("rename a", {{"dir/c.txt", "1\n2\n3\n4\n5\n6\n"}});
+        repo.commit("outside", {{"other.txt", "y\n"}});
+        repo.commit("both", {{"dir/b.txt", "x\nz\n"}, {"dir/c.txt", "1\nTWO\n3\n4\n5\n6\n"}});
+    }
+};
+
+class HistoryTest : public HistoryWindowTest {
+protected:
+    HistoryWindow* openHistory(RepositoryController* controller, const FileHistoryMode& mode)
+    {
+        shared<FileHistory>().execute(controller, mode);
+        HistoryWindow* window = lastWindow<HistoryWindow>();
+        EXPECT_TRUE(window);
+        if (window)
+            EXPECT_TRUE(waitFor([window] { return window->isLoaded(); }) && waitForQueue(window->jobQueue()));
+        return window;
+    }
+
+    // One "sha status path…" line per file git lists, in its order.
+    static std::vector<std::string> gitNameStatus(TestRepo& repo, std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"log", "--name-status", "--format=%H"});
+        std::vector<std::string> lines;
+        std::string sha;
+        for (const std::string& line : repo.lines(args)) {
+            if (line.size() == 40 && line.find('\t') == std::string::npos)
+                sha = line;
+            else if (!line.empty())
+                lines.push_back(sha + " " + line.substr(0, 1) + " " + line.substr(line.rfind('\t') + 1));
+        }
+        return lines;
+    }
+
+    static std::vector<std::string> shownNameStatus(const HistoryWindow& window)
+    {
+        std::vector<std::string> lines;
+        const auto add = [&](const HistoryItem& item) {
+            const ChangedFile& file = *item.changedFile;
+            const QString letter = file.changeType() == ChangedFile::ChangeType::renamed ? "R"
+                : file.changeType() == ChangedFile::ChangeType::added                  ? "A"
+                : file.changeType() == ChangedFile::ChangeType::deleted                ? "D"
+                                                                                        : "M";
+            lines.push_back(item.sha().hexString().toStdString() + " " + letter.toStdString() + " " +
+                            file.path().toStdString());
+        };
+        for (const HistoryItemPtr& item : window.model().items()) {
+            if (item->kind == HistoryItem::Kind::folderRevision)
+                for (const HistoryItemPtr& sub : item->subItems)
+                    add(*sub);
+            else
+                add(*item);
+        }
+        return lines;
+    }
+
+    static void select(HistoryWindow* window, const std::vector<int>& rows)
+    {
+        QItemSelection selection;
+        for (int row : rows) {
+            const QModelIndex index = window->model().index(row, 0);
+            selection.select(index, index);
+        }
+        window->list()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+
+    static QStringList titles(const QMenu& menu)
+    {
+        QStringList result;
+        for (QAction* action : menu.actions())
+            result << (action->isSeparator()                        ? QStringLiteral("-")
+                       : action->isEnabled() || isAlternate(action) ? action->text()
+                                                                    : action->text() + " (disabled)");
+        return result;
+    }
+};
+
+TEST_F(HistoryTest, FileFolderAndLineHistoriesListWhatGitLists)
+{
+    HistoryFixture fixture;
+    TestRepo& repo = fixture.repo;
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    HistoryWindow* file = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->windowTitle(), "c.txt - History");
+    // Rows before the rename name the file as it was then.
+    EXPECT_EQ(shownNameStatus(*file), gitNameStatus(repo, {"--follow", "--", "dir/c.txt"}));
+    EXPECT_EQ(file->selectedRevisions().size(), 1u);
+    EXPECT_EQ(file->selectedRevisions().front(), file->model().items().front().get());
+
+    HistoryWindow* folder = openHistory(controller, {FileHistoryMode::Directory{QStringLiteral("dir")}});
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(shownNameStatus(*folder), gitNameStatus(repo, {"--", "dir/"}));
+    // Headers are never selected: the newest revision's first file is.
+    ASSERT_EQ(folder->selectedRevisions().size(), 1u);
+    EXPECT_EQ(folder->selectedRevisions().front()->kind, HistoryItem::Kind::file);
+    EXPECT_FALSE(folder->model().flags(folder->model().index(0, 0)) & Qt::ItemIsSelectable);
+
+    shared<HunkHistory>().execute(controller, QStringLiteral("dir/c.txt"), 1, 2);
+    HistoryWindow* hunk = lastWindow<HistoryWindow>();
+    ASSERT_TRUE(hunk && waitFor([hunk] { return hunk->isLoaded(); }));
+    std::vector<std::string> shown;
+    for (const HistoryItemPtr& item : hunk->model().items())
+        shown.push_back(item->sha().hexString().toStdString());
+    const std::vector<std::string> gitShas =
+        shasOf(repo, {"log", "-L", "1,2:dir/c.txt", "--format=%H", "--no-patch"});
+    EXPECT_EQ(shown, gitShas);
+    ASSERT_EQ(hunk->patches().size(), qsizetype(gitShas.size()));
+    // The newest patch is the one git prints for that commit.
+    const std::string gitPatch = repo.git({"log", "-L", "1,2:dir/c.txt", "--format=", "-1"});
+    EXPECT_NE(gitPatch.find(hunk->patches().front().section(u'\n', 0, 0).toStdString()), std::string::npos);
+    ASSERT_TRUE(waitFor([hunk] {
+        const auto& content = hunk->diffView()->content();
+        return content && content->ok();
+    }));
+}
+
+TEST_F(HistoryTest, TwoRowsCompareTheirRevisionsAndThreeAskForTwo)
+{
+    HistoryFixture fixture;
+    TestRepo& repo = fixture.repo;
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
+    ASSERT_TRUE(window);
+    const auto& items = window->model().items();
+    ASSERT_GE(items.size(), 3u);
+
+    std::vector<std::string> expected;
+    bool body = false;
+    for (const std::string& line : repo.lines({"diff", "-U3", items[2]->sha().hexString().toStdString(),
+                                               items[0]->sha().hexString().toStdString(), "--", "dir/c.txt"})) {
+        if (line.rfind("@@", 0) == 0)
+            body = true;
+        else if (body)
+            expected.push_back(line.substr(1) + "\n");
+    }
+    const auto shownLines = [&] {
+        std::vector<std::string> shown;
+        const auto& content = window->diffView()->content();
+        const auto* parsed = content && content->ok() ? dynamic_cast<const ParsedDiffContent*>(content->value().get())
+                                                      : nullptr;
+        if (parsed && parsed->diff())
+            for (const QString& line : parsed->diff()->lines)
+                shown.push_back(line.toStdString());
+        return shown;
+    };
+    select(window, {0, 2});
+    EXPECT_TRUE(waitFor([&] { return shownLines() == expected; }));
+    EXPECT_EQ(shownLines(), expected);
+    EXPECT_EQ(window->timeline()->activeRevisionSha2, items[2]->sha());
+    EXPECT_EQ(window->timeline()->activeRevisionSha, items[0]->sha());
+
+    select(window, {0, 1, 2});
+    auto* fallback = qobject_cast<FallbackView*>(window->diffView()->subView());
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->titleLabel()->text(), "Select two commits to see difference between them");
+    EXPECT_EQ(fallback->subtitleLabel()->text(), "3 commits selected");
+    EXPECT_EQ(window->timeline()->activeRevisionSha, items[0]->sha());
+    EXPECT_FALSE(window->timeline()->activeRevisionSha2);
+}
+
+TEST_F(HistoryTest, ContextMenuFollowsTheRowsItActsOn)
+{
+    HistoryFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    HistoryWindow* file = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
+    HistoryWindow* folder = openHistory(controller, {FileHistoryMode::Directory{QStringLiteral("dir")}});
+    ASSERT_TRUE(file && folder);
+    const auto row = [](HistoryWindow* window, int index) { return window->model().items()[size_t(index)].get(); };
+    const QStringList fileItems{"Open", "Open With", "External Diff", "Show in File Manager", "-",
+                                "Reset File to State at Commit…", "-", "Save as…"};
+    const QStringList revisionItems{"Copy Commit SHA", "Copy Commit Info"};
+    const QStringList reveal{"Open in Separate Window", "Reveal in Krel", "-"};
+
+    struct Case {
+        const char* what;
+        HistoryWindow* window;
+        std::vector<int> selected;
+        std::function<HistoryItem*()> clicked;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"one revision row", file, {0}, [&] { return row(file, 0); },
+         reveal + fileItems + QStringList{"-"} + revisionItems},
+        {"two selected rows", file, {0, 1}, [&] { return row(file, 1); }, {"External Diff"}},
+        {"an unselected row beside two selected", file, {0, 1}, [&] { return row(file, 2); },
+         reveal + fileItems + QStringList{"-"} + revisionItems},
+        {"three selected rows", file, {0, 1, 2}, [&] { return row(file, 0); }, {}},
+        {"a folder's revision header", folder, {}, [&] { return row(folder, 0); }, reveal + revisionItems},
+        {"a folder's file row", folder, {}, [&] { return row(folder, 0)->subItems[0].get(); },
+         QStringList(fileItems).replaceInStrings("Reset File to State at Commit…",
+                                                 "Reset File to State at Commit… (disabled)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.selected.empty())
+            select(c.window, c.selected);
+        const std::unique_ptr<QMenu> menu = HistoryMenu::make(*c.window, c.window->rowsForMenu(c.clicked()));
+        EXPECT_EQ(titles(*menu), c.expected);
+    }
+}
+
+TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
+{
+    HistoryFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    auto command = std::make_shared<CustomCommand>();
+    command->name = QStringLiteral("Tools/Mark");
+    command->target = CustomCommand::Target::revision;
+    command->action = CustomCommandAction::sh(QStringLiteral("echo x >> ran.txt"), false);
+    command->shared = true;
+    CustomCommandManager::saveRepositoryCommands({command}, *controller->gitModule());
+    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 1; }));
+
+    HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
+    ASSERT_TRUE(window);
+    const std::unique_ptr<QMenu> menu = HistoryMenu::make(*window, window->selectedRevisions());
+    QStringList shownTitles = titles(*menu);
+    // The revision part starts with the command's submenu and a separator.
+    const qsizetype tools = shownTitles.indexOf("Tools");
+    ASSERT_GE(tools, 0);
+    EXPECT_EQ(shownTitles.mid(tools, 2), (QStringList{"Tools", "-"}));
+    QMenu* submenu = menu->actions()[tools]->menu();
+    ASSERT_TRUE(submenu && submenu->actions().size() == 1);
+    EXPECT_EQ(submenu->actions()[0]->text(), "Mark");
+    submenu->actions()[0]->trigger();
+    ASSERT_TRUE(waitFor([&] {
+        for (auto* sheet : tabOf(controller)->findChildren<RunSharedCustomCommandConfirmationController*>())
+            if (sheet->isVisible())
+                return true;
+        return false;
+    }));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(fixture.repo.file("ran.txt"))));
+    for (auto* sheet : tabOf(controller)->findChildren<RunSharedCustomCommandConfirmationController*>())
+        if (sheet->isVisible())
+            sheet->cancel();
+}
+
+TEST_F(HistoryTest, ClosingWhileTheHistoryLoadsAppliesNothing)
+{
+    HistoryFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    shared<FileHistory>().execute(controller, {FileHistoryMode::Directory{QStringLiteral("dir")}});
+    QPointer<HistoryWindow> window = lastWindow<HistoryWindow>();
+    ASSERT_TRUE(window);
+    // The queued load starts its job; the window closes while it runs.
+    QCoreApplication::processEvents();
+    const std::shared_ptr<JobQueue> queue = window->jobQueue();
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    EXPECT_TRUE(waitForQueue(queue));
+}
+
+} // namespace
+} // namespace krel::test
