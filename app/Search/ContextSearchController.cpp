@@ -54,7 +54,7 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
     if (!gitModule || !data || !searchString) {
         bar_->setBusy(false);
         bar_->updateMatchesCount(std::nullopt);
-        setCommitTabSearchString(std::nullopt);
+        setCommitTabSearchString(details_, std::nullopt);
         source.setContextSearch(std::nullopt);
         return;
     }
@@ -100,7 +100,7 @@ void ContextSearchController::apply(const QString& searchString, ContextSearchRu
 {
     RevisionsDataSource& source = repositoryController_->revisionsDataSource();
     if (part.first) {
-        setCommitTabSearchString(searchString);
+        setCommitTabSearchString(details_, searchString);
         source.setContextSearch(RevisionContextSearch{searchString, QSet<Sha>(part.matches.begin(), part.matches.end())});
     } else {
         source.addContextSearchMatches(part.matches);
@@ -121,7 +121,7 @@ void ContextSearchController::fail(const QString& searchString, const ResultErro
     activeSearchJob_.reset();
     bar_->setBusy(false);
     bar_->updateMatchesCount(std::nullopt);
-    setCommitTabSearchString(searchString);
+    setCommitTabSearchString(details_, searchString);
     repositoryController_->revisionsDataSource().setContextSearch(std::nullopt);
     repositoryController_->showError(error);
     emit searchFinished();
@@ -134,12 +134,12 @@ void ContextSearchController::cancelActiveSearch()
     activeSearchJob_.reset();
 }
 
-void ContextSearchController::setCommitTabSearchString(const std::optional<QString>& searchString)
+void setCommitTabSearchString(RevisionDetailsController* details, const std::optional<QString>& searchString)
 {
-    if (!details_ || !details_->summaryTab())
+    if (!details || !details->summaryTab())
         return;
-    details_->summaryTab()->searchString = searchString;
-    details_->summaryTab()->refresh();
+    details->summaryTab()->searchString = searchString;
+    details->summaryTab()->refresh();
 }
 
 std::optional<int64_t> ContextSearchController::selectedRow() const

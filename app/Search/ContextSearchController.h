@@ -40,7 +40,6 @@ private:
     void apply(const QString& searchString, ContextSearchRun::Part part);
     void fail(const QString& searchString, const ResultError& error);
     void cancelActiveSearch();
-    void setCommitTabSearchString(const std::optional<QString>& searchString);
     // The row the steps start from: the current row when it is selected, else the first
     // selected one; none without a selection.
     std::optional<int64_t> selectedRow() const;
@@ -52,5 +51,8 @@ private:
     std::shared_ptr<RevisionContextSearchGitCommand> command_ = std::make_shared<RevisionContextSearchGitCommand>();
     std::shared_ptr<Job> activeSearchJob_;
 };
+
+// The text the details pane's Commit tab highlights in the shown commit; none for no highlight.
+void setCommitTabSearchString(RevisionDetailsController* details, const std::optional<QString>& searchString);
 
 } // namespace krel

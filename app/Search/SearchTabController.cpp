@@ -6,7 +6,7 @@
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
-#include "RevisionDetails/RevisionSummaryTabController.h"
+#include "Search/ContextSearchController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "Search/RecentSearchQueries.h"
@@ -177,7 +177,7 @@ void SearchTabController::search(const std::optional<RevisionSearchQuery>& query
     activeSearchJob_.reset();
     pendingMatches_.reset();
     clearResults();
-    setCommitTabSearchString(query && query->type == Type::message ? std::optional(query->searchString) : std::nullopt);
+    setCommitTabSearchString(details_, query && query->type == Type::message ? std::optional(query->searchString) : std::nullopt);
 
     RevisionsDataSource& source = repositoryController_->revisionsDataSource();
     if (!query || query->searchString.isEmpty()) {
@@ -310,14 +310,6 @@ void SearchTabController::setSearchInProgress(bool inProgress)
 {
     isSearchInProgress_ = inProgress;
     searchTextField_->busyIndicator()->setVisible(inProgress);
-}
-
-void SearchTabController::setCommitTabSearchString(const std::optional<QString>& searchString)
-{
-    if (!details_ || !details_->summaryTab())
-        return;
-    details_->summaryTab()->searchString = searchString;
-    details_->summaryTab()->refresh();
 }
 
 void SearchTabController::setSearchType(Type type)

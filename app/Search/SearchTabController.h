@@ -82,7 +82,6 @@ private:
     void searchFailed(const ResultError& error);
     void selectionChanged();
     bool handleKey(QKeyEvent* event);
-    void setCommitTabSearchString(const std::optional<QString>& searchString);
 
     QPointer<RepositoryController> repositoryController_;
     QPointer<RevisionDetailsController> details_;
