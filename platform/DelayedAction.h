@@ -27,6 +27,15 @@ public:
         timer_.start(); // restarts a pending timer
     }
 
+    // Like schedule(), but a pending run keeps its time: a burst of requests runs the action at
+    // most once per delay instead of never while the burst lasts.
+    void scheduleIfIdle(const Parameter& parameter)
+    {
+        parameter_ = parameter;
+        if (!timer_.isActive())
+            timer_.start();
+    }
+
     // Drops a pending run and its parameter.
     void cancel()
     {
@@ -58,6 +67,7 @@ public:
     {
     }
     void schedule() { inner_.schedule(true); }
+    void scheduleIfIdle() { inner_.scheduleIfIdle(true); }
     bool isPending() const { return inner_.isPending(); }
 
 private:

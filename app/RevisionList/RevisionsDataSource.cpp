@@ -285,6 +285,21 @@ void RevisionsDataSource::setContextSearch(std::optional<RevisionContextSearch> 
         emit rowsChanged(rows);
 }
 
+void RevisionsDataSource::addContextSearchMatches(const std::vector<Sha>& matches)
+{
+    if (!contextSearch_ || matches.empty())
+        return;
+    const QSet<Sha> added(matches.begin(), matches.end());
+    contextSearch_->matches.unite(added);
+    std::vector<int64_t> rows;
+    for (const auto& decorated : decoratedRevisions_) {
+        if (added.contains(visualGraph_->sha(decorated->row)))
+            rows.push_back(decorated->row);
+    }
+    if (!rows.empty())
+        emit rowsChanged(rows);
+}
+
 std::optional<int64_t> RevisionsDataSource::nextContextSearchMatch(int64_t from, bool includingStart) const
 {
     if (!contextSearch_)

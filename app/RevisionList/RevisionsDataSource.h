@@ -67,6 +67,8 @@ public:
     // Stores the search and redraws the decorated rows that the old or the new search marks;
     // rows not decorated yet pick it up when they are drawn.
     void setContextSearch(std::optional<RevisionContextSearch> search);
+    // Adds matches to the current search, for a search that delivers them in parts.
+    void addContextSearchMatches(const std::vector<Sha>& matches);
     // The first row at or after `from` whose commit matches the context search; `from` itself
     // counts only with `includingStart`.
     std::optional<int64_t> nextContextSearchMatch(int64_t from, bool includingStart) const;

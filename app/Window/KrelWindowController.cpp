@@ -7,6 +7,7 @@
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "RevisionDetails/RevisionDetailsPane.h"
+#include "Search/SearchInstaller.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
@@ -148,8 +149,9 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
         new NotificationBarController(repositoryController);
         repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
-        attachRevisionDetails(repositoryController);
+        RevisionDetailsController* details = attachRevisionDetails(repositoryController);
         auto* sidebar = new SidebarController(repositoryController);
+        attachSearch(repositoryController, sidebar, details);
         setContentSplit(sidebar, repositoryController);
         repositoryController_ = repositoryController;
         sidebar_ = sidebar;

@@ -147,3 +147,21 @@ TEST(DelayedAction, BurstRunsOnceWithTheLastParameter)
     QTest::qWait(100);
     EXPECT_EQ(plain, 0);
 }
+
+TEST(DelayedAction, RequestsWhileIdleSchedulingDoNotPostponeTheRun)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name};
+    QCoreApplication app(argc, argv);
+
+    QStringList runs;
+    DelayedAction<QString> action(0.1, [&](const QString& value) { runs << value; });
+    // A burst three times as long as the delay: schedule() would hold the run back to its end.
+    for (int i = 0; i < 6 && runs.isEmpty(); ++i) {
+        action.scheduleIfIdle(QString::number(i));
+        QTest::qWait(50);
+    }
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_NE(runs.first(), "0") << "the run takes the latest parameter";
+}

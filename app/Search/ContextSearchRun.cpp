@@ -1,0 +1,66 @@
+#include "Search/ContextSearchRun.h"
+
+#include "Git/Reference.h"
+
+#include <algorithm>
+
+std::vector<ContextSearchRun::Slice> ContextSearchRun::plan(int64_t rowCount, int64_t start)
+{
+    std::vector<Slice> slices;
+    start = std::clamp<int64_t>(start, 0, rowCount);
+    int64_t size = firstSliceRows;
+    auto cut = [&](int64_t begin, int64_t end) {
+        while (begin < end) {
+            const int64_t sliceEnd = std::min(end, begin + size);
+            slices.push_back({begin, sliceEnd});
+            begin = sliceEnd;
+            size = std::min(size * 2, largestSliceRows);
+        }
+    };
+    cut(start, rowCount);
+    cut(0, start);
+    return slices;
+}
+
+std::vector<Sha> ContextSearchRun::referenceCommits(const QList<ReferencePtr>& references, const QString& text)
+{
+    std::vector<Sha> commits;
+    for (const ReferencePtr& reference : references) {
+        if (reference->name().contains(text, Qt::CaseInsensitive))
+            commits.push_back(reference->sha());
+    }
+    return commits;
+}
+
+krel::GitResult<std::monostate> ContextSearchRun::run(RevisionContextSearchGitCommand& command,
+                                                      const GitModule& gitModule, const QString& text,
+                                                      const RevisionVisualGraph& graph, int64_t start,
+                                                      const std::vector<Sha>& knownMatches,
+                                                      const std::shared_ptr<krel::JobMonitor>& monitor,
+                                                      const PartHandler& onPart)
+{
+    start = std::clamp<int64_t>(start, 0, graph.rowCount());
+    const std::vector<Slice> slices = plan(graph.rowCount(), start);
+    if (slices.empty()) {
+        onPart({.matches = {}, .first = true, .last = true});
+        return std::monostate();
+    }
+    bool firstMatchFromStartKnown = false;
+    std::vector<Sha> shas;
+    for (size_t i = 0; i < slices.size(); ++i) {
+        const Slice& slice = slices[i];
+        shas.clear();
+        shas.reserve(size_t(slice.end - slice.begin));
+        for (int64_t row = slice.begin; row < slice.end; ++row)
+            shas.push_back(graph.sha(row));
+        auto matches = command.search(gitModule, text, shas, knownMatches, monitor);
+        if (!matches.ok())
+            return matches.error();
+        Part part{.matches = std::move(matches.value()), .first = i == 0, .last = i + 1 == slices.size()};
+        // Slices below the start come first and in row order.
+        if (!firstMatchFromStartKnown && slice.begin >= start && !part.matches.empty())
+            part.firstMatchFromStartKnown = firstMatchFromStartKnown = true;
+        onPart(std::move(part));
+    }
+    return std::monostate();
+}

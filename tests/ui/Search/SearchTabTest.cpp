@@ -1,0 +1,330 @@
+#include "SearchTestSupport.h"
+#include "support/ShaText.h"
+
+#include "Jobs/Job.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsDataSource.h"
+#include "Search/SearchResultsModel.h"
+#include "Search/SearchTabController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Widgets/FilterTextField.h"
+#include "Widgets/InputEventHandlerTreeView.h"
+#include "Widgets/TextFieldWithFirstResponderEvent.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace krel::test {
+namespace {
+
+using Type = RevisionSearchQuery::Type;
+using Scope = RevisionSearchQuery::Scope;
+
+// One commit as the results list it: its id and the paths below it.
+struct FoundCommit {
+    std::string id;
+    std::vector<std::string> files;
+    friend bool operator==(const FoundCommit&, const FoundCommit&) = default;
+};
+
+void PrintTo(const FoundCommit& commit, std::ostream* out)
+{
+    *out << commit.id.substr(0, 7);
+    for (const auto& file : commit.files)
+        *out << " " << file;
+}
+
+class SearchTabTest : public SearchTest {
+protected:
+    SearchTabController* openSearchTab()
+    {
+        RepositoryController* controller = openTab(repo());
+        return controller ? searchTabOf(controller) : nullptr;
+    }
+
+    static void choose(QMenu* menu, const QString& title)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << title.toStdString();
+    }
+
+    static QString typeTitle(Type type)
+    {
+        switch (type) {
+        case Type::message:
+            return QStringLiteral("Commit Message");
+        case Type::author:
+            return QStringLiteral("Author");
+        case Type::diffPath:
+            return QStringLiteral("Path");
+        case Type::diffContent:
+            return QStringLiteral("Diff Content");
+        }
+        return {};
+    }
+
+    // Waits until the search that `work` starts has ended.
+    static bool waitForSearch(SearchTabController* tab, const std::function<void()>& work)
+    {
+        bool finished = false;
+        const auto connection = QObject::connect(tab, &SearchTabController::searchFinished, [&] { finished = true; });
+        work();
+        const bool ok = waitFor([&] { return finished; });
+        QObject::disconnect(connection);
+        drainPostedWork();
+        return ok;
+    }
+
+    // Chooses the type and scope in the pop-up, types the text and presses Return.
+    static bool submit(SearchTabController* tab, Type type, Scope scope, const QString& text)
+    {
+        QMenu* menu = tab->searchTypePopUpButton()->menu();
+        choose(menu, typeTitle(type));
+        choose(menu, scope == Scope::repository ? QStringLiteral("Repository") : QStringLiteral("Current Branch"));
+        TextFieldWithFirstResponderEvent* field = tab->searchTextField()->textField();
+        field->setText(text);
+        return waitForSearch(tab, [&] { QTest::keyClick(field, Qt::Key_Return); });
+    }
+
+    static std::vector<FoundCommit> results(SearchTabController* tab)
+    {
+        SearchResultsModel* model = tab->resultsModel();
+        std::vector<FoundCommit> found;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            FoundCommit commit{model->revision(index).revision()->sha().hexString().toStdString(), {}};
+            for (int file = 0; file < model->rowCount(index); ++file)
+                commit.files.push_back(model->index(file, 0, index).data().toString().toStdString());
+            found.push_back(commit);
+        }
+        return found;
+    }
+
+    // The search run by hand: git log with the query's options, each commit with the files it lists.
+    static std::vector<FoundCommit> gitSearch(Type type, Scope scope, const std::string& text)
+    {
+        std::vector<std::string> args{"log", "--no-show-signature", "--max-count=1000", "--format=#%H"};
+        std::vector<std::string> pathspec;
+        switch (type) {
+        case Type::message:
+            args.insert(args.end(), {"--grep=" + text, "--regexp-ignore-case"});
+            break;
+        case Type::author:
+            args.insert(args.end(), {"--author=" + text, "--regexp-ignore-case"});
+            break;
+        case Type::diffContent:
+            args.insert(args.end(), {"--name-only", "-G", text});
+            break;
+        case Type::diffPath:
+            args.push_back("--name-only");
+            pathspec.push_back(":(icase)" + text);
+            break;
+        }
+        if (scope == Scope::repository)
+            args.insert(args.end(), {"HEAD", "--branches", "--remotes", "--tags"});
+        args.push_back("--");
+        args.insert(args.end(), pathspec.begin(), pathspec.end());
+        std::vector<FoundCommit> found;
+        for (const std::string& line : repo().lines(args)) {
+            if (line.starts_with('#'))
+                found.push_back({line.substr(1), {}});
+            else if (!line.empty())
+                found.back().files.push_back(line);
+        }
+        return found;
+    }
+
+    static QStringList recentQueries()
+    {
+        const QJsonObject settings = QJsonDocument::fromJson(q(fileBytes(repo().file(".git/krel-settings")))
+                                                                 .toUtf8()).object();
+        QStringList entries;
+        for (const QJsonValue& value : settings.value(QStringLiteral("recentRevisionSearchQueries")).toArray()) {
+            const QJsonObject entry = value.toObject();
+            entries << entry.value("type").toString() + u'/' + entry.value("scope").toString() + u'/'
+                    + entry.value("searchString").toString();
+        }
+        return entries;
+    }
+
+    static QStringList recentMenuTitles(SearchTabController* tab)
+    {
+        QMenu menu;
+        tab->updateRecentQueriesMenu(&menu);
+        QStringList titles;
+        for (QAction* action : menu.actions()) {
+            if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty())
+                titles << action->text();
+        }
+        return titles;
+    }
+};
+
+TEST_F(SearchTabTest, EachTypeAndScopeListsWhatGitLogListsInItsOrder)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    const struct {
+        Type type;
+        std::string text;
+    } cases[] = {{Type::message, "PARSER"}, {Type::author, "bob"}, {Type::diffContent, "needle"}, {Type::diffPath, "SRC"}};
+    for (const auto& c : cases) {
+        for (const Scope scope : {Scope::repository, Scope::currentBranch}) {
+            ASSERT_TRUE(submit(tab, c.type, scope, q(c.text))) << c.text;
+            const auto expected = gitSearch(c.type, scope, c.text);
+            ASSERT_FALSE(expected.empty()) << c.text;
+            EXPECT_EQ(results(tab), expected) << c.text << " scope " << int(scope);
+            EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("%1 results").arg(expected.size()));
+            EXPECT_FALSE(tab->isSearchInProgress());
+        }
+    }
+}
+
+TEST_F(SearchTabTest, TheFirstResultSelectsItsCommitAndANewSearchReplacesTheOld)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    RepositoryController* controller = tab->repositoryController();
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("the")));
+    const auto found = results(tab);
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[0].id)});
+    EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->matches.size(), qsizetype(found.size()));
+
+    std::shared_ptr<Job> replaced;
+    ASSERT_TRUE(waitForSearch(tab, [&] {
+        tab->search(RevisionSearchQuery{Type::diffPath, Scope::repository, QStringLiteral("src")});
+        replaced = tab->activeSearchJob();
+        tab->search(RevisionSearchQuery{Type::author, Scope::repository, QStringLiteral("alice")});
+    }));
+    EXPECT_TRUE(replaced->monitor()->isCanceled());
+    EXPECT_EQ(results(tab), gitSearch(Type::author, Scope::repository, "alice"));
+    EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->query.searchString, QStringLiteral("alice"));
+}
+
+TEST_F(SearchTabTest, AnOptionLikeTextIsSearchedAsText)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    for (const Type type : {Type::message, Type::author, Type::diffContent, Type::diffPath}) {
+        ASSERT_TRUE(submit(tab, type, Scope::repository, QStringLiteral("--output=x"))) << int(type);
+        EXPECT_EQ(results(tab), gitSearch(type, Scope::repository, "--output=x")) << int(type);
+    }
+    EXPECT_EQ(results(tab).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(repo().file("x")));
+    EXPECT_FALSE(std::filesystem::exists(repo().gitDir() + "/x"));
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("--output=x")));
+    EXPECT_EQ(results(tab).size(), 1u);
+}
+
+TEST_F(SearchTabTest, AFailedSearchShowsGitsErrorInsteadOfNoResults)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("[")));
+    EXPECT_NE(tab->resultsLabel()->text(), QStringLiteral("0 results"));
+    EXPECT_FALSE(tab->isSearchInProgress());
+    ErrorWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = tabOf(tab->repositoryController())->findChild<ErrorWindowController*>()); }));
+    const std::string gitError = repo().tryGit({"log", "--grep=[", "--regexp-ignore-case"}).err;
+    ASSERT_FALSE(gitError.empty());
+    EXPECT_TRUE(sheet->error().description().contains(q(gitError).trimmed())) << sheet->error().description().toStdString();
+}
+
+TEST_F(SearchTabTest, RecentQueriesAreKeptNewestFirstWithoutCopiesUpToTen)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("parser")));
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("lexer")));
+    ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("parser")));
+    ASSERT_TRUE(submit(tab, Type::author, Scope::repository, QStringLiteral("parser")));
+    ASSERT_TRUE(submit(tab, Type::author, Scope::currentBranch, QStringLiteral("parser")));
+    EXPECT_EQ(recentQueries(), (QStringList{"author/currentBranch/parser", "author/repository/parser",
+                                            "message/repository/parser", "message/repository/lexer"}));
+    EXPECT_EQ(recentMenuTitles(tab).mid(1, 2),
+              (QStringList{"Author\t \"parser\"", "Author\t \"parser\""}));
+
+    for (int i = 0; i < 6; ++i)
+        tab->addRecentQuery(RevisionSearchQuery{Type::diffPath, Scope::repository, QString::number(i)});
+    ASSERT_EQ(recentQueries().size(), 10);
+    EXPECT_EQ(recentQueries().last(), QStringLiteral("message/repository/lexer"));
+    tab->addRecentQuery(RevisionSearchQuery{Type::diffContent, Scope::repository, QStringLiteral("eleventh")});
+    EXPECT_EQ(recentQueries().size(), 10);
+    EXPECT_EQ(recentQueries().first(), QStringLiteral("diffContent/repository/eleventh"));
+    EXPECT_EQ(recentQueries().last(), QStringLiteral("message/repository/parser"));
+
+    tab->clearRecentQueries();
+    EXPECT_TRUE(recentQueries().isEmpty());
+}
+
+TEST_F(SearchTabTest, AMalformedRecentQueryIsDroppedAndChoosingOneRunsIt)
+{
+    writeFile(repo().file(".git/krel-settings"), R"({"recentRevisionSearchQueries":[
+        {"type":"Message","scope":"repository","searchString":"a"},
+        {"type":"author","scope":"repository","searchString":"bob"},
+        {"type":"message","scope":"everywhere","searchString":"b"},
+        {"type":"message","scope":"repository"},
+        {"type":"message","scope":"currentBranch","searchString":"lexer"}]})");
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(recentMenuTitles(tab),
+              (QStringList{"   Recent Queries:", "Author\t \"bob\"", "Message\t \"lexer\"", "Clear Recents"}));
+
+    QMenu menu;
+    tab->updateRecentQueriesMenu(&menu);
+    ASSERT_TRUE(waitForSearch(tab, [&] { choose(&menu, QStringLiteral("Message\t \"lexer\"")); }));
+    EXPECT_EQ(tab->revisionSearchType(), Type::message);
+    EXPECT_EQ(tab->revisionSearchScope(), Scope::currentBranch);
+    EXPECT_EQ(tab->searchTextField()->textField()->text(), QStringLiteral("lexer"));
+    EXPECT_EQ(tab->searchTypePopUpButton()->text(), QStringLiteral("Commit Message"));
+    EXPECT_EQ(results(tab), gitSearch(Type::message, Scope::currentBranch, "lexer"));
+    EXPECT_EQ(recentQueries(), (QStringList{"message/currentBranch/lexer", "author/repository/bob"}));
+}
+
+TEST_F(SearchTabTest, DeleteRemovesResultRowsButNotTheMarks)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    RepositoryController* controller = tab->repositoryController();
+    ASSERT_TRUE(submit(tab, Type::diffPath, Scope::repository, QStringLiteral("src")));
+    auto found = results(tab);
+    ASSERT_GE(found.size(), 3u);
+    const qsizetype marks = controller->revisionsDataSource().sidebarSearch->matches.size();
+    SearchResultsModel* model = tab->resultsModel();
+    InputEventHandlerTreeView* outline = tab->outlineView();
+
+    // A file row selects its commit; a selection mixing commits and files is refused.
+    const QModelIndex file = model->index(0, 0, model->index(1, 0));
+    outline->selectionModel()->select(file, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(controller->tableView()->selectedCommits(), QList<Sha>{sha(found[1].id)});
+    outline->selectionModel()->select(model->index(0, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(outline->selectionModel()->selectedRows(), QModelIndexList{file});
+
+    QTest::keyClick(outline, Qt::Key_Delete);
+    found[1].files.erase(found[1].files.begin());
+    EXPECT_EQ(results(tab), found);
+
+    outline->selectionModel()->select(model->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    outline->selectionModel()->select(model->index(2, 0), QItemSelectionModel::Select);
+    QTest::keyClick(outline, Qt::Key_Backspace);
+    found.erase(found.begin() + 2);
+    found.erase(found.begin());
+    EXPECT_EQ(results(tab), found);
+    EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("%1 results").arg(found.size()));
+    EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->matches.size(), marks);
+}
+
+} // namespace
+} // namespace krel::test
