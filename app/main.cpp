@@ -8,9 +8,11 @@
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/CommitEditorReset.h"
 #include "Credentials/HelperRequests.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
+#include "WindowCommands/WindowCommands.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -80,6 +82,8 @@ int main(int argc, char* argv[])
     AvatarManager::install();
     installRevisionFileCommands();
     installCommitView();
+    installCommitEditorReset();
+    installWindowCommands();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.
