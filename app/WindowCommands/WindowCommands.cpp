@@ -2,7 +2,9 @@
 
 #include "Commands/Reset/Bisect.h"
 #include "Commands/CommandSheets.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
+#include "CustomCommands/RunCustomCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -30,6 +32,7 @@ void onRepository(const char* action, std::function<void(KrelWindowController*, 
 
 void installWindowCommands()
 {
+    CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
     ErrorWindowController::identitySetUpAvailable = [] { return bool(CommandSheets::repositorySettings); };
     ErrorWindowController::setUpIdentity = [](SheetHost* tab) {
         auto* window = dynamic_cast<KrelWindowController*>(tab);

@@ -1,6 +1,5 @@
 #include "Commands/Custom/CustomCommandMenuItems.h"
 
-#include "CustomCommands/RunCustomCommand.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/NumericCompare.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -39,8 +38,8 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
             item->setProperty("tag", *tag);
         QPointer<RepositoryController> target(controller);
         QObject::connect(item, &QAction::triggered, item, [target, command, environment] {
-            if (target)
-                RunCustomCommand::execute(target, command, environment);
+            if (target && runCommand)
+                runCommand(target, command, environment);
         });
         return;
     }

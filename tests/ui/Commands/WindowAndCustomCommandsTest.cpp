@@ -141,6 +141,7 @@ TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInit
 
 TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnce)
 {
+    installWindowCommands();
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
     RepositoryController* controller = openTab(repo);
