@@ -8,10 +8,12 @@
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/CommitEditorReset.h"
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
+#include "WindowCommands/WindowCommands.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -82,6 +84,8 @@ int main(int argc, char* argv[])
     installRevisionFileCommands();
     installCommitView();
     installHistoryWindows();
+    installCommitEditorReset();
+    installWindowCommands();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

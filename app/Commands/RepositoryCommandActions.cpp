@@ -1,5 +1,7 @@
 #include "Commands/RepositoryCommandActions.h"
 
+#include "Commands/Rebase/RebaseInteractive.h"
+
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutRevision.h"
 #include "Commands/Patch/ApplyPatch.h"
@@ -57,6 +59,19 @@ void RepositoryCommandActions::showRevisionInSeparateWindow(RepositoryController
 void RepositoryCommandActions::applyPatch(RepositoryController* controller, const QString& patchFile)
 {
     shared<ApplyPatch>().execute(controller, patchFile);
+}
+
+void RepositoryCommandActions::rebaseInteractive(RepositoryController* controller,
+                                                 std::shared_ptr<const LocalBranch> source, std::optional<Sha> base,
+                                                 RebaseDropAction action)
+{
+    // A drop onto a row fixes the commit up into it; between rows it moves the commit there.
+    InteractiveRebaseAction::Action initial;
+    if (action.kind == RebaseDropAction::Kind::fixup)
+        initial = InteractiveRebaseAction::Fixup{action.dragged, action.target, false};
+    else
+        initial = InteractiveRebaseAction::Move{action.dragged, action.target, false};
+    shared<RebaseInteractive>().execute(controller, std::move(source), base, std::move(initial));
 }
 
 } // namespace krel

@@ -19,9 +19,8 @@ public:
     void showRevisionInSeparateWindow(RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
                                       std::optional<QString> fileToSelect) override;
     void applyPatch(RepositoryController* controller, const QString& patchFile) override;
-    // The interactive rebase comes with its own command; until then this does nothing.
-    void rebaseInteractive(RepositoryController*, std::shared_ptr<const LocalBranch>, std::optional<Sha>,
-                           RebaseDropAction) override {}
+    void rebaseInteractive(RepositoryController* controller, std::shared_ptr<const LocalBranch> source,
+                           std::optional<Sha> base, RebaseDropAction action) override;
 };
 
 } // namespace krel

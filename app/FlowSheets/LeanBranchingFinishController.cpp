@@ -1,6 +1,6 @@
 #include "FlowSheets/LeanBranchingFinishController.h"
 
-#include "FlowSheets/LeanBranching.h"
+#include "Git/LeanBranching.h"
 #include "Git/BehindAhead.h"
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"

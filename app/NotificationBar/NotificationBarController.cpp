@@ -1,5 +1,9 @@
 #include "NotificationBar/NotificationBarController.h"
 
+#include "Commands/Reset/AbortConflict.h"
+#include "Commands/Reset/Bisect.h"
+#include "RepositoryTab/SharedCommand.h"
+
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
 #include "platform/Log.h"
@@ -63,12 +67,15 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
         layout->addWidget(buttons_[i]);
     }
     connect(buttons_[0], &QPushButton::clicked, this, &NotificationBarController::button1Clicked);
-    // Bisect steps and aborting come with their repository commands.
-    for (int i = 1; i < 3; ++i)
-        buttons_[i]->setEnabled(false);
+    // Only the bisect state shows the second and third buttons.
+    connect(buttons_[1], &QPushButton::clicked, this, [this] { bisectStep(Bisect::Action::bad); });
+    connect(buttons_[2], &QPushButton::clicked, this, [this] { bisectStep(Bisect::Action::skip); });
     abortButton_ = new QPushButton(tr("Abort"), this);
-    abortButton_->setEnabled(false);
     layout->addWidget(abortButton_);
+    connect(abortButton_, &QPushButton::clicked, this, [this] {
+        if (repositoryController_ && repositoryController_->repositoryStatus())
+            shared<AbortConflict>().execute(repositoryController_, repositoryController_->repositoryStatus()->repositoryState);
+    });
 
     connect(notificationTextView_, &QTextBrowser::anchorClicked, this, &NotificationBarController::linkClicked);
     connect(rebaseTextView_, &QTextBrowser::anchorClicked, this, &NotificationBarController::linkClicked);
@@ -157,9 +164,16 @@ void NotificationBarController::button1Clicked()
     if (!repositoryController_ || !repositoryController_->repositoryStatus())
         return;
     const RepositoryState& state = repositoryController_->repositoryStatus()->repositoryState;
-    if (state.as<RepositoryState::Ok>() || state.as<RepositoryState::BisectInProgress>())
-        return; // the bisect step comes with its repository command
-    repositoryController_->showCommitView(false);
+    if (state.as<RepositoryState::BisectInProgress>())
+        bisectStep(Bisect::Action::good);
+    else if (!state.as<RepositoryState::Ok>())
+        repositoryController_->showCommitView(false);
+}
+
+void NotificationBarController::bisectStep(BisectGitCommand::BisectCommand action)
+{
+    if (repositoryController_)
+        shared<Bisect>().execute(repositoryController_, action);
 }
 
 void NotificationBarController::linkClicked(const QUrl& link)

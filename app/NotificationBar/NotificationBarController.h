@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Git/Commands/Bisect/BisectGitCommand.h"
 #include "NotificationBar/NotificationBarContent.h"
 
 #include <QPointer>
@@ -42,6 +43,7 @@ public:
     int targetHeight() const { return targetHeight_; }
 
     void button1Clicked();
+    void bisectStep(BisectGitCommand::BisectCommand action);
     void linkClicked(const QUrl& link);
 
 private:

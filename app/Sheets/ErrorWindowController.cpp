@@ -236,8 +236,14 @@ void ErrorWindowController::firstButtonClicked()
                   QByteArray(), {});
         break;
     case Kind::gitCommitFailed:
-        if (!error_.error.contains(identityMissing))
+        if (!error_.error.contains(identityMissing)) {
             commitWithoutHooks();
+        } else if (setUpIdentity) {
+            SheetHost* tab = host();
+            result = KrelSheetResult::cancel();
+            endSheet();
+            setUpIdentity(tab);
+        }
         break;
     default:
         break;
@@ -246,10 +252,9 @@ void ErrorWindowController::firstButtonClicked()
 
 bool ErrorWindowController::canRepair(const ResultError& error)
 {
-    // The identity set-up hands over to the repository settings sheet, which this build does
-    // not have yet.
+    const bool identity = error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing);
     return !(error.kind == ResultError::Kind::tagMismatch && !error.remote) &&
-           !(error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing));
+           !(identity && !(identitySetUpAvailable && identitySetUpAvailable() && setUpIdentity));
 }
 
 void ErrorWindowController::forceFetch()

@@ -32,6 +32,11 @@ public:
 
     virtual void firstButtonClicked();
 
+    // The identity set-up of a commit that git refused for want of a name: it opens the tab's
+    // repository settings, and is offered only while that sheet exists.
+    static inline std::function<bool()> identitySetUpAvailable;
+    static inline std::function<void(SheetHost* tab)> setUpIdentity;
+
 signals:
     // The button appeared once the background checks finished.
     void repairOffered();

@@ -1,10 +1,18 @@
 #include "Toolbar/ToolbarMenus.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Files/OpenProjectFile.h"
+#include "Commands/Flow/GitFlow.h"
+#include "Commands/LeanBranching/LeanBranchingFinish.h"
+#include "Commands/LeanBranching/LeanBranchingStart.h"
+#include "Commands/LeanBranching/LeanBranchingSync.h"
+#include "Commands/RevisionRow.h"
+#include "Git/LeanBranching.h"
 #include "Commands/Files/RevealRepositoryInFinder.h"
 #include "Commands/Tools/OpenRepositoryInExternalEditor.h"
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
+#include "Commands/Windows/OpenRepositoryWebsite.h"
 #include "Git/LocalBranch.h"
 #include "Git/NumericCompare.h"
 #include "Git/RepositoryReferences.h"
@@ -50,6 +58,31 @@ QMenu* submenuNamed(QMenu* menu, int start, const QString& name)
     return submenu;
 }
 
+void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const LocalBranchPtr& current)
+{
+    const RepositoryReferences& references = *controller.repositoryData()->references;
+    const auto localMain =
+        leanbranching::localMainBranch(references, controller.gitModule()->settings().values().leanBranchingMainBranch);
+    const auto upstream = localMain ? leanbranching::upstreamBranch(references, *localMain) : nullptr;
+    const auto main = upstream ? leanbranching::mainBranch(*controller.gitModule(), references) : nullptr;
+    if (!main)
+        return;
+    menu->addSeparator();
+    addHeaderItem(menu, QStringLiteral("   Lean Branching"));
+    addCommandItem(menu, &controller, "Start Branch on '" + main->name() + "'…", true,
+                   [main](RepositoryController* c) { shared<LeanBranchingStart>().execute(c, main); });
+    const bool onMain = current && current->fullReference() == localMain->fullReference();
+    const QString syncTitle = current ? "Sync '" + current->name() + "' (Rebase on '" + (onMain ? upstream->name() : main->name()) + "')"
+                                      : "Sync\t(Rebase on '" + localMain->name() + "')";
+    addCommandItem(menu, &controller, syncTitle, bool(current),
+                   [](RepositoryController* c) { shared<LeanBranchingSync>().execute(c); });
+    const bool canFinish = current && !onMain;
+    const QString finishTitle = canFinish ? "Finish '" + current->name() + "' (Merge into '" + localMain->name() + "')…"
+                                          : "Finish (Merge into '" + localMain->name() + "')…";
+    addCommandItem(menu, &controller, finishTitle, canFinish,
+                   [localMain](RepositoryController* c) { shared<LeanBranchingFinish>().execute(c, localMain); });
+}
+
 } // namespace
 
 void fillStashMenu(QMenu* menu, const RepositoryController& controller)
@@ -70,27 +103,39 @@ void fillStashMenu(QMenu* menu, const RepositoryController& controller)
     addPendingPair(menu, QStringLiteral("Save Snapshot…"), QStringLiteral("Save Snapshot"));
 }
 
-void fillBranchMenu(QMenu* menu, const RepositoryController& controller)
+void fillBranchMenu(QMenu* menu, RepositoryController& controller)
 {
     clearMenu(menu);
     const RepositoryDataPtr& data = controller.repositoryData();
     if (!data || !controller.gitModule())
         return;
     addPendingItem(menu, QStringLiteral("New Branch…"));
+    const auto current = data->references ? data->references->activeBranch() : nullptr;
     if (const auto& flow = data->gitFlowSettings) {
         menu->addSeparator();
         addHeaderItem(menu, QStringLiteral("   Git Flow"));
-        addPendingItem(menu, QStringLiteral("Start Feature…"));
-        addPendingItem(menu, QStringLiteral("Start Release…"));
-        addPendingItem(menu, QStringLiteral("Start Hotfix…"));
-        const auto current = data->references ? data->references->activeBranch() : nullptr;
+        const auto start = [&](const QString& title, GitFlowBranchKind kind) {
+            addCommandItem(menu, &controller, title, true, [kind](RepositoryController* c) { shared<GitFlow>().start(c, kind); });
+        };
+        start(QStringLiteral("Start Feature…"), GitFlowBranchKind::feature);
+        start(QStringLiteral("Start Release…"), GitFlowBranchKind::release);
+        start(QStringLiteral("Start Hotfix…"), GitFlowBranchKind::hotfix);
         const auto hasPrefix = [&](const QString& prefix) {
             // An unset prefix would claim every branch.
             return !prefix.isEmpty() && current->name().startsWith(prefix);
         };
-        if (current && (hasPrefix(flow->featurePrefix) || hasPrefix(flow->releasePrefix) || hasPrefix(flow->hotfixPrefix)))
-            addPendingItem(menu, QStringLiteral("Finish '") + current->name() + QStringLiteral("'…"));
+        std::optional<GitFlowBranchKind> kind;
+        if (current && hasPrefix(flow->featurePrefix))
+            kind = GitFlowBranchKind::feature;
+        else if (current && hasPrefix(flow->releasePrefix))
+            kind = GitFlowBranchKind::release;
+        else if (current && hasPrefix(flow->hotfixPrefix))
+            kind = GitFlowBranchKind::hotfix;
+        if (kind)
+            addCommandItem(menu, &controller, QStringLiteral("Finish '") + current->name() + QStringLiteral("'…"), true,
+                           [kind = *kind, current](RepositoryController* c) { shared<GitFlow>().finish(c, kind, current); });
     }
+    addLeanBranchingItems(menu, controller, current);
 }
 
 void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
@@ -107,6 +152,9 @@ void fillOpenInMenu(QMenu* menu, RepositoryController& controller)
     menu->addSeparator();
     shared<OpenProjectFile>().addMenuItems(menu, &controller);
     shared<OpenRepositoryInExternalEditor>().addMenuItems(menu, &controller);
+    shared<OpenRepositoryWebsite>().addMenuItems(menu, &controller);
+    menu->addSeparator();
+    CustomCommandMenuItems::addMenuItems(menu, &controller);
 }
 
 void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,

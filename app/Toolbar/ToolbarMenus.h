@@ -20,7 +20,7 @@ inline constexpr int shownStashCount = 15;
 
 // Leaves the menu as it was while the repository data is not loaded.
 void fillStashMenu(QMenu* menu, const RepositoryController& controller);
-void fillBranchMenu(QMenu* menu, const RepositoryController& controller);
+void fillBranchMenu(QMenu* menu, RepositoryController& controller);
 void fillOpenInMenu(QMenu* menu, RepositoryController& controller);
 // Workspace names split at "/" nest in submenus; `switchTo` gets the chosen workspace's index.
 // `configure` is the window's action that opens the workspaces sheet.

@@ -1,7 +1,11 @@
 #include "Window/AppDelegate.h"
 
 #include "About/AboutController.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
+#include "Commands/Flow/GitFlow.h"
 #include "Commands/Lfs/LfsFetch.h"
+#include "Commands/Lfs/LfsInit.h"
+#include "Commands/Lfs/LfsPrune.h"
 #include "Commands/Lfs/LfsPull.h"
 #include "Commands/Lfs/LfsStatus.h"
 #include "Commands/Lfs/LfsTrack.h"
@@ -339,9 +343,8 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu)
     } else if (role == QLatin1String("gitLfsMenu")) {
         updateGitLfsMenu(menu, currentRepositoryTab(menu));
     } else if (role == QLatin1String("gitFlowMenu")) {
-        // It lists what the loaded repository data says; until the repository view loads it
-        // it stays empty.
-        clearMenu(menu);
+        KrelWindowController* tab = currentRepositoryTab(menu);
+        shared<GitFlow>().fillMenu(menu, tab ? tab->repositoryController() : nullptr);
     } else if (role == QLatin1String("viewMenu")) {
         if (auto* controller = currentRepositoryTab(menu))
             updateViewMenu(menu, controller);
@@ -349,10 +352,14 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu)
         for (QAction* item : menu->actions()) {
             if (item->property("tag").toInt() == 1000) {
                 menu->removeAction(item);
-                if (item->parent() == menu)
+                if (QMenu* submenu = item->menu(); submenu && submenu->parent() == menu)
+                    submenu->deleteLater();
+                else if (item->parent() == menu)
                     delete item;
             }
         }
+        if (KrelWindowController* tab = currentRepositoryTab(menu))
+            CustomCommandMenuItems::addRepositoryMenuItems(menu, tab->repositoryController());
     }
 }
 
@@ -376,11 +383,6 @@ void AppDelegate::updateGitLfsMenu(QMenu* menu, KrelWindowController* tab)
     RepositoryController* controller = tab ? tab->repositoryController() : nullptr;
     if (!controller || !controller->repositoryData())
         return;
-    // Setting Git LFS up and pruning its store come with their own commands.
-    if (!controller->repositoryData()->gitLfsInitialized) {
-        menu->addAction(tr("Initialize Git LFS"))->setEnabled(false);
-        return;
-    }
     QPointer<RepositoryController> target(controller);
     const auto add = [&](const QString& title, std::function<void(RepositoryController*)> command) {
         connect(menu->addAction(title), &QAction::triggered, menu, [target, command] {
@@ -388,13 +390,17 @@ void AppDelegate::updateGitLfsMenu(QMenu* menu, KrelWindowController* tab)
                 command(target);
         });
     };
+    if (!controller->repositoryData()->gitLfsInitialized) {
+        add(tr("Initialize Git LFS"), [](RepositoryController* c) { shared<LfsInit>().execute(c); });
+        return;
+    }
     add(tr("Track…"), [](RepositoryController* c) { shared<LfsTrack>().execute(c, QString()); });
     menu->addSeparator();
     add(tr("Status (Locks)…"), [](RepositoryController* c) { shared<LfsStatus>().execute(c); });
     menu->addSeparator();
     add(tr("Fetch…"), [](RepositoryController* c) { shared<LfsFetch>().execute(c); });
     add(tr("Pull…"), [](RepositoryController* c) { shared<LfsPull>().execute(c); });
-    menu->addAction(tr("Prune"))->setEnabled(false);
+    add(tr("Prune"), [](RepositoryController* c) { shared<LfsPrune>().execute(c); });
 }
 
 void AppDelegate::updateViewMenu(QMenu* menu, KrelWindowController* controller)

@@ -241,6 +241,7 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
         {QStringLiteral("showCloneSheet"), [] { return bool(CommandSheets::clone); }},
         {QStringLiteral("showAddWorktreeSheet"), [] { return bool(CommandSheets::addWorktree); }},
         {QStringLiteral("applyPatch"), [] { return bool(CommandSheets::applyPatch); }},
+        {QStringLiteral("showRepositorySettingsSheet"), [] { return bool(CommandSheets::repositorySettings); }},
     };
     if (const auto sheet = sheetOf.constFind(action); sheet != sheetOf.constEnd() && !(*sheet)())
         return false;

@@ -5,7 +5,7 @@
 #include "FlowSheets/GitFlowFinishController.h"
 #include "FlowSheets/GitFlowStartController.h"
 #include "FlowSheets/GitflowInitController.h"
-#include "FlowSheets/LeanBranching.h"
+#include "Git/LeanBranching.h"
 #include "FlowSheets/LeanBranchingFinishController.h"
 #include "FlowSheets/LeanBranchingStartController.h"
 #include "Models/PrivateTempDir.h"

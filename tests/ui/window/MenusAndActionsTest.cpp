@@ -45,14 +45,14 @@ const QStringList disabledWithManager{
     "showCommitView", "showAllCommitsView", "showAllCommitsCommitDetailsView", "showAllCommitsCommitChangesView",
     "showAllCommitsCommitFileTreeView", "showHeadRevision", "toggleShowReflogInRevisionList", "toggleReferenceFilter",
     "toggleHideTagsInRevisionList", "toggleHideStashesInRevisionList", "showQuickLaunchCheckout",
-    "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositorySettingsSheet",
-    "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet", "showBenchmarkSheet"};
+    "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet", "showBenchmarkSheet"};
 const QStringList alwaysEnabled{"openRepository", "performFindPanelAction", "openRepositoryInExternalEditor",
                                 "showFeedbackSheet", "showCreateNewRepositorySheet", "showAccountsSheet",
                                 "showConfigureSshKeysSheet", "refresh", "bisectStart"};
 // Their only form is a sheet: disabled until the sheet is there.
 const QStringList sheetOnly{"applyPatch", "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showCreateBranchSheet",
-                            "showCreateTagSheet", "createNewBranch", "showCloneSheet", "showAddWorktreeSheet"};
+                            "showCreateTagSheet", "createNewBranch", "showCloneSheet", "showAddWorktreeSheet",
+                            "showRepositorySettingsSheet"};
 
 class MenusAndActionsTest : public WindowTest {};
 
@@ -83,6 +83,7 @@ TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIs
     CommandSheets::clone = sheet;
     CommandSheets::addWorktree = sheet;
     CommandSheets::applyPatch = sheet;
+    CommandSheets::repositorySettings = sheet;
     actions->validate(repositoryTab);
     for (const QString& name : sheetOnly)
         EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
@@ -95,6 +96,7 @@ TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIs
     CommandSheets::createTag = {};
     CommandSheets::clone = {};
     CommandSheets::addWorktree = {};
+    CommandSheets::repositorySettings = {};
 }
 
 TEST_F(MenusAndActionsTest, OpenRecentListsTheEightMostRecentWithAliases)

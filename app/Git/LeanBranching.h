@@ -23,5 +23,9 @@ std::shared_ptr<const RemoteBranch> upstreamBranch(const RepositoryReferences& r
 std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const std::shared_ptr<const LocalBranch>& localMain,
                                          const std::shared_ptr<const RemoteBranch>& upstream);
 
+// The same from the repository's references and its chosen main branch: the local main branch
+// when it has no upstream; none without a local main branch or when the count fails.
+std::shared_ptr<const Branch> mainBranch(GitModule& gitModule, const RepositoryReferences& references);
+
 } // namespace leanbranching
 } // namespace krel

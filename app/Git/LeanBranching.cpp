@@ -1,4 +1,4 @@
-#include "FlowSheets/LeanBranching.h"
+#include "Git/LeanBranching.h"
 
 #include "Git/BehindAhead.h"
 
@@ -43,6 +43,17 @@ std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const std::
     if (counts.value().first > 0 || localMain->sha() == upstream->sha())
         return localMain;
     return upstream;
+}
+
+std::shared_ptr<const Branch> mainBranch(GitModule& gitModule, const RepositoryReferences& references)
+{
+    const auto localMain = localMainBranch(references, gitModule.settings().values().leanBranchingMainBranch);
+    if (!localMain)
+        return nullptr;
+    const auto upstream = upstreamBranch(references, *localMain);
+    if (!upstream)
+        return localMain;
+    return mainBranch(gitModule, localMain, upstream);
 }
 
 } // namespace krel::leanbranching

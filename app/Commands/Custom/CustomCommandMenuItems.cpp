@@ -1,0 +1,103 @@
+#include "Commands/Custom/CustomCommandMenuItems.h"
+
+#include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/NumericCompare.h"
+#include "RepositoryTab/RepositoryController.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace krel::CustomCommandMenuItems {
+
+namespace {
+
+constexpr int repositoryMenuTag = 1000;
+
+CustomCommands commandsFor(const RepositoryController& controller, CustomCommand::Target target)
+{
+    if (!controller.repositoryData())
+        return {};
+    return CustomCommandManager::shared().commands(*controller.repositoryData(), target);
+}
+
+bool runsHere(const CustomCommand& command)
+{
+    return command.os == CustomCommand::OS::any || command.os == CustomCommand::OS::mac;
+}
+
+void addPart(RepositoryController* controller, const CustomCommandPtr& command, const CustomCommandEnvironment& environment,
+             QMenu* menu, int startIndex, std::optional<int> tag, const QStringList& parts, int level)
+{
+    if (level == parts.size() - 1) {
+        QString title = environment.expandVariables(parts[level]);
+        if (command->ui)
+            title += QStringLiteral("…");
+        QAction* item = menu->addAction(title);
+        item->setEnabled(!command->isFromNewerVersion());
+        if (tag)
+            item->setProperty("tag", *tag);
+        QPointer<RepositoryController> target(controller);
+        QObject::connect(item, &QAction::triggered, item, [target, command, environment] {
+            if (target && runCommand)
+                runCommand(target, command, environment);
+        });
+        return;
+    }
+    QMenu* submenu = nullptr;
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = startIndex; i < items.size() && !submenu; ++i)
+        if (items[i]->menu() && compareNumerically(items[i]->text(), parts[level], Qt::CaseInsensitive) == 0)
+            submenu = items[i]->menu();
+    if (!submenu) {
+        submenu = new QMenu(parts[level], menu);
+        QAction* item = menu->addMenu(submenu);
+        if (tag)
+            item->setProperty("tag", *tag);
+    }
+    addPart(controller, command, environment, submenu, 0, tag, parts, level + 1);
+}
+
+} // namespace
+
+void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision)
+{
+    if (!menu || !controller || !controller->gitModule() || (revision && !controller->repositoryData()))
+        return;
+    const int start = int(menu->actions().size());
+    const CustomCommands commands =
+        commandsFor(*controller, revision ? CustomCommand::Target::revision : CustomCommand::Target::repository);
+    const auto parameter = revision ? CustomCommandEnvironment::Parameter::revision(*revision)
+                                    : CustomCommandEnvironment::Parameter::dummy();
+    for (const CustomCommandPtr& command : commands) {
+        if (runsHere(*command))
+            addCommandItem(controller, command, CustomCommandEnvironment(controller->gitModule(), {parameter}), menu, start);
+    }
+    if (revision && !commands.empty())
+        menu->addSeparator();
+}
+
+void addCommandItem(RepositoryController* controller, const CustomCommandPtr& command,
+                    const CustomCommandEnvironment& environment, QMenu* menu, int startIndex, std::optional<int> tag)
+{
+    if (!menu || !command)
+        return;
+    addPart(controller, command, environment, menu, startIndex, tag, command->name.split(QLatin1Char('/')), 0);
+}
+
+void addRepositoryMenuItems(QMenu* menu, RepositoryController* controller)
+{
+    if (!menu || !controller || !controller->gitModule())
+        return;
+    CustomCommands commands = commandsFor(*controller, CustomCommand::Target::repository);
+    std::erase_if(commands, [](const CustomCommandPtr& command) { return !runsHere(*command); });
+    if (commands.empty())
+        return;
+    menu->addSeparator()->setProperty("tag", repositoryMenuTag);
+    const int start = int(menu->actions().size());
+    for (const CustomCommandPtr& command : commands)
+        addCommandItem(controller, command,
+                       CustomCommandEnvironment(controller->gitModule(), {CustomCommandEnvironment::Parameter::dummy()}),
+                       menu, start, repositoryMenuTag);
+}
+
+} // namespace krel::CustomCommandMenuItems

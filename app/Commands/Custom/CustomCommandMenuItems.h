@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Git/CustomCommands/CustomCommand.h"
+#include "Git/CustomCommands/CustomCommandEnvironment.h"
+#include "Git/Sha.h"
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace krel {
+
+class RepositoryController;
+
+// The menu items of the user's custom commands: a name's "/"-separated parts become submenus
+// (merged by title, ignoring case and comparing digit runs by value), its last part the item.
+namespace CustomCommandMenuItems {
+
+// What a chosen item runs: asks before an untrusted shared command, then runs it. Set by the
+// custom-command feature at start-up; items do nothing without it.
+inline std::function<void(RepositoryController*, const CustomCommandPtr&, const CustomCommandEnvironment&)> runCommand;
+
+// The repository target's commands, or with a revision the revision target's; commands for
+// another system are left out. A revision menu that has commands ends with a separator.
+void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision = std::nullopt);
+
+// One command's item, reusing submenus from `startIndex` on; the tag, when given, marks every
+// item made.
+void addCommandItem(RepositoryController* controller, const CustomCommandPtr& command,
+                    const CustomCommandEnvironment& environment, QMenu* menu, int startIndex,
+                    std::optional<int> tag = std::nullopt);
+
+// The application's Repository menu: a separator and the repository commands, all tagged 1000
+// so that the menu can drop them before it lists them again.
+void addRepositoryMenuItems(QMenu* menu, RepositoryController* controller);
+
+} // namespace CustomCommandMenuItems
+
+} // namespace krel

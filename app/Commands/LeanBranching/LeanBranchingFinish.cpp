@@ -1,0 +1,25 @@
+#include "Commands/LeanBranching/LeanBranchingFinish.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void LeanBranchingFinish::execute(RepositoryController* controller, const ReferencePtr& mainBranch) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+        !mainBranch)
+        return;
+    if (controller->repositoryStatus()->workingDirectoryIsDirty()) {
+        CommandSupport::explain(controller, QStringLiteral("Cannot sync: You have unstaged changes. Please commit or stash them"));
+        return;
+    }
+    LeanBranchingFinishSheetInput input{controller->gitModule(), controller->repositoryData()->references,
+                                        CommandSupport::submodulesToUpdate(*controller)};
+    CommandSupport::openSheet(controller, CommandSheets::leanBranchingFinish, input,
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all,
+                                                                  RefreshSelection::of({mainBranch->sha()}),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Branch.h"
+
+#include <memory>
+
+namespace krel {
+
+class RepositoryController;
+
+// Opens the sheet that starts a new branch on the main branch; the sheet creates and checks it out.
+class LeanBranchingStart {
+public:
+    void execute(RepositoryController* controller, std::shared_ptr<const Branch> mainBranch) const;
+};
+
+} // namespace krel

@@ -1,0 +1,93 @@
+#include "Commands/LeanBranching/LeanBranchingSync.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/LeanBranching/LeanSyncSteps.h"
+#include "Git/BehindAhead.h"
+#include "Git/LeanBranching.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+namespace {
+
+// The end of a sync job: the changes re-read, the error of a paused sync shown (also for a
+// cancelled job, which leaves the sync paused all the same).
+void finishLeanSync(RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&)
+{
+    if (!controller)
+        return;
+    if (outcome.ok()) {
+        CommandSupport::refresh(controller, Subdomain(0x7d8d), RefreshSelection::keep(), true);
+        return;
+    }
+    controller->showError(outcome.error());
+    CommandSupport::refresh(controller, Subdomain(0x7c0d), RefreshSelection::keep(), true);
+}
+
+} // namespace
+
+void LeanBranchingSync::execute(RepositoryController* controller) const
+{
+    if (controller && controller->gitModule() && LeanSyncDirectory(*controller->gitModule()).exists())
+        continueSync(controller);
+    else
+        startSync(controller);
+}
+
+void LeanBranchingSync::startSync(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+        !controller->commitGraphCache())
+        return;
+    GitModulePtr module = controller->gitModule();
+    const RepositoryReferences& references = *controller->repositoryData()->references;
+    const auto localMain = leanbranching::localMainBranch(references, module->settings().values().leanBranchingMainBranch);
+    if (!localMain)
+        return;
+    const auto mainUpstream = leanbranching::upstreamBranch(references, *localMain);
+    if (!mainUpstream)
+        return;
+    const auto main = leanbranching::mainBranch(*module, references);
+    const auto current = references.activeBranch();
+    if (!main || !current)
+        return;
+    if (current->fullReference() != localMain->fullReference() && localMain->sha() != mainUpstream->sha()) {
+        const auto counts = behindAhead(*module, localMain->sha(), mainUpstream->sha());
+        if (!counts.ok()) {
+            controller->showError(counts.error());
+            return;
+        }
+        if (counts.value().first >= 1 && counts.value().second >= 1) {
+            CommandSupport::explain(controller, "'" + localMain->name() + "' is not in sync with '" + mainUpstream->name() +
+                                                    "'. You must checkout and sync '" + localMain->name() + "' first.");
+            return;
+        }
+    }
+    const auto upstream = leanbranching::upstreamBranch(references, *current);
+    LeanSyncSteps::Start start{localMain->fullReference(), main->fullReference(), current->fullReference(), current->sha(),
+                               upstream ? std::optional(upstream->fullReference()) : std::nullopt,
+                               CommandSupport::isWorkingDirectoryDirty(*controller)};
+    CommandSupport::scheduleJob(
+        controller, "Sync '" + current->name() + "' with '" + main->name() + "'",
+        [module, cache = controller->commitGraphCache(), submodules = CommandSupport::submodulesToUpdate(*controller),
+         start](const std::shared_ptr<JobMonitor>& monitor) {
+            return LeanSyncSteps(module, cache, submodules, monitor).start(start);
+        },
+        finishLeanSync);
+}
+
+void LeanBranchingSync::continueSync(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule() || !controller->commitGraphCache() ||
+        !LeanSyncDirectory(*controller->gitModule()).exists())
+        return;
+    CommandSupport::scheduleJob(
+        controller, QStringLiteral("Continue sync"),
+        [module = controller->gitModule(), cache = controller->commitGraphCache(),
+         submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
+            return LeanSyncSteps(module, cache, submodules, monitor).continueSync();
+        },
+        finishLeanSync);
+}
+
+} // namespace krel

@@ -1,0 +1,135 @@
+#include "Commands/Reset/AbortConflict.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/LeanBranching/LeanSyncDirectory.h"
+#include "Commands/Reset/Bisect.h"
+#include "Commands/Reset/CommitDraft.h"
+#include "Git/Commands/ApplyPatch/AbortApplyPatchGitCommand.h"
+#include "Git/Commands/Merge/AbortMergeGitCommand.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
+#include "Git/Commands/Sequencer/AbortRevertGitCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <type_traits>
+#include <variant>
+
+namespace krel {
+
+namespace {
+
+using AbortOutcome = CommandSupport::Outcome;
+
+AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& state)
+{
+    if (state.as<RepositoryState::RebaseInProgress>())
+        return AbortRebaseGitCommand::execute(module);
+    if (state.as<RepositoryState::CherryPickInProgress>() || state.as<RepositoryState::SequencerInProgress>())
+        return runOperationInModule(module, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")});
+    if (state.as<RepositoryState::RevertInProgress>())
+        return AbortRevertGitCommand::execute(module);
+    if (state.as<RepositoryState::AmInProgress>())
+        return AbortApplyPatchGitCommand::execute(module);
+    return AbortMergeGitCommand::execute(module);
+}
+
+void updateSubmodulesAfterAbort(RepositoryController* controller, const SubmodulesToUpdate& submodules)
+{
+    if (!controller || !controller->gitModule())
+        return;
+    if (submodules.submodules.empty()) {
+        CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), controller->isCommitViewHidden());
+        return;
+    }
+    CommandSupport::scheduleJob(
+        controller, QStringLiteral("Update Submodules"),
+        [module = controller->gitModule(), submodules](const std::shared_ptr<JobMonitor>& monitor) {
+            return CommandSupport::updateSubmodules(*module, submodules, monitor);
+        },
+        [](RepositoryController* target, const AbortOutcome& outcome, const JobMonitor&) {
+            if (!target)
+                return;
+            CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
+            if (!outcome.ok())
+                target->showError(outcome.error());
+        },
+        1);
+}
+
+} // namespace
+
+std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryState& state)
+{
+    const QString lost = QStringLiteral("All uncommitted changes will be lost.");
+    const Alert merge{QStringLiteral("Do you want to abort the merge?"), lost, QStringLiteral("Abort merge")};
+    const Alert cherryPick{QStringLiteral("Do you want to abort cherry-pick?"), lost, QStringLiteral("Abort cherry-pick")};
+    return std::visit(
+        [&](const auto& value) -> std::optional<Alert> {
+            using Case = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Case, RepositoryState::MergeInProgress> ||
+                          std::is_same_v<Case, RepositoryState::SquashInProgress>)
+                return merge;
+            else if constexpr (std::is_same_v<Case, RepositoryState::UnmergedFiles>)
+                return Alert{merge.message, lost, QStringLiteral("Abort")};
+            else if constexpr (std::is_same_v<Case, RepositoryState::RebaseInProgress>)
+                return Alert{QStringLiteral("Do you want to abort the rebase?"),
+                             QStringLiteral("Undo the rebase and check out the original branch."), QStringLiteral("Abort rebase")};
+            else if constexpr (std::is_same_v<Case, RepositoryState::CherryPickInProgress> ||
+                               std::is_same_v<Case, RepositoryState::SequencerInProgress>)
+                return cherryPick;
+            else if constexpr (std::is_same_v<Case, RepositoryState::RevertInProgress>)
+                return Alert{QStringLiteral("Do you want to abort revert?"), lost, QStringLiteral("Abort revert")};
+            else if constexpr (std::is_same_v<Case, RepositoryState::AmInProgress>)
+                return Alert{QStringLiteral("Do you want to abort applying patches?"), lost, QStringLiteral("Abort AM")};
+            else
+                return std::nullopt;
+        },
+        state.value());
+}
+
+void AbortConflict::execute(RepositoryController* controller, const RepositoryState& state) const
+{
+    if (!controller || !controller->gitModule() || state.as<RepositoryState::Ok>())
+        return;
+    const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
+    if (state.as<RepositoryState::BisectInProgress>()) {
+        shared<Bisect>().execute(controller, Bisect::Action::reset);
+        return;
+    }
+    const std::optional<Alert> alert = alertFor(state);
+    if (!alert)
+        return;
+    QPointer<RepositoryController> target(controller);
+    const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
+    CommandSupport::confirm(
+        controller, QStringLiteral("abortConflictAlert"), alert->message, alert->informativeText, alert->button,
+        [target, module = controller->gitModule(), state, rebase, submodules] {
+            CommandSupport::runInOrder<AbortOutcome>(
+                [module, state, rebase] {
+                    AbortOutcome outcome = runAbortOperation(*module, state);
+                    // An abandoned rebase ends the sync that was waiting on it.
+                    if (rebase) {
+                        const LeanSyncDirectory sync(*module);
+                        if (sync.exists())
+                            sync.remove();
+                    }
+                    return outcome;
+                },
+                [target, rebase, submodules](AbortOutcome outcome) {
+                    if (!target)
+                        return;
+                    if (!outcome.ok()) {
+                        target->showError(outcome.error());
+                    } else {
+                        // The draft belongs to the operation only once it is really gone.
+                        CommitDraft::clearSavedDraft(target);
+                        if (rebase)
+                            CommitDraft::clearEditor(target);
+                    }
+                    updateSubmodulesAfterAbort(target, submodules);
+                });
+        });
+}
+
+} // namespace krel

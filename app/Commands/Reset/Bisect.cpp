@@ -1,0 +1,52 @@
+#include "Commands/Reset/Bisect.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
+namespace krel {
+
+void Bisect::execute(RepositoryController* controller, Action action) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::scheduleJob(
+        controller, "Bisect: " + word(action),
+        [module = controller->gitModule(), action,
+         submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
+            const auto outcome = BisectGitCommand::execute(*module, action, monitor);
+            if (!outcome.ok())
+                return outcome;
+            return CommandSupport::updateSubmodules(*module, submodules, monitor);
+        },
+        [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+            if (!target)
+                return;
+            if (!outcome.ok())
+                target->showError(outcome.error());
+            CommandSupport::refresh(target, Subdomain(0x7c01), RefreshSelection::keep(), true);
+        });
+}
+
+QString Bisect::word(Action action)
+{
+    switch (action) {
+    case Action::start: return QStringLiteral("Start");
+    case Action::skip: return QStringLiteral("Skip");
+    case Action::reset: return QStringLiteral("Reset");
+    case Action::good: return QStringLiteral("Good");
+    case Action::bad: return QStringLiteral("Bad");
+    }
+    return {};
+}
+
+const std::vector<CommandDescriptor>& Bisect::quickLaunchCommands()
+{
+    static const std::vector<CommandDescriptor> commands{
+        {QStringLiteral("Bisect"), {}, [](const std::vector<std::any>&, RepositoryController* controller) {
+             shared<Bisect>().execute(controller, Action::start);
+         }}};
+    return commands;
+}
+
+} // namespace krel

@@ -1,0 +1,21 @@
+#include "Commands/Reset/CommitDraft.h"
+
+#include "Commands/CommandSupport.h"
+#include "Git/RepositorySettings.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel::CommitDraft {
+
+void clearEditor(RepositoryController* controller)
+{
+    if (controller && controller->commitView() && CommandSupport::clearCommitEditor)
+        CommandSupport::clearCommitEditor(controller->commitView());
+}
+
+void clearSavedDraft(RepositoryController* controller)
+{
+    if (controller && controller->gitModule())
+        RepositorySettings::saveDraftMessage(*controller->gitModule(), QString());
+}
+
+} // namespace krel::CommitDraft

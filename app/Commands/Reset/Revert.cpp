@@ -1,0 +1,19 @@
+#include "Commands/Reset/Revert.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void Revert::execute(RepositoryController* controller, const RevisionRow& row) const
+{
+    if (!controller || !controller->gitModule() || !row.header)
+        return;
+    RevertSheetInput input{controller->gitModule(), std::make_shared<const Revision>(row.sha, *row.header), row.parents,
+                           CommandSupport::submodulesToUpdate(*controller)};
+    CommandSupport::openSheet(controller, CommandSheets::revert, input,
+                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+}
+
+} // namespace krel

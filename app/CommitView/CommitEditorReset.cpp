@@ -1,0 +1,16 @@
+#include "CommitView/CommitEditorReset.h"
+
+#include "Commands/CommandSupport.h"
+#include "CommitView/CommitController.h"
+
+#include <QCheckBox>
+
+void installCommitEditorReset()
+{
+    krel::CommandSupport::clearCommitEditor = [](QWidget* view) {
+        if (auto* commitView = qobject_cast<CommitController*>(view)) {
+            commitView->amendCheckBox()->setChecked(false);
+            commitView->setCommitMessage(QString());
+        }
+    };
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Lets the repository commands empty the commit view's message and untick its amend box.
+void installCommitEditorReset();

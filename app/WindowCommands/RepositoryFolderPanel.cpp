@@ -1,0 +1,32 @@
+#include "WindowCommands/RepositoryFolderPanel.h"
+
+#include "Git/RepositoryList/RepositoryList.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace krel::RepositoryFolderPanel {
+
+QString startFolder()
+{
+    const QStringList& sources = RepositoryList::shared().sourceDirs();
+    return sources.isEmpty() ? QDir::homePath() : sources.front();
+}
+
+void open(QWidget* window, const QString& objectName, std::function<void(const QString& folder)> chosen)
+{
+    auto* panel = new QFileDialog(window, QString(), startFolder());
+    panel->setObjectName(objectName);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, chosen = std::move(chosen)](int answer) {
+        const QStringList folders = panel->selectedFiles();
+        if (answer == QDialog::Accepted && !folders.isEmpty())
+            chosen(folders.front());
+    });
+    panel->open();
+}
+
+} // namespace krel::RepositoryFolderPanel

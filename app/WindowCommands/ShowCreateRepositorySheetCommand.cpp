@@ -1,0 +1,75 @@
+#include "WindowCommands/ShowCreateRepositorySheetCommand.h"
+
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/Repository/InitRepositoryGitCommand.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Window/KrelWindowController.h"
+#include "WindowCommands/RepositoryFolderPanel.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace krel {
+
+namespace {
+
+void refuseNewRepository(KrelWindowController* window, const QString& reason)
+{
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Cannot create new git repository"),
+                                  QMessageBox::NoButton, window);
+    alert->setObjectName(QStringLiteral("createRepositoryAlert"));
+    alert->setInformativeText(reason);
+    alert->addButton(QStringLiteral("Close"), QMessageBox::AcceptRole);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+}
+
+struct CreatedRepository {
+    std::optional<QString> refusal;
+    CommandSupport::Outcome outcome = std::monostate();
+    GitModulePtr module;
+};
+
+} // namespace
+
+void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) const
+{
+    if (!window)
+        return;
+    QPointer<KrelWindowController> target(window);
+    const QString start = RepositoryFolderPanel::startFolder();
+    RepositoryFolderPanel::open(window, QStringLiteral("createRepositoryPanel"), [target, start](const QString& folder) {
+        // Compared as the panel and the list spell them, trailing separators aside.
+        if (QDir::cleanPath(folder) == QDir::cleanPath(start)) {
+            if (target)
+                refuseNewRepository(target, QStringLiteral("It's not a good idea to make your source folder a "
+                                                           "repository. Please create a subfolder instead."));
+            return;
+        }
+        CommandSupport::runInOrder<CreatedRepository>(
+            [folder] {
+                if (findGitDirectory(folder) != GitDirectoryKind::none)
+                    return CreatedRepository{QStringLiteral("The selected path is already a git repository. Please "
+                                                            "select another folder.")};
+                CreatedRepository created{std::nullopt, InitRepositoryGitCommand::execute(folder), nullptr};
+                if (created.outcome.ok())
+                    if (const auto opened = OpenRepositoryGitCommand::execute(folder); opened.ok())
+                        created.module = opened.value();
+                return created;
+            },
+            [target](CreatedRepository created) {
+                if (!target)
+                    return;
+                if (created.refusal)
+                    refuseNewRepository(target, *created.refusal);
+                else if (!created.outcome.ok())
+                    target->showError(created.outcome.error());
+                else if (created.module)
+                    target->showRepository(created.module, true);
+            });
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,57 @@
+#include "WindowCommands/WindowCommands.h"
+
+#include "Commands/Reset/Bisect.h"
+#include "Commands/CommandSheets.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
+#include "Commands/Windows/ShowRepositorySettings.h"
+#include "CustomCommands/RunCustomCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Statistics/RepositoryOverviewWindow.h"
+#include "Statistics/StatisticsWindow.h"
+#include "Window/KrelWindowController.h"
+#include "Window/WindowActions.h"
+#include "WindowCommands/ShowCreateRepositorySheetCommand.h"
+#include "WindowCommands/ShowOpenRepositorySheetCommand.h"
+
+using namespace krel;
+
+namespace {
+
+void onRepository(const char* action, std::function<void(KrelWindowController*, RepositoryController*)> command)
+{
+    WindowActions::setHandler(QString::fromLatin1(action), [command](KrelWindowController* window) {
+        RepositoryController* repository = window ? window->repositoryController() : nullptr;
+        if (repository && repository->gitModule())
+            command(window, repository);
+    });
+}
+
+} // namespace
+
+void installWindowCommands()
+{
+    CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
+    ErrorWindowController::identitySetUpAvailable = [] { return bool(CommandSheets::repositorySettings); };
+    ErrorWindowController::setUpIdentity = [](SheetHost* tab) {
+        auto* window = dynamic_cast<KrelWindowController*>(tab);
+        if (window && window->repositoryController())
+            shared<ShowRepositorySettings>().execute(window->repositoryController());
+    };
+    WindowActions::setHandler(QStringLiteral("openRepository"),
+                              [](KrelWindowController* window) { shared<ShowOpenRepositorySheetCommand>().execute(window); });
+    WindowActions::setHandler(QStringLiteral("showCreateNewRepositorySheet"),
+                              [](KrelWindowController* window) { shared<ShowCreateRepositorySheetCommand>().execute(window); });
+    onRepository("showRepositorySettingsSheet",
+                 [](KrelWindowController*, RepositoryController* repository) { shared<ShowRepositorySettings>().execute(repository); });
+    onRepository("showRepositoryStatisticsSheet", [](KrelWindowController* window, RepositoryController* repository) {
+        StatisticsWindow::open(window, repository->gitModule());
+    });
+    onRepository("showRepositoryOverviewSheet", [](KrelWindowController* window, RepositoryController* repository) {
+        window->addSubWindowController(RepositoryOverviewWindow::open(repository, repository->gitModule()));
+    });
+    onRepository("bisectStart", [](KrelWindowController*, RepositoryController* repository) {
+        shared<Bisect>().execute(repository, Bisect::Action::start);
+    });
+}

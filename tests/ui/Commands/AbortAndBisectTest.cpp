@@ -1,0 +1,214 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Reset/AbortConflict.h"
+#include "Commands/Reset/Bisect.h"
+#include "Commands/Reset/ResetBranch.h"
+#include "Git/RepositorySettings.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+namespace krel::test {
+namespace {
+
+class AbortAndBisectTest : public CommandsTest {
+protected:
+    void TearDown() override
+    {
+        CommandSheets::resetBranch = {};
+        CommandsTest::TearDown();
+    }
+
+    // main and side both change c.txt; side also has a commit that applies cleanly.
+    static void makeConflictingSides(TestRepo& repo)
+    {
+        repo.commit("base", {{"c.txt", "base\n"}, {"a.txt", "a\n"}});
+        repo.branch("side");
+        repo.commitFile("c.txt", "main\n", "main change");
+        repo.checkout("side");
+        repo.commitFile("c.txt", "side\n", "side change");
+        repo.checkout("main");
+    }
+
+    static bool inProgress(TestRepo& repo)
+    {
+        for (const char* marker : {"MERGE_HEAD", "rebase-merge", "rebase-apply", "CHERRY_PICK_HEAD", "REVERT_HEAD"})
+            if (QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/" + marker)))
+                return true;
+        return !repo.git({"diff", "--name-only", "--diff-filter=U"}).empty();
+    }
+
+    static RepositoryState stateOf(RepositoryController* controller)
+    {
+        controller->refreshAll();
+        EXPECT_TRUE(waitForRefresh(controller));
+        return controller->repositoryStatus()->repositoryState;
+    }
+};
+
+TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgress)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestRepo&)> stop; // leaves git stopped in the state
+        const char* message;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"merge", [](TestRepo& r) { r.tryGit({"merge", "side"}); }, "Do you want to abort the merge?", "Abort merge"},
+        {"rebase", [](TestRepo& r) { r.tryGit({"rebase", "side"}); }, "Do you want to abort the rebase?", "Abort rebase"},
+        {"cherry-pick", [](TestRepo& r) { r.tryGit({"cherry-pick", "side"}); }, "Do you want to abort cherry-pick?",
+         "Abort cherry-pick"},
+        {"revert",
+         [](TestRepo& r) {
+             r.commitFile("c.txt", "again\n", "again");
+             r.tryGit({"revert", "--no-edit", "HEAD~1"});
+         },
+         "Do you want to abort revert?", "Abort revert"},
+        {"apply patches",
+         [](TestRepo& r) {
+             r.git({"format-patch", "-q", "-1", "side", "-o", r.gitDir() + "/patches"});
+             r.tryGit({"am", r.gitDir() + "/patches/0001-side-change.patch"});
+         },
+         "Do you want to abort applying patches?", "Abort AM"},
+        {"stash pop",
+         [](TestRepo& r) {
+             r.write("c.txt", "stashed\n");
+             r.stash("parked");
+             r.commitFile("c.txt", "moved on\n", "moved on");
+             r.tryGit({"stash", "pop"});
+         },
+         "Do you want to abort the merge?", "Abort"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        makeConflictingSides(repo);
+        c.stop(repo);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        const RepositoryState state = stateOf(controller);
+        ASSERT_TRUE(inProgress(repo));
+        const auto alert = AbortConflict::alertFor(state);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, c.message);
+        EXPECT_EQ(alert->button, c.button);
+
+        // Cancel changes nothing.
+        shared<AbortConflict>().execute(controller, state);
+        ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Cancel"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inProgress(repo));
+
+        shared<AbortConflict>().execute(controller, state);
+        ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", c.button));
+        ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+        EXPECT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    }
+}
+
+TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)
+{
+    TestRepo repo;
+    makeConflictingSides(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    GitModule& module = *controller->gitModule();
+    RepositorySettings::saveDraftMessage(module, QStringLiteral("keep me"));
+
+    // Nothing to abort: git fails, and the draft stays.
+    shared<AbortConflict>().execute(controller, RepositoryState::AmInProgress{});
+    ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort AM"));
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_EQ(module.settings().values().draftMessage, "keep me");
+
+    repo.tryGit({"merge", "side"});
+    // git has prepared a merge message: the draft is not replaced while it exists.
+    shared<AbortConflict>().execute(controller, stateOf(controller));
+    ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort merge"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(module.settings().values().draftMessage, "");
+}
+
+TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
+{
+    TestRepo repo;
+    const std::string good = repo.commitFile("n.txt", "1\n", "one");
+    repo.commitFile("n.txt", "2\n", "two");
+    const std::string bad = repo.commitFile("n.txt", "bad\n", "three");
+    repo.commitFile("n.txt", "bad 4\n", "four");
+    repo.commitFile("n.txt", "bad 5\n", "five");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto step = [&](Bisect::Action action) {
+        shared<Bisect>().execute(controller, action);
+        ASSERT_TRUE(waitForJobs(controller));
+    };
+    step(Bisect::Action::start);
+    step(Bisect::Action::bad);
+    repo.git({"checkout", "-q", good});
+    step(Bisect::Action::good);
+    // Each step marks the commit git checked out; the test knows which side it is on.
+    for (int i = 0; i < 5 && errorSheetCount(controller) == 0; ++i) {
+        const bool isBad = repo.tryGit({"merge-base", "--is-ancestor", bad, "HEAD"}).exitCode == 0;
+        step(isBad ? Bisect::Action::bad : Bisect::Action::good);
+    }
+    ASSERT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(lastErrorText(controller).contains(QString::fromStdString(bad) + " is the first bad commit"))
+        << lastErrorText(controller).toStdString();
+
+    // Abort in the bisect state asks nothing and ends the bisect.
+    shared<AbortConflict>().execute(controller, stateOf(controller));
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/BISECT_LOG")); }));
+    EXPECT_TRUE(waitForJobs(controller));
+}
+
+TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuccess)
+{
+    TestRepo repo;
+    const std::string first = repo.commitFile("a.txt", "1\n", "one");
+    const std::string head = repo.commitFile("a.txt", "2\n", "two");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const RevisionHeader header;
+    const auto titles = [&](const std::string& sha) {
+        QMenu menu;
+        shared<ResetBranch>().addMenuItems(&menu, controller, {*Sha::fromString(QString::fromStdString(sha)), header, {}, {}, false, false});
+        QStringList list;
+        for (const QAction* item : menu.actions())
+            list << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return list;
+    };
+    EXPECT_EQ(titles(head), QStringList());
+    EXPECT_EQ(titles(first), (QStringList{"Reset 'main' to Here…", "-"}));
+    repo.git({"checkout", "-q", "--detach", head});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(titles(first), (QStringList{"Reset HEAD to Here…", "-"}));
+
+    GitModule& module = *controller->gitModule();
+    const auto revision = std::make_shared<const Revision>(*Sha::fromString(QString::fromStdString(first)), header);
+    for (const auto& [outcome, draft] : {std::pair{KrelSheetResult::cancel(), "kept"},
+                                         std::pair{KrelSheetResult::failure(ResultError(ResultError::Kind::generic, "no")), "kept"},
+                                         std::pair{KrelSheetResult::success(), ""}}) {
+        RepositorySettings::saveDraftMessage(module, QStringLiteral("kept"));
+        bool ended = false;
+        CommandSheets::resetBranch = [&, outcome = outcome](const ResetBranchSheetInput& input) {
+            EXPECT_EQ(input.revision, revision);
+            auto* sheet = new EndingSheet(outcome);
+            QObject::connect(sheet, &KrelSheetController::sheetEnded, [&ended] { ended = true; });
+            return sheet;
+        };
+        shared<ResetBranch>().execute(controller, revision);
+        ASSERT_TRUE(waitFor([&] { return ended; }));
+        ASSERT_TRUE(waitForRefresh(controller));
+        EXPECT_EQ(module.settings().values().draftMessage, draft);
+    }
+    EXPECT_EQ(errorSheetCount(controller), 1);
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,267 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/LeanBranching/LeanBranchingSync.h"
+#include "Commands/LeanBranching/LeanSyncDirectory.h"
+#include "Commands/LeanBranching/LeanSyncSteps.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/LeanBranching.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Toolbar/ToolbarMenus.h"
+#include "support/ThrowawayGpgKey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <fstream>
+#include <iterator>
+
+namespace krel::test {
+namespace {
+
+// A clone whose feature branch has one pushed and one local commit, whose origin/main has moved
+// on since, with a submodule, uncommitted changes and a file git does not track yet.
+class LeanSyncTest : public CommandsTest {
+protected:
+    struct Fixture {
+        TestRepo library;
+        TestRepo bare{TestRepo::Kind::Bare};
+        TempDir folder;
+        std::optional<TestRepo> clone;
+        std::optional<TestRepo> other;
+    };
+
+    // `conflicting`: the local commit and origin/main change the same line.
+    static std::unique_ptr<Fixture> makeFixture(bool conflicting)
+    {
+        auto f = std::make_unique<Fixture>();
+        f->library.commitFile("x.txt", "x\n", "lib");
+        TestRepo seed;
+        seed.commit("first", {{"a.txt", "one\n"}, {"c.txt", "shared\n"}});
+        seed.addSubmodule(f->library.path(), "sub");
+        seed.git({"commit", "-q", "-m", "add submodule"});
+        seed.git({"push", "-q", f->bare.path(), "main"});
+        const std::string clonePath = f->folder.file("clone");
+        runProgram({"git", "clone", "-q", "--recurse-submodules", "-b", "main", f->bare.path(), clonePath}, f->folder.path());
+        f->clone.emplace(TestRepo::at(clonePath));
+        TestRepo& clone = *f->clone;
+        clone.git({"checkout", "-q", "-b", "feature"});
+        clone.commitFile("f.txt", "f1\n", "f1");
+        clone.git({"push", "-q", "-u", "origin", "feature"});
+        if (conflicting)
+            clone.commitFile("c.txt", "feature\n", "f2");
+        else
+            clone.commitFile("g.txt", "f2\n", "f2");
+        const std::string otherPath = f->folder.file("other");
+        runProgram({"git", "clone", "-q", "-b", "main", f->bare.path(), otherPath}, f->folder.path());
+        f->other.emplace(TestRepo::at(otherPath));
+        f->other->commitFile(conflicting ? "c.txt" : "m.txt", "main\n", "m1");
+        f->other->git({"push", "-q", "origin", "main"});
+        clone.git({"fetch", "-q", "origin"});
+        clone.write("a.txt", "dirty\n");
+        clone.write("u.txt", "untracked\n");
+        return f;
+    }
+
+    static std::string syncFolder(const TestRepo& repo) { return repo.gitDir() + "/krel/sync"; }
+
+    static std::string readSyncFile(const TestRepo& repo, const std::string& name)
+    {
+        QFile file(QString::fromStdString(syncFolder(repo) + "/" + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<absent>");
+    }
+
+    static void runSync(RepositoryController* controller)
+    {
+        shared<LeanBranchingSync>().execute(controller);
+        ASSERT_TRUE(waitForJobs(controller));
+    }
+
+    // The branch ends on origin/main with its two commits, origin/feature on the rebased first.
+    static void expectSynced(Fixture& f)
+    {
+        TestRepo& clone = *f.clone;
+        EXPECT_EQ(clone.tryGit({"merge-base", "--is-ancestor", "origin/main", "feature"}).exitCode, 0);
+        EXPECT_EQ(trimmed(clone.git({"rev-list", "--count", "origin/main..feature"})), "2");
+        EXPECT_EQ(f.bare.revParse("refs/heads/feature"), clone.revParse("feature~1"));
+        EXPECT_EQ(trimmed(clone.git({"log", "-1", "--format=%s", "feature~1"})), "f1");
+        EXPECT_EQ(clone.revParse("origin/feature"), clone.revParse("feature~1"));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(syncFolder(clone))));
+    }
+};
+
+TEST_F(LeanSyncTest, FullSyncRebasesPushesTheUpstreamPartAndRestoresChanges)
+{
+    auto f = makeFixture(false);
+    RepositoryController* controller = openTab(*f->clone);
+    ASSERT_TRUE(controller);
+    // The toolbar's branch menu offers the sync; choosing it runs the sync.
+    QMenu menu;
+    ToolbarMenus::fillBranchMenu(&menu, *controller);
+    QStringList titles;
+    QAction* sync = nullptr;
+    for (QAction* item : menu.actions()) {
+        titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        if (item->text().startsWith("Sync '"))
+            sync = item;
+    }
+    EXPECT_EQ(titles, (QStringList{"New Branch…", "-", "   Lean Branching", "Start Branch on 'origin/main'…",
+                                   "Sync 'feature' (Rebase on 'origin/main')", "Finish 'feature' (Merge into 'main')…"}));
+    ASSERT_TRUE(sync);
+    sync->trigger();
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    expectSynced(*f);
+    TestRepo& clone = *f->clone;
+    EXPECT_EQ(clone.git({"show", "feature:g.txt"}), "f2\n");
+    std::ifstream dirty(clone.file("a.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(dirty), {}), "dirty\n");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(clone.file("u.txt"))));
+    EXPECT_EQ(clone.git({"stash", "list"}), "");
+    EXPECT_EQ(trimmed(clone.git({"-C", "sub", "rev-parse", "HEAD"})), trimmed(clone.git({"rev-parse", "HEAD:sub"})));
+}
+
+TEST_F(LeanSyncTest, ConflictPausesTheSyncAndContinuingFinishesItPastANewerStash)
+{
+    auto f = makeFixture(true);
+    TestRepo& clone = *f->clone;
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    runSync(controller);
+    ASSERT_EQ(errorSheetCount(controller), 1);
+    EXPECT_EQ(readSyncFile(clone, "next-step"), "2");
+    const std::string recordedStash = readSyncFile(clone, "stash");
+    EXPECT_EQ(recordedStash.size(), 40u);
+
+    clone.write("c.txt", "resolved\n");
+    clone.git({"add", "c.txt"});
+    setenv("GIT_EDITOR", "true", 1);
+    clone.git({"rebase", "--continue"});
+    unsetenv("GIT_EDITOR");
+    // A stash of the user's own, made while the sync waits, pushes the sync's one down the list.
+    clone.write("f.txt", "between\n");
+    clone.git({"stash", "push", "-q", "-m", "between"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    runSync(controller);
+    EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
+    expectSynced(*f);
+    EXPECT_EQ(clone.git({"show", "feature:c.txt"}), "resolved\n");
+    std::ifstream dirty(clone.file("a.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(dirty), {}), "dirty\n");
+    EXPECT_EQ(clone.lines({"stash", "list", "--format=%s"}), std::vector<std::string>{"On feature: between"});
+}
+
+TEST_F(LeanSyncTest, RebasedCommitsAreSignedWithTheRepositoryKey)
+{
+    ThrowawayGpgKey key;
+    if (key.fingerprint().empty())
+        GTEST_SKIP() << key.failure();
+    auto f = makeFixture(false);
+    RepositoryController* controller = openTab(*f->clone);
+    ASSERT_TRUE(controller);
+    controller->gitModule()->settings().modify(
+        [&](RepositorySettings::Values& values) { values.signingKey = QString::fromStdString(key.fingerprint()); });
+    runSync(controller);
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(f->clone->tryGit({"verify-commit", "feature"}).exitCode, 0);
+    EXPECT_EQ(f->clone->tryGit({"verify-commit", "feature~1"}).exitCode, 0);
+}
+
+TEST_F(LeanSyncTest, StepsFailInsteadOfLosingTheirPlace)
+{
+    TestRepo repo;
+    const std::string first = repo.commitFile("a.txt", "one\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const LeanSyncDirectory directory(*controller->gitModule());
+    const auto steps = [&] {
+        return LeanSyncSteps(controller->gitModule(), controller->commitGraphCache(), {}, std::make_shared<JobMonitor>());
+    };
+    ASSERT_TRUE(directory.create());
+
+    // The next step cannot be recorded: the step fails instead of running again later.
+    QDir().mkpath(QString::fromStdString(syncFolder(repo) + "/next-step"));
+    const auto unwritten = steps().stashChanges();
+    ASSERT_FALSE(unwritten.ok());
+    EXPECT_TRUE(unwritten.error().description().contains("Cannot write to"));
+    QDir(QString::fromStdString(syncFolder(repo) + "/next-step")).removeRecursively();
+
+    // A second sync of the same repository is refused while one runs.
+    {
+        LeanSyncLock running(*controller->gitModule());
+        ASSERT_TRUE(running.acquired());
+        const auto refused = steps().continueSync();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.error().description().contains("already running"));
+    }
+
+    // The recorded stash is gone: the sync ends and says which stash it was.
+    ASSERT_TRUE(directory.write(LeanSyncFile::stash, QString::fromStdString(first)));
+    ASSERT_TRUE(directory.write(LeanSyncFile::nextStep, QStringLiteral("5")));
+    const auto gone = steps().continueSync();
+    ASSERT_FALSE(gone.ok());
+    EXPECT_TRUE(gone.error().description().contains(QString::fromStdString(first)));
+    EXPECT_FALSE(directory.exists());
+}
+
+TEST_F(LeanSyncTest, PositionWalkWithoutAParentGivesNoPosition)
+{
+    const Sha tip = *Sha::fromString(QStringLiteral("1111111111111111111111111111111111111111"));
+    const Sha middle = *Sha::fromString(QStringLiteral("2222222222222222222222222222222222222222"));
+    const Sha upstream = *Sha::fromString(QStringLiteral("3333333333333333333333333333333333333333"));
+    // tip -> middle -> upstream: three first-parent steps down make the position walk back.
+    const RevisionStorage linear({tip, middle, upstream}, {middle, upstream}, {0, 1, 2}, true, false);
+    EXPECT_EQ(LeanSyncSteps::remotePosition(linear), (std::vector<int>{0, 0}));
+    EXPECT_EQ(LeanSyncSteps::resolvePosition(linear, {0, 0}), upstream);
+    // The middle commit is a root: the upstream head cannot be placed, so step 1 must fail.
+    const RevisionStorage broken({tip, middle, upstream}, {middle}, {0, 1, 1}, true, false);
+    EXPECT_EQ(LeanSyncSteps::remotePosition(broken), std::nullopt);
+    EXPECT_EQ(LeanSyncSteps::resolvePosition(linear, {}), std::nullopt);
+}
+
+TEST(LeanSyncTables, NextStepTexts)
+{
+    const std::pair<std::optional<QString>, LeanSyncStep> steps[] = {
+        {QStringLiteral("3"), LeanSyncStep::moveUpstream}, {QStringLiteral("+3"), LeanSyncStep::moveUpstream},
+        {QStringLiteral("0"), LeanSyncStep::stash},        {QStringLiteral("5"), LeanSyncStep::reapplyStash},
+        {QStringLiteral("3\n"), LeanSyncStep::invalid},    {QStringLiteral(" 3"), LeanSyncStep::invalid},
+        {QStringLiteral("6"), LeanSyncStep::invalid},      {QStringLiteral("-1"), LeanSyncStep::invalid},
+        {QString(), LeanSyncStep::invalid},                {std::nullopt, LeanSyncStep::invalid},
+    };
+    for (const auto& [text, step] : steps)
+        EXPECT_EQ(LeanSyncDirectory::parseStep(text), step) << text.value_or("<absent>").toStdString();
+    EXPECT_EQ(LeanSyncDirectory::parsePosition(QStringLiteral("0\nx\n1\n\n")), (std::vector<int>{0, 1}));
+}
+
+TEST_F(LeanSyncTest, MainBranchIsTheChosenOneElseDevelopMainMaster)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    for (const char* name : {"master", "develop", "trunk"})
+        repo.branch(name);
+    const GitModulePtr module = GitModule::locate(QString::fromStdString(repo.path()));
+    ASSERT_TRUE(module);
+    const auto found = [&](std::optional<QString> chosen) {
+        const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
+        const auto storage = GetReferencesGitCommand::executeNew(*module, *config.value());
+        const RepositoryReferences references(storage.value(), {}, {}, {}, false);
+        const auto branch = leanbranching::localMainBranch(references, chosen);
+        return branch ? branch->name().toStdString() : std::string("<none>");
+    };
+    EXPECT_EQ(found(std::nullopt), "develop");
+    EXPECT_EQ(found(QStringLiteral("trunk")), "trunk");
+    EXPECT_EQ(found(QStringLiteral("gone")), "develop");
+    repo.git({"branch", "-q", "-D", "develop"});
+    EXPECT_EQ(found(std::nullopt), "main");
+    repo.git({"branch", "-q", "-m", "main", "Main"});
+    EXPECT_EQ(found(std::nullopt), "master");
+    repo.git({"branch", "-q", "-D", "master"});
+    EXPECT_EQ(found(std::nullopt), "<none>");
+}
+
+} // namespace
+} // namespace krel::test

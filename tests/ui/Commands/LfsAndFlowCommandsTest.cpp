@@ -1,0 +1,165 @@
+#include "CommandsTestSupport.h"
+#include "ui/RemoteSheets/LfsLocksServer.h"
+
+#include "Commands/Flow/GitFlow.h"
+#include "Commands/Lfs/LfsInit.h"
+#include "Commands/Lfs/LfsLock.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QMenu>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+namespace krel::test {
+namespace {
+
+class LfsAndFlowCommandsTest : public CommandsTest {
+protected:
+    static std::string contentOf(const std::string& path)
+    {
+        std::ifstream file(path);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+};
+
+TEST_F(LfsAndFlowCommandsTest, InitializeFromAFileRemoteWritesTheLfsFiles)
+{
+    TestRepo bare(TestRepo::Kind::Bare);
+    TestRepo seed;
+    seed.git({"lfs", "install", "--local"});
+    seed.git({"lfs", "track", "*.bin"});
+    seed.commit("lfs", {{"data.bin", "large content\n"}});
+    seed.git({"push", "-q", "file://" + bare.path(), "main"});
+    const TempDir folder;
+    const std::string clonePath = folder.file("clone");
+    setenv("GIT_LFS_SKIP_SMUDGE", "1", 1);
+    runProgram({"git", "clone", "-q", "file://" + bare.path(), clonePath}, folder.path());
+    unsetenv("GIT_LFS_SKIP_SMUDGE");
+    TestRepo clone = TestRepo::at(clonePath);
+    ASSERT_NE(contentOf(clone.file("data.bin")), "large content\n");
+    RepositoryController* controller = openTab(clone);
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(controller->repositoryData()->gitLfsInitialized);
+
+    shared<LfsInit>().execute(controller);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(contentOf(clone.file("data.bin")), "large content\n");
+    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->gitLfsInitialized; }));
+
+    // The Lock and Unlock submenu is for files, not for submodule entries.
+    QMenu menu;
+    shared<LfsInit>().addMenuItems(&menu, controller, ChangedFile(std::nullopt, QStringLiteral("data.bin"), ChangedFile::Status::none,
+                                                                  ChangedFile::Status::modified, false));
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions().last()->text(), "LFS");
+    QMenu submodule;
+    shared<LfsInit>().addMenuItems(&submodule, controller, ChangedFile(std::nullopt, QStringLiteral("sub"), ChangedFile::Status::none,
+                                                                       ChangedFile::Status::modified, true));
+    EXPECT_TRUE(submodule.actions().isEmpty());
+}
+
+TEST_F(LfsAndFlowCommandsTest, AFileNamedLikeAnOptionIsLockedAsAPath)
+{
+    LfsLocksServer server;
+    TestRepo repo;
+    repo.commitFile("-x", "x\n", "first");
+    repo.git({"config", "lfs.url", server.url()});
+    repo.git({"config", "lfs.locksverify", "false"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    shared<LfsLock>().execute(controller, QStringLiteral("-x"));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    ASSERT_EQ(server.locks.size(), 1u);
+    EXPECT_EQ(server.locks.begin()->second.path, "-x");
+}
+
+TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    repo.branch("develop");
+    for (const auto& [key, value] : {std::pair{"branch.master", "main"}, std::pair{"branch.develop", "develop"},
+                                     std::pair{"prefix.feature", "feature/"}, std::pair{"prefix.release", "release/"},
+                                     std::pair{"prefix.hotfix", "hotfix/"}, std::pair{"prefix.versiontag", ""},
+                                     std::pair{"path.hooks", ".git/hooks"}})
+        repo.git({"config", std::string("gitflow.") + key, value});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto titles = [&] {
+        QMenu menu;
+        shared<GitFlow>().fillMenu(&menu, controller);
+        QStringList list;
+        for (const QAction* item : menu.actions())
+            list << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return list;
+    };
+    EXPECT_EQ(titles(), (QStringList{"Start Feature…", "Start Release…", "Start Hotfix…", "-", "Deinitialize Git Flow…"}));
+
+    shared<GitFlow>().deinitialize(controller);
+    ASSERT_TRUE(waitFor([&] { return repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).exitCode == 1; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_TRUE(waitFor([&] { return !controller->repositoryData()->gitFlowSettings; }));
+    EXPECT_EQ(titles(), QStringList{"Initialize Git Flow…"});
+}
+
+TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto branch = referenceNamed<LocalBranch>(controller, "refs/heads/main");
+    ASSERT_TRUE(branch);
+    for (const KrelSheetResult& outcome :
+         {KrelSheetResult::cancel(), KrelSheetResult::success(),
+          KrelSheetResult::failure(ResultError(ResultError::Kind::generic, QStringLiteral("flow failed")))}) {
+        std::vector<std::pair<const char*, std::function<void()>>> commands{
+            {"init", [&] { shared<GitFlow>().initialize(controller); }},
+            {"start", [&] { shared<GitFlow>().start(controller, GitFlowBranchKind::release); }},
+            {"finish", [&] { shared<GitFlow>().finish(controller, GitFlowBranchKind::feature, branch); }},
+        };
+        for (const auto& [name, command] : commands) {
+            SCOPED_TRACE(name);
+            int made = 0;
+            std::optional<bool> refreshed;
+            const auto sheet = [&] {
+                ++made;
+                auto* ending = new EndingSheet(outcome);
+                // The completion runs on sheetEnded; a look queued then comes before any refresh delivers.
+                QObject::connect(ending, &KrelSheetController::sheetEnded, controller, [&] {
+                    QTimer::singleShot(0, controller, [&] {
+                        refreshed = controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr;
+                    });
+                });
+                return ending;
+            };
+            CommandSheets::gitFlowInit = [&](const GitFlowInitSheetInput&) { return sheet(); };
+            CommandSheets::gitFlowStart = [&](const GitFlowStartSheetInput& input) {
+                EXPECT_EQ(input.kind, GitFlowBranchKind::release);
+                return sheet();
+            };
+            CommandSheets::gitFlowFinish = [&](const GitFlowFinishSheetInput& input) {
+                EXPECT_EQ(input.branch, branch);
+                return sheet();
+            };
+            const int errors = errorSheetCount(controller);
+            controller->invalidatedSubdomains = Subdomain::none;
+            command();
+            ASSERT_EQ(made, 1);
+            ASSERT_TRUE(waitFor([&] { return refreshed.has_value(); }));
+            EXPECT_TRUE(*refreshed);
+            ASSERT_TRUE(waitForRefresh(controller));
+            EXPECT_EQ(errorSheetCount(controller) - errors, outcome.error() ? 1 : 0);
+        }
+    }
+    CommandSheets::gitFlowInit = {};
+    CommandSheets::gitFlowStart = {};
+    CommandSheets::gitFlowFinish = {};
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,270 @@
+#include "CommandsTestSupport.h"
+
+#include "Commands/Custom/CustomCommandMenuItems.h"
+#include "Commands/Windows/OpenRepositoryWebsite.h"
+#include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
+#include "Git/Commands/Repository/InitRepositoryGitCommand.h"
+#include "Git/CustomCommands/CustomCommandAction.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "RepositoryManager/OpenRepositoryAlertController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Window/MainWindow.h"
+#include "Window/RepositoryStatusManager.h"
+#include "Window/WindowActions.h"
+#include "WindowCommands/WindowCommands.h"
+#include "WindowCommands/ShowCreateRepositorySheetCommand.h"
+#include "WindowCommands/ShowOpenRepositorySheetCommand.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace krel::test {
+namespace {
+
+class WindowAndCustomCommandsTest : public CommandsTest {
+protected:
+    // Chooses `folder` in the window's folder panel of that name.
+    static bool chooseFolder(QWidget* window, const QString& panelName, const std::string& folder)
+    {
+        QFileDialog* panel = nullptr;
+        if (!waitFor([&] { return (panel = window->findChild<QFileDialog*>(panelName)) != nullptr; }))
+            return false;
+        panel->setObjectName(QString());
+        panel->selectFile(QString::fromStdString(folder));
+        static_cast<QDialog*>(panel)->done(QDialog::Accepted);
+        return true;
+    }
+
+    template <class Sheet>
+    static Sheet* waitForSheetOn(QWidget* window)
+    {
+        Sheet* sheet = nullptr;
+        waitFor([&] { return (sheet = window->findChild<Sheet*>()) != nullptr && sheet->isVisible(); });
+        return sheet;
+    }
+
+    static QStringList menuLayout(const QMenu& menu)
+    {
+        QStringList list;
+        for (const QAction* item : menu.actions()) {
+            QString text = item->isSeparator() ? QStringLiteral("-") : item->text() + (item->isEnabled() ? "" : " (disabled)");
+            if (item->menu())
+                text += ">[" + menuLayout(*item->menu()).join(u',') + "]";
+            list << text;
+        }
+        return list;
+    }
+};
+
+TEST_F(WindowAndCustomCommandsTest, NewRepositoryRefusesTheSourceFolderAndAnExistingRepository)
+{
+    const TempDir source;
+    TestRepo existing;
+    RepositoryList& list = RepositoryList::shared();
+    const QStringList saved = list.sourceDirs();
+    list.setSourceDirs({QString::fromStdString(source.path())});
+    const auto restore = qScopeGuard([&] { list.setSourceDirs(saved); });
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* window = tabOf(controller);
+
+    const auto refusal = [&](const std::string& folder) {
+        shared<ShowCreateRepositorySheetCommand>().execute(window);
+        EXPECT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), folder));
+        QMessageBox* alert = nullptr;
+        if (!waitFor([&] { return (alert = window->findChild<QMessageBox*>(QStringLiteral("createRepositoryAlert"))); }))
+            return QString();
+        alert->setObjectName(QString());
+        const QString text = alert->informativeText();
+        alert->done(0);
+        return text;
+    };
+    EXPECT_TRUE(refusal(source.path()).startsWith("It's not a good idea to make your source folder a repository."));
+    EXPECT_TRUE(refusal(existing.path()).startsWith("The selected path is already a git repository."));
+
+    const std::string fresh = source.file("fresh");
+    QDir().mkpath(QString::fromStdString(fresh));
+    shared<ShowCreateRepositorySheetCommand>().execute(window);
+    ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(QString::fromStdString(fresh + "/.git")).isDir(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return window->repositoryController() && window->repositoryController()->gitModule() &&
+               QDir(window->repositoryController()->gitModule()->path()) == QDir(QString::fromStdString(fresh));
+    }));
+}
+
+TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInitialiseIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* window = tabOf(controller);
+    const TempDir folder;
+    const std::string declined = folder.file("declined");
+    const std::string accepted = folder.file("accepted");
+    for (const std::string& path : {declined, accepted})
+        QDir().mkpath(QString::fromStdString(path));
+
+    shared<ShowOpenRepositorySheetCommand>().openFolder(window, QString::fromStdString(declined));
+    auto* alert = waitForSheetOn<OpenRepositoryAlertController>(window);
+    ASSERT_TRUE(alert);
+    alert->cancel();
+    alert = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(declined + "/.git")));
+
+    shared<ShowOpenRepositorySheetCommand>().execute(window);
+    ASSERT_TRUE(chooseFolder(window, QStringLiteral("openRepositoryPanel"), accepted));
+    // The declined sheet may linger, hidden, until deleted.
+    ASSERT_TRUE(waitFor([&] {
+        for (auto* shown : window->findChildren<OpenRepositoryAlertController*>())
+            if (shown->isVisible())
+                alert = shown;
+        return alert && alert->isVisible();
+    }));
+    alert->submit();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(QString::fromStdString(accepted + "/.git")).isDir(); }));
+    ASSERT_TRUE(waitFor([&] { return tabPaths(window->mainWindow()).contains(QString::fromStdString(accepted)); }));
+}
+
+TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnce)
+{
+    installWindowCommands();
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto command = [](const char* name, CustomCommand::OS os = CustomCommand::OS::any) {
+        auto made = std::make_shared<CustomCommand>();
+        made->name = QString::fromUtf8(name);
+        made->os = os;
+        made->shared = true;
+        made->action = CustomCommandAction::sh(QStringLiteral("echo x >> ran.txt"), false);
+        return CustomCommandPtr(made);
+    };
+    CustomCommandManager::saveRepositoryCommands({command("Build/Debug"), command("Build/Release"), command("build/Test"),
+                                                  command("Windows only", CustomCommand::OS::windows),
+                                                  command("Mac/Only", CustomCommand::OS::mac)},
+                                                 *controller->gitModule());
+    controller->invalidatedSubdomains = Subdomain::customCommands;
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    QMenu menu;
+    // A submenu that was there before the commands is not theirs to join.
+    menu.addMenu(QStringLiteral("Build"))->addAction(QStringLiteral("Own"));
+    CustomCommandMenuItems::addMenuItems(&menu, controller);
+    EXPECT_EQ(menuLayout(menu),
+              (QStringList{"Build>[Own]", "Build>[Debug,Release,Test]", "Mac>[Only]"}));
+
+    const QString ran = QString::fromStdString(repo.file("ran.txt"));
+    const auto runs = [&] {
+        QFile file(ran);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('x')) : 0;
+    };
+    QMenu* build = menu.actions().at(1)->menu();
+    build->actions().at(0)->trigger();
+    auto* question = waitForSheetOn<RunSharedCustomCommandConfirmationController>(tabOf(controller));
+    ASSERT_TRUE(question);
+    question->trustThisRepositoryCheckbox()->setChecked(true);
+    question->submit();
+    ASSERT_TRUE(waitFor([&] { return runs() == 1; }));
+    build->actions().at(1)->trigger();
+    ASSERT_TRUE(waitFor([&] { return runs() == 2; }));
+    // Trusted now: the second command ran without a question.
+    for (const auto* sheet : tabOf(controller)->findChildren<RunSharedCustomCommandConfirmationController*>())
+        EXPECT_FALSE(sheet->isVisible());
+    ASSERT_TRUE(waitForRefresh(controller));
+}
+
+TEST_F(WindowAndCustomCommandsTest, SettingsOpenFromTheWindowActionAndTheIdentityRepair)
+{
+    installWindowCommands();
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    KrelWindowController* window = tabOf(controller);
+    const ResultError identity =
+        ResultError::gitCommitFailed(nullptr, QStringLiteral("m"), false, false, QStringLiteral("*** Please tell me who you are"));
+
+    // Without the settings sheet: no action, no repair.
+    ErrorWindowController* sheet = window->showError(identity);
+    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
+    EXPECT_FALSE(sheet->firstButton()->isVisible());
+    sheet->cancelSheet();
+
+    int opened = 0;
+    CommandSheets::repositorySettings = [&](const RepositorySettingsSheetInput& input) {
+        EXPECT_EQ(input.gitModule, controller->gitModule());
+        ++opened;
+        return new EndingSheet(KrelSheetResult::cancel());
+    };
+    const auto restore = qScopeGuard([] { CommandSheets::repositorySettings = {}; });
+    WindowActions* actions = window->mainWindow()->actions();
+    actions->validate(window);
+    QAction* settings = actions->action(QStringLiteral("showRepositorySettingsSheet"));
+    ASSERT_TRUE(settings->isEnabled());
+    settings->trigger();
+    ASSERT_TRUE(waitFor([&] { return opened == 1; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    sheet = window->showError(identity);
+    ASSERT_TRUE(waitFor([&] { return sheet->firstButton()->isVisible(); }));
+    EXPECT_EQ(sheet->firstButton()->text(), "Setup identity for this repository");
+    sheet->firstButton()->click();
+    ASSERT_TRUE(waitFor([&] { return opened == 2; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+}
+
+TEST_F(WindowAndCustomCommandsTest, WebsiteItemsNameTheRepositoryOrTheRemote)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto titles = [&] {
+        controller->refreshAll();
+        EXPECT_TRUE(waitForRefresh(controller));
+        QMenu menu;
+        shared<OpenRepositoryWebsite>().addMenuItems(&menu, controller);
+        return menuLayout(menu);
+    };
+    EXPECT_EQ(titles(), QStringList());
+    repo.git({"remote", "add", "origin", "https://github.com/krel/app.git"});
+    EXPECT_EQ(titles(), (QStringList{"-", "View " + *controller->repositoryName() + " on GitHub"}));
+    repo.git({"remote", "add", "upstream", "https://git.example.com/krel/app.git"});
+    EXPECT_EQ(titles(), (QStringList{"-", "View 'origin' on GitHub"}));
+}
+
+TEST_F(WindowAndCustomCommandsTest, TrackedChangesAndReinitialising)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    const auto module = [&] { return GitModule(QString::fromStdString(repo.path()), QString::fromStdString(repo.gitDir())); };
+    repo.write("u.txt", "untracked\n");
+    EXPECT_FALSE(RepositoryStatusManager::hasTrackedChanges(module()));
+    repo.write("a.txt", "staged\n");
+    repo.git({"add", "a.txt"});
+    EXPECT_TRUE(RepositoryStatusManager::hasTrackedChanges(module()));
+    EXPECT_FALSE(RepositoryStatusManager::hasTrackedChanges(GitModule(QStringLiteral("/nonexistent/krel"), QString())));
+
+    // git reinitialises an existing repository, which is no failure.
+    EXPECT_TRUE(InitRepositoryGitCommand::execute(QString::fromStdString(repo.path())).ok());
+    EXPECT_FALSE(InitRepositoryGitCommand::execute(QStringLiteral("/nonexistent/krel")).ok());
+}
+
+} // namespace
+} // namespace krel::test
