@@ -4,6 +4,7 @@
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/GitPoint.h"
+#include "Git/InteractiveRebaseAction.h"
 #include "Git/LocalBranch.h"
 #include "Git/Remote.h"
 #include "Git/RemoteBranch.h"
@@ -91,6 +92,26 @@ struct CherryPickSheetInput {
     std::vector<RevisionPtr> revisions;
     std::vector<Sha> firstRevisionParents;
     bool isMergeRevision = false;
+    SubmodulesToUpdate submodulesToUpdate;
+};
+struct RevertSheetInput {
+    GitModulePtr gitModule;
+    RevisionPtr revision;
+    std::vector<Sha> revisionParents;
+    SubmodulesToUpdate submodulesToUpdate;
+};
+struct ResetBranchSheetInput {
+    GitModulePtr gitModule;
+    LocalBranchPtr activeLocalBranch; // null: HEAD is detached
+    RevisionPtr revision;
+    SubmodulesToUpdate submodulesToUpdate;
+};
+struct InteractiveRebaseSheetInput {
+    QPointer<RepositoryController> repositoryController;
+    GitModulePtr gitModule;
+    LocalBranchPtr sourceBranch; // checked out
+    GitPointPtr destination;     // null: from the root
+    InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
 };
 struct CheckoutBranchSheetInput {
@@ -280,6 +301,9 @@ struct CommandSheets {
     static inline SheetFactory<MergeSheetInput> merge;
     static inline SheetFactory<RebaseSheetInput> rebase;
     static inline SheetFactory<CherryPickSheetInput> cherryPick;
+    static inline SheetFactory<RevertSheetInput> revert;
+    static inline SheetFactory<ResetBranchSheetInput> resetBranch;
+    static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<CheckoutBranchSheetInput> checkoutBranch;
     static inline SheetFactory<CheckoutAndSyncSheetInput> checkoutAndSync;
     static inline SheetFactory<CheckoutRevisionSheetInput> checkoutRevision;
