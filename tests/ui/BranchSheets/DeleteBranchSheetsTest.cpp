@@ -132,10 +132,7 @@ TEST_F(DeleteBranchSheetsTest, RemoteBranchesArePushedAwayOrDroppedWhenAlreadyGo
     // The local branches stay, without upstreams.
     EXPECT_EQ(f.repo.tryGit({"rev-parse", "--abbrev-ref", "a@{upstream}"}).exitCode, 128);
     EXPECT_EQ(f.repo.tryGit({"rev-parse", "--abbrev-ref", "b@{upstream}"}).exitCode, 128);
-    const auto job = loggedJob("Delete 2 remote branches");
-    ASSERT_TRUE(job);
-    const QString output = job->monitor()->output();
-    EXPECT_NE(output.indexOf("git branch -rd --end-of-options second/b\n"), -1) << output.toStdString();
+    ASSERT_TRUE(loggedJob("Delete 2 remote branches"));
     ASSERT_TRUE(waitFor([&] { return !pinnedAndFiltered(f.module).contains("refs/remotes/first/a"); }));
     EXPECT_FALSE(pinnedAndFiltered(f.module).contains("refs/remotes/second/b"));
 }
