@@ -1,6 +1,7 @@
 #include "BranchSheets/RebaseController.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/StartPoint.h"
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
@@ -9,7 +10,6 @@
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "Git/DateText.h"
-#include "Git/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/GitPointView.h"
 #include "platform/Log.h"
@@ -71,15 +71,6 @@ struct RebaseJob {
         return BranchJobSheet::finishOperation(sheet, *gitModule, reapplied, submodules, monitor);
     }
 };
-
-std::optional<Sha> commitOf(const GitPoint& point)
-{
-    if (const auto* revision = dynamic_cast<const RevisionPoint*>(&point))
-        return revision->revision()->sha();
-    if (const auto* reference = dynamic_cast<const Reference*>(&point))
-        return reference->sha();
-    return std::nullopt;
-}
 
 // What the load finds; an error ends the sheet.
 struct RebaseLoad {
@@ -164,7 +155,7 @@ void RebaseController::sheetDidAppear()
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
     if (!module || !data || !data->revisionStorage || !data->references)
         return;
-    const std::optional<Sha> target = commitOf(*rebaseOn_);
+    const std::optional<Sha> target = StartPoint::commitOf(*rebaseOn_);
     if (!target || !localSource_) {
         result = KrelSheetResult::failure(ResultError(ResultError::Kind::generic, target ? "Only a local branch can be rebased"
                                                                                          : "Cannot get destination sha for rebase"));
