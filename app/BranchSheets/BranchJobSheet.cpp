@@ -1,8 +1,11 @@
 #include "BranchSheets/BranchJobSheet.h"
 
+#include "Appearance/Theme.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +49,88 @@ void BranchJobSheet::Handle::end(KrelSheetResult result) const
     });
 }
 
+KrelSheetResult BranchJobSheet::finishOperation(const Handle& sheet, const GitModule& module,
+                                               const GitResult<std::monostate>& operation,
+                                               const SubmodulesToUpdate& submodules,
+                                               const std::shared_ptr<JobMonitor>& monitor)
+{
+    GitResult<std::monostate> updated = std::monostate();
+    if (!submodules.submodules.empty()) {
+        sheet.showStatus(QStringLiteral("Updating submodules…"));
+        updated = UpdateSubmodulesGitCommand::execute(module, submodules, monitor);
+    }
+    if (!operation.ok())
+        return KrelSheetResult::failure(operation.error());
+    if (!updated.ok())
+        return KrelSheetResult::failure(updated.error());
+    return KrelSheetResult::success();
+}
+
+void BranchJobSheet::forgetReferences(const GitModulePtr& module, const QStringList& fullReferences)
+{
+    if (fullReferences.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [module, fullReferences] {
+            module->settings().modify([&](RepositorySettings::Values& values) {
+                for (const QString& reference : fullReferences) {
+                    values.pinnedReferences.removeAll(reference);
+                    values.filterReferences.removeOne(reference);
+                }
+            });
+            RepositorySettings::save(*module);
+        },
+        Qt::QueuedConnection);
+}
+
+void BranchJobSheet::showEvent(QShowEvent* event)
+{
+    KrelSheetController::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    // After open() returned, so that a sheet ending at once ends a shown sheet.
+    QMetaObject::invokeMethod(this, [this] { sheetDidAppear(); }, Qt::QueuedConnection);
+}
+
+void BranchJobSheet::runInBackground(const QString& name,
+                                     std::function<std::function<void()>(const std::shared_ptr<JobMonitor>&)> work)
+{
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    queue->schedule(std::make_shared<Job>(name, 0, [work = std::move(work), handle = handle()](
+                                                        const std::shared_ptr<JobMonitor>& monitor) {
+        handle.post([deliver = work(monitor)](BranchJobSheet&) { deliver(); });
+    }));
+}
+
+void BranchJobSheet::loadParents(QComboBox* popUp, const GitModulePtr& module, const std::vector<Sha>& parents,
+                                 std::function<void()> loaded)
+{
+    popUp->clear();
+    runInBackground(QStringLiteral("Load parents"), [this, popUp = QPointer(popUp), module, parents,
+                                                     loaded = std::move(loaded)](const auto&) {
+        const auto revisions = loadRevisions(parents, *module);
+        return std::function<void()>([this, popUp, revisions, loaded] {
+            if (!revisions.ok()) {
+                logError("windowDidLoad(): " + revisions.error().description());
+                result = KrelSheetResult::failure(revisions.error());
+                endSheet();
+                return;
+            }
+            if (!popUp)
+                return;
+            const QIcon icon = Theme::image(Theme::shared().resourceRevision);
+            for (const RevisionPtr& parent : revisions.value())
+                popUp->addItem(icon, parent->sha().hexString().left(7) + " " + parent->header().message);
+            popUp->setCurrentIndex(0);
+            loaded();
+        });
+    });
+}
+
 QLabel* BranchJobSheet::makeTitleLabel(const QString& text)
 {
     auto* label = new QLabel(text, contentView());
@@ -78,6 +163,7 @@ void BranchJobSheet::updateSubmitButton()
 void BranchJobSheet::startJob(const QString& name, uint8_t flags,
                               std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action)
 {
+    longOperationInProgress = true;
     setControlsEnabled(false, contentView());
     for (QPushButton* button : {submitButton.data(), cancelButton.data()})
         if (button)

@@ -1,16 +1,25 @@
 #pragma once
 
+#include "Git/GitModule.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Sha.h"
 #include "Jobs/Job.h"
+#include "Models/GitResult.h"
 #include "Sheets/KrelSheetController.h"
+
+#include <QStringList>
 
 #include <QPointer>
 
+class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <variant>
+#include <vector>
 
 namespace krel {
 
@@ -38,7 +47,29 @@ public:
         std::shared_ptr<std::atomic_bool> alive_;
     };
 
+    // Runs after an operation that moved HEAD, whatever its outcome: updates the submodules (when
+    // there are any), then ends with the operation's failure first, the update's second, else success.
+    static KrelSheetResult finishOperation(const Handle& sheet, const GitModule& module,
+                                           const GitResult<std::monostate>& operation,
+                                           const SubmodulesToUpdate& submodules,
+                                           const std::shared_ptr<JobMonitor>& monitor);
+    // Takes deleted references out of the pinned list and the branch filter, on the main thread
+    // and on the live settings, so that nothing changed meanwhile is lost.
+    static void forgetReferences(const GitModulePtr& module, const QStringList& fullReferences);
+
 protected:
+    // Once, when the sheet is first shown on its window (its job queue is known from then on).
+    virtual void sheetDidAppear() {}
+    // Runs `work` as an unlisted job on the window's queue; the closure it returns runs on the main
+    // thread while the sheet still exists. Without a queue nothing runs.
+    void runInBackground(const QString& name,
+                         std::function<std::function<void()>(const std::shared_ptr<JobMonitor>&)> work);
+    void showEvent(QShowEvent* event) override;
+    // Fills `popUp` with the parents of a merge commit, read off the interface's thread, first
+    // parent selected, then runs `loaded`; a failure to read them ends the sheet with it.
+    void loadParents(QComboBox* popUp, const GitModulePtr& module, const std::vector<Sha>& parents,
+                     std::function<void()> loaded);
+
     // Disables every control, Submit and Cancel included, and schedules the job; without a
     // job queue the sheet ends with an error instead of staying disabled.
     void startJob(const QString& name, uint8_t flags, std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action);
@@ -51,6 +82,7 @@ protected:
     void updateSubmitButton();
 
 private:
+    bool appeared_ = false;
     std::shared_ptr<std::atomic_bool> alive_ = std::make_shared<std::atomic_bool>(true);
 };
 

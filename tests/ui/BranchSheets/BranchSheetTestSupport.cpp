@@ -54,6 +54,18 @@ std::shared_ptr<const RemoteBranch> BranchSheetTest::remoteBranchOf(const Reposi
     return nullptr;
 }
 
+std::vector<std::shared_ptr<const Remote>> BranchSheetTest::remotesOf(TestRepo& repo)
+{
+    std::vector<std::shared_ptr<const Remote>> remotes;
+    for (const std::string& line : repo.lines({"remote", "-v"})) {
+        const auto fields = qs(line).split(u'\t');
+        if (fields.size() == 2 && fields[1].endsWith("(fetch)"))
+            remotes.push_back(std::make_shared<const Remote>(fields[0], RepositoryUrl(fields[1].section(u' ', 0, 0)),
+                                                             false, std::nullopt));
+    }
+    return remotes;
+}
+
 std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* sheet, const std::function<void()>& fill,
                                                        Qt::KeyboardModifiers modifiers, int timeoutMs)
 {

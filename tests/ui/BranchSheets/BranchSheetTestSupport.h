@@ -3,10 +3,11 @@
 // Branch sheets shown on a real window's tab (its job queue runs their jobs) over real
 // repositories, driven like a user drives them.
 
-#include "ui/window/WindowTestSupport.h"
+#include "ui/tab/TabTestSupport.h"
 
 #include "BranchSheets/LocalChangesSheet.h"
 #include "Git/GitModule.h"
+#include "Git/Remote.h"
 #include "Git/RepositoryReferences.h"
 #include "Jobs/Job.h"
 
@@ -20,7 +21,7 @@
 
 namespace krel::test {
 
-class BranchSheetTest : public WindowTest {
+class BranchSheetTest : public TabTest {
 public:
     static GitModulePtr moduleOf(TestRepo& repo);
 
@@ -33,6 +34,7 @@ protected:
     static std::shared_ptr<const LocalBranch> localBranchOf(const RepositoryReferences& references, const QString& name);
     static std::shared_ptr<const RemoteBranch> remoteBranchOf(const RepositoryReferences& references,
                                                               const QString& name);
+    static std::vector<std::shared_ptr<const Remote>> remotesOf(TestRepo& repo);
 
     // Shows the sheet on the tab; Submit clicked with `modifiers` once `fill` has run; the sheet's
     // outcome once it ended (nothing when it did not end in time).

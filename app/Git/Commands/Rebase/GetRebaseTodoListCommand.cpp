@@ -55,13 +55,16 @@ krel::GitResult<std::vector<TodoListItem>> GetRebaseTodoListCommand::execute(con
 
     const QString& m = shaMarker;
     // A commit that no longer exists leaves out its own line, not the whole list.
-    QStringList arguments{QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--no-walk"),
-                          QStringLiteral("--ignore-missing"),
-                          "--pretty=format:%H" + m + "%aN" + m + "%aE" + m + "%at" + m + "%B" + recordSeparator};
+    // The ids go on standard input: a long list would not fit on a command line.
+    const QStringList arguments{QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--no-walk"),
+                                QStringLiteral("--ignore-missing"), QStringLiteral("--stdin"),
+                                "--pretty=format:%H" + m + "%aN" + m + "%aE" + m + "%at" + m + "%B" + recordSeparator};
+    QByteArray ids;
+    ids.reserve(qsizetype(steps.size()) * 41);
     for (const auto& step : steps)
-        arguments << step.second.hexString();
+        ids += step.second.hexString().toLatin1() + '\n';
     QHash<QString, RevisionInfo> revisions;
-    if (const auto response = runInModule(gitModule, arguments); response.ok()) {
+    if (const auto response = runInModule(gitModule, arguments, ids); response.ok()) {
         for (const QString& record : response.value().stdoutText.split(recordSeparator, Qt::SkipEmptyParts)) {
             QString trimmed = record;
             while (trimmed.startsWith(u'\n'))

@@ -39,8 +39,10 @@ krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& 
     const auto signingKey = gitModule.settings().values().signingKey;
     const QStringList editor = editorArguments(krel::AppResources::todoEditorHelperPath());
     QStringList arguments = gpgProgramArguments(signingKey);
+    // A todo list that lost a commit line stops git instead of silently dropping the commit.
     arguments << editor.mid(0, 2) << QStringLiteral("-c") << "rebase.instructionFormat=" + shaMarker + "%H"
-              << QStringLiteral("-c") << QStringLiteral("rebase.abbreviateCommands=true") << editor.mid(2)
+              << QStringLiteral("-c") << QStringLiteral("rebase.abbreviateCommands=true") << QStringLiteral("-c")
+              << QStringLiteral("rebase.missingCommitsCheck=error") << editor.mid(2)
               << QStringLiteral("rebase") << QStringLiteral("-i") << QStringLiteral("--autosquash")
               << (onto ? onto->objectName() : QStringLiteral("--root"));
     if (signingKey)
@@ -48,7 +50,11 @@ krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& 
     krel::GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
-    request.env = {{krel::RebaseEditorChannel::tokenVariable, rebaseToken}};
+    // These outrank the configuration: a user's GIT_SEQUENCE_EDITOR would otherwise take the list.
+    const QString quotedEditor = shellQuoted(krel::AppResources::todoEditorHelperPath());
+    request.env = {{krel::RebaseEditorChannel::tokenVariable, rebaseToken},
+                   {QStringLiteral("GIT_SEQUENCE_EDITOR"), quotedEditor},
+                   {QStringLiteral("GIT_EDITOR"), quotedEditor}};
     const auto response = request.run({});
     if (!response.ok() && !stoppedInProgress(response.error()))
         return response.error();

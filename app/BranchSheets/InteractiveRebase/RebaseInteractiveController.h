@@ -1,0 +1,103 @@
+#pragma once
+
+#include "BranchSheets/BranchJobSheet.h"
+#include "BranchSheets/InteractiveRebase/TodoList.h"
+#include "Commands/CommandSheets.h"
+#include "Models/RebaseEditorChannel.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class GitPointView;
+class InputEventHandlerTableView;
+class QCheckBox;
+class QSplitter;
+
+namespace krel {
+
+class BusyIndicator;
+class RevisionDetailsController;
+class RewordEditor;
+class TodoRowDelegate;
+class TodoTableModel;
+
+// Runs an interactive rebase of the checked-out branch with the todo-editor helper as git's
+// editors: git's list arrives through the helper, the user edits it here, and Start writes it
+// back (with the messages the helper hands git) and lets git go on. The sheet ends when git does.
+class RebaseInteractiveController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    explicit RebaseInteractiveController(InteractiveRebaseSheetInput input, QWidget* parent = nullptr);
+    ~RebaseInteractiveController() override;
+
+    QPointer<QSplitter> contentSplitView;
+    QPointer<QWidget> revisionDetailsContainer;
+    QPointer<InputEventHandlerTableView> todoTableView;
+    QPointer<GitPointView> sourceGitPointView;
+    QPointer<GitPointView> destinationGitPointView;
+    QPointer<QCheckBox> createBackupCheckBox;
+    QPointer<BusyIndicator> busyIndicator;
+    QPointer<RevisionDetailsController> revisionDetailsController;
+    QPointer<RewordEditor> rewordPopover;
+
+    TodoList& todoList() { return todoList_; }
+    bool isTodoListLoaded() const { return loaded_; }
+
+    // `backup/<branch>-YYYYMMDD-HHMMSS` in local time.
+    static QString backupBranchName(const QString& branch, const QDateTime& time);
+
+    void performAction(const InteractiveRebaseAction::Action& action, bool isInitial);
+    void reloadTodoList(bool keepSelection);
+    // Refused (and nothing changed) when a squash or fixup would have no older row to fold into.
+    bool setCommand(const std::vector<int>& rows, InteractiveRebaseCommand command);
+    // The row pop-up's choice: a command (tags 0 to 5), move up (7) or down (8).
+    void rebaseCommandChanged(int row, int tag);
+    void moveItemsUp(const std::vector<int>& rows, int by);
+    void moveItemsDown(const std::vector<int>& rows, int by);
+    void moveItem(int row, int nextToRow);
+    void showRewordPopover(int row);
+    void submitRewordPopover();
+    std::vector<int> selectedRows() const;
+
+    // Start.
+    void submit() override;
+    // Cancel: asks first when the list was changed.
+    void cancelSheet() override;
+
+signals:
+    void todoListLoaded();
+    // git goes on (true) or stops (false).
+    void released(bool finish);
+
+protected:
+    void sheetDidAppear() override;
+
+private:
+    void prepareTodoListForRebase(const QString& todoPath, const RebaseEditorChannel::Answer& answer);
+    void release(bool finish);
+    void cancelInteractiveRebase();
+    // Until git ends: the list is in git's hands.
+    void lockWhileGitRuns();
+    void rebaseFinished(const GitResult<std::monostate>& outcome);
+    void selectRows(const std::vector<int>& rows);
+    void showSelectedRevision();
+    bool handleKey(QKeyEvent* event);
+
+    const InteractiveRebaseSheetInput input_;
+    TodoList todoList_;
+    TodoTableModel* model_ = nullptr;
+    TodoRowDelegate* delegate_ = nullptr;
+    QString todoListPath_;
+    QString token_;
+    RebaseEditorChannel::Answer answer_;
+    TodoList::Item rewordItem_;
+    bool loaded_ = false;
+    // What stopped the rebase before git could (a list not read or not written).
+    std::optional<ResultError> failure_;
+    const std::shared_ptr<std::atomic_bool> irCanceled_ = std::make_shared<std::atomic_bool>(false);
+};
+
+} // namespace krel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "BranchSheets/InteractiveRebase/TodoList.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+
+namespace krel {
+
+// The rows of an interactive rebase's list for its table; rows are dragged as their commit ids
+// under `mimeType` and dropped between rows.
+class TodoTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { command, graph, description, author, sha, date, columnTotal };
+    static inline const QString mimeType = QStringLiteral("application/x-krel-rebase-item");
+    // The row's squash type, for the graph's painting.
+    static constexpr int squashTypeRole = Qt::UserRole + 1;
+
+    explicit TodoTableModel(TodoList& list, QObject* parent = nullptr);
+
+    // Asked with the dragged ids and the row they go above; answers the rows they now hold, or
+    // nothing when the drop is refused.
+    std::function<std::optional<std::vector<int>>(const std::vector<Sha>& shas, int row)> onDrop;
+
+    // After the list changed.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
+    static QString commandTitle(InteractiveRebaseCommand command);
+    // The ids carried by a drag: parts of exactly 40 lowercase hexadecimal digits.
+    static std::vector<Sha> draggedShas(const QMimeData* data);
+
+signals:
+    // Rows the last accepted drop placed.
+    void rowsDropped(const std::vector<int>& rows);
+
+private:
+    TodoList& list_;
+};
+
+} // namespace krel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "BranchSheets/BranchJobSheet.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/LocalBranch.h"
+#include "Git/Revision.h"
+
+#include <QPointer>
+
+class GitPointView;
+class QComboBox;
+class QLabel;
+
+namespace krel {
+
+// Moves the current branch (or a detached HEAD) to a commit with a soft, mixed or hard reset;
+// S, M and H choose the mode.
+class ResetBranchWindowController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    // `activeLocalBranch` null: HEAD is detached.
+    ResetBranchWindowController(GitModulePtr gitModule, std::shared_ptr<const LocalBranch> activeLocalBranch,
+                                RevisionPtr revision, SubmodulesToUpdate submodulesToUpdate, QWidget* parent = nullptr);
+
+    QPointer<QLabel> titleTextField;
+    QPointer<QLabel> descriptionTextField;
+    QPointer<GitPointView> branchGitPointView;
+    QPointer<GitPointView> revisionGitPointView;
+    // Items by index: soft, mixed, hard.
+    QPointer<QComboBox> resetTypePopUpButton;
+
+    void submit() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool chooseMode(const QKeyEvent& event);
+
+    const GitModulePtr gitModule_;
+    const std::shared_ptr<const LocalBranch> activeLocalBranch_;
+    const RevisionPtr revision_;
+    const SubmodulesToUpdate submodulesToUpdate_;
+};
+
+} // namespace krel

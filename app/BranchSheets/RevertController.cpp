@@ -1,0 +1,95 @@
+#include "BranchSheets/RevertController.h"
+
+#include "Git/Commands/Sequencer/RevertGitCommand.h"
+#include "Widgets/GitPointView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+struct RevertJob {
+    GitModulePtr gitModule;
+    Sha sha;
+    bool commit = true;
+    std::optional<int> mainline;
+    SubmodulesToUpdate submodules;
+
+    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    {
+        sheet.showStatus(QStringLiteral("Reverting commit…"));
+        const auto reverted = RevertGitCommand::execute(*gitModule, sha, commit, mainline, monitor);
+        return BranchJobSheet::finishOperation(sheet, *gitModule, reverted, submodules, monitor);
+    }
+};
+
+} // namespace
+
+RevertController::RevertController(GitModulePtr gitModule, RevisionPtr revision, std::vector<Sha> revisionParents,
+                                   SubmodulesToUpdate submodulesToUpdate, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), revision_(std::move(revision)),
+      revisionParents_(std::move(revisionParents)), submodulesToUpdate_(std::move(submodulesToUpdate))
+{
+    QVBoxLayout* column = makeColumn(false);
+    submitButton->setText(tr("Revert"));
+    column->addWidget(makeTitleLabel(tr("Revert Commit")));
+    gitPointView = new GitPointView(contentView());
+    column->addWidget(gitPointView);
+    auto* parentRow = new QHBoxLayout;
+    parentCommitLabel = new QLabel(tr("Parent:"), contentView());
+    parentPopUpButton = new QComboBox(contentView());
+    parentRow->addWidget(parentCommitLabel);
+    parentRow->addWidget(parentPopUpButton, 1);
+    column->addLayout(parentRow);
+    commitChangesCheckbox = new QCheckBox(tr("Commit the revert"), contentView());
+    commitChangesCheckbox->setChecked(true);
+    column->addWidget(commitChangesCheckbox);
+    column->addStretch(1);
+
+    parentPopUpButton->hide();
+    parentCommitLabel->hide();
+    resize(584, 175);
+    gitPointView->setGitPoint(AnyGitPoint(revision_));
+    updateSubmitButton();
+}
+
+void RevertController::sheetDidAppear()
+{
+    if (!isMergeRevision())
+        return;
+    loadParents(parentPopUpButton, gitModule_, revisionParents_, [this] {
+        if (parentPopUpButton->count() >= 2) {
+            parentPopUpButton->show();
+            parentCommitLabel->show();
+            resize(584, 200);
+        }
+        updateSubmitButton();
+        emit parentsLoaded();
+    });
+}
+
+bool RevertController::isInputValid() const
+{
+    return !isMergeRevision() || (parentPopUpButton->currentIndex() >= 0 &&
+                                  parentPopUpButton->currentIndex() < int(revisionParents_.size()));
+}
+
+void RevertController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const RevertJob job{gitModule_, revision_->sha(), commitChangesCheckbox->isChecked(),
+                        isMergeRevision() ? std::optional<int>(parentPopUpButton->currentIndex() + 1) : std::nullopt,
+                        submodulesToUpdate_};
+    startJob("Revert commit '" + revision_->sha().hexString().left(7) + "'",
+             Job::logged | Job::activatable | Job::shownAtOnce,
+             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+}
+
+} // namespace krel
