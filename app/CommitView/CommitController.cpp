@@ -1,17 +1,25 @@
 #include "CommitView/CommitController.h"
 
 #include "Commands/CommandSupport.h"
+#include "CommitView/Menus/FileListCommands.h"
+#include "CommitView/Menus/FileListContextMenu.h"
+#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/Staging/CommitStagingSlot.h"
+#include "CommitView/Staging/ContinueJobs.h"
+#include "CommitView/Staging/LineStaging.h"
+#include "CommitView/Staging/StageFilesJob.h"
 #include "Diff/File/CommitFileDiffView.h"
+#include "Diff/File/DiffPopUpWindowController.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/RepositorySettings.h"
 #include "Git/RepositoryStatus.h"
+#include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -23,11 +31,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QFontDatabase>
 
@@ -55,12 +65,18 @@ bool stateIs(const RepositoryState* state)
 CommitController::CommitController(RepositoryController* repositoryController, QWidget* parent)
     : QWidget(parent)
     , repositoryController_(repositoryController)
-    , stageFileViewController_(new StageFileViewController(this, nullptr, nullptr))
+    , stagingSlot_(new CommitStagingSlot(this))
+    , unstagedFileListViewContextMenu_(new QMenu(this))
+    , stagedFileListViewContextMenu_(new QMenu(this))
+    , stageFileViewController_(
+          new StageFileViewController(this, unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
     , commitDiffView_(new CommitFileDiffView)
     , messageTextView_(new QLineEdit)
     , messageDescriptionTextView_(new QPlainTextEdit)
     , amendCheckBox_(new QCheckBox(tr("Amend")))
     , commitButton_(new QPushButton(tr("Commit")))
+    , recentMessagesButton_(new QToolButton)
+    , recentMessagesMenu_(new QMenu(this))
     , warningIcon_(new QLabel)
     , warningLabel_(new QLabel)
     , stateNoteLabel_(new QLabel)
@@ -70,6 +86,15 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
         if (self)
             self->updateDiffView(true);
     });
+    commitDiffView_->setLineActions(
+        [self = QPointer(this)](CommitDiffTextView* textView) {
+            if (self)
+                LineStaging::toggleStage(self->repositoryController_, textView);
+        },
+        [self = QPointer(this)](CommitDiffTextView* textView) {
+            if (self)
+                LineStaging::discardSelectedLines(self->repositoryController_, textView);
+        });
     messageTextView_->setPlaceholderText(tr("Subject"));
     messageDescriptionTextView_->setPlaceholderText(tr("Description"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -91,6 +116,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     buttons->addWidget(warningLabel_);
     buttons->addStretch();
     buttons->addWidget(amendCheckBox_);
+    buttons->addWidget(recentMessagesButton_);
     buttons->addWidget(commitButton_);
     messageLayout->addLayout(buttons);
 
@@ -112,13 +138,17 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     connect(&timer_, &QTimer::timeout, this, [this] { updateDiffView(false); });
 
     connect(commitButton_, &QPushButton::clicked, this, &CommitController::commit);
+    recentMessagesButton_->setArrowType(Qt::DownArrow);
+    recentMessagesButton_->setToolTip(tr("Recent Commit Messages"));
+    connect(recentMessagesButton_, &QToolButton::clicked, this,
+            [this] { RecentMessagesMenu::show(*this, recentMessagesButton_); });
     connect(amendCheckBox_, &QCheckBox::clicked, this, [this] {
         amendStateChanged();
         refreshStatus();
     });
     connect(messageTextView_, &QLineEdit::textChanged, this, [this] {
         updateCommitButtonTitle();
-        commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+        commitButton_->setEnabled(canCommit());
         updateDetachedHeadWarning();
     });
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
@@ -138,6 +168,8 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
 }
 
 CommitController::~CommitController() = default;
+
+RepositoryController* CommitController::repositoryController() const { return repositoryController_; }
 
 const RepositoryState* CommitController::state() const
 {
@@ -279,8 +311,7 @@ void CommitController::updateControls()
     messageDescriptionTextView_->setReadOnly(!editable);
     amendCheckBox_->setEnabled(editable);
     updateCommitButtonTitle();
-    // Continuing an operation git waits on is not offered from here yet.
-    commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+    commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();
     const RepositoryState* current = state();
     const bool sequence = current && current->as<RepositoryState::SequencerInProgress>();
@@ -340,7 +371,7 @@ void CommitController::amendStateChanged()
         }
     }
     updateCommitButtonTitle();
-    commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+    commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();
 }
 
@@ -354,9 +385,15 @@ void CommitController::refreshStatus()
 void CommitController::commit()
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !canCommit() ||
-        commitContinuesOperation())
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !canCommit())
         return;
+    if (commitContinuesOperation()) {
+        const RepositoryState* current = state();
+        ContinueJobs::start(*this, stateIs<RepositoryState::SequencerInProgress>(current) ? ContinueJobs::Kind::cherryPick
+                                   : stateIs<RepositoryState::AmInProgress>(current)      ? ContinueJobs::Kind::am
+                                                                                          : ContinueJobs::Kind::rebase);
+        return;
+    }
     const GitModulePtr module = controller->gitModule();
     const QString message = commitMessage();
     const bool signOff = module->settings().values().signOff;
@@ -398,6 +435,12 @@ void CommitController::commit()
     }
 }
 
+void CommitController::setCommittingInProgress(bool inProgress)
+{
+    committingInProgress_ = inProgress;
+    updateControls();
+}
+
 void CommitController::setOptionKeyPressed(bool pressed)
 {
     stageFileViewController_->setOptionKeyPressed(pressed);
@@ -431,21 +474,27 @@ void CommitController::updateDiffView(bool loadLargeDiff)
     // The same file again: a new load only for a new status, which may have changed its diff.
     selectedFile_ = file;
     const uint64_t generation = ++diffGeneration_;
+    QPointer<CommitController> self(this);
+    loadDiff(file, loadLargeDiff, [self, generation, loadLargeDiff](const FileDiffView::Result& result) {
+        if (!self || self->diffGeneration_ != generation)
+            return;
+        self->commitDiffView_->setContent(result);
+        self->commitDiffView_->showDiff(result, loadLargeDiff);
+    });
+}
+
+void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
+                                std::function<void(const FileDiffView::Result&)> show)
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!module)
+        return;
     const int contextSize = UserDefaults::standard().value(PreferenceKey::contextSize);
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
-    QPointer<CommitController> self(this);
     QThreadPool::globalInstance()->start([=] {
         FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
             module, file, nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, result, loadLargeDiff] {
-                if (!self || self->diffGeneration_ != generation)
-                    return;
-                self->commitDiffView_->setContent(result);
-                self->commitDiffView_->showDiff(result, loadLargeDiff);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [show, result] { show(result); }, Qt::QueuedConnection);
     });
 }
 
@@ -455,47 +504,57 @@ QString CommitController::workTreePath() const
                                                                        : QString();
 }
 
-void CommitController::runFilesJob(const QString& name, std::vector<ChangedFile> files, bool stage)
+void CommitController::setStageJob(std::shared_ptr<Job> job)
+{
+    stageJob_ = std::move(job);
+    stageFileViewController_->setFileListsEnabled(!stageJob_);
+    if (!stageJob_)
+        stageFileViewController_->restoreSelection();
+    updateControls();
+}
+
+void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || files.empty() || stageJob_)
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+        files.empty() || stageJob_)
         return;
-    const GitModulePtr module = controller->gitModule();
-    stageFileViewController_->setFileListsEnabled(false);
+    if (stage && !StageFilesJob::conflictsResolved(controller->gitModule()->path(), files)) {
+        QApplication::beep();
+        return;
+    }
+    auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
+        StageFilesJob::Snapshot{controller->gitModule(), files, controller->repositoryData(),
+                                controller->repositoryStatus(), controller->showIgnoredFiles(),
+                                !stage && amendCheckBox_->isChecked()});
+    auto result = std::make_shared<StageFilesJob::Result>();
     QPointer<CommitController> self(this);
-    stageJob_ = CommandSupport::scheduleJob(
-        controller, name,
-        [module, files, stage](const std::shared_ptr<JobMonitor>& monitor) {
-            return stage ? StageFilesGitCommand::execute(*module, files, monitor)
-                         : UnstageFilesGitCommand::execute(*module, files, monitor);
+    auto job = CommandSupport::scheduleJob(
+        controller, StageFilesJob::jobName(stage, files.size()),
+        [snapshot, result, stage](const std::shared_ptr<JobMonitor>& monitor) {
+            *result = stage ? StageFilesJob::stage(*snapshot, monitor) : StageFilesJob::unstage(*snapshot, monitor);
+            return result->git;
         },
-        [self](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
-            if (self) {
-                self->stageJob_.reset();
-                self->stageFileViewController_->setFileListsEnabled(true);
-                self->updateControls();
-            }
-            if (!controller)
+        [self, snapshot, result](RepositoryController* controller, const CommandSupport::Outcome&, const JobMonitor&) {
+            // Nothing to report to a view that is gone; the next refresh shows the change.
+            if (!self)
                 return;
-            CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
-                                    RefreshSelection::keep(), false);
-            if (!outcome.ok() && !monitor.isCanceled())
-                controller->showError(outcome.error());
-        });
-    if (stageJob_)
-        updateControls();
-    else
-        stageFileViewController_->setFileListsEnabled(true);
+            self->setStageJob(nullptr);
+            StageFilesJob::complete(controller, *snapshot, *result);
+        },
+        Job::logged | Job::activatable);
+    if (job)
+        setStageJob(std::move(job));
 }
 
 void CommitController::stage(const std::vector<ChangedFile>& files)
 {
-    runFilesJob(tr("Stage"), files, true);
+    runFilesJob(files, true);
 }
 
 void CommitController::unstage(const std::vector<ChangedFile>& files)
 {
-    runFilesJob(tr("Unstage"), files, false);
+    runFilesJob(files, false);
 }
 
 void CommitController::copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths)
@@ -534,7 +593,7 @@ void CommitController::toggleStageAll()
         !stageFileViewController_->stagedFileListView()->isEmpty())
         unstageAll();
     else
-        stageAllUnstagedFiles();
+        stageAll();
 }
 
 void CommitController::unstageAll()
@@ -544,10 +603,87 @@ void CommitController::unstageAll()
 
 void CommitController::stageAll()
 {
-    stageAllUnstagedFiles();
+    RepositoryController* controller = repositoryController_;
+    if (!controller || !controller->gitModule())
+        return;
+    const auto& unstaged = stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles();
+    if (!StageFilesJob::conflictsResolved(controller->gitModule()->path(), unstaged)) {
+        QApplication::beep();
+        return;
+    }
+    CommandSupport::runGitInOrder(
+        controller, [module = controller->gitModule()] { return StageAllGitCommand::execute(*module); },
+        Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}, CommandSupport::always(false));
 }
 
 void CommitController::stageAllUnstagedFiles()
 {
     stage(stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles());
+}
+
+void CommitController::openWithDefaultApplication(const std::vector<const FileListViewItem*>& items)
+{
+    FileListCommands::openWithDefaultApplication(*this, items);
+}
+
+void CommitController::openInExternalDiffTool(const FileListViewItem& item)
+{
+    FileListCommands::openInExternalDiffTool(*this, item);
+}
+
+void CommitController::discardClickedFiles()
+{
+    FileListCommands::discard(*this, FileListViewItem::changedFiles(
+        stageFileViewController_->unstagedFileListView()->fileListController().clickedItems(QModelIndex())));
+}
+
+void CommitController::updateFileListSettingsMenu(QMenu* menu)
+{
+    FileListCommands::updateSettingsMenu(*this, menu);
+}
+
+void CommitController::updateFileListContextMenu(QMenu* menu)
+{
+    FileListContextMenu::update(*this, menu, menu == unstagedFileListViewContextMenu_);
+}
+
+void CommitController::showDiffPopUp()
+{
+    if (diffPopUpWindow_ && diffPopUpWindow_->isVisible()) {
+        diffPopUpWindow_->raise();
+        diffPopUpWindow_->activateWindow();
+        return;
+    }
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const int tabWidth = module ? module->settings().values().tabWidth : 4;
+    if (!repositoryController_)
+        return;
+    delete diffPopUpWindow_.data();
+    auto* popUp = new DiffPopUpWindowController(repositoryController_, window());
+    popUp->setAttribute(Qt::WA_DeleteOnClose);
+    diffPopUpWindow_ = popUp;
+    QPointer<CommitController> self(this);
+    popUp->onSelectPrevious = [self] {
+        if (self)
+            self->stageFileViewController_->selectPreviousFile();
+    };
+    popUp->onSelectNext = [self] {
+        if (self)
+            self->stageFileViewController_->selectNextFile();
+    };
+    popUp->onShowLargeUntrackedChanges = [self] {
+        if (self)
+            self->updateDiffView(true);
+    };
+    popUp->show();
+    const auto items = stageFileViewController_->selectedItems();
+    if (items.empty() || items.front()->isDirectory()) {
+        popUp->showDiff(std::nullopt, tabWidth);
+        return;
+    }
+    QPointer<DiffPopUpWindowController> shown(popUp);
+    loadDiff(items.front()->changedFile(), false, [shown, tabWidth](const FileDiffView::Result& result) {
+        if (shown)
+            shown->showDiff(result, tabWidth);
+    });
 }

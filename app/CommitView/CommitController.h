@@ -2,6 +2,7 @@
 
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/FileLists/StageFileViewDelegate.h"
+#include "Diff/File/FileDiffView.h"
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryState.h"
 
@@ -13,11 +14,13 @@
 #include <optional>
 
 class CommitFileDiffView;
+class CommitStagingSlot;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 namespace krel {
 class Job;
@@ -38,11 +41,19 @@ public:
     QPlainTextEdit* messageDescriptionTextView() const { return messageDescriptionTextView_; }
     QCheckBox* amendCheckBox() const { return amendCheckBox_; }
     QPushButton* commitButton() const { return commitButton_; }
+    QToolButton* recentMessagesButton() const { return recentMessagesButton_; }
+    QMenu* recentMessagesMenu() const { return recentMessagesMenu_; }
     QLabel* warningLabel() const { return warningLabel_; }
     QLabel* stateNoteLabel() const { return stateNoteLabel_; }
     const std::optional<ChangedFile>& selectedFile() const { return selectedFile_; }
     const std::shared_ptr<krel::Job>& commitJob() const { return commitJob_; }
+    krel::RepositoryController* repositoryController() const;
+    // The stage, unstage or discard job that runs; while there is one the lists are disabled.
+    const std::shared_ptr<krel::Job>& stageJob() const { return stageJob_; }
+    void setStageJob(std::shared_ptr<krel::Job> job);
+    CommitStagingSlot* stagingSlot() const { return stagingSlot_; }
     bool committingInProgress() const { return committingInProgress_; }
+    void setCommittingInProgress(bool inProgress);
 
     // The subject, and after a blank line the description when there is one.
     QString commitMessage() const;
@@ -73,15 +84,18 @@ public:
 private:
     const RepositoryState* state() const;
     void refreshStatus();
-    void runFilesJob(const QString& name, std::vector<ChangedFile> files, bool stage);
+    void runFilesJob(std::vector<ChangedFile> files, bool stage);
+    // The file's diff as the diff pane shows it, loaded off the GUI thread.
+    void loadDiff(const ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
 
+public:
     QString workTreePath() const override;
     void stage(const std::vector<ChangedFile>& files) override;
     void unstage(const std::vector<ChangedFile>& files) override;
-    void openWithDefaultApplication(const std::vector<const FileListViewItem*>&) override { }
-    void openInExternalDiffTool(const FileListViewItem&) override { }
+    void openWithDefaultApplication(const std::vector<const FileListViewItem*>& items) override;
+    void openInExternalDiffTool(const FileListViewItem& item) override;
     void copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths) override;
-    void showDiffPopUp() override { }
+    void showDiffPopUp() override;
     void toggleStagingOfSelection() override;
     void unstageSelectedFiles() override;
     void stageSelectedFiles() override;
@@ -89,12 +103,17 @@ private:
     void unstageAll() override;
     void stageAll() override;
     void stageAllUnstagedFiles() override;
-    void discardClickedFiles() override { }
-    void updateFileListSettingsMenu(QMenu*) override { }
-    void updateFileListContextMenu(QMenu*) override { }
+    void discardClickedFiles() override;
+    void updateFileListSettingsMenu(QMenu* menu) override;
+    void updateFileListContextMenu(QMenu* menu) override;
 
+private:
     QPointer<krel::RepositoryController> repositoryController_;
     std::shared_ptr<krel::Job> stageJob_;
+    CommitStagingSlot* stagingSlot_;
+    QMenu* unstagedFileListViewContextMenu_;
+    QMenu* stagedFileListViewContextMenu_;
+    QPointer<QWidget> diffPopUpWindow_;
     bool committingInProgress_ = false;
     std::optional<ChangedFile> selectedFile_;
     StageFileViewController* stageFileViewController_;
@@ -105,6 +124,8 @@ private:
     QPlainTextEdit* messageDescriptionTextView_;
     QCheckBox* amendCheckBox_;
     QPushButton* commitButton_;
+    QToolButton* recentMessagesButton_;
+    QMenu* recentMessagesMenu_;
     QLabel* warningIcon_;
     QLabel* warningLabel_;
     QLabel* stateNoteLabel_;

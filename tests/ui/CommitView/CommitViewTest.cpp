@@ -188,7 +188,7 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
          },
          "Amend Last Commit", true, true, false},
         {"cherry-pick sequence", makeCherryPickSequence,
-         "Continue Cherry-Pick", false, false, false},
+         "Continue Cherry-Pick", true, false, false},
         {"am",
          [&](TestRepo& repo) {
              base(repo);
@@ -196,7 +196,7 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
              repo.checkout("main");
              repo.tryGit({"am"}, patch);
          },
-         "Continue", false, false, false},
+         "Continue", true, false, false},
         {"detached HEAD",
          [](TestRepo& repo) {
              repo.commitFile("a.txt", "x\n", "one");
