@@ -1,9 +1,14 @@
 #include "CommitView/CommitController.h"
 
 #include "Commands/CommandSupport.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "CommitView/Message/CommitMessage.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
@@ -13,37 +18,30 @@
 #include "Git/RepositorySettings.h"
 #include "Git/RepositoryStatus.h"
 #include "Jobs/JobMonitor.h"
+#include "platform/Consts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/TextViewHelpers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QThreadPool>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
-#include <QFontDatabase>
 
 using namespace krel;
 
 namespace {
-QString trimNewlines(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char('\n'))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char('\n'))
-        --end;
-    return text.mid(start, end - start);
-}
+// How long the message fields wait after a focus change, so that a move between them settles.
+constexpr int focusSettleMilliseconds = 150;
 
 template <class Case>
 bool stateIs(const RepositoryState* state)
@@ -57,8 +55,9 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , repositoryController_(repositoryController)
     , stageFileViewController_(new StageFileViewController(this, nullptr, nullptr))
     , commitDiffView_(new CommitFileDiffView)
-    , messageTextView_(new QLineEdit)
-    , messageDescriptionTextView_(new QPlainTextEdit)
+    , messageTextView_(new CommitHeaderTextView)
+    , messageDescriptionTextView_(new CommitDescriptionTextView)
+    , descriptionAnimation_(new QVariantAnimation(this))
     , amendCheckBox_(new QCheckBox(tr("Amend")))
     , commitButton_(new QPushButton(tr("Commit")))
     , warningIcon_(new QLabel)
@@ -70,12 +69,19 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
         if (self)
             self->updateDiffView(true);
     });
-    messageTextView_->setPlaceholderText(tr("Subject"));
-    messageDescriptionTextView_->setPlaceholderText(tr("Description"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(11);
-    messageDescriptionTextView_->setFont(mono);
-    messageDescriptionTextView_->setTabChangesFocus(true);
+    messageTextView_->placeholder = tr("Subject");
+    messageDescriptionTextView_->placeholder = tr("Description");
+    messageTextView_->customDelegate = this;
+    messageDescriptionTextView_->customDelegate = this;
+    messageDescriptionTextView_->setFont(Consts::messageEditorFont());
+    messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
+                                       static_cast<PlaceHolderTextView*>(messageDescriptionTextView_)}) {
+        connect(field, &PlaceHolderTextView::becameFirstResponder, this, [this] { messageFieldFocusChanged(true); });
+        connect(field, &PlaceHolderTextView::resignedFirstResponder, this, [this] { messageFieldFocusChanged(false); });
+    }
+    connect(descriptionAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& height) { messageDescriptionTextView_->setFixedHeight(height.toInt()); });
     warningIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     stateNoteLabel_->setWordWrap(true);
     stateNoteLabel_->hide();
@@ -116,17 +122,17 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
         amendStateChanged();
         refreshStatus();
     });
-    connect(messageTextView_, &QLineEdit::textChanged, this, [this] {
+    connect(messageTextView_, &QTextEdit::textChanged, this, [this] {
         updateCommitButtonTitle();
         commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
         updateDetachedHeadWarning();
     });
-    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
-            updateCommitButtonTitle();
-        else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
-            fileSelectionDidChange();
-    });
+    // Also on a width change, which wraps the description anew.
+    connect(messageDescriptionTextView_->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, this, &CommitController::updateDescriptionHeight);
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, &CommitController::applyUserDefault);
+    applyUserDefault(PreferenceKey::pageGuideLinePosition.key);
+    applyUserDefault(PreferenceKey::enableCommitSpellChecking.key);
     if (repositoryController)
         connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
                 &CommitController::repositoryStatusUpdated);
@@ -146,17 +152,31 @@ const RepositoryState* CommitController::state() const
     return &repositoryController_->repositoryStatus()->repositoryState;
 }
 
+void CommitController::applyUserDefault(const QString& key)
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
+        updateCommitButtonTitle();
+    else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
+        fileSelectionDidChange();
+    else if (key == PreferenceKey::pageGuideLinePosition.key)
+        messageDescriptionTextView_->setPageGuideLinePosition(defaults.value(PreferenceKey::pageGuideLinePosition));
+    else if (key == PreferenceKey::commitSubjectLimitLow.key || key == PreferenceKey::commitSubjectLimitHigh.key)
+        messageTextView_->updateCharacterCount();
+    else if (key == PreferenceKey::enableCommitSpellChecking.key)
+        messageTextView_->setContinuousSpellCheckingEnabled(defaults.value(PreferenceKey::enableCommitSpellChecking));
+}
+
 QString CommitController::commitMessage() const
 {
-    const QString description = messageDescriptionTextView_->toPlainText();
-    return description.isEmpty() ? messageTextView_->text() : messageTextView_->text() + "\n\n" + description;
+    return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
 }
 
 void CommitController::setCommitMessage(const QString& message)
 {
-    const qsizetype newline = message.indexOf(QLatin1Char('\n'));
-    messageTextView_->setText(newline < 0 ? trimNewlines(message) : trimNewlines(message.left(newline)));
-    messageDescriptionTextView_->setPlainText(newline < 0 ? QString() : trimNewlines(message.mid(newline + 1)));
+    const CommitMessage parts = CommitMessage::split(message);
+    messageTextView_->setString(parts.subject);
+    messageDescriptionTextView_->setPlainText(parts.description);
 }
 
 bool CommitController::canEditMessage() const
@@ -193,7 +213,7 @@ bool CommitController::canCommit() const
         return noUnmergedFiles();
     const bool hasStaged =
         !stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty();
-    return !messageTextView_->text().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
+    return !messageTextView_->string().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
 }
 
 bool CommitController::hasTrackedChanges() const
@@ -262,21 +282,58 @@ void CommitController::repositoryStatusUpdated()
 
 void CommitController::updateFileLists()
 {
+    if (amendCheckBox_->isChecked())
+        loadAmendedCommitFiles();
+    showFileLists();
+}
+
+void CommitController::showFileLists()
+{
     refreshing_ = true;
     std::vector<ChangedFile> unstaged;
     std::vector<ChangedFile> staged;
     if (repositoryController_ && repositoryController_->repositoryStatus())
         for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles)
             (file.staged() ? staged : unstaged).push_back(file);
+    if (amendCheckBox_->isChecked())
+        staged = amendedCommitFiles_;
     stageFileViewController_->update(std::move(unstaged), std::move(staged));
     refreshing_ = false;
+}
+
+void CommitController::loadAmendedCommitFiles()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const auto data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const uint64_t generation = ++amendedFilesGeneration_;
+    if (!module || !data) {
+        amendedCommitFiles_.clear();
+        return;
+    }
+    const std::vector<Submodule> submodules = data->submodules ? data->submodules->items : std::vector<Submodule>();
+    QPointer<CommitController> self(this);
+    // git answers off the GUI thread; only the newest question's answer is shown.
+    QThreadPool::globalInstance()->start([self, module, submodules, generation] {
+        auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
+        std::vector<ChangedFile> files = result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, files = std::move(files)]() mutable {
+                if (!self || self->amendedFilesGeneration_ != generation || !self->amendCheckBox_->isChecked())
+                    return;
+                self->amendedCommitFiles_ = std::move(files);
+                self->showFileLists();
+                self->updateControls();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CommitController::updateControls()
 {
     const bool editable = canEditMessage();
-    messageTextView_->setReadOnly(!editable);
-    messageDescriptionTextView_->setReadOnly(!editable);
+    for (QTextEdit* field : {static_cast<QTextEdit*>(messageTextView_), static_cast<QTextEdit*>(messageDescriptionTextView_)})
+        editable ? enableEditing(field) : disableEditing(field);
     amendCheckBox_->setEnabled(editable);
     updateCommitButtonTitle();
     // Continuing an operation git waits on is not offered from here yet.
@@ -286,7 +343,98 @@ void CommitController::updateControls()
     const bool sequence = current && current->as<RepositoryState::SequencerInProgress>();
     stateNoteLabel_->setVisible(sequence && !editable && !stageJob_ && !committingInProgress_);
     stateNoteLabel_->setText(tr("The cherry-picks go on with their own messages; commit changes to write a message of your own."));
-    messageDescriptionTextView_->setMaximumHeight(maximumDescriptionLines() * 12 + 7 + 2 * messageDescriptionTextView_->frameWidth());
+    updateDescriptionHeight();
+}
+
+void CommitController::updateDescriptionHeight()
+{
+    // The line height is the font's, so that the cap holds whole lines of this platform's font.
+    const int lineHeight = messageDescriptionTextView_->fontMetrics().lineSpacing();
+    const int frame = 2 * messageDescriptionTextView_->frameWidth();
+    const int textHeight = qCeil(messageDescriptionTextView_->document()->size().height());
+    const int wanted = qMin(qMax(textHeight, lineHeight) + 7, maximumDescriptionLines() * lineHeight + 7) + frame;
+    const int change = wanted - descriptionHeight_;
+    if (change == 0)
+        return;
+    const bool first = descriptionHeight_ == 0;
+    descriptionHeight_ = wanted;
+    descriptionAnimation_->stop();
+    if (first) {
+        messageDescriptionTextView_->setFixedHeight(wanted);
+        return;
+    }
+    descriptionAnimation_->setDuration(change > 0 && change < 30 ? 50 : 150);
+    descriptionAnimation_->setStartValue(messageDescriptionTextView_->height());
+    descriptionAnimation_->setEndValue(wanted);
+    descriptionAnimation_->start();
+}
+
+void CommitController::commitHeaderDidInsertNewline(CommitHeaderTextView*)
+{
+    messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CommitController::commitHeaderShouldPaste(CommitHeaderTextView*, const QString& text)
+{
+    const CommitMessage parts = CommitMessage::split(text);
+    if (!messageIsEmptyOrTemplate() || parts.subject.isEmpty() || parts.description.isEmpty())
+        return false;
+    // The fields' change handlers update the button and the height.
+    setCommitMessage(text);
+    return true;
+}
+
+void CommitController::commitDescriptionWillDeleteBackward(CommitDescriptionTextView*)
+{
+    if (messageDescriptionTextView_->toPlainText().isEmpty())
+        messageTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CommitController::messageIsEmptyOrTemplate() const
+{
+    const QString message = commitMessage();
+    return message.isEmpty() || (commitTemplate_ && message == *commitTemplate_);
+}
+
+void CommitController::messageFieldFocusChanged(bool focused)
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!focused && module)
+        RepositorySettings::saveDraftMessage(*module, commitMessage());
+    QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
+        const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
+        if (focused && inFields) {
+            loadCommitTemplate();
+        } else if (!focused && !inFields && canEditMessage() && messageIsEmptyOrTemplate()) {
+            // An untouched template goes again; the move between the two fields keeps it.
+            setCommitMessage(QString());
+            updateControls();
+        }
+    });
+}
+
+void CommitController::loadCommitTemplate()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!module)
+        return;
+    QPointer<CommitController> self(this);
+    QThreadPool::globalInstance()->start([self, module] {
+        const auto result = GetCommitTemplate::execute(*module);
+        const std::optional<QString> text =
+            result.ok() ? std::optional(CommitMessage::split(result.value().second).joined()) : std::nullopt;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, text] {
+                if (!self)
+                    return;
+                self->commitTemplate_ = text;
+                if (text && self->canEditMessage() && self->commitMessage().isEmpty())
+                    self->setCommitMessage(*text);
+                self->updateControls();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CommitController::updateCommitButtonTitle()
@@ -428,6 +576,7 @@ void CommitController::updateDiffView(bool loadLargeDiff)
         return;
     }
     const ChangedFile file = items.front()->changedFile();
+    const bool amended = file.staged() && amendCheckBox_->isChecked();
     // The same file again: a new load only for a new status, which may have changed its diff.
     selectedFile_ = file;
     const uint64_t generation = ++diffGeneration_;
@@ -435,8 +584,16 @@ void CommitController::updateDiffView(bool loadLargeDiff)
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
     QPointer<CommitController> self(this);
     QThreadPool::globalInstance()->start([=] {
+        // Amending shows what the amended commit would change: the index against HEAD's parent,
+        // or against the empty tree for a first commit.
+        const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
         FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-            module, file, nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+            module, file, amended ? &amend : nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+        if (amended && !result.ok() && GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(result.error())) {
+            const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
+            result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                module, file, &emptyTree, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+        }
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, result, loadLargeDiff] {
