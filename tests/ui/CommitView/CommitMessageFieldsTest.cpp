@@ -120,12 +120,14 @@ TEST_F(CommitMessageFieldsTest, SpellCheckingUnderlinesMisspelledProseOnlyWhileS
     CommitHeaderTextView* subject = popover.subjectTextView();
     EXPECT_TRUE(subject->isContinuousSpellCheckingEnabled()) << "on by default";
     subject->setString("Fix the tpyo in parse_args so it doesn't crash on utf8");
-    EXPECT_EQ(underlinedWordsOf(*subject), QStringList{"tpyo"});
+    // A new highlighter colours the whole text on its first turn of the event loop.
+    const auto underlinedOnlyTypo = [subject] { return underlinedWordsOf(*subject) == QStringList{"tpyo"}; };
+    EXPECT_TRUE(waitFor(underlinedOnlyTypo));
     UserDefaults::standard().set(PreferenceKey::enableCommitSpellChecking, false);
     EXPECT_FALSE(subject->isContinuousSpellCheckingEnabled());
     EXPECT_TRUE(underlinedWordsOf(*subject).isEmpty());
     UserDefaults::standard().set(PreferenceKey::enableCommitSpellChecking, true);
-    EXPECT_EQ(underlinedWordsOf(*subject), QStringList{"tpyo"});
+    EXPECT_TRUE(waitFor(underlinedOnlyTypo));
 }
 
 TEST_F(CommitMessageFieldsTest, PageGuideFollowsItsColumnAndTheFocusRule)

@@ -196,6 +196,7 @@ TEST_F(CommitViewTest, FocusInsertsTheTemplateAndLeavingUntouchedRemovesIt)
     ASSERT_TRUE(activateWindowOf(view));
     CommitHeaderTextView* subject = view->messageTextView();
     const QString filled = "Template subject\n\nTemplate body";
+    // Nothing is staged: the commit button is disabled and takes no focus, the amend box does.
 
     subject->setFocus();
     ASSERT_TRUE(waitFor([&] { return view->commitMessage() == filled; }));
@@ -203,14 +204,14 @@ TEST_F(CommitViewTest, FocusInsertsTheTemplateAndLeavingUntouchedRemovesIt)
     QTest::keyClick(subject, Qt::Key_Return);
     ASSERT_TRUE(waitForFocusHandling());
     EXPECT_EQ(view->commitMessage(), filled);
-    view->commitButton()->setFocus();
+    view->amendCheckBox()->setFocus();
     EXPECT_TRUE(waitFor([&] { return view->commitMessage().isEmpty(); }));
 
     subject->setFocus();
     ASSERT_TRUE(waitFor([&] { return view->commitMessage() == filled; }));
     subject->moveCursor(QTextCursor::EndOfLine);
     QTest::keyClicks(subject, " edited");
-    view->commitButton()->setFocus();
+    view->amendCheckBox()->setFocus();
     const QString edited = "Template subject edited\n\nTemplate body";
     EXPECT_EQ(controller->gitModule()->settings().values().draftMessage, edited);
     ASSERT_TRUE(waitForFocusHandling());
