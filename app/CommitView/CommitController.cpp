@@ -4,6 +4,9 @@
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Menus/FileListContextMenu.h"
 #include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "CommitView/Message/CommitMessage.h"
 #include "CommitView/Staging/CommitStagingSlot.h"
 #include "CommitView/Staging/ContinueJobs.h"
 #include "CommitView/Staging/LineStaging.h"
@@ -11,7 +14,9 @@
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 #include "Git/GitModule.h"
@@ -21,39 +26,32 @@
 #include "Git/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "platform/Consts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/TextViewHelpers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QThreadPool>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
-#include <QFontDatabase>
 
 using namespace krel;
 
 namespace {
-QString trimNewlines(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char('\n'))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char('\n'))
-        --end;
-    return text.mid(start, end - start);
-}
+// How long the message fields wait after a focus change, so that a move between them settles.
+constexpr int focusSettleMilliseconds = 150;
 
 template <class Case>
 bool stateIs(const RepositoryState* state)
@@ -71,8 +69,9 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , stageFileViewController_(
           new StageFileViewController(this, unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
     , commitDiffView_(new CommitFileDiffView)
-    , messageTextView_(new QLineEdit)
-    , messageDescriptionTextView_(new QPlainTextEdit)
+    , messageTextView_(new CommitHeaderTextView)
+    , messageDescriptionTextView_(new CommitDescriptionTextView)
+    , descriptionAnimation_(new QVariantAnimation(this))
     , amendCheckBox_(new QCheckBox(tr("Amend")))
     , commitButton_(new QPushButton(tr("Commit")))
     , recentMessagesButton_(new QToolButton)
@@ -95,12 +94,19 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
             if (self)
                 LineStaging::discardSelectedLines(self->repositoryController_, textView);
         });
-    messageTextView_->setPlaceholderText(tr("Subject"));
-    messageDescriptionTextView_->setPlaceholderText(tr("Description"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(11);
-    messageDescriptionTextView_->setFont(mono);
-    messageDescriptionTextView_->setTabChangesFocus(true);
+    messageTextView_->placeholder = tr("Subject");
+    messageDescriptionTextView_->placeholder = tr("Description");
+    messageTextView_->customDelegate = this;
+    messageDescriptionTextView_->customDelegate = this;
+    messageDescriptionTextView_->setFont(Consts::messageEditorFont());
+    messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
+                                       static_cast<PlaceHolderTextView*>(messageDescriptionTextView_)}) {
+        connect(field, &PlaceHolderTextView::becameFirstResponder, this, [this] { messageFieldFocusChanged(true); });
+        connect(field, &PlaceHolderTextView::resignedFirstResponder, this, [this] { messageFieldFocusChanged(false); });
+    }
+    connect(descriptionAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& height) { messageDescriptionTextView_->setFixedHeight(height.toInt()); });
     warningIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     stateNoteLabel_->setWordWrap(true);
     stateNoteLabel_->hide();
@@ -146,17 +152,17 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
         amendStateChanged();
         refreshStatus();
     });
-    connect(messageTextView_, &QLineEdit::textChanged, this, [this] {
+    connect(messageTextView_, &QTextEdit::textChanged, this, [this] {
         updateCommitButtonTitle();
         commitButton_->setEnabled(canCommit());
         updateDetachedHeadWarning();
     });
-    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
-            updateCommitButtonTitle();
-        else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
-            fileSelectionDidChange();
-    });
+    // Also on a width change, which wraps the description anew.
+    connect(messageDescriptionTextView_->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, this, &CommitController::updateDescriptionHeight);
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, &CommitController::applyUserDefault);
+    applyUserDefault(PreferenceKey::pageGuideLinePosition.key);
+    applyUserDefault(PreferenceKey::enableCommitSpellChecking.key);
     if (repositoryController)
         connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
                 &CommitController::repositoryStatusUpdated);
@@ -178,17 +184,31 @@ const RepositoryState* CommitController::state() const
     return &repositoryController_->repositoryStatus()->repositoryState;
 }
 
+void CommitController::applyUserDefault(const QString& key)
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
+        updateCommitButtonTitle();
+    else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
+        fileSelectionDidChange();
+    else if (key == PreferenceKey::pageGuideLinePosition.key)
+        messageDescriptionTextView_->setPageGuideLinePosition(defaults.value(PreferenceKey::pageGuideLinePosition));
+    else if (key == PreferenceKey::commitSubjectLimitLow.key || key == PreferenceKey::commitSubjectLimitHigh.key)
+        messageTextView_->updateCharacterCount();
+    else if (key == PreferenceKey::enableCommitSpellChecking.key)
+        messageTextView_->setContinuousSpellCheckingEnabled(defaults.value(PreferenceKey::enableCommitSpellChecking));
+}
+
 QString CommitController::commitMessage() const
 {
-    const QString description = messageDescriptionTextView_->toPlainText();
-    return description.isEmpty() ? messageTextView_->text() : messageTextView_->text() + "\n\n" + description;
+    return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
 }
 
 void CommitController::setCommitMessage(const QString& message)
 {
-    const qsizetype newline = message.indexOf(QLatin1Char('\n'));
-    messageTextView_->setText(newline < 0 ? trimNewlines(message) : trimNewlines(message.left(newline)));
-    messageDescriptionTextView_->setPlainText(newline < 0 ? QString() : trimNewlines(message.mid(newline + 1)));
+    const CommitMessage parts = CommitMessage::split(message);
+    messageTextView_->setString(parts.subject);
+    messageDescriptionTextView_->setPlainText(parts.description);
 }
 
 bool CommitController::canEditMessage() const
@@ -225,7 +245,7 @@ bool CommitController::canCommit() const
         return noUnmergedFiles();
     const bool hasStaged =
         !stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty();
-    return !messageTextView_->text().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
+    return !messageTextView_->string().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
 }
 
 bool CommitController::hasTrackedChanges() const
@@ -294,21 +314,58 @@ void CommitController::repositoryStatusUpdated()
 
 void CommitController::updateFileLists()
 {
+    if (amendCheckBox_->isChecked())
+        loadAmendedCommitFiles();
+    showFileLists();
+}
+
+void CommitController::showFileLists()
+{
     refreshing_ = true;
     std::vector<ChangedFile> unstaged;
     std::vector<ChangedFile> staged;
     if (repositoryController_ && repositoryController_->repositoryStatus())
         for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles)
             (file.staged() ? staged : unstaged).push_back(file);
+    if (amendCheckBox_->isChecked())
+        staged = amendedCommitFiles_;
     stageFileViewController_->update(std::move(unstaged), std::move(staged));
     refreshing_ = false;
+}
+
+void CommitController::loadAmendedCommitFiles()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const auto data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const uint64_t generation = ++amendedFilesGeneration_;
+    if (!module || !data) {
+        amendedCommitFiles_.clear();
+        return;
+    }
+    const std::vector<Submodule> submodules = data->submodules ? data->submodules->items : std::vector<Submodule>();
+    QPointer<CommitController> self(this);
+    // git answers off the GUI thread; only the newest question's answer is shown.
+    QThreadPool::globalInstance()->start([self, module, submodules, generation] {
+        auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
+        std::vector<ChangedFile> files = result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, files = std::move(files)]() mutable {
+                if (!self || self->amendedFilesGeneration_ != generation || !self->amendCheckBox_->isChecked())
+                    return;
+                self->amendedCommitFiles_ = std::move(files);
+                self->showFileLists();
+                self->updateControls();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CommitController::updateControls()
 {
     const bool editable = canEditMessage();
-    messageTextView_->setReadOnly(!editable);
-    messageDescriptionTextView_->setReadOnly(!editable);
+    for (QTextEdit* field : {static_cast<QTextEdit*>(messageTextView_), static_cast<QTextEdit*>(messageDescriptionTextView_)})
+        editable ? enableEditing(field) : disableEditing(field);
     amendCheckBox_->setEnabled(editable);
     updateCommitButtonTitle();
     commitButton_->setEnabled(canCommit());
@@ -317,7 +374,98 @@ void CommitController::updateControls()
     const bool sequence = current && current->as<RepositoryState::SequencerInProgress>();
     stateNoteLabel_->setVisible(sequence && !editable && !stageJob_ && !committingInProgress_);
     stateNoteLabel_->setText(tr("The cherry-picks go on with their own messages; commit changes to write a message of your own."));
-    messageDescriptionTextView_->setMaximumHeight(maximumDescriptionLines() * 12 + 7 + 2 * messageDescriptionTextView_->frameWidth());
+    updateDescriptionHeight();
+}
+
+void CommitController::updateDescriptionHeight()
+{
+    // The line height is the font's, so that the cap holds whole lines of this platform's font.
+    const int lineHeight = messageDescriptionTextView_->fontMetrics().lineSpacing();
+    const int frame = 2 * messageDescriptionTextView_->frameWidth();
+    const int textHeight = qCeil(messageDescriptionTextView_->document()->size().height());
+    const int wanted = qMin(qMax(textHeight, lineHeight) + 7, maximumDescriptionLines() * lineHeight + 7) + frame;
+    const int change = wanted - descriptionHeight_;
+    if (change == 0)
+        return;
+    const bool first = descriptionHeight_ == 0;
+    descriptionHeight_ = wanted;
+    descriptionAnimation_->stop();
+    if (first) {
+        messageDescriptionTextView_->setFixedHeight(wanted);
+        return;
+    }
+    descriptionAnimation_->setDuration(change > 0 && change < 30 ? 50 : 150);
+    descriptionAnimation_->setStartValue(messageDescriptionTextView_->height());
+    descriptionAnimation_->setEndValue(wanted);
+    descriptionAnimation_->start();
+}
+
+void CommitController::commitHeaderDidInsertNewline(CommitHeaderTextView*)
+{
+    messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CommitController::commitHeaderShouldPaste(CommitHeaderTextView*, const QString& text)
+{
+    const CommitMessage parts = CommitMessage::split(text);
+    if (!messageIsEmptyOrTemplate() || parts.subject.isEmpty() || parts.description.isEmpty())
+        return false;
+    // The fields' change handlers update the button and the height.
+    setCommitMessage(text);
+    return true;
+}
+
+void CommitController::commitDescriptionWillDeleteBackward(CommitDescriptionTextView*)
+{
+    if (messageDescriptionTextView_->toPlainText().isEmpty())
+        messageTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CommitController::messageIsEmptyOrTemplate() const
+{
+    const QString message = commitMessage();
+    return message.isEmpty() || (commitTemplate_ && message == *commitTemplate_);
+}
+
+void CommitController::messageFieldFocusChanged(bool focused)
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!focused && module)
+        RepositorySettings::saveDraftMessage(*module, commitMessage());
+    QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
+        const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
+        if (focused && inFields) {
+            loadCommitTemplate();
+        } else if (!focused && !inFields && canEditMessage() && messageIsEmptyOrTemplate()) {
+            // An untouched template goes again; the move between the two fields keeps it.
+            setCommitMessage(QString());
+            updateControls();
+        }
+    });
+}
+
+void CommitController::loadCommitTemplate()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!module)
+        return;
+    QPointer<CommitController> self(this);
+    QThreadPool::globalInstance()->start([self, module] {
+        const auto result = GetCommitTemplate::execute(*module);
+        const std::optional<QString> text =
+            result.ok() ? std::optional(CommitMessage::split(result.value().second).joined()) : std::nullopt;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, text] {
+                if (!self)
+                    return;
+                self->commitTemplate_ = text;
+                if (text && self->canEditMessage() && self->commitMessage().isEmpty())
+                    self->setCommitMessage(*text);
+                self->updateControls();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CommitController::updateCommitButtonTitle()
@@ -435,6 +583,12 @@ void CommitController::commit()
     }
 }
 
+bool CommitController::commitHeaderDidMoveVertically(CommitHeaderTextView*, bool)
+{
+    RecentMessagesMenu::show(*this, recentMessagesButton_);
+    return true;
+}
+
 void CommitController::setCommittingInProgress(bool inProgress)
 {
     committingInProgress_ = inProgress;
@@ -489,11 +643,20 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
     if (!module)
         return;
+    const bool amended = file.staged() && amendCheckBox_->isChecked();
     const int contextSize = UserDefaults::standard().value(PreferenceKey::contextSize);
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
     QThreadPool::globalInstance()->start([=] {
+        // Amending shows what the amended commit would change: the index against HEAD's parent,
+        // or against the empty tree for a first commit.
+        const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
         FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-            module, file, nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+            module, file, amended ? &amend : nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+        if (amended && !result.ok() && GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(result.error())) {
+            const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
+            result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                module, file, &emptyTree, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+        }
         QMetaObject::invokeMethod(qApp, [show, result] { show(result); }, Qt::QueuedConnection);
     });
 }

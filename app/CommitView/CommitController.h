@@ -2,6 +2,8 @@
 
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/FileLists/StageFileViewDelegate.h"
+#include "CommitView/Message/CommitDescriptionTextViewDelegate.h"
+#include "CommitView/Message/CommitHeaderTextViewDelegate.h"
 #include "Diff/File/FileDiffView.h"
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryState.h"
@@ -13,14 +15,15 @@
 #include <memory>
 #include <optional>
 
+class CommitDescriptionTextView;
 class CommitFileDiffView;
+class CommitHeaderTextView;
 class CommitStagingSlot;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class QVariantAnimation;
 
 namespace krel {
 class Job;
@@ -29,7 +32,10 @@ class RepositoryController;
 
 // The commit view of one repository tab: the staging lists, the diff of the selected file, the
 // message fields, the amend box and the commit button, kept in step with every new status.
-class CommitController : public QWidget, private StageFileViewDelegate {
+class CommitController : public QWidget,
+                         private StageFileViewDelegate,
+                         private CommitHeaderTextViewDelegate,
+                         private CommitDescriptionTextViewDelegate {
     Q_OBJECT
 public:
     explicit CommitController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
@@ -37,8 +43,8 @@ public:
 
     StageFileViewController* stageFileViewController() const { return stageFileViewController_; }
     CommitFileDiffView* commitDiffView() const { return commitDiffView_; }
-    QLineEdit* messageTextView() const { return messageTextView_; }
-    QPlainTextEdit* messageDescriptionTextView() const { return messageDescriptionTextView_; }
+    CommitHeaderTextView* messageTextView() const { return messageTextView_; }
+    CommitDescriptionTextView* messageDescriptionTextView() const { return messageDescriptionTextView_; }
     QCheckBox* amendCheckBox() const { return amendCheckBox_; }
     QPushButton* commitButton() const { return commitButton_; }
     QToolButton* recentMessagesButton() const { return recentMessagesButton_; }
@@ -73,6 +79,9 @@ public:
     void updateControls();
     void updateCommitButtonTitle();
     void updateDetachedHeadWarning();
+    // The description grows with its text up to maximumDescriptionLines().
+    void updateDescriptionHeight();
+    int descriptionHeight() const { return descriptionHeight_; }
     void amendStateChanged();
     void commit();
     void setOptionKeyPressed(bool pressed);
@@ -83,7 +92,18 @@ public:
 
 private:
     const RepositoryState* state() const;
+    void commitHeaderDidInsertNewline(CommitHeaderTextView* view) override;
+    bool commitHeaderShouldPaste(CommitHeaderTextView* view, const QString& text) override;
+    bool commitHeaderDidMoveVertically(CommitHeaderTextView* view, bool up) override;
+    void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
+    void messageFieldFocusChanged(bool focused);
+    void loadCommitTemplate();
+    bool messageIsEmptyOrTemplate() const;
+    void applyUserDefault(const QString& key);
     void refreshStatus();
+    void showFileLists();
+    // The staged list while amending: the last commit's files with the staged changes.
+    void loadAmendedCommitFiles();
     void runFilesJob(std::vector<ChangedFile> files, bool stage);
     // The file's diff as the diff pane shows it, loaded off the GUI thread.
     void loadDiff(const ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
@@ -120,8 +140,12 @@ private:
     bool optionKeyPressed_ = false;
     QTimer timer_;
     CommitFileDiffView* commitDiffView_;
-    QLineEdit* messageTextView_;
-    QPlainTextEdit* messageDescriptionTextView_;
+    CommitHeaderTextView* messageTextView_;
+    CommitDescriptionTextView* messageDescriptionTextView_;
+    QVariantAnimation* descriptionAnimation_;
+    int descriptionHeight_ = 0;
+    // The text of git's "commit.template", read again each time a message field gains the focus.
+    std::optional<QString> commitTemplate_;
     QCheckBox* amendCheckBox_;
     QPushButton* commitButton_;
     QToolButton* recentMessagesButton_;
@@ -132,5 +156,7 @@ private:
     std::shared_ptr<krel::Job> commitJob_;
     std::optional<Sha> rebaseAmendSha_;
     bool refreshing_ = false;
+    std::vector<ChangedFile> amendedCommitFiles_;
+    uint64_t amendedFilesGeneration_ = 0;
     uint64_t diffGeneration_ = 0;
 };

@@ -1,9 +1,9 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Menus/RecentMessagesMenu.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QMenu>
 
 namespace krel::test {
@@ -65,7 +65,7 @@ TEST_F(RecentMessagesMenuTest, LateGeneratedMessageKeepsWhatWasTyped)
     ASSERT_TRUE(view);
     view->setCommitMessage("Typed before");
     const QString started = view->commitMessage();
-    view->messageTextView()->setText("Typed meanwhile");
+    view->messageTextView()->setString("Typed meanwhile");
     RecentMessagesMenu::applyGeneratedMessage(*view, started, QString("Generated"));
     EXPECT_EQ(view->commitMessage(), "Typed meanwhile");
     RecentMessagesMenu::applyGeneratedMessage(*view, view->commitMessage(), QString("Generated"));

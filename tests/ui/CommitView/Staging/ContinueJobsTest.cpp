@@ -1,12 +1,12 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
+#include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Staging/ContinueJobs.h"
 #include "Git/GitModule.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace krel::test {
@@ -52,7 +52,7 @@ TEST_F(ContinueJobsTest, ContinueRebaseFinishesTheRebaseAndEmptiesTheMessage)
     ASSERT_TRUE(waitForJobs(view->repositoryController()));
     EXPECT_FALSE(QDir(QString::fromStdString(repo.gitDir() + "/rebase-merge")).exists());
     EXPECT_EQ(repo.git({"log", "-2", "--format=%s"}), "other change\nmain change\n");
-    EXPECT_TRUE(view->messageTextView()->text().isEmpty());
+    EXPECT_TRUE(view->messageTextView()->string().isEmpty());
     EXPECT_FALSE(view->amendCheckBox()->isChecked());
     EXPECT_EQ(view->commitButton()->text(), "Commit");
 }
