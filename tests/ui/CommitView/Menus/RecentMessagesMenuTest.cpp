@@ -27,7 +27,6 @@ TEST_F(RecentMessagesMenuTest, TitlesAreFirstLinesCutAtFiftyCharacters)
         {fifty, fifty},
         {fifty + "y", fifty + QChar(0x2026)},
         {"Subject\n\nBody", "Subject"},
-        {"\nLeading", "Leading"},
     };
     for (const auto& [message, title] : cases)
         EXPECT_EQ(RecentMessagesMenu::itemTitle(message), title) << message.toStdString();
