@@ -89,6 +89,8 @@ inline const Preference<bool> enableCommitSpellChecking{"enableCommitSpellChecki
 inline const Preference<bool> pushAutomacicallyOnCommit{"pushAutomacicallyOnCommit", false};
 inline const Preference<int> commitSubjectLimitLow{"commitSubjectLimitLow", 50};
 inline const Preference<int> commitSubjectLimitHigh{"commitSubjectLimitHigh", 70};
+// Not registered: 0 or less means no page guide.
+inline const Preference<int> pageGuideLinePosition{"pageGuideLinePosition", 0};
 inline const Preference<bool> openAiLoggedIn{"openAiLoggedIn", false};
 
 // Choices the sheets remember.

@@ -1,49 +1,57 @@
 #include "CommitView/CommitController.h"
 
 #include "Commands/CommandSupport.h"
+#include "CommitView/Menus/FileListCommands.h"
+#include "CommitView/Menus/FileListContextMenu.h"
+#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "CommitView/Message/CommitMessage.h"
+#include "CommitView/Staging/CommitStagingSlot.h"
+#include "CommitView/Staging/ContinueJobs.h"
+#include "CommitView/Staging/LineStaging.h"
+#include "CommitView/Staging/StageFilesJob.h"
 #include "Diff/File/CommitFileDiffView.h"
+#include "Diff/File/DiffPopUpWindowController.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/RepositorySettings.h"
 #include "Git/RepositoryStatus.h"
+#include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
+#include "platform/Consts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/TextViewHelpers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QThreadPool>
+#include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
-#include <QFontDatabase>
 
 using namespace krel;
 
 namespace {
-QString trimNewlines(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char('\n'))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char('\n'))
-        --end;
-    return text.mid(start, end - start);
-}
+// How long the message fields wait after a focus change, so that a move between them settles.
+constexpr int focusSettleMilliseconds = 150;
 
 template <class Case>
 bool stateIs(const RepositoryState* state)
@@ -55,12 +63,19 @@ bool stateIs(const RepositoryState* state)
 CommitController::CommitController(RepositoryController* repositoryController, QWidget* parent)
     : QWidget(parent)
     , repositoryController_(repositoryController)
-    , stageFileViewController_(new StageFileViewController(this, nullptr, nullptr))
+    , stagingSlot_(new CommitStagingSlot(this))
+    , unstagedFileListViewContextMenu_(new QMenu(this))
+    , stagedFileListViewContextMenu_(new QMenu(this))
+    , stageFileViewController_(
+          new StageFileViewController(this, unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
     , commitDiffView_(new CommitFileDiffView)
-    , messageTextView_(new QLineEdit)
-    , messageDescriptionTextView_(new QPlainTextEdit)
+    , messageTextView_(new CommitHeaderTextView)
+    , messageDescriptionTextView_(new CommitDescriptionTextView)
+    , descriptionAnimation_(new QVariantAnimation(this))
     , amendCheckBox_(new QCheckBox(tr("Amend")))
     , commitButton_(new QPushButton(tr("Commit")))
+    , recentMessagesButton_(new QToolButton)
+    , recentMessagesMenu_(new QMenu(this))
     , warningIcon_(new QLabel)
     , warningLabel_(new QLabel)
     , stateNoteLabel_(new QLabel)
@@ -70,12 +85,28 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
         if (self)
             self->updateDiffView(true);
     });
-    messageTextView_->setPlaceholderText(tr("Subject"));
-    messageDescriptionTextView_->setPlaceholderText(tr("Description"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(11);
-    messageDescriptionTextView_->setFont(mono);
-    messageDescriptionTextView_->setTabChangesFocus(true);
+    commitDiffView_->setLineActions(
+        [self = QPointer(this)](CommitDiffTextView* textView) {
+            if (self)
+                LineStaging::toggleStage(self->repositoryController_, textView);
+        },
+        [self = QPointer(this)](CommitDiffTextView* textView) {
+            if (self)
+                LineStaging::discardSelectedLines(self->repositoryController_, textView);
+        });
+    messageTextView_->placeholder = tr("Subject");
+    messageDescriptionTextView_->placeholder = tr("Description");
+    messageTextView_->customDelegate = this;
+    messageDescriptionTextView_->customDelegate = this;
+    messageDescriptionTextView_->setFont(Consts::messageEditorFont());
+    messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
+                                       static_cast<PlaceHolderTextView*>(messageDescriptionTextView_)}) {
+        connect(field, &PlaceHolderTextView::becameFirstResponder, this, [this] { messageFieldFocusChanged(true); });
+        connect(field, &PlaceHolderTextView::resignedFirstResponder, this, [this] { messageFieldFocusChanged(false); });
+    }
+    connect(descriptionAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& height) { messageDescriptionTextView_->setFixedHeight(height.toInt()); });
     warningIcon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     stateNoteLabel_->setWordWrap(true);
     stateNoteLabel_->hide();
@@ -91,6 +122,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     buttons->addWidget(warningLabel_);
     buttons->addStretch();
     buttons->addWidget(amendCheckBox_);
+    buttons->addWidget(recentMessagesButton_);
     buttons->addWidget(commitButton_);
     messageLayout->addLayout(buttons);
 
@@ -112,21 +144,25 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     connect(&timer_, &QTimer::timeout, this, [this] { updateDiffView(false); });
 
     connect(commitButton_, &QPushButton::clicked, this, &CommitController::commit);
+    recentMessagesButton_->setArrowType(Qt::DownArrow);
+    recentMessagesButton_->setToolTip(tr("Recent Commit Messages"));
+    connect(recentMessagesButton_, &QToolButton::clicked, this,
+            [this] { RecentMessagesMenu::show(*this, recentMessagesButton_); });
     connect(amendCheckBox_, &QCheckBox::clicked, this, [this] {
         amendStateChanged();
         refreshStatus();
     });
-    connect(messageTextView_, &QLineEdit::textChanged, this, [this] {
+    connect(messageTextView_, &QTextEdit::textChanged, this, [this] {
         updateCommitButtonTitle();
-        commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+        commitButton_->setEnabled(canCommit());
         updateDetachedHeadWarning();
     });
-    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
-            updateCommitButtonTitle();
-        else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
-            fileSelectionDidChange();
-    });
+    // Also on a width change, which wraps the description anew.
+    connect(messageDescriptionTextView_->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, this, &CommitController::updateDescriptionHeight);
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, &CommitController::applyUserDefault);
+    applyUserDefault(PreferenceKey::pageGuideLinePosition.key);
+    applyUserDefault(PreferenceKey::enableCommitSpellChecking.key);
     if (repositoryController)
         connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
                 &CommitController::repositoryStatusUpdated);
@@ -139,6 +175,8 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
 
 CommitController::~CommitController() = default;
 
+RepositoryController* CommitController::repositoryController() const { return repositoryController_; }
+
 const RepositoryState* CommitController::state() const
 {
     if (!repositoryController_ || !repositoryController_->repositoryStatus())
@@ -146,17 +184,31 @@ const RepositoryState* CommitController::state() const
     return &repositoryController_->repositoryStatus()->repositoryState;
 }
 
+void CommitController::applyUserDefault(const QString& key)
+{
+    const UserDefaults& defaults = UserDefaults::standard();
+    if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
+        updateCommitButtonTitle();
+    else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
+        fileSelectionDidChange();
+    else if (key == PreferenceKey::pageGuideLinePosition.key)
+        messageDescriptionTextView_->setPageGuideLinePosition(defaults.value(PreferenceKey::pageGuideLinePosition));
+    else if (key == PreferenceKey::commitSubjectLimitLow.key || key == PreferenceKey::commitSubjectLimitHigh.key)
+        messageTextView_->updateCharacterCount();
+    else if (key == PreferenceKey::enableCommitSpellChecking.key)
+        messageTextView_->setContinuousSpellCheckingEnabled(defaults.value(PreferenceKey::enableCommitSpellChecking));
+}
+
 QString CommitController::commitMessage() const
 {
-    const QString description = messageDescriptionTextView_->toPlainText();
-    return description.isEmpty() ? messageTextView_->text() : messageTextView_->text() + "\n\n" + description;
+    return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
 }
 
 void CommitController::setCommitMessage(const QString& message)
 {
-    const qsizetype newline = message.indexOf(QLatin1Char('\n'));
-    messageTextView_->setText(newline < 0 ? trimNewlines(message) : trimNewlines(message.left(newline)));
-    messageDescriptionTextView_->setPlainText(newline < 0 ? QString() : trimNewlines(message.mid(newline + 1)));
+    const CommitMessage parts = CommitMessage::split(message);
+    messageTextView_->setString(parts.subject);
+    messageDescriptionTextView_->setPlainText(parts.description);
 }
 
 bool CommitController::canEditMessage() const
@@ -193,7 +245,7 @@ bool CommitController::canCommit() const
         return noUnmergedFiles();
     const bool hasStaged =
         !stageFileViewController_->stagedFileListView()->fileListController().dataSource().changedFiles().empty();
-    return !messageTextView_->text().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
+    return !messageTextView_->string().trimmed().isEmpty() && (hasStaged || amendCheckBox_->isChecked());
 }
 
 bool CommitController::hasTrackedChanges() const
@@ -262,31 +314,158 @@ void CommitController::repositoryStatusUpdated()
 
 void CommitController::updateFileLists()
 {
+    if (amendCheckBox_->isChecked())
+        loadAmendedCommitFiles();
+    showFileLists();
+}
+
+void CommitController::showFileLists()
+{
     refreshing_ = true;
     std::vector<ChangedFile> unstaged;
     std::vector<ChangedFile> staged;
     if (repositoryController_ && repositoryController_->repositoryStatus())
         for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles)
             (file.staged() ? staged : unstaged).push_back(file);
+    if (amendCheckBox_->isChecked())
+        staged = amendedCommitFiles_;
     stageFileViewController_->update(std::move(unstaged), std::move(staged));
     refreshing_ = false;
+}
+
+void CommitController::loadAmendedCommitFiles()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const auto data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const uint64_t generation = ++amendedFilesGeneration_;
+    if (!module || !data) {
+        amendedCommitFiles_.clear();
+        return;
+    }
+    const std::vector<Submodule> submodules = data->submodules ? data->submodules->items : std::vector<Submodule>();
+    QPointer<CommitController> self(this);
+    // git answers off the GUI thread; only the newest question's answer is shown.
+    QThreadPool::globalInstance()->start([self, module, submodules, generation] {
+        auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
+        std::vector<ChangedFile> files = result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, files = std::move(files)]() mutable {
+                if (!self || self->amendedFilesGeneration_ != generation || !self->amendCheckBox_->isChecked())
+                    return;
+                self->amendedCommitFiles_ = std::move(files);
+                self->showFileLists();
+                self->updateControls();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CommitController::updateControls()
 {
     const bool editable = canEditMessage();
-    messageTextView_->setReadOnly(!editable);
-    messageDescriptionTextView_->setReadOnly(!editable);
+    for (QTextEdit* field : {static_cast<QTextEdit*>(messageTextView_), static_cast<QTextEdit*>(messageDescriptionTextView_)})
+        editable ? enableEditing(field) : disableEditing(field);
     amendCheckBox_->setEnabled(editable);
     updateCommitButtonTitle();
-    // Continuing an operation git waits on is not offered from here yet.
-    commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+    commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();
     const RepositoryState* current = state();
     const bool sequence = current && current->as<RepositoryState::SequencerInProgress>();
     stateNoteLabel_->setVisible(sequence && !editable && !stageJob_ && !committingInProgress_);
     stateNoteLabel_->setText(tr("The cherry-picks go on with their own messages; commit changes to write a message of your own."));
-    messageDescriptionTextView_->setMaximumHeight(maximumDescriptionLines() * 12 + 7 + 2 * messageDescriptionTextView_->frameWidth());
+    updateDescriptionHeight();
+}
+
+void CommitController::updateDescriptionHeight()
+{
+    // The line height is the font's, so that the cap holds whole lines of this platform's font.
+    const int lineHeight = messageDescriptionTextView_->fontMetrics().lineSpacing();
+    const int frame = 2 * messageDescriptionTextView_->frameWidth();
+    const int textHeight = qCeil(messageDescriptionTextView_->document()->size().height());
+    const int wanted = qMin(qMax(textHeight, lineHeight) + 7, maximumDescriptionLines() * lineHeight + 7) + frame;
+    const int change = wanted - descriptionHeight_;
+    if (change == 0)
+        return;
+    const bool first = descriptionHeight_ == 0;
+    descriptionHeight_ = wanted;
+    descriptionAnimation_->stop();
+    if (first) {
+        messageDescriptionTextView_->setFixedHeight(wanted);
+        return;
+    }
+    descriptionAnimation_->setDuration(change > 0 && change < 30 ? 50 : 150);
+    descriptionAnimation_->setStartValue(messageDescriptionTextView_->height());
+    descriptionAnimation_->setEndValue(wanted);
+    descriptionAnimation_->start();
+}
+
+void CommitController::commitHeaderDidInsertNewline(CommitHeaderTextView*)
+{
+    messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CommitController::commitHeaderShouldPaste(CommitHeaderTextView*, const QString& text)
+{
+    const CommitMessage parts = CommitMessage::split(text);
+    if (!messageIsEmptyOrTemplate() || parts.subject.isEmpty() || parts.description.isEmpty())
+        return false;
+    // The fields' change handlers update the button and the height.
+    setCommitMessage(text);
+    return true;
+}
+
+void CommitController::commitDescriptionWillDeleteBackward(CommitDescriptionTextView*)
+{
+    if (messageDescriptionTextView_->toPlainText().isEmpty())
+        messageTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CommitController::messageIsEmptyOrTemplate() const
+{
+    const QString message = commitMessage();
+    return message.isEmpty() || (commitTemplate_ && message == *commitTemplate_);
+}
+
+void CommitController::messageFieldFocusChanged(bool focused)
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!focused && module)
+        RepositorySettings::saveDraftMessage(*module, commitMessage());
+    QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
+        const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
+        if (focused && inFields) {
+            loadCommitTemplate();
+        } else if (!focused && !inFields && canEditMessage() && messageIsEmptyOrTemplate()) {
+            // An untouched template goes again; the move between the two fields keeps it.
+            setCommitMessage(QString());
+            updateControls();
+        }
+    });
+}
+
+void CommitController::loadCommitTemplate()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!module)
+        return;
+    QPointer<CommitController> self(this);
+    QThreadPool::globalInstance()->start([self, module] {
+        const auto result = GetCommitTemplate::execute(*module);
+        const std::optional<QString> text =
+            result.ok() ? std::optional(CommitMessage::split(result.value().second).joined()) : std::nullopt;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, text] {
+                if (!self)
+                    return;
+                self->commitTemplate_ = text;
+                if (text && self->canEditMessage() && self->commitMessage().isEmpty())
+                    self->setCommitMessage(*text);
+                self->updateControls();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CommitController::updateCommitButtonTitle()
@@ -340,7 +519,7 @@ void CommitController::amendStateChanged()
         }
     }
     updateCommitButtonTitle();
-    commitButton_->setEnabled(canCommit() && !commitContinuesOperation());
+    commitButton_->setEnabled(canCommit());
     updateDetachedHeadWarning();
 }
 
@@ -354,9 +533,15 @@ void CommitController::refreshStatus()
 void CommitController::commit()
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !canCommit() ||
-        commitContinuesOperation())
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !canCommit())
         return;
+    if (commitContinuesOperation()) {
+        const RepositoryState* current = state();
+        ContinueJobs::start(*this, stateIs<RepositoryState::SequencerInProgress>(current) ? ContinueJobs::Kind::cherryPick
+                                   : stateIs<RepositoryState::AmInProgress>(current)      ? ContinueJobs::Kind::am
+                                                                                          : ContinueJobs::Kind::rebase);
+        return;
+    }
     const GitModulePtr module = controller->gitModule();
     const QString message = commitMessage();
     const bool signOff = module->settings().values().signOff;
@@ -398,6 +583,18 @@ void CommitController::commit()
     }
 }
 
+bool CommitController::commitHeaderDidMoveVertically(CommitHeaderTextView*, bool)
+{
+    RecentMessagesMenu::show(*this, recentMessagesButton_);
+    return true;
+}
+
+void CommitController::setCommittingInProgress(bool inProgress)
+{
+    committingInProgress_ = inProgress;
+    updateControls();
+}
+
 void CommitController::setOptionKeyPressed(bool pressed)
 {
     stageFileViewController_->setOptionKeyPressed(pressed);
@@ -431,21 +628,36 @@ void CommitController::updateDiffView(bool loadLargeDiff)
     // The same file again: a new load only for a new status, which may have changed its diff.
     selectedFile_ = file;
     const uint64_t generation = ++diffGeneration_;
+    QPointer<CommitController> self(this);
+    loadDiff(file, loadLargeDiff, [self, generation, loadLargeDiff](const FileDiffView::Result& result) {
+        if (!self || self->diffGeneration_ != generation)
+            return;
+        self->commitDiffView_->setContent(result);
+        self->commitDiffView_->showDiff(result, loadLargeDiff);
+    });
+}
+
+void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
+                                std::function<void(const FileDiffView::Result&)> show)
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!module)
+        return;
+    const bool amended = file.staged() && amendCheckBox_->isChecked();
     const int contextSize = UserDefaults::standard().value(PreferenceKey::contextSize);
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
-    QPointer<CommitController> self(this);
     QThreadPool::globalInstance()->start([=] {
+        // Amending shows what the amended commit would change: the index against HEAD's parent,
+        // or against the empty tree for a first commit.
+        const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
         FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-            module, file, nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, result, loadLargeDiff] {
-                if (!self || self->diffGeneration_ != generation)
-                    return;
-                self->commitDiffView_->setContent(result);
-                self->commitDiffView_->showDiff(result, loadLargeDiff);
-            },
-            Qt::QueuedConnection);
+            module, file, amended ? &amend : nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+        if (amended && !result.ok() && GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(result.error())) {
+            const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
+            result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                module, file, &emptyTree, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+        }
+        QMetaObject::invokeMethod(qApp, [show, result] { show(result); }, Qt::QueuedConnection);
     });
 }
 
@@ -455,47 +667,57 @@ QString CommitController::workTreePath() const
                                                                        : QString();
 }
 
-void CommitController::runFilesJob(const QString& name, std::vector<ChangedFile> files, bool stage)
+void CommitController::setStageJob(std::shared_ptr<Job> job)
+{
+    stageJob_ = std::move(job);
+    stageFileViewController_->setFileListsEnabled(!stageJob_);
+    if (!stageJob_)
+        stageFileViewController_->restoreSelection();
+    updateControls();
+}
+
+void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || files.empty() || stageJob_)
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+        files.empty() || stageJob_)
         return;
-    const GitModulePtr module = controller->gitModule();
-    stageFileViewController_->setFileListsEnabled(false);
+    if (stage && !StageFilesJob::conflictsResolved(controller->gitModule()->path(), files)) {
+        QApplication::beep();
+        return;
+    }
+    auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
+        StageFilesJob::Snapshot{controller->gitModule(), files, controller->repositoryData(),
+                                controller->repositoryStatus(), controller->showIgnoredFiles(),
+                                !stage && amendCheckBox_->isChecked()});
+    auto result = std::make_shared<StageFilesJob::Result>();
     QPointer<CommitController> self(this);
-    stageJob_ = CommandSupport::scheduleJob(
-        controller, name,
-        [module, files, stage](const std::shared_ptr<JobMonitor>& monitor) {
-            return stage ? StageFilesGitCommand::execute(*module, files, monitor)
-                         : UnstageFilesGitCommand::execute(*module, files, monitor);
+    auto job = CommandSupport::scheduleJob(
+        controller, StageFilesJob::jobName(stage, files.size()),
+        [snapshot, result, stage](const std::shared_ptr<JobMonitor>& monitor) {
+            *result = stage ? StageFilesJob::stage(*snapshot, monitor) : StageFilesJob::unstage(*snapshot, monitor);
+            return result->git;
         },
-        [self](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
-            if (self) {
-                self->stageJob_.reset();
-                self->stageFileViewController_->setFileListsEnabled(true);
-                self->updateControls();
-            }
-            if (!controller)
+        [self, snapshot, result](RepositoryController* controller, const CommandSupport::Outcome&, const JobMonitor&) {
+            // Nothing to report to a view that is gone; the next refresh shows the change.
+            if (!self)
                 return;
-            CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
-                                    RefreshSelection::keep(), false);
-            if (!outcome.ok() && !monitor.isCanceled())
-                controller->showError(outcome.error());
-        });
-    if (stageJob_)
-        updateControls();
-    else
-        stageFileViewController_->setFileListsEnabled(true);
+            self->setStageJob(nullptr);
+            StageFilesJob::complete(controller, *snapshot, *result);
+        },
+        Job::logged | Job::activatable);
+    if (job)
+        setStageJob(std::move(job));
 }
 
 void CommitController::stage(const std::vector<ChangedFile>& files)
 {
-    runFilesJob(tr("Stage"), files, true);
+    runFilesJob(files, true);
 }
 
 void CommitController::unstage(const std::vector<ChangedFile>& files)
 {
-    runFilesJob(tr("Unstage"), files, false);
+    runFilesJob(files, false);
 }
 
 void CommitController::copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths)
@@ -534,7 +756,7 @@ void CommitController::toggleStageAll()
         !stageFileViewController_->stagedFileListView()->isEmpty())
         unstageAll();
     else
-        stageAllUnstagedFiles();
+        stageAll();
 }
 
 void CommitController::unstageAll()
@@ -544,10 +766,87 @@ void CommitController::unstageAll()
 
 void CommitController::stageAll()
 {
-    stageAllUnstagedFiles();
+    RepositoryController* controller = repositoryController_;
+    if (!controller || !controller->gitModule())
+        return;
+    const auto& unstaged = stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles();
+    if (!StageFilesJob::conflictsResolved(controller->gitModule()->path(), unstaged)) {
+        QApplication::beep();
+        return;
+    }
+    CommandSupport::runGitInOrder(
+        controller, [module = controller->gitModule()] { return StageAllGitCommand::execute(*module); },
+        Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}, CommandSupport::always(false));
 }
 
 void CommitController::stageAllUnstagedFiles()
 {
     stage(stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles());
+}
+
+void CommitController::openWithDefaultApplication(const std::vector<const FileListViewItem*>& items)
+{
+    FileListCommands::openWithDefaultApplication(*this, items);
+}
+
+void CommitController::openInExternalDiffTool(const FileListViewItem& item)
+{
+    FileListCommands::openInExternalDiffTool(*this, item);
+}
+
+void CommitController::discardClickedFiles()
+{
+    FileListCommands::discard(*this, FileListViewItem::changedFiles(
+        stageFileViewController_->unstagedFileListView()->fileListController().clickedItems(QModelIndex())));
+}
+
+void CommitController::updateFileListSettingsMenu(QMenu* menu)
+{
+    FileListCommands::updateSettingsMenu(*this, menu);
+}
+
+void CommitController::updateFileListContextMenu(QMenu* menu)
+{
+    FileListContextMenu::update(*this, menu, menu == unstagedFileListViewContextMenu_);
+}
+
+void CommitController::showDiffPopUp()
+{
+    if (diffPopUpWindow_ && diffPopUpWindow_->isVisible()) {
+        diffPopUpWindow_->raise();
+        diffPopUpWindow_->activateWindow();
+        return;
+    }
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const int tabWidth = module ? module->settings().values().tabWidth : 4;
+    if (!repositoryController_)
+        return;
+    delete diffPopUpWindow_.data();
+    auto* popUp = new DiffPopUpWindowController(repositoryController_, window());
+    popUp->setAttribute(Qt::WA_DeleteOnClose);
+    diffPopUpWindow_ = popUp;
+    QPointer<CommitController> self(this);
+    popUp->onSelectPrevious = [self] {
+        if (self)
+            self->stageFileViewController_->selectPreviousFile();
+    };
+    popUp->onSelectNext = [self] {
+        if (self)
+            self->stageFileViewController_->selectNextFile();
+    };
+    popUp->onShowLargeUntrackedChanges = [self] {
+        if (self)
+            self->updateDiffView(true);
+    };
+    popUp->show();
+    const auto items = stageFileViewController_->selectedItems();
+    if (items.empty() || items.front()->isDirectory()) {
+        popUp->showDiff(std::nullopt, tabWidth);
+        return;
+    }
+    QPointer<DiffPopUpWindowController> shown(popUp);
+    loadDiff(items.front()->changedFile(), false, [shown, tabWidth](const FileDiffView::Result& result) {
+        if (shown)
+            shown->showDiff(result, tabWidth);
+    });
 }

@@ -2,6 +2,9 @@
 
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/FileLists/StageFileViewDelegate.h"
+#include "CommitView/Message/CommitDescriptionTextViewDelegate.h"
+#include "CommitView/Message/CommitHeaderTextViewDelegate.h"
+#include "Diff/File/FileDiffView.h"
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryState.h"
 
@@ -12,12 +15,15 @@
 #include <memory>
 #include <optional>
 
+class CommitDescriptionTextView;
 class CommitFileDiffView;
+class CommitHeaderTextView;
+class CommitStagingSlot;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
+class QVariantAnimation;
 
 namespace krel {
 class Job;
@@ -26,7 +32,10 @@ class RepositoryController;
 
 // The commit view of one repository tab: the staging lists, the diff of the selected file, the
 // message fields, the amend box and the commit button, kept in step with every new status.
-class CommitController : public QWidget, private StageFileViewDelegate {
+class CommitController : public QWidget,
+                         private StageFileViewDelegate,
+                         private CommitHeaderTextViewDelegate,
+                         private CommitDescriptionTextViewDelegate {
     Q_OBJECT
 public:
     explicit CommitController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
@@ -34,15 +43,23 @@ public:
 
     StageFileViewController* stageFileViewController() const { return stageFileViewController_; }
     CommitFileDiffView* commitDiffView() const { return commitDiffView_; }
-    QLineEdit* messageTextView() const { return messageTextView_; }
-    QPlainTextEdit* messageDescriptionTextView() const { return messageDescriptionTextView_; }
+    CommitHeaderTextView* messageTextView() const { return messageTextView_; }
+    CommitDescriptionTextView* messageDescriptionTextView() const { return messageDescriptionTextView_; }
     QCheckBox* amendCheckBox() const { return amendCheckBox_; }
     QPushButton* commitButton() const { return commitButton_; }
+    QToolButton* recentMessagesButton() const { return recentMessagesButton_; }
+    QMenu* recentMessagesMenu() const { return recentMessagesMenu_; }
     QLabel* warningLabel() const { return warningLabel_; }
     QLabel* stateNoteLabel() const { return stateNoteLabel_; }
     const std::optional<ChangedFile>& selectedFile() const { return selectedFile_; }
     const std::shared_ptr<krel::Job>& commitJob() const { return commitJob_; }
+    krel::RepositoryController* repositoryController() const;
+    // The stage, unstage or discard job that runs; while there is one the lists are disabled.
+    const std::shared_ptr<krel::Job>& stageJob() const { return stageJob_; }
+    void setStageJob(std::shared_ptr<krel::Job> job);
+    CommitStagingSlot* stagingSlot() const { return stagingSlot_; }
     bool committingInProgress() const { return committingInProgress_; }
+    void setCommittingInProgress(bool inProgress);
 
     // The subject, and after a blank line the description when there is one.
     QString commitMessage() const;
@@ -62,6 +79,9 @@ public:
     void updateControls();
     void updateCommitButtonTitle();
     void updateDetachedHeadWarning();
+    // The description grows with its text up to maximumDescriptionLines().
+    void updateDescriptionHeight();
+    int descriptionHeight() const { return descriptionHeight_; }
     void amendStateChanged();
     void commit();
     void setOptionKeyPressed(bool pressed);
@@ -72,16 +92,30 @@ public:
 
 private:
     const RepositoryState* state() const;
+    void commitHeaderDidInsertNewline(CommitHeaderTextView* view) override;
+    bool commitHeaderShouldPaste(CommitHeaderTextView* view, const QString& text) override;
+    bool commitHeaderDidMoveVertically(CommitHeaderTextView* view, bool up) override;
+    void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
+    void messageFieldFocusChanged(bool focused);
+    void loadCommitTemplate();
+    bool messageIsEmptyOrTemplate() const;
+    void applyUserDefault(const QString& key);
     void refreshStatus();
-    void runFilesJob(const QString& name, std::vector<ChangedFile> files, bool stage);
+    void showFileLists();
+    // The staged list while amending: the last commit's files with the staged changes.
+    void loadAmendedCommitFiles();
+    void runFilesJob(std::vector<ChangedFile> files, bool stage);
+    // The file's diff as the diff pane shows it, loaded off the GUI thread.
+    void loadDiff(const ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
 
+public:
     QString workTreePath() const override;
     void stage(const std::vector<ChangedFile>& files) override;
     void unstage(const std::vector<ChangedFile>& files) override;
-    void openWithDefaultApplication(const std::vector<const FileListViewItem*>&) override { }
-    void openInExternalDiffTool(const FileListViewItem&) override { }
+    void openWithDefaultApplication(const std::vector<const FileListViewItem*>& items) override;
+    void openInExternalDiffTool(const FileListViewItem& item) override;
     void copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths) override;
-    void showDiffPopUp() override { }
+    void showDiffPopUp() override;
     void toggleStagingOfSelection() override;
     void unstageSelectedFiles() override;
     void stageSelectedFiles() override;
@@ -89,27 +123,40 @@ private:
     void unstageAll() override;
     void stageAll() override;
     void stageAllUnstagedFiles() override;
-    void discardClickedFiles() override { }
-    void updateFileListSettingsMenu(QMenu*) override { }
-    void updateFileListContextMenu(QMenu*) override { }
+    void discardClickedFiles() override;
+    void updateFileListSettingsMenu(QMenu* menu) override;
+    void updateFileListContextMenu(QMenu* menu) override;
 
+private:
     QPointer<krel::RepositoryController> repositoryController_;
     std::shared_ptr<krel::Job> stageJob_;
+    CommitStagingSlot* stagingSlot_;
+    QMenu* unstagedFileListViewContextMenu_;
+    QMenu* stagedFileListViewContextMenu_;
+    QPointer<QWidget> diffPopUpWindow_;
     bool committingInProgress_ = false;
     std::optional<ChangedFile> selectedFile_;
     StageFileViewController* stageFileViewController_;
     bool optionKeyPressed_ = false;
     QTimer timer_;
     CommitFileDiffView* commitDiffView_;
-    QLineEdit* messageTextView_;
-    QPlainTextEdit* messageDescriptionTextView_;
+    CommitHeaderTextView* messageTextView_;
+    CommitDescriptionTextView* messageDescriptionTextView_;
+    QVariantAnimation* descriptionAnimation_;
+    int descriptionHeight_ = 0;
+    // The text of git's "commit.template", read again each time a message field gains the focus.
+    std::optional<QString> commitTemplate_;
     QCheckBox* amendCheckBox_;
     QPushButton* commitButton_;
+    QToolButton* recentMessagesButton_;
+    QMenu* recentMessagesMenu_;
     QLabel* warningIcon_;
     QLabel* warningLabel_;
     QLabel* stateNoteLabel_;
     std::shared_ptr<krel::Job> commitJob_;
     std::optional<Sha> rebaseAmendSha_;
     bool refreshing_ = false;
+    std::vector<ChangedFile> amendedCommitFiles_;
+    uint64_t amendedFilesGeneration_ = 0;
     uint64_t diffGeneration_ = 0;
 };

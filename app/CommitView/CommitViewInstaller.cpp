@@ -1,6 +1,8 @@
 #include "CommitView/CommitViewInstaller.h"
 
+#include "Commands/CommandSheets.h"
 #include "CommitView/CommitController.h"
+#include "CommitView/Ignore/AddGitIgnorePatternController.h"
 #include "Git/GitModule.h"
 #include "RepositoryTab/RepositoryController.h"
 
@@ -11,5 +13,8 @@ void installCommitView()
         if (controller->gitModule())
             view->setCommitMessage(controller->gitModule()->loadPreparedCommitMessage());
         return view;
+    };
+    krel::CommandSheets::addGitIgnorePattern = [](const krel::AddGitIgnorePatternSheetInput& input) {
+        return new AddGitIgnorePatternController(input.gitModule, input.pattern);
     };
 }

@@ -20,14 +20,11 @@ QChar changeLetter(ChangedFile::ChangeType type)
     return QChar::fromLatin1(letters[int(type)]);
 }
 
-struct Outcome {
-    std::optional<ResultError> error;
-    std::shared_ptr<const RepositoryStatus> status;
-    std::vector<ChangedFile> fresh;
-};
+} // namespace
 
-void deliver(RepositoryController* controller, const Outcome& outcome, const QStringList& files,
-             const std::shared_ptr<const RepositoryStatus>& base, uint64_t stamp)
+void RefreshFileStatusCommand::deliver(RepositoryController* controller, const PartialRead& outcome,
+                                       const QStringList& files, const std::shared_ptr<const RepositoryStatus>& base,
+                                       uint64_t stamp)
 {
     if (outcome.error) {
         controller->showError(*outcome.error);
@@ -45,7 +42,7 @@ void deliver(RepositoryController* controller, const Outcome& outcome, const QSt
     }
     // Another answer arrived since the request: merge into what the tab shows now, so that
     // neither answer is lost.
-    auto merged = RefreshFileStatusCommand::mergeChangedFiles(current->changedFiles, files, outcome.fresh, nullptr);
+    auto merged = mergeChangedFiles(current->changedFiles, files, outcome.fresh, nullptr);
     auto status = std::make_shared<RepositoryStatus>();
     status->repositoryState = current->repositoryState;
     status->changedFiles = std::move(merged.changedFiles);
@@ -53,7 +50,38 @@ void deliver(RepositoryController* controller, const Outcome& outcome, const QSt
     controller->setRepositoryStatus(std::move(status));
 }
 
-} // namespace
+RefreshFileStatusCommand::PartialRead RefreshFileStatusCommand::read(
+    const GitModule& gitModule, const RepositoryDataPtr& data, const std::shared_ptr<const RepositoryStatus>& base,
+    const QStringList& files, bool showIgnoredFiles, const std::shared_ptr<JobMonitor>& monitor)
+{
+    PartialRead outcome;
+    if (files.isEmpty()) {
+        outcome.status = base;
+        return outcome;
+    }
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments(files, showIgnoredFiles);
+    const GitResponse response = request.run();
+    if (!response.ok()) {
+        outcome.error = response.error();
+        return outcome;
+    }
+    static const std::vector<Submodule> noSubmodules;
+    const auto& submodules = data && data->submodules ? data->submodules->items : noSubmodules;
+    auto collection = GetChangedFilesGitCommand().parseLines(
+        GetChangedFilesGitCommand::records(response.value().stdoutText), submodules);
+    static const std::vector<ChangedFile> noFiles;
+    auto merged = mergeChangedFiles(base ? base->changedFiles : noFiles, files, collection.changedFiles, monitor);
+    auto status = std::make_shared<RepositoryStatus>();
+    if (base)
+        status->repositoryState = base->repositoryState;
+    status->changedFiles = std::move(merged.changedFiles);
+    status->changedFilesCount = merged.changedFilesCount;
+    outcome.status = std::move(status);
+    outcome.fresh = std::move(collection.changedFiles);
+    return outcome;
+}
 
 QStringList RefreshFileStatusCommand::arguments(const QStringList& files, bool showIgnoredFiles)
 {
@@ -89,27 +117,7 @@ void RefreshFileStatusCommand::execute(RepositoryController* controller, const Q
         [controller = QPointer<RepositoryController>(controller), gitModule = controller->gitModule(),
          data = controller->repositoryData(), base = controller->repositoryStatus(), files,
          showIgnoredFiles, stamp = RepositoryController::nextStatusStamp()](const std::shared_ptr<JobMonitor>& monitor) {
-            GitRequest request;
-            request.currentDir = gitModule->path();
-            request.command = arguments(files, showIgnoredFiles);
-            const GitResponse response = request.run();
-
-            Outcome outcome;
-            if (!response.ok()) {
-                outcome.error = response.error();
-            } else {
-                static const std::vector<Submodule> noSubmodules;
-                const auto& submodules = data->submodules ? data->submodules->items : noSubmodules;
-                auto collection = GetChangedFilesGitCommand().parseLines(
-                    GetChangedFilesGitCommand::records(response.value().stdoutText), submodules);
-                auto merged = mergeChangedFiles(base->changedFiles, files, collection.changedFiles, monitor);
-                auto status = std::make_shared<RepositoryStatus>();
-                status->repositoryState = base->repositoryState;
-                status->changedFiles = std::move(merged.changedFiles);
-                status->changedFilesCount = merged.changedFilesCount;
-                outcome.status = std::move(status);
-                outcome.fresh = std::move(collection.changedFiles);
-            }
+            PartialRead outcome = read(*gitModule, data, base, files, showIgnoredFiles, monitor);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [controller, outcome = std::move(outcome), files, base, stamp] {

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "Git/ChangedFile.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryStatus.h"
+#include "Models/ResultError.h"
 
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class GitModule;
 
 namespace krel {
 
@@ -24,6 +29,21 @@ public:
 
     // Paths relative to the work tree, as git prints them. The outcome reaches the tab later.
     static void execute(RepositoryController* controller, const QStringList& files);
+
+    // The status of `files` read again and merged into `base`; off the GUI thread.
+    struct PartialRead {
+        std::optional<ResultError> error;
+        std::shared_ptr<const RepositoryStatus> status;
+        std::vector<ChangedFile> fresh;
+    };
+    static PartialRead read(const GitModule& gitModule, const RepositoryDataPtr& data,
+                            const std::shared_ptr<const RepositoryStatus>& base, const QStringList& files,
+                            bool showIgnoredFiles, const std::shared_ptr<JobMonitor>& monitor);
+    // Hands a read started with `stamp` to the tab: a failure is shown and the whole status read
+    // instead; a read older than the tab's status is dropped; a status that arrived since `base`
+    // is merged with it, never replaced.
+    static void deliver(RepositoryController* controller, const PartialRead& read, const QStringList& files,
+                        const std::shared_ptr<const RepositoryStatus>& base, uint64_t stamp);
 
     // Both lists sorted as the status parser sorts them. Entries of requested paths that git no
     // longer reports are dropped; entries of other paths are kept. The trace goes to `monitor`'s

@@ -66,7 +66,9 @@ public:
     QString displayName() const;
     RefreshRepositoryCommand* refreshRepositoryCommand() const { return refreshRepositoryCommand_; }
     // The commit view's option; the list shows no ignored files.
-    bool showIgnoredFiles() const { return false; }
+    // The commit view's choice, which every status read follows; not saved.
+    bool showIgnoredFiles() const { return showIgnoredFiles_; }
+    void setShowIgnoredFiles(bool show) { showIgnoredFiles_ = show; }
     bool isCommitViewHidden() const;
 
     Subdomain invalidatedSubdomains;
@@ -172,6 +174,7 @@ private:
     void setCollapseAllMode(bool enabled);
     void installRevisionListHandlers();
 
+    bool showIgnoredFiles_ = false;
     std::shared_ptr<JobQueue> jobQueue_;
     QWidget* commitView_ = nullptr;
     GitModulePtr gitModule_;

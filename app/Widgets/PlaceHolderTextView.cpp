@@ -47,15 +47,21 @@ void PlaceHolderTextView::keyPressEvent(QKeyEvent* event)
 {
     // Tab never inserts a tab: it moves on when there is a next widget, else does nothing.
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        // The editor's own focusNextChild() refuses while it is editable: walk the chain here.
-        for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain()) {
-            if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()
-                && next->window() == window()) {
-                next->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
+        focusKeyView(true);
         return;
     }
     ThemedTextView::keyPressEvent(event);
+}
+
+void PlaceHolderTextView::focusKeyView(bool next)
+{
+    // The editor's own focusNextChild() refuses while it is editable: walk the chain here.
+    for (QWidget* widget = next ? nextInFocusChain() : previousInFocusChain(); widget && widget != this;
+         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+            && widget->window() == window()) {
+            widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }

@@ -22,6 +22,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The next (or previous) widget of the window that takes the focus by Tab gets it.
+    void focusKeyView(bool next);
 
 private:
     bool isFirstResponder_ = false;

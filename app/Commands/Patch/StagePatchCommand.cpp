@@ -10,6 +10,13 @@ namespace krel {
 
 void StagePatchCommand::execute(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked) const
 {
+    // A locked index is shown too: the lines were not staged.
+    applyAndRefresh(controller, partial, isNewOrUntracked, &ApplyPatchGitCommand::stage, false);
+}
+
+void StagePatchCommand::applyAndRefresh(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
+                                        Apply apply, bool quietWhenLocked)
+{
     if (!controller || !controller->gitModule())
         return;
     const auto patch = UnifiedDiffExporter::exportData(partial);
@@ -18,12 +25,11 @@ void StagePatchCommand::execute(RepositoryController* controller, const Diff& pa
     const QString path = partial.oldFilepath.value_or(partial.newFilepath.value_or(QString()));
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<CommandSupport::Outcome>(
-        [module = controller->gitModule(), patch = *patch] { return ApplyPatchGitCommand::stage(*module, patch); },
-        [target, isNewOrUntracked, path](CommandSupport::Outcome outcome) {
+        [module = controller->gitModule(), patch = *patch, apply] { return apply(*module, patch); },
+        [target, isNewOrUntracked, path, quietWhenLocked](CommandSupport::Outcome outcome) {
             if (!target)
                 return;
-            // A locked index is shown too: the lines were not staged.
-            if (!outcome.ok())
+            if (!outcome.ok() && !(quietWhenLocked && outcome.error().kind == ResultError::Kind::repositoryIsLocked))
                 target->showError(outcome.error());
             if (isNewOrUntracked)
                 CommandSupport::refresh(target, Subdomain::changedFiles, RefreshSelection::keep(), false);

@@ -1,6 +1,14 @@
 #pragma once
 
 #include "Git/Patch/Diff.h"
+#include "Models/GitResult.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <variant>
+
+class GitModule;
 
 namespace krel {
 
@@ -10,8 +18,16 @@ class RepositoryController;
 // that touched: the whole working-tree status for a new or untracked file, else that file's.
 class StagePatchCommand {
 public:
+    using Apply = std::function<GitResult<std::monostate>(const GitModule& gitModule, const QByteArray& patch)>;
+
     // `partial` is one file's diff reduced to the selection, as built for staging.
     void execute(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked) const;
+
+    // Hands the exported patch to `apply` off the GUI thread, in order with other quick git
+    // changes, shows its failure (a locked index too unless `quietWhenLocked`) and refreshes as
+    // above whatever the outcome.
+    static void applyAndRefresh(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
+                                Apply apply, bool quietWhenLocked);
 };
 
 } // namespace krel

@@ -4,6 +4,7 @@
 #include "CommitView/FileLists/ChangedFilesDataSource.h"
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 class QMimeData;
@@ -45,6 +46,9 @@ public:
     // What a context menu on `clicked` acts on: the selection when the clicked row is part of it
     // or no row was clicked, else only the clicked row.
     std::vector<const FileListViewItem*> clickedItems(const QModelIndex& clicked) const;
+    // The row the open context menu was asked on; its actions find their rows through it.
+    void setClickedRow(const QModelIndex& clicked) { clickedRow_ = clicked; }
+    std::vector<const FileListViewItem*> clickedItems() const { return clickedItems(clickedRow_); }
 
     void reload(const std::vector<ChangedFile>& restoringSelection);
     void selectFirstFile();
@@ -64,6 +68,7 @@ private:
     bool handleKey(QKeyEvent* event);
 
     QString filterString_;
+    QPersistentModelIndex clickedRow_;
     ChangedFilesDataSource dataSource_;
     QPointer<ChangedFileOutlineView> outlineView_;
     bool applyingWidths_ = false;

@@ -397,6 +397,8 @@ void StageFileViewController::showContextMenu(FileListView* list, const QPoint& 
     QMenu* menu = list == unstagedFileListView_ ? unstagedContextMenu_.data() : stagedContextMenu_.data();
     if (!menu)
         return;
+    FileListViewController& controller = list->fileListController();
+    controller.setClickedRow(controller.outlineView()->indexAt(position));
     if (delegate_)
         delegate_->updateFileListContextMenu(menu);
     menu->popup(list->fileListController().outlineView()->viewport()->mapToGlobal(position));

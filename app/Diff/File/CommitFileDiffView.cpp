@@ -1,6 +1,6 @@
 #include "Diff/File/CommitFileDiffView.h"
 
-#include "Diff/Text/DiffTextView.h"
+#include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Diff/DiffInspection.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"
@@ -63,6 +63,19 @@ void CommitFileDiffView::showDiff(const Result& result, bool loadLargeDiff)
     }
 }
 
+void CommitFileDiffView::setLineActions(CommitTextDiffViewSubview::LineAction toggleStage,
+                                        CommitTextDiffViewSubview::LineAction discard)
+{
+    toggleStage_ = std::move(toggleStage);
+    discard_ = std::move(discard);
+}
+
+CommitTextDiffViewSubview* CommitFileDiffView::commitTextDiff() const
+{
+    auto* view = qobject_cast<TextDiffView*>(subView());
+    return view ? dynamic_cast<CommitTextDiffViewSubview*>(view->child()) : nullptr;
+}
+
 void CommitFileDiffView::showConflict(const DiffContentPtr& content)
 {
     const krel::RepositoryController* controller = repositoryController();
@@ -83,27 +96,43 @@ void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDi
 {
     const ChangedFile& file = content->changedFile();
     const bool staged = file.staged();
-    showTextDiff(file, content->diff(), content->entireFile(),
-                 staged ? VisualDiff::Location::staged : VisualDiff::Location::unstaged,
-                 [pane = QPointer(this), staged](CodeTextView* view) {
-                     return pane && pane->repositoryController() ? makeContextMenu(view, staged)
-                                                                 : std::make_unique<QMenu>();
-                 },
-                 false);
+    TextDiffViewSubview* child =
+        showTextDiff(file, content->diff(), content->entireFile(),
+                     staged ? VisualDiff::Location::staged : VisualDiff::Location::unstaged,
+                     [pane = QPointer(this), staged](CodeTextView* view) {
+                         return pane && pane->repositoryController() ? pane->makeContextMenu(view, staged)
+                                                                     : std::make_unique<QMenu>();
+                     },
+                     false);
+    if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(child)) {
+        const bool isNew = file.changeType() == ChangedFile::ChangeType::added ||
+            file.workingDirectoryStatus() == ChangedFile::Status::untracked;
+        commitChild->setSettings({staged, isNew, toggleStage_, discard_});
+    }
 }
 
-std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, bool staged)
+std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, bool staged) const
 {
     if (!qobject_cast<DiffTextView*>(view))
         return std::make_unique<QMenu>();
     auto menu = std::make_unique<QMenu>();
-    // Staging, unstaging and discarding selected lines come with the commit view's line selection.
+    auto* textView = qobject_cast<CommitDiffTextView*>(view);
+    const auto lines = textView ? textView->selectedLineIndexes() : std::nullopt;
+    const bool hasLines = lines && !lines->empty();
+    auto item = [&](const QString& title, const CommitTextDiffViewSubview::LineAction& action) {
+        return krel::makeMenuItem(title, hasLines && bool(action), {},
+                                  [textView = QPointer(textView), action] {
+                                      if (textView)
+                                          action(textView);
+                                  },
+                                  menu.get());
+    };
     if (staged) {
-        menu->addAction(krel::makeMenuItem(QStringLiteral("Unstage"), false, {}, {}, menu.get()));
+        menu->addAction(item(QStringLiteral("Unstage"), toggleStage_));
     } else {
-        menu->addAction(krel::makeMenuItem(QStringLiteral("Stage"), false, {}, {}, menu.get()));
+        menu->addAction(item(QStringLiteral("Stage"), toggleStage_));
         menu->addSeparator();
-        menu->addAction(krel::makeMenuItem(QStringLiteral("Discard Changes…"), false, {}, {}, menu.get()));
+        menu->addAction(item(QStringLiteral("Discard Changes…"), discard_));
     }
     appendTextDiffItems(*menu, view);
     return menu;

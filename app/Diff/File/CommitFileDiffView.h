@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Diff/File/FileDiffView.h"
+#include "Diff/Text/CommitTextDiffViewSubview.h"
 
 // The file diff pane of the commit view: the unstaged or staged diff of the selected file, its
 // text rendered where it is (index or work tree), a submodule with its local state, a load
@@ -12,8 +13,17 @@ public:
 
     void showDiff(const Result& result, bool loadLargeDiff) override;
 
+    // What staging, unstaging and discarding the lines of a text diff do; the owner decides.
+    void setLineActions(CommitTextDiffViewSubview::LineAction toggleStage,
+                        CommitTextDiffViewSubview::LineAction discard);
+    // The commit text diff shown, if any.
+    CommitTextDiffViewSubview* commitTextDiff() const;
+
 private:
     void showConflict(const DiffContentPtr& content);
     void showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content);
-    static std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged);
+    std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged) const;
+
+    CommitTextDiffViewSubview::LineAction toggleStage_;
+    CommitTextDiffViewSubview::LineAction discard_;
 };

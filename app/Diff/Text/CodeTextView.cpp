@@ -293,9 +293,17 @@ qreal CodeTextView::textWidth() const { return std::max<qreal>(viewport()->width
 
 void CodeTextView::setSelection(qsizetype start, qsizetype end)
 {
-    anchor_ = std::clamp<qsizetype>(start, 0, text_.size());
-    cursor_ = std::clamp<qsizetype>(end, 0, text_.size());
+    moveSelection(std::clamp<qsizetype>(start, 0, text_.size()), std::clamp<qsizetype>(end, 0, text_.size()));
+}
+
+void CodeTextView::moveSelection(qsizetype anchor, qsizetype cursor)
+{
+    const auto before = selectedRange();
+    anchor_ = anchor;
+    cursor_ = cursor;
     viewport()->update();
+    if (selectedRange() != before)
+        emit selectionChanged();
 }
 
 std::pair<qsizetype, qsizetype> CodeTextView::selectedRange() const
@@ -512,18 +520,14 @@ void CodeTextView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const qsizetype at = characterAt(documentPoint(event->position()));
-    if (!(event->modifiers() & Qt::ShiftModifier))
-        anchor_ = at;
-    cursor_ = at;
-    viewport()->update();
+    moveSelection(event->modifiers() & Qt::ShiftModifier ? anchor_ : at, at);
 }
 
 void CodeTextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    cursor_ = characterAt(documentPoint(event->position()));
-    viewport()->update();
+    moveSelection(anchor_, characterAt(documentPoint(event->position())));
 }
 
 void CodeTextView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -99,6 +99,10 @@ public:
 
     // The viewport's y of a document y.
     qreal viewportY(qreal documentY) const;
+    QPointF documentPoint(QPointF viewportPoint) const;
+
+signals:
+    void selectionChanged();
 
 protected:
     virtual LineNumberRulerView* makeRuler();
@@ -115,6 +119,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void moveSelection(qsizetype anchor, qsizetype cursor);
     QTextLayout& rowLayout(int row) const;
     void layoutRow(QTextLayout& layout, int row) const;
     QList<QTextLayout::FormatRange> rowFormats(int row) const;
@@ -124,7 +129,6 @@ private:
     void updateRowTops();
     void updateScrollBars();
     void placeRuler();
-    QPointF documentPoint(QPointF viewportPoint) const;
     qreal textWidth() const;
 
     QString text_;

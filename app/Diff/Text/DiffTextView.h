@@ -20,7 +20,7 @@ public:
     void setup() override;
 
     const std::shared_ptr<const VisualPatch>& visualPatch() const { return visualPatch_; }
-    void setVisualPatch(std::shared_ptr<const VisualPatch> patch);
+    virtual void setVisualPatch(std::shared_ptr<const VisualPatch> patch);
     // Shows the patch again after it changed by other means.
     void visualPatchDidChange();
 

@@ -11,7 +11,12 @@
 #include <QScrollBar>
 
 SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, QWidget* parent)
-    : TextDiffChildView(parent)
+    : SideBySideTextDiffView(hasVerticalScroller, false, parent)
+{
+}
+
+SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, bool commitTextViews, QWidget* parent)
+    : TextDiffChildView(parent, commitTextViews)
     , left_(makeTextView(false))
     , right_(makeTextView(hasVerticalScroller))
 {

@@ -18,6 +18,8 @@ public:
     void scrollToPreviousChange() override;
 
 protected:
+    SideBySideTextDiffView(bool hasVerticalScroller, bool commitTextViews, QWidget* parent);
+
     void reloadText() override;
     void updateWordWrap() override;
     void updateShowsInvisibles() override;

@@ -8,7 +8,12 @@
 #include "platform/UserDefaults.h"
 
 SplitTextDiffView::SplitTextDiffView(bool hasVerticalScroller, QWidget* parent)
-    : TextDiffChildView(parent)
+    : SplitTextDiffView(hasVerticalScroller, false, parent)
+{
+}
+
+SplitTextDiffView::SplitTextDiffView(bool hasVerticalScroller, bool commitTextViews, QWidget* parent)
+    : TextDiffChildView(parent, commitTextViews)
     , textView_(makeTextView(hasVerticalScroller))
 {
     WidgetExtensions::addFillingSubview(this, textView_);

@@ -15,6 +15,8 @@ public:
     void scrollToPreviousChange() override;
 
 protected:
+    SplitTextDiffView(bool hasVerticalScroller, bool commitTextViews, QWidget* parent);
+
     void reloadText() override;
     void updateWordWrap() override;
     void updateShowsInvisibles() override;

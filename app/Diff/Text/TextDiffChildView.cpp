@@ -2,14 +2,15 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/DiffDisplayEvents.h"
-#include "Diff/Text/DiffTextView.h"
+#include "Diff/Text/CommitDiffTextView.h"
 #include "platform/UserDefaults.h"
 
 #include <QEvent>
 #include <QScrollBar>
 
-TextDiffChildView::TextDiffChildView(QWidget* parent)
+TextDiffChildView::TextDiffChildView(QWidget* parent, bool commitTextViews)
     : QWidget(parent)
+    , commitTextViews_(commitTextViews)
 {
     auto& events = DiffDisplayEvents::shared();
     connect(&events, &DiffDisplayEvents::diffTextViewWordWrapChanged, this, [this] { updateWordWrap(); });
@@ -38,7 +39,7 @@ std::unique_ptr<QMenu> TextDiffChildView::menu(QContextMenuEvent*, CodeTextView*
 
 DiffTextView* TextDiffChildView::makeTextView(bool hasVerticalScroller)
 {
-    auto* textView = new DiffTextView(this);
+    auto* textView = commitTextViews_ ? new CommitDiffTextView(this) : new DiffTextView(this);
     textView->setFrameShape(QFrame::NoFrame);
     if (!hasVerticalScroller)
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

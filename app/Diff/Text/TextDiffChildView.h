@@ -27,7 +27,8 @@ public:
     std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* view) override;
 
 protected:
-    explicit TextDiffChildView(QWidget* parent = nullptr);
+    // With `commitTextViews` the text views are those of the commit view, which stage lines.
+    explicit TextDiffChildView(QWidget* parent = nullptr, bool commitTextViews = false);
 
     virtual void reloadText() = 0;
     virtual void updateWordWrap() = 0;
@@ -51,4 +52,5 @@ private:
     VisualDiff::Location location_ = VisualDiff::Location::revision;
     std::shared_ptr<DiffTextViewScrollPositionCache> positionCache_;
     TextDiffContextMenu contextMenu_;
+    bool commitTextViews_;
 };

@@ -1,8 +1,8 @@
 #include "Diff/Text/TextDiffView.h"
 
 #include "Diff/DiffDisplayEvents.h"
-#include "Diff/Text/SideBySideTextDiffView.h"
-#include "Diff/Text/SplitTextDiffView.h"
+#include "Diff/Text/SideBySideCommitTextDiffView.h"
+#include "Diff/Text/SplitCommitTextDiffView.h"
 #include "Widgets/WidgetExtensions.h"
 #include "platform/UserDefaults.h"
 
@@ -54,6 +54,7 @@ void TextDiffView::createChild()
     auto location = VisualDiff::Location::revision;
     TextDiffContextMenu menu;
     std::shared_ptr<DiffTextViewScrollPositionCache> cache;
+    std::optional<CommitTextDiffViewSubview::Settings> commitSettings;
     if (child_) {
         child_->saveScrollPosition();
         diff = child_->diff();
@@ -62,14 +63,21 @@ void TextDiffView::createChild()
         location = child_->location();
         menu = child_->contextMenu();
         cache = child_->positionCache();
+        if (auto* old = dynamic_cast<CommitTextDiffViewSubview*>(child_))
+            commitSettings = old->settings();
         delete child_->widget();
         child_ = nullptr;
     }
     TextDiffViewSubview* child = nullptr;
+    const bool commit = target_ == Target::commit;
     if (layoutMode_ == LayoutMode::sideBySide)
-        child = new SideBySideTextDiffView(hasVerticalScroller_, this);
+        child = commit ? new SideBySideCommitTextDiffView(hasVerticalScroller_, this)
+                       : new SideBySideTextDiffView(hasVerticalScroller_, this);
     else
-        child = new SplitTextDiffView(hasVerticalScroller_, this);
+        child = commit ? new SplitCommitTextDiffView(hasVerticalScroller_, this)
+                       : new SplitTextDiffView(hasVerticalScroller_, this);
+    if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(child); commitChild && commitSettings)
+        commitChild->setSettings(*commitSettings);
     child_ = child;
     WidgetExtensions::addFillingSubview(this, child->widget());
     // The restored scroll position is measured against the child's real size.

@@ -121,6 +121,12 @@ bool CommandsTest::chooseInAlert(RepositoryController* controller, const QString
     return false;
 }
 
+QString CommandsTest::alertButtonTitle(RepositoryController* controller, const QString& name)
+{
+    auto* alert = tabOf(controller)->findChild<QMessageBox*>(name);
+    return alert && !alert->buttons().isEmpty() ? alert->buttons().front()->text() : QString();
+}
+
 int CommandsTest::errorSheetCount(RepositoryController* controller)
 {
     return int(tabOf(controller)->findChildren<ErrorWindowController*>().size());

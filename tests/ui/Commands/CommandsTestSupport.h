@@ -75,6 +75,8 @@ protected:
     static bool waitForJobs(RepositoryController* controller);
     // Chooses the button of the tab's alert of that name once it is open; false when none opens.
     static bool chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button);
+    // The confirming button's title of the open alert of that name.
+    static QString alertButtonTitle(RepositoryController* controller, const QString& name);
     // The error sheets shown on the tab so far.
     static int errorSheetCount(RepositoryController* controller);
     static QString lastErrorText(RepositoryController* controller);

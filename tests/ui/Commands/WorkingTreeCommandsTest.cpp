@@ -16,13 +16,6 @@ namespace {
 using Status = ChangedFile::Status;
 
 class WorkingTreeCommandsTest : public CommandsTest {
-protected:
-    // The confirming button's title of the open alert of that name.
-    static QString alertButtonTitle(RepositoryController* controller, const QString& name)
-    {
-        auto* alert = tabOf(controller)->findChild<QMessageBox*>(name);
-        return alert && !alert->buttons().isEmpty() ? alert->buttons().front()->text() : QString();
-    }
 };
 
 TEST_F(WorkingTreeCommandsTest, DiscardResetAndResolveLeaveWhatGitWouldShow)

@@ -1,5 +1,9 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "Diff/File/CommitFileDiffView.h"
+#include "Git/Diff/ParsedDiffContent.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
@@ -7,11 +11,11 @@
 #include "ui/tab/TabTestSupport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace krel::test {
 namespace {
@@ -37,6 +41,23 @@ protected:
     {
         return waitFor([view] { return !view->committingInProgress(); });
     }
+
+    static bool activateWindowOf(QWidget* view)
+    {
+        QWidget* window = view->window();
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
+    // Runs the event loop until the message fields' delayed focus handling has run.
+    static bool waitForFocusHandling()
+    {
+        bool done = false;
+        // Timers of one interval fire in the order they were started.
+        QTimer::singleShot(150, [&done] { done = true; });
+        return waitFor([&done] { return done; });
+    }
 };
 
 TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
@@ -50,7 +71,7 @@ TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
     controller->gitModule()->settings().modify([](RepositorySettings::Values& values) { values.signOff = true; });
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
-    view->messageTextView()->setText("Subject line");
+    view->messageTextView()->setString("Subject line");
     view->messageDescriptionTextView()->setPlainText("Body first\nBody second");
     EXPECT_EQ(view->commitMessage(), "Subject line\n\nBody first\nBody second");
     EXPECT_EQ(view->commitButton()->text(), "Commit 1 File");
@@ -61,7 +82,7 @@ TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
     const std::string committer = repo.git({"log", "-1", "--format=%cn <%ce>"});
     EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}), "Subject line\n\nBody first\nBody second\n\nSigned-off-by: " +
                                                           committer.substr(0, committer.size() - 1) + "\n\n");
-    EXPECT_TRUE(view->messageTextView()->text().isEmpty());
+    EXPECT_TRUE(view->messageTextView()->string().isEmpty());
     EXPECT_TRUE(view->messageDescriptionTextView()->toPlainText().isEmpty());
 }
 
@@ -119,11 +140,157 @@ TEST_F(CommitViewTest, MessageSplitsIntoSubjectAndDescription)
     };
     for (const auto& [message, subject, description] : cases) {
         view->setCommitMessage(message);
-        EXPECT_EQ(view->messageTextView()->text(), subject);
+        EXPECT_EQ(view->messageTextView()->string(), subject);
         EXPECT_EQ(view->messageDescriptionTextView()->toPlainText(), description);
     }
     view->setCommitMessage("Alone");
     EXPECT_EQ(view->commitMessage(), "Alone");
+}
+
+TEST_F(CommitViewTest, MessageFieldsMoveTheFocusAndSplitAPastedMessage)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    CommitHeaderTextView* subject = view->messageTextView();
+    CommitDescriptionTextView* description = view->messageDescriptionTextView();
+    subject->setFocus();
+    QTest::keyClicks(subject, "Subject");
+    QTest::keyClick(subject, Qt::Key_Return);
+    EXPECT_TRUE(description->hasFocus());
+    QTest::keyClick(description, Qt::Key_Backspace);
+    EXPECT_TRUE(subject->hasFocus());
+    EXPECT_EQ(view->commitMessage(), "Subject");
+
+    const struct {
+        QString before;
+        QString pasted;
+        QString subject;
+        QString description;
+    } cases[] = {
+        {"", "First\n\nLast", "First", "Last"},
+        {"Typed", "First\n\nLast", "TypedFirst\n\nLast", ""},
+        {"", "One line", "One line", ""},
+    };
+    for (const auto& c : cases) {
+        view->setCommitMessage(c.before);
+        subject->moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText(c.pasted);
+        subject->paste();
+        EXPECT_EQ(subject->string(), c.subject) << c.pasted.toStdString();
+        EXPECT_EQ(description->toPlainText(), c.description) << c.pasted.toStdString();
+    }
+}
+
+TEST_F(CommitViewTest, FocusInsertsTheTemplateAndLeavingUntouchedRemovesIt)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("template.txt", "Template subject\n\nTemplate body\n");
+    repo.git({"config", "commit.template", "template.txt"});
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    CommitHeaderTextView* subject = view->messageTextView();
+    const QString filled = "Template subject\n\nTemplate body";
+    // Nothing is staged: the commit button is disabled and takes no focus, the amend box does.
+
+    subject->setFocus();
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == filled; }));
+    // Moving between the two fields keeps it.
+    QTest::keyClick(subject, Qt::Key_Return);
+    ASSERT_TRUE(waitForFocusHandling());
+    EXPECT_EQ(view->commitMessage(), filled);
+    view->amendCheckBox()->setFocus();
+    EXPECT_TRUE(waitFor([&] { return view->commitMessage().isEmpty(); }));
+
+    subject->setFocus();
+    ASSERT_TRUE(waitFor([&] { return view->commitMessage() == filled; }));
+    subject->moveCursor(QTextCursor::EndOfLine);
+    QTest::keyClicks(subject, " edited");
+    view->amendCheckBox()->setFocus();
+    const QString edited = "Template subject edited\n\nTemplate body";
+    EXPECT_EQ(controller->gitModule()->settings().values().draftMessage, edited);
+    ASSERT_TRUE(waitForFocusHandling());
+    EXPECT_EQ(view->commitMessage(), edited);
+}
+
+TEST_F(CommitViewTest, DescriptionGrowsWithItsTextUpToTheStateLimit)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    CommitDescriptionTextView* description = view->messageDescriptionTextView();
+    const int line = description->fontMetrics().lineSpacing();
+    const int oneLine = view->descriptionHeight();
+    view->setCommitMessage("Subject\n\nOne\nTwo\nThree");
+    EXPECT_GE(view->descriptionHeight(), oneLine + 2 * line);
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many.append(QString::number(i));
+    view->setCommitMessage("Subject\n\n" + many.join('\n'));
+    const int cap = view->maximumDescriptionLines() * line + 7 + 2 * description->frameWidth();
+    EXPECT_EQ(view->maximumDescriptionLines(), 17);
+    EXPECT_EQ(view->descriptionHeight(), cap);
+    EXPECT_TRUE(waitFor([&] { return description->height() == cap; }));
+    view->setCommitMessage("Subject");
+    EXPECT_EQ(view->descriptionHeight(), oneLine);
+}
+
+QStringList stagedPathsOf(CommitController* view)
+{
+    QStringList paths;
+    for (const ChangedFile& file :
+         view->stageFileViewController()->stagedFileListView()->fileListController().dataSource().changedFiles())
+        paths.append(file.path());
+    paths.sort();
+    return paths;
+}
+
+TEST_F(CommitViewTest, AmendListsTheLastCommitsFilesWithTheStagedOnes)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestRepo&)> make;
+        QStringList amended;
+    } cases[] = {
+        {"second commit",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "one\n", "first");
+             repo.commitFile("b.txt", "b\n", "second");
+         },
+         {"b.txt", "c.txt"}},
+        // HEAD has no parent: compared with the empty tree.
+        {"first commit", [](TestRepo& repo) { repo.commitFile("a.txt", "one\n", "first"); }, {"a.txt", "c.txt"}},
+    };
+    for (const auto& c : cases) {
+        TestRepo repo;
+        c.make(repo);
+        repo.write("c.txt", "c\n");
+        repo.git({"add", "c.txt"});
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view) << c.name;
+        EXPECT_EQ(stagedPathsOf(view), QStringList{"c.txt"}) << c.name;
+        view->amendCheckBox()->click();
+        EXPECT_TRUE(waitFor([&] { return stagedPathsOf(view) == c.amended; }))
+            << c.name << stagedPathsOf(view).join(",").toStdString();
+        // The first file was not changed since HEAD: only the amended comparison has a diff for it.
+        FileListView* staged = view->stageFileViewController()->stagedFileListView();
+        staged->fileListController().select(c.amended.front());
+        EXPECT_TRUE(waitFor([&] {
+            const auto& content = view->commitDiffView()->content();
+            if (!content || !content->ok())
+                return false;
+            const auto parsed = std::dynamic_pointer_cast<const ParsedDiffContent>(content->value());
+            return parsed && parsed->diff() && parsed->diff()->lines.size() == 1;
+        })) << c.name;
+        view->amendCheckBox()->click();
+        EXPECT_TRUE(waitFor([&] { return stagedPathsOf(view) == QStringList{"c.txt"}; })) << c.name;
+    }
 }
 
 // main and other diverge on a.txt; other has a second commit that adds b.txt.
@@ -188,7 +355,7 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
          },
          "Amend Last Commit", true, true, false},
         {"cherry-pick sequence", makeCherryPickSequence,
-         "Continue Cherry-Pick", false, false, false},
+         "Continue Cherry-Pick", true, false, false},
         {"am",
          [&](TestRepo& repo) {
              base(repo);
@@ -196,7 +363,7 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
              repo.checkout("main");
              repo.tryGit({"am"}, patch);
          },
-         "Continue", false, false, false},
+         "Continue", true, false, false},
         {"detached HEAD",
          [](TestRepo& repo) {
              repo.commitFile("a.txt", "x\n", "one");
@@ -213,8 +380,8 @@ TEST_F(CommitViewTest, ButtonFollowsTheRepositoryState)
         ASSERT_TRUE(controller) << test.name;
         CommitController* view = commitViewOf(controller);
         ASSERT_TRUE(view) << test.name;
-        if (!view->messageTextView()->isReadOnly() && view->messageTextView()->text().isEmpty())
-            view->messageTextView()->setText("Message");
+        if (!view->messageTextView()->isReadOnly() && view->messageTextView()->string().isEmpty())
+            view->messageTextView()->setString("Message");
         EXPECT_EQ(view->commitButton()->text(), test.title) << test.name;
         EXPECT_EQ(view->commitButton()->isEnabled(), test.enabled) << test.name;
         EXPECT_EQ(!view->messageTextView()->isReadOnly(), test.editable) << test.name;

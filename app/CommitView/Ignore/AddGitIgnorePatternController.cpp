@@ -1,0 +1,40 @@
+#include "CommitView/Ignore/AddGitIgnorePatternController.h"
+
+#include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
+#include "Git/Commands/Repository/ListIgnoredFiles.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace krel;
+
+AddGitIgnorePatternController::AddGitIgnorePatternController(GitModulePtr gitModule, QString initialPattern,
+                                                             QWidget* parent)
+    : PatternPreviewSheet(std::move(gitModule), std::move(initialPattern), tr("Ignore files matching:"),
+                          [](const GitModule& module, const QStringList& patterns) {
+                              return listIgnoredFiles(module, patterns, true);
+                          },
+                          parent)
+{
+    setWindowTitle(tr("Add to .gitignore"));
+    submitButton->setText(tr("Ignore"));
+    refresh(false);
+}
+
+bool AddGitIgnorePatternController::isInputValid() const
+{
+    return !patternTextView->toPlainText().trimmed().isEmpty();
+}
+
+void AddGitIgnorePatternController::submit()
+{
+    if (!isInputValid() || longOperationInProgress)
+        return;
+    QString pattern = patternTextView->toPlainText();
+    // A line starting with "#" would be a comment.
+    pattern.replace(u'#', QStringLiteral("\\#"));
+    submitWork(QString(),
+               [module = gitModule(), pattern](const std::shared_ptr<JobMonitor>& monitor) {
+                   return IgnoreFilesGitCommand::execute(*module, pattern, monitor);
+               },
+               QStringLiteral("Add files to .gitignore"));
+}

@@ -1,0 +1,123 @@
+#include "CommitView/Ignore/IgnoreSubmenus.h"
+
+#include "Commands/CommandSupport.h"
+#include "Commands/Files/AddGitIgnorePattern.h"
+#include "Commands/Lfs/LfsTrack.h"
+#include "CommitView/CommitController.h"
+#include "Git/Commands/Lfs/LfsLockRuns.h"
+#include "Git/Commands/Lfs/LfsTrackGitCommand.h"
+#include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+using namespace krel;
+
+namespace IgnoreSubmenus {
+
+namespace {
+
+const Subdomain statusBits{Subdomain::repositoryStatus, Subdomain::changedFiles};
+
+void addItem(QMenu* menu, const QString& title, std::function<void()> action)
+{
+    menu->addAction(makeMenuItem(title, true, {}, std::move(action), menu));
+}
+
+// The rows every submenu has: folder, file or extension, then a custom pattern. `pattern` opens
+// the sheet; `file` acts on the one file at once.
+void addPatternRows(QMenu* menu, const FileListViewItem& item, const QString& verb, const QString& folderSuffix,
+                    const std::function<void(const QString& pattern)>& pattern,
+                    const std::function<void(const QString& path)>& file)
+{
+    const QFileInfo info(item.path());
+    if (item.isDirectory()) {
+        addItem(menu, verb + QObject::tr(" All Files in '") + info.fileName() + QStringLiteral("'…"),
+                [pattern, path = item.path() + folderSuffix] { pattern(path); });
+    } else {
+        addItem(menu, verb + u' ' + info.fileName(), [file, path = item.path()] { file(path); });
+        if (const QString extension = info.suffix(); !extension.isEmpty())
+            addItem(menu, verb + QObject::tr(" All .") + extension + QObject::tr(" Files…"),
+                    [pattern, glob = QStringLiteral("*.") + extension] { pattern(glob); });
+    }
+    menu->addSeparator();
+    addItem(menu, QObject::tr("Custom Pattern…"), [pattern, path = item.path()] { pattern(path); });
+}
+
+void runLockJob(RepositoryController* controller, const QString& path, bool lock)
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::scheduleJob(
+        controller, lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"),
+        [module = controller->gitModule(), path, lock](const std::shared_ptr<JobMonitor>& monitor) {
+            return lock ? LfsLockGitCommand::execute(module, {path}, monitor)
+                        : LfsUnlockGitCommand::execute(module, {path}, monitor, false);
+        },
+        [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+            if (controller && !outcome.ok())
+                controller->showError(outcome.error());
+        });
+}
+
+} // namespace
+
+QMenu* ignoreSubmenu(CommitController& commitView, const FileListViewItem& item, QWidget* parent)
+{
+    auto* menu = new QMenu(QObject::tr("Ignore"), parent);
+    QPointer<CommitController> view(&commitView);
+    QPointer<RepositoryController> controller(commitView.repositoryController());
+    addPatternRows(
+        menu, item, QObject::tr("Ignore"), QString(),
+        [controller](const QString& pattern) { shared<AddGitIgnorePattern>().execute(controller, pattern); },
+        [view](const QString& path) {
+            if (view)
+                ignoreFile(*view, path);
+        });
+    return menu;
+}
+
+QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bool includeLockItems, QWidget* parent)
+{
+    auto* menu = new QMenu(QObject::tr("LFS"), parent);
+    QPointer<RepositoryController> controller(commitView.repositoryController());
+    addPatternRows(
+        menu, item, QObject::tr("Track"), QStringLiteral("/**"),
+        [controller](const QString& pattern) { shared<LfsTrack>().execute(controller, pattern); },
+        [controller](const QString& path) {
+            if (!controller || !controller->gitModule())
+                return;
+            // Its failure shows in the status read afterwards.
+            CommandSupport::runGitInOrder(
+                controller,
+                [module = controller->gitModule(), path] {
+                    LfsTrackGitCommand::execute(*module, {path});
+                    return CommandSupport::Outcome(std::monostate{});
+                },
+                statusBits, CommandSupport::always(false));
+        });
+    if (includeLockItems && !item.isDirectory()) {
+        menu->addSeparator();
+        addItem(menu, QObject::tr("Lock"), [controller, path = item.path()] { runLockJob(controller, path, true); });
+        addItem(menu, QObject::tr("Unlock"), [controller, path = item.path()] { runLockJob(controller, path, false); });
+    }
+    return menu;
+}
+
+void ignoreFile(CommitController& commitView, const QString& path)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::runGitInOrder(
+        controller,
+        [module = controller->gitModule(), pattern = IgnoreFilesGitCommand::escapedPattern(path)] {
+            return IgnoreFilesGitCommand::execute(*module, pattern, nullptr);
+        },
+        statusBits, CommandSupport::always(false));
+}
+
+} // namespace IgnoreSubmenus

@@ -1,0 +1,137 @@
+#include "CommitView/Menus/FileListCommands.h"
+
+#include "Appearance/Theme.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Files/DiscardChangedFiles.h"
+#include "Commands/Tools/OpenExternalDiff.h"
+#include "CommitView/CommitController.h"
+#include "CommitView/Staging/CommitStagingSlot.h"
+#include "Git/GitModule.h"
+#include "Git/RepositorySettings.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "platform/DesktopApplications.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+
+using namespace krel;
+
+namespace FileListCommands {
+
+namespace {
+
+QAction* checkItem(QMenu* menu, const QString& title, bool checked, std::function<void()> action)
+{
+    QAction* item = makeMenuItem(title, true, {}, std::move(action), menu);
+    item->setCheckable(true);
+    item->setChecked(checked);
+    menu->addAction(item);
+    return item;
+}
+
+// Written at once; a failed write is logged by the settings and the value stays in effect.
+void refreshAfterToggle(CommitController& commitView)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                            RefreshSelection::keep(), false);
+    commitView.stageFileViewController()->updateUnstagedStatusLabel(
+        controller->gitModule()->settings().values().hideUntrackedFiles, controller->showIgnoredFiles());
+}
+
+} // namespace
+
+void updateSettingsMenu(CommitController& commitView, QMenu* menu)
+{
+    menu->clear();
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    const QString layout = UserDefaults::standard().value(PreferenceKey::fileListLayout).value_or(QString());
+    const std::pair<QString, QString> layouts[] = {
+        {QStringLiteral("tree"), QObject::tr("View as Tree")},
+        {QStringLiteral("list"), QObject::tr("View as List")},
+        {QStringLiteral("combinedList"), QObject::tr("View as Combined List")},
+    };
+    const bool known = layout == QLatin1String("list") || layout == QLatin1String("combinedList");
+    for (const auto& [value, title] : layouts)
+        checkItem(menu, title, known ? layout == value : value == QLatin1String("tree"), [value = value] {
+            UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>(value));
+        });
+    menu->addSeparator();
+    QPointer<CommitController> view(&commitView);
+    checkItem(menu, QObject::tr("Hide Untracked Files"),
+              controller->gitModule()->settings().values().hideUntrackedFiles, [view] {
+                  if (view)
+                      toggleHideUntrackedFiles(*view);
+              });
+    checkItem(menu, QObject::tr("Show Ignored Files"), controller->showIgnoredFiles(), [view] {
+        if (view)
+            toggleShowIgnoredFiles(*view);
+    });
+}
+
+void toggleHideUntrackedFiles(CommitController& commitView)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    GitModule& module = *controller->gitModule();
+    bool hidden = false;
+    module.settings().modify([&hidden](RepositorySettings::Values& values) {
+        values.hideUntrackedFiles = !values.hideUntrackedFiles;
+        hidden = values.hideUntrackedFiles;
+    });
+    RepositorySettings::save(module);
+    if (hidden)
+        controller->setShowIgnoredFiles(false);
+    refreshAfterToggle(commitView);
+}
+
+void toggleShowIgnoredFiles(CommitController& commitView)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    controller->setShowIgnoredFiles(!controller->showIgnoredFiles());
+    // Ignored files come with the untracked ones.
+    if (controller->showIgnoredFiles()) {
+        GitModule& module = *controller->gitModule();
+        module.settings().modify([](RepositorySettings::Values& values) { values.hideUntrackedFiles = false; });
+        RepositorySettings::save(module);
+    }
+    refreshAfterToggle(commitView);
+}
+
+void openWithDefaultApplication(CommitController& commitView, const std::vector<const FileListViewItem*>& items)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (items.empty() || !controller || !controller->gitModule())
+        return;
+    const QString path = QDir(controller->gitModule()->path()).filePath(items.front()->path());
+    if (const auto application = DesktopApplications::defaultFor(path))
+        DesktopApplications::launch(application->desktopId, {path});
+}
+
+void openInExternalDiffTool(CommitController& commitView, const FileListViewItem& item)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (item.isDirectory() || !controller || !controller->gitModule())
+        return;
+    shared<OpenExternalDiff>().execute(controller, ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory,
+                                                                      item.changedFile(), QString(), std::nullopt,
+                                                                      commitView.amendCheckBox()->isChecked()});
+}
+
+void discard(CommitController& commitView, const std::vector<ChangedFile>& files)
+{
+    if (files.empty())
+        return;
+    shared<DiscardChangedFiles>().execute(commitView.stagingSlot(), commitView.repositoryController(), files);
+}
+
+} // namespace FileListCommands

@@ -1,0 +1,206 @@
+#include "CommitView/Menus/FileListContextMenu.h"
+
+#include "Commands/Files/OpenFileInSystemEditor.h"
+#include "Commands/Files/ResolveConflictWithExistingVersion.h"
+#include "Commands/Files/RevealInFinder.h"
+#include "Commands/History/FileHistory.h"
+#include "Commands/Patch/ShowSaveAsPatchPanelCommand.h"
+#include "Commands/Stash/CreatePartialStash.h"
+#include "Commands/Submodule/DiscardSubmoduleChanges.h"
+#include "Commands/Submodule/OpenSubmodule.h"
+#include "CommitView/CommitController.h"
+#include "CommitView/Ignore/IgnoreSubmenus.h"
+#include "CommitView/Menus/FileListCommands.h"
+#include "CommitView/Staging/CommitStagingSlot.h"
+#include "Git/PathHelpers.h"
+#include "Git/RepositoryData.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSet>
+
+using namespace krel;
+
+namespace FileListContextMenu {
+
+namespace {
+
+FileListView* listOf(CommitController& commitView, bool unstagedList)
+{
+    StageFileViewController* lists = commitView.stageFileViewController();
+    return unstagedList ? lists->unstagedFileListView() : lists->stagedFileListView();
+}
+
+// The keys are handled by the lists; in the menu they are only shown.
+QAction* addItem(QMenu* menu, const QString& title, bool enabled, std::function<void()> action,
+                 const QKeySequence& key = {})
+{
+    QAction* item = makeMenuItem(title, enabled, {}, std::move(action), menu);
+    if (!key.isEmpty()) {
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        item->setShortcutVisibleInContextMenu(true);
+    }
+    menu->addAction(item);
+    return item;
+}
+
+bool offersLfsLocking(const RepositoryData& data)
+{
+    return std::any_of(data.remotes.begin(), data.remotes.end(), [](const auto& remote) {
+        return remote->repositoryUrl().remoteType() != RemoteType::Bitbucket;
+    });
+}
+
+} // namespace
+
+void update(CommitController& commitView, QMenu* menu, bool unstagedList)
+{
+    menu->clear();
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    const auto items = listOf(commitView, unstagedList)->fileListController().clickedItems();
+    const std::vector<ChangedFile> files = FileListViewItem::changedFiles(items);
+    if (files.empty())
+        return;
+    const QString workTree = controller->gitModule()->path();
+    const RepositoryDataPtr data = controller->repositoryData();
+    QPointer<CommitController> view(&commitView);
+    QPointer<RepositoryController> target(controller);
+    const FileListViewItem* single = items.size() == 1 ? items.front() : nullptr;
+    const bool isSubmodule = single && !single->isDirectory() && single->changedFile().isSubmodule();
+    const auto changeType = single && !single->isDirectory() ? single->changedFile().changeType()
+                                                             : ChangedFile::ChangeType::modified;
+    const bool addedOrDeleted =
+        changeType == ChangedFile::ChangeType::added || changeType == ChangedFile::ChangeType::deleted;
+
+    // Open, Open With, External Diff; a submodule opens as a tab instead.
+    if (isSubmodule) {
+        addItem(menu, QObject::tr("Open Submodule in New Tab"), true,
+                [target, file = single->changedFile()] { shared<OpenSubmodule>().execute(target, file); });
+    } else if (single) {
+        // A folder opens its first changed file.
+        shared<OpenFileInSystemEditor>().addMenuItems(menu, controller, files.front());
+        addItem(menu, QObject::tr("External Diff"), !single->isDirectory() && !addedOrDeleted,
+                [view, unstagedList] {
+                    if (!view)
+                        return;
+                    const auto clicked = listOf(*view, unstagedList)->fileListController().clickedItems();
+                    if (!clicked.empty())
+                        FileListCommands::openInExternalDiffTool(*view, *clicked.front());
+                },
+                QKeySequence(Qt::CTRL | Qt::Key_D));
+    } else {
+        addItem(menu, QObject::tr("Open"), false, {});
+        menu->addMenu(QObject::tr("Open With"))->setEnabled(false);
+        addItem(menu, QObject::tr("External Diff"), false, {});
+    }
+    QStringList paths;
+    for (const FileListViewItem* item : items)
+        paths.append(QDir(workTree).filePath(item->path()));
+    addItem(menu, QObject::tr("Show in File Manager"), true, [paths] { shared<RevealInFinder>().execute(paths); });
+    menu->addSeparator();
+
+    // Blame opens with the blame window, which is not there yet.
+    addItem(menu, QObject::tr("Blame/Timeline…"), false, {});
+    const bool historyEnabled = single && (single->isDirectory() || changeType != ChangedFile::ChangeType::added);
+    addItem(menu, QObject::tr("History…"), historyEnabled,
+            [target, path = single ? single->path() : QString(), directory = single && single->isDirectory()] {
+                shared<FileHistory>().execute(target, directory ? FileHistoryMode{FileHistoryMode::Directory{path}}
+                                                                : FileHistoryMode{FileHistoryMode::File{path}});
+            });
+
+    if (std::any_of(files.begin(), files.end(),
+                    [](const ChangedFile& file) { return file.changeType() == ChangedFile::ChangeType::unmerged; })) {
+        menu->addSeparator();
+        for (const auto& [side, version] : {std::pair{QObject::tr("Mine"), UnmergedFileVersionType::local},
+                                            std::pair{QObject::tr("Theirs"), UnmergedFileVersionType::remote}})
+            addItem(menu, QObject::tr("Resolve Using '") + side + u'\'', true, [target, files, version = version] {
+                shared<ResolveConflictWithExistingVersion>().execute(target, files, version);
+            });
+    }
+    menu->addSeparator();
+
+    if (unstagedList) {
+        addItem(menu, QObject::tr("Stage"), true, [view, files] {
+            if (view)
+                view->stage(files);
+        }, QKeySequence(Qt::CTRL | Qt::Key_S));
+        if (isSubmodule)
+            addItem(menu, QObject::tr("Discard Submodule Changes…"), true, [view, path = single->path()] {
+                if (view)
+                    shared<DiscardSubmoduleChanges>().execute(view->stagingSlot(), view->repositoryController(),
+                                                              {path});
+            });
+        else
+            addItem(menu, QObject::tr("Discard Changes…"), true, [view, files] {
+                if (view)
+                    FileListCommands::discard(*view, files);
+            }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+        menu->addSeparator();
+        addItem(menu, QObject::tr("Stage All"), true, [view] {
+            if (view)
+                view->stageAll();
+        }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
+    } else {
+        addItem(menu, QObject::tr("Unstage"), true, [view, files] {
+            if (view)
+                view->unstage(files);
+        }, QKeySequence(Qt::CTRL | Qt::Key_S));
+        menu->addSeparator();
+        addItem(menu, QObject::tr("Unstage All"), true, [view] {
+            if (view)
+                view->unstageAll();
+        }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
+    }
+    menu->addSeparator();
+
+    const QString name = single ? QFileInfo(single->path()).fileName() : QString();
+    const bool ignorable = single && unstagedList && name != QLatin1String(".gitignore") &&
+        name != QLatin1String(".gitattributes");
+    if (ignorable)
+        menu->addMenu(IgnoreSubmenus::ignoreSubmenu(commitView, *single, menu));
+    else
+        menu->addMenu(QObject::tr("Ignore"))->setEnabled(false);
+    if (data && data->gitLfsInitialized) {
+        if (single)
+            menu->addMenu(IgnoreSubmenus::lfsSubmenu(commitView, *single, offersLfsLocking(*data), menu));
+        else
+            menu->addMenu(QObject::tr("LFS"))->setEnabled(false);
+    }
+    menu->addSeparator();
+
+    QSet<QString> distinct;
+    for (const ChangedFile& file : files)
+        distinct.insert(file.path());
+    const QString stashTitle = QObject::tr("Stash ") + QString::number(distinct.size()) +
+        (distinct.size() == 1 ? QObject::tr(" File…") : QObject::tr(" Files…"));
+    addItem(menu, stashTitle, true, [target, files] { shared<CreatePartialStash>().execute(target, files); });
+    // The files of the list this menu belongs to.
+    addItem(menu, QObject::tr("Save as Patch…"), true, [view, target, files] {
+        if (view)
+            shared<ShowSaveAsPatchPanelCommand>().execute(target, files, view->amendCheckBox()->isChecked());
+    });
+    menu->addSeparator();
+
+    auto copyPaths = [view, unstagedList](bool fullPaths) {
+        if (view)
+            view->copyPaths(listOf(*view, unstagedList)->fileListController().clickedItems(), fullPaths);
+    };
+    // With Alt held the full path takes the place of the relative one.
+    const bool alternate = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+    addItem(menu, QObject::tr("Copy Path"), true, [copyPaths] { copyPaths(false); }, QKeySequence(Qt::CTRL | Qt::Key_C))
+        ->setVisible(!alternate);
+    addItem(menu, QObject::tr("Copy Full Path"), true, [copyPaths] { copyPaths(true); },
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C))
+        ->setVisible(alternate);
+}
+
+} // namespace FileListContextMenu

@@ -1,0 +1,131 @@
+#include "CommitView/Menus/RecentMessagesMenu.h"
+
+#include "Commands/CommandSupport.h"
+#include "CommitView/CommitController.h"
+#include "Git/Commands/Hooks/PrepareCommitMsgHook.h"
+#include "Git/Commands/Log/GetRecentCommitMessagesGitCommand.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryReferences.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+using namespace krel;
+
+namespace RecentMessagesMenu {
+
+namespace {
+
+void addItem(QMenu* menu, const QString& title, bool enabled, std::function<void()> action)
+{
+    menu->addAction(makeMenuItem(title, enabled, {}, std::move(action), menu));
+}
+
+} // namespace
+
+QString itemTitle(const QString& message)
+{
+    auto trimNewlines = [](QString text) {
+        while (text.startsWith(u'\n'))
+            text.remove(0, 1);
+        while (text.endsWith(u'\n'))
+            text.chop(1);
+        return text;
+    };
+    const qsizetype newline = message.indexOf(u'\n');
+    const QString first = trimNewlines(newline < 0 ? message : message.left(newline));
+    return first.size() > 50 ? first.left(50) + QChar(0x2026) : first;
+}
+
+void build(CommitController& commitView, QMenu* menu, const QStringList& recentMessages)
+{
+    menu->clear();
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    QPointer<CommitController> view(&commitView);
+    // The generators come with the AI assistance; their items show what will be offered.
+    addItem(menu, QObject::tr("Generate commit message with Claude"), false, {});
+    if (UserDefaults::standard().value(PreferenceKey::openAiLoggedIn))
+        addItem(menu, QObject::tr("Generate commit message with OpenAI"), false, {});
+    if (controller->gitModule()->hasPrepareCommitMsgHook()) {
+        addItem(menu, QObject::tr("Run prepare-commit-msg hook"), true, [view] {
+            if (view)
+                runPrepareCommitMsgHookJob(*view);
+        });
+        menu->addSeparator();
+    }
+    menu->addSection(QObject::tr("  Recent Commit Messages"));
+    menu->addSeparator();
+    for (const QString& message : recentMessages)
+        addItem(menu, itemTitle(message), true, [view, message] {
+            if (!view)
+                return;
+            view->setCommitMessage(message);
+            view->commitButton()->setEnabled(view->canCommit());
+        });
+}
+
+void show(CommitController& commitView, QWidget* anchor)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    const RepositoryDataPtr data = controller->repositoryData();
+    ReferencePtr branch = data && data->references ? data->references->activeBranch() : nullptr;
+    QPointer<CommitController> view(&commitView);
+    QPointer<QWidget> at(anchor);
+    CommandSupport::runInOrder<QStringList>(
+        [module = controller->gitModule(), branch] { return GetRecentCommitMessagesGitCommand::execute(*module, branch); },
+        [view, at](QStringList messages) {
+            if (!view || !at)
+                return;
+            QMenu* menu = view->recentMessagesMenu();
+            build(*view, menu, messages);
+            menu->popup(at->mapToGlobal(QPoint(0, at->height())));
+        });
+}
+
+void runPrepareCommitMsgHookJob(CommitController& commitView)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    auto generated = std::make_shared<GitResult<QString>>(QString());
+    QPointer<CommitController> view(&commitView);
+    CommandSupport::scheduleJob(
+        controller, QStringLiteral("Run prepare-commit-msg hook"),
+        [module = controller->gitModule(), generated](const std::shared_ptr<JobMonitor>& monitor) {
+            *generated = runPrepareCommitMsgHook(*module, monitor);
+            return generated->ok() ? CommandSupport::Outcome(std::monostate{})
+                                   : CommandSupport::Outcome(generated->error());
+        },
+        [view, generated, started = commitView.commitMessage()](RepositoryController*, const CommandSupport::Outcome&,
+                                                               const JobMonitor&) {
+            if (view)
+                applyGeneratedMessage(*view, started, *generated);
+        });
+}
+
+void applyGeneratedMessage(CommitController& commitView, const QString& messageWhenStarted,
+                           const GitResult<QString>& generated)
+{
+    if (!generated.ok()) {
+        if (RepositoryController* controller = commitView.repositoryController())
+            controller->showError(generated.error());
+        return;
+    }
+    if (commitView.commitMessage() != messageWhenStarted) {
+        logInfo(QStringLiteral("The generated commit message was not used: the message changed meanwhile"));
+        return;
+    }
+    commitView.setCommitMessage(generated.value());
+    commitView.commitButton()->setEnabled(commitView.canCommit());
+}
+
+} // namespace RecentMessagesMenu

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <QString>
+#include <QStringList>
+
+class CommitController;
+class QMenu;
+class QWidget;
+
+// The menu of the recent-messages button (and of the up and down keys in the subject): generated
+// messages and the last ten commit messages, each filling the message fields when chosen.
+namespace RecentMessagesMenu {
+
+// Reads the recent messages off the GUI thread, then pops the menu up below `anchor`.
+void show(CommitController& commitView, QWidget* anchor);
+void build(CommitController& commitView, QMenu* menu, const QStringList& recentMessages);
+// The first line, cut to 50 characters and an ellipsis when longer.
+QString itemTitle(const QString& message);
+
+void runPrepareCommitMsgHookJob(CommitController& commitView);
+// A generator's answer; it fills the fields only while they still hold what they held when the
+// generator started, so that nothing typed meanwhile is lost.
+void applyGeneratedMessage(CommitController& commitView, const QString& messageWhenStarted,
+                           const krel::GitResult<QString>& generated);
+
+} // namespace RecentMessagesMenu

@@ -1,0 +1,181 @@
+#include "CommitView/Message/RewordPopoverController.h"
+
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "CommitView/Message/CommitMessage.h"
+#include "platform/Consts.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace krel;
+
+RewordPopoverController::RewordPopoverController(QWidget* parent)
+    : QWidget(parent, Qt::Popup)
+    , messageTextView_(new CommitHeaderTextView)
+    , messageDescriptionTextView_(new CommitDescriptionTextView)
+    , cancelButton_(new QPushButton(tr("Cancel")))
+    , submitButton_(new QPushButton(tr("Reword")))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    messageTextView_->placeholder = tr("Subject");
+    messageDescriptionTextView_->placeholder = tr("Description");
+    messageTextView_->setLineWrapMode(QTextEdit::NoWrap);
+    messageTextView_->customDelegate = this;
+    messageDescriptionTextView_->customDelegate = this;
+    messageDescriptionTextView_->setShowWhenFirstResponderOnly(false);
+    messageDescriptionTextView_->setFont(Consts::messageEditorFont());
+    messageDescriptionTextView_->setMinimumSize(460, 160);
+    submitButton_->setDefault(true);
+    connect(cancelButton_, &QPushButton::clicked, this, &RewordPopoverController::cancelReword);
+    connect(submitButton_, &QPushButton::clicked, this, &RewordPopoverController::submitReword);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(submitButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(messageTextView_);
+    layout->addWidget(messageDescriptionTextView_, 1);
+    layout->addLayout(buttons);
+    setTabOrder(messageTextView_, messageDescriptionTextView_);
+
+    qApp->installEventFilter(this);
+    keyDownMonitor_ = true;
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == PreferenceKey::pageGuideLinePosition.key || key == PreferenceKey::enableCommitSpellChecking.key)
+            applyUserDefaults();
+    });
+    applyUserDefaults();
+}
+
+RewordPopoverController::~RewordPopoverController()
+{
+    removeKeyDownMonitor();
+}
+
+void RewordPopoverController::applyUserDefaults()
+{
+    messageDescriptionTextView_->setPageGuideLinePosition(
+        UserDefaults::standard().value(PreferenceKey::pageGuideLinePosition));
+    messageTextView_->setContinuousSpellCheckingEnabled(
+        UserDefaults::standard().value(PreferenceKey::enableCommitSpellChecking));
+}
+
+void RewordPopoverController::setMessage(const QString& message)
+{
+    const CommitMessage parts = CommitMessage::split(message);
+    messageTextView_->setString(parts.subject);
+    messageDescriptionTextView_->setPlainText(parts.description);
+}
+
+QString RewordPopoverController::message() const
+{
+    return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
+}
+
+void RewordPopoverController::popUp(QWidget* anchor)
+{
+    adjustSize();
+    QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - width())));
+        if (position.y() + height() > available.bottom())
+            position.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - height());
+    }
+    move(position);
+    show();
+    messageTextView_->setFocus(Qt::PopupFocusReason);
+}
+
+void RewordPopoverController::cancelReword()
+{
+    removeKeyDownMonitor();
+    finished_ = true;
+    if (cancel)
+        cancel();
+}
+
+void RewordPopoverController::submitReword()
+{
+    removeKeyDownMonitor();
+    finished_ = true;
+    if (submit)
+        submit();
+}
+
+void RewordPopoverController::removeKeyDownMonitor()
+{
+    if (!keyDownMonitor_)
+        return;
+    qApp->removeEventFilter(this);
+    keyDownMonitor_ = false;
+}
+
+bool RewordPopoverController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        !isAncestorOf(static_cast<QWidget*>(watched)) && watched != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool control = key->modifiers() & Qt::ControlModifier;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        cancelReword();
+        return true;
+    case Qt::Key_Return:
+        if (!control)
+            return false;
+        submitReword();
+        return true;
+    case Qt::Key_Enter:
+        submitReword();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Two fields only: either direction goes to the other one.
+        if (messageDescriptionTextView_->hasFocus())
+            messageTextView_->setFocus(Qt::TabFocusReason);
+        else
+            messageDescriptionTextView_->setFocus(Qt::TabFocusReason);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RewordPopoverController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    removeKeyDownMonitor();
+    // Qt closes a popup on a click elsewhere: that is a cancel.
+    if (!finished_)
+        cancelReword();
+}
+
+void RewordPopoverController::commitHeaderDidInsertNewline(CommitHeaderTextView*)
+{
+    messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool RewordPopoverController::commitHeaderShouldPaste(CommitHeaderTextView*, const QString& text)
+{
+    const CommitMessage parts = CommitMessage::split(text);
+    if (!message().isEmpty() || parts.subject.isEmpty() || parts.description.isEmpty())
+        return false;
+    messageTextView_->setString(parts.subject);
+    messageDescriptionTextView_->setPlainText(parts.description);
+    return true;
+}
+
+void RewordPopoverController::commitDescriptionWillDeleteBackward(CommitDescriptionTextView*)
+{
+    if (messageDescriptionTextView_->toPlainText().isEmpty())
+        messageTextView_->setFocus(Qt::OtherFocusReason);
+}

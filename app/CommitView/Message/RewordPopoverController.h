@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CommitView/Message/CommitDescriptionTextViewDelegate.h"
+#include "CommitView/Message/CommitHeaderTextViewDelegate.h"
+#include "Git/TodoListItem.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class CommitDescriptionTextView;
+class CommitHeaderTextView;
+class QPushButton;
+
+// A popover that edits the message of one commit of an interactive rebase. The owner sets the
+// closures and the message, reads message() on submit and closes the popover; it deletes itself
+// when closed. Closing it by a click elsewhere counts as cancel.
+class RewordPopoverController : public QWidget,
+                                private CommitHeaderTextViewDelegate,
+                                private CommitDescriptionTextViewDelegate {
+    Q_OBJECT
+public:
+    explicit RewordPopoverController(QWidget* parent = nullptr);
+    ~RewordPopoverController() override;
+
+    std::function<void()> cancel;
+    std::function<void()> submit;
+    // The entry being reworded, kept for the owner.
+    std::optional<TodoListItem> todoListItem;
+
+    // Split into subject and description at the first line feed.
+    void setMessage(const QString& message);
+    // The subject, and after a blank line the description when there is one.
+    QString message() const;
+    // Below the anchor's bounds.
+    void popUp(QWidget* anchor);
+
+    void cancelReword();
+    void submitReword();
+
+    CommitHeaderTextView* subjectTextView() const { return messageTextView_; }
+    CommitDescriptionTextView* descriptionTextView() const { return messageDescriptionTextView_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* submitButton() const { return submitButton_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void commitHeaderDidInsertNewline(CommitHeaderTextView* view) override;
+    bool commitHeaderShouldPaste(CommitHeaderTextView* view, const QString& text) override;
+    void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
+    void removeKeyDownMonitor();
+    void applyUserDefaults();
+
+    CommitHeaderTextView* messageTextView_;
+    CommitDescriptionTextView* messageDescriptionTextView_;
+    QPushButton* cancelButton_;
+    QPushButton* submitButton_;
+    bool keyDownMonitor_ = false;
+    bool finished_ = false;
+};

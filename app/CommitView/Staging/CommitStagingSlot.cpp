@@ -1,0 +1,15 @@
+#include "CommitView/Staging/CommitStagingSlot.h"
+
+#include "CommitView/CommitController.h"
+
+CommitStagingSlot::CommitStagingSlot(CommitController* controller)
+    : StagingSlot(controller)
+    , controller_(controller)
+{
+}
+
+bool CommitStagingSlot::isTaken() const { return controller_->stageJob() != nullptr; }
+
+void CommitStagingSlot::take(std::shared_ptr<krel::Job> job) { controller_->setStageJob(std::move(job)); }
+
+void CommitStagingSlot::release() { controller_->setStageJob(nullptr); }

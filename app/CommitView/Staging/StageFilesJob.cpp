@@ -1,0 +1,124 @@
+#include "CommitView/Staging/StageFilesJob.h"
+
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UpdateIndexInfoGitCommand.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "platform/Log.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+using namespace krel;
+
+namespace {
+
+using Status = ChangedFile::Status;
+
+bool isUnmergedPair(const ChangedFile& file)
+{
+    const Status x = file.status();
+    const Status y = file.workingDirectoryStatus();
+    return (x == Status::added && (y == Status::added || y == Status::unmerged)) ||
+        (x == Status::deleted && (y == Status::deleted || y == Status::unmerged)) ||
+        (x == Status::unmerged && (y == Status::added || y == Status::deleted || y == Status::unmerged));
+}
+
+// New, deleted and unmerged files change more of the status than their own line.
+bool needsWholeStatus(const std::vector<ChangedFile>& files)
+{
+    return std::any_of(files.begin(), files.end(), [](const ChangedFile& file) {
+        return file.changeType() == ChangedFile::ChangeType::added ||
+            file.changeType() == ChangedFile::ChangeType::deleted || isUnmergedPair(file);
+    });
+}
+
+} // namespace
+
+QString StageFilesJob::jobName(bool stage, size_t count)
+{
+    return (stage ? QStringLiteral("Stage ") : QStringLiteral("Unstage ")) + QString::number(count) +
+        (count >= 2 ? QStringLiteral(" Files") : QStringLiteral(" File"));
+}
+
+StageFilesJob::Result StageFilesJob::stage(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
+{
+    Result result;
+    result.git = StageFilesGitCommand::execute(*snapshot.gitModule, snapshot.files, monitor);
+    if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit || needsWholeStatus(snapshot.files))
+        return result;
+    QStringList paths;
+    for (const ChangedFile& file : snapshot.files)
+        paths.append(file.path());
+    return readPaths(snapshot, std::move(paths), monitor);
+}
+
+StageFilesJob::Result StageFilesJob::unstage(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
+{
+    Result result;
+    result.git = snapshot.amend ? UpdateIndexInfoGitCommand::execute(*snapshot.gitModule, snapshot.files, monitor)
+                                : UnstageFilesGitCommand::execute(*snapshot.gitModule, snapshot.files, monitor);
+    if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit)
+        return result;
+    QStringList paths;
+    for (const ChangedFile& file : snapshot.files) {
+        if (file.changeType() == ChangedFile::ChangeType::renamed && file.oldPath())
+            paths.append(*file.oldPath());
+        paths.append(file.path());
+    }
+    return readPaths(snapshot, std::move(paths), monitor);
+}
+
+StageFilesJob::Result StageFilesJob::readPaths(const Snapshot& snapshot, QStringList paths,
+                                               const std::shared_ptr<JobMonitor>& monitor)
+{
+    Result result;
+    // Stamped before git reads, so that a whole status read later wins over this one.
+    result.stamp = RepositoryController::nextStatusStamp();
+    result.partial = RefreshFileStatusCommand::read(*snapshot.gitModule, snapshot.repositoryData,
+                                                    snapshot.repositoryStatus, paths, snapshot.showIgnoredFiles,
+                                                    monitor);
+    result.paths = std::move(paths);
+    return result;
+}
+
+void StageFilesJob::complete(RepositoryController* controller, const Snapshot& snapshot, const Result& result)
+{
+    if (!controller)
+        return;
+    const Subdomain statusBits{Subdomain::repositoryStatus, Subdomain::changedFiles};
+    if (!result.git.ok()) {
+        controller->showError(result.git.error());
+        CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);
+        return;
+    }
+    if (!result.partial) {
+        CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);
+        return;
+    }
+    RefreshFileStatusCommand::deliver(controller, *result.partial, result.paths, snapshot.repositoryStatus,
+                                      result.stamp);
+}
+
+bool StageFilesJob::conflictsResolved(const QString& workTree, const std::vector<ChangedFile>& files)
+{
+    for (const ChangedFile& file : files) {
+        if (file.changeType() != ChangedFile::ChangeType::unmerged)
+            continue;
+        QFile content(workTree + u'/' + file.path());
+        // A side that deleted the file leaves no markers to look for.
+        bool resolved = !content.exists();
+        if (!resolved && content.open(QIODevice::ReadOnly)) {
+            const QByteArray data = content.readAll();
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString text = decoder(data);
+            resolved = !decoder.hasError() && !data.contains('\0') && !text.contains(QStringLiteral("<<<<<"));
+        }
+        if (!resolved) {
+            logInfo(file.path() + QStringLiteral(" contains unresolved conflicts and will not be staged"));
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryStatus.h"
+#include "Models/GitResult.h"
+#include "RepositoryTab/RefreshFileStatusCommand.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace krel {
+class JobMonitor;
+class RepositoryController;
+}
+
+// The work of staging or unstaging whole files from the commit view, on the job's thread, and
+// how the tab learns of it: up to a thousand plain files have their status read again and merged
+// in the same job; more, or new, deleted and unmerged ones, need the whole status read again.
+class StageFilesJob {
+public:
+    static constexpr size_t partialRefreshLimit = 1000;
+
+    // Everything the job reads, taken when it is scheduled.
+    struct Snapshot {
+        GitModulePtr gitModule;
+        std::vector<ChangedFile> files;
+        RepositoryDataPtr repositoryData;
+        std::shared_ptr<const RepositoryStatus> repositoryStatus;
+        bool showIgnoredFiles = false;
+        bool amend = false; // unstaging puts back the entries of HEAD's parent
+    };
+    struct Result {
+        krel::GitResult<std::monostate> git = std::monostate{};
+        // Set when only the touched paths were read again.
+        std::optional<krel::RefreshFileStatusCommand::PartialRead> partial;
+        QStringList paths;
+        uint64_t stamp = 0;
+    };
+
+    // "Stage 1 File", "Unstage 3 Files".
+    static QString jobName(bool stage, size_t count);
+    static Result stage(const Snapshot& snapshot, const std::shared_ptr<krel::JobMonitor>& monitor);
+    static Result unstage(const Snapshot& snapshot, const std::shared_ptr<krel::JobMonitor>& monitor);
+    // On the GUI thread: the error shown (a cancelled run's too), then the merged status or the
+    // status refresh.
+    static void complete(krel::RepositoryController* controller, const Snapshot& snapshot, const Result& result);
+
+    // False, with the reason logged, when an unmerged file among `files` still holds conflict
+    // markers or cannot be read as text.
+    static bool conflictsResolved(const QString& workTree, const std::vector<ChangedFile>& files);
+
+private:
+    static Result readPaths(const Snapshot& snapshot, QStringList paths, const std::shared_ptr<krel::JobMonitor>& monitor);
+};

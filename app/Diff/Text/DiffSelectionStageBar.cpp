@@ -1,0 +1,41 @@
+#include "Diff/Text/DiffSelectionStageBar.h"
+
+#include "Diff/Text/CommitDiffTextView.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+DiffSelectionStageBar::DiffSelectionStageBar(CommitDiffTextView* textView)
+    : QFrame(textView->viewport())
+    , textView_(textView)
+{
+    setObjectName(QStringLiteral("DiffSelectionStageBar"));
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::StyledPanel);
+    // The bar is never under the pointer's I-beam.
+    setCursor(Qt::ArrowCursor);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    stageButton_ = addButton(tr("Stage"), &DiffSelectionStageBarDelegate::diffSelectionStage);
+    unstageButton_ = addButton(tr("Unstage"), &DiffSelectionStageBarDelegate::diffSelectionUnstage);
+    discardButton_ = addButton(tr("Discard"), &DiffSelectionStageBarDelegate::diffSelectionDiscard);
+    hide();
+}
+
+CommitDiffTextView* DiffSelectionStageBar::textView() const { return textView_; }
+
+QToolButton* DiffSelectionStageBar::addButton(const QString& title,
+                                              void (DiffSelectionStageBarDelegate::*action)(CommitDiffTextView*))
+{
+    auto* button = new QToolButton(this);
+    button->setText(title);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    layout()->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, action] {
+        if (textView_ && delegate_)
+            (delegate_->*action)(textView_);
+    });
+    return button;
+}

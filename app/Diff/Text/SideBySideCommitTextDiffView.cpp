@@ -1,0 +1,18 @@
+#include "Diff/Text/SideBySideCommitTextDiffView.h"
+
+#include "Diff/Text/CommitDiffTextView.h"
+
+SideBySideCommitTextDiffView::SideBySideCommitTextDiffView(bool hasVerticalScroller, QWidget* parent)
+    : SideBySideTextDiffView(hasVerticalScroller, true, parent)
+{
+    auto* left = static_cast<CommitDiffTextView*>(leftTextView());
+    auto* right = static_cast<CommitDiffTextView*>(rightTextView());
+    left->setSibling(right);
+    right->setSibling(left);
+    adoptStageBars();
+}
+
+std::vector<CommitDiffTextView*> SideBySideCommitTextDiffView::commitTextViews() const
+{
+    return {static_cast<CommitDiffTextView*>(leftTextView()), static_cast<CommitDiffTextView*>(rightTextView())};
+}

@@ -1,0 +1,14 @@
+#include "Diff/Text/SplitCommitTextDiffView.h"
+
+#include "Diff/Text/CommitDiffTextView.h"
+
+SplitCommitTextDiffView::SplitCommitTextDiffView(bool hasVerticalScroller, QWidget* parent)
+    : SplitTextDiffView(hasVerticalScroller, true, parent)
+{
+    adoptStageBars();
+}
+
+std::vector<CommitDiffTextView*> SplitCommitTextDiffView::commitTextViews() const
+{
+    return {static_cast<CommitDiffTextView*>(textView())};
+}

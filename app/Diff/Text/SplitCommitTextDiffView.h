@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Diff/Text/CommitTextDiffViewSubview.h"
+#include "Diff/Text/SplitTextDiffView.h"
+
+// The commit view's unified diff, whose lines and groups of changes are staged, unstaged and
+// discarded.
+class SplitCommitTextDiffView : public SplitTextDiffView, public CommitTextDiffViewSubview {
+    Q_OBJECT
+public:
+    explicit SplitCommitTextDiffView(bool hasVerticalScroller, QWidget* parent = nullptr);
+
+    std::vector<CommitDiffTextView*> commitTextViews() const override;
+};

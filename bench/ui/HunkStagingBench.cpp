@@ -1,0 +1,123 @@
+// Staging one group of changes of a 10,000-line file from the commit view's diff: from Return
+// in the diff until the staged list holds the file, against git apply of the same patch alone.
+// The difference is what the commit view adds on top of git.
+
+#include "ui/BenchGit.h"
+#include "ui/BenchTab.h"
+#include "CommitView/CommitController.h"
+#include "CommitView/CommitViewInstaller.h"
+#include "Diff/File/CommitFileDiffView.h"
+#include "Diff/Text/CommitDiffTextView.h"
+#include "Commands/CommandSupport.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int lineCount = 10000;
+
+struct LongFile {
+    QTemporaryDir dir;
+
+    LongFile()
+    {
+        const QString path = dir.path();
+        runBenchGit(path, {"init", "-q"});
+        write(0);
+        runBenchGit(path, {"add", "-A"});
+        runBenchGit(path, {"-c", "user.name=b", "-c", "user.email=b@x", "commit", "-q", "-m", "file"});
+        // A change every 500 lines: twenty groups.
+        write(500);
+    }
+
+    void write(int every) const
+    {
+        QByteArray text;
+        for (int line = 1; line <= lineCount; ++line)
+            text += (every && line % every == 0 ? "changed " : "line ") + QByteArray::number(line) + '\n';
+        QFile file(dir.path() + "/long.txt");
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+};
+
+LongFile& longFile()
+{
+    static LongFile file;
+    return file;
+}
+
+void waitUntil(const std::function<bool()>& condition)
+{
+    while (!condition())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+bool isStaged(CommitController* view)
+{
+    const auto& staged =
+        view->stageFileViewController()->stagedFileListView()->fileListController().dataSource().changedFiles();
+    return !staged.empty();
+}
+
+void BM_StageHunkOf10kLinesUntilListsUpdate(benchmark::State& state)
+{
+    installCommitView();
+    auto tab = openBenchTab(state, longFile().dir.path());
+    if (!tab)
+        return;
+    krel::RepositoryController* controller = tab->repositoryController();
+    controller->showCommitView(false);
+    auto* view = qobject_cast<CommitController*>(controller->commitView());
+    waitUntil([&] { return !view->stageFileViewController()->unstagedFileListView()->isEmpty(); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->stageFileViewController()->unstagedFileListView()->fileListController().select("long.txt");
+        CommitDiffTextView* textView = nullptr;
+        waitUntil([&] {
+            CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+            textView = diff ? diff->commitTextViews().back() : nullptr;
+            return textView && !textView->isStaged() && textView->text().contains("changed 500");
+        });
+        const int row = textView->rowOfCharacter(textView->text().indexOf("changed 500"));
+        textView->pointerDidMove(
+            textView->viewport()->mapToGlobal(QPoint(30, int(textView->viewportY(textView->rowTop(row)) + 3))));
+        textView->refreshActiveBlock();
+        state.ResumeTiming();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(textView, &key);
+        waitUntil([&] { return isStaged(view); });
+        state.PauseTiming();
+        runBenchGit(longFile().dir.path(), {"reset", "-q"});
+        krel::CommandSupport::refresh(controller, Subdomain::changedFiles, krel::RefreshSelection::keep(), false);
+        waitUntil([&] { return !isStaged(view); });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StageHunkOf10kLinesUntilListsUpdate)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// git alone: the same one-group patch applied to the index, then taken out again untimed.
+void BM_GitApplyCachedHunkOf10kLines(benchmark::State& state)
+{
+    const QString path = longFile().dir.path();
+    QByteArray patch = "--- a/long.txt\n+++ b/long.txt\n@@ -497,7 +497,7 @@\n";
+    for (int line = 497; line <= 503; ++line) {
+        if (line == 500)
+            patch += "-line 500\n+changed 500\n";
+        else
+            patch += " line " + QByteArray::number(line) + '\n';
+    }
+    for (auto _ : state) {
+        runBenchGit(path, {"apply", "--cached", "--whitespace=nowarn", "--ignore-whitespace", "-C1"}, patch);
+        state.PauseTiming();
+        runBenchGit(path, {"reset", "-q"});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GitApplyCachedHunkOf10kLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "ui/CommitView/Staging/StagingTestSupport.h"
+
+#include "CommitView/Ignore/AddGitIgnorePatternController.h"
+#include "CommitView/Ignore/IgnoreSubmenus.h"
+#include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
+#include "Git/GitModule.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+namespace krel::test {
+namespace {
+
+std::string ignoreFileText(const TestRepo& repo)
+{
+    QFile file(QString::fromStdString(repo.file(".gitignore")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+QStringList sortedLines(QString text)
+{
+    QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class IgnorePatternsTest : public StagingTest {
+protected:
+    static void makeFiles(TestRepo& repo)
+    {
+        repo.commit("base", {{"kept.log", "k\n"}, {"src/a.c", "a\n"}, {"[a].txt", "t\n"}, {"a.txt", "t\n"}});
+        repo.write("new.log", "n\n");
+        repo.write("build/out.o", "o\n");
+        repo.write("src/b.c", "b\n");
+        repo.write("star*.txt", "s\n");
+    }
+};
+
+TEST_F(IgnorePatternsTest, PreviewListsWhatGitWouldIgnore)
+{
+    TestRepo repo;
+    makeFiles(repo);
+    const auto module = std::make_shared<GitModule>(QString::fromStdString(repo.path()),
+                                                    QString::fromStdString(repo.gitDir()));
+    for (const char* pattern : {"*.log", "build/", "src", "[a].txt", "\\[a\\].txt", "nothing-matches"}) {
+        auto* sheet = new AddGitIgnorePatternController(module, QString::fromLatin1(pattern));
+        QSignalSpy updated(sheet, &AddGitIgnorePatternController::previewUpdated);
+        ASSERT_TRUE(waitFor([&] { return !updated.isEmpty(); })) << pattern;
+        const QString git = QString::fromStdString(
+            repo.git({"ls-files", "-ci", "-o", std::string("--exclude=") + pattern}));
+        EXPECT_EQ(sortedLines(sheet->previewTextView->toPlainText()), sortedLines(git)) << pattern;
+        const qsizetype count = sortedLines(git).size();
+        EXPECT_EQ(sheet->matchesLabel->text(),
+                  count == 1 ? QStringLiteral("1 file matches") : QString::number(count) + " files match");
+        delete sheet;
+    }
+}
+
+TEST_F(IgnorePatternsTest, IgnoringAFileMatchesExactlyItsName)
+{
+    const char* names[] = {"[a].txt", "star*.txt", "#hash.txt", "!bang.txt", "back\\slash.txt", "trail "};
+    for (const char* name : names) {
+        TestRepo repo;
+        repo.commit("base", {{"a.txt", "t\n"}, {name, "tracked\n"}});
+        repo.write("stars.txt", "s\n");
+        repo.write("hash.txt", "h\n");
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view) << name;
+        IgnoreSubmenus::ignoreFile(*view, QString::fromUtf8(name));
+        ASSERT_TRUE(waitFor([&] { return !ignoreFileText(repo).empty(); })) << name;
+        ASSERT_TRUE(waitForJobs(view->repositoryController())) << name;
+        // The tracked file left the index and is ignored now; nothing else is.
+        EXPECT_EQ(repo.git({"ls-files", "--", std::string(":(literal)") + name}), "") << name;
+        EXPECT_EQ(repo.tryGit({"check-ignore", "-q", "--no-index", "--", name}).exitCode, 0) << name;
+        for (const char* other : {"a.txt", "stars.txt", "hash.txt"})
+            EXPECT_NE(repo.tryGit({"check-ignore", "-q", "--no-index", "--", other}).exitCode, 0) << name << " " << other;
+    }
+}
+
+TEST_F(IgnorePatternsTest, SheetAppendsThePatternOnANewLine)
+{
+    TestRepo repo;
+    makeFiles(repo);
+    repo.write(".gitignore", "first");
+    repo.git({"add", ".gitignore"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* sheet = new AddGitIgnorePatternController(controller->gitModule(), "*.log");
+    QSignalSpy ended(sheet, &KrelSheetController::sheetEnded);
+    sheet->showSheet(tabOf(controller));
+    sheet->patternTextView->setPlainText("*.log\n#keep\n");
+    sheet->submit();
+    ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }));
+    EXPECT_EQ(ignoreFileText(repo), "first\n*.log\n\\#keep\n\n");
+    // The tracked log left the index; the untracked one only got ignored.
+    EXPECT_EQ(repo.git({"ls-files", "kept.log"}), "");
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--", "kept.log"}), "D  kept.log\n");
+}
+
+TEST(IgnoreFilesEscaping, EveryPatternCharacterIsEscaped)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"dir/a.txt", "dir/a.txt"},     {"[a].txt", "\\[a\\].txt"}, {"*?", "\\*\\?"},
+        {"#x", "\\#x"},                 {"!x", "\\!x"},             {"a\\b", "a\\\\b"},
+        {"trail  ", "trail\\ \\ "},     {"mid dle", "mid dle"},
+    };
+    for (const auto& [path, pattern] : cases)
+        EXPECT_EQ(IgnoreFilesGitCommand::escapedPattern(path), pattern) << path.toStdString();
+}
+
+} // namespace
+} // namespace krel::test

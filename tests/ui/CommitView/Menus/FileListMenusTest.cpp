@@ -1,0 +1,187 @@
+#include "ui/CommitView/Staging/StagingTestSupport.h"
+
+#include "Commands/CommandPanels.h"
+#include "CommitView/Menus/FileListCommands.h"
+#include "CommitView/Menus/FileListContextMenu.h"
+#include "Git/GitModule.h"
+#include "Git/RepositorySettings.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QMenu>
+
+namespace krel::test {
+namespace {
+
+// "—" for a separator, "(off)" after a disabled item, "▸" before a submenu; hidden items left out.
+QStringList menuOutline(const QMenu& menu)
+{
+    QStringList outline;
+    for (QAction* action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator()) {
+            outline.append(QStringLiteral("—"));
+            continue;
+        }
+        QString line = (action->menu() ? QStringLiteral("▸") : QString()) + action->text();
+        if (!action->isEnabled())
+            line += QStringLiteral(" (off)");
+        outline.append(line);
+    }
+    return outline;
+}
+
+QAction* menuItem(const QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+class FileListMenusTest : public StagingTest {
+protected:
+    void SetUp() override
+    {
+        StagingTest::SetUp();
+        menu = std::make_unique<QMenu>();
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        StagingTest::TearDown();
+    }
+
+    QStringList contextMenuFor(CommitController* view, bool unstaged, const QStringList& paths)
+    {
+        FileListView* list = unstaged ? view->stageFileViewController()->unstagedFileListView()
+                                      : view->stageFileViewController()->stagedFileListView();
+        FileListViewController& controller = list->fileListController();
+        controller.outlineView()->clearSelection();
+        // The list layout: every file is a top-level row.
+        auto& model = controller.dataSource();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (paths.contains(model.item(index)->path()))
+                controller.outlineView()->selectionModel()->select(
+                    index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        controller.setClickedRow({});
+        FileListContextMenu::update(*view, menu.get(), unstaged);
+        return menuOutline(*menu);
+    }
+
+    std::unique_ptr<QMenu> menu;
+};
+
+TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
+{
+    TestRepo repo;
+    repo.commit("base", {{"mod.txt", "a\n"}, {"gone.txt", "g\n"}, {".gitignore", "x\n"}, {"pic.PNG", "p\n"}});
+    repo.write("mod.txt", "b\n");
+    repo.remove("gone.txt");
+    repo.write(".gitignore", "y\n");
+    repo.write("pic.PNG", "q\n");
+    repo.write("new.txt", "n\n");
+    repo.write("staged.txt", "s\n");
+    repo.git({"add", "staged.txt"});
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+
+    const QStringList modified = contextMenuFor(view, true, {"mod.txt"});
+    const auto from = modified.indexOf(QStringLiteral("External Diff"));
+    ASSERT_GE(from, 0) << modified.join(" | ").toStdString();
+    EXPECT_EQ(modified.mid(from),
+              (QStringList{"External Diff", "Show in File Manager", "—", "Blame/Timeline… (off)", "History…", "—",
+                           "Stage", "Discard Changes…", "—", "Stage All", "—", "▸Ignore", "—", "Stash 1 File…",
+                           "Save as Patch…", "—", "Copy Path"}));
+    const struct {
+        bool unstaged;
+        QStringList paths;
+        QStringList expected; // items that must be there as written
+    } cases[] = {
+        {true, {"new.txt"}, {"External Diff (off)", "History… (off)", "▸Ignore"}},
+        {true, {"gone.txt"}, {"External Diff (off)", "History…"}},
+        {true, {"pic.PNG"}, {"External Diff", "Blame/Timeline… (off)"}},
+        {true, {".gitignore"}, {"▸Ignore (off)"}},
+        {true, {"mod.txt", "new.txt"}, {"Open (off)", "▸Open With (off)", "External Diff (off)", "History… (off)",
+                                        "Stage", "Discard Changes…", "▸Ignore (off)", "Stash 2 Files…"}},
+        {false, {"staged.txt"}, {"Unstage", "Unstage All", "▸Ignore (off)"}},
+    };
+    for (const auto& test : cases) {
+        const QStringList outline = contextMenuFor(view, test.unstaged, test.paths);
+        for (const QString& item : test.expected)
+            EXPECT_TRUE(outline.contains(item)) << item.toStdString() << " in " << outline.join(" | ").toStdString();
+    }
+    EXPECT_FALSE(contextMenuFor(view, false, {"staged.txt"}).contains("Discard Changes…"));
+}
+
+TEST_F(FileListMenusTest, SaveAsPatchSavesTheFilesOfTheMenusList)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\n"}});
+    repo.write("a.txt", "a2\n");
+    repo.write("b.txt", "b2\n");
+    repo.git({"add", "b.txt"});
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    TempDir folder;
+    const QString target = QString::fromStdString(folder.file("out.patch"));
+    const CommandPanels::Panel saved = CommandPanels::save;
+    CommandPanels::save = [target](QWidget*, const CommandPanels::Request&, CommandPanels::Answer answer) {
+        answer(target);
+    };
+    // The unstaged list holds a selection; the menu belongs to the staged list.
+    view->stageFileViewController()->unstagedFileListView()->fileListController().select("a.txt");
+    contextMenuFor(view, false, {"b.txt"});
+    ASSERT_TRUE(menuItem(*menu, "Save as Patch…"));
+    menuItem(*menu, "Save as Patch…")->trigger();
+    QFile patch(target);
+    EXPECT_TRUE(waitFor([&] { return patch.exists(); }));
+    CommandPanels::save = saved;
+    ASSERT_TRUE(patch.open(QIODevice::ReadOnly));
+    const QByteArray text = patch.readAll();
+    EXPECT_TRUE(text.contains("b.txt"));
+    EXPECT_FALSE(text.contains("a.txt"));
+}
+
+TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
+{
+    TestRepo repo;
+    repo.commit("base", {{".gitignore", "*.log\n"}});
+    repo.write("new.txt", "n\n");
+    repo.write("x.log", "l\n");
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("nonsense"));
+    QMenu settings;
+    FileListCommands::updateSettingsMenu(*view, &settings);
+    ASSERT_TRUE(menuItem(settings, "View as Tree"));
+    EXPECT_TRUE(menuItem(settings, "View as Tree")->isChecked());
+    menuItem(settings, "View as List")->trigger();
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::fileListLayout), std::optional<QString>("list"));
+
+    FileListCommands::toggleShowIgnoredFiles(*view);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(listFile(view, false, "x.log"));
+    // Hiding untracked files hides the ignored ones too, and is saved with the repository.
+    FileListCommands::updateSettingsMenu(*view, &settings);
+    menuItem(settings, "Hide Untracked Files")->trigger();
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_FALSE(controller->showIgnoredFiles());
+    EXPECT_FALSE(listFile(view, false, "x.log"));
+    EXPECT_FALSE(listFile(view, false, "new.txt"));
+    EXPECT_TRUE(RepositorySettings::load(*controller->gitModule())->values().hideUntrackedFiles);
+
+    FileListCommands::toggleShowIgnoredFiles(*view);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_TRUE(listFile(view, false, "new.txt"));
+    EXPECT_FALSE(controller->gitModule()->settings().values().hideUntrackedFiles);
+}
+
+} // namespace
+} // namespace krel::test

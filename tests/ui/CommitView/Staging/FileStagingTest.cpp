@@ -1,0 +1,166 @@
+#include "ui/CommitView/Staging/StagingTestSupport.h"
+
+#include "Commands/CommandSupport.h"
+#include "CommitView/Staging/StageFilesJob.h"
+#include "Git/RepositoryStatus.h"
+#include "RepositoryTab/RefreshFileStatusCommand.h"
+
+namespace krel::test {
+namespace {
+
+// Names git and option parsing treat specially, and every kind of change, submodule included.
+void makeChangesToStage(TestRepo& repo, const std::string& submoduleSource)
+{
+    repo.commit("base", {{"mod.txt", "one\n"},
+                         {"del.txt", "gone\n"},
+                         {"sp ace.txt", "one\n"},
+                         {"-lead.txt", "one\n"},
+                         {"*", "star\n"},
+                         {"[a].txt", "one\n"},
+                         {"ü.txt", "one\n"},
+                         {"ren-old.txt", "moved\n"}});
+    repo.addSubmodule(submoduleSource, "sub");
+    repo.git({"commit", "-q", "-m", "submodule"});
+    repo.write("mod.txt", "two\n");
+    repo.remove("del.txt");
+    repo.write("sp ace.txt", "two\n");
+    repo.write("-lead.txt", "two\n");
+    repo.write("*", "stars\n");
+    repo.write("[a].txt", "two\n");
+    repo.write("ü.txt", "two\n");
+    repo.write("new file.txt", "new\n");
+    repo.write("-new.txt", "new\n");
+    repo.write("[b].txt", "new\n");
+    TestRepo::at(repo.file("sub")).commitFile("inner.txt", "inner\n", "inner change");
+}
+
+std::string literal(const QString& path) { return ":(literal)" + path.toStdString(); }
+
+class FileStagingTest : public StagingTest {
+protected:
+    void SetUp() override
+    {
+        StagingTest::SetUp();
+        source.commitFile("s.txt", "s\n", "source");
+        makeChangesToStage(repo, source.path());
+        makeChangesToStage(twin, source.path());
+        view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+    }
+
+    // Index and work tree, as git sees them.
+    static std::string state(TestRepo& repo) { return repo.git({"status", "--porcelain=v1", "-z"}); }
+
+    TestRepo source;
+    TestRepo repo;
+    TestRepo twin; // the same changes, given to git directly
+    CommitController* view = nullptr;
+};
+
+TEST_F(FileStagingTest, StagingEachFileChangesTheIndexAsGitAddDoes)
+{
+    const std::vector<ChangedFile> files = listFiles(view, false);
+    ASSERT_EQ(files.size(), 11u);
+    for (const ChangedFile& file : files) {
+        const auto shown = listFile(view, false, file.path());
+        ASSERT_TRUE(shown) << file.path().toStdString();
+        view->stage({*shown});
+        ASSERT_TRUE(waitForStaging(view)) << file.path().toStdString();
+        twin.git({"add", "-A", "--", literal(file.path())});
+        EXPECT_EQ(repo.git({"diff", "--cached", "--name-status"}), twin.git({"diff", "--cached", "--name-status"}))
+            << file.path().toStdString();
+        EXPECT_EQ(state(repo), state(twin)) << file.path().toStdString();
+        EXPECT_FALSE(listFile(view, false, file.path())) << file.path().toStdString();
+    }
+    EXPECT_EQ(errorSheetCount(view->repositoryController()), 0);
+}
+
+TEST_F(FileStagingTest, UnstagingEachFileChangesTheIndexAsGitResetDoes)
+{
+    for (TestRepo* each : {&repo, &twin}) {
+        each->git({"add", "-A"});
+        each->git({"mv", "ren-old.txt", "ren-new.txt"});
+    }
+    ASSERT_TRUE(waitForRefresh(view->repositoryController()));
+    CommandSupport::refresh(view->repositoryController(), Subdomain::all, RefreshSelection::keep(), false);
+    ASSERT_TRUE(waitForJobs(view->repositoryController()));
+    const std::vector<ChangedFile> files = listFiles(view, true);
+    ASSERT_EQ(files.size(), 12u);
+    for (const ChangedFile& file : files) {
+        const auto shown = listFile(view, true, file.path());
+        ASSERT_TRUE(shown) << file.path().toStdString();
+        view->unstage({*shown});
+        ASSERT_TRUE(waitForStaging(view)) << file.path().toStdString();
+        std::vector<std::string> reset{"reset", "-q", "--", literal(file.path())};
+        if (file.oldPath())
+            reset.push_back(literal(*file.oldPath()));
+        twin.git(reset);
+        EXPECT_EQ(state(repo), state(twin)) << file.path().toStdString();
+        EXPECT_FALSE(listFile(view, true, file.path())) << file.path().toStdString();
+    }
+}
+
+using FileStagingStatusTest = StagingTest;
+
+// A status that lands while the job runs (here: a new untracked file) stays; the job's own read
+// of its paths is merged into it.
+TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
+{
+    TestRepo repo;
+    repo.commitFile("mod.txt", "one\n", "base");
+    repo.write("mod.txt", "two\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    RepositoryController* controller = view->repositoryController();
+    const auto base = controller->repositoryStatus();
+    repo.git({"add", "--", "mod.txt"});
+    const auto read = RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
+                                                     {"mod.txt"}, false, nullptr);
+    const uint64_t stamp = RepositoryController::nextStatusStamp();
+    repo.write("late.txt", "late\n");
+    CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                            RefreshSelection::keep(), false);
+    ASSERT_TRUE(waitForJobs(controller));
+    // The refresh above read everything after the job's read began: the job's answer is dropped.
+    RefreshFileStatusCommand::deliver(controller, read, {"mod.txt"}, base, stamp);
+    EXPECT_TRUE(listFile(view, false, "late.txt"));
+    EXPECT_TRUE(listFile(view, true, "mod.txt"));
+
+    // A status read before the job's began but delivered after the job's snapshot: merged.
+    const auto stale = RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
+                                                      {"late.txt"}, false, nullptr);
+    controller->setRepositoryStatus(stale.status);
+    RefreshFileStatusCommand::deliver(controller, read, {"mod.txt"}, base, RepositoryController::nextStatusStamp());
+    EXPECT_TRUE(listFile(view, false, "late.txt"));
+    EXPECT_TRUE(listFile(view, true, "mod.txt"));
+    EXPECT_FALSE(listFile(view, false, "mod.txt"));
+}
+
+TEST_F(FileStagingStatusTest, UnresolvedConflictIsNotStaged)
+{
+    TestRepo conflicted;
+    makeDivergedA(conflicted);
+    conflicted.tryGit({"merge", "main"});
+    CommitController* conflictView = commitViewOf(openTab(conflicted));
+    ASSERT_TRUE(conflictView);
+    const auto file = listFile(conflictView, false, "a.txt");
+    ASSERT_TRUE(file);
+    conflictView->stage({*file});
+    EXPECT_FALSE(conflictView->stageJob());
+    EXPECT_EQ(conflicted.git({"diff", "--cached", "--name-status"}), "U\ta.txt\n");
+
+    conflicted.write("a.txt", "resolved\n");
+    conflictView->stage({*file});
+    ASSERT_TRUE(waitForStaging(conflictView));
+    EXPECT_EQ(conflicted.git({"diff", "--cached", "--name-status"}), "M\ta.txt\n");
+}
+
+TEST(StageFilesJobNames, CountAndPlural)
+{
+    EXPECT_EQ(StageFilesJob::jobName(true, 1), "Stage 1 File");
+    EXPECT_EQ(StageFilesJob::jobName(false, 2), "Unstage 2 Files");
+    EXPECT_EQ(StageFilesJob::jobName(true, 0), "Stage 0 File");
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,175 @@
+#include "ui/CommitView/Staging/StagingTestSupport.h"
+
+#include "CommitView/Staging/LineStaging.h"
+#include "Diff/DiffDisplayEvents.h"
+#include "Diff/File/CommitFileDiffView.h"
+#include "Diff/Text/CommitDiffTextView.h"
+#include "Diff/Text/DiffSelectionStageBar.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+std::string lineStagingFileText(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+std::string numberedRows(int count, const std::map<int, std::string>& replaced = {})
+{
+    std::string text;
+    for (int row = 1; row <= count; ++row) {
+        const auto found = replaced.find(row);
+        text += found != replaced.end() ? found->second : "row-" + std::to_string(row);
+        text += '\n';
+    }
+    return text;
+}
+
+class LineStagingTest : public StagingTest {
+protected:
+    void TearDown() override
+    {
+        UserDefaults::standard().set(PreferenceKey::commitDiffLayoutMode, 0);
+        StagingTest::TearDown();
+    }
+
+    // Shows the file's unstaged diff in `layout` (0 unified, 1 side by side) and returns its text views.
+    std::vector<CommitDiffTextView*> showDiff(CommitController* view, const QString& path, int layout)
+    {
+        UserDefaults::standard().set(PreferenceKey::commitDiffLayoutMode, layout);
+        emit DiffDisplayEvents::shared().diffLayoutModeChanged(layout == 1);
+        view->stageFileViewController()->unstagedFileListView()->fileListController().select(path);
+        std::vector<CommitDiffTextView*> views;
+        const bool shown = waitFor([&] {
+            CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+            views = diff ? diff->commitTextViews() : std::vector<CommitDiffTextView*>{};
+            return !views.empty() && views.back()->visualPatch() && !views.back()->text().isEmpty();
+        });
+        EXPECT_TRUE(shown);
+        return views;
+    }
+
+    // Points at the row holding `text` as a resting pointer would, and lets the hover refresh run.
+    static void hover(CommitDiffTextView* textView, const QString& text)
+    {
+        const qsizetype at = textView->text().indexOf(text);
+        ASSERT_GE(at, 0) << text.toStdString();
+        const int row = textView->rowOfCharacter(at);
+        textView->scrollToPoint(QPointF(0, textView->rowTop(row)));
+        const QPoint point(30, int(textView->viewportY(textView->rowTop(row)) + 3));
+        textView->pointerDidMove(textView->viewport()->mapToGlobal(point));
+        textView->refreshActiveBlock();
+    }
+
+    // The index after git stages only the second group of changes.
+    std::string expectedIndexDiff(const std::string& staged)
+    {
+        TestRepo twin;
+        twin.commitFile("f.txt", numberedRows(20), "base");
+        twin.write("f.txt", staged);
+        twin.git({"add", "f.txt"});
+        return twin.git({"diff", "--cached"});
+    }
+};
+
+TEST_F(LineStagingTest, ReturnOnAHoveredGroupStagesExactlyThatGroupInBothLayouts)
+{
+    const std::string changed = numberedRows(20, {{3, "first-change"}, {15, "second-change"}});
+    const std::string expected = expectedIndexDiff(numberedRows(20, {{15, "second-change"}}));
+    // Unified, and the old (left) side of the side-by-side layout, where the pointer rests on the removed line.
+    const std::tuple<int, int, QString> cases[] = {{0, 0, "second-change"}, {1, 0, "row-15"}, {1, 1, "second-change"}};
+    for (const auto& [layout, side, pointAt] : cases) {
+        TestRepo repo;
+        repo.commitFile("f.txt", numberedRows(20), "base");
+        repo.write("f.txt", changed);
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        const auto views = showDiff(view, "f.txt", layout);
+        ASSERT_EQ(views.size(), layout == 1 ? 2u : 1u);
+        CommitDiffTextView* textView = views[size_t(side)];
+        hover(textView, pointAt);
+        ASSERT_TRUE(textView->activeBlock() && textView->activeBlock()->isHover());
+        // The bar is shown once, on the right (or only) side.
+        EXPECT_TRUE(views.back()->stageBar()->isVisibleTo(views.back()));
+        if (views.size() == 2)
+            EXPECT_FALSE(views.front()->stageBar()->isVisibleTo(views.front()));
+        textView->setFocus();
+        QTest::keyClick(textView, Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return repo.git({"diff", "--cached"}) == expected; }))
+            << layout << side << repo.git({"diff", "--cached"});
+        EXPECT_EQ(repo.git({"show", ":f.txt"}), numberedRows(20, {{15, "second-change"}}));
+        EXPECT_EQ(repo.git({"diff", "--", "f.txt"}).find("second-change"), std::string::npos);
+    }
+}
+
+TEST_F(LineStagingTest, StagedGroupIsUnstagedFromTheBar)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", numberedRows(20), "base");
+    repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
+    repo.git({"add", "f.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->stageFileViewController()->stagedFileListView()->fileListController().select("f.txt");
+    CommitDiffTextView* textView = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+        textView = diff ? diff->commitTextViews().back() : nullptr;
+        return textView && textView->isStaged() && !textView->text().isEmpty();
+    }));
+    EXPECT_TRUE(textView->stageBar()->unstageButton()->isVisibleTo(textView->stageBar()));
+    EXPECT_FALSE(textView->stageBar()->stageButton()->isVisibleTo(textView->stageBar()));
+    hover(textView, "first-change");
+    textView->stageBar()->unstageButton()->click();
+    EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(20, {{15, "second-change"}}); }));
+    // Delete never discards in the diff of staged changes.
+    QTest::keyClick(textView, Qt::Key_Delete);
+    EXPECT_EQ(repo.git({"show", ":0:f.txt"}), numberedRows(20, {{15, "second-change"}}));
+}
+
+TEST_F(LineStagingTest, DiscardingTwoSelectedLinesRemovesExactlyThem)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", numberedRows(8), "base");
+    const std::string added = numberedRows(4) + "add-a\nadd-b\nadd-c\n" + numberedRows(8).substr(numberedRows(4).size());
+    repo.write("f.txt", added);
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "f.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    CommitDiffTextView* textView = views.front();
+    const qsizetype start = textView->text().indexOf("add-a");
+    const qsizetype end = textView->text().indexOf("add-b") + 2;
+    textView->setSelection(start, end);
+    ASSERT_TRUE(textView->activeBlock() && textView->activeBlock()->isManual());
+    QTest::keyClick(textView, Qt::Key_Delete);
+    ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardLinesAlert", "Discard 2 Lines"));
+    const std::string expected = numberedRows(4) + "add-c\n" + numberedRows(8).substr(numberedRows(4).size());
+    EXPECT_TRUE(waitFor([&] { return lineStagingFileText(repo.file("f.txt")) == expected; }));
+    EXPECT_EQ(repo.git({"diff", "--cached"}), "");
+}
+
+TEST_F(LineStagingTest, DiscardButtonTitleCountsRemovedAndAddedLines)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", numberedRows(8), "base");
+    repo.write("f.txt", numberedRows(8, {{4, "changed"}}));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    const auto views = showDiff(view, "f.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    hover(views.front(), "changed");
+    LineStaging::discardSelectedLines(view->repositoryController(), views.front());
+    EXPECT_EQ(alertButtonTitle(view->repositoryController(), "discardLinesAlert"), QStringLiteral("Discard 2 Lines"));
+    ASSERT_TRUE(chooseInAlert(view->repositoryController(), "discardLinesAlert", "Cancel"));
+    EXPECT_EQ(lineStagingFileText(repo.file("f.txt")), numberedRows(8, {{4, "changed"}}));
+}
+
+} // namespace
+} // namespace krel::test
