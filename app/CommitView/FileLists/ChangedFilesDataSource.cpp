@@ -301,7 +301,10 @@ Qt::ItemFlags ChangedFilesDataSource::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    // Without this the tree view's expandAll() keeps a persistent index for every file, and each
+    // inserted or removed row then walks them all.
+    return item(index)->isDirectory() ? flags : flags | Qt::ItemNeverHasChildren;
 }
 
 QStringList ChangedFilesDataSource::mimeTypes() const

@@ -121,7 +121,7 @@ void RewordPopoverController::removeKeyDownMonitor()
 bool RewordPopoverController::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        !isAncestorOf(static_cast<QWidget*>(watched)) && watched != this)
+        (watched != this && !isAncestorOf(static_cast<QWidget*>(watched))))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool control = key->modifiers() & Qt::ControlModifier;
