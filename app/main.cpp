@@ -8,9 +8,11 @@
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
+#include "Window/RepositoryViewExtensions.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -80,6 +82,7 @@ int main(int argc, char* argv[])
     AvatarManager::install();
     installRevisionFileCommands();
     installCommitView();
+    RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

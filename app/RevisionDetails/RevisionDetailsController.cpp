@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QToolButton>

@@ -10,6 +10,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
+#include "Window/RepositoryViewExtensions.h"
 #include "Window/WindowManager.h"
 #include "platform/UserDefaults.h"
 
@@ -150,6 +151,8 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
         attachRevisionDetails(repositoryController);
         auto* sidebar = new SidebarController(repositoryController);
+        if (RepositoryViewExtensions::install)
+            RepositoryViewExtensions::install(repositoryController, sidebar);
         setContentSplit(sidebar, repositoryController);
         repositoryController_ = repositoryController;
         sidebar_ = sidebar;
