@@ -73,6 +73,16 @@ void addSortItems(QMenu* menu, const QString& header, const Preference<int>& key
     }
 }
 
+// A group's creating item (run with no start), then its sort orders.
+void addCreateAndSortItems(QMenu* menu, const MenuContext& context, const QString& title, const char* command,
+                           std::function<void(RepositoryController*)> create, const QString& header,
+                           const Preference<int>& key, int titleColumn)
+{
+    addCommandItem(menu, title, context.controller, {QString::fromLatin1(command), "execute", {"-"}}, std::move(create));
+    addMenuSeparator(menu);
+    addSortItems(menu, header, key, titleColumn);
+}
+
 QString stashTitle(const StashPtr& stash)
 {
     return StashRevision::displayText(stash->header().message);
@@ -119,22 +129,19 @@ void addGroupItems(QMenu* menu, const MenuContext& context, SidebarGroup group)
         logError(QStringLiteral("unknown sidebar group"));
         return;
     case SidebarGroup::branches:
-        addCommandItem(menu, QStringLiteral("New Branch…"), context.controller, {"CreateBranch", "execute", {"-"}},
-                       [](RepositoryController* controller) { shared<CreateBranch>().execute(controller); });
-        addMenuSeparator(menu);
-        addSortItems(menu, QStringLiteral("   Sort Branches:"), PreferenceKey::localBranchSortOrder, 0);
+        addCreateAndSortItems(menu, context, QStringLiteral("New Branch…"), "CreateBranch",
+                              [](RepositoryController* controller) { shared<CreateBranch>().execute(controller); },
+                              QStringLiteral("   Sort Branches:"), PreferenceKey::localBranchSortOrder, 0);
         return;
     case SidebarGroup::remotes:
-        addCommandItem(menu, QStringLiteral("Add New Remote…"), context.controller, {"EditRemote", "execute", {"-"}},
-                       [](RepositoryController* controller) { shared<EditRemote>().execute(controller); });
-        addMenuSeparator(menu);
-        addSortItems(menu, QStringLiteral("   Sort Branches:"), PreferenceKey::remoteBranchSortOrder, 1);
+        addCreateAndSortItems(menu, context, QStringLiteral("Add New Remote…"), "EditRemote",
+                              [](RepositoryController* controller) { shared<EditRemote>().execute(controller); },
+                              QStringLiteral("   Sort Branches:"), PreferenceKey::remoteBranchSortOrder, 1);
         return;
     case SidebarGroup::tags:
-        addCommandItem(menu, QStringLiteral("New Tag…"), context.controller, {"CreateTag", "execute", {"-"}},
-                       [](RepositoryController* controller) { shared<CreateTag>().execute(controller); });
-        addMenuSeparator(menu);
-        addSortItems(menu, QStringLiteral("   Sort Tags:"), PreferenceKey::tagSortOrder, 2);
+        addCreateAndSortItems(menu, context, QStringLiteral("New Tag…"), "CreateTag",
+                              [](RepositoryController* controller) { shared<CreateTag>().execute(controller); },
+                              QStringLiteral("   Sort Tags:"), PreferenceKey::tagSortOrder, 2);
         return;
     case SidebarGroup::stashes:
         addCommandItem(menu, QStringLiteral("Save Stash…"), context.controller, {"SaveStash", "execute", {"false"}},

@@ -7,7 +7,6 @@
 
 #include "Commands/Branch/MergeBranch.h"
 #include "Commands/Branch/RemoveLocalBranch.h"
-#include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "Commands/Tag/ShowTagDetails.h"
@@ -76,18 +75,10 @@ void addBranchActions(QMenu* menu, const MenuContext& context, const std::shared
     }
     addMenuSeparator(menu);
     if (local)
-        addCommandItem(menu, QStringLiteral("Rename…"), context.controller,
-                       {"RenameLocalBranch", "execute", describeArguments(local)},
-                       [local](RepositoryController* controller) { shared<RenameLocalBranch>().execute(controller, local); });
+        SharedItems::addRenameItem(menu, context, QStringLiteral("Rename…"), local);
     if (!local || !local->isActive())
         addDeleteBranchItem(menu, context, branch);
-    if (ReferenceSections::offersCodeReview()) {
-        addMenuSeparator(menu);
-        ReferenceSections::addCodeReviewItems(menu, context, branch);
-    }
-    addMenuSeparator(menu);
-    SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Branch Name"), {branch});
-    ReferenceSections::addReferenceCustomCommandItems(menu, context, branch);
+    SharedItems::addBranchClosingItems(menu, context, branch);
 }
 
 void addTagActions(QMenu* menu, const MenuContext& context, const TagPtr& tag)

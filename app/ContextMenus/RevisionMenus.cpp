@@ -209,6 +209,9 @@ void fill(QMenu* menu, RepositoryController* controller, int clickedRow, const Q
         if (DecoratedRevisionPtr decorated = source.decorated(row))
             rows.push_back(std::move(decorated));
     }
+    // A click below the last row with nothing selected: nothing to act on.
+    if (rows.empty())
+        return;
     const bool anyCommit = std::any_of(rows.begin(), rows.end(), [](const DecoratedRevisionPtr& row) {
         return !row->revisionVisualGraph->isStash(row->row);
     });

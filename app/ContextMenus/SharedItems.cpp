@@ -1,12 +1,14 @@
 #include "ContextMenus/SharedItems.h"
 
 #include "ContextMenus/MenuCommand.h"
+#include "ContextMenus/ReferenceSections.h"
 
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Branch/FastForward.h"
 #include "Commands/Branch/FastForwardPull.h"
 #include "Commands/Branch/MergeBranch.h"
 #include "Commands/Branch/Rebase.h"
+#include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutRevision.h"
 #include "Commands/Reference/CopyReferenceName.h"
@@ -106,6 +108,23 @@ void addPullItem(QMenu* menu, const MenuContext& context, const QString& title, 
                    [remoteBranch](RepositoryController* controller) {
                        shared<Pull>().execute(controller, remoteBranch, false);
                    });
+}
+
+void addRenameItem(QMenu* menu, const MenuContext& context, const QString& title, const LocalBranchPtr& branch)
+{
+    addCommandItem(menu, title, context.controller, {"RenameLocalBranch", "execute", describeArguments(branch)},
+                   [branch](RepositoryController* controller) { shared<RenameLocalBranch>().execute(controller, branch); });
+}
+
+void addBranchClosingItems(QMenu* menu, const MenuContext& context, const ReferencePtr& branch)
+{
+    if (ReferenceSections::offersCodeReview()) {
+        addMenuSeparator(menu);
+        ReferenceSections::addCodeReviewItems(menu, context, branch);
+    }
+    addMenuSeparator(menu);
+    addCopyNamesItem(menu, context, QStringLiteral("Copy Branch Name"), {branch});
+    ReferenceSections::addReferenceCustomCommandItems(menu, context, branch);
 }
 
 void addCheckoutRevisionItem(QMenu* menu, const MenuContext& context, const QString& title, const Sha& sha)

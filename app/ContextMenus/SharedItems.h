@@ -29,6 +29,10 @@ void addCheckoutBranchItem(QMenu* menu, const MenuContext& context, const QStrin
 void addFastForwardItem(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
                         const RemoteBranchPtr& upstream);
 void addPullItem(QMenu* menu, const MenuContext& context, const QString& title, const RemoteBranchPtr& remoteBranch);
+void addRenameItem(QMenu* menu, const MenuContext& context, const QString& title, const LocalBranchPtr& branch);
+// The end of a branch menu: the AI section when an agent is there, the copy of its name and the
+// user's custom commands for it.
+void addBranchClosingItems(QMenu* menu, const MenuContext& context, const ReferencePtr& branch);
 // The detached checkout of a commit, asked for in the checkout-revision sheet.
 void addCheckoutRevisionItem(QMenu* menu, const MenuContext& context, const QString& title, const Sha& sha);
 

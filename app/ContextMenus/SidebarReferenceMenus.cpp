@@ -7,7 +7,6 @@
 #include "Commands/Branch/FastForward.h"
 #include "Commands/Branch/FastForwardPull.h"
 #include "Commands/Branch/RemoveLocalBranch.h"
-#include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Remote/PushMultipleTags.h"
@@ -89,17 +88,9 @@ void addSingleLocalBranchItems(QMenu* menu, const MenuContext& context, const Lo
     ReferenceSections::addGitFlowItems(menu, context, QList<ReferencePtr>{branch}, context.data->gitFlowSettings);
     addMenuSeparator(menu);
     ReferenceSections::addTrackingItems(menu, context, branch, context.data->references->items());
-    addCommandItem(menu, "Rename '" + branch->name() + "'…", context.controller,
-                   {"RenameLocalBranch", "execute", describeArguments(branch)},
-                   [branch](RepositoryController* controller) { shared<RenameLocalBranch>().execute(controller, branch); });
+    SharedItems::addRenameItem(menu, context, "Rename '" + branch->name() + "'…", branch);
     addRemoveLocalBranchesItem(menu, context, "Delete '" + branch->name() + "'…", {branch}, !isCurrent);
-    if (ReferenceSections::offersCodeReview()) {
-        addMenuSeparator(menu);
-        ReferenceSections::addCodeReviewItems(menu, context, branch);
-    }
-    addMenuSeparator(menu);
-    SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Branch Name"), {branch});
-    ReferenceSections::addReferenceCustomCommandItems(menu, context, branch);
+    SharedItems::addBranchClosingItems(menu, context, branch);
 }
 
 void addMultiLocalBranchItems(QMenu* menu, const MenuContext& context, const std::vector<LocalBranchPtr>& branches)
@@ -184,13 +175,7 @@ void addRemoteBranchItems(QMenu* menu, const MenuContext& context, const std::ve
     SharedItems::addNewBranchAndTagItems(menu, context, branch);
     addMenuSeparator(menu);
     addRemoveRemoteBranchesItem(menu, context, "Delete '" + branch->name() + "'…", branches);
-    if (ReferenceSections::offersCodeReview()) {
-        addMenuSeparator(menu);
-        ReferenceSections::addCodeReviewItems(menu, context, branch);
-    }
-    addMenuSeparator(menu);
-    SharedItems::addCopyNamesItem(menu, context, QStringLiteral("Copy Branch Name"), {branch});
-    ReferenceSections::addReferenceCustomCommandItems(menu, context, branch);
+    SharedItems::addBranchClosingItems(menu, context, branch);
 }
 
 void addTagItems(QMenu* menu, const MenuContext& context, const std::vector<TagPtr>& tags)
