@@ -9,11 +9,13 @@
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/CommitEditorReset.h"
+#include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
+#include "Window/RepositoryViewExtensions.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -86,6 +88,7 @@ int main(int argc, char* argv[])
     installHistoryWindows();
     installCommitEditorReset();
     installWindowCommands();
+    RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.

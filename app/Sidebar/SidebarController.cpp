@@ -117,6 +117,13 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
         connect(button, &QToolButton::clicked, this, [this, button] { selectTab(button == searchRadioButton_); });
     }
     header->addStretch();
+    // Its menu's items are the repository commands', put in by whoever installs them.
+    addButton_ = new QToolButton(this);
+    addButton_->setObjectName(QStringLiteral("SidebarAddPopUpButton"));
+    addButton_->setText(QStringLiteral("+"));
+    addButton_->setAutoRaise(true);
+    addButton_->setPopupMode(QToolButton::InstantPopup);
+    header->addWidget(addButton_);
     layout->addLayout(header);
     auto* branchesTab = new QWidget(tabView_);
     auto* branchesLayout = new QVBoxLayout(branchesTab);

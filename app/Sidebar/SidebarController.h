@@ -44,6 +44,8 @@ public:
     BranchDragAndDrop& dragAndDrop() const { return *dragAndDrop_; }
     QToolButton* branchesRadioButton() const { return branchesRadioButton_; }
     QToolButton* searchRadioButton() const { return searchRadioButton_; }
+    // The pop-up button that adds branches, tags, remotes, stashes, submodules and worktrees.
+    QToolButton* addButton() const { return addButton_; }
     QStackedWidget* tabView() const { return tabView_; }
     // The page of the Search tab, for the revision search.
     QWidget* searchTab() const { return searchTab_; }
@@ -87,6 +89,7 @@ private:
     NavigationOutlineViewManager* navigation_;
     QToolButton* branchesRadioButton_;
     QToolButton* searchRadioButton_;
+    QToolButton* addButton_;
     QStackedWidget* tabView_;
     QWidget* searchTab_;
     FilterTextField* filterTextField_;

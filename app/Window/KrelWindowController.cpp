@@ -11,6 +11,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Jobs/JobQueue.h"
 #include "Window/MainWindow.h"
+#include "Window/RepositoryViewExtensions.h"
 #include "Window/WindowManager.h"
 #include "platform/UserDefaults.h"
 
@@ -152,6 +153,8 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         RevisionDetailsController* details = attachRevisionDetails(repositoryController);
         auto* sidebar = new SidebarController(repositoryController);
         attachSearch(repositoryController, sidebar, details);
+        if (RepositoryViewExtensions::install)
+            RepositoryViewExtensions::install(repositoryController, sidebar);
         setContentSplit(sidebar, repositoryController);
         repositoryController_ = repositoryController;
         sidebar_ = sidebar;

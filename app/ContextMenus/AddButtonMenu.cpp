@@ -1,0 +1,50 @@
+#include "ContextMenus/AddButtonMenu.h"
+
+#include "ContextMenus/MenuCommand.h"
+
+#include "Commands/Branch/CreateBranch.h"
+#include "Commands/Remote/EditRemote.h"
+#include "Commands/Stash/SaveStash.h"
+#include "Commands/Submodule/AddSubmodule.h"
+#include "Commands/Tag/CreateTag.h"
+#include "Commands/Worktree/AddWorktree.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+namespace krel {
+
+void installAddButtonMenu(QToolButton* button, RepositoryController* controller)
+{
+    const QPointer<RepositoryController> tab(controller);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("SidebarAddPopUpButtonMenu"));
+    const auto add = [&](const char* title, const char* command, std::function<void(RepositoryController*)> call) {
+        addCommandItem(menu, QString::fromUtf8(title), tab, {QString::fromLatin1(command), "execute", {}}, std::move(call));
+    };
+    add("New Branch…", "CreateBranch", [](RepositoryController* c) { shared<CreateBranch>().execute(c); });
+    add("New Tag…", "CreateTag", [](RepositoryController* c) { shared<CreateTag>().execute(c); });
+    add("Add New Remote…", "EditRemote", [](RepositoryController* c) { shared<EditRemote>().execute(c); });
+    add("Save Stash…", "SaveStash", [](RepositoryController* c) { shared<SaveStash>().execute(c, false); });
+    add("Add New Submodule…", "AddSubmodule", [](RepositoryController* c) { shared<AddSubmodule>().execute(c); });
+    add("Add Worktree…", "AddWorktree", [](RepositoryController* c) { shared<AddWorktree>().execute(c); });
+    addMenuSeparator(menu);
+    // Setting git flow up and starting its branches come with the git-flow commands.
+    QMenu* flow = addSubmenu(menu, QStringLiteral("Git Flow"));
+    int tag = 1;
+    for (const char* title : {"Initialize Git Flow…", "Start Feature…", "Start Release…", "Start Hotfix…"})
+        addDisabledItem(flow, QString::fromUtf8(title))->setData(tag++);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [tab, flow] {
+        const bool initialised = tab && tab->repositoryData() && tab->repositoryData()->gitFlowSettings;
+        for (QAction* item : flow->actions()) {
+            const int itemTag = item->data().toInt();
+            if (itemTag >= 1 && itemTag <= 4)
+                item->setVisible(itemTag == 1 ? !initialised : initialised);
+        }
+    });
+    button->setMenu(menu);
+}
+
+} // namespace krel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+#include "Git/GitModule.h"
+#include "Git/LocalBranch.h"
+#include "Git/RemoteBranch.h"
+#include "Git/RepositoryData.h"
+
+#include <QPointer>
+
+#include <optional>
+
+namespace krel {
+
+class RepositoryController;
+
+// What a context menu is built from: the tab (held weakly by every item) and its data and
+// module as they were when the menu opened.
+struct MenuContext {
+    QPointer<RepositoryController> controller;
+    RepositoryDataPtr data;
+    GitModulePtr gitModule;
+
+    static MenuContext of(RepositoryController* controller);
+
+    // The current branch; null without data or on a detached HEAD.
+    LocalBranchPtr activeBranch() const;
+    // The remote branch `branch` tracks, looked up among all references; null when its upstream
+    // is unset, missing or not a remote branch.
+    RemoteBranchPtr upstreamOf(const LocalBranch& branch) const;
+    // Whether `branch` is strictly ahead of its upstream, from the loaded upstream counts (no
+    // history is walked while a menu opens); false when they are not known.
+    bool isInFrontOfUpstream(const LocalBranch& branch) const;
+    const std::vector<std::shared_ptr<const Remote>>& remotes() const;
+};
+
+} // namespace krel

@@ -1,0 +1,302 @@
+#include "ContextMenus/ReferenceSections.h"
+
+#include "ContextMenus/MenuCommand.h"
+#include "ContextMenus/PullRequestPush.h"
+
+#include "Commands/Branch/UpdateTrackingReference.h"
+#include "Commands/Remote/Push.h"
+#include "Commands/Remote/PushTag.h"
+#include "CustomCommands/RunCustomCommand.h"
+#include "FlowSheets/LeanBranching.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/NumericCompare.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/RepositorySettings.h"
+#include "Git/RepositoryUrlBuilder.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace krel::ReferenceSections {
+
+namespace {
+
+std::optional<QUrl> createPullRequestUrl(const Remote& remote, const QString& sourceBranch, bool withAccount)
+{
+    const auto& account = remote.account();
+    const RepositoryUrlBuilder builder = withAccount && account
+                                             ? RepositoryUrlBuilder(remote.repositoryUrl(), account->serverUrl, account->serviceType)
+                                             : RepositoryUrlBuilder(remote.repositoryUrl());
+    return builder.createPullRequestUrl(sourceBranch);
+}
+
+// Opens a page with the desktop's handler; the tab must still be there.
+void addOpenPageItem(QMenu* menu, const QString& title, const MenuContext& context, const QString& operation,
+                     const QUrl& url)
+{
+    addCommandItem(menu, title, context.controller, {"CreatePullRequest", operation, {url.toString()}},
+                   [url](RepositoryController*) { QDesktopServices::openUrl(url); });
+}
+
+void addPullRequestItem(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch, const RemotePtr& remote,
+                        const QUrl& url, bool needsPush, const QString& remoteTitle)
+{
+    if (!needsPush) {
+        addOpenPageItem(menu, "Create Pull Request on " + remoteTitle + "...", context, "openInBrowser", url);
+        return;
+    }
+    addCommandItem(menu, "Push and Create Pull Request on " + remoteTitle + "...", context.controller,
+                   {"CreatePullRequest", "pushAndOpen", describeArguments(branch, remote, url.toString())},
+                   [branch, remote, url](RepositoryController* controller) {
+                       pushAndOpenPullRequest(controller, branch, remote, url);
+                   });
+}
+
+void addPushItem(QMenu* menu, const QString& title, const MenuContext& context, const LocalBranchPtr& branch,
+                 const RemotePtr& remote)
+{
+    addCommandItem(menu, title, context.controller, {"Push", "execute", describeArguments(branch, remote)},
+                   [branch, remote](RepositoryController* controller) {
+                       if (controller->gitModule())
+                           shared<Push>().execute(controller, branch, remote);
+                   });
+}
+
+} // namespace
+
+RemoteType hostingKind(const Remote& remote)
+{
+    return remote.account() ? remote.account()->serviceType : remote.repositoryUrl().remoteType();
+}
+
+void addPushItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch, const RemoteList& remotes)
+{
+    const QString title = "Push '" + branch->name() + "' to";
+    if (remotes.empty()) {
+        addDisabledItem(menu, title + " origin…");
+    } else if (remotes.size() == 1) {
+        addPushItem(menu, title + " '" + remotes.front()->name() + "'…", context, branch, remotes.front());
+    } else {
+        QMenu* submenu = addSubmenu(menu, title);
+        for (const RemotePtr& remote : remotes)
+            addPushItem(submenu, remote->name() + "…", context, branch, remote);
+    }
+}
+
+void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
+                         const RemoteBranchPtr& upstream, bool isAhead, const RemoteList& remotes)
+{
+    if (!context.data || remotes.empty())
+        return;
+    const QString source = upstream ? upstream->shortName() : branch->name();
+    if (remotes.size() == 1) {
+        const RemotePtr& remote = remotes.front();
+        if (const auto url = createPullRequestUrl(*remote, source, true))
+            addPullRequestItem(menu, context, branch, remote, *url, upstream ? isAhead : true,
+                               "'" + remote->name() + "'");
+        return;
+    }
+    struct Offer {
+        RemotePtr remote;
+        QUrl url;
+        bool needsPush;
+    };
+    std::vector<Offer> offers;
+    const QList<std::shared_ptr<const RemoteBranch>> none;
+    const auto& remoteBranches = context.data->references ? context.data->references->remoteBranches() : none;
+    for (const RemotePtr& remote : remotes) {
+        const auto url = createPullRequestUrl(*remote, source, false);
+        if (!url)
+            continue;
+        const bool hasUpstreamThere = std::any_of(remoteBranches.begin(), remoteBranches.end(), [&](const auto& remoteBranch) {
+            return remoteBranch->fullReference() == branch->upstreamFullReference() && remoteBranch->remote() == remote->name();
+        });
+        offers.push_back({remote, *url, !hasUpstreamThere || isAhead});
+    }
+    if (offers.empty())
+        return;
+    QMenu* submenu = addSubmenu(menu, QStringLiteral("Create Pull Request"));
+    for (const Offer& offer : offers)
+        addPullRequestItem(submenu, context, branch, offer.remote, offer.url, offer.needsPush, "'" + offer.remote->name() + "'");
+}
+
+void addRemoteBranchPullRequestItem(QMenu* menu, const MenuContext& context, const RemoteBranchPtr& branch,
+                                    const RemoteList& remotes)
+{
+    const auto remote = std::find_if(remotes.begin(), remotes.end(),
+                                     [&](const RemotePtr& candidate) { return candidate->name() == branch->remote(); });
+    if (remote == remotes.end())
+        return;
+    if (const auto url = createPullRequestUrl(**remote, branch->shortName(), true))
+        addOpenPageItem(menu, "Create Pull Request on " + (*remote)->name() + "…", context, "openInBrowser", *url);
+}
+
+void addTagPushItems(QMenu* menu, const MenuContext& context, const TagPtr& tag, const RemoteList& remotes,
+                     const QString& submenuTitle, const QString& itemPrefix)
+{
+    const auto addItem = [&](QMenu* into, const QString& title, const RemotePtr& remote) {
+        addCommandItem(into, title, context.controller, {"PushTag", "execute", describeArguments(tag, remote)},
+                       [tag, remote](RepositoryController* controller) { shared<PushTag>().execute(controller, tag, remote); });
+    };
+    if (remotes.empty()) {
+        addDisabledItem(menu, "Push '" + tag->name() + "' to origin…");
+    } else if (remotes.size() == 1) {
+        addItem(menu, "Push '" + tag->name() + "' to '" + remotes.front()->name() + "'…", remotes.front());
+    } else {
+        QMenu* submenu = addSubmenu(menu, submenuTitle);
+        for (const RemotePtr& remote : remotes)
+            addItem(submenu, itemPrefix + remote->name() + "…", remote);
+    }
+}
+
+void addGitFlowItems(QMenu* menu, const MenuContext&, const std::optional<QList<ReferencePtr>>& references,
+                     const std::optional<GitFlowSettings>& settings)
+{
+    if (!settings)
+        return;
+    addMenuSeparator(menu);
+    QMenu* flow = addSubmenu(menu, QStringLiteral("Git Flow"));
+    // Finishing and starting run with the git-flow commands, which are not in the application
+    // yet: their items are shown disabled.
+    if (references) {
+        QList<LocalBranchPtr> features, releases, hotfixes;
+        for (const ReferencePtr& reference : *references) {
+            const auto branch = std::dynamic_pointer_cast<const LocalBranch>(reference);
+            if (!branch)
+                continue;
+            if (branch->name().startsWith(settings->featurePrefix))
+                features << branch;
+            if (branch->name().startsWith(settings->releasePrefix))
+                releases << branch;
+            if (branch->name().startsWith(settings->hotfixPrefix))
+                hotfixes << branch;
+        }
+        QMenu* featureMenu = features.size() > 1 ? addSubmenu(flow, QStringLiteral("Finish Feature")) : flow;
+        for (const LocalBranchPtr& feature : features)
+            addDisabledItem(featureMenu, "Finish " + feature->name() + "…");
+        for (const auto* list : {&releases, &hotfixes}) {
+            if (!list->isEmpty())
+                addDisabledItem(flow, "Finish " + list->front()->name() + "…");
+        }
+    }
+    addMenuSeparator(flow);
+    for (const char* title : {"Start Feature…", "Start Release…", "Start Hotfix…"})
+        addDisabledItem(flow, QString::fromUtf8(title));
+}
+
+void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
+                      const QList<ReferencePtr>& references)
+{
+    std::vector<RemoteBranchPtr> remoteBranches;
+    for (const ReferencePtr& reference : references) {
+        if (auto remoteBranch = std::dynamic_pointer_cast<const RemoteBranch>(reference))
+            remoteBranches.push_back(std::move(remoteBranch));
+    }
+    std::stable_sort(remoteBranches.begin(), remoteBranches.end(), [](const RemoteBranchPtr& a, const RemoteBranchPtr& b) {
+        return compareNumerically(a->name(), b->name(), Qt::CaseInsensitive) < 0;
+    });
+    QMenu* tracking = addSubmenu(menu, QStringLiteral("Tracking"));
+    if (remoteBranches.empty()) {
+        tracking->menuAction()->setEnabled(false);
+        return;
+    }
+    const auto setUpstream = [&](const QString& title, const RemoteBranchPtr& upstream) {
+        return addCommandItem(tracking, title, context.controller,
+                              {"UpdateTrackingReference", "execute", describeArguments(branch, upstream)},
+                              [branch, upstream](RepositoryController* controller) {
+                                  shared<UpdateTrackingReference>().execute(controller, branch, upstream);
+                              });
+    };
+    if (!branch->upstreamFullReference().value_or(QString()).trimmed().isEmpty()) {
+        setUpstream(QStringLiteral("Remove tracking reference"), nullptr);
+        addMenuSeparator(tracking);
+    }
+    for (const RemoteBranchPtr& remoteBranch : remoteBranches) {
+        QAction* item = setUpstream(remoteBranch->name(), remoteBranch);
+        item->setCheckable(true);
+        item->setChecked(remoteBranch->fullReference() == branch->upstreamFullReference());
+    }
+}
+
+bool offersCodeReview()
+{
+    // The Claude tool's lookup comes with AI assistance; until then only an OpenAI login counts.
+    return UserDefaults::standard().value(PreferenceKey::openAiLoggedIn);
+}
+
+void addCodeReviewItems(QMenu* menu, const MenuContext& context, const ReferencePtr&)
+{
+    if (!context.data || !context.data->references || !context.gitModule)
+        return;
+    const RepositoryReferences& references = *context.data->references;
+    const auto main =
+        leanbranching::localMainBranch(references, context.gitModule->settings().values().leanBranchingMainBranch);
+    if (!main || !leanbranching::upstreamBranch(references, *main))
+        return;
+    QMenu* ai = addSubmenu(menu, QStringLiteral("AI"));
+    // The code review itself comes with AI assistance: its item is shown disabled until then.
+    if (UserDefaults::standard().value(PreferenceKey::openAiLoggedIn))
+        addDisabledItem(ai, QStringLiteral("Code Review with OpenAI…"));
+}
+
+void addCustomCommandItems(QMenu* menu, const MenuContext& context, CustomCommand::Target target,
+                           const std::function<bool(const CustomCommand&)>& keep,
+                           const CustomCommandEnvironment::Parameter& parameter)
+{
+    if (!context.data || !context.gitModule)
+        return;
+    CustomCommands commands = CustomCommandManager::shared().commands(*context.data, target);
+    std::erase_if(commands, [&](const CustomCommandPtr& command) { return !keep(*command); });
+    if (commands.empty())
+        return;
+    addMenuSeparator(menu);
+    const CustomCommandEnvironment environment(context.gitModule, {parameter});
+    for (const CustomCommandPtr& command : commands) {
+        if (command->os == CustomCommand::OS::windows)
+            continue;
+        QStringList parts = command->name.split(u'/');
+        QMenu* into = menu;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            QMenu* found = nullptr;
+            for (QAction* item : into->actions()) {
+                if (item->menu() && item->text() == parts[i])
+                    found = item->menu();
+            }
+            into = found ? found : addSubmenu(into, parts[i]);
+        }
+        const QString title = environment.expandVariables(parts.last()) + (command->ui ? QStringLiteral("…") : QString());
+        addCommandItem(into, title, context.controller,
+                       {"RunCustomCommand", "execute", {command->name, parameter.reference ? describeArgument(parameter.reference) : parameter.text}},
+                       [command, environment](RepositoryController* controller) {
+                           RunCustomCommand::execute(controller, command, environment);
+                       });
+    }
+}
+
+void addReferenceCustomCommandItems(QMenu* menu, const MenuContext& context, const ReferencePtr& reference)
+{
+    std::optional<CustomCommand::ReferenceTarget> kind;
+    if (std::dynamic_pointer_cast<const LocalBranch>(reference))
+        kind = CustomCommand::ReferenceTarget::localBranch;
+    else if (std::dynamic_pointer_cast<const RemoteBranch>(reference))
+        kind = CustomCommand::ReferenceTarget::remoteBranch;
+    else if (std::dynamic_pointer_cast<const Tag>(reference))
+        kind = CustomCommand::ReferenceTarget::tag;
+    addCustomCommandItems(
+        menu, context, CustomCommand::Target::reference,
+        [kind](const CustomCommand& command) {
+            if (!command.referenceTargets)
+                return true;
+            return kind && std::find(command.referenceTargets->begin(), command.referenceTargets->end(), *kind)
+                               != command.referenceTargets->end();
+        },
+        CustomCommandEnvironment::Parameter::ofReference(reference));
+}
+
+} // namespace krel::ReferenceSections

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ContextMenus/MenuContext.h"
+
+#include "Git/Reference.h"
+
+#include <QList>
+
+class QMenu;
+
+namespace krel {
+
+// The submenus a revision row's menu starts with, one per reference label of the row: a header,
+// the pin, filter and hide row, then what can be done with that branch or tag.
+namespace ReferenceSubmenus {
+
+void addBranchSubmenus(QMenu* menu, const MenuContext& context, const QList<ReferencePtr>& references);
+void addTagSubmenus(QMenu* menu, const MenuContext& context, const QList<ReferencePtr>& references);
+
+} // namespace ReferenceSubmenus
+
+} // namespace krel

@@ -1,0 +1,230 @@
+#include "ContextMenus/RevisionMenus.h"
+
+#include "ContextMenus/GroupAndObjectMenus.h"
+#include "ContextMenus/MenuCommand.h"
+#include "ContextMenus/ReferenceSections.h"
+#include "ContextMenus/ReferenceSubmenus.h"
+#include "ContextMenus/SharedItems.h"
+
+#include "Commands/Branch/CherryPick.h"
+#include "Commands/Branch/MergeBranch.h"
+#include "Commands/Branch/Rebase.h"
+#include "Commands/Patch/SaveAsPatch.h"
+#include "Commands/Revision/CompareRevisionToWorkingDirectory.h"
+#include "Commands/Revision/CopyRevisionInfo.h"
+#include "Commands/Revision/CopyRevisionSha.h"
+#include "Commands/RevisionRow.h"
+#include "Git/RevisionPoint.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "RevisionList/RevisionListGraphPainter.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsDataSource.h"
+#include "Widgets/AlternateMenuItems.h"
+#include "Widgets/ContextMenuRows.h"
+
+#include <QMenu>
+
+#include <algorithm>
+
+namespace krel::RevisionMenus {
+
+namespace {
+
+RevisionPtr revisionOf(const DecoratedRevision& row)
+{
+    const RevisionVisualGraph& graph = *row.revisionVisualGraph;
+    if (graph.isStash(row.row))
+        return graph.stash(row.row);
+    return std::make_shared<const Revision>(graph.sha(row.row), row.revisionHeader.value_or(RevisionHeader{}));
+}
+
+RevisionRow commandRow(const DecoratedRevision& row)
+{
+    const RevisionVisualGraph& graph = *row.revisionVisualGraph;
+    const auto parents = graph.parents(row.row);
+    QList<ReferencePtr> references;
+    for (const DecoratedReference& label : row.references)
+        references << label.reference;
+    return {graph.sha(row.row), row.revisionHeader, references, {parents.begin(), parents.end()}, row.isReachable,
+            graph.isStash(row.row)};
+}
+
+void addCopyItems(QMenu* menu, const MenuContext& context, const std::vector<RevisionPtr>& revisions)
+{
+    addCommandItem(menu, QStringLiteral("Copy Commit SHA"), context.controller,
+                   {"CopyRevisionSha", "execute", describeArguments(revisions)},
+                   [revisions](RepositoryController*) { shared<CopyRevisionSha>().execute(revisions); },
+                   QKeySequence(Qt::CTRL | Qt::Key_C));
+    makeAlternate(addCommandItem(menu, QStringLiteral("Copy Commit Info"), context.controller,
+                                 {"CopyRevisionInfo", "execute", describeArguments(revisions)},
+                                 [revisions](RepositoryController*) { shared<CopyRevisionInfo>().execute(revisions); },
+                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+}
+
+void addCompareItem(QMenu* menu, const MenuContext& context, const Sha& sha)
+{
+    addCommandItem(menu, QStringLiteral("Compare to Local Changes"), context.controller,
+                   {"CompareRevisionToWorkingDirectory", "execute", {sha.hexString()}},
+                   [sha](RepositoryController* controller) {
+                       if (controller->gitModule())
+                           shared<CompareRevisionToWorkingDirectory>().execute(controller, sha);
+                   });
+}
+
+void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const DecoratedRevision& row)
+{
+    RepositoryController* controller = context.controller;
+    const RevisionRow command = commandRow(row);
+    const RevisionPtr revision = revisionOf(row);
+    if (!command.references.isEmpty()) {
+        ReferenceSubmenus::addBranchSubmenus(menu, context, command.references);
+        ReferenceSubmenus::addTagSubmenus(menu, context, command.references);
+        addMenuSeparator(menu);
+    }
+    SharedItems::addNewBranchAndTagItems(menu, context, std::make_shared<const RevisionPoint>(revision));
+    ReferenceSections::addGitFlowItems(menu, context, command.references, context.data->gitFlowSettings);
+    addMenuSeparator(menu);
+    shared<MergeBranch>().addMenuItems(menu, controller, command);
+    shared<Rebase>().addMenuItems(menu, controller, command);
+    // The interactive rebase and the reset come with their own commands; until then their items
+    // are shown disabled.
+    if (const LocalBranchPtr offered = currentBranchOffering(*controller, command))
+        addDisabledItem(menu, "Interactively Rebase '" + offered->name() + "' to Here…");
+    const LocalBranchPtr current = context.activeBranch();
+    addDisabledItem(menu, "Reset " + (current ? "'" + current->name() + "'" : QStringLiteral("HEAD")) + " to Here…");
+    SharedItems::addCheckoutRevisionItem(menu, context, QStringLiteral("Checkout Commit…"), revision->sha());
+    addCommandItem(menu, QStringLiteral("Cherry-pick Commit…"), context.controller,
+                   {"CherryPick", "execute", describeArguments(revision)},
+                   [revision, parents = command.parents](RepositoryController* tab) {
+                       shared<CherryPick>().execute(tab, {revision}, parents);
+                   });
+    addDisabledItem(menu, QStringLiteral("Revert Commit…"));
+    addCommandItem(menu, QStringLiteral("Save as Patch…"), context.controller,
+                   {"SaveAsPatch", "execute", describeArguments(revision)},
+                   [revision](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, {revision}); });
+    addMenuSeparator(menu);
+    addCompareItem(menu, context, revision->sha());
+    addMenuSeparator(menu);
+    ReferenceSections::addCustomCommandItems(
+        menu, context, CustomCommand::Target::revision, [](const CustomCommand&) { return true; },
+        CustomCommandEnvironment::Parameter::revision(revision->sha()));
+    addCopyItems(menu, context, {revision});
+}
+
+void addSeveralRevisionItems(QMenu* menu, const MenuContext& context, const std::vector<DecoratedRevisionPtr>& rows)
+{
+    std::vector<RevisionRow> commandRows;
+    std::vector<RevisionPtr> revisions;
+    for (const DecoratedRevisionPtr& row : rows) {
+        commandRows.push_back(commandRow(*row));
+        revisions.push_back(revisionOf(*row));
+    }
+    shared<CherryPick>().addMenuItems(menu, context.controller, commandRows);
+    if (revisions.size() == 2)
+        addCommandItem(menu, QStringLiteral("Save Commit Range as Patch…"), context.controller,
+                       {"SaveAsPatch", "execute", describeArguments(revisions)},
+                       [revisions](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, revisions); });
+    if (ReferenceSections::offersCodeReview()) {
+        addMenuSeparator(menu);
+        // The code review of a range comes with AI assistance.
+        addDisabledItem(menu, QStringLiteral("Code Review with OpenAI…"));
+    }
+    addMenuSeparator(menu);
+    addCopyItems(menu, context, revisions);
+}
+
+void addStashRowItems(QMenu* menu, const MenuContext& context, const std::vector<DecoratedRevisionPtr>& rows)
+{
+    std::vector<StashPtr> stashes;
+    for (const DecoratedRevisionPtr& row : rows) {
+        if (row->revisionVisualGraph->isStash(row->row))
+            stashes.push_back(row->revisionVisualGraph->stash(row->row));
+    }
+    const QKeySequence deleteKey(Qt::Key_Delete);
+    GroupAndObjectMenus::addStashItems(menu, context, stashes, deleteKey);
+    addMenuSeparator(menu);
+    if (stashes.size() == 1) {
+        addCompareItem(menu, context, stashes.front()->sha());
+        addMenuSeparator(menu);
+    }
+    std::vector<RevisionPtr> copied;
+    if (stashes.size() == 1 && !rows.empty())
+        copied.push_back(revisionOf(*rows.front()));
+    else
+        copied.assign(stashes.begin(), stashes.end());
+    addCopyItems(menu, context, copied);
+}
+
+// Whether the click at `position` was on the commit point of a merge in `row`.
+bool isOnMergePoint(RepositoryController& controller, int row, const QPoint& position)
+{
+    if (row < 0)
+        return false;
+    RevisionTableView& table = *controller.tableView();
+    controller.revisionsDataSource().ensureDecoration(row);
+    const DecoratedRevisionPtr decorated = controller.revisionsDataSource().decorated(row);
+    if (!decorated || !RevisionListGraphPainter::isMerge(*decorated))
+        return false;
+    const QModelIndex index = table.model()->index(row, RevisionTableModel::Subject);
+    const QRect rect = table.visualRect(index);
+    return RevisionListGraphPainter::pointRect(*decorated, rect.height()).contains(QPointF(position - rect.topLeft()));
+}
+
+void addMergePointItems(QMenu* menu, RepositoryController& controller, int row)
+{
+    const QPointer<RepositoryController> target(&controller);
+    const bool collapsed = controller.revisionsDataSource().visualGraph()->isCollapsed(row);
+    const auto run = [target](const char* operation, std::function<void(RepositoryController*)> call) {
+        return [target, operation, call] { MenuCommands::run(target, {"RepositoryController", operation, {}}, call); };
+    };
+    if (collapsed)
+        addPlainItem(menu, QStringLiteral("Expand"), run("expand", [row](RepositoryController* tab) { tab->expand(row); }),
+                     QKeySequence(Qt::Key_Right));
+    else
+        addPlainItem(menu, QStringLiteral("Collapse"),
+                     run("collapse", [row](RepositoryController* tab) { tab->collapse(row); }), QKeySequence(Qt::Key_Left));
+    addMenuSeparator(menu);
+    addPlainItem(menu, QStringLiteral("Expand All"),
+                 run("disableCollapseAllMode", [](RepositoryController* tab) { tab->disableCollapseAllMode(); }));
+    addPlainItem(menu, QStringLiteral("Collapse All"),
+                 run("enableCollapseAllMode", [](RepositoryController* tab) { tab->enableCollapseAllMode(); }));
+}
+
+} // namespace
+
+void fill(QMenu* menu, RepositoryController* controller, int clickedRow, const QPoint& position)
+{
+    if (!controller)
+        return;
+    if (isOnMergePoint(*controller, clickedRow, position)) {
+        addMergePointItems(menu, *controller, clickedRow);
+        return;
+    }
+    const MenuContext context = MenuContext::of(controller);
+    RevisionsDataSource& source = controller->revisionsDataSource();
+    std::vector<DecoratedRevisionPtr> rows;
+    for (const int row : contextMenuRows(*controller->tableView(), clickedRow)) {
+        source.ensureDecoration(row);
+        if (DecoratedRevisionPtr decorated = source.decorated(row))
+            rows.push_back(std::move(decorated));
+    }
+    // A click below the last row with nothing selected: nothing to act on.
+    if (rows.empty())
+        return;
+    const bool anyCommit = std::any_of(rows.begin(), rows.end(), [](const DecoratedRevisionPtr& row) {
+        return !row->revisionVisualGraph->isStash(row->row);
+    });
+    if (!anyCommit) {
+        addStashRowItems(menu, context, rows);
+        return;
+    }
+    if (!context.data)
+        return;
+    if (rows.size() == 1)
+        addSingleRevisionItems(menu, context, *rows.front());
+    else
+        addSeveralRevisionItems(menu, context, rows);
+}
+
+} // namespace krel::RevisionMenus

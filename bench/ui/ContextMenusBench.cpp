@@ -1,0 +1,120 @@
+// Opening the context menus of a repository tab on $BENCH_REPO (made with `bench/make-repo
+// --commits 1000000 --branches 10000 --tags 10000`, then every branch copied to a remote branch,
+// see bench/README.md): the current branch's sidebar menu, whose Tracking submenu lists every
+// remote branch, and the menu of the revision list's first row, which carries labels. Each
+// iteration opens the menu as a right click does, then closes and empties it.
+// `git for-each-ref refs/remotes` over the same references is timed beside them.
+
+#include "ui/BenchApplication.h"
+#include "ui/BenchGit.h"
+#include "ui/BenchTab.h"
+#include "ContextMenus/ContextMenuInstaller.h"
+#include "Git/RepositoryReferences.h"
+#include "RevisionList/RevisionTableView.h"
+#include "Sidebar/Items/RefSidebarItem.h"
+#include "Sidebar/SidebarController.h"
+#include "Sidebar/SidebarModel.h"
+#include "Sidebar/SidebarOutlineView.h"
+#include "Window/RepositoryViewExtensions.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+krel::KrelWindowController* contextMenuTab(benchmark::State& state)
+{
+    static const std::unique_ptr<krel::KrelWindowController> tab = [] {
+        const char* path = std::getenv("BENCH_REPO");
+        krel::RepositoryViewExtensions::install = krel::installContextMenus;
+        auto made = path ? openLoadedTab(QString::fromLocal8Bit(path)) : nullptr;
+        if (made) {
+            made->resize(1200, 800);
+            made->show();
+        }
+        return made;
+    }();
+    if (!tab)
+        state.SkipWithError("BENCH_REPO is not set or not a repository");
+    return tab.get();
+}
+
+const krel::SidebarItem* rowOf(const krel::SidebarItem* item, const QString& fullReference)
+{
+    if (const auto* ref = dynamic_cast<const krel::RefSidebarItem*>(item); ref && ref->reference->fullReference() == fullReference)
+        return item;
+    if (const auto* folder = dynamic_cast<const krel::FolderSidebarItem*>(item)) {
+        for (const auto& child : folder->children) {
+            if (const krel::SidebarItem* found = rowOf(child.get(), fullReference))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// Right-clicks `index` of `view`; the menu is filled as it opens, then closed and emptied.
+void openAndClose(QAbstractItemView* view, const QModelIndex& index, const QString& menuName)
+{
+    view->scrollTo(index);
+    const QPoint position = view->visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, view->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    auto* menu = view->findChild<QMenu*>(menuName);
+    if (menu)
+        menu->hide();
+    QCoreApplication::processEvents();
+}
+
+void BM_GitForEachRefRemotes(benchmark::State& state)
+{
+    const char* path = std::getenv("BENCH_REPO");
+    if (!path) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    for (auto _ : state)
+        runBenchGit(QString::fromLocal8Bit(path), {"for-each-ref", "--format=%(refname) %(objectname)", "refs/remotes"});
+}
+BENCHMARK(BM_GitForEachRefRemotes)->Unit(benchmark::kMillisecond);
+
+void BM_CurrentBranchSidebarMenu(benchmark::State& state)
+{
+    krel::KrelWindowController* tab = contextMenuTab(state);
+    if (!tab)
+        return;
+    krel::SidebarController* sidebar = tab->sidebar();
+    const auto& references = *tab->repositoryController()->repositoryData()->references;
+    if (!references.activeBranch()) {
+        state.SkipWithError("HEAD is detached");
+        return;
+    }
+    const krel::SidebarItem* row = rowOf(&sidebar->group(krel::SidebarGroup::branches),
+                                         references.activeBranch()->fullReference());
+    const QModelIndex index = sidebar->model()->indexOf(row);
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        sidebar->outlineView()->expand(parent);
+    sidebar->outlineView()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    state.counters["remote branches"] = double(references.remoteBranches().size());
+    for (auto _ : state)
+        openAndClose(sidebar->outlineView(), index, QStringLiteral("SidebarContextMenu"));
+}
+BENCHMARK(BM_CurrentBranchSidebarMenu)->Unit(benchmark::kMillisecond);
+
+void BM_LabelledRowMenu(benchmark::State& state)
+{
+    krel::KrelWindowController* tab = contextMenuTab(state);
+    if (!tab)
+        return;
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    const QModelIndex index = table->model()->index(0, 0);
+    table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (auto _ : state)
+        openAndClose(table, index, QStringLiteral("RevisionListContextMenu"));
+}
+BENCHMARK(BM_LabelledRowMenu)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,201 @@
+// The revision list's row, stash and merge-point menus, the reference submenus and their
+// pin, filter and hide row, on real repositories.
+
+#include "ContextMenusTestSupport.h"
+
+#include "ContextMenus/ReferenceActionsRow.h"
+#include "RevisionList/RevisionVisualGraph.h"
+#include "RevisionList/RevisionsDataSource.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace krel::test {
+namespace {
+
+ReferenceActionsMenuItemView* actionsRow(const QMenu* menu)
+{
+    for (QAction* item : menu->actions()) {
+        if (auto* row = qobject_cast<QWidgetAction*>(item))
+            if (auto* view = qobject_cast<ReferenceActionsMenuItemView*>(row->defaultWidget()))
+                return view;
+    }
+    return nullptr;
+}
+
+QJsonObject repositorySettings()
+{
+    QFile file(QString::fromStdString(ContextMenusTest::mainRepo().file(".git/krel-settings")));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+} // namespace
+
+TEST_F(ContextMenusTest, RevisionMenuStartsWithTheRowsReferenceSubmenus)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    ASSERT_TRUE(controller);
+    const QStringList commandItems{"---", "Reset 'main' to Here… [off]", "Checkout Commit…", "Cherry-pick Commit…",
+                                   "Revert Commit… [off]", "Save as Patch…", "---", "Compare to Local Changes", "---",
+                                   "Copy Commit SHA Ctrl+C"};
+    const QStringList newItems{"New Branch… Ctrl+Shift+B", "New Tag… Ctrl+Shift+T", "---", "Git Flow >"};
+    struct Case {
+        QString commit;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // No label: the menu starts with the new branch.
+        {sha("main~1"), newItems + commandItems},
+        // A branch HEAD does not reach offers merging and rebasing onto it.
+        {sha("origin/develop"),
+         QStringList{"origin/develop >", "---"} + newItems
+             + QStringList{"---", "Merge into 'main'…", "Rebase 'main' to Here…",
+                           "Interactively Rebase 'main' to Here… [off]"}
+             + commandItems.mid(1)},
+        {sha("v1.0"), QStringList{"v1.0 >", "---"} + newItems + commandItems},
+    };
+    for (const Case& c : cases) {
+        QMenu* menu = openRevisionMenu(controller, {c.commit});
+        ASSERT_TRUE(menu) << c.commit.toStdString();
+        EXPECT_EQ(menuRows(menu), c.expected) << c.commit.toStdString();
+        menu->hide();
+    }
+
+    QMenu* menu = openRevisionMenu(controller, {sha("develop")});
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuRows(submenu(menu, "develop")),
+              (QStringList{"# develop", "[pin filter hide]", "---", "Checkout", "---", "Fast-Forward to 'origin/develop'",
+                           "Push 'develop' to >", "Create Pull Request >", "---", "Merge into 'main'…", "---", "Rename…",
+                           "Delete…", "---", "Copy Branch Name"}));
+    menu->hide();
+    menu = openRevisionMenu(controller, {sha("main")});
+    ASSERT_TRUE(menu);
+    // The checked-out branch can be neither checked out nor deleted, nor merged into itself.
+    EXPECT_EQ(menuRows(submenu(menu, "main")),
+              (QStringList{"# main", "[pin filter hide]", "---", "---", "Fast-Forward to 'origin/main'",
+                           "Pull 'origin/main'", "Push 'main' to >", "Create Pull Request >", "---", "Rename…", "---",
+                           "Copy Branch Name"}));
+    EXPECT_EQ(menuRows(submenu(menu, "v2.0")),
+              (QStringList{"# v2.0", "[pin filter hide]", "---", "Show 'v2.0' Details…", "---", "Push >", "---",
+                           "Merge into 'main'… [off]", "---", "Delete…", "---", "Copy Tag Name"}));
+    EXPECT_EQ(menuRows(submenu(submenu(menu, "v2.0"), "Push")), (QStringList{"'v2.0' to backup…", "'v2.0' to origin…"}));
+    choose(menu, {"v2.0", "Delete…"});
+    ASSERT_EQ(invocations.size(), 1u);
+    EXPECT_EQ(invocations.front(), (MenuInvocation{"RemoveTag", "execute", {"refs/tags/v2.0"}}));
+}
+
+TEST_F(ContextMenusTest, SeveralRowsAndStashRows)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    ASSERT_TRUE(controller);
+    const auto stashes = mainRepo().lines({"rev-parse", "stash@{0}", "stash@{1}"});
+    const QString newest = QString::fromStdString(stashes.at(0)), older = QString::fromStdString(stashes.at(1));
+    struct Case {
+        QStringList commits;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{sha("main"), sha("main~1")}, {"Cherry-pick…", "Save Commit Range as Patch…", "---", "Copy Commit SHA Ctrl+C"}},
+        {{sha("main"), sha("main~1"), sha("main~2")}, {"Cherry-pick…", "---", "Copy Commit SHA Ctrl+C"}},
+        // A merge among them cannot be cherry-picked with the others.
+        {{sha("v1.0"), sha("main~1")}, {"Cherry-pick… [off]", "Save Commit Range as Patch…", "---", "Copy Commit SHA Ctrl+C"}},
+        {{older}, {"Apply 'fix typo'…", "Rename 'fix typo'…", "Delete 'fix typo'… Del", "---", "Compare to Local Changes",
+                   "---", "Copy Commit SHA Ctrl+C"}},
+        {{newest, older}, {"Delete 2 stashes… Del", "---", "Copy Commit SHA Ctrl+C"}},
+    };
+    for (const Case& c : cases) {
+        QMenu* menu = openRevisionMenu(controller, c.commits);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menuRows(menu), c.expected) << c.commits.join(", ").toStdString();
+        menu->hide();
+    }
+    // Alt turns the copy of the ids into the copy of the whole commits, of every stash chosen.
+    QMenu* menu = openRevisionMenu(controller, {newest, older});
+    ASSERT_TRUE(menu);
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(menu, &altDown);
+    EXPECT_EQ(menuRows(menu).last(), "Copy Commit Info Ctrl+Alt+C");
+    choose(menu, {"Copy Commit Info"});
+    ASSERT_EQ(invocations.size(), 1u);
+    EXPECT_EQ(invocations.front(), (MenuInvocation{"CopyRevisionInfo", "execute", {newest + "," + older}}));
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    menu = openRevisionMenu(controller, {newest, older});
+    ASSERT_TRUE(menu);
+    QApplication::sendEvent(menu, &altDown);
+    QApplication::sendEvent(menu, &altUp);
+    EXPECT_EQ(menuRows(menu).last(), "Copy Commit SHA Ctrl+C");
+    menu->hide();
+}
+
+TEST_F(ContextMenusTest, MergePointMenuCollapsesTheClickedMerge)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    ASSERT_TRUE(controller);
+    runCommands = true;
+    const QString merge = sha("v1.0");
+    QMenu* menu = openRevisionMenu(controller, {merge}, true);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuRows(menu), (QStringList{"Collapse Left", "---", "Expand All", "Collapse All"}));
+    choose(menu, {"Collapse"});
+    EXPECT_TRUE(waitFor([&] { return controller->revisionsDataSource().collapsedRevisions.contains(*Sha::fromString(merge)); }));
+    menu = openRevisionMenu(controller, {merge}, true);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuRows(menu).first(), "Expand Right");
+    choose(menu, {"Expand All"});
+    EXPECT_TRUE(waitFor([&] { return controller->revisionsDataSource().collapsedRevisions.isEmpty(); }));
+    EXPECT_FALSE(controller->revisionsDataSource().collapseAllMode);
+    // Away from the point the same row gives its revision menu.
+    menu = openRevisionMenu(controller, {merge});
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuRows(menu).first(), "v1.0 >");
+    menu->hide();
+}
+
+TEST_F(ContextMenusTest, ActionsRowPinsFiltersAndHidesInTheRepositorySettings)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    ASSERT_TRUE(controller);
+    runCommands = true;
+    QMenu* menu = openRevisionMenu(controller, {sha("develop")});
+    ASSERT_TRUE(menu);
+    ReferenceActionsMenuItemView* row = actionsRow(submenu(menu, "develop"));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->pinButton()->isChecked() || row->filterButton()->isChecked() || row->hideButton()->isChecked());
+    row->pinButton()->click();
+    EXPECT_TRUE(waitFor([] { return repositorySettings().value("pinnedReferences").toArray().contains("refs/heads/develop"); }));
+    row->hideButton()->click();
+    EXPECT_TRUE(waitFor([] {
+        return repositorySettings().value("hiddenReferences").toArray().contains("refs/heads/develop");
+    })) << QJsonDocument(repositorySettings()).toJson().toStdString();
+    // Filter and hide exclude each other; the command hears only the clicked one.
+    invocations.clear();
+    row->filterButton()->click();
+    EXPECT_TRUE(row->filterButton()->isChecked());
+    EXPECT_FALSE(row->hideButton()->isChecked());
+    ASSERT_EQ(invocations.size(), 1u);
+    EXPECT_EQ(invocations.front(), (MenuInvocation{"UpdateReferenceFilter", "execute", {"refs/heads/develop", "1", "false"}}));
+    row->filterButton()->click();
+    menu->hide();
+    ASSERT_TRUE(waitForRefresh(controller));
+    menu = openRevisionMenu(controller, {sha("develop")});
+    ASSERT_TRUE(menu);
+    row = actionsRow(submenu(menu, "develop"));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->pinButton()->isChecked());
+    menu->hide();
+}
+
+} // namespace krel::test
