@@ -5,6 +5,7 @@
 #include "Git/RevisionHeader.h"
 #include "Git/Sha.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 

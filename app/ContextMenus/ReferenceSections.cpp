@@ -7,7 +7,7 @@
 #include "Commands/Remote/Push.h"
 #include "Commands/Remote/PushTag.h"
 #include "CustomCommands/RunCustomCommand.h"
-#include "FlowSheets/LeanBranching.h"
+#include "Git/LeanBranching.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/NumericCompare.h"
 #include "Git/RepositoryReferences.h"

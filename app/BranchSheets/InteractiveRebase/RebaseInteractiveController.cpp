@@ -7,6 +7,7 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/RevisionDiffTarget.h"
+#include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/BusyIndicator.h"
 #include "Widgets/ConfirmationAlert.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -16,13 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// git's editors for the length of a test: a script that keeps a copy of the todo list and
-// leaves it as it is, and an editor that keeps every message.
+// git's editors for the length of a test: in the todo-editor helper's place, a script that keeps
+// a copy of the todo list and leaves it and every message as they are; for the steps git
+// continues on its own, an editor that keeps every message.
 class ScriptedEditors {
 public:
     ScriptedEditors()
     {
-        writeFile(script(), "#!/bin/sh\ncp \"$1\" \"" + todoCopy() + "\"\n");
+        writeFile(script(), "#!/bin/sh\ncase \"$1\" in *git-rebase-todo) cp \"$1\" \"" + todoCopy() + "\";; esac\n");
         fs::permissions(script(), fs::perms::owner_exec, fs::perm_options::add);
         setenv("GIT_SEQUENCE_EDITOR", script().c_str(), 1);
         setenv("GIT_EDITOR", "true", 1);
@@ -33,6 +34,7 @@ public:
         unsetenv("GIT_EDITOR");
     }
     std::string script() const { return dir_.file("editor.sh"); }
+    QString editor() const { return QString::fromStdString(script()); }
     std::string todoCopy() const { return dir_.file("todo"); }
 
 private:
@@ -65,7 +67,7 @@ TEST(RebaseInteractiveGitCommand, TodoListReadBackIsTheRangeInOrder)
     ScriptedEditors editors;
 
     const SymbolicReference onto(qs(base), qs(base));
-    const auto rebased = RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"));
+    const auto rebased = RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor());
     ASSERT_TRUE(rebased.ok()) << describe(rebased);
     EXPECT_FALSE(rebaseInProgress(repo));
     EXPECT_EQ(repo.revParse("HEAD"), head);
@@ -92,7 +94,7 @@ TEST(RebaseInteractiveGitCommand, WholeHistoryWithAutosquash)
     const auto module = moduleOf(repo);
     ScriptedEditors editors;
 
-    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, nullptr, QStringLiteral("#!_")).ok());
+    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, nullptr, QStringLiteral("#!_"), {}, editors.editor()).ok());
     const auto items = GetRebaseTodoListCommand().execute(*module, qs(editors.todoCopy()));
     ASSERT_TRUE(items.ok());
     std::vector<InteractiveRebaseCommand> commands;
@@ -124,7 +126,7 @@ TEST(RebaseInteractiveGitCommand, ConflictStopsInProgressThenContinueSkipAndAbor
     const SymbolicReference onto(QStringLiteral("refs/heads/upstream"), QStringLiteral("upstream"));
 
     // Stopped at a conflict: reported as success, the rebase left in progress.
-    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_")).ok());
+    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
     ASSERT_TRUE(rebaseInProgress(repo));
 
     // Resolved with a change: continues, and stops again on the next conflict.
@@ -145,7 +147,7 @@ TEST(RebaseInteractiveGitCommand, ConflictStopsInProgressThenContinueSkipAndAbor
 
     // Once more from the start, abandoned: the branch is back where it was.
     repo.git({"reset", "-q", "--hard", original});
-    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_")).ok());
+    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
     ASSERT_TRUE(rebaseInProgress(repo));
     const auto aborted = AbortRebaseGitCommand::execute(*module);
     ASSERT_TRUE(aborted.ok()) << describe(aborted);
@@ -162,7 +164,7 @@ TEST(RebaseInteractiveGitCommand, FailureIsReported)
     ScriptedEditors editors;
     const SymbolicReference onto(QStringLiteral("refs/heads/missing"), QStringLiteral("missing"));
 
-    const auto rebased = RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"));
+    const auto rebased = RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor());
     ASSERT_FALSE(rebased.ok());
     EXPECT_EQ(rebased.error().kind, krel::ResultError::Kind::gitUnknownError);
     EXPECT_FALSE(AbortRebaseGitCommand::execute(*module).ok());

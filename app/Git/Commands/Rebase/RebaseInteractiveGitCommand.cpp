@@ -34,10 +34,12 @@ QStringList RebaseInteractiveGitCommand::editorArguments(const QString& editorPa
 
 krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& gitModule, const GitPoint* onto,
                                                                      const QString& shaMarker,
-                                                                     const QString& rebaseToken)
+                                                                     const QString& rebaseToken,
+                                                                     const QString& editorPath)
 {
+    const QString editorProgram = editorPath.isEmpty() ? krel::AppResources::todoEditorHelperPath() : editorPath;
     const auto signingKey = gitModule.settings().values().signingKey;
-    const QStringList editor = editorArguments(krel::AppResources::todoEditorHelperPath());
+    const QStringList editor = editorArguments(editorProgram);
     QStringList arguments = gpgProgramArguments(signingKey);
     // A todo list that lost a commit line stops git instead of silently dropping the commit.
     arguments << editor.mid(0, 2) << QStringLiteral("-c") << "rebase.instructionFormat=" + shaMarker + "%H"
@@ -51,7 +53,7 @@ krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& 
     request.currentDir = gitModule.path();
     request.command = arguments;
     // These outrank the configuration: a user's GIT_SEQUENCE_EDITOR would otherwise take the list.
-    const QString quotedEditor = shellQuoted(krel::AppResources::todoEditorHelperPath());
+    const QString quotedEditor = shellQuoted(editorProgram);
     request.env = {{krel::RebaseEditorChannel::tokenVariable, rebaseToken},
                    {QStringLiteral("GIT_SEQUENCE_EDITOR"), quotedEditor},
                    {QStringLiteral("GIT_EDITOR"), quotedEditor}};

@@ -16,9 +16,11 @@ class GitPoint;
 class RebaseInteractiveGitCommand {
 public:
     // Without `onto`, the whole history is rebased. The todo list goes to the editor that
-    // `rebaseToken` opened on the rebase editor channel.
+    // `rebaseToken` opened on the rebase editor channel; `editorPath` replaces the todo-editor
+    // helper as git's editor of both.
     static krel::GitResult<std::monostate> execute(GitModule& gitModule, const GitPoint* onto,
-                                                   const QString& shaMarker, const QString& rebaseToken = {});
+                                                   const QString& shaMarker, const QString& rebaseToken = {},
+                                                   const QString& editorPath = {});
 
     // The "-c" pairs that make `editorPath` git's sequence and commit-message editor, with
     // "^" as the comment character of both; the path is quoted for the shell git runs it with.
