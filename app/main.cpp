@@ -10,6 +10,7 @@
 #include "CommitView/CommitViewInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "RevisionDetails/RevisionFileCommands.h"
+#include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Window/AppDelegate.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
     installRemoteSheetFactories();
     AvatarManager::install();
     installRevisionFileCommands();
+    installTagDetailsSheet();
     installCommitView();
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

@@ -256,7 +256,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
         ASSERT_TRUE(item(menu.get(), QStringLiteral("History…")));
         EXPECT_TRUE(item(menu.get(), QStringLiteral("History…"))->isEnabled());
         // Commands that are not there yet are offered disabled.
-        EXPECT_FALSE(item(menu.get(), QStringLiteral("Show in File Tree"))->isEnabled());
+        EXPECT_FALSE(item(menu.get(), QStringLiteral("Open With"))->isEnabled());
     }
 
     // A right-click on an unselected row acts on that row alone; on a selected row, on the first selected.
