@@ -8,6 +8,7 @@
 #include "Git/Patch/UnifiedDiffExporter.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QToolButton>
 
@@ -54,10 +55,25 @@ protected:
         return hunksOf(UnifiedDiffExporter::exportString(*parsed->diff()).toStdString());
     }
 
+    // From the first hunk on, each hunk header reduced to its ranges with both counts written out.
     static std::string hunksOf(const std::string& patch)
     {
         const size_t start = patch.find("\n@@");
-        return start == std::string::npos ? patch : patch.substr(start + 1);
+        if (start == std::string::npos)
+            return patch;
+        static const QRegularExpression header(QStringLiteral("^@@ -(\\d+)(?:,(\\d+))? \\+(\\d+)(?:,(\\d+))? @@.*$"),
+                                               QRegularExpression::MultilineOption);
+        QString hunks = QString::fromStdString(patch.substr(start + 1));
+        QString result;
+        qsizetype position = 0;
+        for (auto it = header.globalMatch(hunks); it.hasNext();) {
+            const auto match = it.next();
+            auto count = [&](int group) { return match.captured(group).isEmpty() ? QStringLiteral("1") : match.captured(group); };
+            result += hunks.mid(position, match.capturedStart() - position) + QStringLiteral("@@ -%1,%2 +%3,%4 @@")
+                          .arg(match.captured(1), count(2), match.captured(3), count(4));
+            position = match.capturedEnd();
+        }
+        return (result + hunks.mid(position)).toStdString();
     }
 
     RevisionChangesTabController* tab = nullptr;

@@ -91,7 +91,7 @@ protected:
     QString shownText() const
     {
         auto* text = qobject_cast<TextContentView*>(tab->fileContentView()->subView());
-        return text ? text->codeTextView()->toPlainText() : QString();
+        return text ? text->codeTextView()->text() : QString();
     }
 
     RevisionFileTreeTabController* tab = nullptr;

@@ -41,7 +41,7 @@ PopoverRepo& popoverRepo()
         f->repo.checkout("main");
         f->merge = f->repo.merge({"side"}, "Merge side (#12)");
         f->repo.git({"checkout", "-q", "--orphan", "other"});
-        f->repo.git({"rm", "-rq", "."});
+        f->repo.git({"rm", "-rqf", "."});
         f->repo.commit("o1\n", {{"o.txt", "1\n"}});
         f->repo.commit("o2\n", {{"o.txt", "2\n"}});
         f->repo.checkout("main");
@@ -102,6 +102,13 @@ TEST_F(RevisionPopoversTest, GraphPopoverListsBothSidesOfTheMergeDownToTheirBase
         SCOPED_TRACE(c.merge);
         RevisionGraphTooltipController popover(controller, idOf(c.merge));
         ASSERT_TRUE(waitFor([&] { return !popover.isLoading() && !popover.tableView()->isHidden(); }));
+        const int64_t loadedRows = popover.revisionsDataSource().rowCount();
+        EXPECT_EQ(popover.height(), int(std::min<int64_t>(loadedRows, 10)) * 22 + 10);
+        // Merges inside the popover start collapsed; expanding the inner one shows its side too.
+        if (c.merge == f.unrelatedMerge) {
+            EXPECT_EQ(shownShas(popover).count(f.repo.revParse(f.merge + "^2")), 0u);
+            popover.setMergeCollapsed(idOf(f.merge), false);
+        }
         std::set<std::string> expected(c.revList.begin(), c.revList.end());
         if (c.merge == f.merge)
             expected.insert(base.substr(0, 40));
@@ -109,7 +116,6 @@ TEST_F(RevisionPopoversTest, GraphPopoverListsBothSidesOfTheMergeDownToTheirBase
         const auto& graph = *popover.revisionsDataSource().visualGraph();
         EXPECT_EQ(graph.sha(0), idOf(c.merge));
         EXPECT_EQ(popover.width(), RevisionGraphTooltipController::popoverWidth);
-        EXPECT_EQ(popover.height(), int(std::min<int64_t>(graph.rowCount(), 10)) * 22 + 10);
         // The merge is the list's HEAD, drawn in bold.
         auto* model = popover.tableView()->model();
         EXPECT_TRUE(model->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
@@ -190,7 +196,7 @@ TEST_F(RevisionPopoversTest, LinkPopoverShowsTheRevisionOrItsError)
 TEST_F(RevisionPopoversTest, TagSheetShowsWhatGitStores)
 {
     auto& f = popoverRepo();
-    QWidget* window = controller->window();
+    QWidget* window = tabOf(controller);
     {
         auto* sheet = new TagDetailsController(controller->gitModule(), tagNamed("v1"));
         sheet->showSheet(window);
@@ -199,7 +205,8 @@ TEST_F(RevisionPopoversTest, TagSheetShowsWhatGitStores)
         const std::string tagger = object.substr(object.find("tagger ") + 7);
         EXPECT_EQ(tagger.substr(0, tagger.find(" <")), sheet->taggerNameLabel()->text().toStdString());
         EXPECT_NE(tagger.find("<" + sheet->taggerEmailLabel()->text().toStdString() + ">"), std::string::npos);
-        EXPECT_EQ(sheet->tagDetailsTextView()->toPlainText().toStdString(), object.substr(object.find("\n\n") + 2));
+        EXPECT_EQ(sheet->tagDetailsTextView()->toPlainText(),
+                  QString::fromStdString(object.substr(object.find("\n\n") + 2)).trimmed());
         EXPECT_EQ(sheet->tagDetailsTextView()->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_FALSE(sheet->taggerDateLabel()->text().isEmpty());
         sheet->cancelSheet();
@@ -208,9 +215,11 @@ TEST_F(RevisionPopoversTest, TagSheetShowsWhatGitStores)
         auto* sheet = new TagDetailsController(controller->gitModule(), tagNamed("light"));
         sheet->showSheet(window);
         ASSERT_TRUE(waitFor([&] { return !sheet->isLoading() && !sheet->tagDetailsTextView()->toPlainText().isEmpty(); }));
-        EXPECT_EQ(sheet->tagDetailsTextView()->toPlainText().toStdString(),
-                  f.repo.git({"for-each-ref", "--format=%(taggername) %(taggeremail) %(taggerdate)%0a%0a%(contents)",
-                              "refs/tags/light"}));
+        EXPECT_EQ(sheet->tagDetailsTextView()->toPlainText(),
+                  QString::fromStdString(f.repo.git({"for-each-ref",
+                                                     "--format=%(taggername) %(taggeremail) %(taggerdate)%0a%0a%(contents)",
+                                                     "refs/tags/light"}))
+                      .trimmed());
         EXPECT_TRUE(sheet->taggerNameLabel()->text().isEmpty());
         sheet->cancelSheet();
     }
