@@ -13,6 +13,7 @@
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
 #include "RevisionDetails/RevisionFileCommands.h"
+#include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
@@ -84,6 +85,7 @@ int main(int argc, char* argv[])
     installRemoteSheetFactories();
     AvatarManager::install();
     installRevisionFileCommands();
+    installTagDetailsSheet();
     installCommitView();
     installHistoryWindows();
     installCommitEditorReset();

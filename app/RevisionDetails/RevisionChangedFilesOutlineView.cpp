@@ -1,5 +1,7 @@
 #include "RevisionDetails/RevisionChangedFilesOutlineView.h"
 
+#include "RepositoryTab/RepositoryController.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -8,21 +10,28 @@ namespace krel {
 
 namespace {
 
-constexpr int rowHeight = 22;
 constexpr int iconSide = 16;
 constexpr int arrowWidth = 16;
+constexpr int revealSide = 16;
 
-enum Role { expandedRole = Qt::UserRole + 1, typeIconRole };
+enum Role { expandedRole = Qt::UserRole + 1, typeIconRole, hoveredRole };
 
 QString displayedPath(const ChangedFile& file)
 {
-    return file.oldPath() ? *file.oldPath() + QStringLiteral(" → ") + file.path() : file.path();
+    const bool moved = file.changeType() == ChangedFile::ChangeType::renamed ||
+                       file.changeType() == ChangedFile::ChangeType::copied;
+    return moved && file.oldPath() ? *file.oldPath() + QStringLiteral("→") + file.path() : file.path();
 }
 
-// Arrow, status icon, file-type icon and path, the path cut in the middle when it does not fit.
-class ChangedFileRowDelegate : public QStyledItemDelegate {
+// A section: the header row (arrow, status icon, file-type icon, path cut in the middle, and the
+// reveal button while hovered) above the room of the file's diff view.
+class ChangedFileSectionDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ChangedFileSectionDelegate(RevisionChangedFilesOutlineView* view)
+        : QStyledItemDelegate(view)
+        , view_(view)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -30,9 +39,10 @@ public:
         initStyleOption(&background, index);
         background.text.clear();
         background.icon = QIcon();
+        background.rect.setHeight(RevisionChangedFilesOutlineView::headerRowHeight);
         option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
 
-        QRect rect = option.rect.adjusted(4, 0, -4, 0);
+        QRect rect = background.rect.adjusted(4, 0, -4, 0);
         QStyleOption arrow;
         arrow.rect = QRect(rect.left(), rect.top(), arrowWidth, rect.height());
         arrow.palette = option.palette;
@@ -44,16 +54,32 @@ public:
             icon.paint(painter, QRect(rect.left(), iconTop, iconSide, iconSide));
             rect.setLeft(rect.left() + iconSide + 4);
         }
+        if (index.row() == view_->hoveredRow()) {
+            option.widget->style()->standardIcon(QStyle::SP_ArrowForward).paint(painter, QRect(rect.right() - revealSide, iconTop, revealSide, revealSide));
+            rect.setRight(rect.right() - revealSide - 4);
+        }
         const QString text = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, rect.width());
         painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                     : QPalette::Text));
         painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
+        int height = RevisionChangedFilesOutlineView::headerRowHeight;
+        if (index.data(expandedRole).toBool())
+            height += int(std::ceil(view_->diffHeight(index.data(Qt::UserRole).toString())));
+        return {view_->viewport()->width(), height};
     }
+
+    // The diff view sits below the header, with a line above and below it.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect.adjusted(0, RevisionChangedFilesOutlineView::headerRowHeight + 1, 0, -1));
+    }
+
+private:
+    RevisionChangedFilesOutlineView* view_;
 };
 
 } // namespace
@@ -95,6 +121,8 @@ QVariant ChangedFileHeaderModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return displayedPath(header.changedFileObject);
+    case Qt::UserRole:
+        return header.changedFileObject.path();
     case Qt::DecorationRole:
         return header.statusImage;
     case typeIconRole:
@@ -111,13 +139,14 @@ RevisionChangedFilesOutlineView::RevisionChangedFilesOutlineView(QWidget* parent
     , model_(new ChangedFileHeaderModel(this))
 {
     setModel(model_);
-    setItemDelegate(new ChangedFileRowDelegate(this));
-    setUniformItemSizes(true);
+    setItemDelegate(new ChangedFileSectionDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         emit contextMenuRequested(indexAt(position).row(), viewport()->mapToGlobal(position));
@@ -126,14 +155,21 @@ RevisionChangedFilesOutlineView::RevisionChangedFilesOutlineView(QWidget* parent
 
 void RevisionChangedFilesOutlineView::setChangedFiles(std::vector<ChangedFileHeader> headers)
 {
+    heights_.clear();
+    requests_.clear();
+    hoveredRow_ = -1;
+    // The views go with the reset.
     model_->setHeaders(std::move(headers));
-    updateGeometry();
-    emit changedFilesLayoutChanged();
+    relayout();
 }
 
 QSize RevisionChangedFilesOutlineView::sizeHint() const
 {
-    return {QListView::sizeHint().width(), model_->rowCount() * rowHeight};
+    qreal height = model_->rowCount() * headerRowHeight;
+    for (const ChangedFileHeader& header : model_->headers())
+        if (header.expanded)
+            height += std::ceil(diffHeight(header.changedFileObject.path()));
+    return {QListView::sizeHint().width(), int(height)};
 }
 
 bool RevisionChangedFilesOutlineView::isRowExpanded(int row) const
@@ -141,10 +177,18 @@ bool RevisionChangedFilesOutlineView::isRowExpanded(int row) const
     return model_->index(row).data(expandedRole).toBool();
 }
 
+FileDiffView* RevisionChangedFilesOutlineView::diffView(int row) const
+{
+    return qobject_cast<FileDiffView*>(indexWidget(model_->index(row)));
+}
+
 void RevisionChangedFilesOutlineView::setRowExpanded(int row, bool expanded)
 {
+    if (row < 0 || row >= model_->rowCount() || isRowExpanded(row) == expanded)
+        return;
     model_->setExpanded(row, expanded);
-    emit changedFilesLayoutChanged();
+    expanded ? openDiffView(row) : closeDiffView(row);
+    relayout();
 }
 
 bool RevisionChangedFilesOutlineView::allRowsExpanded() const
@@ -155,19 +199,124 @@ bool RevisionChangedFilesOutlineView::allRowsExpanded() const
 
 void RevisionChangedFilesOutlineView::setAllRowsExpanded(bool expanded)
 {
-    model_->setAllExpanded(expanded);
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (isRowExpanded(row) == expanded)
+            continue;
+        model_->setExpanded(row, expanded);
+        expanded ? openDiffView(row) : closeDiffView(row);
+    }
+    relayout();
+}
+
+void RevisionChangedFilesOutlineView::openDiffView(int row)
+{
+    const ChangedFile& file = model_->headers()[size_t(row)].changedFileObject;
+    heights_.remove(file.path());
+    auto* view = new FileDiffView;
+    view->setInlineMode(true);
+    view->setTarget(TextDiffView::Target::revision);
+    view->setRepositoryController(repositoryController_);
+    view->setHeightChanged([this](const QString& path, qreal height) { rowHeightChanged(path, height); });
+    setIndexWidget(model_->index(row), view);
+    const int request = ++nextRequest_;
+    requests_.insert(file.path(), request);
+    emit diffRequested(file, request);
+}
+
+void RevisionChangedFilesOutlineView::closeDiffView(int row)
+{
+    const QString path = model_->headers()[size_t(row)].changedFileObject.path();
+    requests_.remove(path);
+    heights_.remove(path);
+    // Releases the diff.
+    setIndexWidget(model_->index(row), nullptr);
+}
+
+void RevisionChangedFilesOutlineView::showDiff(const QString& path, int request,
+                                               const std::optional<FileDiffView::Result>& result)
+{
+    if (requests_.value(path, -1) != request)
+        return;
+    const auto& headers = model_->headers();
+    for (size_t row = 0; row < headers.size(); ++row) {
+        if (headers[row].changedFileObject.path() != path)
+            continue;
+        if (FileDiffView* view = diffView(int(row))) {
+            const auto& module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+            view->setTabWidth(module ? int(module->settings().values().tabWidth) : 4);
+            view->setContent(result);
+            view->reload();
+        }
+        return;
+    }
+}
+
+void RevisionChangedFilesOutlineView::rowHeightChanged(const QString& path, qreal height)
+{
+    heights_.insert(path, height);
+    relayout();
+}
+
+void RevisionChangedFilesOutlineView::relayout()
+{
+    doItemsLayout();
+    updateGeometry();
     emit changedFilesLayoutChanged();
+}
+
+QRect RevisionChangedFilesOutlineView::revealButtonRect(int row) const
+{
+    const QRect rect = visualRect(model_->index(row));
+    return {rect.right() - 4 - revealSide, rect.top() + (headerRowHeight - revealSide) / 2, revealSide, revealSide};
+}
+
+void RevisionChangedFilesOutlineView::clickRevealButton(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const ChangedFile file = model_->headers()[size_t(row)].changedFileObject;
+    hoveredRow_ = -1;
+    viewport()->update();
+    emit revealChangedFile(file);
 }
 
 void RevisionChangedFilesOutlineView::mousePressEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
+    const QPoint position = event->position().toPoint();
+    const QModelIndex index = indexAt(position);
     if (index.isValid() && event->button() == Qt::LeftButton &&
-        event->position().x() < visualRect(index).left() + 4 + arrowWidth) {
+        position.y() < visualRect(index).top() + headerRowHeight) {
+        if (index.row() == hoveredRow_ && revealButtonRect(index.row()).contains(position)) {
+            clickRevealButton(index.row());
+            return;
+        }
+        // The arrow and the path both open and close the diff.
         setRowExpanded(index.row(), !isRowExpanded(index.row()));
-        return;
+        if (position.x() < visualRect(index).left() + 4 + arrowWidth)
+            return;
     }
     QListView::mousePressEvent(event);
+}
+
+void RevisionChangedFilesOutlineView::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    const QPoint position = event->position().toPoint();
+    const QModelIndex index = indexAt(position);
+    const int row = index.isValid() && position.y() < visualRect(index).top() + headerRowHeight ? index.row() : -1;
+    if (row != hoveredRow_) {
+        hoveredRow_ = row;
+        viewport()->update();
+    }
+}
+
+void RevisionChangedFilesOutlineView::leaveEvent(QEvent* event)
+{
+    QListView::leaveEvent(event);
+    if (hoveredRow_ >= 0) {
+        hoveredRow_ = -1;
+        viewport()->update();
+    }
 }
 
 } // namespace krel

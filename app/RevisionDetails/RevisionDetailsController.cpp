@@ -1,6 +1,7 @@
 #include "RevisionDetails/RevisionDetailsController.h"
 
-#include "RevisionDetails/EmptyRevisionTab.h"
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
+#include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionsHeaderController.h"
@@ -82,7 +83,9 @@ RevisionDetailsController::RevisionDetailsController(RepositoryController* repos
 
     tabView_ = new QStackedWidget(content_);
     summaryTab_ = new RevisionSummaryTabController(repositoryController, this, tabView_);
-    tabs_ = {summaryTab_, new EmptyRevisionTab(tabView_), new EmptyRevisionTab(tabView_)};
+    changesTab_ = new RevisionChangesTabController(repositoryController, this, tabView_);
+    fileTreeTab_ = new RevisionFileTreeTabController(repositoryController, tabView_);
+    tabs_ = {summaryTab_, changesTab_, fileTreeTab_};
     for (auto* tab : tabs_)
         tabView_->addWidget(tab->tabView());
 
@@ -276,7 +279,8 @@ void RevisionDetailsController::deliver(const std::shared_ptr<JobMonitor>& monit
         window()->setWindowTitle(fullRevisionDetails_->revisionDetails()->sha().shortHexString());
     if (fileToSelect_) {
         activateChangesTab();
-        tabs_[changesTab]->show(gitModule_, fullRevisionDetails_, target);
+        changesTab_->show(gitModule_, fullRevisionDetails_, target);
+        changesTab_->selectFile(*fileToSelect_);
         fileToSelect_.reset();
     } else {
         tabs_[activeTab_]->show(gitModule_, fullRevisionDetails_, target);
@@ -336,21 +340,22 @@ void RevisionDetailsController::updateSeparateWindowButton()
     separateWindowButton_->setVisible(!ownWindow && separable);
 }
 
-void RevisionDetailsController::showChanges(const QString&)
+void RevisionDetailsController::showChanges(const QString& file)
 {
     if (!gitModule_ || !fullRevisionDetails_ || !target_)
         return;
     activateChangesTab();
-    loadFullRevisionDetails();
-    tabs_[changesTab]->show(gitModule_, fullRevisionDetails_, target_);
+    changesTab_->show(gitModule_, fullRevisionDetails_, target_);
+    changesTab_->selectFile(file);
 }
 
-void RevisionDetailsController::showInFileTree(const QString&)
+void RevisionDetailsController::showInFileTree(const QString& path)
 {
     if (!gitModule_ || !fullRevisionDetails_ || !target_)
         return;
-    activateFileTreeTab();
-    tabs_[fileTreeTab]->show(gitModule_, fullRevisionDetails_, target_);
+    activate(fileTreeTab);
+    fileTreeTab_->show(gitModule_, fullRevisionDetails_, target_);
+    fileTreeTab_->reveal(path);
 }
 
 } // namespace krel

@@ -24,6 +24,8 @@ namespace krel {
 class Job;
 class JobMonitor;
 class RepositoryController;
+class RevisionChangesTabController;
+class RevisionFileTreeTabController;
 class RevisionSummaryTabController;
 
 // The details of what the revision list selected: a header, and the tabs Commit, Changes and
@@ -52,6 +54,8 @@ public:
     // Height of the header's slot: 0 while collapsed.
     int headerHeight() const;
     RevisionSummaryTabController* summaryTab() const { return summaryTab_; }
+    RevisionChangesTabController* changesTabController() const { return changesTab_; }
+    RevisionFileTreeTabController* fileTreeTabController() const { return fileTreeTab_; }
     RevisionDetailsTabItem* tab(Tab tab) const { return tabs_[size_t(tab)]; }
     QToolButton* tabButton(Tab tab) const { return tabButtons_[size_t(tab)]; }
     QToolButton* separateWindowButton() const { return separateWindowButton_; }
@@ -102,6 +106,8 @@ private:
     std::array<QToolButton*, 3> tabButtons_{};
     std::array<RevisionDetailsTabItem*, 3> tabs_{};
     RevisionSummaryTabController* summaryTab_ = nullptr;
+    RevisionChangesTabController* changesTab_ = nullptr;
+    RevisionFileTreeTabController* fileTreeTab_ = nullptr;
     QToolButton* separateWindowButton_;
 };
 

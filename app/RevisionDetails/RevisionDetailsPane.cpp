@@ -1,7 +1,9 @@
 #include "RevisionDetails/RevisionDetailsPane.h"
 
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionDetails/Popovers/RevisionGraphTooltipController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
 
 #include <QLayout>
 
@@ -20,6 +22,10 @@ RevisionDetailsController* attachRevisionDetails(RepositoryController* repositor
                      });
     QObject::connect(repositoryController, &RepositoryController::detailsFileRequested, details,
                      &RevisionDetailsController::showChanges);
+    QPointer<RepositoryController> controller(repositoryController);
+    repositoryController->tableView()->mergePopoverOpener()->factory = [controller](const Sha& merge) -> MouseTrackingView* {
+        return controller ? new RevisionGraphTooltipController(controller, merge, controller->window()) : nullptr;
+    };
     return details;
 }
 

@@ -1,6 +1,8 @@
 #include "RevisionDetails/RevisionFileCommands.h"
 
+#include "Commands/CommandViews.h"
 #include "Commands/Files/CopyFilePath.h"
+#include "Commands/Files/RevealFileInFileTree.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
@@ -9,6 +11,7 @@
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 
 #include <QDir>
@@ -36,6 +39,13 @@ void installRevisionFileCommands()
     });
     setRevisionFileHandler(Action::saveAs, [](const RevisionFileContext& context) {
         shared<SaveFile>().execute(context.repositoryController, context.file, context.sha.hexString());
+    });
+    CommandViews::showInFileTree = [](RepositoryController* controller, const QString& path) {
+        if (auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>())
+            details->showInFileTree(path);
+    };
+    setRevisionFileHandler(Action::showInFileTree, [](const RevisionFileContext& context) {
+        shared<RevealFileInFileTree>().execute(context.repositoryController, context.file);
     });
     setRevisionFileHandler(Action::copyPath,
                            [](const RevisionFileContext& context) { shared<CopyFilePath>().copyPath(context.file); });

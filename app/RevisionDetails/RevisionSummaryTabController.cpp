@@ -2,6 +2,8 @@
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionFileMenu.h"
+#include "RevisionDetails/Popovers/RevisionDetailsTooltipController.h"
+#include "RevisionDetails/ReferencesAtRevision.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/ReferencePanelView.h"
 #include "RevisionList/RemoteIcon.h"
@@ -22,6 +24,9 @@
 #include "Git/RepositoryUrlBuilder.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/JobQueue.h"
+
+#include <QCoreApplication>
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -211,6 +216,10 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     filesHeader->addStretch();
     filesHeader->addWidget(expandAllButton_);
     filesView_ = new RevisionChangedFilesOutlineView(page);
+    filesView_->setRepositoryController(repositoryController);
+    connect(filesView_, &RevisionChangedFilesOutlineView::diffRequested, this, &RevisionSummaryTabController::loadDiff);
+    connect(filesView_, &RevisionChangedFilesOutlineView::revealChangedFile, this,
+            &RevisionSummaryTabController::revealChangedFile);
     connect(filesView_, &RevisionChangedFilesOutlineView::changedFilesLayoutChanged, this,
             &RevisionSummaryTabController::updateExpandAllTitle);
     connect(filesView_, &RevisionChangedFilesOutlineView::contextMenuRequested, this,
@@ -246,6 +255,11 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
             }
         });
     }
+    for (TooltipTextView* view : {parentsView_, subjectView_, descriptionView_})
+        view->setPopoverFactory([this](const QString& link, const QRect&) -> QWidget* {
+            const auto sha = Sha::fromString(link);
+            return sha ? new RevisionDetailsTooltipController(repositoryController_, *sha, window()) : nullptr;
+        });
     connect(parentsView_, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { linkClicked(parentsView_, url); });
     refresh();
@@ -394,15 +408,8 @@ void RevisionSummaryTabController::updateReferences(const Sha& sha)
 {
     QList<DecoratedReference> found;
     const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
-    if (data && data->references && fullRevisionDetails_) {
-        for (const ReferencePtr& reference : data->references->items()) {
-            if (reference->sha() != sha)
-                continue;
-            const auto* remoteBranch = dynamic_cast<const RemoteBranch*>(reference.get());
-            found.append({reference, remoteBranch ? remoteIcon(data->remotes, remoteBranch->remote()) : QIcon(),
-                          std::nullopt});
-        }
-    }
+    if (data && fullRevisionDetails_)
+        found = referencesAtRevision(*data, sha);
     referencesLabel_->setVisible(!found.isEmpty());
     referencePanel_->setVisible(!found.isEmpty());
     referencePanel_->references = found.isEmpty() ? std::nullopt : std::optional(found);
@@ -422,14 +429,32 @@ void RevisionSummaryTabController::linkClicked(TooltipTextView* view, const QUrl
         QDesktopServices::openUrl(url);
 }
 
-std::optional<GitResult<DiffContentPtr>> RevisionSummaryTabController::diffContent(const ChangedFile& file) const
+void RevisionSummaryTabController::loadDiff(const ChangedFile& file, int request)
 {
-    if (!gitModule_ || !sha_)
-        return std::nullopt;
+    const auto& queue = repositoryController_ ? repositoryController_->jobQueue() : nullptr;
+    if (!gitModule_ || !sha_ || !queue) {
+        filesView_->showDiff(file.path(), request, std::nullopt);
+        return;
+    }
     const int contextSize = std::max(1, UserDefaults::standard().value(PreferenceKey::contextSize));
-    return GetRevisionFileChangesGitCommand::execute(
-        gitModule_, RevisionDiffTarget::Revision(*sha_), file, contextSize,
-        UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces), false, JobMonitor::shared());
+    const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
+    QPointer<RevisionChangedFilesOutlineView> view(filesView_);
+    auto job = std::make_shared<Job>(
+        QStringLiteral("Inline diff"), 0,
+        [view, module = gitModule_, sha = *sha_, file, request, contextSize,
+         ignoreWhitespaces](const std::shared_ptr<JobMonitor>& monitor) {
+            auto result = std::make_shared<GitResult<DiffContentPtr>>(GetRevisionFileChangesGitCommand::execute(
+                module, RevisionDiffTarget::Revision(sha), file, contextSize, ignoreWhitespaces, false, monitor));
+            // The view drops an answer to a request it no longer waits for.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [view, path = file.path(), request, result] {
+                    if (view)
+                        view->showDiff(path, request, *result);
+                },
+                Qt::QueuedConnection);
+        });
+    queue->schedule(job);
 }
 
 void RevisionSummaryTabController::revealChangedFile(const ChangedFile& file)

@@ -45,9 +45,9 @@ public:
     std::optional<QString> searchString;
     void refresh();
 
-    // The diff of one changed file of the shown commit; none without a commit. Runs git: call it
-    // off the GUI thread.
-    std::optional<GitResult<DiffContentPtr>> diffContent(const ChangedFile& file) const;
+    // Reads the diff of one changed file of the shown commit in a background job and hands it to
+    // the file's section; an empty diff pane without a commit.
+    void loadDiff(const ChangedFile& file, int request);
     // The row's reveal button: the file in the Changes tab.
     void revealChangedFile(const ChangedFile& file);
     void toggleExpandAllFiles();

@@ -13,6 +13,7 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     : QTableView(parent)
     , delegate_(new RevisionSubjectDelegate(this))
     , textDelegate_(new RevisionTextDelegate(this))
+    , mergePopoverOpener_(new MergePointPopoverOpener(this))
 {
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -33,6 +34,11 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(20);
     setItemDelegateForColumn(RevisionTableModel::Subject, delegate_);
+    // A click on a merge's point opens no popover.
+    connect(delegate_, &RevisionSubjectDelegate::mergeExpandRequested, mergePopoverOpener_,
+            &MergePointPopoverOpener::cancelPending);
+    connect(delegate_, &RevisionSubjectDelegate::mergeCollapseRequested, mergePopoverOpener_,
+            &MergePointPopoverOpener::cancelPending);
     for (int column : {RevisionTableModel::Author, RevisionTableModel::ShaColumn, RevisionTableModel::Date})
         setItemDelegateForColumn(column, textDelegate_);
 }
@@ -120,14 +126,20 @@ void RevisionTableView::mouseMoveEvent(QMouseEvent* event)
     QTableView::mouseMoveEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     QPersistentModelIndex hovered;
+    std::optional<Sha> merge;
+    QRect pointRect;
     if (index.isValid() && index.column() == RevisionTableModel::Subject && model_) {
         const DecoratedRevision* row = model_->decoratedRow(index.row());
         const QRect rect = visualRect(index);
-        if (row && RevisionListGraphPainter::isMerge(*row)
-            && RevisionListGraphPainter::pointRect(*row, rect.height())
-                   .contains(event->position() - QPointF(rect.topLeft())))
+        const QRectF point = row ? RevisionListGraphPainter::pointRect(*row, rect.height()) : QRectF();
+        if (row && RevisionListGraphPainter::isMerge(*row) && point.contains(event->position() - QPointF(rect.topLeft()))) {
             hovered = index;
+            merge = row->revisionVisualGraph->sha(row->row);
+            pointRect = QRect(viewport()->mapToGlobal(point.translated(rect.topLeft()).toRect().topLeft()),
+                              point.size().toSize());
+        }
     }
+    mergePopoverOpener_->setActiveMergePoint(merge, pointRect);
     if (hovered != delegate_->hoveredPoint) {
         const QModelIndex old = delegate_->hoveredPoint;
         delegate_->hoveredPoint = hovered;
@@ -141,6 +153,7 @@ void RevisionTableView::mouseMoveEvent(QMouseEvent* event)
 void RevisionTableView::leaveEvent(QEvent* event)
 {
     QTableView::leaveEvent(event);
+    mergePopoverOpener_->setActiveMergePoint(std::nullopt, {});
     if (delegate_->hoveredPoint.isValid()) {
         const QModelIndex old = delegate_->hoveredPoint;
         delegate_->hoveredPoint = QPersistentModelIndex();

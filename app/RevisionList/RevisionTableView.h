@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RevisionList/MergePointPopoverOpener.h"
 #include "RevisionList/RevisionSubjectDelegate.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTextDelegate.h"
@@ -25,6 +26,8 @@ public:
     void setRevisionModel(RevisionTableModel* model);
     RevisionTableModel* revisionModel() const { return model_; }
     RevisionSubjectDelegate* subjectDelegate() const { return delegate_; }
+    // Opens a merge point's popover while the pointer rests on it; its owner sets the factory.
+    MergePointPopoverOpener* mergePopoverOpener() const { return mergePopoverOpener_; }
 
     // Collapses or expands a merge and rebuilds the rows from the same data, keeping the selected
     // commits selected (row 0 when none of them is left).
@@ -79,4 +82,5 @@ private:
     std::optional<std::pair<int, DropPosition>> dropIndicator_;
     RevisionSubjectDelegate* delegate_;
     RevisionTextDelegate* textDelegate_;
+    MergePointPopoverOpener* mergePopoverOpener_;
 };

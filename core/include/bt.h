@@ -192,7 +192,7 @@ BtResult bt_get_revisions(const char *git_dir_path, const BtOid *starts, uint64_
                           uint64_t page_size, uint64_t page_count, const BtOid *required, uint64_t required_count,
                           const BtCommitGraphCache *cache, const BtCancellationToken *token, BtRevisions *out);
 BtResult bt_get_revisions_of_commit(const char *git_dir_path, const BtOid *commit, const BtCommitGraphCache *cache,
-                                    BtRevisions *out);
+                                    const BtCancellationToken *token, BtRevisions *out);
 BtResult bt_get_revisions_range(const char *git_dir_path, const BtOid *first, const BtOid *second,
                                 const BtCommitGraphCache *cache, BtRevisions *out);
 void bt_free_revisions(BtRevisions *revisions);

@@ -24,6 +24,23 @@ krel::GitResult<BtRevisionWalk> BtRevisionWalk::run(const QString& gitDir, const
     return walk;
 }
 
+krel::GitResult<BtRevisionWalk> BtRevisionWalk::ofCommit(const QString& gitDir, const Sha& commit,
+                                                         const CommitGraphCache& cache,
+                                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const BtOid oid = Sha::toBt(std::span(&commit, 1)).front();
+    BtRevisionWalk walk;
+    BtResult result;
+    {
+        const BtWalkCancellation cancellation(monitor);
+        result = bt_get_revisions_of_commit(gitDir.toUtf8().constData(), &oid, cache.handle(), cancellation.token(),
+                                            walk.revisions_.out());
+    }
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    return walk;
+}
+
 krel::GitResult<BtRevisionWalk> BtRevisionWalk::range(const QString& gitDir, const Sha& first, const Sha& second,
                                                       const CommitGraphCache& cache)
 {

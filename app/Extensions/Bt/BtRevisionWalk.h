@@ -30,6 +30,11 @@ public:
     static krel::GitResult<BtRevisionWalk> run(const QString& gitDir, const Request& request,
                                                const CommitGraphCache& cache,
                                                const std::shared_ptr<krel::JobMonitor>& monitor);
+    // A merge and the lines of history of its first two parents down to the first commit both
+    // reach (all of both when none is shared). Cancelled through `monitor` (may be null).
+    static krel::GitResult<BtRevisionWalk> ofCommit(const QString& gitDir, const Sha& commit,
+                                                    const CommitGraphCache& cache,
+                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
     // Both commits and their histories down to the first commit both reach.
     static krel::GitResult<BtRevisionWalk> range(const QString& gitDir, const Sha& first, const Sha& second,
                                                  const CommitGraphCache& cache);

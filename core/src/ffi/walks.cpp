@@ -99,13 +99,15 @@ extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* star
 }
 
 extern "C" BtResult bt_get_revisions_of_commit(const char* git_dir_path, const BtOid* commit,
-                                               const BtCommitGraphCache* cache, BtRevisions* out)
+                                               const BtCommitGraphCache* cache, const BtCancellationToken* token,
+                                               BtRevisions* out)
 {
     return bt::ffi::guarded([&]() -> BtResult {
         const bt::Oid id = bt::oid_from_bt(*commit);
+        const auto canceled = [token] { return bt::ffi::is_canceled(token); };
         return write_revisions(with_source(git_dir_path, cache,
                                          [&](bt::CommitSource& source, const std::string& gitDir) {
-                                             return bt::get_revisions_of_commit(source, gitDir, id);
+                                             return bt::get_revisions_of_commit(source, gitDir, id, canceled);
                                          }),
                               out);
     });

@@ -73,7 +73,8 @@ Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitD
     return list;
 }
 
-Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::string& gitDir, const Oid& commit)
+Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::string& gitDir, const Oid& commit,
+                                             const std::function<bool()>& canceled)
 {
     CommitIter iter(source, CommitIter::Order::Date);
     BT_TRY(start_iter(iter, gitDir, {commit}));
@@ -83,6 +84,8 @@ Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::st
         BT_TRY_ASSIGN(auto next, iter.next());
         if (!next)
             break;
+        if (canceled && canceled())
+            return Error::canceled();
         const uint32_t c = *next;
         const bool inFirst = first.erase(c) > 0;
         const bool inSecond = second.erase(c) > 0;

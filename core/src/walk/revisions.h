@@ -25,8 +25,10 @@ struct RevisionQuery {
 
 // `gitDir` only names the repository in messages.
 Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitDir, const RevisionQuery& query);
-// A commit and its two lines of history down to the first commit both reach.
-Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::string& gitDir, const Oid& commit);
+// A commit and its two lines of history down to the first commit both reach; `canceled` (may be
+// empty) is read once per commit.
+Result<RevisionList> get_revisions_of_commit(CommitSource& source, const std::string& gitDir, const Oid& commit,
+                                             const std::function<bool()>& canceled = {});
 // Two commits and their histories down to the first commit both reach.
 Result<RevisionList> get_revisions_range(CommitSource& source, const std::string& gitDir, const Oid& first,
                                          const Oid& second);

@@ -342,13 +342,13 @@ TEST(Revisions, OfCommitAndRange)
 
     BtOid oid = btOid(m);
     BtRevisions out{};
-    Walked w = collect(bt_get_revisions_of_commit(repo.gitDir().c_str(), &oid, &cache, &out), out);
+    Walked w = collect(bt_get_revisions_of_commit(repo.gitDir().c_str(), &oid, &cache, nullptr, &out), out);
     ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
     EXPECT_EQ(ids(w), (std::vector<std::string>{m, b, a, c}));
     EXPECT_EQ(w.commits[0], (std::vector<std::string>{m, a, b}));
 
     oid = btOid(a); // one parent: the whole line
-    w = collect(bt_get_revisions_of_commit(repo.gitDir().c_str(), &oid, &cache, &out), out);
+    w = collect(bt_get_revisions_of_commit(repo.gitDir().c_str(), &oid, &cache, nullptr, &out), out);
     EXPECT_EQ(ids(w), (std::vector<std::string>{a, c}));
 
     BtOid first = btOid(a), second = btOid(c);

@@ -2,6 +2,7 @@
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsWindowController.h"
+#include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
@@ -256,7 +257,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
         ASSERT_TRUE(item(menu.get(), QStringLiteral("History…")));
         EXPECT_TRUE(item(menu.get(), QStringLiteral("History…"))->isEnabled());
         // Commands that are not there yet are offered disabled.
-        EXPECT_FALSE(item(menu.get(), QStringLiteral("Show in File Tree"))->isEnabled());
+        EXPECT_FALSE(item(menu.get(), QStringLiteral("Open With"))->isEnabled());
     }
 
     // A right-click on an unselected row acts on that row alone; on a selected row, on the first selected.
@@ -306,13 +307,18 @@ TEST_F(RevisionDetailsPaneTest, FileMenuItemsReachTheirCommands)
         items.insert(action->text(), action);
     // "Copy Full Path" is Copy Path's alternate, shown while Alt is held.
     for (const char* title : {"Show in File Manager", "State At Commit…", "State Before Commit…", "Save as…",
-                              "Copy Path"}) {
+                              "Show in File Tree", "Copy Path"}) {
         ASSERT_TRUE(items.value(title)) << title;
         EXPECT_TRUE(items.value(title)->isEnabled()) << title;
     }
-    EXPECT_FALSE(items.value("Show in File Tree")->isEnabled());
     items.value("Copy Path")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "a.txt");
+    // Show in File Tree opens the file in the pane's File Tree tab.
+    items.value("Show in File Tree")->trigger();
+    EXPECT_EQ(details->activeTab(), RevisionDetailsController::fileTreeTab);
+    auto* tree = details->fileTreeTabController();
+    ASSERT_TRUE(waitFor([&] { return tree->isIdle() && tree->selectedItem(); }));
+    EXPECT_EQ(tree->selectedItem()->fileTreeItem.filePath, QStringLiteral("a.txt"));
 }
 
 TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)

@@ -1,0 +1,354 @@
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
+
+#include "RevisionDetails/Changes/ChangesFileMenu.h"
+#include "RevisionDetails/RevisionDetailsController.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Revision/ShowRevisionInSeparateWindow.h"
+#include "Diff/File/DiffPopUpWindowController.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/FilterTextField.h"
+#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QSet>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+RevisionChangesTabController::RevisionChangesTabController(RepositoryController* repositoryController,
+                                                           RevisionDetailsController* revisionDetailsController,
+                                                           QWidget* parent)
+    : QWidget(parent)
+    , repositoryController_(repositoryController)
+    , revisionDetailsController_(revisionDetailsController)
+    , filterPanel_(new QWidget(this))
+    , filterTextField_(new FilterTextField(filterPanel_))
+    , filterAnimation_(new QPropertyAnimation(filterPanel_, "maximumHeight", this))
+    , settingsButton_(new QToolButton(this))
+    , fileListView_(new FileListView(this))
+    , fileDiffView_(new FileDiffView(this))
+    , updateFilter_(filterDelaySeconds,
+                    [this](const QString& text) { fileListView_->fileListController().setFilterString(text); })
+    , diffLoad_(this)
+{
+    auto* filterLayout = new QHBoxLayout(filterPanel_);
+    filterLayout->setContentsMargins(4, 2, 4, 2);
+    filterLayout->addWidget(filterTextField_);
+    filterPanel_->setMaximumHeight(0);
+    filterAnimation_->setDuration(150);
+    filterTextField_->setPlaceholderString(tr("Filter"));
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this,
+            [this](FilterTextField* field) { updateFilter_.schedule(field->textField()->text()); });
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidCancel, this,
+            &RevisionChangesTabController::hideFilterPanel);
+
+    const bool detached = revisionDetailsController &&
+                          revisionDetailsController->mode() == RevisionDetailsControllerMode::detachedWindow;
+    fileDiffView_->setRepositoryController(repositoryController);
+    fileDiffView_->setTarget(detached ? TextDiffView::Target::separateRevision : TextDiffView::Target::revision);
+
+    settingsButton_->setPopupMode(QToolButton::InstantPopup);
+    settingsButton_->setAutoRaise(true);
+    settingsButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    settingsButton_->setToolTip(tr("Layout"));
+    auto* layoutMenu = new QMenu(settingsButton_);
+    settingsButton_->setMenu(layoutMenu);
+    connect(layoutMenu, &QMenu::aboutToShow, this, [layoutMenu] { fillFileListLayoutMenu(layoutMenu); });
+
+    fileListView_->fileListViewDelegate = this;
+    ChangedFileOutlineView* outline = fileListView_->fileListController().outlineView();
+    outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint& position) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillFileMenu(menu, outline->indexAt(position));
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->popup(outline->viewport()->mapToGlobal(position));
+    });
+    outline->installEventFilter(this);
+    installEventFilter(this);
+
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QAction::triggered, this, &RevisionChangesTabController::showFilterPanel);
+    addAction(find);
+
+    auto* listPane = new QWidget(this);
+    auto* listLayout = new QVBoxLayout(listPane);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 0, 4, 0);
+    bar->addStretch();
+    bar->addWidget(settingsButton_);
+    listLayout->addWidget(filterPanel_);
+    listLayout->addWidget(fileListView_, 1);
+    listLayout->addLayout(bar);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(listPane);
+    split->addWidget(fileDiffView_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 600});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == PreferenceKey::fileListLayout.key)
+            applyFileListLayout();
+        else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
+            reloadDiff();
+    });
+    applyFileListLayout();
+}
+
+RevisionChangesTabController::~RevisionChangesTabController()
+{
+    fileListView_->fileListViewDelegate = nullptr;
+    if (diffPopUp_)
+        diffPopUp_->deleteLater();
+}
+
+void RevisionChangesTabController::applyFileListLayout()
+{
+    fileListView_->fileListController().setLayoutMode(
+        ChangedFileOutlineView::layoutModeFromSetting(UserDefaults::standard().value(PreferenceKey::fileListLayout)));
+}
+
+void RevisionChangesTabController::show(const GitModulePtr& gitModule,
+                                        const FullRevisionDetailsPtr& fullRevisionDetails,
+                                        const std::shared_ptr<const RevisionDiffTarget>& target)
+{
+    gitModule_ = gitModule;
+    fullRevisionDetails_ = fullRevisionDetails;
+    target_ = target;
+    FileListViewController& list = fileListView_->fileListController();
+    std::vector<ChangedFile> files = fullRevisionDetails->changedFiles();
+    std::sort(files.begin(), files.end(),
+              [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
+    // Only files that are listed again keep their selection; otherwise the first file is chosen.
+    QSet<QString> listed;
+    for (const ChangedFile& file : files)
+        listed.insert(file.path());
+    std::vector<ChangedFile> remembered;
+    for (const ChangedFile& file : FileListViewItem::changedFiles(list.selectedItems()))
+        if (listed.contains(file.path()))
+            remembered.push_back(file);
+    list.dataSource().update(std::move(files), list.filterString(), false);
+    list.reload(remembered);
+    if (!fileListView_->hasSelection())
+        list.selectFirstFile();
+    else
+        reloadDiff();
+}
+
+const FileListViewItem* RevisionChangesTabController::focusedItem() const
+{
+    const auto items = fileListView_->fileListController().selectedItems();
+    return items.empty() ? nullptr : items.front();
+}
+
+bool RevisionChangesTabController::showEntireFile() const
+{
+    return UserDefaults::standard().value(fileDiffView_->target() == TextDiffView::Target::separateRevision
+                                              ? PreferenceKey::separateRevisionDiffShowEntireFile
+                                              : PreferenceKey::diffShowEntireFile);
+}
+
+void RevisionChangesTabController::selectFile(const QString& path)
+{
+    fileListView_->fileListController().select(path);
+}
+
+int RevisionChangesTabController::tabWidth() const
+{
+    return gitModule_ ? int(gitModule_->settings().values().tabWidth) : 4;
+}
+
+void RevisionChangesTabController::reloadDiff()
+{
+    if (!gitModule_ || !target_)
+        return;
+    const auto items = fileListView_->fileListController().selectedItems();
+    if (items.empty() || items.front()->isDirectory()) {
+        diffLoad_.cancel();
+        showDiffResult(std::nullopt);
+        return;
+    }
+    const ChangedFile file = items.front()->changedFile();
+    const int contextSize = std::max(1, UserDefaults::standard().value(PreferenceKey::contextSize));
+    const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
+    const bool entireFile = showEntireFile();
+    diffLoad_.start<FileDiffView::Result>(
+        repositoryController_ ? repositoryController_->jobQueue() : nullptr, QStringLiteral("Revision file diff"),
+        [module = gitModule_, target = target_, file, contextSize, ignoreWhitespaces,
+         entireFile](const std::shared_ptr<JobMonitor>& monitor) {
+            return GetRevisionFileChangesGitCommand::execute(module, *target, file, contextSize, ignoreWhitespaces,
+                                                             entireFile, monitor);
+        },
+        [this](FileDiffView::Result result) { showDiffResult(std::move(result)); });
+}
+
+void RevisionChangesTabController::showDiffResult(const std::optional<FileDiffView::Result>& result)
+{
+    const int width = tabWidth();
+    if (diffPopUp_ && diffPopUp_->isVisible())
+        diffPopUp_->showDiff(result, width);
+    const bool detached = revisionDetailsController_ &&
+                          revisionDetailsController_->mode() == RevisionDetailsControllerMode::detachedWindow;
+    fileDiffView_->setTarget(detached ? TextDiffView::Target::separateRevision : TextDiffView::Target::revision);
+    fileDiffView_->setTabWidth(width);
+    fileDiffView_->setContent(result);
+    fileDiffView_->reload();
+    emit diffShown();
+}
+
+void RevisionChangesTabController::animateFilterPanel(int height)
+{
+    filterPanelHeight_ = height;
+    filterAnimation_->stop();
+    filterAnimation_->setStartValue(filterPanel_->maximumHeight());
+    filterAnimation_->setEndValue(height);
+    filterAnimation_->start();
+}
+
+void RevisionChangesTabController::showFilterPanel()
+{
+    if (filterPanelHeight_ == 0)
+        animateFilterPanel(filterPanelOpenHeight);
+    filterTextField_->textField()->setFocus(Qt::OtherFocusReason);
+}
+
+void RevisionChangesTabController::hideFilterPanel()
+{
+    if (filterPanelHeight_ == 0)
+        return;
+    animateFilterPanel(0);
+    fileListView_->fileListController().outlineView()->setFocus(Qt::OtherFocusReason);
+}
+
+void RevisionChangesTabController::toggleFilterPanel()
+{
+    if (filterPanelHeight_ == 0)
+        showFilterPanel();
+    else
+        filterTextField_->clearFilter();
+}
+
+void RevisionChangesTabController::showQuickLook()
+{
+    if (diffPopUp_ && diffPopUp_->isVisible()) {
+        diffPopUp_->raise();
+        diffPopUp_->activateWindow();
+        return;
+    }
+    if (!repositoryController_ || !fileListView_->hasSelection())
+        return;
+    diffPopUp_ = new DiffPopUpWindowController(repositoryController_, window());
+    diffPopUp_->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<RevisionChangesTabController> self(this);
+    diffPopUp_->onSelectPrevious = [self] {
+        if (self)
+            self->fileListView_->selectPreviousFile();
+    };
+    diffPopUp_->onSelectNext = [self] {
+        if (self)
+            self->fileListView_->fileListController().selectNextFile();
+    };
+    diffPopUp_->show();
+    reloadDiff();
+}
+
+void RevisionChangesTabController::fillFileMenu(QMenu* menu, const QModelIndex& clicked)
+{
+    menu->clear();
+    fillChangesFileMenu(menu, {repositoryController_, revisionDetailsController_, gitModule_, target_,
+                               ChangesMenuItem::of(fileListView_->fileListController().clickedItems(clicked))});
+}
+
+void RevisionChangesTabController::openInExternalDiff()
+{
+    const FileListViewItem* item = focusedItem();
+    if (!item || item->isDirectory() || !target_ || !repositoryController_)
+        return;
+    openChangesExternalDiff(repositoryController_, *target_, item->changedFile());
+}
+
+void RevisionChangesTabController::fileListViewCopyRequested(FileListView*, bool optionKeyPressed)
+{
+    if (optionKeyPressed && !gitModule_)
+        return;
+    CommandSupport::copyText(changesItemPaths(
+        ChangesMenuItem::of(fileListView_->fileListController().selectedItems()), gitModule_, optionKeyPressed));
+}
+
+void RevisionChangesTabController::fileListViewSelectionDidChange(FileListView*)
+{
+    reloadDiff();
+}
+
+void RevisionChangesTabController::fileListViewDoubleClicked(FileListView*)
+{
+    const FileListViewItem* item = focusedItem();
+    if (item && !item->isDirectory() && item->changedFile().isSubmodule())
+        openChangesSubmodule(repositoryController_, item->path());
+}
+
+void RevisionChangesTabController::fileListViewDiffRequested(FileListView*)
+{
+    openInExternalDiff();
+}
+
+void RevisionChangesTabController::fileListViewOpenRequested(FileListView*)
+{
+    if (const FileListViewItem* item = focusedItem())
+        openChangesItem(gitModule_, item->path());
+}
+
+bool RevisionChangesTabController::handleKey(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && filterPanelHeight_ > 0) {
+        filterTextField_->clearFilter();
+        return true;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        const FileListViewItem* item = focusedItem();
+        const auto mode = revisionDetailsController_ ? revisionDetailsController_->mode()
+                                                     : RevisionDetailsControllerMode::detachedWindow;
+        if (item && !item->isDirectory() && target_ && repositoryController_ &&
+            (mode == RevisionDetailsControllerMode::mainWindow ||
+             mode == RevisionDetailsControllerMode::interactiveRebase))
+            shared<ShowRevisionInSeparateWindow>().execute(repositoryController_, target_, item->path());
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier &&
+        event->isAutoRepeat() == false && fileListView_->hasSelection()) {
+        showQuickLook();
+        return true;
+    }
+    return false;
+}
+
+bool RevisionChangesTabController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == this || watched == fileListView_->fileListController().outlineView()))
+        if (handleKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace krel

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "RevisionDetails/LatestLoad.h"
+#include "RevisionDetails/RevisionDetailsTabItem.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "Diff/File/DiffPopUpWindowController.h"
+#include "Diff/File/FileDiffView.h"
+#include "platform/DelayedAction.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class FilterTextField;
+class QMenu;
+class QPropertyAnimation;
+class QToolButton;
+
+namespace krel {
+
+class RepositoryController;
+class RevisionDetailsController;
+
+// The Changes tab: the changed files of what the pane shows in a filterable list beside the diff
+// of the selected file, and on request the same diff in a pop-up window that follows the list.
+// Diffs are read in background jobs; only the newest selection's diff is shown.
+class RevisionChangesTabController : public QWidget, public RevisionDetailsTabItem, private FileListViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int filterPanelOpenHeight = 25;
+    static constexpr double filterDelaySeconds = 0.3;
+
+    RevisionChangesTabController(RepositoryController* repositoryController,
+                                 RevisionDetailsController* revisionDetailsController, QWidget* parent = nullptr);
+    ~RevisionChangesTabController() override;
+
+    using QWidget::show;
+    QWidget* tabView() override { return this; }
+    void show(const GitModulePtr& gitModule, const FullRevisionDetailsPtr& fullRevisionDetails,
+              const std::shared_ptr<const RevisionDiffTarget>& target) override;
+
+    // The first clicked item, else the first selected one.
+    const FileListViewItem* focusedItem() const;
+    bool showEntireFile() const;
+    void selectFile(const QString& path);
+
+    void toggleFilterPanel();
+    void showFilterPanel();
+    void hideFilterPanel();
+    void showQuickLook();
+    void reloadDiff();
+    void applyFileListLayout();
+    // The context menu for a click on `clicked` (invalid: no row).
+    void fillFileMenu(QMenu* menu, const QModelIndex& clicked);
+
+    FileListView* fileListView() const { return fileListView_; }
+    FileDiffView* fileDiffView() const { return fileDiffView_; }
+    FilterTextField* filterTextField() const { return filterTextField_; }
+    int filterPanelHeight() const { return filterPanelHeight_; }
+    QToolButton* settingsButton() const { return settingsButton_; }
+    DiffPopUpWindowController* diffPopUpWindowController() const { return diffPopUp_; }
+    bool isLoadingDiff() const { return diffLoad_.isRunning(); }
+    const std::shared_ptr<const RevisionDiffTarget>& target() const { return target_; }
+
+signals:
+    // The diff pane shows the selection's diff (or nothing).
+    void diffShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fileListViewCopyRequested(FileListView* view, bool optionKeyPressed) override;
+    void fileListViewSelectionDidChange(FileListView* view) override;
+    void fileListViewColumnDidResize(FileListView*) override {}
+    void fileListViewDoubleClicked(FileListView* view) override;
+    void fileListViewDiffRequested(FileListView* view) override;
+    void fileListViewOpenRequested(FileListView* view) override;
+    QMimeData* fileListViewWriteItems(FileListView*, const std::vector<const FileListViewItem*>&) override { return nullptr; }
+    Qt::DropAction fileListViewValidateDrop(FileListView*, const QMimeData*, FileListViewItem*, int) override
+    {
+        return Qt::MoveAction;
+    }
+    bool fileListViewAcceptDrop(FileListView*, const QMimeData*, FileListViewItem*, int) override { return false; }
+
+    void animateFilterPanel(int height);
+    void showDiffResult(const std::optional<FileDiffView::Result>& result);
+    void openInExternalDiff();
+    bool handleKey(QKeyEvent* event);
+    int tabWidth() const;
+
+    QPointer<RepositoryController> repositoryController_;
+    QPointer<RevisionDetailsController> revisionDetailsController_;
+    GitModulePtr gitModule_;
+    FullRevisionDetailsPtr fullRevisionDetails_;
+    std::shared_ptr<const RevisionDiffTarget> target_;
+
+    QWidget* filterPanel_;
+    FilterTextField* filterTextField_;
+    QPropertyAnimation* filterAnimation_;
+    int filterPanelHeight_ = 0;
+    QToolButton* settingsButton_;
+    FileListView* fileListView_;
+    FileDiffView* fileDiffView_;
+    QPointer<DiffPopUpWindowController> diffPopUp_;
+    DelayedAction<QString> updateFilter_;
+    LatestLoad diffLoad_;
+};
+
+} // namespace krel

@@ -1,0 +1,113 @@
+#include "RevisionDetails/FileTree/RevisionFileTreeMenu.h"
+
+#include "RevisionDetails/CustomCommandItems.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Files/OpenFileInEditor.h"
+#include "Commands/Files/RevealInFinder.h"
+#include "Commands/Files/SaveFile.h"
+#include "Commands/History/FileHistory.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "RevisionList/RemoteIcon.h"
+#include "Widgets/AlternateMenuItems.h"
+#include "Widgets/MenuItemWithActionHandler.h"
+#include "Git/PathHelpers.h"
+#include "Git/Remote.h"
+#include "Git/SubmoduleStorage.h"
+#include "platform/DesktopApplications.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QPointer>
+
+namespace krel {
+
+void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryController, const GitModulePtr& gitModule,
+                              const Sha& sha, const FileTreeItem& item)
+{
+    menu->clear();
+    if (!repositoryController || !gitModule || !repositoryController->repositoryData())
+        return;
+    const RepositoryDataPtr data = repositoryController->repositoryData();
+    QPointer<RepositoryController> controller(repositoryController);
+    const QString path = item.filePath;
+    const QString workingCopy = QDir(gitModule->path()).filePath(path);
+    const bool folder = item.itemType == FileTreeItemType::directory;
+    // The repository's current submodules decide, not what the revision recorded.
+    std::optional<Submodule> submodule;
+    if (data->submodules)
+        for (const Submodule& candidate : data->submodules->items)
+            if (candidate.path == path) {
+                submodule = candidate;
+                break;
+            }
+
+    if (!submodule) {
+        const bool hasDefault = DesktopApplications::defaultFor(workingCopy).has_value();
+        menu->addAction(makeMenuItem(QObject::tr("Open"), hasDefault && !folder, {}, [controller, sha, path] {
+            shared<OpenFileInEditor>().execute(controller, sha, path);
+        }, menu));
+        QMenu* openWith = menu->addMenu(QObject::tr("Open With"));
+        if (!folder)
+            for (const auto& application : DesktopApplications::allFor(workingCopy))
+                openWith->addAction(application.icon, application.name, openWith,
+                                    [controller, sha, path, id = application.desktopId] {
+                                        shared<OpenFileInEditor>().execute(controller, sha, path, id);
+                                    });
+        openWith->menuAction()->setEnabled(!folder && !openWith->isEmpty());
+    }
+    menu->addAction(makeMenuItem(QObject::tr("Show in File Manager"), true, {},
+                                 [workingCopy] { shared<RevealInFinder>().execute({workingCopy}); }, menu));
+    menu->addSeparator();
+    // Blame windows are not built yet.
+    if (!submodule)
+        menu->addAction(makeMenuItem(QObject::tr("Blame/Timeline…"), false, {}, [] {}, menu));
+    menu->addAction(makeMenuItem(QObject::tr("History…"), true, {}, [controller, sha, path, folder] {
+        if (!controller)
+            return;
+        FileHistoryMode mode;
+        if (folder)
+            mode.value = FileHistoryMode::Directory{path};
+        else
+            mode.value = FileHistoryMode::File{path};
+        shared<FileHistory>().execute(controller, mode, sha);
+    }, menu));
+    if (!submodule) {
+        menu->addSeparator();
+        menu->addAction(makeMenuItem(QObject::tr("Save as…"), !folder, {}, [controller, sha, path] {
+            if (controller)
+                shared<SaveFile>().execute(controller,
+                                           ChangedFile(std::nullopt, path, ChangedFile::Status::modified,
+                                                       ChangedFile::Status::none, false),
+                                           sha.hexString());
+        }, menu));
+        if (data->gitLfsInitialized) {
+            menu->addSeparator();
+            QMenu* lfs = menu->addMenu(QObject::tr("LFS"));
+            const bool hosted = std::any_of(data->remotes.begin(), data->remotes.end(), [](const auto& remote) {
+                return hostingType(*remote) != RemoteType::Bitbucket;
+            });
+            // Locking commands are not built yet: the items are there, disabled.
+            lfs->addAction(makeMenuItem(QObject::tr("Lock"), false, {}, [] {}, lfs));
+            lfs->addAction(makeMenuItem(QObject::tr("Unlock"), false, {}, [] {}, lfs));
+            lfs->menuAction()->setEnabled(!folder && hosted);
+        }
+    }
+    if (submodule)
+        addCustomCommandItems(menu, controller, CustomCommand::Target::submodule,
+                              CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::submodule(path)}));
+    else
+        addCustomCommandItems(
+            menu, controller, CustomCommand::Target::file,
+            CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::repositoryFile(path, sha)}));
+    menu->addSeparator();
+    menu->addAction(makeMenuItem(QObject::tr("Copy Path"), true, QKeySequence(Qt::CTRL | Qt::Key_C),
+                                 [path] { CommandSupport::copyText(path); }, menu));
+    QAction* copyFull = makeMenuItem(QObject::tr("Copy Full Path"), true, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+                                     [workingCopy] { CommandSupport::copyText(workingCopy); }, menu);
+    menu->addAction(copyFull);
+    makeAlternate(copyFull);
+    enableAlternates(menu);
+}
+
+} // namespace krel

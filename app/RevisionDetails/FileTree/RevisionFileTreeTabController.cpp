@@ -1,0 +1,334 @@
+#include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+
+#include "RevisionDetails/FileTree/RevisionFileTreeMenu.h"
+#include "Commands/CommandSupport.h"
+#include "Diff/Content/FileContentView.h"
+#include "Diff/Content/TextContentView.h"
+#include "Diff/Text/CodeTextView.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "Widgets/InputEventHandlerTreeView.h"
+#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
+#include "Git/Commands/Revision/LoadFileContent.h"
+#include "Git/Content/TextContent.h"
+#include "Models/PrivateTempDir.h"
+#include "platform/DesktopApplications.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+using Listing = GitResult<std::vector<FileTreeItem>>;
+
+QPoint scrollPosition(const QAbstractScrollArea* area)
+{
+    return {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+}
+
+void setScrollPosition(QAbstractScrollArea* area, const QPoint& position)
+{
+    area->horizontalScrollBar()->setValue(position.x());
+    area->verticalScrollBar()->setValue(position.y());
+}
+
+// A failed listing shows an empty level; only the log tells.
+std::vector<FileTreeItem> entriesOf(const Listing& listing)
+{
+    if (listing.ok())
+        return listing.value();
+    if (listing.error().kind != ResultError::Kind::canceled)
+        logError(QStringLiteral("loadTreeItems(sha:parentFolder:): ") + listing.error().description());
+    return {};
+}
+
+} // namespace
+
+RevisionFileTreeTabController::RevisionFileTreeTabController(RepositoryController* repositoryController,
+                                                             QWidget* parent)
+    : QWidget(parent)
+    , repositoryController_(repositoryController)
+    , rootLoad_(this)
+    , contentLoad_(this)
+    , outlineView_(new InputEventHandlerTreeView(this))
+    , model_(new RevisionFileTreeModel(this))
+    , fileContentView_(new FileContentView(this))
+{
+    outlineView_->setModel(model_);
+    outlineView_->setHeaderHidden(true);
+    outlineView_->setUniformRowHeights(true);
+    outlineView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    outlineView_->setDragEnabled(true);
+    outlineView_->setDragDropMode(QAbstractItemView::DragOnly);
+    outlineView_->setDefaultDropAction(Qt::CopyAction);
+    outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    fileContentView_->setRepositoryController(repositoryController);
+
+    model_->onFetch = [this](RevisionFileTreeItem* folder) { fetch(folder); };
+    model_->writeItems = [this](const std::vector<const RevisionFileTreeItem*>& items) { return writeItems(items); };
+    outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event); };
+    outlineView_->onDoubleClick = [this](const QModelIndex& index) { doubleClicked(index); };
+    connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RevisionFileTreeTabController::selectionChanged);
+    connect(outlineView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillMenu(menu, outlineView_->indexAt(position));
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->popup(outlineView_->viewport()->mapToGlobal(position));
+    });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(outlineView_);
+    split->addWidget(fileContentView_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 600});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+}
+
+RevisionFileTreeItem* RevisionFileTreeTabController::selectedItem() const
+{
+    const QModelIndexList rows = outlineView_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : model_->item(rows.first());
+}
+
+bool RevisionFileTreeTabController::isIdle() const
+{
+    return !rootLoad_.isRunning() && !contentLoad_.isRunning() && pendingFetches_ == 0 && !pendingSelection_;
+}
+
+void RevisionFileTreeTabController::show(const GitModulePtr& gitModule, const FullRevisionDetailsPtr&,
+                                         const std::shared_ptr<const RevisionDiffTarget>& target)
+{
+    gitModule_ = gitModule;
+    sha_ = target->sha();
+    PendingSelection selection;
+    selection.restoringScroll = true;
+    selection.outlineScroll = scrollPosition(outlineView_);
+    if (auto* text = qobject_cast<TextContentView*>(fileContentView_->subView()))
+        selection.contentScroll = scrollPosition(text->codeTextView());
+    if (const RevisionFileTreeItem* selected = selectedItem())
+        selection.names = selected->fileTreeItem.filePath.split(u'/');
+    pendingSelection_.reset();
+    if (!selection.names.isEmpty())
+        pendingSelection_ = selection;
+    ++generation_;
+    pendingFetches_ = 0;
+    rootLoad_.start<Listing>(
+        repositoryController_ ? repositoryController_->jobQueue() : nullptr, QStringLiteral("File tree"),
+        [module = gitModule_, sha = *sha_](const std::shared_ptr<JobMonitor>&) {
+            return GetRevisionFileTreeGitCommand::execute(*module, sha, QString());
+        },
+        [this](Listing listing) {
+            model_->setRootItems(entriesOf(listing));
+            if (pendingSelection_)
+                continueSelection();
+            else
+                emit treeShown();
+        });
+}
+
+void RevisionFileTreeTabController::reveal(const QString& path)
+{
+    PendingSelection selection;
+    selection.names = path.split(u'/', Qt::SkipEmptyParts);
+    if (selection.names.isEmpty())
+        return;
+    pendingSelection_ = selection;
+    if (!rootLoad_.isRunning())
+        continueSelection();
+}
+
+void RevisionFileTreeTabController::fetch(RevisionFileTreeItem* folder)
+{
+    if (!gitModule_ || folder->loading || folder->children)
+        return;
+    const auto& queue = repositoryController_ ? repositoryController_->jobQueue() : nullptr;
+    if (!queue)
+        return;
+    folder->loading = true;
+    ++pendingFetches_;
+    QPointer<RevisionFileTreeTabController> self(this);
+    const int generation = generation_;
+    auto job = std::make_shared<Job>(
+        QStringLiteral("File tree folder"), 0,
+        [self, generation, folder, module = gitModule_, sha = folder->fileTreeItem.treeSha,
+         path = folder->fileTreeItem.filePath](const std::shared_ptr<JobMonitor>&) {
+            auto listing = std::make_shared<Listing>(GetRevisionFileTreeGitCommand::execute(*module, sha, path));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, folder, listing] {
+                    // A newer revision's tree has replaced the folder.
+                    if (!self || self->generation_ != generation)
+                        return;
+                    --self->pendingFetches_;
+                    self->model_->setChildren(folder, entriesOf(*listing));
+                    if (self->pendingSelection_ && self->pendingSelection_->deepest == folder)
+                        self->continueSelection();
+                },
+                Qt::QueuedConnection);
+        });
+    queue->schedule(job);
+}
+
+void RevisionFileTreeTabController::continueSelection()
+{
+    PendingSelection& selection = *pendingSelection_;
+    while (selection.step < selection.names.size()) {
+        RevisionFileTreeItem* found = nullptr;
+        if (!selection.deepest) {
+            for (const auto& item : model_->rootItems())
+                if (item->name == selection.names[selection.step]) {
+                    found = item.get();
+                    break;
+                }
+        } else if (selection.deepest->isDirectory && !selection.deepest->children) {
+            // Goes on when the folder's entries arrive.
+            fetch(selection.deepest);
+            if (selection.deepest->loading)
+                return;
+            break;
+        } else {
+            found = selection.deepest->child(selection.names[selection.step]);
+        }
+        if (!found)
+            break;
+        selection.deepest = found;
+        ++selection.step;
+    }
+    finishSelection();
+}
+
+void RevisionFileTreeTabController::finishSelection()
+{
+    const PendingSelection selection = *pendingSelection_;
+    pendingSelection_.reset();
+    if (selection.deepest) {
+        for (RevisionFileTreeItem* item = selection.deepest; item; item = item->parent)
+            if (item->isDirectory)
+                outlineView_->expand(model_->indexOf(item));
+        const QModelIndex index = model_->indexOf(selection.deepest);
+        const bool sameItem = selection.deepest->name == selection.names.last();
+        contentScroll_ = selection.restoringScroll && sameItem ? std::optional(selection.contentScroll) : std::nullopt;
+        outlineView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+        if (selection.restoringScroll)
+            setScrollPosition(outlineView_, selection.outlineScroll);
+        else
+            outlineView_->scrollTo(index);
+    }
+    emit treeShown();
+}
+
+void RevisionFileTreeTabController::selectionChanged()
+{
+    const RevisionFileTreeItem* item = selectedItem();
+    if (!item || item->isDirectory || item->isSubmodule) {
+        contentLoad_.cancel();
+        if (item && item->isSubmodule)
+            fileContentView_->setContent(FileContentView::Result(std::make_shared<TextContent>(
+                item->fileTreeItem.filePath, true, item->fileTreeItem.treeSha.hexString())));
+        else
+            fileContentView_->setContent(std::nullopt);
+        fileContentView_->reload();
+        emit contentShown();
+        return;
+    }
+    if (!sha_ || !gitModule_)
+        return;
+    contentLoad_.start<FileContentView::Result>(
+        repositoryController_ ? repositoryController_->jobQueue() : nullptr, QStringLiteral("File content"),
+        [module = gitModule_, sha = *sha_, path = item->fileTreeItem.filePath](const std::shared_ptr<JobMonitor>&) {
+            return loadFileContent(*module, sha, path);
+        },
+        [this](FileContentView::Result result) {
+            fileContentView_->setContent(std::move(result));
+            fileContentView_->reload();
+            if (auto* text = qobject_cast<TextContentView*>(fileContentView_->subView()); text && contentScroll_)
+                setScrollPosition(text->codeTextView(), *contentScroll_);
+            contentScroll_.reset();
+            emit contentShown();
+        });
+}
+
+QString RevisionFileTreeTabController::workingCopyPath(const RevisionFileTreeItem& item) const
+{
+    return QDir(gitModule_->path()).filePath(item.fileTreeItem.filePath);
+}
+
+bool RevisionFileTreeTabController::keyDown(QKeyEvent* event)
+{
+    const RevisionFileTreeItem* item = selectedItem();
+    if (!item || event->key() != Qt::Key_C || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    if (event->modifiers() & Qt::AltModifier) {
+        if (!gitModule_)
+            return false;
+        CommandSupport::copyText(workingCopyPath(*item));
+    } else {
+        CommandSupport::copyText(item->fileTreeItem.filePath);
+    }
+    return true;
+}
+
+void RevisionFileTreeTabController::doubleClicked(const QModelIndex& index)
+{
+    const RevisionFileTreeItem* item = model_->item(index);
+    if (!item || !gitModule_)
+        return;
+    // The work tree's copy, not the version of the revision.
+    const QString path = workingCopyPath(*item);
+    if (const auto application = DesktopApplications::defaultFor(path))
+        DesktopApplications::launch(application->desktopId, {path});
+}
+
+void RevisionFileTreeTabController::fillMenu(QMenu* menu, const QModelIndex& index)
+{
+    menu->clear();
+    const RevisionFileTreeItem* item = model_->item(index);
+    if (!item || !sha_)
+        return;
+    fillRevisionFileTreeMenu(menu, repositoryController_, gitModule_, *sha_, item->fileTreeItem);
+}
+
+QMimeData* RevisionFileTreeTabController::writeItems(const std::vector<const RevisionFileTreeItem*>& items) const
+{
+    if (!gitModule_ || !sha_)
+        return nullptr;
+    std::vector<const RevisionFileTreeItem*> files;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(files),
+                 [](const RevisionFileTreeItem* item) { return !item->isDirectory && !item->isSubmodule; });
+    if (files.empty())
+        return nullptr;
+    // The versions wait in a private folder; the file manager copies them and asks before it
+    // replaces anything at the drop.
+    const QString folder = PrivateTempDir::uniqueFolder();
+    if (folder.isEmpty())
+        return nullptr;
+    QList<QUrl> urls;
+    for (const RevisionFileTreeItem* file : files)
+        if (const auto written = SaveBlobGitCommand::execute(*gitModule_, *sha_, file->fileTreeItem.filePath, folder))
+            urls.append(QUrl::fromLocalFile(*written));
+    if (urls.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+} // namespace krel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "RevisionList/DecoratedReference.h"
+#include "Git/RepositoryData.h"
+#include "Git/Sha.h"
+
+#include <QList>
+
+namespace krel {
+
+// The references at `sha` as labels, in the repository's order; a remote branch carries its
+// hosting service's logo.
+QList<DecoratedReference> referencesAtRevision(const RepositoryData& data, const Sha& sha);
+
+} // namespace krel

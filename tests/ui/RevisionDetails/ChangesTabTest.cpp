@@ -1,0 +1,275 @@
+#include "ui/RevisionDetails/RevisionTabsFixture.h"
+
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
+#include "CommitView/FileLists/FileListViewItem.h"
+#include "Widgets/FilterTextField.h"
+#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Patch/UnifiedDiffExporter.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QMenu>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+class ChangesTabTest : public RevisionTabsTest {
+protected:
+    void openChanges()
+    {
+        ASSERT_NO_FATAL_FAILURE(openRepository());
+        details->activateChangesTab();
+        tab = details->changesTabController();
+    }
+
+    bool waitForDiff()
+    {
+        return waitFor([&] { return !tab->isLoadingDiff() && tab->fileDiffView()->content().has_value(); });
+    }
+
+    // Selects the file's row alone and waits for its diff.
+    bool selectFile(const QString& path)
+    {
+        tab->fileDiffView()->setContent(std::nullopt);
+        tab->selectFile(path);
+        return selectedPath() == path && waitForDiff();
+    }
+
+    QString selectedPath() const
+    {
+        const FileListViewItem* item = tab->focusedItem();
+        return item ? item->path() : QString();
+    }
+
+    // The hunks of the shown diff as git prints them, from the first "@@" on.
+    std::string shownHunks() const
+    {
+        const auto& content = tab->fileDiffView()->content();
+        if (!content || !content->ok())
+            return "no diff";
+        const auto parsed = std::dynamic_pointer_cast<const ParsedDiffContent>(content->value());
+        if (!parsed || !parsed->diff())
+            return "not parsed";
+        return hunksOf(UnifiedDiffExporter::exportString(*parsed->diff()).toStdString());
+    }
+
+    // From the first hunk on, each hunk header reduced to its ranges with both counts written out.
+    static std::string hunksOf(const std::string& patch)
+    {
+        const size_t start = patch.find("\n@@");
+        if (start == std::string::npos)
+            return patch;
+        static const QRegularExpression header(QStringLiteral("^@@ -(\\d+)(?:,(\\d+))? \\+(\\d+)(?:,(\\d+))? @@.*$"),
+                                               QRegularExpression::MultilineOption);
+        QString hunks = QString::fromStdString(patch.substr(start + 1));
+        QString result;
+        qsizetype position = 0;
+        for (auto it = header.globalMatch(hunks); it.hasNext();) {
+            const auto match = it.next();
+            auto count = [&](int group) { return match.captured(group).isEmpty() ? QStringLiteral("1") : match.captured(group); };
+            result += hunks.mid(position, match.capturedStart() - position) + QStringLiteral("@@ -%1,%2 +%3,%4 @@")
+                          .arg(match.captured(1), count(2), match.captured(3), count(4));
+            position = match.capturedEnd();
+        }
+        return (result + hunks.mid(position)).toStdString();
+    }
+
+    RevisionChangesTabController* tab = nullptr;
+};
+
+TEST_F(ChangesTabTest, DiffsAgreeWithGitForRevisionsRangesAndTheWorkTree)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    struct Case {
+        int contextSize;
+        int gitContext;
+    };
+    // Below 1 counts as 1.
+    for (const Case c : {Case{0, 1}, Case{3, 3}, Case{12, 12}}) {
+        SCOPED_TRACE(c.contextSize);
+        UserDefaults::standard().set(PreferenceKey::contextSize, c.contextSize);
+        for (const QString path : {QStringLiteral("a.txt"), QStringLiteral("adir/inner.txt")}) {
+            ASSERT_TRUE(selectFile(path));
+            EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"diff", "-U" + std::to_string(c.gitContext), f.changes + "^",
+                                                        f.changes, "--", path.toStdString()})));
+        }
+    }
+    UserDefaults::standard().set(PreferenceKey::contextSize, 3);
+
+    ASSERT_TRUE(showTarget(std::make_shared<RevisionDiffTarget::Range>(idOf(f.later), idOf(f.root))));
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"diff", "-U3", f.root, f.later, "--", "a.txt"})));
+
+    ASSERT_TRUE(showTarget(std::make_shared<RevisionDiffTarget::WorkingDirectory>(idOf(f.later))));
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"diff", "-U3", f.later, "--", "a.txt"})));
+}
+
+TEST_F(ChangesTabTest, SelectionSurvivesARevisionChangeOrFallsBackToTheFirstFile)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(selectFile(QStringLiteral("adir/inner.txt")));
+
+    tab->fileDiffView()->setContent(std::nullopt);
+    ASSERT_TRUE(showCommit(f.later));
+    ASSERT_TRUE(waitForDiff());
+    EXPECT_EQ(selectedPath(), QStringLiteral("adir/inner.txt"));
+    EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"diff", "-U3", f.later + "^", f.later, "--", "adir/inner.txt"})));
+
+    // new.txt is not changed later: the first file takes over.
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(selectFile(QStringLiteral("new.txt")));
+    tab->fileDiffView()->setContent(std::nullopt);
+    ASSERT_TRUE(showCommit(f.later));
+    ASSERT_TRUE(waitForDiff());
+    EXPECT_EQ(selectedPath(), QStringLiteral("a.txt"));
+}
+
+TEST_F(ChangesTabTest, FilterWaitsForTypingToPause)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    auto& list = tab->fileListView()->fileListController();
+    const size_t all = list.dataSource().filteredChangedFiles().size();
+    tab->showFilterPanel();
+    EXPECT_EQ(tab->filterPanelHeight(), RevisionChangesTabController::filterPanelOpenHeight);
+    QTest::keyClicks(tab->filterTextField()->textField(), "inn");
+    // Nothing is filtered while typing goes on.
+    EXPECT_EQ(list.filterString(), QString());
+    EXPECT_EQ(list.dataSource().filteredChangedFiles().size(), all);
+    ASSERT_TRUE(waitFor([&] { return list.filterString() == QStringLiteral("inn"); }, 3000));
+    ASSERT_EQ(list.dataSource().filteredChangedFiles().size(), 1u);
+    EXPECT_EQ(list.dataSource().filteredChangedFiles().front().path(), QStringLiteral("adir/inner.txt"));
+
+    // Escape clears the filter and closes the panel.
+    QTest::keyClick(tab->fileListView()->fileListController().outlineView(), Qt::Key_Escape);
+    EXPECT_EQ(tab->filterPanelHeight(), 0);
+    ASSERT_TRUE(waitFor([&] { return list.filterString().isEmpty(); }, 3000));
+    EXPECT_EQ(list.dataSource().filteredChangedFiles().size(), all);
+}
+
+TEST_F(ChangesTabTest, LayoutMenuSwitchesEveryList)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    RevisionChangesTabController other(nullptr, nullptr);
+    QMenu* menu = tab->settingsButton()->menu();
+    emit menu->aboutToShow();
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[1]->isChecked());
+    items[0]->trigger();
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::fileListLayout), std::optional<QString>("tree"));
+    for (auto* changes : {tab, &other})
+        EXPECT_EQ(changes->fileListView()->fileListController().layoutMode(), ChangedFileOutlineView::LayoutMode::tree);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions()[0]->isChecked());
+    menu->actions()[2]->trigger();
+    for (auto* changes : {tab, &other})
+        EXPECT_EQ(changes->fileListView()->fileListController().layoutMode(),
+                  ChangedFileOutlineView::LayoutMode::combinedList);
+}
+
+// The items of the file menu for each kind of row and target.
+TEST_F(ChangesTabTest, FileMenuByRowAndTarget)
+{
+    auto& f = revisionTabsRepo();
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("tree"));
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    auto& list = tab->fileListView()->fileListController();
+    auto indexOf = [&](const QString& path) {
+        auto* outline = list.outlineView();
+        for (QModelIndex row = list.dataSource().index(0, 0); row.isValid(); row = outline->indexBelow(row))
+            if (list.dataSource().item(row)->path() == path)
+                return row;
+        ADD_FAILURE() << path.toStdString();
+        return QModelIndex();
+    };
+    auto menuFor = [&](const QStringList& paths) {
+        auto menu = std::make_unique<QMenu>();
+        list.outlineView()->selectionModel()->clearSelection();
+        for (const QString& path : paths)
+            list.outlineView()->selectionModel()->select(indexOf(path),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        tab->fillFileMenu(menu.get(), indexOf(paths.first()));
+        return menu;
+    };
+    auto item = [](QMenu* menu, const QString& title) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
+    auto enabled = [&](QMenu* menu, const QString& title) {
+        QAction* action = item(menu, title);
+        return action && action->isEnabled();
+    };
+    auto resetEntries = [&](QMenu* menu) {
+        QStringList titles;
+        for (QAction* action : menu->actions())
+            if (action->menu() && action->text().startsWith(QStringLiteral("Reset")))
+                for (QAction* entry : action->menu()->actions())
+                    titles << entry->text();
+        return titles;
+    };
+
+    ASSERT_TRUE(showCommit(f.changes));
+    struct Row {
+        QStringList paths;
+        QString reset;
+        bool externalDiff, history, saveAs, openSubmodule;
+    };
+    const Row rows[] = {
+        {{"new.txt"}, "Reset File to", false, true, true, false},
+        {{"gone.txt"}, "Reset File to", false, true, true, false},
+        {{"pic.png"}, "Reset File to", true, true, true, false},
+        {{"adir"}, "Reset File to", false, true, true, false},
+        {{"mod"}, "Reset File to", false, true, false, true},
+        {{"a.txt", "new.txt"}, "Reset 2 Files to", false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.paths.join(u',').toStdString());
+        const auto menu = menuFor(row.paths);
+        EXPECT_TRUE(item(menu.get(), row.reset));
+        EXPECT_EQ(enabled(menu.get(), "External Diff"), row.externalDiff);
+        EXPECT_EQ(enabled(menu.get(), "History…"), row.history);
+        EXPECT_EQ(enabled(menu.get(), "Save as…"), row.saveAs);
+        EXPECT_EQ(enabled(menu.get(), "Show in File Tree"), row.paths.size() == 1);
+        EXPECT_EQ(menu->actions().first()->text() == "Open Submodule in New Tab", row.openSubmodule);
+        EXPECT_EQ(item(menu.get(), "Open") != nullptr, !row.openSubmodule);
+        EXPECT_TRUE(enabled(menu.get(), "Show in File Manager"));
+        // Blame windows come later.
+        EXPECT_FALSE(enabled(menu.get(), "Blame/Timeline…"));
+        const bool folder = row.paths.first() == "adir";
+        EXPECT_EQ(resetEntries(menu.get()).size(), folder ? 0 : 2);
+    }
+
+    const Sha later = idOf(f.later), root = idOf(f.root);
+    ASSERT_TRUE(showTarget(std::make_shared<RevisionDiffTarget::Range>(later, root)));
+    {
+        const auto menu = menuFor({"a.txt"});
+        EXPECT_EQ(resetEntries(menu.get()),
+                  (QStringList{"State at Commit '" + later.shortHexString() + "'…",
+                               "State at Commit '" + root.shortHexString() + "'…"}));
+        EXPECT_FALSE(item(menu.get(), "Show in File Tree"));
+        EXPECT_TRUE(item(menu.get(), "Save as…"));
+    }
+    ASSERT_TRUE(showTarget(std::make_shared<RevisionDiffTarget::WorkingDirectory>(later)));
+    {
+        const auto menu = menuFor({"a.txt"});
+        EXPECT_FALSE(item(menu.get(), "Save as…"));
+        EXPECT_FALSE(item(menu.get(), "Show in File Tree"));
+        EXPECT_TRUE(resetEntries(menu.get()).isEmpty());
+    }
+}
+
+} // namespace
+} // namespace krel::test

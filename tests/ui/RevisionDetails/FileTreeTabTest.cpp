@@ -1,0 +1,202 @@
+#include "ui/RevisionDetails/RevisionTabsFixture.h"
+
+#include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
+#include "Diff/Content/FileContentView.h"
+#include "Diff/Content/TextContentView.h"
+#include "Diff/Text/CodeTextView.h"
+#include "Widgets/InputEventHandlerTreeView.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <algorithm>
+#include <sstream>
+
+namespace krel::test {
+namespace {
+
+// One entry of `git ls-tree`: kind (tree, blob, commit) and name.
+struct LsTreeEntry {
+    std::string kind;
+    std::string name;
+};
+
+// Text without its final line breaks: the content view keeps no empty last line.
+std::string withoutFinalNewlines(std::string text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+std::vector<std::string> lsTreeNamesInTabOrder(TestRepo& repo, const std::string& treeish)
+{
+    std::vector<LsTreeEntry> entries;
+    for (const std::string& line : repo.lines({"ls-tree", treeish})) {
+        std::istringstream fields(line.substr(0, line.find('\t')));
+        std::string mode, kind;
+        fields >> mode >> kind;
+        entries.push_back({kind, line.substr(line.find('\t') + 1)});
+    }
+    auto rank = [](const std::string& kind) { return kind == "tree" ? 0 : kind == "blob" ? 1 : 2; };
+    std::stable_sort(entries.begin(), entries.end(), [&](const LsTreeEntry& a, const LsTreeEntry& b) {
+        if (rank(a.kind) != rank(b.kind))
+            return rank(a.kind) < rank(b.kind);
+        return QString::fromStdString(a.name).compare(QString::fromStdString(b.name), Qt::CaseInsensitive) < 0;
+    });
+    std::vector<std::string> names;
+    for (const auto& entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+class FileTreeTabTest : public RevisionTabsTest {
+protected:
+    void openFileTree()
+    {
+        ASSERT_NO_FATAL_FAILURE(openRepository());
+        tab = details->fileTreeTabController();
+        details->activateFileTreeTab();
+    }
+
+    bool waitIdle() { return waitFor([&] { return tab->isIdle(); }); }
+
+    std::vector<std::string> namesAt(const QModelIndex& parent) const
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < tab->model()->rowCount(parent); ++row)
+            names.push_back(tab->model()->index(row, 0, parent).data().toString().toStdString());
+        return names;
+    }
+
+    QModelIndex rowNamed(const std::string& name, const QModelIndex& parent = {}) const
+    {
+        for (int row = 0; row < tab->model()->rowCount(parent); ++row) {
+            const QModelIndex index = tab->model()->index(row, 0, parent);
+            if (index.data().toString().toStdString() == name)
+                return index;
+        }
+        return {};
+    }
+
+    QString selectedPath() const
+    {
+        const RevisionFileTreeItem* item = tab->selectedItem();
+        return item ? item->fileTreeItem.filePath : QString();
+    }
+
+    QString shownText() const
+    {
+        auto* text = qobject_cast<TextContentView*>(tab->fileContentView()->subView());
+        return text ? text->codeTextView()->text() : QString();
+    }
+
+    RevisionFileTreeTabController* tab = nullptr;
+};
+
+TEST_F(FileTreeTabTest, LevelsAndContentAgreeWithGit)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    // Folders, then files, then the submodule, each ignoring case.
+    EXPECT_EQ(namesAt({}), lsTreeNamesInTabOrder(f.repo, f.changes));
+    EXPECT_EQ(namesAt({}).back(), "mod");
+    const QModelIndex folder = rowNamed("adir");
+    ASSERT_TRUE(folder.isValid());
+    tab->outlineView()->expand(folder);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(namesAt(folder), lsTreeNamesInTabOrder(f.repo, f.changes + ":adir"));
+
+    for (const std::string path : {"a.txt", "adir/inner.txt"}) {
+        SCOPED_TRACE(path);
+        const auto slash = path.find('/');
+        const QModelIndex index = slash == std::string::npos ? rowNamed(path) : rowNamed(path.substr(slash + 1), folder);
+        tab->outlineView()->setCurrentIndex(index);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(withoutFinalNewlines(shownText().toStdString()),
+                  withoutFinalNewlines(f.repo.git({"show", f.changes + ":" + path})));
+    }
+    // A submodule shows the commit it records.
+    tab->outlineView()->setCurrentIndex(rowNamed("mod"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(shownText().toStdString(), f.repo.revParse(f.changes + ":mod"));
+
+    // Command-C copies the relative path, with Option the work tree's.
+    tab->outlineView()->setCurrentIndex(rowNamed("a.txt"));
+    QTest::keyClick(tab->outlineView(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a.txt"));
+    QTest::keyClick(tab->outlineView(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(f.repo.file("a.txt")));
+}
+
+TEST_F(FileTreeTabTest, SelectionComesBackAfterARevisionChange)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    tab->reveal(QStringLiteral("adir/inner.txt"));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(selectedPath(), QStringLiteral("adir/inner.txt"));
+
+    ASSERT_TRUE(showCommit(f.later));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(selectedPath(), QStringLiteral("adir/inner.txt"));
+    EXPECT_EQ(withoutFinalNewlines(shownText().toStdString()),
+              withoutFinalNewlines(f.repo.git({"show", f.later + ":adir/inner.txt"})));
+
+    // renamed.txt is not in the root commit: nothing of its path is left to select.
+    tab->reveal(QStringLiteral("renamed.txt"));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(selectedPath(), QStringLiteral("renamed.txt"));
+    ASSERT_TRUE(showCommit(f.root));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(selectedPath(), QString());
+}
+
+TEST_F(FileTreeTabTest, DraggedFilesAreTheStoredVersions)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    std::unique_ptr<QMimeData> data(
+        tab->model()->mimeData({rowNamed("a.txt"), rowNamed("pic.png"), rowNamed("adir"), rowNamed("mod")}));
+    ASSERT_TRUE(data);
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 2);
+    for (const auto& [url, path] : {std::pair(urls[0], "a.txt"), std::pair(urls[1], "pic.png")}) {
+        QFile file(url.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), f.repo.git({"cat-file", "blob", f.changes + ":" + path}));
+        EXPECT_EQ(QFileInfo(QFileInfo(file).path()).permissions().toInt() & 0x0077, 0);
+    }
+    // A folder alone starts no drag.
+    EXPECT_FALSE(tab->model()->mimeData({rowNamed("adir")}));
+}
+
+TEST_F(FileTreeTabTest, LinkedWorktreeReadsTheMainRepositorysObjects)
+{
+    auto& f = revisionTabsRepo();
+    TempDir worktrees;
+    const std::string path = worktrees.file("linked");
+    f.repo.git({"worktree", "add", "-q", "-b", "linked-tree", path, f.changes});
+    RepositoryController* linked = openTab(TestRepo::at(path));
+    ASSERT_TRUE(linked);
+    auto* pane = linked->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(pane);
+    pane->activateFileTreeTab();
+    tab = pane->fileTreeTabController();
+    ASSERT_TRUE(waitFor([&] { return tab->sha() && tab->isIdle() && tab->model()->rowCount() > 0; }));
+    EXPECT_EQ(namesAt({}), lsTreeNamesInTabOrder(f.repo, f.changes));
+    f.repo.git({"worktree", "remove", "--force", path});
+    f.repo.git({"branch", "-D", "linked-tree"});
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,63 @@
+#include "ui/RevisionDetails/RevisionTabsFixture.h"
+
+#include "RevisionDetails/Changes/RevisionChangesTabController.h"
+#include "RevisionDetails/RevisionChangedFilesOutlineView.h"
+#include "RevisionDetails/RevisionSummaryTabController.h"
+#include "CommitView/FileLists/FileListViewItem.h"
+
+namespace krel::test {
+namespace {
+
+class InlineDiffsTest : public RevisionTabsTest {
+protected:
+    int rowOf(const QString& path) const
+    {
+        const auto& headers = files->headerModel()->headers();
+        for (size_t row = 0; row < headers.size(); ++row)
+            if (headers[row].changedFileObject.path() == path)
+                return int(row);
+        ADD_FAILURE() << path.toStdString();
+        return -1;
+    }
+
+    RevisionChangedFilesOutlineView* files = nullptr;
+};
+
+TEST_F(InlineDiffsTest, SectionsOpenTheirDiffsGrowThePageAndRevealInChanges)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openRepository());
+    ASSERT_TRUE(showCommit(f.changes));
+    files = details->summaryTab()->changedFilesView();
+
+    // A rename reads old→new; an added file only its path.
+    EXPECT_EQ(files->headerModel()->index(rowOf("renamed.txt")).data().toString(), QStringLiteral("old.txt→renamed.txt"));
+    EXPECT_EQ(files->headerModel()->index(rowOf("new.txt")).data().toString(), QStringLiteral("new.txt"));
+
+    const int row = rowOf("a.txt");
+    const int collapsedHeight = files->sizeHint().height();
+    files->setRowExpanded(row, true);
+    ASSERT_TRUE(files->diffView(row));
+    ASSERT_TRUE(waitFor([&] { return files->diffHeight("a.txt") > 1; }));
+    const int expandedHeight = files->sizeHint().height();
+    EXPECT_EQ(expandedHeight, collapsedHeight + int(std::ceil(files->diffHeight("a.txt"))));
+    EXPECT_TRUE(waitFor([&] { return files->height() == expandedHeight; }));
+    const auto& content = files->diffView(row)->content();
+    ASSERT_TRUE(content && content->ok());
+    EXPECT_EQ(content->value()->changedFile().path(), QStringLiteral("a.txt"));
+
+    // The path collapses it again, and the diff is released.
+    files->setRowExpanded(row, false);
+    EXPECT_FALSE(files->diffView(row));
+    EXPECT_EQ(files->sizeHint().height(), collapsedHeight);
+    EXPECT_TRUE(waitFor([&] { return files->height() == collapsedHeight; }));
+
+    files->clickRevealButton(rowOf("adir/inner.txt"));
+    EXPECT_EQ(details->activeTab(), RevisionDetailsController::changesTab);
+    const FileListViewItem* selected = details->changesTabController()->focusedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->path(), QStringLiteral("adir/inner.txt"));
+}
+
+} // namespace
+} // namespace krel::test
