@@ -6,6 +6,7 @@
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
+#include "Commands/History/Blame.h"
 #include "Commands/History/FileHistory.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Tools/OpenExternalDiff.h"
@@ -123,8 +124,10 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         locations.append(absolutePath(context.gitModule, item.path));
     QAction* reveal = makeMenuItem(QObject::tr("Show in File Manager"), true, {},
                                    [locations] { shared<RevealInFinder>().execute(locations); }, menu);
-    // Blame windows are not built yet.
-    QAction* blame = makeMenuItem(QObject::tr("Blame/Timeline…"), false, {}, [] {}, menu);
+    QAction* blame = makeMenuItem(QObject::tr("Blame/Timeline…"), false, {}, [controller, sha, file = first.file] {
+        if (controller && file)
+            shared<Blame>().execute(controller, *file, sha);
+    }, menu);
     QAction* history = makeMenuItem(
         QObject::tr("History…"), false, {},
         [controller, sha, item = first] {
@@ -165,7 +168,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
             const bool addedOrDeleted =
                 isOneOf(*first.file, {ChangedFile::ChangeType::added, ChangedFile::ChangeType::deleted});
             externalDiff->setEnabled(!addedOrDeleted);
-            blame->setEnabled(false);
+            blame->setEnabled(!addedOrDeleted && !isImagePath(first.path));
         }
         if (DesktopApplications::defaultFor(location))
             open->setEnabled(true);

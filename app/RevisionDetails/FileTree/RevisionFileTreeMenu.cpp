@@ -5,6 +5,7 @@
 #include "Commands/Files/OpenFileInEditor.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
+#include "Commands/History/Blame.h"
 #include "Commands/History/FileHistory.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -59,9 +60,17 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
     menu->addAction(makeMenuItem(QObject::tr("Show in File Manager"), true, {},
                                  [workingCopy] { shared<RevealInFinder>().execute({workingCopy}); }, menu));
     menu->addSeparator();
-    // Blame windows are not built yet.
     if (!submodule)
-        menu->addAction(makeMenuItem(QObject::tr("Blame/Timeline…"), false, {}, [] {}, menu));
+        menu->addAction(makeMenuItem(QObject::tr("Blame/Timeline…"), !folder && !isImagePath(path), {},
+                                     [controller, sha, path] {
+                                         if (controller)
+                                             shared<Blame>().execute(
+                                                 controller,
+                                                 ChangedFile(std::nullopt, path, ChangedFile::Status::unknown,
+                                                             ChangedFile::Status::none, false),
+                                                 sha);
+                                     },
+                                     menu));
     menu->addAction(makeMenuItem(QObject::tr("History…"), true, {}, [controller, sha, path, folder] {
         if (!controller)
             return;

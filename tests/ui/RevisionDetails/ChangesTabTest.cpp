@@ -225,15 +225,16 @@ TEST_F(ChangesTabTest, FileMenuByRowAndTarget)
     struct Row {
         QStringList paths;
         QString reset;
-        bool externalDiff, history, saveAs, openSubmodule;
+        bool externalDiff, history, saveAs, openSubmodule, blame;
     };
     const Row rows[] = {
-        {{"new.txt"}, "Reset File to", false, true, true, false},
-        {{"gone.txt"}, "Reset File to", false, true, true, false},
-        {{"pic.png"}, "Reset File to", true, true, true, false},
-        {{"adir"}, "Reset File to", false, true, true, false},
-        {{"mod"}, "Reset File to", false, true, false, true},
-        {{"a.txt", "new.txt"}, "Reset 2 Files to", false, false, false, false},
+        {{"a.txt"}, "Reset File to", true, true, true, false, true},
+        {{"new.txt"}, "Reset File to", false, true, true, false, false},
+        {{"gone.txt"}, "Reset File to", false, true, true, false, false},
+        {{"pic.png"}, "Reset File to", true, true, true, false, false},
+        {{"adir"}, "Reset File to", false, true, true, false, false},
+        {{"mod"}, "Reset File to", false, true, false, true, false},
+        {{"a.txt", "new.txt"}, "Reset 2 Files to", false, false, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.paths.join(u',').toStdString());
@@ -246,8 +247,7 @@ TEST_F(ChangesTabTest, FileMenuByRowAndTarget)
         EXPECT_EQ(menu->actions().first()->text() == "Open Submodule in New Tab", row.openSubmodule);
         EXPECT_EQ(item(menu.get(), "Open") != nullptr, !row.openSubmodule);
         EXPECT_TRUE(enabled(menu.get(), "Show in File Manager"));
-        // Blame windows come later.
-        EXPECT_FALSE(enabled(menu.get(), "Blame/Timeline…"));
+        EXPECT_EQ(enabled(menu.get(), "Blame/Timeline…"), row.blame);
         const bool folder = row.paths.first() == "adir";
         EXPECT_EQ(resetEntries(menu.get()).size(), folder ? 0 : 2);
     }

@@ -7,6 +7,7 @@
 #include "Widgets/InputEventHandlerTreeView.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -132,6 +133,26 @@ TEST_F(FileTreeTabTest, LevelsAndContentAgreeWithGit)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a.txt"));
     QTest::keyClick(tab->outlineView(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(f.repo.file("a.txt")));
+}
+
+TEST_F(FileTreeTabTest, BlameIsOfferedForTextFilesOnly)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openFileTree());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(waitIdle());
+    const std::pair<std::string, bool> rows[] = {{"a.txt", true}, {"pic.png", false}, {"adir", false}};
+    for (const auto& [name, blameable] : rows) {
+        SCOPED_TRACE(name);
+        QMenu menu;
+        tab->fillMenu(&menu, rowNamed(name));
+        QAction* blame = nullptr;
+        for (QAction* action : menu.actions())
+            if (action->text() == QStringLiteral("Blame/Timeline…"))
+                blame = action;
+        ASSERT_TRUE(blame);
+        EXPECT_EQ(blame->isEnabled(), blameable);
+    }
 }
 
 TEST_F(FileTreeTabTest, SelectionComesBackAfterARevisionChange)
