@@ -12,6 +12,7 @@
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
+#include "Jobs/WorkerPool.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Window/AppDelegate.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 using namespace krel;
@@ -100,5 +102,9 @@ int main(int argc, char* argv[])
         delegate.applicationDidFinishLaunching(app.arguments(), workingDirectory);
         startAccountServices(UserDefaults::standard());
     });
-    return app.exec();
+    const int status = app.exec();
+    // A job still running after a grace period would race the destruction of static objects.
+    if (!WorkerPool::shared().waitUntilIdle(std::chrono::seconds(3)))
+        std::quick_exit(status);
+    return status;
 }

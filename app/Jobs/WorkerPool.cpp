@@ -15,8 +15,15 @@ WorkerPool& WorkerPool::shared()
 void WorkerPool::start(std::function<void()> task)
 {
     std::unique_lock lock(mutex_);
+    ++busy_;
     tasks_.push_back(std::move(task));
     dispatch(lock);
+}
+
+bool WorkerPool::waitUntilIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    return becameIdle_.wait_for(lock, timeout, [this] { return busy_ == 0; });
 }
 
 // Wakes or starts one more worker when work is waiting; at most one is on its way at a time,
@@ -61,6 +68,8 @@ void WorkerPool::work()
         task();
         task = nullptr; // release what it holds before waiting again
         lock.lock();
+        if (--busy_ == 0)
+            becameIdle_.notify_all();
     }
 }
 

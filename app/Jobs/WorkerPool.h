@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -15,6 +16,9 @@ public:
     static WorkerPool& shared();
 
     void start(std::function<void()> task);
+    // Waits until no task is queued or running; false when `timeout` passed first. Called before
+    // the process exits, since tasks still running would race the destruction of static objects.
+    bool waitUntilIdle(std::chrono::milliseconds timeout);
 
 private:
     explicit WorkerPool(int maxThreads) : maxThreads_(maxThreads) {}
@@ -23,11 +27,13 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable becameIdle_;
     std::deque<std::function<void()>> tasks_;
     const int maxThreads_;
     int threads_ = 0;
     int idle_ = 0;
     int starting_ = 0;
+    int busy_ = 0; // tasks queued or running
     bool waking_ = false;
 };
 
