@@ -112,13 +112,12 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     errorTextView_->setPlainText(text(error_));
 }
 
-QString ErrorWindowController::gitHubHints(int accounts)
+QString ErrorWindowController::gitHubHints(int accounts, const std::optional<QString>& clientId)
 {
     if (accounts < 1)
         return {};
     QString hints = QStringLiteral("\nkrel: * ensure Krel has access to your organization:");
     // The page is the application's OAuth client's; without one there is no page to name.
-    const auto clientId = UserDefaults::standard().value(PreferenceKey::gitHubOAuthClientId);
     if (clientId && !clientId->trimmed().isEmpty())
         hints += "\nkrel:   " + Consts::gitHub().toString() + "/settings/connections/applications/" + clientId->trimmed();
     if (accounts >= 2)
@@ -146,7 +145,8 @@ QString ErrorWindowController::text(const ResultError& error)
             text += QStringLiteral("\n\nIn a case you entered incorrect password, please\n"
                                    "update it in Keychain Access application.");
         if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::gitHubConnectionError)
-            text += gitHubHints(gitHubAccountCount ? gitHubAccountCount() : 0);
+            text += gitHubHints(gitHubAccountCount ? gitHubAccountCount() : 0,
+                                UserDefaults::standard().value(PreferenceKey::gitHubOAuthClientId));
         return text;
     }
     case Kind::patchDoesNotApply:

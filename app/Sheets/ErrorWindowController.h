@@ -28,8 +28,9 @@ public:
     // The text shown for an error, and the title of its repair button (empty: none). The
     // commit-hook test is left to the caller: `hasCommitHooks` answers it.
     static QString text(const ResultError& error);
-    // What a GitHub connection error adds for that many GitHub accounts.
-    static QString gitHubHints(int accounts);
+    // What a GitHub connection error adds for that many GitHub accounts and the application's
+    // GitHub OAuth client id.
+    static QString gitHubHints(int accounts, const std::optional<QString>& clientId);
     static QString repairTitle(const ResultError& error, bool hasCommitHooks);
 
     virtual void firstButtonClicked();

@@ -98,7 +98,8 @@ void LoginSheet::addHint(const QString& text, const QString& linkText, const QSt
 void LoginSheet::setBusy(bool busy)
 {
     longOperationInProgress = busy;
-    setControlsEnabled(!busy, contentView());
+    // The fields sit in containers of their own too: all of them wait for the answer.
+    contentView()->setEnabled(!busy);
     if (cancelButton)
         cancelButton->setEnabled(!busy);
     if (busy) {
@@ -130,6 +131,10 @@ void LoginSheet::startSignIn(SignIn signIn)
             outcome.failure = cannotSaveText;
         } else {
             outcome.account = signIn.makeAccount(user.value());
+        }
+        if (!outcome.account && outcome.failure.isEmpty()) {
+            outcome.failure = QStringLiteral("The server's address has no host");
+        } else if (outcome.account) {
             manager.addOrReplace(outcome.account);
             manager.save();
             if (previous) {

@@ -7,8 +7,11 @@ namespace krel::ServerAddress {
 std::optional<QUrl> parse(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid() || url.host().isEmpty()
-        || !RestServiceConnection::carriesCredentialsSafely(url))
+    if (text.isEmpty() || !url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    QUrl judged = url;
+    judged.setScheme(url.scheme().toLower());
+    if (!RestServiceConnection::carriesCredentialsSafely(judged))
         return std::nullopt;
     return url;
 }

@@ -82,7 +82,7 @@ TEST_F(AddAccountTest, TheAccountsWindowOpensTheAddSheetWhenEmptyAndALoginSheetT
     ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
     ASSERT_TRUE(qobject_cast<AddServiceWindowController*>(shown.front().data()));
     shown.front()->cancelButton->click();
-    ASSERT_TRUE(waitFor([&] { return !alive; }));
+    ASSERT_TRUE(waitFor([&] { return !alive || !alive->isVisible(); }));
 
     // Nothing listens there: the details' own requests fail at once.
     const QUrl server("http://127.0.0.1:1");

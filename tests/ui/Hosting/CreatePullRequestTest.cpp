@@ -59,8 +59,8 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     TempDir folder;
     TestRepo repo = cloneWithOrigin(remote, folder);
     // Someone else moved main on the remote: the push of a diverging main is refused.
-    TestRepo other = TestRepo::at(folder.file("other"));
     runProgram({"git", "clone", "-q", remote.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
     other.commitFile("c.txt", "theirs\n", "theirs");
     other.git({"push", "-q", "origin", "main"});
     repo.commitFile("b.txt", "mine\n", "mine");
@@ -75,6 +75,8 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 20\n");
     runProgram({"chmod", "+x", remote.bare.path() + "/hooks/pre-receive"}, folder.path());
     repo.git({"checkout", "-q", "-b", "held"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
     CreatePullRequestCommand::execute(controller, branch(controller, "held"), origin(controller));
     const auto job = controller->jobQueue()->runningJob(QStringLiteral("Push 'held' to 'origin'"));
     ASSERT_TRUE(job);

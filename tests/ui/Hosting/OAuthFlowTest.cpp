@@ -108,7 +108,7 @@ TEST_F(OAuthFlowTest, OnlyTheCallbackWithThisFlowsStateIsExchangedOnceAndThenThe
     ASSERT_TRUE(browser.load(page));
     EXPECT_EQ(browser.lastStatus, 200);
     EXPECT_TRUE(browser.lastPage.contains("You are signed in"));
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
     ASSERT_EQ(flow.outcome(), OAuthLoopbackFlow::Outcome::success);
     EXPECT_EQ(flow.token()->token.reveal(), "at");
     ASSERT_EQ(service.exchanges(), 1);
