@@ -2,6 +2,7 @@
 
 #include "Accounts/AccountManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
+#include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Accounts/WebLinks.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
@@ -63,8 +64,6 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     form->addRow(tr("Login:"), loginLabel);
     authenticationType = new QLabel(accountTab);
     updateTokenButton = new QPushButton(tr("Update Token…"), accountTab);
-    // Renewing a token needs the login sheets, which are not part of the application yet.
-    updateTokenButton->setEnabled(false);
     auto* authentication = new QHBoxLayout;
     authentication->addWidget(authenticationType, 1);
     authentication->addWidget(updateTokenButton);
@@ -81,10 +80,16 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     accountLayout->addLayout(form);
     accountLayout->addStretch();
     tabView->addWidget(accountTab);
-    tabView->addWidget(new QWidget(tabView)); // the account's repositories come with the login sheets
+    accountRepositoriesController = new AccountRepositoriesController(tabView);
+    accountRepositoriesController->setShowCloneButton(true);
+    tabView->addWidget(accountRepositoriesController);
 
     connect(accountNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateAccountView);
     connect(repositoriesNavButton, &QPushButton::clicked, this, &AccountDetailsController::activateRepositoriesView);
+    connect(updateTokenButton, &QPushButton::clicked, this, [this] {
+        if (account)
+            emit updateTokenRequested(account);
+    });
     connect(enableNotificationsCheckBox, &QCheckBox::clicked, this, &AccountDetailsController::enableNotificationsChanged);
     activateAccountView();
 }
@@ -120,6 +125,7 @@ void AccountDetailsController::updateView()
     enableNotificationsCheckBox->setVisible(account->notificationService() != nullptr);
     setStatusImage(Qt::gray);
     statusLabel->setText(QStringLiteral("Updating..."));
+    accountRepositoriesController->setAccount(account);
 
     QPointer<AccountDetailsController> self(this);
     const AccountPtr requested = account;

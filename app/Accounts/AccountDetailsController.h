@@ -15,6 +15,7 @@ class ReferenceTextField;
 namespace krel {
 
 class AccountManager;
+class AccountRepositoriesController;
 class RemoteServiceNotificationManager;
 
 // The accounts window's details of one account: service, authentication, the profile as the
@@ -49,8 +50,11 @@ public:
     QCheckBox* enableNotificationsCheckBox = nullptr;
     QLabel* statusImageView = nullptr;
     QLabel* statusLabel = nullptr;
+    AccountRepositoriesController* accountRepositoriesController = nullptr;
 
 signals:
+    // The update button asks for a new token of the shown account.
+    void updateTokenRequested(const krel::AccountPtr& account);
     // The profile answer for the shown account arrived (tests).
     void profileShown();
 

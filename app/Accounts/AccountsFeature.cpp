@@ -8,6 +8,7 @@
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "Credentials/HandleAskPassCommand.h"
 #include "Models/GitRunSettings.h"
+#include "Sheets/ErrorWindowController.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowActions.h"
 #include "platform/Log.h"
@@ -35,6 +36,11 @@ void installAccounts(UserDefaults& userDefaults)
         return AccountCredentials::answer(request, AccountManager::shared());
     });
     RemoteAccounts::setSource([] { return AccountManager::shared().remoteAccounts(); });
+    ErrorWindowController::gitHubAccountCount = [] {
+        const QList<AccountPtr> accounts = AccountManager::shared().accounts();
+        return int(std::count_if(accounts.begin(), accounts.end(),
+                                 [](const AccountPtr& account) { return account->serviceType() == RemoteType::GitHub; }));
+    };
     WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [&userDefaults](KrelWindowController* tab) {
         if (!tab) {
             logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));

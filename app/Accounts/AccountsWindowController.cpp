@@ -2,6 +2,9 @@
 
 #include "Accounts/AccountDetailsController.h"
 #include "Accounts/AccountManager.h"
+#include "Accounts/AddServiceWindowController.h"
+#include "Accounts/Login/LoginSheet.h"
+#include "Accounts/Login/LoginSheets.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Widgets/FallbackView.h"
@@ -15,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,8 +47,6 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     auto* buttons = new QHBoxLayout;
     addButton_->setText(QStringLiteral("+"));
     removeButton_->setText(QStringLiteral("−"));
-    // Adding an account needs the login sheets, which are not part of the application yet.
-    addButton_->setEnabled(false);
     buttons->addWidget(addButton_);
     buttons->addWidget(removeButton_);
     buttons->addStretch();
@@ -55,13 +57,17 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
     detailsBox_->setMinimumSize(420, 360);
     layout->addWidget(detailsBox_, 1);
 
+    connect(addButton_, &QToolButton::clicked, this, &AccountsWindowController::addService);
     connect(removeButton_, &QToolButton::clicked, this, &AccountsWindowController::removeAccount);
+    connect(details_, &AccountDetailsController::updateTokenRequested, this, &AccountsWindowController::updateToken);
     connect(tableView_, &QTableWidget::itemSelectionChanged, this, &AccountsWindowController::selectionChanged);
 
     accounts_ = accountManager_.accounts();
     reloadTable();
     if (!accounts_.isEmpty())
         select(0);
+    else
+        QTimer::singleShot(0, this, &AccountsWindowController::addService);
     if (userDefaults.gitInstance().kind != GitInstanceType::Kind::Local)
         setStatus(SheetStatus::warning,
                   QStringLiteral("Accounts will not be used for HTTPS authentication because you use custom git instance"));
@@ -122,6 +128,54 @@ void AccountsWindowController::selectionChanged()
         return;
     details_->account = accounts_[row];
     details_->updateView();
+}
+
+void AccountsWindowController::selectAccount(const AccountPtr& account)
+{
+    for (int row = 0; row < accounts_.size(); ++row) {
+        if (account && accounts_[row]->sameAs(*account)) {
+            select(row);
+            return;
+        }
+    }
+}
+
+void AccountsWindowController::addService()
+{
+    auto* sheet = new AddServiceWindowController(accountManager_);
+    QPointer<AccountsWindowController> self(this);
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet] {
+        if (!self)
+            return;
+        self->refresh(false);
+        if (self->accounts_.isEmpty()) {
+            self->result = KrelSheetResult::cancel();
+            self->endSheet();
+            return;
+        }
+        self->selectAccount(sheet->outAccount);
+    });
+    sheet->showSheet(this);
+    emit sheetShown(sheet);
+}
+
+void AccountsWindowController::updateToken(const AccountPtr& account)
+{
+    if (!account)
+        return;
+    LoginSheet* sheet = loginController(account->serviceType(), account);
+    if (!sheet)
+        return;
+    sheet->setAccountManager(accountManager_);
+    QPointer<AccountsWindowController> self(this);
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet] {
+        if (!self || sheet->result.kind() != KrelSheetResult::Kind::success)
+            return;
+        self->refresh(false);
+        self->selectAccount(sheet->account());
+    });
+    sheet->showSheet(this);
+    emit sheetShown(sheet);
 }
 
 void AccountsWindowController::removeAccount()

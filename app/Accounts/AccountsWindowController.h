@@ -28,6 +28,10 @@ public:
     void refresh(bool keepInput) override;
     // Asks, then logs the selected account out; its credentials go off the GUI thread.
     void removeAccount();
+    // The add-account sheet over this one; cancelling it with an empty list closes this window.
+    void addService();
+    // The account's login sheet over this one, renewing its token.
+    void updateToken(const AccountPtr& account);
 
     const QList<AccountPtr>& accounts() const { return accounts_; }
     QTableWidget* tableView() const { return tableView_; }
@@ -42,11 +46,14 @@ public:
 signals:
     // A log-out finished and the list was re-read (tests).
     void loggedOut();
+    // The add-account or login sheet is up (tests).
+    void sheetShown(krel::KrelSheetController* sheet);
 
 private:
     void reloadTable();
     void selectionChanged();
     void select(int row);
+    void selectAccount(const AccountPtr& account);
 
     AccountManager& accountManager_;
     QList<AccountPtr> accounts_;

@@ -1,9 +1,9 @@
 #include "ContextMenus/ReferenceSections.h"
 
 #include "ContextMenus/MenuCommand.h"
-#include "ContextMenus/PullRequestPush.h"
 
 #include "Commands/Branch/UpdateTrackingReference.h"
+#include "Commands/CreatePullRequestCommand.h"
 #include "Commands/Remote/Push.h"
 #include "Commands/Remote/PushTag.h"
 #include "CustomCommands/RunCustomCommand.h"
@@ -12,13 +12,11 @@
 #include "Git/NumericCompare.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/RepositorySettings.h"
-#include "Git/RepositoryUrlBuilder.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-#include <QDesktopServices>
 #include <QMenu>
 
 #include <algorithm>
@@ -27,21 +25,12 @@ namespace krel::ReferenceSections {
 
 namespace {
 
-std::optional<QUrl> createPullRequestUrl(const Remote& remote, const QString& sourceBranch, bool withAccount)
-{
-    const auto& account = remote.account();
-    const RepositoryUrlBuilder builder = withAccount && account
-                                             ? RepositoryUrlBuilder(remote.repositoryUrl(), account->serverUrl, account->serviceType)
-                                             : RepositoryUrlBuilder(remote.repositoryUrl());
-    return builder.createPullRequestUrl(sourceBranch);
-}
-
 // Opens a page with the desktop's handler; the tab must still be there.
 void addOpenPageItem(QMenu* menu, const QString& title, const MenuContext& context, const QString& operation,
                      const QUrl& url)
 {
     addCommandItem(menu, title, context.controller, {"CreatePullRequest", operation, {url.toString()}},
-                   [url](RepositoryController*) { QDesktopServices::openUrl(url); });
+                   [url](RepositoryController*) { CreatePullRequestCommand::openInBrowser(url); });
 }
 
 void addPullRequestItem(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch, const RemotePtr& remote,
@@ -54,7 +43,7 @@ void addPullRequestItem(QMenu* menu, const MenuContext& context, const LocalBran
     addCommandItem(menu, "Push and Create Pull Request on " + remoteTitle + "...", context.controller,
                    {"CreatePullRequest", "pushAndOpen", describeArguments(branch, remote, url.toString())},
                    [branch, remote, url](RepositoryController* controller) {
-                       pushAndOpenPullRequest(controller, branch, remote, url);
+                       CreatePullRequestCommand::pushAndOpen(controller, branch, remote, url);
                    });
 }
 
@@ -97,7 +86,7 @@ void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBra
     const QString source = upstream ? upstream->shortName() : branch->name();
     if (remotes.size() == 1) {
         const RemotePtr& remote = remotes.front();
-        if (const auto url = createPullRequestUrl(*remote, source, true))
+        if (const auto url = CreatePullRequestCommand::pageUrl(*remote, source, true))
             addPullRequestItem(menu, context, branch, remote, *url, upstream ? isAhead : true,
                                "'" + remote->name() + "'");
         return;
@@ -111,7 +100,7 @@ void addPullRequestItems(QMenu* menu, const MenuContext& context, const LocalBra
     const QList<std::shared_ptr<const RemoteBranch>> none;
     const auto& remoteBranches = context.data->references ? context.data->references->remoteBranches() : none;
     for (const RemotePtr& remote : remotes) {
-        const auto url = createPullRequestUrl(*remote, source, false);
+        const auto url = CreatePullRequestCommand::pageUrl(*remote, source, false);
         if (!url)
             continue;
         const bool hasUpstreamThere = std::any_of(remoteBranches.begin(), remoteBranches.end(), [&](const auto& remoteBranch) {
@@ -133,7 +122,7 @@ void addRemoteBranchPullRequestItem(QMenu* menu, const MenuContext& context, con
                                      [&](const RemotePtr& candidate) { return candidate->name() == branch->remote(); });
     if (remote == remotes.end())
         return;
-    if (const auto url = createPullRequestUrl(**remote, branch->shortName(), true))
+    if (const auto url = CreatePullRequestCommand::pageUrl(**remote, branch->shortName(), true))
         addOpenPageItem(menu, "Create Pull Request on " + (*remote)->name() + "…", context, "openInBrowser", *url);
 }
 

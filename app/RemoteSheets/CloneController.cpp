@@ -1,5 +1,10 @@
 #include "RemoteSheets/CloneController.h"
 
+#include "Accounts/AccountManager.h"
+#include "Accounts/AddServiceWindowController.h"
+#include "Accounts/Repositories/AccountRepositoriesController.h"
+#include "Appearance/RemoteTypeIcon.h"
+#include "Appearance/Theme.h"
 #include "Git/Commands/Remotes/CloneGitCommand.h"
 #include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
@@ -22,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace krel {
 
@@ -47,9 +54,11 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     auto* form = new QFormLayout(contentView());
     form->setContentsMargins(104, 20, 20, 12);
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    // Hosting accounts come later; until then there is none to choose.
     accountsPopUpButton = new QComboBox(contentView());
-    accountsPopUpButton->addItem(QStringLiteral("-"));
+    accountsPopUpButton->setIconSize(QSize(16, 16));
+    accountRepositoriesController = new AccountRepositoriesController(contentView());
+    accountRepositoriesController->setFixedHeight(300);
+    accountRepositoriesController->hide();
     urlField = new RemoteUrlField(this);
     repositoryPathTextField = new QLineEdit(contentView());
     parentDirectoryPopUp = new QComboBox(contentView());
@@ -58,11 +67,19 @@ CloneController::CloneController(const CloneSheetInput& input, QWidget* parent)
     folderRow->addWidget(parentDirectoryPopUp, 1);
     folderRow->addWidget(selectParentDirectoryButton);
     form->addRow(tr("Account:"), accountsPopUpButton);
+    form->addRow(accountRepositoriesController);
     form->addRow(tr("Repository URL:"), urlField);
     form->addRow(tr("Clone into:"), folderRow);
     form->addRow(tr("Folder:"), repositoryPathTextField);
     submitButton->setText(tr("Clone"));
 
+    connect(accountsPopUpButton, &QComboBox::activated, this, &CloneController::accountChosen);
+    connect(accountRepositoriesController, &AccountRepositoriesController::repositorySelected, this,
+            &CloneController::repositorySelected);
+    connect(accountRepositoriesController, &AccountRepositoriesController::repositoryDoubleClicked, this, [this] {
+        if (isInputValid())
+            submit();
+    });
     connect(urlField, &RemoteUrlField::urlEdited, this, &CloneController::urlEdited);
     connect(urlField, &RemoteUrlField::protocolChosen, this, [this] {
         urlField->updateNetworkProtocolTitle();
@@ -109,7 +126,101 @@ void CloneController::refresh(bool)
     urlField->resetTestStatus();
     urlField->updateNetworkProtocolTitle();
     urlField->updateNetworkProtocolMenu();
+    updateAccountsMenu();
     updateSubmitButton();
+}
+
+void CloneController::updateAccountsMenu()
+{
+    const QSignalBlocker blocker(accountsPopUpButton);
+    accountsPopUpButton->clear();
+    accountsPopUpButton->addItem(QStringLiteral("-"), -1);
+    const QList<AccountPtr> accounts = AccountManager::shared().accounts();
+    int selected = 0;
+    if (!accounts.isEmpty())
+        accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
+    for (int i = 0; i < accounts.size(); ++i) {
+        const Account& account = *accounts[i];
+        accountsPopUpButton->addItem(Theme::image(iconName(account.serviceType())),
+                                     displayName(account.serviceType()) + " (" + account.username() + ")", i);
+        if (selectedAccount_ && selectedAccount_->sameAs(account))
+            selected = accountsPopUpButton->count() - 1;
+    }
+    accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
+    accountsPopUpButton->addItem(QStringLiteral("Add Account…"), -2);
+    accountsPopUpButton->setCurrentIndex(selected);
+}
+
+void CloneController::accountChosen(int index)
+{
+    const int choice = accountsPopUpButton->itemData(index).toInt();
+    if (choice == -2) {
+        updateAccountsMenu();
+        addAccount();
+        return;
+    }
+    const QList<AccountPtr> accounts = AccountManager::shared().accounts();
+    selectedAccount_ = choice >= 0 && choice < accounts.size() ? accounts[choice] : nullptr;
+    updateAccountRepositories();
+    applySelectedAccountToUrl();
+}
+
+void CloneController::addAccount()
+{
+    auto* sheet = new AddServiceWindowController(AccountManager::shared());
+    QPointer<CloneController> self(this);
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet] {
+        if (!self || !sheet->outAccount)
+            return;
+        self->selectedAccount_ = sheet->outAccount;
+        self->updateAccountRepositories();
+        self->updateAccountsMenu();
+    });
+    sheet->showSheet(this);
+}
+
+void CloneController::updateAccountRepositories()
+{
+    if (selectedAccount_) {
+        accountRepositoriesController->show();
+        accountRepositoriesController->setAccount(selectedAccount_);
+    } else {
+        urlField->updateNetworkProtocolTitle();
+        accountRepositoriesController->hide();
+    }
+    adjustSize();
+}
+
+int CloneController::accountsOfKind(RemoteType kind) const
+{
+    const QList<AccountPtr> accounts = AccountManager::shared().accounts();
+    return int(std::count_if(accounts.begin(), accounts.end(),
+                             [kind](const AccountPtr& account) { return account->serviceType() == kind; }));
+}
+
+void CloneController::applySelectedAccountToUrl()
+{
+    if (!selectedAccount_ || accountsOfKind(selectedAccount_->serviceType()) < 2) {
+        urlField->setUrl(RemoteUrlField::urlWithUser(urlField->url(), std::nullopt));
+        return;
+    }
+    const QUrl url(urlField->url());
+    if (url.host().isEmpty() || url.host() != selectedAccount_->host())
+        return;
+    urlField->setUrl(RemoteUrlField::urlWithUser(urlField->url(), selectedAccount_->username()));
+    urlEdited();
+}
+
+void CloneController::repositorySelected(const GitServiceRepository& repository)
+{
+    if (RepositoryUrl(urlField->url()).networkProtocol() == NetworkProtocol::Ssh)
+        urlField->setUrl(repository.gitSshUrl);
+    else if (selectedAccount_)
+        urlField->setUrl(AccountRepositoriesController::cloneUrl(repository, *selectedAccount_,
+                                                                 AccountManager::shared().accounts()));
+    else
+        urlField->setUrl(repository.gitHttpsUrl.toString());
+    urlEdited();
 }
 
 void CloneController::fillParentDirectories()
@@ -214,7 +325,10 @@ void CloneController::submit()
         endSheet();
         return;
     }
-    QPointer<KrelWindowController> window = qobject_cast<KrelWindowController*>(parentWidget());
+    // Shown over the accounts window, the clone still belongs to the main window below it.
+    QPointer<KrelWindowController> window;
+    for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
+        window = qobject_cast<KrelWindowController*>(parent);
     queue->schedule(std::make_shared<Job>(
         name, Job::logged | Job::activatable | Job::shownAtOnce,
         [url, recurse, destination, window](const std::shared_ptr<JobMonitor>& monitor) {

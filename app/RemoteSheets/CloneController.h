@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accounts/Account.h"
 #include "Commands/CommandSheets.h"
 #include "Sheets/KrelSheetController.h"
 
@@ -11,6 +12,7 @@ class QPushButton;
 
 namespace krel {
 
+class AccountRepositoriesController;
 class RemoteUrlField;
 
 // Clones a repository URL into a new folder as a job of the window, then opens the clone.
@@ -24,6 +26,8 @@ public:
     QPointer<QComboBox> parentDirectoryPopUp;
     QPointer<QPushButton> selectParentDirectoryButton;
     QPointer<QComboBox> accountsPopUpButton;
+    QPointer<AccountRepositoriesController> accountRepositoriesController;
+    const AccountPtr& selectedAccount() const { return selectedAccount_; }
 
     const QString& cloneDirectory() const { return cloneDirectory_; }
     void setCloneDirectory(const QString& folder);
@@ -45,10 +49,21 @@ private:
     void urlEdited();
     void updateSubmitButton();
     void fillParentDirectories();
+    // "-", the accounts of the list and "Add Account…"; the selected account stays chosen.
+    void updateAccountsMenu();
+    void accountChosen(int index);
+    void addAccount();
+    // The chosen account's repositories show below the URL; none hides them.
+    void updateAccountRepositories();
+    // The URL names the account's user only while several accounts of its kind could answer.
+    void applySelectedAccountToUrl();
+    void repositorySelected(const GitServiceRepository& repository);
+    int accountsOfKind(RemoteType kind) const;
 
     QString cloneDirectory_;
     std::optional<QString> defaultUrl_;
     bool filled_ = false;
+    AccountPtr selectedAccount_;
 };
 
 } // namespace krel

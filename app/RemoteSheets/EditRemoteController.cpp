@@ -1,5 +1,8 @@
 #include "RemoteSheets/EditRemoteController.h"
 
+#include "Accounts/AccountManager.h"
+#include "Appearance/RemoteTypeIcon.h"
+#include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
@@ -19,6 +22,13 @@
 
 namespace krel {
 
+namespace {
+
+// Marks the item of a user no account has: choosing it keeps the URL.
+constexpr int customUserRole = Qt::UserRole + 1;
+
+} // namespace
+
 EditRemoteController::EditRemoteController(QPointer<RepositoryController> repositoryController, RemotePtr remote,
                                            QWidget* parent)
     : RemoteSheet(std::move(repositoryController), parent), remote_(std::move(remote))
@@ -28,10 +38,13 @@ EditRemoteController::EditRemoteController(QPointer<RepositoryController> reposi
     informativeLabel = new QLabel(contentView());
     remoteNameTextField = new QLineEdit(contentView());
     urlField = new RemoteUrlField(this);
-    // No hosting accounts exist yet, so there is never an account to choose.
     accountsContainer = new QWidget(contentView());
     accountsPopUpButton = new QComboBox(accountsContainer);
+    accountsPopUpButton->setIconSize(QSize(16, 16));
+    (new QHBoxLayout(accountsContainer))->addWidget(accountsPopUpButton);
+    accountsContainer->layout()->setContentsMargins(0, 0, 0, 0);
     accountsContainer->hide();
+    connect(accountsPopUpButton, &QComboBox::activated, this, &EditRemoteController::accountChosen);
     syncCheckBoxContainer = new QWidget(contentView());
     syncCheckBox = new QCheckBox(tr("Change the URL in the superproject's .gitmodules"), syncCheckBoxContainer);
     (new QHBoxLayout(syncCheckBoxContainer))->addWidget(syncCheckBox);
@@ -47,6 +60,7 @@ EditRemoteController::EditRemoteController(QPointer<RepositoryController> reposi
     connect(urlField, &RemoteUrlField::urlEdited, this, &EditRemoteController::inputChanged);
     connect(urlField, &RemoteUrlField::protocolChosen, this, [this] {
         urlField->updateNetworkProtocolTitle();
+        updateAccountsMenu();
         urlField->resetTestStatus();
         updateSyncCheckBox();
         updateSubmitButton();
@@ -97,6 +111,7 @@ void EditRemoteController::refresh(bool keepInput)
     }
     urlField->updateNetworkProtocolTitle();
     urlField->updateNetworkProtocolMenu();
+    updateAccountsMenu();
     updateSyncCheckBox();
     updateSubmitButton();
 }
@@ -107,7 +122,64 @@ void EditRemoteController::inputChanged()
     urlField->resetTestStatus();
     urlField->updateNetworkProtocolTitle();
     urlField->updateNetworkProtocolMenu();
+    updateAccountsMenu();
     updateSyncCheckBox();
+}
+
+void EditRemoteController::updateAccountsMenu()
+{
+    const QSignalBlocker blocker(accountsPopUpButton);
+    accountsContainer->hide();
+    accountsPopUpButton->clear();
+    const RepositoryUrl parsed(urlField->url());
+    if (parsed.networkProtocol() != NetworkProtocol::Https || parsed.remoteType() == RemoteType::Unknown)
+        return;
+    const QUrl url(urlField->url(), QUrl::StrictMode);
+    const std::optional<QString> user = url.isValid() && !url.userName().isEmpty() ? std::optional(url.userName())
+                                                                                    : std::nullopt;
+    QList<AccountPtr> accounts = AccountManager::shared().accounts();
+    accounts.removeIf([&](const AccountPtr& account) { return account->serviceType() != parsed.remoteType(); });
+    if (accounts.size() < 2)
+        return;
+    const QIcon icon = Theme::image(iconName(parsed.remoteType()));
+    // Item data: the user the item puts into the URL; none for the default item.
+    accountsPopUpButton->addItem(icon, "default (" + accounts.front()->username() + ")");
+    accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
+    int selected = -1;
+    for (const AccountPtr& account : accounts) {
+        accountsPopUpButton->addItem(icon, displayName(account->serviceType()) + " (" + account->username() + ")",
+                                     account->username());
+        if (user && user->toLower() == account->username().toLower())
+            selected = accountsPopUpButton->count() - 1;
+    }
+    if (selected < 0 && !user) {
+        selected = 0;
+    } else if (selected < 0) {
+        accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
+        accountsPopUpButton->addItem("custom (" + *user + ")");
+        selected = accountsPopUpButton->count() - 1;
+        accountsPopUpButton->setItemData(selected, true, customUserRole);
+    }
+    accountsContainer->show();
+    accountsPopUpButton->setCurrentIndex(selected);
+}
+
+void EditRemoteController::accountChosen(int index)
+{
+    const QVariant data = accountsPopUpButton->itemData(index);
+    if (accountsPopUpButton->itemData(index, customUserRole).toBool()) {
+        urlField->resetTestStatus();
+        return;
+    }
+    const std::optional<QString> user = data.isValid() ? std::optional(data.toString()) : std::nullopt;
+    const QString changed = RemoteUrlField::urlWithUser(urlField->url(), user);
+    if (changed != urlField->url()) {
+        urlField->setUrl(changed);
+        updateSyncCheckBox();
+    }
+    updateAccountsMenu();
+    urlField->resetTestStatus();
+    updateSubmitButton();
 }
 
 void EditRemoteController::updateSyncCheckBox()

@@ -34,6 +34,10 @@ private:
     QString name() const;
     void inputChanged();
     void updateSyncCheckBox();
+    // Offered for an https URL of a hosting kind with two or more accounts: the user part of the
+    // URL picks the account whose token answers.
+    void updateAccountsMenu();
+    void accountChosen(int index);
 
     RemotePtr remote_;
     std::vector<RemotePtr> remotes_;

@@ -309,7 +309,9 @@ void SearchTabController::updateResultsLabel()
 void SearchTabController::setSearchInProgress(bool inProgress)
 {
     isSearchInProgress_ = inProgress;
+    // An empty range spins; a hidden indicator stops too.
     searchTextField_->busyIndicator()->setVisible(inProgress);
+    searchTextField_->busyIndicator()->setRange(0, inProgress ? 0 : 1);
 }
 
 void SearchTabController::setSearchType(Type type)

@@ -7,7 +7,9 @@
 #include "Git/RepositorySettings.h"
 #include "Sheets/SheetHost.h"
 #include "Models/GitRequest.h"
+#include "platform/Consts.h"
 #include "platform/Log.h"
+#include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -110,6 +112,20 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     errorTextView_->setPlainText(text(error_));
 }
 
+QString ErrorWindowController::gitHubHints(int accounts, const std::optional<QString>& clientId)
+{
+    if (accounts < 1)
+        return {};
+    QString hints = QStringLiteral("\nkrel: * ensure Krel has access to your organization:");
+    // The page is the application's OAuth client's; without one there is no page to name.
+    if (clientId && !clientId->trimmed().isEmpty())
+        hints += "\nkrel:   " + Consts::gitHub().toString() + "/settings/connections/applications/" + clientId->trimmed();
+    if (accounts >= 2)
+        hints += QStringLiteral("\nkrel: * ensure Krel uses correct account for the remote\n"
+                                "krel:   (right click on the remote on sidebar and select Edit)");
+    return hints;
+}
+
 QString ErrorWindowController::text(const ResultError& error)
 {
     using Kind = ResultError::Kind;
@@ -128,6 +144,9 @@ QString ErrorWindowController::text(const ResultError& error)
         if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
             text += QStringLiteral("\n\nIn a case you entered incorrect password, please\n"
                                    "update it in Keychain Access application.");
+        if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::gitHubConnectionError)
+            text += gitHubHints(gitHubAccountCount ? gitHubAccountCount() : 0,
+                                UserDefaults::standard().value(PreferenceKey::gitHubOAuthClientId));
         return text;
     }
     case Kind::patchDoesNotApply:

@@ -28,6 +28,9 @@ public:
     // The text shown for an error, and the title of its repair button (empty: none). The
     // commit-hook test is left to the caller: `hasCommitHooks` answers it.
     static QString text(const ResultError& error);
+    // What a GitHub connection error adds for that many GitHub accounts and the application's
+    // GitHub OAuth client id.
+    static QString gitHubHints(int accounts, const std::optional<QString>& clientId);
     static QString repairTitle(const ResultError& error, bool hasCommitHooks);
 
     virtual void firstButtonClicked();
@@ -35,6 +38,9 @@ public:
     // The identity set-up of a commit that git refused for want of a name: it opens the tab's
     // repository settings, and is offered only while that sheet exists.
     static inline std::function<bool()> identitySetUpAvailable;
+    // How many GitHub accounts there are, for the hints of a GitHub connection error; set by
+    // the accounts.
+    static inline std::function<int()> gitHubAccountCount;
     static inline std::function<void(SheetHost* tab)> setUpIdentity;
 
 signals:

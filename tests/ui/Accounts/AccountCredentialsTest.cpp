@@ -1,4 +1,5 @@
 #include "Accounts/AccountCredentials.h"
+#include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "AccountsTestSupport.h"
 #include "Credentials/AskPassController.h"
 #include "Git/Remote.h"
@@ -142,6 +143,26 @@ TEST_F(AccountCredentialsTest, TheRefreshGivesAMatchingRemoteItsAccount)
     ASSERT_TRUE(remotes[0]->account());
     EXPECT_EQ(remotes[0]->account()->account, account);
     EXPECT_FALSE(remotes[1]->account());
+}
+
+// With two accounts of one kind the repository list's clone URL names the user, so that git
+// gets that account's token, without a prompt.
+TEST_F(AccountCredentialsTest, TwoAccountsOfAKindPutTheUserInTheListsCloneUrl)
+{
+    const QUrl root = serverRoot();
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, root, "intruder", QString("tok-wrong"));
+    const AccountPtr tester = accounts.add(RemoteType::Gitea, root, QString::fromStdString(tokenUser), QString::fromStdString(accountToken));
+    GitServiceRepository repository{"remote", "tester", std::nullopt, QUrl(QString::fromStdString(server_->url("remote.git"))), {}};
+
+    const QString alone = AccountRepositoriesController::cloneUrl(repository, *tester, {tester});
+    EXPECT_EQ(alone, repository.gitHttpsUrl.toString());
+    const QString url = AccountRepositoriesController::cloneUrl(repository, *tester, AccountManager::shared().accounts());
+    EXPECT_EQ(QUrl(url).userName(), QString::fromStdString(tokenUser));
+    work_.git({"remote", "set-url", "origin", url.toStdString()});
+    const auto [fetched, asked] = fetchCountingSheets();
+    EXPECT_TRUE(fetched.ok) << fetched.output.toStdString();
+    EXPECT_FALSE(asked);
 }
 
 } // namespace

@@ -154,10 +154,10 @@ TEST_F(AccountsWindowTest, TheCautionShowsUnlessTheGitIsTheInternalOne)
                       "Accounts will not be used for HTTPS authentication because you use custom git instance");
     }
     defaults.setGitInstance(GitInstanceType::local());
-    // Without accounts the details give way to the empty placeholder; adding waits for the login sheets.
+    // Without accounts the details give way to the empty placeholder.
     auto empty = window();
     EXPECT_FALSE(empty->fallbackView()->isHidden());
-    EXPECT_FALSE(empty->addButton()->isEnabled());
+    EXPECT_TRUE(empty->addButton()->isEnabled());
     EXPECT_FALSE(empty->removeButton()->isEnabled());
 }
 

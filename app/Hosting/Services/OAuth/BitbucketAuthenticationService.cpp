@@ -2,19 +2,18 @@
 
 #include "Hosting/Rest/RestClock.h"
 #include "Hosting/Services/JsonRead.h"
-#include "platform/Consts.h"
 
 namespace krel {
 
-QString BitbucketAuthenticationService::redirectUri()
+QString BitbucketAuthenticationService::redirectUri(quint16 port)
 {
-    return Consts::websiteUrl().toString() + QStringLiteral("/oauth/bitbucket/callback");
+    return QStringLiteral("http://127.0.0.1:%1/oauth/bitbucket/callback").arg(port);
 }
 
-RestResult<OAuthToken> BitbucketAuthenticationService::accessToken(const QString& code) const
+RestResult<OAuthToken> BitbucketAuthenticationService::accessToken(const QString& code, const QString& callback) const
 {
     return requestToken(
-        { { "grant_type", "authorization_code" }, { "code", code }, { "redirect_uri", redirectUri() } });
+        { { "grant_type", "authorization_code" }, { "code", code }, { "redirect_uri", callback } });
 }
 
 RestResult<OAuthToken> BitbucketAuthenticationService::refreshToken(const Secret& refreshToken) const

@@ -10,11 +10,15 @@ namespace krel {
 class BitbucketAuthenticationService : public RestServiceBase {
 public:
     using RestServiceBase::RestServiceBase;
-    RestResult<OAuthToken> accessToken(const QString& code) const;
-    RestResult<OAuthToken> refreshToken(const Secret& refreshToken) const;
 
-    // The callback address registered for the application's OAuth client.
-    static QString redirectUri();
+    // The loopback callback registered for the application's OAuth client: Bitbucket matches it
+    // exactly, port included.
+    static constexpr quint16 callbackPort = 47815;
+    static QString redirectUri(quint16 port = callbackPort);
+
+    // `callback`: the redirect address the authorisation page was given.
+    RestResult<OAuthToken> accessToken(const QString& code, const QString& callback = redirectUri()) const;
+    RestResult<OAuthToken> refreshToken(const Secret& refreshToken) const;
 
 private:
     RestResult<OAuthToken> requestToken(QList<std::pair<QString, QString>> parameters) const;

@@ -4,14 +4,17 @@
 
 namespace krel {
 
-RestResult<OAuthToken> GitHubAuthenticationService::accessToken(const QString& code, const QString& state) const
+RestResult<OAuthToken> GitHubAuthenticationService::accessToken(
+    const QString& code, const QString& state, const std::optional<QString>& codeVerifier) const
 {
     const auto client = OAuthClient::gitHub();
     if (!client)
         return RestServiceError::of(RestServiceError::Kind::authorizationLoadingError);
-    const ApiRequest request { HttpMethod::POST, QStringLiteral("/login/oauth/access_token"),
-        { { "client_id", client->id }, { "client_secret", client->secret.reveal() }, { "code", code },
-            { "state", state } },
+    QList<std::pair<QString, QString>> parameters { { "client_id", client->id },
+        { "client_secret", client->secret.reveal() }, { "code", code }, { "state", state } };
+    if (codeVerifier)
+        parameters.append({ "code_verifier", *codeVerifier });
+    const ApiRequest request { HttpMethod::POST, QStringLiteral("/login/oauth/access_token"), std::move(parameters),
         std::nullopt };
     return decodeObject<OAuthToken>(
         requestJsonObject(request),

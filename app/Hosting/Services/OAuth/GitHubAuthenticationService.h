@@ -10,7 +10,9 @@ class GitHubAuthenticationService : public RestServiceBase {
 public:
     using RestServiceBase::RestServiceBase;
     // Fails with authorizationLoadingError while the OAuth client is not configured.
-    RestResult<OAuthToken> accessToken(const QString& code, const QString& state) const;
+    // `codeVerifier`: the PKCE secret whose challenge the authorisation page was given.
+    RestResult<OAuthToken> accessToken(const QString& code, const QString& state,
+        const std::optional<QString>& codeVerifier = std::nullopt) const;
 };
 
 } // namespace krel

@@ -1,0 +1,213 @@
+#include "Accounts/Login/LoginSheet.h"
+
+#include "Accounts/AccountManager.h"
+#include "Hosting/Login/OAuthFlowSheet.h"
+#include "Widgets/HyperlinkTextField.h"
+#include "platform/Log.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace krel {
+
+const QString LoginSheet::signingInText = QStringLiteral("Signing in…");
+const QString LoginSheet::cannotSaveText = QStringLiteral("Cannot save authentication");
+
+namespace {
+
+struct SignInOutcome {
+    AccountPtr account;
+    QString failure;
+};
+
+// Whether both accounts keep their secret under one keychain key: the same server and user, and
+// for Bitbucket the same kind of credential (its OAuth tokens have a key of their own).
+bool sameCredentialKey(const Account& a, const Account& b)
+{
+    return a.serverUrl() == b.serverUrl() && a.username() == b.username()
+           && (a.serviceType() != RemoteType::Bitbucket || a.authenticationType() == b.authenticationType());
+}
+
+} // namespace
+
+LoginSheet::LoginSheet(AccountPtr account, QWidget* parent)
+    : KrelSheetController(parent), account_(std::move(account)), accountManager_(&AccountManager::shared()),
+      form_(new QFormLayout)
+{
+    auto* layout = new QVBoxLayout(contentView());
+    layout->setContentsMargins(20, 20, 20, 10);
+    auto* heading = new QLabel(contentView());
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    messageLabel = heading;
+    layout->addWidget(heading);
+    layout->addLayout(form_);
+    layout->addStretch();
+    createStatusRow();
+    submitButton->setText(tr("Sign In"));
+}
+
+void LoginSheet::updateSubmitButton()
+{
+    if (!submitButton)
+        logError(QStringLiteral("submitButton outlet is not defined."));
+    else
+        submitButton->setEnabled(!longOperationInProgress && isInputValid());
+}
+
+void LoginSheet::inputChanged()
+{
+    setStatus(SheetStatus::hidden);
+    updateSubmitButton();
+}
+
+void LoginSheet::addRow(const QString& label, QWidget* field)
+{
+    form_->addRow(label, field);
+}
+
+QLineEdit* LoginSheet::addTextField(const QString& label, bool secret, const QString& placeholder)
+{
+    auto* field = new QLineEdit(contentView());
+    field->setPlaceholderText(placeholder);
+    field->setMinimumWidth(320);
+    if (secret)
+        field->setEchoMode(QLineEdit::Password);
+    connect(field, &QLineEdit::textEdited, this, &LoginSheet::inputChanged);
+    addRow(label, field);
+    return field;
+}
+
+void LoginSheet::addHint(const QString& text, const QString& linkText, const QString& link)
+{
+    hintLabel = new QLabel(text, contentView());
+    hintLabel->setWordWrap(true);
+    hintHyperlinkLabel = new HyperlinkTextField(linkText, contentView());
+    hintHyperlinkLabel->setUrl(link);
+    addRow(QString(), hintLabel);
+    addRow(QString(), hintHyperlinkLabel);
+}
+
+void LoginSheet::setBusy(bool busy)
+{
+    longOperationInProgress = busy;
+    // The fields sit in containers of their own too: all of them wait for the answer.
+    contentView()->setEnabled(!busy);
+    if (cancelButton)
+        cancelButton->setEnabled(!busy);
+    if (busy) {
+        submitButton->setEnabled(false);
+        setStatus(SheetStatus::inProgress, signingInText);
+    } else {
+        setStatus(SheetStatus::hidden);
+        updateSubmitButton();
+    }
+}
+
+void LoginSheet::showFailure(const QString& text, const QString& operation)
+{
+    setStatus(SheetStatus::error, text);
+    logError(operation + ": " + text);
+}
+
+void LoginSheet::startSignIn(SignIn signIn)
+{
+    setBusy(true);
+    QPointer<LoginSheet> self(this);
+    const AccountPtr previous = account_;
+    QThreadPool::globalInstance()->start([self, signIn = std::move(signIn), previous, &manager = *accountManager_] {
+        SignInOutcome outcome;
+        const RestResult<User> user = signIn.requestUser();
+        if (!user.ok()) {
+            outcome.failure = user.error().description();
+        } else if (!signIn.saveCredential(user.value())) {
+            outcome.failure = cannotSaveText;
+        } else {
+            outcome.account = signIn.makeAccount(user.value());
+        }
+        if (!outcome.account && outcome.failure.isEmpty()) {
+            outcome.failure = QStringLiteral("The server's address has no host");
+        } else if (outcome.account) {
+            manager.addOrReplace(outcome.account);
+            manager.save();
+            if (previous) {
+                const Account& fresh = *outcome.account;
+                if (previous->serverUrl() != fresh.serverUrl() || previous->username() != fresh.username())
+                    manager.logOut(*previous); // its entry and its credential
+                else if (!sameCredentialKey(*previous, fresh) && previous->connection()->authentication())
+                    previous->connection()->authentication()->remove();
+            }
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome, operation = signIn.operation] {
+            if (!self)
+                return;
+            self->setBusy(false);
+            if (!outcome.account) {
+                self->showFailure(outcome.failure, operation);
+            } else {
+                self->account_ = outcome.account;
+                self->result = KrelSheetResult::success();
+                self->endSheet();
+            }
+            emit self->signInEnded();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void LoginSheet::signInWithOAuth(RemoteType kind, std::optional<QString> proposedLogin,
+                                 OAuthLoopbackFlow::Endpoints endpoints,
+                                 std::function<SignIn(const OAuthToken&)> signIn)
+{
+    setBusy(true);
+    auto* sheet = new OAuthFlowSheet(kind, std::move(proposedLogin), std::move(endpoints));
+    QPointer<LoginSheet> self(this);
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, sheet, signIn = std::move(signIn)] {
+        if (!self)
+            return;
+        const OAuthLoopbackFlow& flow = sheet->flow();
+        switch (flow.outcome()) {
+        case OAuthLoopbackFlow::Outcome::success:
+            logInfo(QStringLiteral("Received OAuth session"));
+            self->startSignIn(signIn(*flow.token()));
+            return;
+        case OAuthLoopbackFlow::Outcome::error:
+            self->setBusy(false);
+            self->showFailure(flow.error()->description(), QStringLiteral("authenticateWithOAuth()"));
+            emit self->signInEnded();
+            return;
+        case OAuthLoopbackFlow::Outcome::pending:
+        case OAuthLoopbackFlow::Outcome::cancel:
+            self->setBusy(false);
+            emit self->signInEnded();
+            return;
+        }
+    });
+    sheet->showSheet(this);
+    sheet->begin();
+}
+
+QComboBox* LoginSheet::addMethodChoice(RemoteType kind, const QString& oauthTitle, const QString& tokenTitle,
+                                       bool oauthSelected)
+{
+    auto* choice = new QComboBox(contentView());
+    if (OAuthLoopbackFlow::isConfigured(kind))
+        choice->addItem(oauthTitle, 0);
+    choice->addItem(tokenTitle, 1);
+    choice->setCurrentIndex(oauthSelected ? 0 : choice->count() - 1);
+    addRow(tr("Sign in with:"), choice);
+    return choice;
+}
+
+bool LoginSheet::isOAuthSelected(const QComboBox* choice)
+{
+    return choice->currentIndex() < 0 || choice->currentData().toInt() == 0;
+}
+
+} // namespace krel

@@ -1,0 +1,205 @@
+#include "Accounts/Repositories/AccountRepositoriesController.h"
+
+#include "Accounts/AccountManager.h"
+#include "Accounts/Repositories/ImageCache.h"
+#include "Accounts/Repositories/RepositoryListModel.h"
+#include "Accounts/Repositories/RepositoryRowDelegate.h"
+#include "Commands/CommandSheets.h"
+#include "Sheets/KrelSheetController.h"
+#include "Widgets/FallbackView.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
+#include <QStackedLayout>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace krel {
+
+AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
+    : QWidget(parent), model_(new RepositoryListModel(this)), images_(new ImageCache(this)),
+      generation_(std::make_shared<std::atomic<quint64>>(0))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* switches = new QHBoxLayout;
+    userRepositoriesRadioButton = new QRadioButton(tr("Repositories"), this);
+    starredRadioButton = new QRadioButton(tr("Starred"), this);
+    userRepositoriesRadioButton->setChecked(true);
+    filterTextField = new QLineEdit(this);
+    filterTextField->setPlaceholderText(tr("Filter"));
+    filterTextField->setClearButtonEnabled(true);
+    switches->addWidget(userRepositoriesRadioButton);
+    switches->addWidget(starredRadioButton);
+    switches->addStretch();
+    switches->addWidget(filterTextField);
+    layout->addLayout(switches);
+
+    auto* stack = new QStackedLayout;
+    stack->setStackingMode(QStackedLayout::StackAll);
+    tableView = new QListView(this);
+    tableView->setModel(model_);
+    tableView->setUniformItemSizes(true);
+    tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableView->setMouseTracking(true);
+    auto* delegate = new RepositoryRowDelegate(*model_, *images_, tableView);
+    tableView->setItemDelegate(delegate);
+    fallbackView = new FallbackView(this);
+    fallbackView->hide();
+    stack->addWidget(tableView);
+    stack->addWidget(fallbackView);
+    layout->addLayout(stack, 1);
+
+    connect(starredRadioButton, &QRadioButton::toggled, this, [this] {
+        if (account_)
+            loadRepositories();
+    });
+    connect(filterTextField, &QLineEdit::textChanged, this, &AccountRepositoriesController::updateItems);
+    connect(tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AccountRepositoriesController::selectionChanged);
+    connect(tableView, &QListView::doubleClicked, this, &AccountRepositoriesController::repositoryDoubleClicked);
+    connect(delegate, &RepositoryRowDelegate::cloneClicked, this, [this](const QModelIndex& index) {
+        if (const RemoteRepositoryItem* item = model_->item(index); item && item->repository)
+            cloneRepository(*item->repository);
+    });
+    connect(images_, &ImageCache::imageReady, tableView->viewport(), qOverload<>(&QWidget::update));
+}
+
+AccountRepositoriesController::~AccountRepositoriesController()
+{
+    ++*generation_;
+}
+
+void AccountRepositoriesController::setShowCloneButton(bool show)
+{
+    model_->showCloneButton = show;
+    tableView->viewport()->update();
+}
+
+bool AccountRepositoriesController::showCloneButton() const
+{
+    return model_->showCloneButton;
+}
+
+const QList<RemoteRepositoryItem>& AccountRepositoriesController::items() const
+{
+    return model_->items();
+}
+
+void AccountRepositoriesController::setAccount(const AccountPtr& account)
+{
+    account_ = account;
+    if (account_) {
+        if (account_->serviceType() == RemoteType::GitHub || account_->serviceType() == RemoteType::GitLab)
+            starredRadioButton->show();
+        else if (account_->serviceType() == RemoteType::Bitbucket)
+            starredRadioButton->hide();
+    }
+    loadRepositories();
+}
+
+void AccountRepositoriesController::loadRepositories()
+{
+    fallbackView->setTitle(tr("Loading repositories..."));
+    fallbackView->show();
+    userRepositoriesRadioButton->setEnabled(false);
+    starredRadioButton->setEnabled(false);
+    allRepositories_.clear();
+    images_->clear();
+    model_->setItems({});
+    const quint64 generation = ++*generation_;
+    if (!account_ || !account_->service())
+        return;
+    const bool starred = starredRadioButton->isChecked();
+    QPointer<AccountRepositoriesController> self(this);
+    QThreadPool::globalInstance()->start([self, service = account_->service(), starred, generation,
+                                          current = generation_] {
+        auto pages = starred ? service->starredRepositories() : service->userRepositories();
+        QList<GitServiceRepository> repositories;
+        std::optional<RestServiceError> failure;
+        for (int page = 0; page < maxPages && pages->hasNext() && *current == generation; ++page) {
+            auto result = pages->next();
+            if (!result.ok()) {
+                failure = result.error();
+                break;
+            }
+            repositories.append(result.value());
+        }
+        if (*current != generation)
+            return;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, repositories, failure, generation] {
+            if (!self || *self->generation_ != generation)
+                return;
+            if (failure) {
+                self->showLoadResult(false, failure->description());
+            } else {
+                self->allRepositories_ = repositories;
+                self->showLoadResult(true);
+            }
+        }, Qt::QueuedConnection);
+    });
+}
+
+void AccountRepositoriesController::showLoadResult(bool success, const QString& errorText)
+{
+    userRepositoriesRadioButton->setEnabled(true);
+    starredRadioButton->setEnabled(true);
+    if (success) {
+        fallbackView->hide();
+        updateItems();
+    } else {
+        fallbackView->setTitle("Unable to load repositories.\n" + errorText);
+        fallbackView->show();
+    }
+    emit loaded();
+}
+
+void AccountRepositoriesController::updateItems()
+{
+    model_->starred = starredRadioButton->isChecked();
+    model_->setItems(RemoteRepositoryItems::build(allRepositories_, filterTextField->text(), model_->starred));
+}
+
+void AccountRepositoriesController::selectionChanged()
+{
+    const QModelIndexList rows = tableView->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (const RemoteRepositoryItem* item = model_->item(rows.first()); item && item->repository)
+        emit repositorySelected(*item->repository);
+}
+
+QString AccountRepositoriesController::cloneUrl(const GitServiceRepository& repository, const Account& account,
+                                                const QList<AccountPtr>& accounts)
+{
+    const QString plain = repository.gitHttpsUrl.toString();
+    const auto sameKind = std::count_if(accounts.begin(), accounts.end(), [&](const AccountPtr& other) {
+        return other->serviceType() == account.serviceType();
+    });
+    if (sameKind < 2)
+        return plain;
+    QUrl url(plain, QUrl::StrictMode);
+    if (!url.isValid())
+        return plain;
+    url.setUserName(account.username());
+    return url.toString();
+}
+
+void AccountRepositoriesController::cloneRepository(const GitServiceRepository& repository)
+{
+    if (!showCloneButton() || !account_ || !CommandSheets::clone)
+        return;
+    // The clone sheet goes over the accounts window, itself a sheet of a main window.
+    QWidget* accountsWindow = window();
+    if (!qobject_cast<KrelSheetController*>(accountsWindow) || !accountsWindow->parentWidget())
+        return;
+    KrelSheetController* sheet =
+        CommandSheets::clone(CloneSheetInput{cloneUrl(repository, *account_, AccountManager::shared().accounts()), {}});
+    if (sheet)
+        sheet->showSheet(accountsWindow);
+}
+
+} // namespace krel

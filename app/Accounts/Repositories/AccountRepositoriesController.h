@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Accounts/Account.h"
+#include "Accounts/Repositories/RemoteRepositoryItems.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class FallbackView;
+class QLineEdit;
+class QListView;
+class QRadioButton;
+
+namespace krel {
+
+class AccountManager;
+class ImageCache;
+class RepositoryListModel;
+
+// An account's own or starred repositories, fetched off the GUI thread, filtered by name or
+// owner; the own ones are grouped under their owners. Embedded by the clone sheet (which takes
+// the chosen repository) and the account details (whose rows have a Clone button).
+class AccountRepositoriesController : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountRepositoriesController(QWidget* parent = nullptr);
+    ~AccountRepositoriesController() override;
+
+    // At most this many pages are fetched per load.
+    static constexpr int maxPages = 20;
+
+    void setShowCloneButton(bool show);
+    bool showCloneButton() const;
+    // Loads the account's repositories; the last account set wins.
+    void setAccount(const AccountPtr& account);
+    const AccountPtr& account() const { return account_; }
+    const QList<GitServiceRepository>& allRepositories() const { return allRepositories_; }
+    const QList<RemoteRepositoryItem>& items() const;
+    void updateItems();
+
+    // The https URL to clone from; it names the account's user when several accounts of its kind
+    // could answer for the host.
+    static QString cloneUrl(const GitServiceRepository& repository, const Account& account,
+                            const QList<AccountPtr>& accounts);
+
+    QPointer<QLineEdit> filterTextField;
+    QPointer<QRadioButton> userRepositoriesRadioButton;
+    QPointer<QRadioButton> starredRadioButton;
+    QPointer<QListView> tableView;
+    QPointer<FallbackView> fallbackView;
+    ImageCache& imageCache() const { return *images_; }
+
+signals:
+    void repositorySelected(const krel::GitServiceRepository& repository);
+    void repositoryDoubleClicked();
+    // A load ended, with the list or the failure shown.
+    void loaded();
+
+private:
+    void loadRepositories();
+    void showLoadResult(bool success, const QString& errorText = {});
+    void selectionChanged();
+    void cloneRepository(const GitServiceRepository& repository);
+
+    AccountPtr account_;
+    QList<GitServiceRepository> allRepositories_;
+    RepositoryListModel* model_;
+    ImageCache* images_;
+    std::shared_ptr<std::atomic<quint64>> generation_;
+};
+
+} // namespace krel

@@ -1,0 +1,104 @@
+#include "Commands/CreatePullRequestCommand.h"
+
+#include "Commands/Branch/FastForward.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Remote/PushJobResult.h"
+#include "Git/Commands/Remotes/PushGitCommand.h"
+#include "Git/RemoteBranch.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositoryUrlBuilder.h"
+#include "Git/UpstreamStatusCache.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "platform/Log.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QDesktopServices>
+
+namespace krel {
+
+namespace {
+
+bool tracksBranchOf(const LocalBranch& branch, const Remote& remote)
+{
+    return branch.upstreamRemoteName() == remote.name();
+}
+
+} // namespace
+
+std::optional<QUrl> CreatePullRequestCommand::pageUrl(const Remote& remote, const QString& sourceBranch,
+                                                      bool withAccount)
+{
+    const auto& account = remote.account();
+    const RepositoryUrlBuilder builder = withAccount && account
+                                             ? RepositoryUrlBuilder(remote.repositoryUrl(), account->serverUrl,
+                                                                    account->serviceType)
+                                             : RepositoryUrlBuilder(remote.repositoryUrl());
+    return builder.createPullRequestUrl(sourceBranch);
+}
+
+bool CreatePullRequestCommand::needsPush(const RepositoryController& controller, const LocalBranch& branch,
+                                         const Remote& remote)
+{
+    if (!tracksBranchOf(branch, remote))
+        return true;
+    const auto& data = controller.repositoryData();
+    if (!data || !data->upstreamStatus)
+        return false;
+    const auto& statuses = data->upstreamStatus->upstreamStatusCache();
+    const auto status = statuses.constFind(branch.fullReference());
+    return status != statuses.constEnd() && status->ahead > 0 && status->behind == 0;
+}
+
+void CreatePullRequestCommand::execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote)
+{
+    if (!controller || !branch || !remote)
+        return;
+    const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
+    const QString source = upstream ? upstream->shortName() : branch->name();
+    const auto page = pageUrl(*remote, source, true);
+    if (!page)
+        return;
+    if (needsPush(*controller, *branch, *remote))
+        pushAndOpen(controller, std::move(branch), std::move(remote), *page);
+    else
+        openInBrowser(page);
+}
+
+void CreatePullRequestCommand::pushAndOpen(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote,
+                                           const QUrl& page)
+{
+    if (!controller || !controller->gitModule() || !branch || !remote)
+        return;
+    const bool setUpstream = !tracksBranchOf(*branch, *remote);
+    // A branch tracking another remote goes to this one under its own name.
+    const std::optional<QString> destination = setUpstream ? std::optional(branch->name()) : std::nullopt;
+    const PushGitCommand::Options options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
+                                          setUpstream, std::nullopt};
+    CommandSupport::scheduleJob(
+        controller, "Push '" + branch->name() + "' to '" + remote->name() + "'",
+        [module = controller->gitModule(), remote, branch, destination, options](const std::shared_ptr<JobMonitor>& monitor) {
+            return PushGitCommand::execute(*module, *remote, *branch, nullptr, destination, options, monitor);
+        },
+        [page](RepositoryController* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
+            if (!tab)
+                return;
+            PushJobResult::completion()(tab, outcome, monitor);
+            if (outcome.ok() && !monitor.isCanceled())
+                openInBrowser(page);
+        });
+}
+
+void CreatePullRequestCommand::openInBrowser(const std::optional<QUrl>& url)
+{
+    if (!url)
+        return;
+    const QString scheme = url->scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+        logError("Refused to open a page that is not http(s): " + url->toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo));
+        return;
+    }
+    QDesktopServices::openUrl(*url);
+}
+
+} // namespace krel

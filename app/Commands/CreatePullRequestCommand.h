@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Commands/CommandSheets.h"
+
+#include <QUrl>
+
+#include <optional>
+
+namespace krel {
+
+class RepositoryController;
+
+// Opens a branch's create-pull-request page of a remote in the browser, pushing the branch
+// first as a job when the remote lacks its commits.
+class CreatePullRequestCommand {
+public:
+    // The page for the branch's name on the remote (its upstream's name when it tracks one there
+    // or elsewhere): at once when the branch tracks a branch of `remote` and is not ahead of it,
+    // else after a push that sets the upstream unless it already is on `remote`.
+    static void execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote);
+
+    // Pushes as a job; the page opens only after a push that went through. A failure is shown; a
+    // cancelled push refreshes the tab and opens nothing.
+    static void pushAndOpen(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote,
+                            const QUrl& page);
+    // Hands an http(s) page to the browser; anything else, or nothing, is dropped.
+    static void openInBrowser(const std::optional<QUrl>& url);
+
+    // The remote's create-pull-request page for `sourceBranch`; `withAccount` builds it for the
+    // remote's hosting account when it has one.
+    static std::optional<QUrl> pageUrl(const Remote& remote, const QString& sourceBranch, bool withAccount);
+    // Whether opening the page for `remote` needs a push first.
+    static bool needsPush(const RepositoryController& controller, const LocalBranch& branch, const Remote& remote);
+};
+
+} // namespace krel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace krel {
+
+// A server address typed into a login sheet. A token is sent to it, so it needs a host and
+// https; plain http only to this machine. The text is kept as typed otherwise.
+namespace ServerAddress {
+
+std::optional<QUrl> parse(const QString& text);
+// GitHub Enterprise Server: one trailing "/" dropped; scheme and host in lower case, the path
+// as typed.
+std::optional<QUrl> parseEnterprise(const QString& text);
+
+} // namespace ServerAddress
+
+} // namespace krel

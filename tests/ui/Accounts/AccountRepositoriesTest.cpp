@@ -1,0 +1,131 @@
+#include "Accounts/AccountManager.h"
+#include "Accounts/Repositories/AccountRepositoriesController.h"
+#include "Accounts/Repositories/RemoteRepositoryItems.h"
+#include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
+#include "Widgets/FallbackView.h"
+#include "ui/Hosting/HostingFixtures.h"
+#include "ui/Hosting/RecordingServer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+namespace krel::test {
+namespace {
+
+GitServiceRepository listedRepository(const QString& owner, const QString& name)
+{
+    return {name, owner, std::nullopt, QUrl("https://example.com/" + owner + "/" + name + ".git"),
+            "git@example.com:" + owner + "/" + name + ".git"};
+}
+
+// A GitHub Enterprise server whose listing has `pages` full pages, failing at `failingPage`.
+struct ListingServer {
+    int pages = 25;
+    int failingPage = 0;
+    int delayMs = 0;
+    QString prefix = "r";
+    RecordingServer server{[this](const RecordedRequest& request) {
+        if (!request.path.endsWith("/user/repos"))
+            return CannedReply::json("[]");
+        const int page = request.query.queryItemValue("page").toInt();
+        if (page == failingPage)
+            return CannedReply::json(R"({"message":"Server Error"})", 500);
+        CannedReply reply = CannedReply::json(
+            jsonText(page <= pages ? repositoryArray(30, &gitHubRepositoryJson, (page - 1) * 30) : QJsonArray()));
+        reply.delayMs = delayMs;
+        if (!prefix.isEmpty())
+            reply.body.replace("repo", prefix.toUtf8());
+        return reply;
+    }};
+    AccountPtr account(const QString& user)
+    {
+        PrivateAccessTokenAuthentication(server.url(), user, Secret("t")).save();
+        return Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken, server.url(),
+                               std::nullopt, user, std::nullopt);
+    }
+    int listingRequests() const
+    {
+        const auto all = server.requests();
+        return int(std::count_if(all.begin(), all.end(), [](const RecordedRequest& r) { return r.path.endsWith("/user/repos"); }));
+    }
+};
+
+class AccountRepositoriesTest : public HostingTest {
+protected:
+    static bool load(AccountRepositoriesController& list, const AccountPtr& account)
+    {
+        QSignalSpy loaded(&list, &AccountRepositoriesController::loaded);
+        list.setAccount(account);
+        return loaded.wait(15000);
+    }
+};
+
+TEST_F(AccountRepositoriesTest, ALoadStopsAfterTwentyPagesAndAFailedPageShowsNothing)
+{
+    ListingServer listing;
+    AccountRepositoriesController list;
+    ASSERT_TRUE(load(list, listing.account("ann")));
+    EXPECT_EQ(listing.listingRequests(), AccountRepositoriesController::maxPages);
+    EXPECT_EQ(list.allRepositories().size(), 20 * 30);
+    EXPECT_TRUE(list.fallbackView->isHidden());
+    EXPECT_EQ(list.items().size(), 1 + 20 * 30); // one owner's header
+
+    listing.failingPage = 3;
+    ASSERT_TRUE(load(list, listing.account("ann")));
+    EXPECT_FALSE(list.fallbackView->isHidden());
+    EXPECT_TRUE(list.fallbackView->titleLabel()->text().startsWith("Unable to load repositories.\n"));
+    EXPECT_TRUE(list.items().isEmpty());
+    EXPECT_TRUE(list.starredRadioButton->isEnabled());
+}
+
+TEST_F(AccountRepositoriesTest, TheLastAccountSetWinsOverASlowerEarlierLoad)
+{
+    ListingServer slow;
+    slow.pages = 1;
+    slow.delayMs = 600;
+    slow.prefix = "slow";
+    ListingServer quick;
+    quick.pages = 1;
+    quick.prefix = "quick";
+    AccountRepositoriesController list;
+    list.setAccount(slow.account("ann"));
+    ASSERT_TRUE(load(list, quick.account("bob")));
+    // Let the slow load end and hand over its answer.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(15000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(slow.listingRequests(), 1);
+    ASSERT_FALSE(list.allRepositories().isEmpty());
+    for (const GitServiceRepository& repository : list.allRepositories())
+        EXPECT_TRUE(repository.name.startsWith("quick"));
+}
+
+TEST_F(AccountRepositoriesTest, OwnersGroupInPlainTextOrderAndTheFilterMatchesNameOrOwner)
+{
+    const QList<GitServiceRepository> repositories{listedRepository("beta", "one"), listedRepository("Zeta", "two"),
+                                                   listedRepository("alpha", "three"), listedRepository("Beta", "four"),
+                                                   listedRepository("beta", "five")};
+    const auto titles = [](const QList<RemoteRepositoryItem>& items) {
+        QStringList list;
+        for (const RemoteRepositoryItem& item : items)
+            list << (item.group ? "[" + *item.group + "]" : item.repository->name);
+        return list;
+    };
+    struct Case {
+        QString filter;
+        bool starred;
+        QStringList rows;
+    };
+    for (const Case& c : {Case{"", false, {"[Beta]", "four", "[Zeta]", "two", "[alpha]", "three", "[beta]", "one", "five"}},
+                          Case{"   ", false, {"[Beta]", "four", "[Zeta]", "two", "[alpha]", "three", "[beta]", "one", "five"}},
+                          Case{"BET", false, {"[Beta]", "four", "[beta]", "one", "five"}},
+                          Case{"hre", false, {"[alpha]", "three"}},
+                          Case{"e", true, {"one", "two", "three", "four", "five"}}}) {
+        EXPECT_EQ(titles(RemoteRepositoryItems::build(repositories, c.filter, c.starred)), c.rows) << c.filter.toStdString();
+    }
+}
+
+} // namespace
+} // namespace krel::test

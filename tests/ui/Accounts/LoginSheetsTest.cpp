@@ -1,0 +1,323 @@
+#include "Accounts/AccountManager.h"
+#include "Accounts/Login/BitbucketLoginController.h"
+#include "Accounts/Login/BitbucketServerLoginController.h"
+#include "Accounts/Login/GitHubEnterpriseLoginController.h"
+#include "Accounts/Login/GitHubLoginController.h"
+#include "Accounts/Login/GitLabLoginController.h"
+#include "Accounts/Login/GiteaLoginController.h"
+#include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
+#include "Widgets/HyperlinkTextField.h"
+#include "platform/Consts.h"
+#include "support/SecretTool.h"
+#include "support/TestRepo.h"
+#include "ui/Hosting/HostingFixtures.h"
+#include "ui/Hosting/RecordingServer.h"
+
+#include <QComboBox>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace krel::test {
+namespace {
+
+// One server that plays every service: each answers its own user request for the token "good".
+CannedReply loginReply(const RecordedRequest& request)
+{
+    const QByteArray auth = request.header("Authorization").value_or(request.header("Private-Token").value_or(""));
+    const auto user = [](const char* json) { return CannedReply::json(json); };
+    if (request.path.endsWith("/api/v3/user") && auth == "Bearer good")
+        return user(R"({"login":"ann"})");
+    if (request.path.endsWith("/api/v3/user") && auth == "Bearer other")
+        return user(R"({"login":"bob"})");
+    if (request.path == "/api/v1/user" && auth == "Bearer good")
+        return user(R"({"login":"tea"})");
+    if (request.path == "/api/v4/user" && auth == "good")
+        return user(R"({"username":"lab"})");
+    if (request.path == "/api/v4/user" && auth == "scopeless")
+        return CannedReply::json(R"({"error":"insufficient_scope","scope":"api"})", 403);
+    if (request.path == "/rest/api/1.0/application-properties" && auth == "Bearer good") {
+        CannedReply reply = user(R"({"version":"8.0"})");
+        reply.headers.append(std::pair<QByteArray, QByteArray>("X-AUSERNAME", "stash"));
+        return reply;
+    }
+    if (request.path == "/rest/api/1.0/users/stash")
+        return user(R"({"name":"stash","links":{"self":[{"href":"http://127.0.0.1/users/stash"}]}})");
+    if (request.path == "/user" && auth == "token good")
+        return user(R"({"login":"octo"})");
+    if (request.path == "/2.0/user" && auth == "Basic " + QByteArray("me@example.com:good").toBase64())
+        return user(R"({"username":"bucket","links":{"avatar":{"href":"https://x.example.com/b.png"}}})");
+    return CannedReply::json(R"({"message":"Bad credentials"})", 401);
+}
+
+class LoginSheetsTest : public HostingTest {
+public:
+    void TearDown() override
+    {
+        for (const AccountPtr& account : accounts_.accounts())
+            accounts_.logOut(*account);
+        HostingTest::TearDown();
+    }
+    QString accountsFile() const { return QDir(QString::fromStdString(dir_.path())).filePath("accounts.json"); }
+
+    // Types the texts, presses Submit and waits for the run to end.
+    static bool signIn(LoginSheet* sheet, const QList<std::pair<QLineEdit*, QString>>& texts)
+    {
+        for (const auto& [field, text] : texts) {
+            field->clear();
+            QTest::keyClicks(field, text);
+        }
+        if (!sheet->submitButton->isEnabled())
+            return false;
+        QSignalSpy ended(sheet, &LoginSheet::signInEnded);
+        sheet->submitButton->click();
+        return ended.wait(10000);
+    }
+    template <class Sheet> std::unique_ptr<Sheet> opened(std::unique_ptr<Sheet> sheet)
+    {
+        sheet->setAccountManager(accounts_);
+        sheet->open();
+        return sheet;
+    }
+    QString server() const { return server_.url().toString(); }
+
+    TempDir dir_;
+    RecordingServer server_{&loginReply};
+    AccountManager accounts_{accountsFile()};
+};
+
+TEST_F(LoginSheetsTest, EachSheetKeepsItsAccountAndItsTokenOnlyInTheKeychain)
+{
+    const QString port = QString::number(server_.port());
+    struct Case {
+        std::function<std::unique_ptr<LoginSheet>(LoginSheetsTest&)> sheet;
+        RemoteType kind;
+        QString serverUrl;
+        QString user;
+        std::optional<QString> email;
+        bool notifications;
+        QString token;
+    };
+    const QList<Case> cases{
+        // Only scheme and host are lowered; one trailing slash goes.
+        {[&](LoginSheetsTest& t) {
+             auto sheet = t.opened(std::make_unique<GitHubEnterpriseLoginController>(nullptr));
+             EXPECT_TRUE(signIn(sheet.get(), {{sheet->serverUrlTextField, "HTTP://127.0.0.1:" + port + "/Ghe/"},
+                                              {sheet->accessTokenTextField, "good"}}));
+             return sheet;
+         },
+         RemoteType::GitHubEnterprise, "http://127.0.0.1:" + port + "/Ghe", "ann", std::nullopt, false, "good"},
+        {[&](LoginSheetsTest& t) {
+             auto sheet = t.opened(std::make_unique<GiteaLoginController>(nullptr));
+             EXPECT_TRUE(signIn(sheet.get(), {{sheet->serverUrlTextField, t.server()}, {sheet->accessTokenTextField, "good"}}));
+             return sheet;
+         },
+         RemoteType::Gitea, server(), "tea", std::nullopt, true, "good"},
+        {[&](LoginSheetsTest& t) {
+             auto sheet = t.opened(std::make_unique<GitLabLoginController>(std::nullopt, nullptr));
+             EXPECT_TRUE(signIn(sheet.get(), {{sheet->serverUrlTextField, t.server()}, {sheet->accessTokenTextField, "good"}}));
+             return sheet;
+         },
+         RemoteType::GitLabServer, server(), "lab", std::nullopt, false, "good"},
+        {[&](LoginSheetsTest& t) {
+             auto sheet = t.opened(std::make_unique<BitbucketServerLoginController>(nullptr));
+             EXPECT_TRUE(signIn(sheet.get(), {{sheet->serverUrlTextField, t.server()}, {sheet->accessTokenTextField, "good"}}));
+             return sheet;
+         },
+         RemoteType::BitbucketServer, server(), "stash", std::nullopt, false, "good"},
+        {[&](LoginSheetsTest& t) {
+             auto sheet = t.opened(std::make_unique<GitHubLoginController>(
+                 nullptr, nullptr, LoginSheet::ServiceEndpoints{t.server_.url(), {}}));
+             sheet->authenticationTypePopUpButton->setCurrentIndex(sheet->authenticationTypePopUpButton->findData(1));
+             EXPECT_TRUE(signIn(sheet.get(), {{sheet->tokenTextField, "good"}}));
+             return sheet;
+         },
+         RemoteType::GitHub, Consts::gitHub().toString(), "octo", std::nullopt, false, "good"},
+        {[&](LoginSheetsTest& t) {
+             auto sheet = t.opened(std::make_unique<BitbucketLoginController>(
+                 nullptr, nullptr, LoginSheet::ServiceEndpoints{t.server_.url(), {}}));
+             sheet->authenticationTypePopUpButton->setCurrentIndex(sheet->authenticationTypePopUpButton->findData(1));
+             EXPECT_TRUE(signIn(sheet.get(), {{sheet->emailTextField, "me@example.com"},
+                                              {sheet->passwordSecureTextField, "good"}}));
+             return sheet;
+         },
+         RemoteType::Bitbucket, Consts::bitbucket().toString(), "bucket", QString("me@example.com"), false, "good"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(displayName(c.kind).toStdString());
+        auto sheet = c.sheet(*this);
+        ASSERT_TRUE(sheet->account()) << sheet->statusLabel->text().toStdString();
+        const Account& account = *sheet->account();
+        EXPECT_EQ(sheet->result.kind(), KrelSheetResult::Kind::success);
+        EXPECT_EQ(account.serviceType(), c.kind);
+        EXPECT_EQ(account.serverUrl().toString(), c.serverUrl);
+        EXPECT_EQ(account.username(), c.user);
+        EXPECT_EQ(account.email(), c.email);
+        EXPECT_EQ(account.enableNotifications(), c.notifications);
+        EXPECT_TRUE(accounts_.account(account.host(), c.user));
+        EXPECT_EQ(secretToolLookup("krel:" + c.serverUrl + "." + c.user + ".accesstoken", c.user),
+                  R"({"token":")" + c.token.toUtf8() + R"("})");
+    }
+    QFile file(accountsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_TRUE(stored.contains("\"ann\""));
+    EXPECT_FALSE(stored.contains("good"));
+}
+
+TEST_F(LoginSheetsTest, SubmitFollowsTheAddressRulesAndTokensEchoAsPasswords)
+{
+    GitHubEnterpriseLoginController enterprise(nullptr);
+    GiteaLoginController gitea(nullptr);
+    BitbucketServerLoginController bitbucketServer(nullptr);
+    struct Case {
+        QString address;
+        bool usable;
+    };
+    for (const Case& c : {Case{"", false}, Case{"   ", false}, Case{"https://git.example.com", true},
+                          Case{"http://git.example.com", false}, Case{"git.example.com", false},
+                          Case{"ftp://git.example.com", false}, Case{"http://127.0.0.1:8080/x", true},
+                          Case{"http://localhost", true}}) {
+        for (ServerTokenLoginSheet* sheet : std::initializer_list<ServerTokenLoginSheet*>{&enterprise, &gitea, &bitbucketServer}) {
+            sheet->serverUrlTextField->setText(c.address);
+            sheet->updateSubmitButton();
+            EXPECT_EQ(sheet->submitButton->isEnabled(), c.usable) << c.address.toStdString();
+            EXPECT_EQ(sheet->accessTokenTextField->echoMode(), QLineEdit::Password);
+        }
+    }
+
+    // The Gitea hint links to the server's token page while the address is usable.
+    gitea.serverUrlTextField->setText("https://tea.example.com/");
+    gitea.updateSubmitButton();
+    EXPECT_FALSE(gitea.hintHyperlinkLabel->isHidden());
+    EXPECT_EQ(gitea.hintHyperlinkLabel->url(), "https://tea.example.com/user/settings/applications");
+    gitea.serverUrlTextField->setText("tea");
+    gitea.updateSubmitButton();
+    EXPECT_TRUE(gitea.hintHyperlinkLabel->isHidden());
+
+    // GitLab: exactly the public site's address is GitLab, anything else a GitLab Server.
+    GitLabLoginController gitLab(Consts::gitLab(), nullptr);
+    struct Kind {
+        QString address;
+        QString heading;
+    };
+    for (const Kind& k : {Kind{Consts::gitLab().toString(), "GitLab"}, Kind{Consts::gitLab().toString() + "/", "GitLab Server"},
+                          Kind{"https://gitlab.example.com", "GitLab Server"}}) {
+        gitLab.serverUrlTextField->setText(k.address);
+        gitLab.updateSubmitButton();
+        EXPECT_EQ(gitLab.messageLabel->text(), k.heading);
+        EXPECT_EQ(gitLab.hintLabel->isHidden(), k.heading != "GitLab");
+        EXPECT_TRUE(gitLab.submitButton->isEnabled()); // an empty token is the server's to refuse
+    }
+
+    // The sheets with a choice: blank input keeps Submit off; the token fields hide what is typed.
+    GitHubLoginController gitHub(nullptr);
+    gitHub.authenticationTypePopUpButton->setCurrentIndex(gitHub.authenticationTypePopUpButton->findData(1));
+    gitHub.tokenTextField->setText("  ");
+    gitHub.updateSubmitButton();
+    EXPECT_FALSE(gitHub.submitButton->isEnabled());
+    EXPECT_EQ(gitHub.tokenTextField->echoMode(), QLineEdit::Password);
+    BitbucketLoginController bitbucket(nullptr);
+    bitbucket.authenticationTypePopUpButton->setCurrentIndex(bitbucket.authenticationTypePopUpButton->findData(1));
+    bitbucket.emailTextField->setText("me@example.com");
+    bitbucket.updateSubmitButton();
+    EXPECT_FALSE(bitbucket.submitButton->isEnabled());
+    EXPECT_EQ(bitbucket.passwordSecureTextField->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginSheetsTest, AFailureKeepsTheFieldsAndARenewalByAnotherUserReplacesTheAccount)
+{
+    auto gitLab = opened(std::make_unique<GitLabLoginController>(std::nullopt, nullptr));
+    ASSERT_TRUE(signIn(gitLab.get(), {{gitLab->serverUrlTextField, server()}, {gitLab->accessTokenTextField, "scopeless"}}));
+    EXPECT_EQ(gitLab->statusLabel->text(), "Required privileges: api");
+    EXPECT_TRUE(gitLab->isVisible());
+    EXPECT_EQ(gitLab->serverUrlTextField->text(), server());
+    EXPECT_EQ(gitLab->accessTokenTextField->text(), "scopeless");
+    EXPECT_TRUE(gitLab->submitButton->isEnabled());
+    EXPECT_TRUE(accounts_.accounts().isEmpty());
+    // Typing hides the failure.
+    QTest::keyClicks(gitLab->accessTokenTextField, "x");
+    EXPECT_TRUE(gitLab->statusLabel->isHidden());
+
+    const QUrl serverUrl = server_.url();
+    PrivateAccessTokenAuthentication(serverUrl, "ann", Secret("good")).save();
+    AccountPtr old = Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken, serverUrl,
+                                     std::nullopt, "ann", std::nullopt);
+    accounts_.addOrReplace(old);
+    auto renewal = opened(std::make_unique<GitHubEnterpriseLoginController>(old));
+    EXPECT_EQ(renewal->serverUrlTextField->text(), server());
+    EXPECT_TRUE(renewal->accessTokenTextField->text().isEmpty());
+    // A refused token leaves the account as it was.
+    ASSERT_TRUE(signIn(renewal.get(), {{renewal->accessTokenTextField, "bad"}}));
+    ASSERT_EQ(accounts_.accounts().size(), 1);
+    EXPECT_EQ(accounts_.accounts().front(), old);
+    ASSERT_TRUE(signIn(renewal.get(), {{renewal->accessTokenTextField, "other"}}));
+    ASSERT_EQ(accounts_.accounts().size(), 1);
+    EXPECT_EQ(accounts_.accounts().front()->username(), "bob");
+    EXPECT_EQ(renewal->account(), accounts_.accounts().front());
+    const QString key = "krel:" + server() + ".%1.accesstoken";
+    EXPECT_TRUE(secretToolLookup(key.arg("ann"), "ann").isEmpty());
+    EXPECT_EQ(secretToolLookup(key.arg("bob"), "bob"), R"({"token":"other"})");
+}
+
+// Locks the keyring's default collection; saving into it then fails (no prompt can unlock it here).
+bool lockDefaultCollection()
+{
+    QDBusInterface service("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service");
+    const QDBusReply<QDBusObjectPath> alias = service.call("ReadAlias", QStringLiteral("default"));
+    if (!alias.isValid())
+        return false;
+    const QDBusMessage locked = service.call("Lock", QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
+    return locked.type() == QDBusMessage::ReplyMessage;
+}
+
+TEST_F(LoginSheetsTest, ALockedKeyringKeepsTheRenewedAccount)
+{
+    if (qEnvironmentVariableIsEmpty("KREL_PRIVATE_KEYRING")) {
+        // Locked in a session and keyring of its own, so that no other test meets it locked.
+        TempDir home;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"}) {
+            const QString folder = QString::fromStdString(home.file(name));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            env.insert(name, folder);
+        }
+        env.insert("KREL_PRIVATE_KEYRING", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("dbus-run-session",
+                    {"--", "sh", "-c",
+                     "eval \"$(printf krel-test | gnome-keyring-daemon --daemonize --unlock --components=secrets)\" && "
+                     "export GNOME_KEYRING_CONTROL && exec \"$0\" --gtest_filter=LoginSheetsTest.ALockedKeyringKeepsTheRenewedAccount",
+                     QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    const QUrl serverUrl = server_.url();
+    PrivateAccessTokenAuthentication(serverUrl, "ann", Secret("good")).save();
+    AccountPtr old = Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken, serverUrl,
+                                     std::nullopt, "ann", std::nullopt);
+    accounts_.addOrReplace(old);
+    ASSERT_TRUE(lockDefaultCollection());
+    auto renewal = opened(std::make_unique<GitHubEnterpriseLoginController>(old));
+    ASSERT_TRUE(signIn(renewal.get(), {{renewal->accessTokenTextField, "other"}}));
+    EXPECT_EQ(renewal->statusLabel->text(), LoginSheet::cannotSaveText);
+    EXPECT_TRUE(renewal->isVisible());
+    ASSERT_EQ(accounts_.accounts().size(), 1);
+    EXPECT_EQ(accounts_.accounts().front(), old);
+}
+
+} // namespace
+} // namespace krel::test

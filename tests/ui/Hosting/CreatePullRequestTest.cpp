@@ -1,0 +1,100 @@
+#include "ui/Commands/CommandsTestSupport.h"
+
+#include "Commands/CreatePullRequestCommand.h"
+#include "Jobs/JobQueue.h"
+#include "ui/Accounts/OpenedUrls.h"
+
+namespace krel::test {
+namespace {
+
+// The remote reads as a GitHub repository, while git reaches a local bare one in its place.
+class CreatePullRequestTest : public CommandsTest {
+protected:
+    RepositoryController* open(TestRepo& repo, Remote& remote)
+    {
+        repo.git({"config", "url." + remote.bare.path() + ".insteadOf", "https://github.com/alice/tool.git"});
+        repo.git({"remote", "set-url", "origin", "https://github.com/alice/tool.git"});
+        RepositoryController* controller = openTab(repo);
+        recordSheets();
+        return controller;
+    }
+    static LocalBranchPtr branch(RepositoryController* controller, const QString& name)
+    {
+        return referenceNamed<LocalBranch>(controller, "refs/heads/" + name);
+    }
+    static RemotePtr origin(RepositoryController* controller) { return controller->repositoryData()->remotes.front(); }
+
+    OpenedUrls pages;
+};
+
+TEST_F(CreatePullRequestTest, ABranchNotAheadOpensAtOnceAndANewOneIsPushedWithItsUpstreamFirst)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    repo.git({"checkout", "-q", "-b", "topic"});
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = open(repo, remote);
+    ASSERT_TRUE(controller);
+
+    CreatePullRequestCommand::execute(controller, branch(controller, "main"), origin(controller));
+    EXPECT_EQ(controller->jobQueue()->runningJobCount(), 0u);
+    ASSERT_EQ(pages.urls.size(), 1);
+    EXPECT_EQ(pages.urls[0].host(), "github.com");
+    EXPECT_TRUE(pages.urls[0].toString().contains("main"));
+
+    CreatePullRequestCommand::execute(controller, branch(controller, "topic"), origin(controller));
+    EXPECT_EQ(pages.urls.size(), 1); // not before the push
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/topic"})), head);
+    EXPECT_EQ(trimmed(repo.git({"rev-parse", "--symbolic-full-name", "topic@{upstream}"})), "refs/remotes/origin/topic");
+    ASSERT_EQ(pages.urls.size(), 2);
+    EXPECT_TRUE(pages.urls[1].toString().contains("topic"));
+    EXPECT_EQ(errorSheetCount(controller), 0);
+}
+
+TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    // Someone else moved main on the remote: the push of a diverging main is refused.
+    runProgram({"git", "clone", "-q", remote.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    other.commitFile("c.txt", "theirs\n", "theirs");
+    other.git({"push", "-q", "origin", "main"});
+    repo.commitFile("b.txt", "mine\n", "mine");
+    RepositoryController* controller = open(repo, remote);
+    ASSERT_TRUE(controller);
+    CreatePullRequestCommand::execute(controller, branch(controller, "main"), origin(controller));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(pages.urls.isEmpty());
+
+    // A hook holds the push until it is cancelled.
+    writeFile(remote.bare.path() + "/hooks/pre-receive", "#!/bin/sh\nsleep 20\n");
+    runProgram({"chmod", "+x", remote.bare.path() + "/hooks/pre-receive"}, folder.path());
+    repo.git({"checkout", "-q", "-b", "held"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    CreatePullRequestCommand::execute(controller, branch(controller, "held"), origin(controller));
+    const auto job = controller->jobQueue()->runningJob(QStringLiteral("Push 'held' to 'origin'"));
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(waitFor([&] { return job->monitor()->output().contains("push"); }));
+    job->monitor()->cancel();
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 1);
+    EXPECT_TRUE(pages.urls.isEmpty());
+}
+
+TEST_F(CreatePullRequestTest, OnlyWebPagesAreHandedToTheBrowser)
+{
+    for (const char* url : {"https://github.com/a/b/pull/new/x", "http://127.0.0.1/p", "file:///etc/passwd",
+                            "javascript:alert(1)", "ssh://host/x"})
+        CreatePullRequestCommand::openInBrowser(QUrl(QString::fromLatin1(url)));
+    CreatePullRequestCommand::openInBrowser(std::nullopt);
+    EXPECT_EQ(pages.urls, (QList<QUrl>{QUrl("https://github.com/a/b/pull/new/x"), QUrl("http://127.0.0.1/p")}));
+}
+
+} // namespace
+} // namespace krel::test
