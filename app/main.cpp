@@ -12,6 +12,7 @@
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
+#include "QuickLaunch/QuickLaunch.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
     installHistoryWindows();
     installCommitEditorReset();
     installWindowCommands();
+    QuickLaunch::install();
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

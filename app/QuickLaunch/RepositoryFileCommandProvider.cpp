@@ -1,0 +1,56 @@
+#include "QuickLaunch/RepositoryFileCommandProvider.h"
+
+#include "Diff/Image/OffInterface.h"
+#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+#include "platform/Log.h"
+
+namespace krel {
+
+RepositoryFileCommandProvider::RepositoryFileCommandProvider(GitModulePtr gitModule, QObject* parent) : QObject(parent)
+{
+    items_.push_back(CommandProviderItem::header(QStringLiteral("Repository Files")));
+    runOffInterface(
+        this,
+        [gitModule] {
+            const auto listed = ListFilesGitCommand::execute(*gitModule);
+            if (!listed.ok()) {
+                logError(listed.error().description());
+                return std::vector<File>();
+            }
+            return files(listed.value());
+        },
+        [this](const std::vector<File>& files) {
+            allFiles_ = files;
+            loaded_ = true;
+            emit loaded();
+        });
+}
+
+std::vector<RepositoryFileCommandProvider::File> RepositoryFileCommandProvider::files(const QStringList& paths)
+{
+    std::vector<File> files;
+    files.reserve(size_t(paths.size()));
+    for (const QString& path : paths) {
+        File file;
+        file.item.kind = CommandProviderItem::Kind::file;
+        file.item.title = path.mid(path.lastIndexOf(u'/') + 1);
+        file.item.secondaryTitle = path;
+        file.name = FuzzyMatcher::Text::of(file.item.title);
+        file.path = FuzzyMatcher::Text::of(path);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+void RepositoryFileCommandProvider::filter(const QString& query)
+{
+    const std::vector<File> ranked = FuzzyMatcher::rank<File>(
+        query, allFiles_, [](const File& file) { return file.name; }, [](const File& file) { return file.path; });
+    items_.clear();
+    items_.reserve(ranked.size() + 1);
+    items_.push_back(CommandProviderItem::header(QStringLiteral("Repository Files")));
+    for (const File& file : ranked)
+        items_.push_back(file.item);
+}
+
+} // namespace krel
