@@ -44,59 +44,50 @@ constexpr FuzzyBonusTable makeFuzzyBonus()
 constexpr FuzzyClassTable characterClasses = makeFuzzyClasses();
 constexpr FuzzyBonusTable bonusTable = makeFuzzyBonus();
 
-// Keeps the minimum a floor, so that no sum of gaps runs past it.
-double plusGap(double score, double gap)
+// The bonus of each candidate byte, from the candidate as written; the lower-cased form may be
+// longer, and its extra bytes get none.
+void computeFuzzyBonus(const QByteArray& original, qsizetype m, double* bonus)
 {
-    return score == FuzzyMatcher::minimumScore ? score : score + gap;
-}
-
-// Fills D and M with `rows` rows of m entries each, row i in slot i % rows: all n rows for the
-// walk back to the positions, two for the score alone.
-void fillTables(const QByteArray& query, const QByteArray& original, const QByteArray& candidate, int rows,
-          std::vector<double>& D, std::vector<double>& M)
-{
-    const int n = int(query.size());
-    const int m = int(candidate.size());
-    thread_local std::vector<double> bonus;
-    bonus.assign(size_t(m), 0.0);
     unsigned char previous = '/';
-    for (int j = 0; j < m && j < original.size(); ++j) {
+    for (qsizetype j = 0; j < m; ++j) {
+        if (j >= original.size()) {
+            bonus[j] = 0.0;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(original[j]);
-        bonus[size_t(j)] = bonusTable[size_t(characterClasses[c])][previous];
+        bonus[j] = bonusTable[size_t(characterClasses[c])][previous];
         previous = c;
     }
-    D.assign(size_t(rows) * size_t(m), FuzzyMatcher::minimumScore);
-    M.assign(size_t(rows) * size_t(m), FuzzyMatcher::minimumScore);
-    for (int i = 0; i < n; ++i) {
-        const double gap = i == n - 1 ? fuzzyTrailingGap : fuzzyInnerGap;
-        double* d = &D[size_t(i % rows) * size_t(m)];
-        double* s = &M[size_t(i % rows) * size_t(m)];
-        const double* dAbove = i > 0 ? &D[size_t((i - 1) % rows) * size_t(m)] : nullptr;
-        const double* sAbove = i > 0 ? &M[size_t((i - 1) % rows) * size_t(m)] : nullptr;
-        double prev = FuzzyMatcher::minimumScore;
-        const char q = query[i];
-        for (int j = 0; j < m; ++j) {
-            if (q == candidate[j]) {
-                double score;
-                if (i == 0)
-                    score = j * fuzzyLeadingGap + bonus[size_t(j)];
-                else if (j > 0)
-                    score = std::max(plusGap(sAbove[j - 1], bonus[size_t(j)]), plusGap(dAbove[j - 1], fuzzyConsecutiveMatch));
-                else
-                    score = FuzzyMatcher::minimumScore;
-                d[j] = score;
-                s[j] = std::max(score, plusGap(prev, gap));
-            } else {
-                d[j] = FuzzyMatcher::minimumScore;
-                s[j] = plusGap(prev, gap);
-            }
-            prev = s[j];
+}
+
+// One row of the two tables: D (query byte i matched exactly at j) and M (the best up to j).
+// The minimum stays the minimum when a gap or reward is added: both lie far below its precision.
+inline void fillFuzzyRow(qsizetype i, qsizetype n, char q, const char* candidate, qsizetype m, const double* bonus,
+                    const double* dAbove, const double* mAbove, double* d, double* s)
+{
+    const double gap = i == n - 1 ? fuzzyTrailingGap : fuzzyInnerGap;
+    double prev = FuzzyMatcher::minimumScore;
+    for (qsizetype j = 0; j < m; ++j) {
+        if (q == candidate[j]) {
+            double score;
+            if (i == 0)
+                score = double(j) * fuzzyLeadingGap + bonus[j];
+            else if (j > 0)
+                score = std::max(mAbove[j - 1] + bonus[j], dAbove[j - 1] + fuzzyConsecutiveMatch);
+            else
+                score = FuzzyMatcher::minimumScore;
+            d[j] = score;
+            s[j] = std::max(score, prev + gap);
+        } else {
+            d[j] = FuzzyMatcher::minimumScore;
+            s[j] = prev + gap;
         }
+        prev = s[j];
     }
 }
 
 // The answers that need no tables; false when the tables must be filled.
-bool trivialScore(const FuzzyMatcher::Text& query, const FuzzyMatcher::Text& candidate, FuzzyMatcher::Score& out)
+bool trivialFuzzyScore(const FuzzyMatcher::Text& query, const FuzzyMatcher::Text& candidate, FuzzyMatcher::Score& out)
 {
     const auto n = query.lowered.size();
     const auto m = candidate.lowered.size();
@@ -159,25 +150,30 @@ bool FuzzyMatcher::hasMatch(const QString& query, const QString& candidate)
 FuzzyMatcher::Score FuzzyMatcher::score(const Text& query, const Text& candidate)
 {
     Score result;
-    if (trivialScore(query, candidate, result))
+    if (trivialFuzzyScore(query, candidate, result))
         return result;
-    const int n = int(query.lowered.size());
-    const int m = int(candidate.lowered.size());
-    thread_local std::vector<double> D;
-    thread_local std::vector<double> M;
-    fillTables(query.lowered, candidate.original, candidate.lowered, n, D, M);
-    const auto at = [m](const std::vector<double>& table, int i, int j) { return table[size_t(i) * size_t(m) + size_t(j)]; };
+    const qsizetype n = query.lowered.size();
+    const qsizetype m = candidate.lowered.size();
+    std::vector<double> bonus(static_cast<size_t>(m));
+    computeFuzzyBonus(candidate.original, m, bonus.data());
+    std::vector<double> D(static_cast<size_t>(n * m));
+    std::vector<double> M(static_cast<size_t>(n * m));
+    for (qsizetype i = 0; i < n; ++i)
+        fillFuzzyRow(i, n, query.lowered[i], candidate.lowered.constData(), m, bonus.data(),
+                i > 0 ? &D[size_t((i - 1) * m)] : nullptr, i > 0 ? &M[size_t((i - 1) * m)] : nullptr,
+                &D[size_t(i * m)], &M[size_t(i * m)]);
+    const auto at = [m](const std::vector<double>& table, qsizetype i, qsizetype j) { return table[size_t(i * m + j)]; };
 
     // Among equally good alignments, the latest position of each query byte.
     bool matchRequired = false;
-    int j = m - 1;
-    for (int i = n - 1; i >= 0; --i) {
+    qsizetype j = m - 1;
+    for (qsizetype i = n - 1; i >= 0; --i) {
         while (j >= 0 && !(at(D, i, j) != minimumScore && (matchRequired || at(D, i, j) == at(M, i, j))))
             --j;
         if (j < 0)
             break;
-        matchRequired = i > 0 && j > 0 && at(M, i, j) == plusGap(at(D, i - 1, j - 1), fuzzyConsecutiveMatch);
-        result.positions[size_t(i)] = j;
+        matchRequired = i > 0 && j > 0 && at(M, i, j) == at(D, i - 1, j - 1) + fuzzyConsecutiveMatch;
+        result.positions[size_t(i)] = int(j);
         --j;
     }
     result.value = at(M, n - 1, m - 1);
@@ -191,15 +187,26 @@ FuzzyMatcher::Score FuzzyMatcher::score(const QString& query, const QString& can
 
 double FuzzyMatcher::scoreValue(const Text& query, const Text& candidate)
 {
-    thread_local Score trivial;
-    if (trivialScore(query, candidate, trivial))
-        return trivial.value;
-    const int n = int(query.lowered.size());
-    const int m = int(candidate.lowered.size());
-    thread_local std::vector<double> D;
-    thread_local std::vector<double> M;
-    fillTables(query.lowered, candidate.original, candidate.lowered, 2, D, M);
-    return M[size_t((n - 1) % 2) * size_t(m) + size_t(m - 1)];
+    const qsizetype n = query.lowered.size();
+    const qsizetype m = candidate.lowered.size();
+    if (n == 0 || (n != m && m > longestCandidate))
+        return minimumScore;
+    if (n == m)
+        return maximumScore;
+    // Two rows on the stack: ranking scores every candidate on each keystroke.
+    double bonus[longestCandidate];
+    double rows[4][longestCandidate];
+    computeFuzzyBonus(candidate.original, m, bonus);
+    double* dAbove = rows[0];
+    double* mAbove = rows[1];
+    double* d = rows[2];
+    double* s = rows[3];
+    for (qsizetype i = 0; i < n; ++i) {
+        fillFuzzyRow(i, n, query.lowered[i], candidate.lowered.constData(), m, bonus, dAbove, mAbove, d, s);
+        std::swap(dAbove, d);
+        std::swap(mAbove, s);
+    }
+    return mAbove[m - 1];
 }
 
 double FuzzyMatcher::matchScore(const Text& query, const Text& candidate)

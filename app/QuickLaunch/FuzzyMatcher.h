@@ -4,7 +4,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <functional>
+#include <cstddef>
+#include <type_traits>
 #include <vector>
 
 namespace krel {
@@ -39,27 +40,43 @@ public:
     // `hasMatch` then `scoreValue`; 0 when there is no match.
     static double matchScore(const Text& query, const Text& candidate);
 
-    // The items whose title and key scores sum above 0, best first, equal totals in input order;
-    // all of them, in order, for an empty query. Without a key the title alone counts.
-    template <class Item>
-    static std::vector<Item> rank(const QString& query, const std::vector<Item>& items,
-                                  const std::function<Text(const Item&)>& title,
-                                  const std::function<Text(const Item&)>& key = {})
+    // The places of the items whose title and key scores sum above 0, best first, equal totals in
+    // input order; all of them, in order, for an empty query. `title` and `key` give an item's
+    // Text; a null key leaves the title alone to count.
+    template <class Item, class Title, class Key = std::nullptr_t>
+    static std::vector<size_t> rankedIndexes(const QString& query, const std::vector<Item>& items, Title title,
+                                             Key key = nullptr)
     {
-        if (query.isEmpty())
-            return items;
+        std::vector<size_t> indexes;
+        if (query.isEmpty()) {
+            indexes.resize(items.size());
+            for (size_t i = 0; i < items.size(); ++i)
+                indexes[i] = i;
+            return indexes;
+        }
         const Text q = Text::of(query);
-        std::vector<std::pair<double, const Item*>> kept;
-        for (const Item& item : items) {
-            const double total = matchScore(q, title(item)) + (key ? matchScore(q, key(item)) : 0.0);
+        std::vector<std::pair<double, size_t>> kept;
+        for (size_t i = 0; i < items.size(); ++i) {
+            double total = matchScore(q, title(items[i]));
+            if constexpr (!std::is_null_pointer_v<Key>)
+                total += matchScore(q, key(items[i]));
             if (total > 0)
-                kept.emplace_back(total, &item);
+                kept.emplace_back(total, i);
         }
         std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::vector<Item> ranked;
-        ranked.reserve(kept.size());
+        indexes.reserve(kept.size());
         for (const auto& entry : kept)
-            ranked.push_back(*entry.second);
+            indexes.push_back(entry.second);
+        return indexes;
+    }
+
+    // The same, as the items themselves.
+    template <class Item, class Title, class Key = std::nullptr_t>
+    static std::vector<Item> rank(const QString& query, const std::vector<Item>& items, Title title, Key key = nullptr)
+    {
+        std::vector<Item> ranked;
+        for (const size_t index : rankedIndexes(query, items, title, key))
+            ranked.push_back(items[index]);
         return ranked;
     }
 

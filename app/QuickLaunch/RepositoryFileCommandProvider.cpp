@@ -44,13 +44,14 @@ std::vector<RepositoryFileCommandProvider::File> RepositoryFileCommandProvider::
 
 void RepositoryFileCommandProvider::filter(const QString& query)
 {
-    const std::vector<File> ranked = FuzzyMatcher::rank<File>(
-        query, allFiles_, [](const File& file) { return file.name; }, [](const File& file) { return file.path; });
+    const std::vector<size_t> ranked = FuzzyMatcher::rankedIndexes(
+        query, allFiles_, [](const File& file) -> const FuzzyMatcher::Text& { return file.name; },
+        [](const File& file) -> const FuzzyMatcher::Text& { return file.path; });
     items_.clear();
     items_.reserve(ranked.size() + 1);
     items_.push_back(CommandProviderItem::header(QStringLiteral("Repository Files")));
-    for (const File& file : ranked)
-        items_.push_back(file.item);
+    for (const size_t index : ranked)
+        items_.push_back(allFiles_[index].item);
 }
 
 } // namespace krel

@@ -34,25 +34,46 @@ const std::vector<krel::RepositoryFileCommandProvider::File>& quickLaunchBenchFi
     return files;
 }
 
+using QuickLaunchBenchFile = krel::RepositoryFileCommandProvider::File;
+
+std::vector<size_t> quickLaunchBenchRank(const QString& query, const std::vector<QuickLaunchBenchFile>& files)
+{
+    return krel::FuzzyMatcher::rankedIndexes(
+        query, files, [](const QuickLaunchBenchFile& file) -> const krel::FuzzyMatcher::Text& { return file.name; },
+        [](const QuickLaunchBenchFile& file) -> const krel::FuzzyMatcher::Text& { return file.path; });
+}
+
 // One keystroke of a query typed into the file list: its first `length` characters.
 void BM_FuzzyMatcherRankFiles(benchmark::State& state)
 {
-    using krel::FuzzyMatcher;
-    using File = krel::RepositoryFileCommandProvider::File;
     const auto& files = quickLaunchBenchFiles(state);
     if (files.empty())
         return;
     const QString query = QStringLiteral("dir4/file12").left(int(state.range(0)));
     size_t kept = 0;
     for (auto _ : state) {
-        const auto ranked = FuzzyMatcher::rank<File>(
-            query, files, [](const File& file) { return file.name; }, [](const File& file) { return file.path; });
-        kept = ranked.size();
+        kept = quickLaunchBenchRank(query, files).size();
         benchmark::DoNotOptimize(kept);
     }
     state.counters["kept"] = double(kept);
 }
 BENCHMARK(BM_FuzzyMatcherRankFiles)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
+
+// The same with the rows the list then shows, as the file argument's filter builds them.
+void BM_QuickLaunchFilterFiles(benchmark::State& state)
+{
+    const auto& files = quickLaunchBenchFiles(state);
+    if (files.empty())
+        return;
+    const QString query = QStringLiteral("dir4/file12").left(int(state.range(0)));
+    for (auto _ : state) {
+        std::vector<krel::CommandProviderItem> rows;
+        for (const size_t index : quickLaunchBenchRank(query, files))
+            rows.push_back(files[index].item);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_QuickLaunchFilterFiles)->DenseRange(1, 10, 3)->Unit(benchmark::kMillisecond);
 
 // From asking for the files to a list the palette can filter: git ls-files and the matcher's texts.
 void BM_QuickLaunchReadFiles(benchmark::State& state)

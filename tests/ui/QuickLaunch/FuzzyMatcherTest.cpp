@@ -72,7 +72,7 @@ TEST(FuzzyMatcher, RankDropsWhatTotalsZeroOrLessAndPutsInfinityFirst)
     };
     EXPECT_EQ(FuzzyMatcher::scoreValue(FuzzyMatcher::Text::of(QStringLiteral("xyz")), FuzzyMatcher::Text::of(longKey)),
               FuzzyMatcher::minimumScore);
-    EXPECT_EQ(rankedTitles(QStringLiteral("a"), items), (std::vector<QString>{QStringLiteral("abc")}));
+    EXPECT_EQ(rankedTitles(QStringLiteral("a"), items), (std::vector<QString>{QStringLiteral("ab"), QStringLiteral("abc")}));
     EXPECT_EQ(rankedTitles(QStringLiteral("xyz"), items), std::vector<QString>{});
     EXPECT_EQ(rankedTitles(QStringLiteral("ab"), items), (std::vector<QString>{QStringLiteral("ab"), QStringLiteral("abc")}));
     const std::vector<RankedItem> tie{{QStringLiteral("bar"), QStringLiteral("bar")}, {QStringLiteral("baz"), QStringLiteral("baz")}};

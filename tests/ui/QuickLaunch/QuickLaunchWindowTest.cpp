@@ -1,3 +1,4 @@
+#include "Git/Remote.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
 #include "QuickLaunch/QuickLaunchSeams.h"
