@@ -15,7 +15,7 @@ struct CommandProviderItem {
     enum class Kind { header, command, repository, file, reference, workspace };
 
     Kind kind = Kind::header;
-    QString title;
+    QString title; // empty for files: see displayTitle()
     QString secondaryTitle;
     QIcon icon; // files have none: theirs follows from the extension when drawn
     // False for an entry whose command is not available in this build: shown, never run.
@@ -25,6 +25,11 @@ struct CommandProviderItem {
 
     static CommandProviderItem header(const QString& title) { return {Kind::header, title, {}, {}, true, {}, {}}; }
     bool isSelectable() const { return kind != Kind::header && enabled; }
+    // A file's title is its name, taken from the path when shown: long file lists stay cheap.
+    QString displayTitle() const
+    {
+        return kind == Kind::file ? secondaryTitle.mid(secondaryTitle.lastIndexOf(u'/') + 1) : title;
+    }
 };
 
 // The value of a chosen workspace: its place in the session's list when the list was made.

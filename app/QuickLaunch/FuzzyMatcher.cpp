@@ -113,17 +113,23 @@ bool trivialFuzzyScore(const FuzzyMatcher::Text& query, const FuzzyMatcher::Text
 
 FuzzyMatcher::Text FuzzyMatcher::Text::of(const QString& text)
 {
-    Text result{text.toUtf8(), {}};
-    const bool ascii = std::all_of(result.original.cbegin(), result.original.cend(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        result.lowered = result.original;
-        for (char& c : result.lowered)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c + 32);
-    } else {
-        result.lowered = text.toLower().toUtf8();
+    return ofUtf8(text.toUtf8());
+}
+
+FuzzyMatcher::Text FuzzyMatcher::Text::ofUtf8(const QByteArray& bytes)
+{
+    Text result{bytes, bytes};
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        result.lowered = QString::fromUtf8(bytes).toLower().toUtf8();
+        return result;
     }
+    // Shares the bytes unless there is a capital to lower.
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    if (std::any_of(bytes.cbegin(), bytes.cend(), upper))
+        for (char& c : result.lowered)
+            if (upper(c))
+                c = char(c + 32);
     return result;
 }
 

@@ -24,6 +24,8 @@ public:
         QByteArray original;
         QByteArray lowered;
         static Text of(const QString& text);
+        // The same from the text's UTF-8 bytes.
+        static Text ofUtf8(const QByteArray& bytes);
     };
     struct Score {
         double value = minimumScore;

@@ -31,7 +31,7 @@ QVariant QuickLaunchListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return row->title;
+        return row->displayTitle();
     case secondaryTextRole:
         return row->secondaryTitle;
     case headerRole:

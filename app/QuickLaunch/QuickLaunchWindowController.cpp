@@ -87,12 +87,12 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView_->setFocusPolicy(Qt::NoFocus);
-    const auto clicked = [self = QPointer(this)](QMouseEvent* event, int row) {
+    tableView_->onMouseDown = [self = QPointer(this)](QMouseEvent* event, int row) {
         if (self)
             self->executeItem(row, event->modifiers() & Qt::ControlModifier);
     };
-    tableView_->onMouseDown = clicked;
-    tableView_->onDoubleClick = clicked;
+    // The first click already acted, and the list under the pointer may now be another one.
+    tableView_->onDoubleClick = [](QMouseEvent*, int) {};
     layout->addWidget(tableView_, 1);
 }
 
@@ -245,7 +245,7 @@ void QuickLaunchWindowController::executeItem(int row, bool commandKey)
         return;
     if (commandTextField_->commandDescriptor()) {
         const std::any value = item->kind == CommandProviderItem::Kind::file ? std::any(item->secondaryTitle) : item->value;
-        const QString title = item->title;
+        const QString title = item->displayTitle();
         commandTextField_->complete(value, title);
         close();
     } else if (item->kind == CommandProviderItem::Kind::repository) {

@@ -33,10 +33,10 @@ std::vector<RepositoryFileCommandProvider::File> RepositoryFileCommandProvider::
     for (const QString& path : paths) {
         File file;
         file.item.kind = CommandProviderItem::Kind::file;
-        file.item.title = path.mid(path.lastIndexOf(u'/') + 1);
         file.item.secondaryTitle = path;
-        file.name = FuzzyMatcher::Text::of(file.item.title);
         file.path = FuzzyMatcher::Text::of(path);
+        // The name is the path's tail: its bytes follow the last "/" of the path's bytes.
+        file.name = FuzzyMatcher::Text::ofUtf8(file.path.original.mid(file.path.original.lastIndexOf('/') + 1));
         files.push_back(std::move(file));
     }
     return files;

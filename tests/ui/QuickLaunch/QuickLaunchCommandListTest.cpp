@@ -4,6 +4,7 @@
 #include "QuickLaunch/FuzzyMatcher.h"
 #include "QuickLaunch/QuickLaunchCommands.h"
 #include "QuickLaunch/RepositoryFileCommandProvider.h"
+#include "Window/Workspace.h"
 #include "ui/tab/TabTestSupport.h"
 
 namespace krel::test {
@@ -124,6 +125,27 @@ TEST_F(QuickLaunchCommandListTest, FilesAreListedAsGitListsThemAndRankedByNameAn
                 5.935, 1e-9);
     provider.filter(QStringLiteral("zzz"));
     EXPECT_EQ(provider.items().size(), 1u);
+}
+
+TEST_F(QuickLaunchCommandListTest, SwitchWorkspaceGoesToTheChosenPlaceEvenWhenNamesRepeat)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    Session session = manager().session;
+    ASSERT_GE(session.workspaces.size(), 2);
+    const int active = session.activeWorkspaceIndex;
+    const int other = active == 0 ? 1 : 0;
+    for (Workspace& workspace : session.workspaces)
+        workspace.name = QStringLiteral("Same");
+    manager().session = session;
+    const auto commands = QuickLaunchCommands::collect(controller->repositoryData().get());
+    const auto switching = std::find_if(commands.begin(), commands.end(),
+                                        [](const CommandDescriptor& d) { return d.name == "Switch Workspace"; });
+    ASSERT_NE(switching, commands.end());
+    switching->converter({WorkspaceChoice{other, QStringLiteral("Same")}}, controller);
+    EXPECT_TRUE(waitFor([&] { return manager().session.activeWorkspaceIndex == other; }));
 }
 
 } // namespace
