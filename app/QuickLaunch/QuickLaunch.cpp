@@ -37,7 +37,7 @@ void toggle(KrelWindowController* mainTab, bool checkout)
     auto* created = new QuickLaunchWindowController(mainTab, checkout, RepositoryList::shared());
     palette() = created;
     if (QWidget* window = mainTab ? mainTab->window() : nullptr) {
-        // Centred across, a third of its height above the middle, as a launcher is expected.
+        // Centred across the main window, its lower edge a third of its height below the middle.
         const QRect frame = window->frameGeometry();
         created->move(frame.center().x() - created->width() / 2, frame.center().y() - created->height() * 2 / 3);
     }

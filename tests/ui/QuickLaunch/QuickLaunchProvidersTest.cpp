@@ -12,7 +12,7 @@
 namespace krel::test {
 namespace {
 
-using Type = CommandDescriptor::ArgumentType;
+using ArgumentKind = CommandDescriptor::ArgumentType;
 
 ReferencePtr providerReference(const QString& fullName, std::optional<QString> upstream = std::nullopt)
 {
@@ -38,10 +38,10 @@ TEST_F(QuickLaunchProvidersTest, PinnedTagsAreRepeatedOnTopWhileTheyMatch)
     const QList<ReferencePtr> references{providerReference(QStringLiteral("refs/tags/1.0")),
                                          providerReference(QStringLiteral("refs/tags/2.0")),
                                          providerReference(QStringLiteral("refs/heads/main"))};
-    ReferenceCommandProvider tags(references, {QStringLiteral("refs/tags/2.0")}, {QStringLiteral("tag"), Type::tag, {}});
+    ReferenceCommandProvider tags(references, {QStringLiteral("refs/tags/2.0")}, {QStringLiteral("tag"), ArgumentKind::tag, {}});
     EXPECT_EQ(providerRows(tags), (QStringList{"#Pinned", "2.0", "#Tags", "1.0", "2.0"}));
     EXPECT_EQ(providerRows(tags, QStringLiteral("1")), (QStringList{"#Tags", "1.0"}));
-    ReferenceCommandProvider locals({}, {}, {QStringLiteral("local branch"), Type::localBranch, {}});
+    ReferenceCommandProvider locals({}, {}, {QStringLiteral("local branch"), ArgumentKind::localBranch, {}});
     EXPECT_EQ(providerRows(locals), QStringList{"#Local Branches"});
 }
 
@@ -58,9 +58,9 @@ TEST_F(QuickLaunchProvidersTest, BranchesOfARemoteAreThoseTrackingExactlyThatRem
         providerReference(QStringLiteral("refs/remotes/upstream/main")),
     };
     const auto origin = std::make_shared<const Remote>(QStringLiteral("origin"), RepositoryUrl(QStringLiteral("https://example.com/o/r.git")), false, std::nullopt);
-    ReferenceCommandProvider ofOrigin(references, {}, {QStringLiteral("branch"), Type::branch, origin});
+    ReferenceCommandProvider ofOrigin(references, {}, {QStringLiteral("branch"), ArgumentKind::branch, origin});
     EXPECT_EQ(providerRows(ofOrigin), (QStringList{"#Branches", "main", "solo", "onlocal", "origin/main"}));
-    ReferenceCommandProvider all(references, {}, {QStringLiteral("branch"), Type::branch, {}});
+    ReferenceCommandProvider all(references, {}, {QStringLiteral("branch"), ArgumentKind::branch, {}});
     EXPECT_EQ(providerRows(all).size(), 1 + references.size());
 }
 
@@ -73,11 +73,11 @@ TEST_F(QuickLaunchProvidersTest, GitFlowBranchesShowInNaturalNameOrder)
                                          providerReference(QStringLiteral("refs/tags/feature/t"))};
     GitFlowSettings settings;
     settings.featurePrefix = QStringLiteral("feature/");
-    GitFlowBranchProvider features(references, settings, Type::gitflowFeature);
+    GitFlowBranchProvider features(references, settings, ArgumentKind::gitflowFeature);
     EXPECT_EQ(providerRows(features),
               (QStringList{"#Git Flow Features", "feature/a", "feature/b2", "feature/B10"}));
     EXPECT_EQ(providerRows(features, QStringLiteral("b1")), (QStringList{"#Git Flow Features", "feature/B10"}));
-    GitFlowBranchProvider releases(references, settings, Type::gitflowRelease); // empty prefix
+    GitFlowBranchProvider releases(references, settings, ArgumentKind::gitflowRelease); // empty prefix
     EXPECT_EQ(providerRows(releases).size(), 5);
 }
 
@@ -108,15 +108,15 @@ TEST_F(QuickLaunchProvidersTest, CustomCommandsAskForTheArgumentTheirTargetsNeed
     using Target = CustomCommand::Target;
     struct Case {
         std::optional<std::vector<Kind>> kinds;
-        std::optional<Type> type; // none: not offered
+        std::optional<ArgumentKind> type; // none: not offered
         const char* argument;
     };
     const Case cases[] = {
-        {std::vector{Kind::localBranch, Kind::remoteBranch, Kind::tag}, Type::reference, "reference"},
-        {std::vector{Kind::localBranch, Kind::remoteBranch}, Type::branch, "branch"},
-        {std::vector{Kind::localBranch, Kind::tag}, Type::localBranch, "local branch"},
-        {std::vector{Kind::remoteBranch, Kind::tag}, Type::remoteBranch, "remote branch"},
-        {std::vector{Kind::tag}, Type::tag, "tag"},
+        {std::vector{Kind::localBranch, Kind::remoteBranch, Kind::tag}, ArgumentKind::reference, "reference"},
+        {std::vector{Kind::localBranch, Kind::remoteBranch}, ArgumentKind::branch, "branch"},
+        {std::vector{Kind::localBranch, Kind::tag}, ArgumentKind::localBranch, "local branch"},
+        {std::vector{Kind::remoteBranch, Kind::tag}, ArgumentKind::remoteBranch, "remote branch"},
+        {std::vector{Kind::tag}, ArgumentKind::tag, "tag"},
         {std::vector<Kind>{}, std::nullopt, ""},
         {std::nullopt, std::nullopt, ""},
     };
@@ -135,7 +135,7 @@ TEST_F(QuickLaunchProvidersTest, CustomCommandsAskForTheArgumentTheirTargetsNeed
          customCommandOf(Target::submodule, std::nullopt)});
     ASSERT_EQ(others.size(), 2u);
     EXPECT_TRUE(others[0].arguments.empty());
-    EXPECT_EQ(others[1].arguments[0].type, Type::repositoryFile);
+    EXPECT_EQ(others[1].arguments[0].type, ArgumentKind::repositoryFile);
 }
 
 } // namespace

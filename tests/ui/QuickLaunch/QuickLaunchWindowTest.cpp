@@ -164,7 +164,8 @@ TEST_F(QuickLaunchWindowTest, OnlyAGoneRepositoryIsOfferedForRemoval)
     EXPECT_FALSE(visibleQuickLaunchAlert());
     EXPECT_TRUE(list_.repository(plain));
     for (ErrorWindowController* sheet : tab->findChildren<ErrorWindowController*>())
-        delete sheet;
+        sheet->cancelSheet();
+    ASSERT_TRUE(waitFor([&] { return tab->findChildren<ErrorWindowController*>().isEmpty(); }));
 
     showPalette();
     QTest::keyClicks(query(), QStringLiteral("vanished"));
