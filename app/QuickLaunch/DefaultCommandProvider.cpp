@@ -44,10 +44,7 @@ CommandProviderItem DefaultCommandProvider::item(const RepositoryEntry& reposito
     CommandProviderItem row;
     row.kind = CommandProviderItem::Kind::repository;
     row.title = repository.title();
-    const QString home = QDir::homePath();
-    row.secondaryTitle = QDir::cleanPath(repository.path) == QDir::cleanPath(home)
-                             ? QStringLiteral("~/")
-                             : relativePath(repository.path, home, QStringLiteral("~/"));
+    row.secondaryTitle = relativePath(repository.path, QDir::homePath(), QStringLiteral("~/"));
     row.icon = Theme::image(QStringLiteral("NSFolder"));
     row.value = repository.path;
     return row;

@@ -7,6 +7,8 @@
 #include "Window/Workspace.h"
 #include "ui/tab/TabTestSupport.h"
 
+#include <QDir>
+
 namespace krel::test {
 namespace {
 
@@ -48,6 +50,9 @@ TEST_F(QuickLaunchCommandListTest, PlainRepositoryListsItsCommandsByName)
     for (const CommandProviderItem& item : provider.items())
         rows << item.title;
     EXPECT_EQ(rows, (QStringList{"Recent Repositories", "newer", "older"}));
+    EXPECT_EQ(DefaultCommandProvider::item(RepositoryEntry{QDir::homePath(), {}, {}}).secondaryTitle, "~/");
+    EXPECT_EQ(DefaultCommandProvider::item(RepositoryEntry{QDir::homePath() + "/src/app", {}, {}}).secondaryTitle,
+              "~/src/app");
 }
 
 TEST_F(QuickLaunchCommandListTest, RemotesAndGitFlowChangeTheList)
