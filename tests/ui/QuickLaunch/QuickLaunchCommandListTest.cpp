@@ -7,6 +7,7 @@
 #include "Window/Workspace.h"
 #include "ui/tab/TabTestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 
 namespace krel::test {
@@ -42,7 +43,9 @@ TEST_F(QuickLaunchCommandListTest, PlainRepositoryListsItsCommandsByName)
     RepositoryList list(std::nullopt, std::nullopt, UserDefaults::standard());
     list.addRepositories({QStringLiteral("/x/never")}, false);
     list.markOpened(QStringLiteral("/x/older"));
-    QTest::qWait(2);
+    // Opening times are whole seconds.
+    const qint64 opened = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(waitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }));
     list.markOpened(QStringLiteral("/x/newer"));
     DefaultCommandProvider provider(nullptr, list);
     provider.filter(QString());
