@@ -1,9 +1,12 @@
 #include "Git/Remote.h"
 #include "Git/RepositoryList/RepositoryList.h"
+#include "QuickLaunch/QuickLaunch.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
 #include "QuickLaunch/QuickLaunchSeams.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
 #include "Widgets/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
 #include "ui/tab/TabTestSupport.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -179,6 +184,29 @@ TEST_F(QuickLaunchWindowTest, OnlyAGoneRepositoryIsOfferedForRemoval)
     EXPECT_TRUE(waitFor([&] { return !list_.repository(gone); }));
     EXPECT_TRUE(list_.ignore().contains(gone));
     EXPECT_TRUE(list_.repository(plain));
+}
+
+TEST_F(QuickLaunchWindowTest, ToolbarButtonAndBranchButtonOpenThePalette)
+{
+    QuickLaunch::install();
+    MainWindow* window = tabOf(controller_)->mainWindow();
+    auto* quickLaunch = window->toolbar()->findChild<QWidget*>(QStringLiteral("quickLaunch"))->findChild<QToolButton*>();
+    ASSERT_TRUE(quickLaunch);
+    ASSERT_TRUE(quickLaunch->isEnabled());
+    quickLaunch->click();
+    QPointer<QuickLaunchWindowController> opened = QuickLaunch::current();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->commandTextField()->badges().isEmpty());
+    QTest::keyClick(opened->commandTextField()->queryTextField(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !opened; }));
+
+    QToolButton* branch = window->toolbarManager()->statusView()->selectBranchButton();
+    ASSERT_TRUE(branch->isEnabled());
+    branch->click();
+    opened = QuickLaunch::current();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->commandTextField()->badges(), QStringList{"Checkout Branch"});
+    palette_ = opened;
 }
 
 } // namespace
