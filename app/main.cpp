@@ -13,6 +13,7 @@
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
 #include "Jobs/WorkerPool.h"
+#include "QuickLaunch/QuickLaunch.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Window/AppDelegate.h"
@@ -92,6 +93,7 @@ int main(int argc, char* argv[])
     installHistoryWindows();
     installCommitEditorReset();
     installWindowCommands();
+    QuickLaunch::install();
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();

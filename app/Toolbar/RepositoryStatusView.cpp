@@ -8,6 +8,7 @@
 #include "Git/UpstreamStatusCache.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Toolbar/ToolbarManager.h"
 #include "Widgets/BusyIndicator.h"
 #include "Widgets/ClickableTextField.h"
 #include "Widgets/ThinProgressIndicator.h"
@@ -105,7 +106,7 @@ RepositoryStatusView::RepositoryStatusView(ToolbarHost& host, QWidget* parent) :
     selectBranchButton_->setAutoRaise(true);
     selectBranchButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     selectBranchButton_->setFont(descriptionLabel_->font());
-    selectBranchButton_->setEnabled(false);
+    ToolbarManager::triggersAction(selectBranchButton_, host_.windowAction(QStringLiteral("showQuickLaunchCheckout")));
     // Greyed text would read as a missing branch; the name keeps its colour.
     QPalette palette = selectBranchButton_->palette();
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette.color(QPalette::Active, QPalette::ButtonText));

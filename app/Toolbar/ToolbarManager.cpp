@@ -45,7 +45,7 @@ ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(t
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
 
     QToolButton* quickLaunch = plainButton(QStringLiteral("OpenQuicklyIcon"));
-    quickLaunch->setEnabled(false); // quick launch comes with the repository manager
+    triggersAction(quickLaunch, host.windowAction(QStringLiteral("showQuickOpenWindow")));
     toolbar->addWidget(captioned(QStringLiteral("quickLaunch"), quickLaunch, tr("Quick Launch")));
     toolbar->addWidget(space(toolbar, false));
     toolbar->addWidget(captioned(QStringLiteral("fetchPullPush"), fetchPullPushControl(),
@@ -107,6 +107,21 @@ void ToolbarManager::runsWindowAction(QToolButton* button, const QString& action
         QAction* chosen = !alt && sheet->isEnabled() ? sheet : direct;
         if (chosen->isEnabled())
             chosen->trigger();
+    });
+}
+
+void ToolbarManager::triggersAction(QAbstractButton* button, QAction* windowAction)
+{
+    if (!windowAction) {
+        button->setEnabled(false);
+        return;
+    }
+    const auto update = [button, windowAction] { button->setEnabled(windowAction->isEnabled()); };
+    connect(windowAction, &QAction::changed, button, update);
+    update();
+    connect(button, &QAbstractButton::clicked, windowAction, [windowAction] {
+        if (windowAction->isEnabled())
+            windowAction->trigger();
     });
 }
 

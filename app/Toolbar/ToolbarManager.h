@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractButton;
+class QAction;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -31,6 +33,8 @@ public:
     QToolButton* workspacesPopUpButton() const { return workspacesPopUpButton_; }
     // The caption under an item's control, by the item's identifier ("stash", "workspaces", …).
     QString caption(const QString& identifier) const;
+    // A click triggers the action, and the button is enabled with it; disabled without one.
+    static void triggersAction(QAbstractButton* button, QAction* action);
 
 private:
     QWidget* captioned(const QString& identifier, QWidget* control, const QString& label);

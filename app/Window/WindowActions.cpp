@@ -67,6 +67,7 @@ const ActionSpec actionSpecs[] = {
     {"toggleHideStashesInRevisionList", "Hide Stashes"},
     {"refresh", "Refresh", QKeySequence::Refresh, 0},
     {"showQuickLaunchCheckout", "Quick Checkout…"},
+    {"showQuickOpenWindow", "Quick Launch"},
     {"showCreateBranchSheet", "Create Branch…"},
     {"showCreateTagSheet", "Create Tag…"},
     {"showAddWorktreeSheet", "Add Worktree…"},

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Commands/CommandDescriptor.h"
+#include "Git/CustomCommands/CustomCommand.h"
+#include "Git/RepositoryData.h"
+
+#include <memory>
+#include <vector>
+
+namespace krel {
+
+// The descriptors quick launch offers for a repository: its commands with one pull-request
+// entry per remote, and its custom commands.
+namespace QuickLaunchCommands {
+
+// Every command that can run on the repository, sorted by name; none without data.
+std::vector<CommandDescriptor> collect(const RepositoryData* data);
+// The global and the repository's custom commands quick launch can run, sorted by name.
+std::vector<CommandDescriptor> customCommands(const RepositoryData* data);
+// In input order; commands of a newer format and those without a target quick launch serves
+// are left out.
+std::vector<CommandDescriptor> customCommandDescriptors(const CustomCommands& commands);
+std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::shared_ptr<const Remote>>& remotes);
+// Whether a descriptor's command is there to run: false for the entries whose command another
+// part of the application has not supplied.
+bool isAvailable(const CommandDescriptor& descriptor);
+
+} // namespace QuickLaunchCommands
+
+} // namespace krel

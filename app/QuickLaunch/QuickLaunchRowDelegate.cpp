@@ -1,0 +1,93 @@
+#include "QuickLaunch/QuickLaunchRowDelegate.h"
+
+#include "QuickLaunch/FuzzyMatcher.h"
+#include "QuickLaunch/QuickLaunchListModel.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace krel {
+
+namespace {
+
+// Draws `text` from `x` on the row's middle line, the given characters bold; returns where it ended.
+qreal drawHighlighted(QPainter* painter, const QRect& rect, qreal x, const QString& text, const QFont& font,
+                      const std::vector<int>& bold, const QColor& color)
+{
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    QList<QTextLayout::FormatRange> formats;
+    for (const int index : bold) {
+        QTextLayout::FormatRange range;
+        range.start = index;
+        range.length = text[index].isHighSurrogate() ? 2 : 1;
+        range.format.setFont(boldFont);
+        formats.append(range);
+    }
+    QTextLayout layout(text, font);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(rect.right() - x);
+    layout.endLayout();
+    painter->setPen(color);
+    const qreal y = rect.top() + (rect.height() - line.height()) / 2;
+    layout.draw(painter, QPointF(x, y));
+    return x + line.naturalTextWidth();
+}
+
+} // namespace
+
+std::vector<int> QuickLaunchRowDelegate::highlighted(const QString& query, const QString& text)
+{
+    if (query.isEmpty() || text.isEmpty() || !FuzzyMatcher::hasMatch(query, text))
+        return {};
+    const FuzzyMatcher::Score score = FuzzyMatcher::score(query, text);
+    return FuzzyMatcher::characterIndexes(text, score.positions);
+}
+
+void QuickLaunchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    painter->save();
+    const QString title = index.data(Qt::DisplayRole).toString();
+    QFont font = option.font;
+    if (index.data(QuickLaunchListModel::headerRole).toBool()) {
+        font.setPointSizeF(11);
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(option.rect.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+        painter->restore();
+        return;
+    }
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool enabled = index.flags() & Qt::ItemIsEnabled;
+    if (selected)
+        painter->fillRect(option.rect, option.palette.highlight());
+    const QColor text = !enabled ? option.palette.color(QPalette::Disabled, QPalette::Text)
+                        : selected ? option.palette.highlightedText().color()
+                                   : option.palette.text().color();
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    const QRect iconRect(option.rect.left() + 8, option.rect.center().y() - 8, 16, 16);
+    if (!icon.isNull())
+        icon.paint(painter, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+    const QString query = index.data(QuickLaunchListModel::queryRole).toString();
+    font.setPointSizeF(13);
+    qreal x = drawHighlighted(painter, option.rect, iconRect.right() + 8, title, font, highlighted(query, title), text);
+    const QString secondary = index.data(QuickLaunchListModel::secondaryTextRole).toString();
+    if (!secondary.isEmpty()) {
+        font.setPointSizeF(12);
+        const QColor grey = selected ? text : option.palette.color(QPalette::PlaceholderText);
+        drawHighlighted(painter, option.rect, x + 8, secondary, font, highlighted(query, secondary), grey);
+    }
+    painter->restore();
+}
+
+QSize QuickLaunchRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool header = index.data(QuickLaunchListModel::headerRole).toBool();
+    return {option.rect.width(), header ? headerHeight : rowHeight};
+}
+
+} // namespace krel

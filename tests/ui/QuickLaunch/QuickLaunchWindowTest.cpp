@@ -1,0 +1,213 @@
+#include "Git/Remote.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "QuickLaunch/QuickLaunch.h"
+#include "QuickLaunch/QuickLaunchListModel.h"
+#include "QuickLaunch/QuickLaunchSeams.h"
+#include "QuickLaunch/QuickLaunchWindowController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Toolbar/RepositoryStatusView.h"
+#include "Toolbar/ToolbarManager.h"
+#include "Widgets/InputEventHandlerTableView.h"
+#include "platform/PreferenceKey.h"
+#include "ui/tab/TabTestSupport.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+class QuickLaunchWindowTest : public TabTest {
+protected:
+    void SetUp() override
+    {
+        TabTest::SetUp();
+        repo_.commitFile("a.txt", "a\n", "first");
+        repo_.branch("feature");
+        repo_.branch("fix");
+        controller_ = openTab(repo_);
+        ASSERT_TRUE(controller_);
+    }
+    void TearDown() override
+    {
+        if (palette_)
+            delete palette_.data();
+        QuickLaunchSeams::createPullRequest = nullptr;
+        TabTest::TearDown();
+    }
+
+    QuickLaunchWindowController* showPalette(bool checkout = false)
+    {
+        palette_ = new QuickLaunchWindowController(tabOf(controller_), checkout, list_);
+        palette_->showWindow();
+        return palette_;
+    }
+    QLineEdit* query() const { return palette_->commandTextField()->queryTextField(); }
+    QString selectedTitle() const
+    {
+        const CommandProviderItem* item = palette_->model()->item(palette_->selectedRow());
+        return item ? item->title : QString();
+    }
+    QString headBranch() { return QString::fromStdString(repo_.git({"symbolic-ref", "HEAD"})).trimmed(); }
+
+    TestRepo repo_;
+    RepositoryController* controller_ = nullptr;
+    RepositoryList list_{std::nullopt, std::nullopt, UserDefaults::standard()};
+    QPointer<QuickLaunchWindowController> palette_;
+};
+
+TEST_F(QuickLaunchWindowTest, ArrowsWrapOverHeadersAndBackspaceStepsBack)
+{
+    showPalette();
+    const auto* model = palette_->model();
+    ASSERT_GT(model->rowCount(), 2);
+    EXPECT_EQ(model->item(0)->title, "Commands");
+    EXPECT_EQ(palette_->selectedRow(), 1);
+    QTest::keyClick(query(), Qt::Key_Up);
+    EXPECT_EQ(palette_->selectedRow(), model->rowCount() - 1);
+    QTest::keyClick(query(), Qt::Key_Down);
+    EXPECT_EQ(palette_->selectedRow(), 1);
+
+    // Return right after typing acts on the list for what was typed.
+    QTest::keyClicks(query(), QStringLiteral("checkout branch"));
+    EXPECT_TRUE(palette_->isRefreshPending());
+    QTest::keyClick(query(), Qt::Key_Return);
+    EXPECT_EQ(palette_->commandTextField()->badges(), QStringList{"Checkout Branch"});
+    EXPECT_EQ(query()->placeholderText(), "branch to checkout");
+    EXPECT_EQ(model->item(0)->title, "Branches");
+
+    QTest::keyClicks(query(), QStringLiteral("x"));
+    QTest::keyClick(query(), Qt::Key_Backspace);
+    EXPECT_EQ(palette_->commandTextField()->badges(), QStringList{"Checkout Branch"});
+    QTest::keyClick(query(), Qt::Key_Backspace);
+    EXPECT_TRUE(palette_->commandTextField()->badges().isEmpty());
+    EXPECT_EQ(query()->placeholderText(), "Command");
+    EXPECT_EQ(model->item(0)->title, "Commands");
+
+    QTest::keyClick(query(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !palette_; }));
+}
+
+TEST_F(QuickLaunchWindowTest, QuickCheckoutOpensOnTheBranchListAndChecksOut)
+{
+    showPalette(true);
+    EXPECT_EQ(palette_->commandTextField()->badges(), QStringList{"Checkout Branch"});
+    EXPECT_EQ(query()->placeholderText(), "branch to checkout");
+    QTest::keyClicks(query(), QStringLiteral("feature"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !palette_; }));
+    EXPECT_TRUE(waitFor([&] { return headBranch() == "refs/heads/feature"; })) << headBranch().toStdString();
+}
+
+TEST_F(QuickLaunchWindowTest, SettingsCommandStoresOnlyAPositiveCount)
+{
+    auto& defaults = UserDefaults::standard();
+    const int before = defaults.value(PreferenceKey::maxCommitCount);
+    for (const char* rejected : {"settings maxCommitCount 0", "settings maxCommitCount 5x", "settings foo 5",
+                                 "settings maxCommitCount"}) {
+        EXPECT_FALSE(QuickLaunchWindowController::handleSettingsCommand(QString::fromUtf8(rejected))) << rejected;
+        EXPECT_EQ(defaults.value(PreferenceKey::maxCommitCount), before);
+    }
+    showPalette();
+    // Handled on Return although the list for this query is empty.
+    QTest::keyClicks(query(), QStringLiteral("settings maxCommitCount 500"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    EXPECT_EQ(defaults.value(PreferenceKey::maxCommitCount), 500);
+    EXPECT_TRUE(waitFor([&] { return !palette_; }));
+    defaults.set(PreferenceKey::maxCommitCount, before);
+}
+
+TEST_F(QuickLaunchWindowTest, PullRequestEntryHandsItsRemoteAndBranchOver)
+{
+    repo_.git({"remote", "add", "origin", "https://github.com/o/r.git"});
+    controller_->refreshAll(true);
+    ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+    std::shared_ptr<const Branch> chosenBranch;
+    std::shared_ptr<const Remote> chosenRemote;
+    QuickLaunchSeams::createPullRequest = [&](RepositoryController*, const std::shared_ptr<const Branch>& branch,
+                                              const std::shared_ptr<const Remote>& remote) {
+        chosenBranch = branch;
+        chosenRemote = remote;
+    };
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("create pull"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    ASSERT_EQ(palette_->commandTextField()->badges(), QStringList{"Create Pull Request on 'origin'…"});
+    QTest::keyClicks(query(), QStringLiteral("feature"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return bool(chosenBranch); }));
+    EXPECT_EQ(chosenBranch->name(), "feature");
+    EXPECT_EQ(chosenRemote->name(), "origin");
+}
+
+QMessageBox* visibleQuickLaunchAlert()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+TEST_F(QuickLaunchWindowTest, OnlyAGoneRepositoryIsOfferedForRemoval)
+{
+    const TempDir folder;
+    const QString gone = QString::fromStdString(folder.file("vanished"));
+    const QString plain = QString::fromStdString(folder.file("plainfolder"));
+    QDir().mkpath(plain);
+    list_.addRepositories({gone, plain}, true);
+
+    // A folder that is there but is no repository: its error is shown, nothing is removed.
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("plainfolder"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    KrelWindowController* tab = tabOf(controller_);
+    ASSERT_TRUE(waitFor([&] { return !tab->findChildren<ErrorWindowController*>().isEmpty(); }));
+    EXPECT_FALSE(visibleQuickLaunchAlert());
+    EXPECT_TRUE(list_.repository(plain));
+    for (ErrorWindowController* sheet : tab->findChildren<ErrorWindowController*>())
+        sheet->cancelSheet();
+    ASSERT_TRUE(waitFor([&] { return tab->findChildren<ErrorWindowController*>().isEmpty(); }));
+
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("vanished"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = visibleQuickLaunchAlert()) != nullptr; }));
+    EXPECT_EQ(alert->text(), "Repository Not Found");
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Remove repository")
+            button->click();
+    EXPECT_TRUE(waitFor([&] { return !list_.repository(gone); }));
+    EXPECT_TRUE(list_.ignore().contains(gone));
+    EXPECT_TRUE(list_.repository(plain));
+}
+
+TEST_F(QuickLaunchWindowTest, ToolbarButtonAndBranchButtonOpenThePalette)
+{
+    QuickLaunch::install();
+    MainWindow* window = tabOf(controller_)->mainWindow();
+    auto* quickLaunch = window->toolbar()->findChild<QWidget*>(QStringLiteral("quickLaunch"))->findChild<QToolButton*>();
+    ASSERT_TRUE(quickLaunch);
+    ASSERT_TRUE(quickLaunch->isEnabled());
+    quickLaunch->click();
+    QPointer<QuickLaunchWindowController> opened = QuickLaunch::current();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->commandTextField()->badges().isEmpty());
+    QTest::keyClick(opened->commandTextField()->queryTextField(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !opened; }));
+
+    QToolButton* branch = window->toolbarManager()->statusView()->selectBranchButton();
+    ASSERT_TRUE(branch->isEnabled());
+    branch->click();
+    opened = QuickLaunch::current();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->commandTextField()->badges(), QStringList{"Checkout Branch"});
+    palette_ = opened;
+}
+
+} // namespace
+} // namespace krel::test
