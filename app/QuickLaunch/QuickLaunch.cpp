@@ -1,4 +1,6 @@
 #include "QuickLaunch/QuickLaunch.h"
+#include "QuickLaunch/QuickLaunchSeams.h"
+#include "Commands/CreatePullRequestCommand.h"
 
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
@@ -23,6 +25,11 @@ void install()
 {
     WindowActions::setHandler(QStringLiteral("showQuickOpenWindow"), [](KrelWindowController* tab) { toggle(tab, false); });
     WindowActions::setHandler(QStringLiteral("showQuickLaunchCheckout"), [](KrelWindowController* tab) { toggle(tab, true); });
+    QuickLaunchSeams::createPullRequest = [](RepositoryController* controller, const std::shared_ptr<const Branch>& branch,
+                                             const std::shared_ptr<const Remote>& remote) {
+        if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))
+            CreatePullRequestCommand::execute(controller, std::move(local), remote);
+    };
 }
 
 void toggle(KrelWindowController* mainTab, bool checkout)
