@@ -37,8 +37,8 @@ TEST_F(CreatePullRequestTest, ABranchNotAheadOpensAtOnceAndANewOneIsPushedWithIt
     RepositoryController* controller = open(repo, remote);
     ASSERT_TRUE(controller);
 
+    // Opened before any event runs: no push came first (other jobs of the tab may be running).
     CreatePullRequestCommand::execute(controller, branch(controller, "main"), origin(controller));
-    EXPECT_EQ(controller->jobQueue()->runningJobCount(), 0u);
     ASSERT_EQ(pages.urls.size(), 1);
     EXPECT_EQ(pages.urls[0].host(), "github.com");
     EXPECT_TRUE(pages.urls[0].toString().contains("main"));

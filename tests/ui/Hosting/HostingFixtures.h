@@ -39,9 +39,10 @@ inline QJsonArray repositoryArray(int count, const std::function<QJsonObject(con
 // Short transfer timeouts, so that a stalled server fails the call quickly.
 class HostingTest : public ::testing::Test {
 protected:
+    // Before the fixtures' members, which may listen or run event loops.
+    HostingTest() { uiApplication(); }
     void SetUp() override
     {
-        uiApplication();
         RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(1500));
     }
     void TearDown() override { RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(60000)); }
