@@ -1,5 +1,8 @@
 #include "Accounts/AccountsFeature.h"
 #include "Avatars/AvatarManager.h"
+#include "Benchmark/ShowRepositoryBenchmark.h"
+#include "Feedback/ShowFeedbackSheetCommand.h"
+#include "Greeting/NewYearGreeting.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "PatchSheets/PatchSheetFactories.h"
@@ -94,12 +97,18 @@ int main(int argc, char* argv[])
     installCommitEditorReset();
     installWindowCommands();
     QuickLaunch::install();
+    ShowRepositoryBenchmark::install();
+    ShowFeedbackSheetCommand::install();
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
     // Queued, so that the later launch has its answer before anything opens.
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate, &AppDelegate::handleOpenRequest,
                      Qt::QueuedConnection);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            NewYearGreeting::applicationDidBecomeActive(UserDefaults::standard());
+    });
     QTimer::singleShot(0, &delegate, [&delegate, &app, workingDirectory] {
         delegate.applicationDidFinishLaunching(app.arguments(), workingDirectory);
         startAccountServices(UserDefaults::standard());

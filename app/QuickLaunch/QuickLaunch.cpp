@@ -1,5 +1,6 @@
 #include "QuickLaunch/QuickLaunch.h"
 #include "QuickLaunch/QuickLaunchSeams.h"
+#include "Benchmark/ShowRepositoryBenchmark.h"
 #include "Commands/CreatePullRequestCommand.h"
 
 #include "Git/RepositoryList/RepositoryList.h"
@@ -25,6 +26,7 @@ void install()
 {
     WindowActions::setHandler(QStringLiteral("showQuickOpenWindow"), [](KrelWindowController* tab) { toggle(tab, false); });
     WindowActions::setHandler(QStringLiteral("showQuickLaunchCheckout"), [](KrelWindowController* tab) { toggle(tab, true); });
+    QuickLaunchSeams::showBenchmark = ShowRepositoryBenchmark::execute;
     QuickLaunchSeams::createPullRequest = [](RepositoryController* controller, const std::shared_ptr<const Branch>& branch,
                                              const std::shared_ptr<const Remote>& remote) {
         if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))

@@ -65,7 +65,13 @@ ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(t
     toolbar->addWidget(captioned(QStringLiteral("workspaces"), workspacesPopUpButton_,
                                  workspaceLabel(host.workspaceNames(), host.activeWorkspaceIndex())));
     QToolButton* feedback = plainButton(QStringLiteral("FeedbackIcon"));
-    feedback->setEnabled(false); // the feedback sheet comes later
+    if (QAction* send = host.windowAction(QStringLiteral("showFeedbackSheet"))) {
+        connect(send, &QAction::changed, feedback, [feedback, send] { feedback->setEnabled(send->isEnabled()); });
+        connect(feedback, &QToolButton::clicked, send, &QAction::trigger);
+        feedback->setEnabled(send->isEnabled());
+    } else {
+        feedback->setEnabled(false);
+    }
     toolbar->addWidget(captioned(QStringLiteral("feedback"), feedback, tr("Feedback")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "About/AboutController.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
+#include "FirstRun/WelcomeWindowController.h"
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Lfs/LfsFetch.h"
 #include "Commands/Lfs/LfsInit.h"
@@ -129,17 +130,51 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     applyAppearance(userDefaults_.value(PreferenceKey::theme));
     logInfo(welcome(userDefaults_));
     // Restoring the session replaces the windows, so what the launch names opens after it.
-    auto openFirstWindow = [this, arguments, workingDirectory] {
+    auto afterSession = [this, arguments, workingDirectory] {
         if (WindowManager::shared().managedWindows().empty())
-            WindowManager::shared().openNewWindow();
+            openFirstWindow();
         handleCommandLine(arguments, workingDirectory);
     };
     if (const auto session = Session::read()) {
         WindowManager::shared().restoreSession(*session, std::nullopt, std::nullopt,
-                                               [openFirstWindow](bool) { openFirstWindow(); });
+                                               [afterSession](bool) { afterSession(); });
         return;
     }
-    openFirstWindow();
+    afterSession();
+}
+
+void AppDelegate::openFirstWindow()
+{
+    if (RepositoryList::shared().sourceDirs().isEmpty())
+        showWelcomeWindow();
+    else
+        WindowManager::shared().openNewWindow();
+}
+
+WelcomeWindowController* AppDelegate::welcomeWindowController() const
+{
+    return welcomeWindowController_;
+}
+
+void AppDelegate::showWelcomeWindow()
+{
+    if (welcomeWindowController_)
+        welcomeWindowController_->deleteLater();
+    auto* welcome = new WelcomeWindowController(userDefaults_, RepositoryList::shared());
+    welcome->setAttribute(Qt::WA_DeleteOnClose);
+    connect(welcome, &WelcomeWindowController::welcomeCompleted, this, &AppDelegate::welcomeCompleted);
+    welcomeWindowController_ = welcome;
+    welcome->show();
+    welcome->raise();
+    welcome->activateWindow();
+}
+
+void AppDelegate::welcomeCompleted()
+{
+    if (welcomeWindowController_)
+        welcomeWindowController_->close();
+    welcomeWindowController_ = nullptr;
+    WindowManager::shared().openNewWindow();
 }
 
 bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString& workingDirectory)
@@ -267,6 +302,10 @@ bool AppDelegate::applicationShouldOpenUntitledFile(bool isActive)
 {
     if (!isActive)
         return false;
+    if (RepositoryList::shared().sourceDirs().isEmpty()) {
+        showWelcomeWindow();
+        return false;
+    }
     auto& manager = WindowManager::shared();
     if (const auto closed = manager.closedWindowsSession(manager.session)) {
         manager.restoreSession(*closed, std::nullopt, std::nullopt, [&manager](bool restored) {

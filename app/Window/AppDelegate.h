@@ -16,6 +16,7 @@ namespace krel {
 
 class KrelWindowController;
 class UserDefaults;
+class WelcomeWindowController;
 
 // The application's spine: start-up and shutdown, reopening, the application-wide menu
 // actions and the menus rebuilt each time they open.
@@ -53,6 +54,10 @@ public:
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
+    // Shown while no source folder is set; replaced by the first main window once it completes.
+    WelcomeWindowController* welcomeWindowController() const;
+    void showWelcomeWindow();
+
     // Menu actions.
     void newWindow();
     // One About window, forgotten when it closes.
@@ -76,6 +81,9 @@ protected:
 
 private:
     void openInOrder(QStringList paths);
+    void welcomeCompleted();
+    // The first window: a main window once a source folder is set, else the first-run window.
+    void openFirstWindow();
     void updateOpenRecentMenu(QMenu* menu);
     void updateGitLfsMenu(QMenu* menu, KrelWindowController* tab);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
@@ -84,6 +92,7 @@ private:
     UserDefaults& userDefaults_;
     QPointer<QFileDialog> openPanel_;
     QPointer<AboutController> about_;
+    QPointer<WelcomeWindowController> welcomeWindowController_;
     RecentRepositories recentRepositories_;
 };
 

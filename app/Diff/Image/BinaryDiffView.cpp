@@ -4,7 +4,7 @@
 #include "Diff/Image/ByteCountText.h"
 #include "Diff/Image/ImageDiffChrome.h"
 #include "Diff/Image/ImageDiffColors.h"
-#include "Diff/Image/OffInterface.h"
+#include "Widgets/OffInterface.h"
 #include "Diff/Image/OnionSkinImageDiffView.h"
 #include "Diff/Image/OverlayImageView.h"
 #include "Diff/Image/PixelDifference.h"

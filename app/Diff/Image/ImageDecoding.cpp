@@ -1,6 +1,6 @@
 #include "Diff/Image/ImageDecoding.h"
 
-#include "Diff/Image/OffInterface.h"
+#include "Widgets/OffInterface.h"
 #include "Diff/Image/PngPartialDecoder.h"
 
 #include <QBuffer>

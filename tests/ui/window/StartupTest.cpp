@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        setUpSourceFolder();
         QFile::remove(sessionFile());
     }
     void TearDown() override

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        setUpSourceFolder();
         for (TestRepo* repo : {&a, &b, &c})
             repo->commit("first", {{"f.txt", "x"}});
     }

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "ui/UiApplication.h"
 
@@ -42,6 +43,11 @@ void WindowTest::TearDown()
     manager().closeAllWindows();
     manager().closedWindowsSession(manager().session);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WindowTest::setUpSourceFolder()
+{
+    RepositoryList::shared().setSourceDirs({QDir::temp().filePath(QStringLiteral("krel-source-folder"))});
 }
 
 std::vector<MainWindow*> WindowTest::mainWindows() const

@@ -34,6 +34,8 @@ protected:
     KrelWindowController* open(const std::string& path, GitModulePtr after = nullptr);
     WindowManager::OpenResult tryOpen(const std::string& path);
     static QStringList tabPaths(MainWindow* window);
+    // A user past the first run: a source folder is set, so start-up and reopening open main windows.
+    static void setUpSourceFolder();
 };
 
 } // namespace krel::test

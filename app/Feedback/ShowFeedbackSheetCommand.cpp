@@ -1,0 +1,36 @@
+#include "Feedback/ShowFeedbackSheetCommand.h"
+
+#include "Window/KrelWindowController.h"
+#include "Window/WindowActions.h"
+
+namespace krel {
+
+ShowFeedbackSheetCommand& ShowFeedbackSheetCommand::shared()
+{
+    static ShowFeedbackSheetCommand command;
+    return command;
+}
+
+FeedbackWindowController* ShowFeedbackSheetCommand::execute(KrelWindowController* window)
+{
+    if (!window)
+        return nullptr;
+    auto* sheet = new FeedbackWindowController(incompletedSession);
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [this](KrelSheetController* ended) {
+        auto* feedback = static_cast<FeedbackWindowController*>(ended);
+        if (feedback->result.kind() == KrelSheetResult::Kind::success)
+            incompletedSession.reset();
+        else
+            incompletedSession = feedback->session();
+    });
+    sheet->showSheet(window);
+    return sheet;
+}
+
+void ShowFeedbackSheetCommand::install()
+{
+    WindowActions::setHandler(QStringLiteral("showFeedbackSheet"),
+                              [](KrelWindowController* window) { shared().execute(window); });
+}
+
+} // namespace krel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Feedback/FeedbackWindowController.h"
+
+#include <optional>
+
+namespace krel {
+
+class KrelWindowController;
+
+// Opens the feedback sheet and keeps what was typed and not sent until the application quits.
+class ShowFeedbackSheetCommand {
+public:
+    static ShowFeedbackSheetCommand& shared();
+
+    FeedbackWindowController* execute(KrelWindowController* window);
+    // Makes the window action "showFeedbackSheet" open the sheet on the selected tab.
+    static void install();
+
+    std::optional<IncompleteFeedbackSession> incompletedSession;
+};
+
+} // namespace krel

@@ -1,0 +1,205 @@
+#include "FirstRun/WelcomeWindowController.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "Widgets/PathPopUpButton.h"
+#include "ui/window/WindowTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace krel;
+using namespace krel::test;
+
+namespace {
+
+struct FirstMainWindowWatch : QObject {
+    std::optional<QStringList> known;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !known && qobject_cast<MainWindow*>(watched)) {
+            known = QStringList();
+            for (const RepositoryEntry& entry : RepositoryList::shared().repositories())
+                known->append(entry.path);
+        }
+        return false;
+    }
+};
+
+// A first start: no source folder, no session and a global git configuration of its own.
+class WelcomeWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        QFile::remove(supportFile("session.json"));
+        RepositoryList::shared().setSourceDirs({});
+        RepositoryList::shared().reset();
+        savedGlobalConfig_ = qgetenv("GIT_CONFIG_GLOBAL");
+        qputenv("GIT_CONFIG_GLOBAL", QByteArray::fromStdString(home_.file("gitconfig")));
+        writeFile(home_.file("gitconfig"), "");
+    }
+    void TearDown() override
+    {
+        qputenv("GIT_CONFIG_GLOBAL", savedGlobalConfig_);
+        WindowTest::TearDown();
+    }
+    static QString supportFile(const char* name)
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+            .filePath(QStringLiteral("com.Vastrimond.Krel/") + QLatin1String(name));
+    }
+    std::string globalConfig(const std::string& key)
+    {
+        return runProgram({"git", "config", "--global", key}, home_.path()).out;
+    }
+    WelcomeWindowController* launch()
+    {
+        AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
+        const auto shown = [] {
+            WelcomeWindowController* welcome = AppDelegate::instance().welcomeWindowController();
+            return welcome && welcome->isVisible();
+        };
+        EXPECT_TRUE(waitFor(shown));
+        return AppDelegate::instance().welcomeWindowController();
+    }
+    static QMessageBox* waitForAlert(WelcomeWindowController* welcome)
+    {
+        EXPECT_TRUE(waitFor([welcome] { return welcome->alert() && welcome->alert()->isVisible(); }));
+        return welcome->alert();
+    }
+
+    TempDir home_;
+    QByteArray savedGlobalConfig_;
+};
+
+TEST_F(WelcomeWindowTest, TheIdentityAndFolderAreStoredAndScannedBeforeTheFirstMainWindow)
+{
+    for (const char* name : {"src/one", "src/group/two"})
+        ASSERT_EQ(runProgram({"git", "init", "-q", home_.file(name)}, home_.path()).exitCode, 0);
+    writeFile(home_.file("gitconfig"), "[user]\n\tname = Ada\n");
+
+    WelcomeWindowController* welcome = launch();
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(mainWindows().empty());
+    ASSERT_TRUE(waitFor([&] { return welcome->userNameTextField()->text() == "Ada"; }));
+    EXPECT_EQ(welcome->emailTextField()->text(), "");
+    EXPECT_EQ(welcome->sourceDirsPathControl()->selectedPath(), QDir::homePath());
+    EXPECT_TRUE(welcome->sourceDirsWarningIcon()->isVisibleTo(welcome));
+    EXPECT_TRUE(welcome->finishButton()->isEnabled());
+
+    // A full identity never takes the home folder.
+    welcome->emailTextField()->setText("ada@example.com");
+    welcome->finishButton()->click();
+    QMessageBox* refusal = waitForAlert(welcome);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->text(), "Home directory cannot be used as a source directory");
+    EXPECT_EQ(refusal->informativeText(), "Please choose a subfolder instead");
+    refusal->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(RepositoryList::shared().sourceDirs().isEmpty());
+    EXPECT_EQ(globalConfig("user.email"), "");
+
+    const QString source = QString::fromStdString(home_.file("src"));
+    welcome->sourceDirsPathControl()->setSelectedPath(source);
+    welcome->updateSourceDirectoryState();
+    EXPECT_FALSE(welcome->sourceDirsWarningIcon()->isVisibleTo(welcome));
+    // What the list holds when the first main window shows.
+    FirstMainWindowWatch watch;
+    qApp->installEventFilter(&watch);
+    welcome->userNameTextField()->setText("  Ada Lovelace \n");
+    welcome->finishButton()->click();
+    EXPECT_FALSE(welcome->finishButton()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    EXPECT_FALSE(AppDelegate::instance().welcomeWindowController());
+
+    qApp->removeEventFilter(&watch);
+    ASSERT_TRUE(watch.known);
+    watch.known->sort();
+    EXPECT_EQ(*watch.known, QStringList({source + "/group/two", source + "/one"}));
+    EXPECT_EQ(globalConfig("user.name"), "Ada Lovelace\n");
+    EXPECT_EQ(globalConfig("user.email"), "ada@example.com\n");
+    EXPECT_EQ(RepositoryList::shared().sourceDirs(), QStringList{source + "/"});
+    EXPECT_TRUE(QString::fromStdString(fileBytes(supportFile("repositories.toml").toStdString())).contains(source + "/"));
+}
+
+TEST_F(WelcomeWindowTest, AnIncompleteIdentityIsConfirmedAndWritesOnlyWhatWasGiven)
+{
+    WelcomeWindowController* welcome = launch();
+    ASSERT_TRUE(welcome);
+    welcome->userNameTextField()->setText("   ");
+    welcome->emailTextField()->setText("solo@example.com");
+
+    welcome->finishButton()->click();
+    QMessageBox* question = waitForAlert(welcome);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), "Are you sure you want to proceed with incomplete user identity?");
+    question->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(welcome->finishButton()->isEnabled());
+    EXPECT_TRUE(RepositoryList::shared().sourceDirs().isEmpty());
+
+    // Confirmed, even the home folder is taken.
+    welcome->finishButton()->click();
+    question = waitForAlert(welcome);
+    ASSERT_TRUE(question);
+    question->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    EXPECT_EQ(globalConfig("user.email"), "solo@example.com\n");
+    EXPECT_EQ(runProgram({"git", "config", "--global", "user.name"}, home_.path()).exitCode, 1);
+    EXPECT_EQ(RepositoryList::shared().sourceDirs(), QStringList{QDir::homePath() + "/"});
+}
+
+TEST_F(WelcomeWindowTest, CancelQuitsAndKeepsAUsableGitChoice)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    const std::string missing = home_.file("no-such-git");
+    // The stored choice and the stored code the first-run window leaves (2 custom, 0 system, 1 internal).
+    const struct {
+        GitInstanceType chosen;
+        int kept;
+    } cases[] = {
+        {GitInstanceType::custom(QStringLiteral("/usr/bin/git")), 2},
+        {GitInstanceType::system(), 0},
+        {GitInstanceType::custom(QString::fromStdString(missing)), 1},
+    };
+    for (const auto& [chosen, kept] : cases) {
+        defaults.setGitInstance(chosen);
+        QFile::remove(supportFile("session.json"));
+        WelcomeWindowController* welcome = launch();
+        ASSERT_TRUE(welcome);
+        // Its git reads are over before the application quits under them.
+        QSignalSpy read(welcome, &WelcomeWindowController::identityRead);
+        ASSERT_TRUE(waitFor([&] { return read.count() == 1; }));
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] { QApplication::exit(1); });
+        deadline.start(15000);
+        QTimer::singleShot(0, welcome, [welcome] { welcome->cancelButton()->click(); });
+        EXPECT_EQ(QApplication::exec(), 0) << "Cancel did not quit";
+        EXPECT_EQ(defaults.value(PreferenceKey::gitInstanceType), kept);
+        EXPECT_EQ(defaults.contains(PreferenceKey::customGitInstancePath), kept == 2);
+        EXPECT_TRUE(mainWindows().empty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(WelcomeWindowTest, WithASourceFolderStartAndReopenOpenAMainWindow)
+{
+    RepositoryList::shared().setSourceDirs({QString::fromStdString(home_.file("src"))});
+    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    EXPECT_FALSE(AppDelegate::instance().welcomeWindowController());
+    manager().closeAllWindows();
+
+    RepositoryList::shared().setSourceDirs({});
+    EXPECT_FALSE(AppDelegate::instance().applicationShouldOpenUntitledFile(true));
+    ASSERT_TRUE(AppDelegate::instance().welcomeWindowController());
+    EXPECT_TRUE(AppDelegate::instance().welcomeWindowController()->isVisible());
+    EXPECT_TRUE(mainWindows().empty());
+}
+
+} // namespace
