@@ -2,6 +2,7 @@
 #include "Avatars/AvatarManager.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
+#include "Merger/MergerInstaller.h"
 #include "PatchSheets/PatchSheetFactories.h"
 #include "StashSheets/StashSheetFactories.h"
 #include "TagSheets/TagSheetFactories.h"
@@ -85,6 +86,7 @@ int main(int argc, char* argv[])
     AvatarManager::install();
     installRevisionFileCommands();
     installCommitView();
+    installMerger();
     installHistoryWindows();
     installCommitEditorReset();
     installWindowCommands();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Git/GitPoint.h"
+#include "Git/RevisionDetails.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class GitAvatarImageView;
+class QLabel;
+
+// The labels that name a conflict side: where it comes from with its icon, and the author's
+// avatar, subject and date of its commit. The owner builds and places them.
+struct ConflictSideLabels {
+    QPointer<QLabel> gitPointTextField;
+    QPointer<QLabel> gitPointImageView;
+    QPointer<GitAvatarImageView> avatarImageView;
+    QPointer<QLabel> subjectTextField;
+    QPointer<QLabel> authorDateTextField;
+
+    void showGitPoint(const std::shared_ptr<const GitPoint>& gitPoint) const;
+    void showRevisionDetails(const RevisionDetailsPtr& details) const;
+};
