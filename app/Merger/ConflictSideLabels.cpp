@@ -7,6 +7,20 @@
 
 #include <QLabel>
 
+QLabel* ConflictSideLabels::makeLabel(QWidget* parent, qreal pointSize, bool secondary)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    // Clicks go to the control the label sits on.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = label->font();
+    font.setPointSizeF(pointSize);
+    label->setFont(font);
+    if (secondary)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
 void ConflictSideLabels::showGitPoint(const std::shared_ptr<const GitPoint>& gitPoint) const
 {
     const QString name = gitPoint ? gitPoint->friendlyName() : QString();

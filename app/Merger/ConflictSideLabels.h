@@ -9,6 +9,7 @@
 
 class GitAvatarImageView;
 class QLabel;
+class QWidget;
 
 // The labels that name a conflict side: where it comes from with its icon, and the author's
 // avatar, subject and date of its commit. The owner builds and places them.
@@ -18,6 +19,9 @@ struct ConflictSideLabels {
     QPointer<GitAvatarImageView> avatarImageView;
     QPointer<QLabel> subjectTextField;
     QPointer<QLabel> authorDateTextField;
+
+    // A plain-text label of the side headers, in the secondary colour when asked.
+    static QLabel* makeLabel(QWidget* parent, qreal pointSize, bool secondary);
 
     void showGitPoint(const std::shared_ptr<const GitPoint>& gitPoint) const;
     void showRevisionDetails(const RevisionDetailsPtr& details) const;

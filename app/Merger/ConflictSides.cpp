@@ -3,6 +3,7 @@
 #include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
 #include "Git/Reference.h"
 #include "Git/SymbolicReference.h"
+#include "Models/GitRequest.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -41,6 +42,19 @@ ConflictSides ConflictSides::of(const RepositoryState& state)
     if (const auto* unmerged = state.as<RepositoryState::UnmergedFiles>())
         return {sideOfReference(unmerged->reference), namedSide(QStringLiteral("stash/patch"))};
     return {namedSide(QStringLiteral("local")), namedSide(QStringLiteral("remote"))};
+}
+
+krel::GitResult<QStringList> ConflictSides::conflictStages(const GitModule& gitModule, const QString& path)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("--"), path};
+    krel::RunOptions options;
+    options.silent = true;
+    const auto response = request.run(options);
+    if (!response.ok())
+        return response.error();
+    return response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString ConflictSides::subject(const QString& message)

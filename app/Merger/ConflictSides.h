@@ -5,8 +5,10 @@
 #include "Git/RepositoryState.h"
 #include "Git/RevisionDetails.h"
 #include "Git/Sha.h"
+#include "Models/GitResult.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,9 @@ struct ConflictSides {
     ConflictSide remote;
 
     static ConflictSides of(const RepositoryState& state);
+    // git's conflict stages of a path, one "mode sha stage<TAB>path" line each; none when git
+    // holds no conflict for it, an error when git could not tell.
+    static krel::GitResult<QStringList> conflictStages(const GitModule& gitModule, const QString& path);
     // The message's first line without surrounding blanks.
     static QString subject(const QString& message);
     // Loads a side's commit off the GUI thread and hands it to `deliver` while `receiver` lives;

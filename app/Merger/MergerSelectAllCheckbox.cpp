@@ -10,33 +10,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-QLabel* makeHeaderLabel(QWidget* parent, qreal pointSize, bool secondary)
-{
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    label->setFont(font);
-    if (secondary)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-} // namespace
-
 MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     : QWidget(parent)
     , checkbox_(new QCheckBox(this))
-    , stashTextField_(makeHeaderLabel(this, 9, true))
+    , stashTextField_(ConflictSideLabels::makeLabel(this, 9, true))
 {
-    labels_.gitPointTextField = makeHeaderLabel(this, 10, false);
+    labels_.gitPointTextField = ConflictSideLabels::makeLabel(this, 10, false);
     labels_.gitPointImageView = new QLabel(this);
     labels_.avatarImageView = new GitAvatarImageView(this);
-    labels_.subjectTextField = makeHeaderLabel(this, 9, false);
-    labels_.authorDateTextField = makeHeaderLabel(this, 8.5, true);
-    labels_.gitPointTextField->setTextFormat(Qt::PlainText);
-    labels_.subjectTextField->setTextFormat(Qt::PlainText);
+    labels_.subjectTextField = ConflictSideLabels::makeLabel(this, 9, false);
+    labels_.authorDateTextField = ConflictSideLabels::makeLabel(this, 8.5, true);
     labels_.gitPointImageView->setFixedSize(14, 14);
     labels_.gitPointImageView->setScaledContents(true);
     labels_.avatarImageView->setFixedSize(16, 16);

@@ -5,8 +5,8 @@
 #include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Diff/UnmergedDiffContent.h"
+#include "Merger/ConflictSides.h"
 #include "Merger/MergerContentController.h"
-#include "Models/GitRequest.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/FilepathLabel.h"
 #include "platform/Log.h"
@@ -27,23 +27,6 @@ struct SideBySideMergeController::Loaded {
     std::optional<krel::GitResult<ConflictedTextFile>> text;
     bool stillUnmerged = true;
 };
-
-namespace {
-
-// Whether git still holds conflict stages for the path.
-bool hasConflictStages(const GitModule& gitModule, const QString& path)
-{
-    krel::GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("--"), path};
-    krel::RunOptions options;
-    options.silent = true;
-    const auto response = request.run(options);
-    // Not known: the diff that follows tells.
-    return !response.ok() || !response.value().stdoutText.trimmed().isEmpty();
-}
-
-} // namespace
 
 SideBySideMergeController::SideBySideMergeController(krel::RepositoryController* repositoryController,
                                                      GitModulePtr gitModule, ChangedFile changedFile,
@@ -107,7 +90,9 @@ void SideBySideMergeController::refresh(bool keepInput)
     loading_ = true;
     QThreadPool::globalInstance()->start([self = QPointer(this), module = gitModule_, file = changedFile_] {
         auto loaded = std::make_shared<Loaded>();
-        loaded->stillUnmerged = hasConflictStages(*module, file.path());
+        const auto stages = ConflictSides::conflictStages(*module, file.path());
+        // Not known: the diff that follows tells.
+        loaded->stillUnmerged = !stages.ok() || !stages.value().isEmpty();
         if (loaded->stillUnmerged) {
             loaded->diff = GetWorkingDirectoryFileChangesGitCommand::executeInternal(module, file, nullptr, 10000, false,
                                                                                      true, false, false);

@@ -73,6 +73,23 @@ std::shared_ptr<MergeConflict> loadMergerBenchModel(MergerBenchRepository& repos
     return loaded.ok() ? loaded.value().mergeConflict : nullptr;
 }
 
+struct MergerBenchInput {
+    MergerBenchRepository* repository = nullptr;
+    std::shared_ptr<MergeConflict> model;
+};
+
+// The repository and a fresh model of its file; the benchmark is skipped without them.
+std::optional<MergerBenchInput> mergerBenchInput(benchmark::State& state)
+{
+    MergerBenchRepository* repository = mergerBenchRepository();
+    auto model = repository ? loadMergerBenchModel(*repository) : nullptr;
+    if (!model) {
+        state.SkipWithError("no conflicted file");
+        return std::nullopt;
+    }
+    return MergerBenchInput{repository, std::move(model)};
+}
+
 // The merger shown on the model, painted once.
 std::unique_ptr<MergerContentController> showMerger(MergerBenchRepository& repository, std::shared_ptr<MergeConflict> model)
 {
@@ -124,14 +141,11 @@ BENCHMARK(BM_MergerLoadConflictModel)->Unit(benchmark::kMillisecond);
 
 void BM_MergerOpenToFirstPaintedScreen(benchmark::State& state)
 {
-    MergerBenchRepository* repository = mergerBenchRepository();
-    const auto model = repository ? loadMergerBenchModel(*repository) : nullptr;
-    if (!model) {
-        state.SkipWithError("no model");
+    const auto input = mergerBenchInput(state);
+    if (!input)
         return;
-    }
     for (auto _ : state) {
-        auto merger = showMerger(*repository, model);
+        auto merger = showMerger(*input->repository, input->model);
         paintPanes(*merger);
         state.PauseTiming();
         merger.reset();
@@ -142,13 +156,10 @@ BENCHMARK(BM_MergerOpenToFirstPaintedScreen)->Unit(benchmark::kMillisecond);
 
 void BM_MergerScrollFrameOfThreePanes(benchmark::State& state)
 {
-    MergerBenchRepository* repository = mergerBenchRepository();
-    const auto model = repository ? loadMergerBenchModel(*repository) : nullptr;
-    if (!model) {
-        state.SkipWithError("no model");
+    const auto input = mergerBenchInput(state);
+    if (!input)
         return;
-    }
-    auto merger = showMerger(*repository, model);
+    auto merger = showMerger(*input->repository, input->model);
     paintPanes(*merger);
     QScrollBar* bar = merger->localTextView()->verticalScrollBar();
     for (auto _ : state) {
@@ -161,13 +172,10 @@ BENCHMARK(BM_MergerScrollFrameOfThreePanes)->Unit(benchmark::kMillisecond);
 
 void BM_MergerChoiceRepaint(benchmark::State& state)
 {
-    MergerBenchRepository* repository = mergerBenchRepository();
-    const auto model = repository ? loadMergerBenchModel(*repository) : nullptr;
-    if (!model) {
-        state.SkipWithError("no model");
+    const auto input = mergerBenchInput(state);
+    if (!input)
         return;
-    }
-    auto merger = showMerger(*repository, model);
+    auto merger = showMerger(*input->repository, input->model);
     MergeSourceTextView* local = merger->localTextView();
     const auto chunk = [&] {
         for (const MergeConflictView::Chunk& candidate : local->mergeConflictView()->chunks())
@@ -190,13 +198,10 @@ BENCHMARK(BM_MergerChoiceRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_MergerKeystrokeRepaint(benchmark::State& state)
 {
-    MergerBenchRepository* repository = mergerBenchRepository();
-    const auto model = repository ? loadMergerBenchModel(*repository) : nullptr;
-    if (!model) {
-        state.SkipWithError("no model");
+    const auto input = mergerBenchInput(state);
+    if (!input)
         return;
-    }
-    auto merger = showMerger(*repository, model);
+    auto merger = showMerger(*input->repository, input->model);
     merger->allLocalCheckbox()->setOn(true);
     merger->selectAllLocalLines();
     MergeTextView* result = merger->resultTextView();

@@ -8,34 +8,17 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace {
-
-QLabel* makeButtonLabel(QWidget* parent, qreal pointSize, bool secondary)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    label->setFont(font);
-    if (secondary)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-} // namespace
-
 MergeConflictButton::MergeConflictButton(QWidget* parent)
     : QAbstractButton(parent)
-    , changeTypeTextField_(makeButtonLabel(this, 9, true))
+    , changeTypeTextField_(ConflictSideLabels::makeLabel(this, 9, true))
     , changeTypeImageView_(new QLabel(this))
 {
     setCheckable(true);
-    labels_.gitPointTextField = makeButtonLabel(this, 11, false);
+    labels_.gitPointTextField = ConflictSideLabels::makeLabel(this, 11, false);
     labels_.gitPointImageView = new QLabel(this);
     labels_.avatarImageView = new GitAvatarImageView(this);
-    labels_.subjectTextField = makeButtonLabel(this, 9, false);
-    labels_.authorDateTextField = makeButtonLabel(this, 8.5, true);
+    labels_.subjectTextField = ConflictSideLabels::makeLabel(this, 9, false);
+    labels_.authorDateTextField = ConflictSideLabels::makeLabel(this, 8.5, true);
     for (QWidget* image : {static_cast<QWidget*>(labels_.gitPointImageView.data()),
                            static_cast<QWidget*>(changeTypeImageView_), static_cast<QWidget*>(labels_.avatarImageView.data())}) {
         image->setFixedSize(16, 16);

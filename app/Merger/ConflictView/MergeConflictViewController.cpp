@@ -12,7 +12,6 @@
 #include "Merger/ConflictView/ExternalMergeSession.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictGraph.h"
-#include "Models/GitRequest.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
@@ -32,15 +31,10 @@ namespace {
 // The commit a conflicted submodule records on one side.
 std::optional<Sha> stageCommit(const GitModule& gitModule, const QString& path, UnmergedFileVersionType version)
 {
-    krel::GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("--"), path};
-    krel::RunOptions options;
-    options.silent = true;
-    const auto response = request.run(options);
-    if (!response.ok())
+    const auto stages = ConflictSides::conflictStages(gitModule, path);
+    if (!stages.ok())
         return std::nullopt;
-    for (const QString& line : response.value().stdoutText.split(u'\n')) {
+    for (const QString& line : stages.value()) {
         const QStringList fields = line.section(u'\t', 0, 0).split(u' ');
         if (fields.size() == 3 && fields[2].toInt() == int(version))
             return Sha::fromString(fields[1]);

@@ -238,11 +238,13 @@ TEST_F(ConflictViewTest, ExternalToolGetsStageCopiesThatStayUntilItEnds)
         view->externalMergeToolButton()->click();
         ASSERT_TRUE(waitFor([&] { return QFile::exists(QString::fromStdString(record)); }));
         const QStringList lines = QString::fromStdString(readWhole(record)).split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), withBase ? 4 : 3) << readWhole(record);
+        ASSERT_EQ(lines.size(), 4) << readWhole(record);
         EXPECT_TRUE(lines[0].startsWith("file ") && lines[0].endsWith("f.~LOCAL"));
         EXPECT_TRUE(lines[1].startsWith("file ") && lines[1].endsWith("f.~REMOTE"));
         if (withBase)
             EXPECT_TRUE(lines[2].startsWith("file ") && lines[2].endsWith("f.~BASE"));
+        else
+            EXPECT_EQ(lines[2], "arg ");
         EXPECT_EQ(lines.back(), "file " + QString::fromStdString(repo.file("f")));
         EXPECT_EQ(readWhole(dir.file("local-copy")), repo.git({"show", ":2:f"}));
 

@@ -215,7 +215,7 @@ TEST_F(SideBySideMergeSheetTest, RulerNumbersSkipAlignmentAndEmptyRowsAndTheStri
     local.setMode(MergeConflictPart::local);
     local.setShowDocumentSchemeInRuler(true);
     local.setMergeConflictView(std::make_shared<MergeConflictView>(model, MergeConflictPart::local, true), true);
-    ASSERT_EQ(local.rowCount(), 100);
+    ASSERT_EQ(local.text().count(u'\n'), 100);
     // a1..a10, L, two alignment rows, b1: the numbering runs on without a gap.
     EXPECT_EQ(local.lineNumber(9), 10);
     EXPECT_EQ(local.lineNumber(10), 11);
