@@ -131,6 +131,7 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     mergeStatusLabel_->hide();
     previousButton_->hide();
     nextButton_->hide();
+    resolvedLabel_->hide();
     mergeStatusLabel_->setAutoFillBackground(true);
     mergeStatusLabel_->setMargin(2);
 
@@ -235,14 +236,17 @@ void MergerContentController::reloadPanes(bool rebuildLines)
 {
     if (!repositoryController_ || !repositoryController_->gitModule() || !mergeConflict)
         return;
-    const QFont font = krel::UserDefaults::standard().diffFont();
-    const qint64 tabWidth = repositoryController_->gitModule()->settings().values().tabWidth;
-    const qreal tabStop = qreal(tabWidth) * QFontMetricsF(font).horizontalAdvance(u' ');
-    for (MergeTextView* view : {static_cast<MergeTextView*>(remoteTextView_), static_cast<MergeTextView*>(localTextView_),
-                                resultTextView_}) {
-        if (view->textFont() != font)
-            view->setTextFont(font);
-        view->setTabStopDistance(tabStop);
+    // Typing that keeps the lines keeps the panes' font and tabs as well.
+    if (rebuildLines) {
+        const QFont font = krel::UserDefaults::standard().diffFont();
+        const qint64 tabWidth = repositoryController_->gitModule()->settings().values().tabWidth;
+        const qreal tabStop = qreal(tabWidth) * QFontMetricsF(font).horizontalAdvance(u' ');
+        for (MergeTextView* view : {static_cast<MergeTextView*>(remoteTextView_),
+                                    static_cast<MergeTextView*>(localTextView_), resultTextView_}) {
+            if (view->textFont() != font)
+                view->setTextFont(font);
+            view->setTabStopDistance(tabStop);
+        }
     }
     auto remote = std::make_shared<MergeConflictView>(mergeConflict, Part::remote, true);
     auto local = std::make_shared<MergeConflictView>(mergeConflict, Part::local, true);

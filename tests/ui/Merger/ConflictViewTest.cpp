@@ -195,6 +195,40 @@ TEST_F(ConflictViewTest, ADeletedSideIsChosenByDeletingTheFile)
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "D  f\n");
 }
 
+TEST_F(ConflictViewTest, ASubmoduleSideIsChosenByItsCommit)
+{
+    TestRepo library;
+    library.commitFile("s", "base\n", "base");
+    TestRepo repo;
+    repo.commitFile("a", "a\n", "first");
+    repo.addSubmodule(library.path(), "sub");
+    repo.commit("add sub");
+    TestRepo sub = TestRepo::at(repo.file("sub"));
+    const std::string base = sub.revParse("HEAD");
+    repo.branch("feature");
+    sub.commitFile("s", "local\n", "local");
+    const std::string local = sub.revParse("HEAD");
+    repo.git({"add", "sub"});
+    repo.commit("sub local");
+    repo.checkout("feature");
+    sub.git({"checkout", "-q", base});
+    sub.commitFile("s", "remote\n", "remote");
+    repo.git({"add", "sub"});
+    repo.commit("sub remote");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    ASSERT_NE(repo.git({"ls-files", "-u"}), "");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MergeConflictViewController* view = viewFor(controller, "sub");
+    view->remoteVersionCheckBox()->click();
+    EXPECT_EQ(view->resolveButton()->text(), "Choose 'main'");
+    view->resolveButton()->click();
+    ASSERT_TRUE(waitForStaged(repo));
+    EXPECT_EQ(repo.git({"rev-parse", ":sub"}), local + "\n");
+    EXPECT_EQ(sub.revParse("HEAD"), local);
+}
+
 TEST_F(ConflictViewTest, ExternalToolGetsStageCopiesThatStayUntilItEnds)
 {
     for (const bool withBase : {true, false}) {

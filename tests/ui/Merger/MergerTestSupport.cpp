@@ -51,6 +51,8 @@ SideBySideMergeController* MergerTest::openSheet(RepositoryController* controlle
     ShowSideBySideMergeSheetCommand().execute(controller, unmergedFile(controller, path));
     SideBySideMergeController* sheet = nullptr;
     const bool found = waitFor([&] {
+        // A sheet that ended is gone: look again each time.
+        sheet = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* candidate = qobject_cast<SideBySideMergeController*>(widget); candidate && candidate->isVisible())
                 sheet = candidate;
