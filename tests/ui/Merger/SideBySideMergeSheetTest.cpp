@@ -154,9 +154,10 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
     ASSERT_TRUE(sheet);
     MergerContentController* merger = sheet->mergerContentController();
-    merger->allLocalCheckbox()->checkbox()->click();
-    MergeTextView* result = merger->resultTextView();
     const int localRow = conflictRow(merger->localTextView(), 0);
+    clickRuler(merger->localTextView(), localRow);
+    clickRuler(merger->remoteTextView(), conflictRow(merger->remoteTextView(), 1));
+    MergeTextView* result = merger->resultTextView();
     ASSERT_EQ(result->text().mid(result->rowStart(localRow), 2), "L\n");
 
     result->setFocus();
@@ -175,7 +176,7 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     EXPECT_EQ(result->text().mid(result->rowStart(localRow), 3), "xL\n");
     EXPECT_EQ(result->cursorPosition(), result->rowStart(localRow) + 1);
     QTest::keyClick(result, Qt::Key_Return);
-    EXPECT_EQ(result->text().mid(result->rowStart(localRow), 5), "x\nL\n");
+    EXPECT_EQ(result->text().mid(result->rowStart(localRow), 4), "x\nL\n");
     // The panes stay level: the other sides got a row more of alignment.
     EXPECT_EQ(merger->localTextView()->rowCount(), result->rowCount());
     EXPECT_EQ(merger->remoteTextView()->rowCount(), result->rowCount());
@@ -197,6 +198,7 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     ASSERT_TRUE(waitForSheetEnd(sheet));
     const std::string written = repo.git({"show", ":f"});
     EXPECT_NE(written.find("a10\nx\nL\nb1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("b40\nY\nc1\n"), std::string::npos) << written;
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }
 
