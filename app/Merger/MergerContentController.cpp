@@ -492,6 +492,9 @@ void MergerContentController::updateLayoutOrientation()
         verticalResultContainer_->hide();
         if (resultHeader)
             resultHeader->hide();
+        // The result keeps its 200 points as the sheet grows; the sides take the rest.
+        mergeSplitView_->setStretchFactor(0, 1);
+        mergeSplitView_->setStretchFactor(1, 0);
         const int height = std::max(mergeSplitView_->height(), 400);
         mergeSplitView_->setSizes({height - 200, 200});
         resultTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

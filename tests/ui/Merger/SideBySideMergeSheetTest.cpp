@@ -8,6 +8,7 @@
 #include "Merger/Text/MergeSourceTextView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "Widgets/BusyIndicator.h"
 #include "ui/Merger/MergerTestSupport.h"
 #include "support/LogCapture.h"
 #include "ui/Screenshots.h"
@@ -267,6 +268,9 @@ TEST_F(SideBySideMergeSheetTest, LayoutSwitchesTwiceAndScrollingOnePaneMovesTheO
     EXPECT_EQ(merger->layoutOrientation(), MergerLayoutOrientation::horizontal);
     EXPECT_EQ(merger->mergeSplitView()->indexOf(merger->resultTextView()), 1);
     merger->allLocalCheckbox()->checkbox()->click();
+    // The spinner goes once the panes have been laid out.
+    ASSERT_TRUE(waitFor([merger] { return merger->isLoaded(); }));
+    EXPECT_TRUE(merger->busyIndicator()->isHidden());
     EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "merger-horizontal"));
 
     merger->layoutOrientationButton()->click();
