@@ -5,6 +5,7 @@
 #include "Greeting/NewYearGreeting.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
+#include "Merger/MergerInstaller.h"
 #include "PatchSheets/PatchSheetFactories.h"
 #include "StashSheets/StashSheetFactories.h"
 #include "TagSheets/TagSheetFactories.h"
@@ -93,6 +94,7 @@ int main(int argc, char* argv[])
     installRevisionFileCommands();
     installTagDetailsSheet();
     installCommitView();
+    installMerger();
     installHistoryWindows();
     installCommitEditorReset();
     installWindowCommands();

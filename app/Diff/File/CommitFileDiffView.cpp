@@ -10,6 +10,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/WidgetExtensions.h"
 #include "platform/Log.h"
 
 #include <QMenu>
@@ -78,18 +79,19 @@ CommitTextDiffViewSubview* CommitFileDiffView::commitTextDiff() const
 
 void CommitFileDiffView::showConflict(const DiffContentPtr& content)
 {
-    const krel::RepositoryController* controller = repositoryController();
+    krel::RepositoryController* controller = repositoryController();
     if (!controller || !controller->gitModule() || !controller->repositoryStatus())
         return;
     const auto unmerged = std::dynamic_pointer_cast<const UnmergedDiffContent>(content);
     const bool isResolved = unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&
         !unmerged->diffString().startsWith(QStringLiteral("* Unmerged path")) &&
         !unmerged->diffString().contains(QStringLiteral("<<<<<"));
-    // The conflict controls come with the merger; until then the file is named over an empty
-    // placeholder, so that no diff of another file stays in sight.
-    showPlaceholder();
+    // The conflict controls fill an empty placeholder, so that no diff of another file stays in sight.
+    FallbackView* host = showPlaceholder();
     if (!isResolved)
         showHeader(content->changedFile(), FileViewHeaderMode::none);
+    if (QWidget* view = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr)
+        WidgetExtensions::addFillingSubview(host, view);
 }
 
 void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content)

@@ -19,6 +19,11 @@ public:
     // The commit text diff shown, if any.
     CommitTextDiffViewSubview* commitTextDiff() const;
 
+    // The controls of an unmerged file, made afresh each time it is shown; set by the merger.
+    using ConflictViewFactory =
+        std::function<QWidget*(krel::RepositoryController* controller, const DiffContentPtr& content, bool isResolved)>;
+    static inline ConflictViewFactory conflictViewFactory;
+
 private:
     void showConflict(const DiffContentPtr& content);
     void showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content);

@@ -243,6 +243,16 @@ std::optional<qreal> CodeTextView::lineTop(qsizetype position) const
     return rowTop(row) + (line.isValid() ? line.lineNumber() * lineHeight_ : 0);
 }
 
+QPointF CodeTextView::characterPoint(qsizetype position) const
+{
+    position = std::clamp<qsizetype>(position, 0, text_.size());
+    const int row = rowOfCharacter(position);
+    const QTextLine line = rowLayout(row).lineForTextPosition(int(position - rowStart(row)));
+    if (!line.isValid())
+        return {textInset, rowTop(row)};
+    return {textInset + line.cursorToX(int(position - rowStart(row))), rowTop(row) + line.lineNumber() * lineHeight_};
+}
+
 qsizetype CodeTextView::characterAt(QPointF point) const
 {
     const int row = rowAt(point.y());

@@ -92,6 +92,10 @@ public:
     void scrollToPoint(QPointF documentPoint);
 
     void setSelection(qsizetype start, qsizetype end);
+    // The end of the selection that moves: where a caret stands.
+    qsizetype cursorPosition() const { return cursor_; }
+    // Document point of a character's left edge, at the top of its line fragment.
+    QPointF characterPoint(qsizetype position) const;
     std::pair<qsizetype, qsizetype> selectedRange() const;
     QString selectedText() const;
     void copy() const;

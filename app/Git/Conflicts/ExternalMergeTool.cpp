@@ -182,9 +182,10 @@ krel::GitResult<ExternalMergeTool::Resolved> ExternalMergeTool::activeTool(const
 
 namespace {
 
-krel::GitResult<std::monostate> startDetached(const QString& program, const QStringList& arguments)
+krel::GitResult<std::monostate> startDetached(const QString& program, const QStringList& arguments,
+                                              qint64* pid = nullptr)
 {
-    if (QProcess::startDetached(program, arguments))
+    if (QProcess::startDetached(program, arguments, QString(), pid))
         return std::monostate();
     logError("Cannot start " + program);
     return ResultError(ResultError::Kind::launchPathIsNotExecutable, "Cannot start " + program + ".");
@@ -194,14 +195,14 @@ krel::GitResult<std::monostate> startDetached(const QString& program, const QStr
 
 krel::GitResult<std::monostate> ExternalMergeTool::merge(const MergeTool& tool, const QString& remote,
                                                          const QString& local, const QString& output,
-                                                         const std::optional<QString>& base)
+                                                         const std::optional<QString>& base, qint64* pid)
 {
     logInfo("Merge '" + remote + "' and '" + local + "' to '" + output + "' using '" + title(tool) + "'.");
     const auto resolved = activeTool(tool, true);
     if (!resolved.ok())
         return resolved.error();
     return startDetached(resolved.value().executable,
-                         mergeArguments(resolved.value().tool, local, remote, base, output));
+                         mergeArguments(resolved.value().tool, local, remote, base, output), pid);
 }
 
 krel::GitResult<std::monostate> ExternalMergeTool::diff(const MergeTool& tool, const QString& remote,

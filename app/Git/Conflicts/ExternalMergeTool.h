@@ -42,9 +42,10 @@ public:
     static krel::GitResult<Resolved> activeTool(const krel::MergeTool& tool, bool merge);
 
     // Start the tool detached and return; a missing tool, or one that cannot start, is an error.
+    // `pid` receives the tool's process id, for a caller that waits for it to end.
     static krel::GitResult<std::monostate> merge(const krel::MergeTool& tool, const QString& remote,
                                                  const QString& local, const QString& output,
-                                                 const std::optional<QString>& base);
+                                                 const std::optional<QString>& base, qint64* pid = nullptr);
     // `remote` is the older version. The command line goes to the job's output.
     static krel::GitResult<std::monostate> diff(const krel::MergeTool& tool, const QString& remote,
                                                 const QString& local, const std::shared_ptr<krel::JobMonitor>& monitor);

@@ -20,7 +20,8 @@ QString CheckoutUnmergedFileGitCommand::destinationName(const QString& filepath,
 }
 
 krel::GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule& gitModule, const QString& filepath,
-                                                                 UnmergedFileVersionType version)
+                                                                 UnmergedFileVersionType version,
+                                                                 const QString& directory)
 {
     logInfo("Resolve conflict for '" + filepath + "' with " + unmergedFileVersionName(version) + " version");
     const auto response = runInModule(gitModule, {QStringLiteral("checkout-index"), QStringLiteral("--temp"),
@@ -36,7 +37,8 @@ krel::GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule
         return ResultError(ResultError::Kind::parseError, message);
     }
     const QString source = QDir(gitModule.path()).filePath(output.left(tab));
-    const QString destination = QDir(QDir::tempPath()).filePath(destinationName(filepath, version));
+    const QString destination =
+        QDir(directory.isEmpty() ? QDir::tempPath() : directory).filePath(destinationName(filepath, version));
     const QString destinationText = QUrl::fromLocalFile(destination).toString();
     QFile existing(destination);
     if (existing.exists()) {

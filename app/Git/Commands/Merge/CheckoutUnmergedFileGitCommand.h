@@ -11,8 +11,8 @@ class GitModule;
 // merge tool: "name.~LOCAL.ext" and the like; an older copy of that name is replaced.
 class CheckoutUnmergedFileGitCommand {
 public:
-    // The copy's path.
+    // The copy's path; in `directory` when given, else in the temporary folder.
     static krel::GitResult<QString> execute(const GitModule& gitModule, const QString& filepath,
-                                            UnmergedFileVersionType version);
+                                            UnmergedFileVersionType version, const QString& directory = QString());
     static QString destinationName(const QString& filepath, UnmergedFileVersionType version);
 };

@@ -1,0 +1,51 @@
+#include "Merger/ConflictSideLabels.h"
+
+#include "Merger/ConflictSides.h"
+#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/GitPointTitle.h"
+#include "Widgets/WidgetExtensions.h"
+
+#include <QLabel>
+
+QLabel* ConflictSideLabels::makeLabel(QWidget* parent, qreal pointSize, bool secondary)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    // Clicks go to the control the label sits on.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = label->font();
+    font.setPointSizeF(pointSize);
+    label->setFont(font);
+    if (secondary)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+void ConflictSideLabels::showGitPoint(const std::shared_ptr<const GitPoint>& gitPoint) const
+{
+    const QString name = gitPoint ? gitPoint->friendlyName() : QString();
+    if (gitPointTextField) {
+        gitPointTextField->setText(name);
+        gitPointTextField->setToolTip(name);
+    }
+    if (gitPointImageView) {
+        if (gitPoint)
+            gitPointImageView->setPixmap(gitPointIcon(AnyGitPoint(gitPoint)).pixmap(16, 16));
+        gitPointImageView->setVisible(bool(gitPoint));
+    }
+}
+
+void ConflictSideLabels::showRevisionDetails(const RevisionDetailsPtr& details) const
+{
+    if (avatarImageView) {
+        avatarImageView->setVisible(bool(details));
+        avatarImageView->setUser(details ? std::optional(details->header().author) : std::nullopt);
+    }
+    const QString subject = details ? ConflictSides::subject(details->header().message) : QString();
+    if (subjectTextField) {
+        subjectTextField->setText(subject);
+        subjectTextField->setToolTip(details ? details->header().message : QString());
+    }
+    if (authorDateTextField)
+        authorDateTextField->setText(details ? WidgetExtensions::formatDateTime(details->header().authorDate) : QString());
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Git/GitPoint.h"
+#include "Git/RevisionDetails.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class GitAvatarImageView;
+class QLabel;
+class QWidget;
+
+// The labels that name a conflict side: where it comes from with its icon, and the author's
+// avatar, subject and date of its commit. The owner builds and places them.
+struct ConflictSideLabels {
+    QPointer<QLabel> gitPointTextField;
+    QPointer<QLabel> gitPointImageView;
+    QPointer<GitAvatarImageView> avatarImageView;
+    QPointer<QLabel> subjectTextField;
+    QPointer<QLabel> authorDateTextField;
+
+    // A plain-text label of the side headers, in the secondary colour when asked.
+    static QLabel* makeLabel(QWidget* parent, qreal pointSize, bool secondary);
+
+    void showGitPoint(const std::shared_ptr<const GitPoint>& gitPoint) const;
+    void showRevisionDetails(const RevisionDetailsPtr& details) const;
+};

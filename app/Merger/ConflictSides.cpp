@@ -1,0 +1,83 @@
+#include "Merger/ConflictSides.h"
+
+#include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
+#include "Git/Reference.h"
+#include "Git/SymbolicReference.h"
+#include "Models/GitRequest.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+namespace {
+
+ConflictSide namedSide(const QString& name)
+{
+    return {std::make_shared<SymbolicReference>(QString(), name), std::nullopt};
+}
+
+ConflictSide sideOfReference(const RepositoryState::ReferencePtr& reference)
+{
+    if (!reference)
+        return {};
+    return {reference, reference->sha()};
+}
+
+} // namespace
+
+ConflictSides ConflictSides::of(const RepositoryState& state)
+{
+    if (const auto* merge = state.as<RepositoryState::MergeInProgress>())
+        return {sideOfReference(merge->local), sideOfReference(merge->remote)};
+    if (const auto* rebase = state.as<RepositoryState::RebaseInProgress>()) {
+        ConflictSide remote = sideOfReference(rebase->remote);
+        // The commit being replayed speaks for the remote side better than the branch's tip.
+        if (rebase->activeSha)
+            remote.commit = rebase->activeSha;
+        return {sideOfReference(rebase->local), remote};
+    }
+    if (const auto* pick = state.as<RepositoryState::CherryPickInProgress>())
+        return {sideOfReference(pick->head), sideOfReference(pick->cherryPickHead)};
+    if (const auto* am = state.as<RepositoryState::AmInProgress>())
+        return {sideOfReference(am->local), namedSide(QStringLiteral("patch"))};
+    if (const auto* unmerged = state.as<RepositoryState::UnmergedFiles>())
+        return {sideOfReference(unmerged->reference), namedSide(QStringLiteral("stash/patch"))};
+    return {namedSide(QStringLiteral("local")), namedSide(QStringLiteral("remote"))};
+}
+
+krel::GitResult<QStringList> ConflictSides::conflictStages(const GitModule& gitModule, const QString& path)
+{
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("--"), path};
+    krel::RunOptions options;
+    options.silent = true;
+    const auto response = request.run(options);
+    if (!response.ok())
+        return response.error();
+    return response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString ConflictSides::subject(const QString& message)
+{
+    const qsizetype lineFeed = message.indexOf(u'\n');
+    return (lineFeed < 0 ? message : message.left(lineFeed)).trimmed();
+}
+
+void ConflictSides::loadDetails(const GitModulePtr& gitModule, const Sha& commit, QObject* receiver,
+                                std::function<void(RevisionDetailsPtr)> deliver)
+{
+    if (!gitModule)
+        return;
+    QThreadPool::globalInstance()->start([gitModule, commit, receiver = QPointer(receiver), deliver] {
+        const auto details = GetRevisionDetailsGitCommand::execute(*gitModule, commit);
+        if (!details.ok())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [receiver, deliver, value = details.value()] {
+                if (receiver)
+                    deliver(value);
+            },
+            Qt::QueuedConnection);
+    });
+}

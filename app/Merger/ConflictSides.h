@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Git/GitModule.h"
+#include "Git/GitPoint.h"
+#include "Git/RepositoryState.h"
+#include "Git/RevisionDetails.h"
+#include "Git/Sha.h"
+#include "Models/GitResult.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Where the two sides of a conflict come from in each repository state, and the commit whose
+// author, date and subject stand for a side.
+struct ConflictSide {
+    std::shared_ptr<const GitPoint> gitPoint;
+    // None for a side that is no reference ("patch", "stash/patch", "local", "remote").
+    std::optional<Sha> commit;
+};
+
+struct ConflictSides {
+    ConflictSide local;
+    ConflictSide remote;
+
+    static ConflictSides of(const RepositoryState& state);
+    // git's conflict stages of a path, one "mode sha stage<TAB>path" line each; none when git
+    // holds no conflict for it, an error when git could not tell.
+    static krel::GitResult<QStringList> conflictStages(const GitModule& gitModule, const QString& path);
+    // The message's first line without surrounding blanks.
+    static QString subject(const QString& message);
+    // Loads a side's commit off the GUI thread and hands it to `deliver` while `receiver` lives;
+    // a failure delivers nothing.
+    static void loadDetails(const GitModulePtr& gitModule, const Sha& commit, QObject* receiver,
+                            std::function<void(RevisionDetailsPtr)> deliver);
+};

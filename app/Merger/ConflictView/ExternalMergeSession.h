@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/GitModule.h"
+#include "Models/GitResult.h"
+#include "platform/MergeTool.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// One external merge of a conflicted file: the stages copied into a private folder of their own
+// (so no file of the user's is ever replaced), the tool started on them, and the copies removed
+// once the tool's process has ended, however long it takes.
+class ExternalMergeSession : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(const krel::GitResult<std::monostate>& outcome)>;
+
+    // Copies the stages off the GUI thread, then starts the tool; `done` runs on the GUI thread
+    // once the tool was started or could not be.
+    static void start(const GitModulePtr& gitModule, const ChangedFile& file, const krel::MergeTool& tool, Done done);
+
+    const QString& folder() const { return folder_; }
+
+signals:
+    // The tool ended and the copies are gone.
+    void finished();
+
+private:
+    ExternalMergeSession(QString folder, qint64 pid);
+    void watch();
+    void toolEnded();
+
+    QString folder_;
+    qint64 pid_;
+    int pidDescriptor_ = -1;
+};

@@ -1,0 +1,308 @@
+#include "Merger/ConflictView/MergeConflictViewController.h"
+
+#include "Appearance/Theme.h"
+#include "Commands/CommandSupport.h"
+#include "Commands/Files/ShowSideBySideMergeSheetCommand.h"
+#include "CommitView/CommitController.h"
+#include "Diff/File/FileDiffView.h"
+#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Reference.h"
+#include "Merger/ConflictSides.h"
+#include "Merger/ConflictView/ExternalMergeSession.h"
+#include "Merger/ConflictView/MergeConflictButton.h"
+#include "Merger/ConflictView/MergeConflictGraph.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "platform/Log.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+using krel::ResultError;
+using Status = ChangedFile::Status;
+
+namespace {
+
+// The commit a conflicted submodule records on one side.
+std::optional<Sha> stageCommit(const GitModule& gitModule, const QString& path, UnmergedFileVersionType version)
+{
+    const auto stages = ConflictSides::conflictStages(gitModule, path);
+    if (!stages.ok())
+        return std::nullopt;
+    for (const QString& line : stages.value()) {
+        const QStringList fields = line.section(u'\t', 0, 0).split(u' ');
+        if (fields.size() == 3 && fields[2].toInt() == int(version))
+            return Sha::fromString(fields[1]);
+    }
+    return std::nullopt;
+}
+
+krel::GitResult<std::monostate> resolveSide(const GitModule& gitModule, const ChangedFile& file,
+                                            UnmergedFileVersionType version)
+{
+    if (!file.isSubmodule())
+        return ResolveConflictGitCommand::execute(gitModule, file, version);
+    const auto commit = stageCommit(gitModule, file.path(), version);
+    if (!commit)
+        return ResultError(ResultError::Kind::bug,
+                           version == UnmergedFileVersionType::local
+                               ? QStringLiteral("Failed to resolve submodule conflict. Dst submodule commit is not defined")
+                               : QStringLiteral("Failed to resolve submodule conflict. Src submodule commit is not defined"));
+    return ResolveConflictGitCommand::execute(gitModule, file, *commit);
+}
+
+} // namespace
+
+MergeConflictViewController::MergeConflictViewController(krel::RepositoryController* repositoryController,
+                                                         QWidget* parent)
+    : QWidget(parent)
+    , repositoryController_(repositoryController)
+    , conflictView_(new QWidget(this))
+    , conflictResolvedView_(new QWidget(this))
+    , localVersionCheckBox_(new MergeConflictButton(conflictView_))
+    , remoteVersionCheckBox_(new MergeConflictButton(conflictView_))
+    , localCheckBox_(new QCheckBox(tr("Local"), conflictView_))
+    , remoteCheckBox_(new QCheckBox(tr("Remote"), conflictView_))
+    , mergeConflictGraph_(new MergeConflictGraph(conflictView_))
+    , resolveButton_(new QPushButton(conflictView_))
+    , externalToolButton_(new QPushButton(tr("Open in External Merge Tool"), conflictView_))
+    , stageButton_(new QPushButton(tr("Stage"), conflictResolvedView_))
+    , fileDiffView_(new FileDiffView(conflictResolvedView_))
+{
+    setObjectName(QStringLiteral("MergeConflictViewController"));
+    auto* sides = new QHBoxLayout;
+    sides->addWidget(remoteVersionCheckBox_, 1);
+    sides->addWidget(mergeConflictGraph_);
+    sides->addWidget(localVersionCheckBox_, 1);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(remoteCheckBox_);
+    actions->addStretch(1);
+    actions->addWidget(resolveButton_);
+    actions->addWidget(externalToolButton_);
+    actions->addStretch(1);
+    actions->addWidget(localCheckBox_);
+    auto* conflictLayout = new QVBoxLayout(conflictView_);
+    conflictLayout->setContentsMargins(20, 20, 20, 20);
+    conflictLayout->addLayout(sides);
+    conflictLayout->addLayout(actions);
+    conflictLayout->addStretch(1);
+
+    auto* resolvedBar = new QHBoxLayout;
+    resolvedBar->setContentsMargins(8, 4, 8, 4);
+    resolvedBar->addStretch(1);
+    resolvedBar->addWidget(stageButton_);
+    auto* resolvedLayout = new QVBoxLayout(conflictResolvedView_);
+    resolvedLayout->setContentsMargins(0, 0, 0, 0);
+    resolvedLayout->addLayout(resolvedBar);
+    resolvedLayout->addWidget(fileDiffView_, 1);
+    fileDiffView_->setRepositoryController(repositoryController);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(conflictView_, 1);
+    layout->addWidget(conflictResolvedView_, 1);
+    conflictResolvedView_->hide();
+
+    for (QAbstractButton* selector : {static_cast<QAbstractButton*>(localVersionCheckBox_),
+                                      static_cast<QAbstractButton*>(remoteVersionCheckBox_),
+                                      static_cast<QAbstractButton*>(localCheckBox_),
+                                      static_cast<QAbstractButton*>(remoteCheckBox_)})
+        connect(selector, &QAbstractButton::clicked, this, [this, selector] { versionSelectionChanged(selector); });
+    connect(resolveButton_, &QPushButton::clicked, this, &MergeConflictViewController::resolve);
+    connect(externalToolButton_, &QPushButton::clicked, this, &MergeConflictViewController::resolveInExternalMergeTool);
+    connect(stageButton_, &QPushButton::clicked, this, &MergeConflictViewController::stageFile);
+}
+
+bool MergeConflictViewController::localDeleted() const
+{
+    return changedFile_ && changedFile_->status() == Status::deleted;
+}
+
+bool MergeConflictViewController::remoteDeleted() const
+{
+    return changedFile_ && changedFile_->workingDirectoryStatus() == Status::deleted;
+}
+
+void MergeConflictViewController::showConflict(const DiffContentPtr& fileContent, const GitModulePtr& gitModule,
+                                               const ChangedFile& changedFile, const RepositoryState& repositoryState,
+                                               bool isResolved)
+{
+    fileContent_ = fileContent;
+    gitModule_ = gitModule;
+    changedFile_ = changedFile;
+    repositoryState_ = repositoryState;
+    if (isResolved) {
+        conflictView_->hide();
+        conflictResolvedView_->show();
+        const auto& defaults = krel::UserDefaults::standard();
+        const int contextSize = std::max(1, defaults.value(krel::PreferenceKey::contextSize));
+        const bool ignoreWhitespaces = defaults.value(krel::PreferenceKey::diffIgnoreWhitespaces);
+        const bool showEntireFile = defaults.value(krel::PreferenceKey::diffShowEntireFile);
+        QThreadPool::globalInstance()->start([self = QPointer(this), gitModule, changedFile, contextSize,
+                                              ignoreWhitespaces, showEntireFile] {
+            const FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                gitModule, changedFile, nullptr, contextSize, ignoreWhitespaces, showEntireFile, false, true);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, result] {
+                    if (!self)
+                        return;
+                    self->fileDiffView_->setContent(result);
+                    self->fileDiffView_->showDiff(result, false);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+    conflictResolvedView_->hide();
+    conflictView_->show();
+    const bool bothExist = !localDeleted() && !remoteDeleted();
+    setAllSelectors(bothExist);
+    updateVersionButtons();
+}
+
+void MergeConflictViewController::setAllSelectors(bool on)
+{
+    for (QAbstractButton* selector : {static_cast<QAbstractButton*>(localVersionCheckBox_),
+                                      static_cast<QAbstractButton*>(remoteVersionCheckBox_),
+                                      static_cast<QAbstractButton*>(localCheckBox_),
+                                      static_cast<QAbstractButton*>(remoteCheckBox_)})
+        selector->setChecked(on);
+    mergeConflictGraph_->local = on;
+    mergeConflictGraph_->remote = on;
+    mergeConflictGraph_->update();
+}
+
+void MergeConflictViewController::updateVersionButtons()
+{
+    if (!changedFile_ || !gitModule_)
+        return;
+    const auto side = [this](MergeConflictButton* button, Status status, const ConflictSide* conflictSide) {
+        button->setChange(ChangedFile::title(status), Theme::image(ChangedFile::iconName(status)));
+        if (!conflictSide)
+            return;
+        button->setGitPoint(conflictSide->gitPoint);
+        if (conflictSide->commit)
+            ConflictSides::loadDetails(gitModule_, *conflictSide->commit, button,
+                                       [button](RevisionDetailsPtr details) { button->setRevisionDetails(std::move(details)); });
+    };
+    const std::optional<ConflictSides> sides =
+        repositoryState_ ? std::optional(ConflictSides::of(*repositoryState_)) : std::nullopt;
+    side(localVersionCheckBox_, changedFile_->status(), sides ? &sides->local : nullptr);
+    side(remoteVersionCheckBox_, changedFile_->workingDirectoryStatus(), sides ? &sides->remote : nullptr);
+    updateResolveButton();
+}
+
+void MergeConflictViewController::versionSelectionChanged(QObject* sender)
+{
+    auto* button = qobject_cast<QAbstractButton*>(sender);
+    if (sender == localVersionCheckBox_ || sender == localCheckBox_) {
+        (sender == localVersionCheckBox_ ? static_cast<QAbstractButton*>(localCheckBox_) : localVersionCheckBox_)
+            ->setChecked(button->isChecked());
+        mergeConflictGraph_->local = button->isChecked();
+    } else if (sender == remoteVersionCheckBox_ || sender == remoteCheckBox_) {
+        (sender == remoteVersionCheckBox_ ? static_cast<QAbstractButton*>(remoteCheckBox_) : remoteVersionCheckBox_)
+            ->setChecked(button->isChecked());
+        mergeConflictGraph_->remote = button->isChecked();
+    }
+    mergeConflictGraph_->update();
+    updateResolveButton();
+}
+
+void MergeConflictViewController::updateResolveButton()
+{
+    if (!changedFile_)
+        return;
+    const auto name = [](const MergeConflictButton* button, const QString& fallback) {
+        return button->gitPoint() ? button->gitPoint()->friendlyName() : fallback;
+    };
+    externalToolButton_->hide();
+    const bool local = localVersionCheckBox_->isChecked();
+    const bool remote = remoteVersionCheckBox_->isChecked();
+    QString title = tr("Select version to resolve with");
+    bool enabled = false;
+    if (local != remote) {
+        const bool deleted = local ? localDeleted() : remoteDeleted();
+        const QString side = local ? name(localVersionCheckBox_, QStringLiteral("Local"))
+                                   : name(remoteVersionCheckBox_, QStringLiteral("Remote"));
+        title = deleted ? tr("Delete file") : QStringLiteral("Choose '%1'").arg(side);
+        enabled = true;
+    } else if (local && !localDeleted() && !remoteDeleted()) {
+        title = tr("Merge in Krel");
+        enabled = true;
+        externalToolButton_->show();
+    }
+    resolveButton_->setText(title);
+    resolveButton_->setEnabled(enabled);
+}
+
+void MergeConflictViewController::refreshStatus()
+{
+    if (repositoryController_)
+        krel::CommandSupport::refresh(repositoryController_, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                                      krel::RefreshSelection::keep(), false);
+    setAllSelectors(true);
+}
+
+void MergeConflictViewController::resolve()
+{
+    if (!gitModule_ || !changedFile_ || !repositoryController_)
+        return;
+    const bool local = localVersionCheckBox_->isChecked();
+    const bool remote = remoteVersionCheckBox_->isChecked();
+    if (local && remote) {
+        krel::ShowSideBySideMergeSheetCommand().execute(repositoryController_, *changedFile_);
+        return;
+    }
+    if (!local && !remote) {
+        logError("Can not reach here. Neither local or remote version is selected");
+        refreshStatus();
+        return;
+    }
+    const auto version = local ? UnmergedFileVersionType::local : UnmergedFileVersionType::remote;
+    resolveButton_->setEnabled(false);
+    krel::CommandSupport::runInOrder<krel::GitResult<std::monostate>>(
+        [module = gitModule_, file = *changedFile_, version] { return resolveSide(*module, file, version); },
+        [self = QPointer(this)](krel::GitResult<std::monostate> outcome) {
+            if (!self)
+                return;
+            if (!outcome.ok()) {
+                self->updateResolveButton();
+                if (self->repositoryController_)
+                    self->repositoryController_->showError(outcome.error());
+                return;
+            }
+            self->refreshStatus();
+        });
+}
+
+void MergeConflictViewController::resolveInExternalMergeTool()
+{
+    if (!gitModule_ || !changedFile_ || !repositoryController_)
+        return;
+    logInfo("Merge conflict in '" + changedFile_->path() + "' using merge tool");
+    if (localDeleted() || remoteDeleted()) {
+        logError("Cannot merge conflict when one of files is deleted.");
+        return;
+    }
+    ExternalMergeSession::start(gitModule_, *changedFile_, krel::UserDefaults::standard().externalMergeTool(),
+                                [controller = repositoryController_](const krel::GitResult<std::monostate>& outcome) {
+                                    // A tool that cannot start is told, not only logged.
+                                    if (!outcome.ok() && controller)
+                                        controller->showError(outcome.error());
+                                });
+    refreshStatus();
+}
+
+void MergeConflictViewController::stageFile()
+{
+    if (!repositoryController_ || !changedFile_)
+        return;
+    if (auto* commit = qobject_cast<CommitController*>(repositoryController_->commitView()))
+        commit->stage({*changedFile_});
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Git/Conflicts/MergeConflict.h"
+#include "Git/Diff/DiffContent.h"
+#include "Git/RepositoryState.h"
+#include "Merger/MergerSelectAllCheckbox.h"
+#include "Merger/Text/MergeTextViewDelegate.h"
+#include "Models/GitResult.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FileMergeView;
+class MergeSourceTextView;
+class MergeTextView;
+class QLabel;
+class QSplitter;
+class QToolButton;
+
+namespace krel {
+class BusyIndicator;
+class RepositoryController;
+}
+
+enum class MergeMode : uint8_t { text, binary };
+enum class MergerLayoutOrientation : uint8_t { horizontal, vertical };
+
+// The built-in merger: for a text conflict three aligned panes (local, remote, result) over one
+// conflict model, rebuilt after every choice and edit, with the status badge, navigation and
+// the layout switch; for a binary, LFS or submodule conflict a file view and two check boxes
+// that take one side whole. The owner decides the mode and writes the result.
+class MergerContentController : public QWidget, private MergeTextViewDelegate, private MergerSelectAllCheckboxDelegate {
+    Q_OBJECT
+public:
+    explicit MergerContentController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
+    ~MergerContentController() override;
+
+    // Called after every reload of the panes and after a side change in binary mode.
+    std::function<void()> selectionChanged;
+
+    std::optional<MergeMode> mergeMode;
+    std::shared_ptr<MergeConflict> mergeConflict;
+    std::optional<krel::GitResult<DiffContentPtr>> fileDiffContentResult;
+
+    void setupSelectAllCheckboxes(const RepositoryState& repositoryState);
+    void showTextMerge();
+    void showBinaryMerge();
+    void reloadPanes(bool rebuildLines);
+    void updateMergeStatus();
+    QString mergeStatusText() const;
+    void updateSelectAllCheckboxStates();
+    void selectAllRemoteLines();
+    void selectAllLocalLines();
+    // Previous or next conflict from the local pane's visible text.
+    void nextChunk(bool next);
+    void switchLayout();
+    MergerLayoutOrientation layoutOrientation() const { return orientation_; }
+    // The result pane's proposed change; false when refused.
+    bool shouldChangeText(qsizetype from, qsizetype to, const QString& text);
+
+    MergeSourceTextView* localTextView() const { return localTextView_; }
+    MergeSourceTextView* remoteTextView() const { return remoteTextView_; }
+    MergeTextView* resultTextView() const { return resultTextView_; }
+    MergerSelectAllCheckbox* allLocalCheckbox() const { return allLocalCheckbox_; }
+    MergerSelectAllCheckbox* allRemoteCheckbox() const { return allRemoteCheckbox_; }
+    QLabel* mergeStatusLabel() const { return mergeStatusLabel_; }
+    QLabel* resolvedLabel() const { return resolvedLabel_; }
+    QToolButton* layoutOrientationButton() const { return layoutOrientationButton_; }
+    QToolButton* previousChunkButton() const { return previousButton_; }
+    QToolButton* nextChunkButton() const { return nextButton_; }
+    QSplitter* mergeSplitView() const { return mergeSplitView_; }
+    FileMergeView* fileMergeView() const { return fileMergeView_; }
+    krel::BusyIndicator* busyIndicator() const { return busyIndicator_; }
+    bool isLoaded() const { return loaded_; }
+
+private:
+    void mergeTextViewAddLine(MergeSourceTextView* view, const MergeConflictView::Line& line) override;
+    void mergeTextViewRemoveLine(MergeSourceTextView* view, const MergeConflictView::Line& line) override;
+    void mergeTextViewAddChunk(MergeSourceTextView* view, const MergeConflictView::Chunk& chunk) override;
+    void mergeTextViewRemoveChunk(MergeSourceTextView* view, const MergeConflictView::Chunk& chunk) override;
+    void selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox) override;
+
+    void afterChoice();
+    void selectAllLines(bool remote);
+    void updateLayoutOrientation();
+    void boundsDidChange(MergeTextView* driver);
+    void firstLayoutDone();
+    void scrollToRange(qsizetype start, qsizetype end);
+    void setupPane(MergeTextView* view, MergeConflictPart mode);
+
+    QPointer<krel::RepositoryController> repositoryController_;
+    MergerLayoutOrientation orientation_ = MergerLayoutOrientation::horizontal;
+    bool loaded_ = false;
+    bool updateInProgress_ = false;
+    MergeTextView* scrollingDriver_ = nullptr;
+
+    QToolButton* layoutOrientationButton_;
+    QLabel* resolvedLabel_;
+    QLabel* mergeStatusLabel_;
+    QLabel* editingAllowedLabel_;
+    QToolButton* previousButton_;
+    QToolButton* nextButton_;
+    MergerSelectAllCheckbox* allLocalCheckbox_;
+    MergerSelectAllCheckbox* allRemoteCheckbox_;
+    MergeSourceTextView* localTextView_;
+    MergeSourceTextView* remoteTextView_;
+    MergeTextView* resultTextView_;
+    QSplitter* mergeSplitView_;
+    QWidget* sourcesRow_;
+    QWidget* verticalResultContainer_;
+    krel::BusyIndicator* busyIndicator_;
+    FileMergeView* fileMergeView_;
+};

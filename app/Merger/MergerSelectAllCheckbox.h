@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Merger/ConflictSideLabels.h"
+
+#include <QWidget>
+
+class MergerSelectAllCheckbox;
+class QCheckBox;
+
+class MergerSelectAllCheckboxDelegate {
+public:
+    virtual ~MergerSelectAllCheckboxDelegate() = default;
+    // The user toggled it; its state is the new one already.
+    virtual void selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox) = 0;
+};
+
+// The header over a source pane: where the side comes from, its commit, and a check box that
+// takes every line of the side into the result or drops them. A click anywhere toggles it.
+class MergerSelectAllCheckbox : public QWidget {
+    Q_OBJECT
+public:
+    explicit MergerSelectAllCheckbox(QWidget* parent = nullptr);
+
+    void setDelegate(MergerSelectAllCheckboxDelegate* delegate) { delegate_ = delegate; }
+    bool isOn() const { return on_; }
+    // From outside: nothing is sent.
+    void setOn(bool on);
+
+    const std::shared_ptr<const GitPoint>& gitPoint() const { return gitPoint_; }
+    void setGitPoint(std::shared_ptr<const GitPoint> gitPoint);
+    const RevisionDetailsPtr& revisionDetails() const { return revisionDetails_; }
+    void setRevisionDetails(RevisionDetailsPtr details);
+
+    QCheckBox* checkbox() const { return checkbox_; }
+    const ConflictSideLabels& labels() const { return labels_; }
+    QLabel* stashTextField() const { return stashTextField_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void checkboxChanged();
+
+    MergerSelectAllCheckboxDelegate* delegate_ = nullptr;
+    std::shared_ptr<const GitPoint> gitPoint_;
+    RevisionDetailsPtr revisionDetails_;
+    bool on_ = false;
+    bool updateInProgress_ = false;
+    QCheckBox* checkbox_;
+    QLabel* stashTextField_;
+    ConflictSideLabels labels_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Git/ChangedFile.h"
+#include "Git/Conflicts/ConflictedTextFile.h"
+#include "Git/GitModule.h"
+#include "Git/RepositoryState.h"
+#include "Sheets/KrelSheetController.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class FilepathLabel;
+class MergerContentController;
+class QLabel;
+
+namespace krel {
+class RepositoryController;
+}
+
+// The sheet in which one conflicted file is resolved with the built-in merger: it loads the
+// file's combined diff off the GUI thread, shows the text or the binary merger, and on Resolve
+// writes the result and stages it.
+class SideBySideMergeController : public krel::KrelSheetController {
+    Q_OBJECT
+public:
+    SideBySideMergeController(krel::RepositoryController* repositoryController, GitModulePtr gitModule,
+                              ChangedFile changedFile, std::optional<RepositoryState> repositoryState,
+                              QWidget* parent = nullptr);
+
+    bool isInputValid() const override;
+    // With true (a window refresh) nothing changes: the user's choices stay.
+    void refresh(bool keepInput) override;
+    void submit() override;
+
+    MergerContentController* mergerContentController() const { return merger_; }
+    FilepathLabel* filepathLabel() const { return filepathLabel_; }
+    // Whether the load has ended (shown, or the sheet ended with its result).
+    bool isLoading() const { return loading_; }
+
+private:
+    struct Loaded;
+    void updateResolveButton();
+    void showLoaded(const Loaded& loaded);
+    void finish(krel::KrelSheetResult result);
+    void runResolve(std::function<krel::GitResult<std::monostate>()> work);
+
+    QPointer<krel::RepositoryController> repositoryController_;
+    GitModulePtr gitModule_;
+    ChangedFile changedFile_;
+    std::optional<RepositoryState> repositoryState_;
+    std::optional<ConflictedTextFile> textFile_;
+    MergerContentController* merger_ = nullptr;
+    FilepathLabel* filepathLabel_ = nullptr;
+    QLabel* fileIconImageView_ = nullptr;
+    bool loading_ = false;
+};

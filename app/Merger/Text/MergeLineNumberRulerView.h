@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Diff/Text/LineNumberRulerView.h"
+
+#include <optional>
+
+class MergeTextView;
+
+// The numbers of a merge pane from its own table, so alignment rows stay unnumbered; beside a
+// source pane also the control for single conflict lines: a marker on the lines taken into the
+// result, another under the mouse, and a click that takes or drops the line.
+class MergeLineNumberRulerView : public LineNumberRulerView {
+    Q_OBJECT
+public:
+    explicit MergeLineNumberRulerView(MergeTextView* textView);
+
+    std::optional<int> mouseOverItem() const { return mouseOverItem_; }
+    int totalNumberOfDigits() const { return totalNumberOfDigits_; }
+    // A chosen line of a conflict.
+    bool isLineSelected(int row) const;
+    // A row whose line the ruler may take or drop: a side line of a conflict.
+    bool isConflictLine(int row) const;
+    using LineNumberRulerView::setNeedsUpdateRulerThickness;
+
+    static constexpr qreal padding = 8;
+
+protected:
+    void drawLineNumber(QPainter& painter, int row, qreal baseline) override;
+    void updateRulerThickness() override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    MergeTextView* mergeTextView() const;
+    bool isSourcePane() const;
+    int rowAt(QPointF position) const;
+    void drawMarker(QPainter& painter, qreal top, const QColor& color) const;
+
+    std::optional<int> mouseOverItem_;
+    int totalNumberOfDigits_ = 0;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Merger/Text/MergeTextView.h"
+#include "Merger/Text/MergeTextViewDelegate.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+class MergeDocumentSchemeView;
+class QFrame;
+class QPushButton;
+
+// The local or remote pane: while the mouse is over it the conflict under the pointer is framed
+// and a floating button takes that side of it into the result or drops it again. The local pane
+// also carries the strip of conflicts over its scroll bar.
+class MergeSourceTextView : public MergeTextView {
+    Q_OBJECT
+public:
+    struct ActiveChunk {
+        QRectF rect; // document coordinates
+        qsizetype start = 0;
+        qsizetype length = 0;
+        MergeConflictView::Chunk chunk;
+
+        bool sameAs(const ActiveChunk& other) const
+        {
+            return rect == other.rect && start == other.start && length == other.length;
+        }
+    };
+
+    explicit MergeSourceTextView(QWidget* parent = nullptr);
+
+    void setup() override;
+    void setMode(MergeConflictPart mode) override;
+    void setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload) override;
+
+    MergeTextViewDelegate* mergeDelegate() const { return mergeDelegate_; }
+    void setMergeDelegate(MergeTextViewDelegate* delegate) { mergeDelegate_ = delegate; }
+    void setShowDocumentSchemeInRuler(bool show);
+    MergeDocumentSchemeView* documentSchemeView() const { return scheme_; }
+
+    const std::optional<ActiveChunk>& activeChunk() const { return activeChunk_; }
+    void setActiveChunk(std::optional<ActiveChunk> chunk);
+    // The first conflict whose text holds the character.
+    std::optional<MergeConflictView::Chunk> conflictChunk(qsizetype at) const;
+    // Finds the conflict at the height of the last mouse position (the timer does it while hovered).
+    void updateActiveChunk();
+    void updateSelectButtonTitle();
+    QPushButton* selectButton() const { return selectButton_; }
+    QFrame* floatingBar() const { return floatingBar_; }
+    // Takes or drops the active conflict's side.
+    void selectChunkClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    static bool needsSelecting(const MergeConflictView::Chunk& chunk);
+    void placeFloatingBar();
+    void placeDocumentScheme();
+
+    MergeDocumentSchemeView* scheme_ = nullptr;
+    MergeTextViewDelegate* mergeDelegate_ = nullptr;
+    std::optional<ActiveChunk> activeChunk_;
+    bool showDocumentSchemeInRuler_ = false;
+    QFrame* floatingBar_ = nullptr;
+    QPushButton* selectButton_ = nullptr;
+    bool hovered_ = false;
+    std::optional<QPointF> lastMousePosition_; // viewport coordinates
+    QTimer updateActiveChunkTimer_;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Diff/Text/CodeTextView.h"
+#include "Git/Conflicts/MergeConflictView.h"
+
+#include <QTextCharFormat>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One pane of the merger: the text of a pane model, the numbers its ruler draws (alignment rows
+// and, beside the result, the placeholders of empty sides stay unnumbered), syntax colours on
+// the source panes. The result pane takes typing itself and hands every change to its owner,
+// which applies it to the model and gives the pane its new text.
+class MergeTextView : public CodeTextView {
+    Q_OBJECT
+public:
+    // The proposed replacement of [from, to) by `text`; the owner answers whether it was taken.
+    using ChangeRequest = std::function<bool(qsizetype from, qsizetype to, const QString& text)>;
+
+    explicit MergeTextView(QWidget* parent = nullptr);
+
+    void setup() override;
+
+    MergeConflictPart mode() const { return mode_; }
+    virtual void setMode(MergeConflictPart mode);
+
+    const std::shared_ptr<MergeConflictView>& mergeConflictView() const { return mergeConflictView_; }
+    // `reload` rebuilds numbers and colours; without it a text that did not change is kept as it is.
+    virtual void setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload);
+
+    // The ruler's number of a row, 0 for none.
+    int lineNumber(int row) const;
+    int largestLineNumber() const { return largestLineNumber_; }
+    void updateLineNumbers();
+    void updateHighlighting();
+    // The model row shown at a text row; none for alignment rows.
+    const MergeConflictView::Line* lineAtRow(int row) const;
+    // Document rectangle of the rows a character range covers, as wide as the view.
+    QRectF rectForCharacterRange(qsizetype start, qsizetype end) const;
+
+    void setEditable(bool editable);
+    bool isEditable() const { return editable_; }
+    void setChangeRequest(ChangeRequest request) { changeRequest_ = std::move(request); }
+    // Caret at `position`, nothing selected.
+    void setCursorPosition(qsizetype position);
+    // What typing or pasting `text` over the selection does; false when the owner refused it.
+    bool replaceSelection(const QString& text);
+
+    // The format of a row kind in the current palette.
+    static QTextCharFormat rowFormat(MergeConflictView::RowFormat format, const QPalette& palette);
+
+protected:
+    LineNumberRulerView* makeRuler() override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool requestChange(qsizetype from, qsizetype to, const QString& text);
+    void cut();
+    void paste();
+    bool deleteBackward();
+    bool deleteForward();
+    void moveCursor(int key, bool extend);
+    QRectF caretRect() const;
+
+    std::shared_ptr<MergeConflictView> mergeConflictView_;
+    MergeConflictPart mode_ = MergeConflictPart::local;
+    std::vector<int> lineNumbers_;
+    int largestLineNumber_ = 0;
+    bool editable_ = false;
+    ChangeRequest changeRequest_;
+};

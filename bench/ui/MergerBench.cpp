@@ -1,0 +1,218 @@
+// The built-in merger on a file of 50,000 lines with 200 conflicts: git's combined diff of the
+// file (timed with git alone in the same run) and its conflict model, the three panes from the
+// model to the first painted frame, one frame of scrolling that repaints all three aligned panes,
+// and a choice or a keystroke with the repaint that follows.
+
+#include "ui/BenchGit.h"
+#include "ui/BenchTab.h"
+#include "Git/Conflicts/ConflictedTextFile.h"
+#include "Git/GitModule.h"
+#include "Merger/MergerContentController.h"
+#include "Merger/Text/MergeSourceTextView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int mergerBenchLines = 50000;
+constexpr int mergerBenchConflicts = 200;
+
+bool writeMergerBenchFile(const QString& path, const QByteArray& side)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray content;
+    const int every = mergerBenchLines / mergerBenchConflicts;
+    for (int line = 1; line <= mergerBenchLines; ++line) {
+        const bool conflicted = line % every == every / 2;
+        content += QByteArray("    const int value") + QByteArray::number(line) + " = compute(input, " +
+                   QByteArray::number(line) + "); // " + (conflicted ? side : QByteArray("step")) + "\n";
+    }
+    return file.write(content) == content.size();
+}
+
+struct MergerBenchRepository {
+    QTemporaryDir directory;
+    std::unique_ptr<krel::KrelWindowController> tab;
+    ChangedFile file{std::nullopt, QStringLiteral("f.cpp"), ChangedFile::Status::unmerged,
+                     ChangedFile::Status::unmerged, false};
+};
+
+// Made once: "f.cpp" conflicted by a merge, open in a tab.
+MergerBenchRepository* mergerBenchRepository()
+{
+    static MergerBenchRepository* made = [] {
+        auto* repository = new MergerBenchRepository;
+        const QString dir = repository->directory.path();
+        const QStringList identity{"-c", "user.name=Bench", "-c", "user.email=b@example.com"};
+        const bool ok = runBenchGit(dir, {"init", "-q", "-b", "main"}) && writeMergerBenchFile(dir + "/f.cpp", "base") &&
+            runBenchGit(dir, {"add", "f.cpp"}) && runBenchGit(dir, identity + QStringList{"commit", "-qm", "base"}) &&
+            runBenchGit(dir, {"branch", "feature"}) && writeMergerBenchFile(dir + "/f.cpp", "local") &&
+            runBenchGit(dir, identity + QStringList{"commit", "-qam", "local"}) &&
+            runBenchGit(dir, {"checkout", "-q", "feature"}) && writeMergerBenchFile(dir + "/f.cpp", "remote") &&
+            runBenchGit(dir, identity + QStringList{"commit", "-qam", "remote"}) &&
+            runBenchGit(dir, {"checkout", "-q", "main"});
+        if (!ok)
+            return static_cast<MergerBenchRepository*>(nullptr);
+        runBenchGit(dir, identity + QStringList{"merge", "feature"}); // stops on the conflicts
+        repository->tab = openLoadedTab(dir);
+        return repository->tab ? repository : nullptr;
+    }();
+    return made;
+}
+
+std::shared_ptr<MergeConflict> loadMergerBenchModel(MergerBenchRepository& repository)
+{
+    const auto loaded = ConflictedTextFile::load(*repository.tab->repositoryController()->gitModule(), repository.file);
+    return loaded.ok() ? loaded.value().mergeConflict : nullptr;
+}
+
+struct MergerBenchInput {
+    MergerBenchRepository* repository = nullptr;
+    std::shared_ptr<MergeConflict> model;
+};
+
+// The repository and a fresh model of its file; the benchmark is skipped without them.
+std::optional<MergerBenchInput> mergerBenchInput(benchmark::State& state)
+{
+    MergerBenchRepository* repository = mergerBenchRepository();
+    auto model = repository ? loadMergerBenchModel(*repository) : nullptr;
+    if (!model) {
+        state.SkipWithError("no conflicted file");
+        return std::nullopt;
+    }
+    return MergerBenchInput{repository, std::move(model)};
+}
+
+// The merger shown on the model, painted once.
+std::unique_ptr<MergerContentController> showMerger(MergerBenchRepository& repository, std::shared_ptr<MergeConflict> model)
+{
+    auto merger = std::make_unique<MergerContentController>(repository.tab->repositoryController());
+    merger->resize(1400, 900);
+    merger->mergeMode = MergeMode::text;
+    merger->mergeConflict = std::move(model);
+    merger->showTextMerge();
+    merger->show();
+    return merger;
+}
+
+void paintPanes(MergerContentController& merger)
+{
+    for (MergeTextView* pane : {static_cast<MergeTextView*>(merger.localTextView()),
+                                static_cast<MergeTextView*>(merger.remoteTextView()), merger.resultTextView()})
+        benchmark::DoNotOptimize(pane->viewport()->grab());
+}
+
+void BM_MergerGitCombinedDiff(benchmark::State& state)
+{
+    MergerBenchRepository* repository = mergerBenchRepository();
+    if (!repository) {
+        state.SkipWithError("no repository");
+        return;
+    }
+    for (auto _ : state) {
+        QByteArray out;
+        QProcess git;
+        git.setWorkingDirectory(repository->directory.path());
+        git.start(QStringLiteral("git"), {"diff", "--no-color", "-c", "--unified=50000", "--", "f.cpp"});
+        git.waitForFinished(-1);
+        benchmark::DoNotOptimize(git.readAllStandardOutput());
+    }
+}
+BENCHMARK(BM_MergerGitCombinedDiff)->Unit(benchmark::kMillisecond);
+
+void BM_MergerLoadConflictModel(benchmark::State& state)
+{
+    MergerBenchRepository* repository = mergerBenchRepository();
+    if (!repository) {
+        state.SkipWithError("no repository");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadMergerBenchModel(*repository));
+}
+BENCHMARK(BM_MergerLoadConflictModel)->Unit(benchmark::kMillisecond);
+
+void BM_MergerOpenToFirstPaintedScreen(benchmark::State& state)
+{
+    const auto input = mergerBenchInput(state);
+    if (!input)
+        return;
+    for (auto _ : state) {
+        auto merger = showMerger(*input->repository, input->model);
+        paintPanes(*merger);
+        state.PauseTiming();
+        merger.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergerOpenToFirstPaintedScreen)->Unit(benchmark::kMillisecond);
+
+void BM_MergerScrollFrameOfThreePanes(benchmark::State& state)
+{
+    const auto input = mergerBenchInput(state);
+    if (!input)
+        return;
+    auto merger = showMerger(*input->repository, input->model);
+    paintPanes(*merger);
+    QScrollBar* bar = merger->localTextView()->verticalScrollBar();
+    for (auto _ : state) {
+        const int next = bar->value() + bar->pageStep();
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        paintPanes(*merger);
+    }
+}
+BENCHMARK(BM_MergerScrollFrameOfThreePanes)->Unit(benchmark::kMillisecond);
+
+void BM_MergerChoiceRepaint(benchmark::State& state)
+{
+    const auto input = mergerBenchInput(state);
+    if (!input)
+        return;
+    auto merger = showMerger(*input->repository, input->model);
+    MergeSourceTextView* local = merger->localTextView();
+    const auto chunk = [&] {
+        for (const MergeConflictView::Chunk& candidate : local->mergeConflictView()->chunks())
+            if (auto found = local->conflictChunk(candidate.start))
+                return found;
+        return std::optional<MergeConflictView::Chunk>();
+    }();
+    if (!chunk) {
+        state.SkipWithError("no conflict");
+        return;
+    }
+    for (auto _ : state) {
+        local->setActiveChunk(MergeSourceTextView::ActiveChunk{local->rectForCharacterRange(chunk->start, chunk->end()),
+                                                                chunk->start, chunk->length, *chunk});
+        local->selectChunkClicked(); // takes it, and on the next round drops it
+        paintPanes(*merger);
+    }
+}
+BENCHMARK(BM_MergerChoiceRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_MergerKeystrokeRepaint(benchmark::State& state)
+{
+    const auto input = mergerBenchInput(state);
+    if (!input)
+        return;
+    auto merger = showMerger(*input->repository, input->model);
+    merger->allLocalCheckbox()->setOn(true);
+    merger->selectAllLocalLines();
+    MergeTextView* result = merger->resultTextView();
+    qsizetype at = result->rowStart(result->rowCount() / 2);
+    for (auto _ : state) {
+        result->setCursorPosition(at);
+        result->replaceSelection(QStringLiteral("x"));
+        ++at;
+        paintPanes(*merger);
+    }
+}
+BENCHMARK(BM_MergerKeystrokeRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace

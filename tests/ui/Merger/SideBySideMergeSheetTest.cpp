@@ -1,0 +1,355 @@
+#include "Git/Conflicts/ConflictedTextFile.h"
+#include "Git/GitModule.h"
+#include "Merger/MergerContentController.h"
+#include "Merger/MergerSelectAllCheckbox.h"
+#include "Merger/SideBySideMergeController.h"
+#include "Merger/Text/MergeDocumentSchemeView.h"
+#include "Merger/Text/MergeLineNumberRulerView.h"
+#include "Merger/Text/MergeSourceTextView.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+#include "Widgets/BusyIndicator.h"
+#include "ui/Merger/MergerTestSupport.h"
+#include "support/LogCapture.h"
+#include "ui/Screenshots.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace krel::test {
+namespace {
+
+// Ten shared lines, a conflict of one local and three remote lines, forty shared lines, a
+// conflict whose local side deleted its line, and shared lines up to 100 rows in all.
+void makeWorkedExample(TestRepo& repo)
+{
+    const auto text = [](const std::string& first, const std::string& second) {
+        std::string out;
+        for (int line = 1; line <= 10; ++line)
+            out += "a" + std::to_string(line) + "\n";
+        out += first;
+        for (int line = 1; line <= 40; ++line)
+            out += "b" + std::to_string(line) + "\n";
+        out += second;
+        for (int line = 1; line <= 46; ++line)
+            out += "c" + std::to_string(line) + "\n";
+        return out;
+    };
+    repo.commitFile("f", text("x\n", "y\n"), "base");
+    repo.branch("feature");
+    repo.commitFile("f", text("L\n", ""), "local");
+    repo.checkout("feature");
+    repo.commitFile("f", text("R1\nR2\nR3\n", "Y\n"), "remote");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+}
+
+// The first row of a source pane whose line is a side line of the `index`th conflict.
+int conflictRow(MergeTextView* view, int index)
+{
+    int seen = -1;
+    const MergeConflict::Chunk* last = nullptr;
+    for (int row = 0; row < view->rowCount(); ++row) {
+        const MergeConflictView::Line* line = view->lineAtRow(row);
+        if (!line || !dynamic_cast<MergeConflict::SelectableLine*>(line->origin.get()))
+            continue;
+        const auto parent = line->origin->parentChunk.lock();
+        if (!dynamic_cast<MergeConflict::ConflictChunk*>(parent.get()) || parent.get() == last)
+            continue;
+        last = parent.get();
+        if (++seen == index)
+            return row;
+    }
+    return -1;
+}
+
+QPoint rowCenter(MergeTextView* view, int row)
+{
+    return QPoint(10, int(view->rowTop(row) - view->verticalScrollBar()->value() + view->lineHeight() / 2));
+}
+
+void clickRuler(MergeTextView* view, int row)
+{
+    view->verticalScrollBar()->setValue(int(view->rowTop(row)));
+    QTest::mouseClick(view->ruler(), Qt::LeftButton, {}, rowCenter(view, row));
+}
+
+// The floating button of the conflict at `row`, as hovering shows it.
+QPushButton* hoverConflict(MergeSourceTextView* view, int row)
+{
+    view->verticalScrollBar()->setValue(int(view->rowTop(row)));
+    QTest::mouseMove(view->viewport(), QPoint(40, rowCenter(view, row).y()));
+    view->updateActiveChunk();
+    // Without a pointer on the offscreen screen the move may not arrive: the conflict at the row is what it finds.
+    if (!view->activeChunk())
+        if (const auto chunk = view->conflictChunk(view->rowStart(row)))
+            view->setActiveChunk(MergeSourceTextView::ActiveChunk{view->rectForCharacterRange(chunk->start, chunk->end()),
+                                                                  chunk->start, chunk->length, *chunk});
+    return view->activeChunk() ? view->selectButton() : nullptr;
+}
+
+class SideBySideMergeSheetTest : public MergerTest {};
+
+TEST_F(SideBySideMergeSheetTest, ChoicesByRulerButtonAndCheckboxResolveAsGitMergesTheChosenSide)
+{
+    TestRepo repo;
+    makeThreeConflicts(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    EXPECT_EQ(merger->mergeStatusLabel()->text(), " 0/3 ");
+    EXPECT_EQ(merger->mergeStatusLabel()->toolTip(), "Resolved 0 conflicts of 3");
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+
+    // A ruler click takes one local line; the remote checkbox cannot stay on beside it.
+    merger->allRemoteCheckbox()->setOn(true);
+    clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
+    EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+    EXPECT_EQ(merger->mergeStatusLabel()->toolTip(), "Resolved 1 conflict of 3");
+    EXPECT_FALSE(merger->allRemoteCheckbox()->isOn());
+    // Clicking a line git merged by itself changes nothing.
+    const QString before = merger->resultTextView()->text();
+    clickRuler(merger->localTextView(), 0);
+    EXPECT_EQ(merger->resultTextView()->text(), before);
+
+    // The floating button takes the remote side of the second conflict, then drops it again.
+    QPushButton* button = hoverConflict(merger->remoteTextView(), conflictRow(merger->remoteTextView(), 1));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "Select Left");
+    button->click();
+    EXPECT_EQ(button->text(), "Remove Left");
+    EXPECT_EQ(merger->mergeStatusLabel()->text(), " 2/3 ");
+    button->click();
+    EXPECT_EQ(button->text(), "Select Left");
+    QPushButton* localButton = hoverConflict(merger->localTextView(), conflictRow(merger->localTextView(), 2));
+    ASSERT_TRUE(localButton);
+    EXPECT_EQ(localButton->text(), "Select Right");
+
+    // The remote checkbox replaces every choice by the remote side.
+    merger->allRemoteCheckbox()->checkbox()->click();
+    EXPECT_TRUE(merger->allRemoteCheckbox()->isOn());
+    EXPECT_FALSE(merger->allLocalCheckbox()->isOn());
+    EXPECT_EQ(merger->mergeStatusLabel()->text(), " 3/3 ");
+    EXPECT_EQ(merger->mergeStatusLabel()->toolTip(), "All conflicts resolved");
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+
+    const std::string expected = mergeFileOfStages(repo, "f", "--theirs");
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    EXPECT_EQ(repo.git({"show", ":f"}), expected);
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
+TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheModelAndTheFile)
+{
+    TestRepo repo;
+    makeWorkedExample(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    const int localRow = conflictRow(merger->localTextView(), 0);
+    clickRuler(merger->localTextView(), localRow);
+    clickRuler(merger->remoteTextView(), conflictRow(merger->remoteTextView(), 1));
+    MergeTextView* result = merger->resultTextView();
+    ASSERT_EQ(result->text().mid(result->rowStart(localRow), 2), "L\n");
+
+    result->setFocus();
+    {
+        // What the user types stays out of the log.
+        LogCapture log;
+        result->setCursorPosition(result->rowStart(localRow));
+        ASSERT_TRUE(result->replaceSelection("Qz7Secret"));
+        EXPECT_FALSE(log.messages().join('\n').contains("Qz7Secret"));
+        EXPECT_EQ(result->text().mid(result->rowStart(localRow), 11), "Qz7SecretL\n");
+        result->setSelection(result->rowStart(localRow), result->rowStart(localRow) + 9);
+        QTest::keyClick(result, Qt::Key_Backspace);
+    }
+    result->setCursorPosition(result->rowStart(localRow));
+    QTest::keyClick(result, Qt::Key_X);
+    EXPECT_EQ(result->text().mid(result->rowStart(localRow), 3), "xL\n");
+    EXPECT_EQ(result->cursorPosition(), result->rowStart(localRow) + 1);
+    QTest::keyClick(result, Qt::Key_Return);
+    EXPECT_EQ(result->text().mid(result->rowStart(localRow), 4), "x\nL\n");
+    // The panes stay level: the other sides got a row more of alignment.
+    EXPECT_EQ(merger->localTextView()->rowCount(), result->rowCount());
+    EXPECT_EQ(merger->remoteTextView()->rowCount(), result->rowCount());
+
+    // The result holds x, L and one alignment row; typing in that row is refused.
+    const int alignmentRow = localRow + 2;
+    ASSERT_EQ(result->lineAtRow(alignmentRow), nullptr);
+    const QString before = result->text();
+    result->setCursorPosition(result->rowStart(alignmentRow));
+    QTest::keyClick(result, Qt::Key_Z);
+    EXPECT_EQ(result->text(), before);
+
+    // A window refresh leaves every choice and edit.
+    sheet->refresh(true);
+    EXPECT_EQ(result->text(), before);
+
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    const std::string written = repo.git({"show", ":f"});
+    EXPECT_NE(written.find("a10\nx\nL\nb1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("b40\nY\nc1\n"), std::string::npos) << written;
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
+TEST_F(SideBySideMergeSheetTest, RulerNumbersSkipAlignmentAndEmptyRowsAndTheStripMarksConflicts)
+{
+    TestRepo repo;
+    makeWorkedExample(repo);
+    const auto module = std::make_shared<GitModule>(QString::fromStdString(repo.path()),
+                                                    QString::fromStdString(repo.gitDir()));
+    const auto loaded = ConflictedTextFile::load(*module, ChangedFile(std::nullopt, "f", ChangedFile::Status::unmerged,
+                                                                      ChangedFile::Status::unmerged, false));
+    ASSERT_TRUE(loaded.ok());
+    const auto model = loaded.value().mergeConflict;
+    MergeSourceTextView local;
+    local.setup();
+    local.setMode(MergeConflictPart::local);
+    local.setShowDocumentSchemeInRuler(true);
+    local.setMergeConflictView(std::make_shared<MergeConflictView>(model, MergeConflictPart::local, true), true);
+    ASSERT_EQ(local.text().count(u'\n'), 100);
+    // a1..a10, L, two alignment rows, b1: the numbering runs on without a gap.
+    EXPECT_EQ(local.lineNumber(9), 10);
+    EXPECT_EQ(local.lineNumber(10), 11);
+    EXPECT_EQ(local.lineNumber(11), 0);
+    EXPECT_EQ(local.lineNumber(12), 0);
+    EXPECT_EQ(local.lineNumber(13), 12);
+    // The deleted side's "--- empty ---" row, after b1..b40.
+    EXPECT_EQ(local.text().mid(local.rowStart(53), 13), "--- empty ---");
+    EXPECT_EQ(local.lineNumber(53), 0);
+    EXPECT_EQ(local.lineNumber(54), 52);
+    EXPECT_EQ(local.largestLineNumber(), 97);
+    EXPECT_EQ(qobject_cast<MergeLineNumberRulerView*>(local.ruler())->totalNumberOfDigits(), 3);
+
+    using Kind = MergeDocumentSchemeView::Block::Kind;
+    const auto blocks = local.documentSchemeView()->blocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0].kind, Kind::remote);
+    EXPECT_DOUBLE_EQ(blocks[0].start, 0.10);
+    EXPECT_DOUBLE_EQ(blocks[0].length, 0.03);
+    EXPECT_EQ(blocks[1].kind, Kind::local);
+    EXPECT_DOUBLE_EQ(blocks[1].length, 0.01);
+    EXPECT_EQ(blocks[0].color.red(), 255);
+
+    // One remote line taken: both blocks turn green, as tall as the lines taken.
+    auto* conflict = dynamic_cast<MergeConflict::ConflictChunk*>(model->chunks[1].get());
+    ASSERT_TRUE(conflict);
+    conflict->remoteLines().front()->select();
+    local.setMergeConflictView(std::make_shared<MergeConflictView>(model, MergeConflictPart::local, true), true);
+    const auto resolved = local.documentSchemeView()->blocks();
+    EXPECT_EQ(resolved[0].color.green(), 255);
+    EXPECT_EQ(resolved[1].color.green(), 255);
+    EXPECT_DOUBLE_EQ(resolved[0].length, 0.01);
+    // A thin block is still drawn 2 points high.
+    EXPECT_DOUBLE_EQ(MergeDocumentSchemeView::blockRect(resolved[0], QRectF(0, 0, 14, 100)).height(), 2.0);
+}
+
+TEST_F(SideBySideMergeSheetTest, LayoutSwitchesTwiceAndScrollingOnePaneMovesTheOthers)
+{
+    UserDefaults::standard().set(PreferenceKey::mergerLayoutOrientation, 0);
+    TestRepo repo;
+    makeWorkedExample(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    EXPECT_EQ(merger->layoutOrientation(), MergerLayoutOrientation::horizontal);
+    EXPECT_EQ(merger->mergeSplitView()->indexOf(merger->resultTextView()), 1);
+    merger->allLocalCheckbox()->checkbox()->click();
+    // The spinner goes once the panes have been laid out.
+    ASSERT_TRUE(waitFor([merger] { return merger->isLoaded(); }));
+    EXPECT_TRUE(merger->busyIndicator()->isHidden());
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "merger-horizontal"));
+
+    merger->layoutOrientationButton()->click();
+    EXPECT_EQ(merger->layoutOrientation(), MergerLayoutOrientation::vertical);
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::mergerLayoutOrientation), 1);
+    EXPECT_EQ(merger->mergeSplitView()->indexOf(merger->resultTextView()), -1);
+    EXPECT_FALSE(merger->resultTextView()->hasVerticalScroller());
+    EXPECT_TRUE(merger->resolvedLabel()->isVisible());
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "merger-vertical"));
+
+    // Any pane drives the other two, on both axes.
+    for (MergeTextView* driver : {static_cast<MergeTextView*>(merger->localTextView()),
+                                  static_cast<MergeTextView*>(merger->remoteTextView()), merger->resultTextView()}) {
+        const int y = driver->verticalScrollBar()->value() == 120 ? 240 : 120;
+        driver->verticalScrollBar()->setValue(y);
+        driver->horizontalScrollBar()->setValue(0);
+        for (MergeTextView* pane : {static_cast<MergeTextView*>(merger->localTextView()),
+                                    static_cast<MergeTextView*>(merger->remoteTextView()), merger->resultTextView()})
+            EXPECT_EQ(pane->verticalScrollBar()->value(), y);
+    }
+
+    merger->layoutOrientationButton()->click();
+    EXPECT_EQ(merger->layoutOrientation(), MergerLayoutOrientation::horizontal);
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::mergerLayoutOrientation), 0);
+    EXPECT_EQ(merger->mergeSplitView()->indexOf(merger->resultTextView()), 1);
+    EXPECT_TRUE(merger->resultTextView()->hasVerticalScroller());
+    sheet->cancelSheet();
+}
+
+TEST_F(SideBySideMergeSheetTest, BinaryConflictResolvesWithExactlyOneSide)
+{
+    TestRepo repo;
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8);
+    repo.commitFile("f.png", png + "base", "base");
+    repo.branch("feature");
+    repo.commitFile("f.png", png + std::string("local\0", 6), "local");
+    repo.checkout("feature");
+    repo.commitFile("f.png", png + std::string("remote\0", 7), "remote");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f.png");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_EQ(merger->mergeMode, MergeMode::binary);
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    merger->allLocalCheckbox()->checkbox()->click();
+    EXPECT_TRUE(sheet->submitButton->isEnabled());
+    merger->allRemoteCheckbox()->checkbox()->click();
+    EXPECT_FALSE(merger->allLocalCheckbox()->isOn());
+    EXPECT_TRUE(sheet->submitButton->isEnabled());
+    merger->allRemoteCheckbox()->checkbox()->click();
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    merger->allRemoteCheckbox()->checkbox()->click();
+
+    const std::string remote = repo.git({"show", ":3:f.png"});
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    EXPECT_EQ(repo.git({"show", ":f.png"}), remote);
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
+TEST_F(SideBySideMergeSheetTest, AFileResolvedMeanwhileEndsTheSheetWithAMessage)
+{
+    TestRepo repo;
+    makeThreeConflicts(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const ChangedFile file = unmergedFile(controller, "f");
+    repo.git({"checkout", "--ours", "--", "f"});
+    repo.git({"add", "f"});
+    auto* sheet = new SideBySideMergeController(controller, controller->gitModule(), file, std::nullopt);
+    ASSERT_TRUE(waitFor([sheet] { return !sheet->isLoading(); }));
+    EXPECT_EQ(sheet->result.kind(), KrelSheetResult::Kind::error);
+    ASSERT_TRUE(sheet->result.error());
+    EXPECT_NE(sheet->result.error()->description().indexOf("'f' has no conflicts"), -1);
+    delete sheet;
+}
+
+} // namespace
+} // namespace krel::test
