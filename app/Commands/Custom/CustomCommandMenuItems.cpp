@@ -57,6 +57,25 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
     addPart(controller, command, environment, submenu, 0, tag, parts, level + 1);
 }
 
+// The target's commands that run here, after a separator; nothing at all when there are none.
+void addSection(QMenu* menu, RepositoryController* controller, CustomCommand::Target target,
+                const CustomCommandEnvironment::Parameter& parameter, std::optional<int> tag)
+{
+    if (!menu || !controller || !controller->gitModule())
+        return;
+    CustomCommands commands = commandsFor(*controller, target);
+    std::erase_if(commands, [](const CustomCommandPtr& command) { return !runsHere(*command); });
+    if (commands.empty())
+        return;
+    QAction* separator = menu->addSeparator();
+    if (tag)
+        separator->setProperty("tag", *tag);
+    const int start = int(menu->actions().size());
+    const CustomCommandEnvironment environment(controller->gitModule(), {parameter});
+    for (const CustomCommandPtr& command : commands)
+        addCommandItem(controller, command, environment, menu, start, tag);
+}
+
 } // namespace
 
 void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision)
@@ -76,6 +95,12 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const std::opti
         menu->addSeparator();
 }
 
+void addFileMenuItems(QMenu* menu, RepositoryController* controller, const QString& path)
+{
+    addSection(menu, controller, CustomCommand::Target::file, CustomCommandEnvironment::Parameter::repositoryFile(path),
+               std::nullopt);
+}
+
 void addCommandItem(RepositoryController* controller, const CustomCommandPtr& command,
                     const CustomCommandEnvironment& environment, QMenu* menu, int startIndex, std::optional<int> tag)
 {
@@ -86,18 +111,8 @@ void addCommandItem(RepositoryController* controller, const CustomCommandPtr& co
 
 void addRepositoryMenuItems(QMenu* menu, RepositoryController* controller)
 {
-    if (!menu || !controller || !controller->gitModule())
-        return;
-    CustomCommands commands = commandsFor(*controller, CustomCommand::Target::repository);
-    std::erase_if(commands, [](const CustomCommandPtr& command) { return !runsHere(*command); });
-    if (commands.empty())
-        return;
-    menu->addSeparator()->setProperty("tag", repositoryMenuTag);
-    const int start = int(menu->actions().size());
-    for (const CustomCommandPtr& command : commands)
-        addCommandItem(controller, command,
-                       CustomCommandEnvironment(controller->gitModule(), {CustomCommandEnvironment::Parameter::dummy()}),
-                       menu, start, repositoryMenuTag);
+    addSection(menu, controller, CustomCommand::Target::repository, CustomCommandEnvironment::Parameter::dummy(),
+               repositoryMenuTag);
 }
 
 } // namespace krel::CustomCommandMenuItems

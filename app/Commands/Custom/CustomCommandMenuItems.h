@@ -25,6 +25,10 @@ inline std::function<void(RepositoryController*, const CustomCommandPtr&, const 
 // another system are left out. A revision menu that has commands ends with a separator.
 void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision = std::nullopt);
 
+// The file target's commands for one file of the work tree, after a separator; nothing at all
+// when there are none.
+void addFileMenuItems(QMenu* menu, RepositoryController* controller, const QString& path);
+
 // One command's item, reusing submenus from `startIndex` on; the tag, when given, marks every
 // item made.
 void addCommandItem(RepositoryController* controller, const CustomCommandPtr& command,

@@ -85,9 +85,19 @@ void LeanBranchingSync::continueSync(RepositoryController* controller) const
         controller, QStringLiteral("Continue sync"),
         [module = controller->gitModule(), cache = controller->commitGraphCache(),
          submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
-            return LeanSyncSteps(module, cache, submodules, monitor).continueSync();
+            return continueSync(module, cache, submodules, monitor);
         },
         finishLeanSync);
+}
+
+LeanSyncSteps::Outcome LeanBranchingSync::continueSync(GitModulePtr gitModule, std::shared_ptr<CommitGraphCache> cache,
+                                                      SubmodulesToUpdate submodules, std::shared_ptr<JobMonitor> monitor)
+{
+    // Steps 1 and 3 walk the commit graph.
+    if (!cache)
+        return ResultError(ResultError::Kind::generic,
+                           QStringLiteral("The sync cannot go on before the repository has loaded."));
+    return LeanSyncSteps(std::move(gitModule), std::move(cache), std::move(submodules), std::move(monitor)).continueSync();
 }
 
 } // namespace krel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Commands/LeanBranching/LeanSyncSteps.h"
+
 namespace krel {
 
 class RepositoryController;
@@ -14,6 +16,10 @@ public:
     // a checked-out branch; a local main branch that diverged from its upstream is refused.
     void startSync(RepositoryController* controller) const;
     void continueSync(RepositoryController* controller) const;
+    // The steps of a paused sync from the recorded one, on the calling job's thread: what the
+    // item's job runs, and what a rebase continued elsewhere runs to finish the sync it paused.
+    static LeanSyncSteps::Outcome continueSync(GitModulePtr gitModule, std::shared_ptr<CommitGraphCache> cache,
+                                               SubmodulesToUpdate submodules, std::shared_ptr<JobMonitor> monitor);
 };
 
 } // namespace krel

@@ -1,8 +1,10 @@
 #include "CommitView/Menus/FileListContextMenu.h"
 
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Files/OpenFileInSystemEditor.h"
 #include "Commands/Files/ResolveConflictWithExistingVersion.h"
 #include "Commands/Files/RevealInFinder.h"
+#include "Commands/History/Blame.h"
 #include "Commands/History/FileHistory.h"
 #include "Commands/Patch/ShowSaveAsPatchPanelCommand.h"
 #include "Commands/Stash/CreatePartialStash.h"
@@ -108,8 +110,15 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
     addItem(menu, QObject::tr("Show in File Manager"), true, [paths] { shared<RevealInFinder>().execute(paths); });
     menu->addSeparator();
 
-    // Blame opens with the blame window, which is not there yet.
-    addItem(menu, QObject::tr("Blame/Timeline…"), false, {});
+    const bool blameable = single && !single->isDirectory() && !isSubmodule && !addedOrDeleted &&
+                           !isImagePath(single->path());
+    addItem(menu, QObject::tr("Blame/Timeline…"), blameable, [view, unstagedList] {
+        if (!view)
+            return;
+        const auto clicked = listOf(*view, unstagedList)->fileListController().clickedItems();
+        if (!clicked.empty() && !clicked.front()->isDirectory())
+            shared<Blame>().execute(view->repositoryController(), clicked.front()->changedFile());
+    });
     const bool historyEnabled = single && (single->isDirectory() || changeType != ChangedFile::ChangeType::added);
     addItem(menu, QObject::tr("History…"), historyEnabled,
             [target, path = single ? single->path() : QString(), directory = single && single->isDirectory()] {
@@ -188,6 +197,8 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
         if (view)
             shared<ShowSaveAsPatchPanelCommand>().execute(target, files, view->amendCheckBox()->isChecked());
     });
+    if (files.size() == 1 && data)
+        CustomCommandMenuItems::addFileMenuItems(menu, controller, files.front().path());
     menu->addSeparator();
 
     auto copyPaths = [view, unstagedList](bool fullPaths) {

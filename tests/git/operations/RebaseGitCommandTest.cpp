@@ -16,23 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// git's editors for the length of a test: in the todo-editor helper's place, a script that keeps
-// a copy of the todo list and leaves it and every message as they are; for the steps git
-// continues on its own, an editor that keeps every message.
+// git's editors for the length of a test: handed to the command in the todo-editor helper's
+// place, a script that keeps a copy of the todo list and leaves it and every message as they
+// are; for the steps git continues on its own, an editor that keeps every message.
 class ScriptedEditors {
 public:
     ScriptedEditors()
     {
         writeFile(script(), "#!/bin/sh\ncase \"$1\" in *git-rebase-todo) cp \"$1\" \"" + todoCopy() + "\";; esac\n");
         fs::permissions(script(), fs::perms::owner_exec, fs::perm_options::add);
-        setenv("GIT_SEQUENCE_EDITOR", script().c_str(), 1);
         setenv("GIT_EDITOR", "true", 1);
     }
-    ~ScriptedEditors()
-    {
-        unsetenv("GIT_SEQUENCE_EDITOR");
-        unsetenv("GIT_EDITOR");
-    }
+    ~ScriptedEditors() { unsetenv("GIT_EDITOR"); }
     std::string script() const { return dir_.file("editor.sh"); }
     QString editor() const { return QString::fromStdString(script()); }
     std::string todoCopy() const { return dir_.file("todo"); }

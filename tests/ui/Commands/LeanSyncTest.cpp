@@ -1,4 +1,5 @@
 #include "CommandsTestSupport.h"
+#include "LeanSyncFixture.h"
 
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
@@ -11,7 +12,6 @@
 #include "support/ThrowawayGpgKey.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -21,80 +21,18 @@
 namespace krel::test {
 namespace {
 
-// A clone whose feature branch has one pushed and one local commit, whose origin/main has moved
-// on since, with a submodule, uncommitted changes and a file git does not track yet.
 class LeanSyncTest : public CommandsTest {
 protected:
-    struct Fixture {
-        TestRepo library;
-        TestRepo bare{TestRepo::Kind::Bare};
-        TempDir folder;
-        std::optional<TestRepo> clone;
-        std::optional<TestRepo> other;
-    };
-
-    // `conflicting`: the local commit and origin/main change the same line.
-    static std::unique_ptr<Fixture> makeFixture(bool conflicting)
-    {
-        auto f = std::make_unique<Fixture>();
-        f->library.commitFile("x.txt", "x\n", "lib");
-        TestRepo seed;
-        seed.commit("first", {{"a.txt", "one\n"}, {"c.txt", "shared\n"}});
-        seed.addSubmodule(f->library.path(), "sub");
-        seed.git({"commit", "-q", "-m", "add submodule"});
-        seed.git({"push", "-q", f->bare.path(), "main"});
-        const std::string clonePath = f->folder.file("clone");
-        runProgram({"git", "clone", "-q", "--recurse-submodules", "-b", "main", f->bare.path(), clonePath}, f->folder.path());
-        f->clone.emplace(TestRepo::at(clonePath));
-        TestRepo& clone = *f->clone;
-        clone.git({"checkout", "-q", "-b", "feature"});
-        clone.commitFile("f.txt", "f1\n", "f1");
-        clone.git({"push", "-q", "-u", "origin", "feature"});
-        if (conflicting)
-            clone.commitFile("c.txt", "feature\n", "f2");
-        else
-            clone.commitFile("g.txt", "f2\n", "f2");
-        const std::string otherPath = f->folder.file("other");
-        runProgram({"git", "clone", "-q", "-b", "main", f->bare.path(), otherPath}, f->folder.path());
-        f->other.emplace(TestRepo::at(otherPath));
-        f->other->commitFile(conflicting ? "c.txt" : "m.txt", "main\n", "m1");
-        f->other->git({"push", "-q", "origin", "main"});
-        clone.git({"fetch", "-q", "origin"});
-        clone.write("a.txt", "dirty\n");
-        clone.write("u.txt", "untracked\n");
-        return f;
-    }
-
-    static std::string syncFolder(const TestRepo& repo) { return repo.gitDir() + "/krel/sync"; }
-
-    static std::string readSyncFile(const TestRepo& repo, const std::string& name)
-    {
-        QFile file(QString::fromStdString(syncFolder(repo) + "/" + name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<absent>");
-    }
-
     static void runSync(RepositoryController* controller)
     {
         shared<LeanBranchingSync>().execute(controller);
         ASSERT_TRUE(waitForJobs(controller));
     }
-
-    // The branch ends on origin/main with its two commits, origin/feature on the rebased first.
-    static void expectSynced(Fixture& f)
-    {
-        TestRepo& clone = *f.clone;
-        EXPECT_EQ(clone.tryGit({"merge-base", "--is-ancestor", "origin/main", "feature"}).exitCode, 0);
-        EXPECT_EQ(trimmed(clone.git({"rev-list", "--count", "origin/main..feature"})), "2");
-        EXPECT_EQ(f.bare.revParse("refs/heads/feature"), clone.revParse("feature~1"));
-        EXPECT_EQ(trimmed(clone.git({"log", "-1", "--format=%s", "feature~1"})), "f1");
-        EXPECT_EQ(clone.revParse("origin/feature"), clone.revParse("feature~1"));
-        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(syncFolder(clone))));
-    }
 };
 
 TEST_F(LeanSyncTest, FullSyncRebasesPushesTheUpstreamPartAndRestoresChanges)
 {
-    auto f = makeFixture(false);
+    auto f = LeanSyncFixture::make(false);
     RepositoryController* controller = openTab(*f->clone);
     ASSERT_TRUE(controller);
     // The toolbar's branch menu offers the sync; choosing it runs the sync.
@@ -113,7 +51,7 @@ TEST_F(LeanSyncTest, FullSyncRebasesPushesTheUpstreamPartAndRestoresChanges)
     sync->trigger();
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
-    expectSynced(*f);
+    f->expectSynced();
     TestRepo& clone = *f->clone;
     EXPECT_EQ(clone.git({"show", "feature:g.txt"}), "f2\n");
     std::ifstream dirty(clone.file("a.txt"));
@@ -125,14 +63,14 @@ TEST_F(LeanSyncTest, FullSyncRebasesPushesTheUpstreamPartAndRestoresChanges)
 
 TEST_F(LeanSyncTest, ConflictPausesTheSyncAndContinuingFinishesItPastANewerStash)
 {
-    auto f = makeFixture(true);
+    auto f = LeanSyncFixture::make(true);
     TestRepo& clone = *f->clone;
     RepositoryController* controller = openTab(clone);
     ASSERT_TRUE(controller);
     runSync(controller);
     ASSERT_EQ(errorSheetCount(controller), 1);
-    EXPECT_EQ(readSyncFile(clone, "next-step"), "2");
-    const std::string recordedStash = readSyncFile(clone, "stash");
+    EXPECT_EQ(f->syncFile("next-step"), "2");
+    const std::string recordedStash = f->syncFile("stash");
     EXPECT_EQ(recordedStash.size(), 40u);
 
     clone.write("c.txt", "resolved\n");
@@ -148,7 +86,7 @@ TEST_F(LeanSyncTest, ConflictPausesTheSyncAndContinuingFinishesItPastANewerStash
 
     runSync(controller);
     EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
-    expectSynced(*f);
+    f->expectSynced();
     EXPECT_EQ(clone.git({"show", "feature:c.txt"}), "resolved\n");
     std::ifstream dirty(clone.file("a.txt"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(dirty), {}), "dirty\n");
@@ -160,7 +98,7 @@ TEST_F(LeanSyncTest, RebasedCommitsAreSignedWithTheRepositoryKey)
     ThrowawayGpgKey key;
     if (key.fingerprint().empty())
         GTEST_SKIP() << key.failure();
-    auto f = makeFixture(false);
+    auto f = LeanSyncFixture::make(false);
     RepositoryController* controller = openTab(*f->clone);
     ASSERT_TRUE(controller);
     controller->gitModule()->settings().modify(
@@ -184,11 +122,11 @@ TEST_F(LeanSyncTest, StepsFailInsteadOfLosingTheirPlace)
     ASSERT_TRUE(directory.create());
 
     // The next step cannot be recorded: the step fails instead of running again later.
-    QDir().mkpath(QString::fromStdString(syncFolder(repo) + "/next-step"));
+    QDir().mkpath(directory.path() + "/next-step");
     const auto unwritten = steps().stashChanges();
     ASSERT_FALSE(unwritten.ok());
     EXPECT_TRUE(unwritten.error().description().contains("Cannot write to"));
-    QDir(QString::fromStdString(syncFolder(repo) + "/next-step")).removeRecursively();
+    QDir(directory.path() + "/next-step").removeRecursively();
 
     // A second sync of the same repository is refused while one runs.
     {

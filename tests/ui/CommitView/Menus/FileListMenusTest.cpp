@@ -1,13 +1,20 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
 #include "Commands/CommandPanels.h"
+#include "Commands/CommandViews.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
+#include "CustomCommands/RunCustomCommand.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Menus/FileListContextMenu.h"
+#include "Git/CustomCommands/CustomCommandAction.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
+#include "History/HistoryWindows.h"
 #include "platform/UserDefaults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace krel::test {
@@ -94,7 +101,7 @@ TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
     const auto from = modified.indexOf(QStringLiteral("External Diff"));
     ASSERT_GE(from, 0) << modified.join(" | ").toStdString();
     EXPECT_EQ(modified.mid(from),
-              (QStringList{"External Diff", "Show in File Manager", "—", "Blame/Timeline… (off)", "History…", "—",
+              (QStringList{"External Diff", "Show in File Manager", "—", "Blame/Timeline…", "History…", "—",
                            "Stage", "Discard Changes…", "—", "Stage All", "—", "▸Ignore", "—", "Stash 1 File…",
                            "Save as Patch…", "—", "Copy Path"}));
     const struct {
@@ -102,13 +109,14 @@ TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
         QStringList paths;
         QStringList expected; // items that must be there as written
     } cases[] = {
-        {true, {"new.txt"}, {"External Diff (off)", "History… (off)", "▸Ignore"}},
-        {true, {"gone.txt"}, {"External Diff (off)", "History…"}},
+        {true, {"new.txt"}, {"External Diff (off)", "Blame/Timeline… (off)", "History… (off)", "▸Ignore"}},
+        {true, {"gone.txt"}, {"External Diff (off)", "Blame/Timeline… (off)", "History…"}},
         {true, {"pic.PNG"}, {"External Diff", "Blame/Timeline… (off)"}},
         {true, {".gitignore"}, {"▸Ignore (off)"}},
-        {true, {"mod.txt", "new.txt"}, {"Open (off)", "▸Open With (off)", "External Diff (off)", "History… (off)",
+        {true, {"mod.txt", "new.txt"}, {"Open (off)", "▸Open With (off)", "External Diff (off)",
+                                        "Blame/Timeline… (off)", "History… (off)",
                                         "Stage", "Discard Changes…", "▸Ignore (off)", "Stash 2 Files…"}},
-        {false, {"staged.txt"}, {"Unstage", "Unstage All", "▸Ignore (off)"}},
+        {false, {"staged.txt"}, {"Unstage", "Unstage All", "▸Ignore (off)", "Blame/Timeline… (off)"}},
     };
     for (const auto& test : cases) {
         const QStringList outline = contextMenuFor(view, test.unstaged, test.paths);
@@ -116,6 +124,73 @@ TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
             EXPECT_TRUE(outline.contains(item)) << item.toStdString() << " in " << outline.join(" | ").toStdString();
     }
     EXPECT_FALSE(contextMenuFor(view, false, {"staged.txt"}).contains("Discard Changes…"));
+}
+
+TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
+{
+    TestRepo repo;
+    repo.commit("base", {{"mod file.txt", "a\n"}, {"b.txt", "b\n"}});
+    repo.write("mod file.txt", "b\n");
+    repo.write("b.txt", "c\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const auto command = [](const char* name, CustomCommand::OS os = CustomCommand::OS::any) {
+        auto made = std::make_shared<CustomCommand>();
+        made->name = QString::fromUtf8(name);
+        made->target = CustomCommand::Target::file;
+        made->os = os;
+        made->action = CustomCommandAction::sh(QStringLiteral("printf '%s\\n' ${file} >> ran.txt"), false);
+        return CustomCommandPtr(made);
+    };
+    CustomCommandManager::saveRepositoryCommands(
+        {command("Tools/Show"), command("Other"), command("Only there", CustomCommand::OS::windows), command("tools/More")},
+        *controller->gitModule());
+    controller->invalidatedSubdomains = Subdomain::customCommands;
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+
+    const QStringList outline = contextMenuFor(view, true, {"mod file.txt"});
+    const auto from = outline.indexOf(QStringLiteral("Save as Patch…"));
+    ASSERT_GE(from, 0) << outline.join(" | ").toStdString();
+    // The commands come sorted by name; their groups merge ignoring case; the other system's
+    // command is left out.
+    EXPECT_EQ(outline.mid(from), (QStringList{"Save as Patch…", "—", "Other", "▸tools", "—", "Copy Path"}));
+    QAction* group = menuItem(*menu, "tools");
+    ASSERT_TRUE(group && group->menu());
+    QMenu* tools = group->menu();
+    ASSERT_EQ(tools->actions().size(), 2);
+    EXPECT_EQ(tools->actions().at(0)->text(), "More");
+    EXPECT_EQ(tools->actions().at(1)->text(), "Show");
+    const auto savedRunner = CustomCommandMenuItems::runCommand;
+    CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
+    tools->actions().at(1)->trigger();
+    CustomCommandMenuItems::runCommand = savedRunner;
+    const QString ran = QString::fromStdString(repo.file("ran.txt"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(ran).size() > 0; }));
+    QFile ranFile(ran);
+    ASSERT_TRUE(ranFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ranFile.readAll(), "mod file.txt\n");
+    // Two files: no file commands.
+    EXPECT_FALSE(contextMenuFor(view, true, {"mod file.txt", "b.txt"}).contains("▸tools"));
+
+    installHistoryWindows();
+    const auto makeBlame = CommandViews::blame;
+    std::optional<BlameWindowInput> blamed;
+    CommandViews::blame = [&](const BlameWindowInput& input) {
+        blamed = input;
+        return makeBlame(input);
+    };
+    contextMenuFor(view, true, {"mod file.txt"});
+    menuItem(*menu, "Blame/Timeline…")->trigger();
+    CommandViews::blame = {};
+    CommandViews::fileHistory = {};
+    ASSERT_TRUE(blamed);
+    EXPECT_EQ(blamed->file.path(), "mod file.txt");
+    EXPECT_FALSE(blamed->sha);
+    ASSERT_TRUE(waitForJobs(controller));
 }
 
 TEST_F(FileListMenusTest, SaveAsPatchSavesTheFilesOfTheMenusList)

@@ -1,13 +1,17 @@
 #include "ui/CommitView/Staging/StagingTestSupport.h"
 
 #include "CommitView/Message/CommitHeaderTextView.h"
-#include "CommitView/Staging/ContinueJobs.h"
-#include "Git/GitModule.h"
+#include "Commands/LeanBranching/LeanBranchingSync.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "ui/Commands/LeanSyncFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+
+#include <fstream>
+#include <iterator>
 
 namespace krel::test {
 namespace {
@@ -74,39 +78,69 @@ TEST_F(ContinueJobsTest, FailedContinueShowsTheErrorAndFreesTheButton)
     EXPECT_TRUE(view->commitButton()->isEnabled());
 }
 
-TEST_F(ContinueJobsTest, SyncLoopRunsTheRemainingSteps)
+// The commit view continues the sync's rebase and the sync after it, as the toolbar's item would.
+TEST_F(ContinueJobsTest, ContinuedRebaseFinishesThePausedSync)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "a\n", "base");
-    const GitModule module(QString::fromStdString(repo.path()), QString::fromStdString(repo.gitDir()));
-    std::vector<int> ran;
-    const ContinueJobs::SyncStep steps = [&](int step, const std::shared_ptr<JobMonitor>&) -> ContinueJobs::Outcome {
-        ran.push_back(step);
-        QDir(ContinueJobs::syncDirectory(module)).removeRecursively();
-        return std::monostate{};
-    };
-    // Step 4 without submodules to update moves on to step 5.
-    writeSyncFile(repo, "next-step", "4");
-    EXPECT_TRUE(ContinueJobs::runSyncLoop(module, {}, nullptr, steps).ok());
-    EXPECT_EQ(ran, std::vector<int>{5});
+    auto f = LeanSyncFixture::make(true);
+    TestRepo& clone = *f->clone;
+    RepositoryController* controller = openTab(clone);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    shared<LeanBranchingSync>().execute(controller);
+    ASSERT_TRUE(waitForJobs(controller));
+    ASSERT_EQ(errorSheetCount(controller), 1);
+    ASSERT_EQ(f->syncFile("next-step"), "2");
 
-    for (const QByteArray& bad : {QByteArray("4\n"), QByteArray("6"), QByteArray()}) {
-        writeSyncFile(repo, "next-step", bad);
-        const auto outcome = ContinueJobs::runSyncLoop(module, {}, nullptr, steps);
-        ASSERT_FALSE(outcome.ok()) << bad.toStdString();
-        EXPECT_EQ(outcome.error().text, "Invalid sync directory. Cannot read next step");
-        EXPECT_EQ(syncFileText(repo, "next-step"), bad);
-    }
+    clone.write("c.txt", "resolved\n");
+    clone.git({"add", "c.txt"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForRefresh(controller));
+    ASSERT_EQ(view->commitButton()->text(), "Continue Rebase");
+    view->commitButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 1) << lastErrorText(controller).toStdString();
+    f->expectSynced();
+    EXPECT_EQ(clone.git({"show", "feature:c.txt"}), "resolved\n");
+    std::ifstream dirty(clone.file("a.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(dirty), {}), "dirty\n");
+    EXPECT_EQ(clone.git({"stash", "list"}), "");
 }
 
-TEST(ContinueJobsNextStep, OnlyAWholeNumberFromZeroToFive)
+TEST_F(ContinueJobsTest, ContinuedRebaseRunsTheRecordedSyncStep)
 {
-    const std::pair<QByteArray, std::optional<int>> cases[] = {
-        {"0", 0}, {"5", 5}, {"+3", 3}, {"-0", 0}, {"6", std::nullopt}, {"-1", std::nullopt},
-        {"4\n", std::nullopt}, {" 4", std::nullopt}, {"", std::nullopt}, {"x", std::nullopt},
+    const struct {
+        QByteArray nextStep;
+        bool finishes;
+    } cases[] = {
+        // Nothing to update: step 4 moves on to 5, which ends the sync.
+        {"4", true},
+        {"6", false},
+        {"4\n", false},
     };
-    for (const auto& [text, step] : cases)
-        EXPECT_EQ(ContinueJobs::parseNextStep(text), step) << text.toStdString();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.nextStep.toStdString());
+        TestRepo repo;
+        makeResolvedRebase(repo);
+        writeSyncFile(repo, "next-step", test.nextStep);
+        RepositoryController* controller = openTab(repo);
+        CommitController* view = commitViewOf(controller);
+        ASSERT_TRUE(view);
+        view->commitButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !view->committingInProgress(); }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_FALSE(QDir(QString::fromStdString(repo.gitDir() + "/rebase-merge")).exists());
+        const bool folderLeft = QDir(QString::fromStdString(repo.gitDir() + "/krel/sync")).exists();
+        if (test.finishes) {
+            EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+            EXPECT_FALSE(folderLeft);
+        } else {
+            EXPECT_TRUE(lastErrorText(controller).contains("Invalid sync directory. Cannot read next step"))
+                << lastErrorText(controller).toStdString();
+            EXPECT_TRUE(folderLeft);
+            EXPECT_EQ(syncFileText(repo, "next-step"), test.nextStep);
+        }
+    }
 }
 
 } // namespace

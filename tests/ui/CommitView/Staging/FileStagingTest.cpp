@@ -36,24 +36,50 @@ void makeChangesToStage(TestRepo& repo, const std::string& submoduleSource)
 
 std::string literal(const QString& path) { return ":(literal)" + path.toStdString(); }
 
+// The changes are made once per program; each test stages them in one copy and gives them to git
+// in a twin copy.
 class FileStagingTest : public StagingTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        stagingSource = std::make_unique<TestRepo>();
+        stagingSource->commitFile("s.txt", "s\n", "source");
+        stagingChanges = std::make_unique<TestRepo>();
+        makeChangesToStage(*stagingChanges, stagingSource->path());
+    }
+    static void TearDownTestSuite()
+    {
+        stagingChanges.reset();
+        stagingSource.reset();
+    }
+
     void SetUp() override
     {
         StagingTest::SetUp();
-        source.commitFile("s.txt", "s\n", "source");
-        makeChangesToStage(repo, source.path());
-        makeChangesToStage(twin, source.path());
-        view = commitViewOf(openTab(repo));
+        repo.emplace(copyOfChanges(repoFolder));
+        twin.emplace(copyOfChanges(twinFolder));
+        view = commitViewOf(openTab(*repo));
         ASSERT_TRUE(view);
     }
 
-    // Index and work tree, as git sees them.
-    static std::string state(TestRepo& repo) { return repo.git({"status", "--porcelain=v1", "-z"}); }
+    // The absorbed submodule names its folders relatively, so a copy is a repository of its own.
+    static TestRepo copyOfChanges(const TempDir& folder)
+    {
+        const RunResult copied = runProgram({"cp", "-a", stagingChanges->path() + "/.", folder.path()}, folder.path());
+        EXPECT_EQ(copied.exitCode, 0) << copied.err;
+        return TestRepo::at(folder.path());
+    }
 
-    TestRepo source;
-    TestRepo repo;
-    TestRepo twin; // the same changes, given to git directly
+    // Index and work tree, as git sees them; the index column is `git diff --cached --name-status`.
+    static std::string state(TestRepo& repo) { return repo.git({"status", "--porcelain=v1", "-z"}); }
+    static std::string stagedNames(TestRepo& repo) { return repo.git({"diff", "--cached", "--name-status"}); }
+
+    static inline std::unique_ptr<TestRepo> stagingSource;
+    static inline std::unique_ptr<TestRepo> stagingChanges;
+    TempDir repoFolder;
+    TempDir twinFolder;
+    std::optional<TestRepo> repo;
+    std::optional<TestRepo> twin; // the same changes, given to git directly
     CommitController* view = nullptr;
 };
 
@@ -66,18 +92,17 @@ TEST_F(FileStagingTest, StagingEachFileChangesTheIndexAsGitAddDoes)
         ASSERT_TRUE(shown) << file.path().toStdString();
         view->stage({*shown});
         ASSERT_TRUE(waitForStaging(view)) << file.path().toStdString();
-        twin.git({"add", "-A", "--", literal(file.path())});
-        EXPECT_EQ(repo.git({"diff", "--cached", "--name-status"}), twin.git({"diff", "--cached", "--name-status"}))
-            << file.path().toStdString();
-        EXPECT_EQ(state(repo), state(twin)) << file.path().toStdString();
+        twin->git({"add", "-A", "--", literal(file.path())});
+        EXPECT_EQ(state(*repo), state(*twin)) << file.path().toStdString();
         EXPECT_FALSE(listFile(view, false, file.path())) << file.path().toStdString();
     }
+    EXPECT_EQ(stagedNames(*repo), stagedNames(*twin));
     EXPECT_EQ(errorSheetCount(view->repositoryController()), 0);
 }
 
 TEST_F(FileStagingTest, UnstagingEachFileChangesTheIndexAsGitResetDoes)
 {
-    for (TestRepo* each : {&repo, &twin}) {
+    for (TestRepo* each : {&*repo, &*twin}) {
         each->git({"add", "-A"});
         each->git({"mv", "ren-old.txt", "ren-new.txt"});
     }
@@ -94,10 +119,11 @@ TEST_F(FileStagingTest, UnstagingEachFileChangesTheIndexAsGitResetDoes)
         std::vector<std::string> reset{"reset", "-q", "--", literal(file.path())};
         if (file.oldPath())
             reset.push_back(literal(*file.oldPath()));
-        twin.git(reset);
-        EXPECT_EQ(state(repo), state(twin)) << file.path().toStdString();
+        twin->git(reset);
+        EXPECT_EQ(state(*repo), state(*twin)) << file.path().toStdString();
         EXPECT_FALSE(listFile(view, true, file.path())) << file.path().toStdString();
     }
+    EXPECT_EQ(stagedNames(*repo), stagedNames(*twin));
 }
 
 using FileStagingStatusTest = StagingTest;
