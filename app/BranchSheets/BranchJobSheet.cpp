@@ -1,11 +1,8 @@
 #include "BranchSheets/BranchJobSheet.h"
 
-#include "Appearance/Theme.h"
-#include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -104,31 +101,6 @@ void BranchJobSheet::runInBackground(const QString& name,
                                                         const std::shared_ptr<JobMonitor>& monitor) {
         handle.post([deliver = work(monitor)](BranchJobSheet&) { deliver(); });
     }));
-}
-
-void BranchJobSheet::loadParents(QComboBox* popUp, const GitModulePtr& module, const std::vector<Sha>& parents,
-                                 std::function<void()> loaded)
-{
-    popUp->clear();
-    runInBackground(QStringLiteral("Load parents"), [this, popUp = QPointer(popUp), module, parents,
-                                                     loaded = std::move(loaded)](const auto&) {
-        const auto revisions = loadRevisions(parents, *module);
-        return std::function<void()>([this, popUp, revisions, loaded] {
-            if (!revisions.ok()) {
-                logError("windowDidLoad(): " + revisions.error().description());
-                result = KrelSheetResult::failure(revisions.error());
-                endSheet();
-                return;
-            }
-            if (!popUp)
-                return;
-            const QIcon icon = Theme::image(Theme::shared().resourceRevision);
-            for (const RevisionPtr& parent : revisions.value())
-                popUp->addItem(icon, parent->sha().hexString().left(7) + " " + parent->header().message);
-            popUp->setCurrentIndex(0);
-            loaded();
-        });
-    });
 }
 
 QLabel* BranchJobSheet::makeTitleLabel(const QString& text)

@@ -11,7 +11,6 @@
 
 #include <QPointer>
 
-class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -65,10 +64,6 @@ protected:
     void runInBackground(const QString& name,
                          std::function<std::function<void()>(const std::shared_ptr<JobMonitor>&)> work);
     void showEvent(QShowEvent* event) override;
-    // Fills `popUp` with the parents of a merge commit, read off the interface's thread, first
-    // parent selected, then runs `loaded`; a failure to read them ends the sheet with it.
-    void loadParents(QComboBox* popUp, const GitModulePtr& module, const std::vector<Sha>& parents,
-                     std::function<void()> loaded);
 
     // Disables every control, Submit and Cancel included, and schedules the job; without a
     // job queue the sheet ends with an error instead of staying disabled.

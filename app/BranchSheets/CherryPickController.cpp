@@ -7,8 +7,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,8 +37,8 @@ struct CherryPickJob {
 CherryPickController::CherryPickController(GitModulePtr gitModule, std::vector<RevisionPtr> revisions,
                                            std::vector<Sha> firstRevisionParents, SubmodulesToUpdate submodulesToUpdate,
                                            QWidget* parent)
-    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), revisions_(std::move(revisions)),
-      firstRevisionParents_(std::move(firstRevisionParents)), submodulesToUpdate_(std::move(submodulesToUpdate))
+    : MergeParentSheet(std::move(gitModule), std::move(firstRevisionParents), parent), revisions_(std::move(revisions)),
+      submodulesToUpdate_(std::move(submodulesToUpdate))
 {
     QVBoxLayout* column = makeColumn(true);
     column->addWidget(makeTitleLabel(tr("Cherry Pick")));
@@ -48,12 +46,7 @@ CherryPickController::CherryPickController(GitModulePtr gitModule, std::vector<R
     gitPointsView = new GitPointsView(contentView());
     column->addWidget(gitPointView);
     column->addWidget(gitPointsView);
-    auto* parentRow = new QHBoxLayout;
-    parentCommitLabel = new QLabel(tr("Parent:"), contentView());
-    parentPopUpButton = new QComboBox(contentView());
-    parentRow->addWidget(parentCommitLabel);
-    parentRow->addWidget(parentPopUpButton, 1);
-    column->addLayout(parentRow);
+    addParentRow(column);
     commitChangesCheckbox = new QCheckBox(tr("Commit changes"), contentView());
     commitChangesCheckbox->setChecked(true);
     appendOriginShaCheckbox = new QCheckBox(tr("Append the origin commit id to the message"), contentView());
@@ -62,8 +55,6 @@ CherryPickController::CherryPickController(GitModulePtr gitModule, std::vector<R
     column->addStretch(1);
 
     appendOriginShaCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::cherryPickSheetAppendOriginSha));
-    parentPopUpButton->hide();
-    parentCommitLabel->hide();
     connect(commitChangesCheckbox, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
             appendOriginShaCheckbox->setChecked(false);
@@ -87,40 +78,15 @@ CherryPickController::CherryPickController(GitModulePtr gitModule, std::vector<R
     updateSubmitButton();
 }
 
-void CherryPickController::sheetDidAppear()
-{
-    if (revisions_.size() != 1 || !isMergeRevision())
-        return;
-    loadParents(parentPopUpButton, gitModule_, firstRevisionParents_, [this] {
-        if (parentPopUpButton->count() >= 2) {
-            parentPopUpButton->show();
-            parentCommitLabel->show();
-        }
-        updateSubmitButton();
-        emit parentsLoaded();
-    });
-}
-
-bool CherryPickController::isInputValid() const
-{
-    if (!isMergeRevision())
-        return true;
-    // Which mainline several picks would start at is not known; one merge needs its parent chosen.
-    return revisions_.size() == 1 && parentPopUpButton->currentIndex() >= 0 &&
-           parentPopUpButton->currentIndex() < int(firstRevisionParents_.size());
-}
-
 void CherryPickController::submit()
 {
     if (longOperationInProgress || !isInputValid())
         return;
     CherryPickJob job{gitModule_, {}, !commitChangesCheckbox->isChecked(), appendOriginShaCheckbox->isChecked(),
-                      std::nullopt, submodulesToUpdate_};
+                      mainline(), submodulesToUpdate_};
     for (auto revision = revisions_.rbegin(); revision != revisions_.rend(); ++revision)
         job.shas.push_back((*revision)->sha());
     UserDefaults::standard().set(PreferenceKey::cherryPickSheetAppendOriginSha, job.appendOriginSha);
-    if (isMergeRevision())
-        job.mainline = parentPopUpButton->currentIndex() + 1;
     startJob(QStringLiteral("Cherry Pick"), Job::logged,
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/BranchJobSheet.h"
+#include "BranchSheets/MergeParentSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/Revision.h"
 
@@ -11,14 +11,12 @@
 class GitPointView;
 class GitPointsView;
 class QCheckBox;
-class QComboBox;
-class QLabel;
 
 namespace krel {
 
 // Applies commits onto the current branch, oldest first; for one merge commit the user picks the
 // mainline parent.
-class CherryPickController : public BranchJobSheet {
+class CherryPickController : public MergeParentSheet {
     Q_OBJECT
 public:
     // `revisions`: newest first, as the rows were selected.
@@ -29,24 +27,15 @@ public:
     QPointer<GitPointsView> gitPointsView;
     QPointer<QCheckBox> commitChangesCheckbox;
     QPointer<QCheckBox> appendOriginShaCheckbox;
-    QPointer<QComboBox> parentPopUpButton;
-    QPointer<QLabel> parentCommitLabel;
 
-    bool isInputValid() const override;
     void submit() override;
 
-signals:
-    void parentsLoaded();
-
 protected:
-    void sheetDidAppear() override;
+    // Which mainline several picks would start at is not known: only a single merge is offered one.
+    bool offersParentChoice() const override { return revisions_.size() == 1 && isMergeRevision(); }
 
 private:
-    bool isMergeRevision() const { return firstRevisionParents_.size() > 1; }
-
-    const GitModulePtr gitModule_;
     const std::vector<RevisionPtr> revisions_;
-    const std::vector<Sha> firstRevisionParents_;
     const SubmodulesToUpdate submodulesToUpdate_;
 };
 

@@ -4,8 +4,6 @@
 #include "Widgets/GitPointView.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,59 +31,35 @@ struct RevertJob {
 
 RevertController::RevertController(GitModulePtr gitModule, RevisionPtr revision, std::vector<Sha> revisionParents,
                                    SubmodulesToUpdate submodulesToUpdate, QWidget* parent)
-    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), revision_(std::move(revision)),
-      revisionParents_(std::move(revisionParents)), submodulesToUpdate_(std::move(submodulesToUpdate))
+    : MergeParentSheet(std::move(gitModule), std::move(revisionParents), parent), revision_(std::move(revision)),
+      submodulesToUpdate_(std::move(submodulesToUpdate))
 {
     QVBoxLayout* column = makeColumn(false);
     submitButton->setText(tr("Revert"));
     column->addWidget(makeTitleLabel(tr("Revert Commit")));
     gitPointView = new GitPointView(contentView());
     column->addWidget(gitPointView);
-    auto* parentRow = new QHBoxLayout;
-    parentCommitLabel = new QLabel(tr("Parent:"), contentView());
-    parentPopUpButton = new QComboBox(contentView());
-    parentRow->addWidget(parentCommitLabel);
-    parentRow->addWidget(parentPopUpButton, 1);
-    column->addLayout(parentRow);
+    addParentRow(column);
     commitChangesCheckbox = new QCheckBox(tr("Commit the revert"), contentView());
     commitChangesCheckbox->setChecked(true);
     column->addWidget(commitChangesCheckbox);
     column->addStretch(1);
 
-    parentPopUpButton->hide();
-    parentCommitLabel->hide();
     resize(584, 175);
     gitPointView->setGitPoint(AnyGitPoint(revision_));
     updateSubmitButton();
 }
 
-void RevertController::sheetDidAppear()
+void RevertController::parentRowShown()
 {
-    if (!isMergeRevision())
-        return;
-    loadParents(parentPopUpButton, gitModule_, revisionParents_, [this] {
-        if (parentPopUpButton->count() >= 2) {
-            parentPopUpButton->show();
-            parentCommitLabel->show();
-            resize(584, 200);
-        }
-        updateSubmitButton();
-        emit parentsLoaded();
-    });
-}
-
-bool RevertController::isInputValid() const
-{
-    return !isMergeRevision() || (parentPopUpButton->currentIndex() >= 0 &&
-                                  parentPopUpButton->currentIndex() < int(revisionParents_.size()));
+    resize(584, 200);
 }
 
 void RevertController::submit()
 {
     if (longOperationInProgress || !isInputValid())
         return;
-    const RevertJob job{gitModule_, revision_->sha(), commitChangesCheckbox->isChecked(),
-                        isMergeRevision() ? std::optional<int>(parentPopUpButton->currentIndex() + 1) : std::nullopt,
+    const RevertJob job{gitModule_, revision_->sha(), commitChangesCheckbox->isChecked(), mainline(),
                         submodulesToUpdate_};
     startJob("Revert commit '" + revision_->sha().hexString().left(7) + "'",
              Job::logged | Job::activatable | Job::shownAtOnce,

@@ -1,8 +1,10 @@
 #include "ContextMenus/AddButtonMenu.h"
 
 #include "ContextMenus/MenuCommand.h"
+#include "ContextMenus/ReferenceSections.h"
 
 #include "Commands/Branch/CreateBranch.h"
+#include "Commands/Flow/GitFlow.h"
 #include "Commands/Remote/EditRemote.h"
 #include "Commands/Stash/SaveStash.h"
 #include "Commands/Submodule/AddSubmodule.h"
@@ -31,11 +33,13 @@ void installAddButtonMenu(QToolButton* button, RepositoryController* controller)
     add("Add New Submodule…", "AddSubmodule", [](RepositoryController* c) { shared<AddSubmodule>().execute(c); });
     add("Add Worktree…", "AddWorktree", [](RepositoryController* c) { shared<AddWorktree>().execute(c); });
     addMenuSeparator(menu);
-    // Setting git flow up and starting its branches come with the git-flow commands.
     QMenu* flow = addSubmenu(menu, QStringLiteral("Git Flow"));
+    addCommandItem(flow, QStringLiteral("Initialize Git Flow…"), tab, {"GitFlow", "initialize", {}},
+                   [](RepositoryController* c) { shared<GitFlow>().initialize(c); });
+    ReferenceSections::addGitFlowStartItems(flow, tab);
     int tag = 1;
-    for (const char* title : {"Initialize Git Flow…", "Start Feature…", "Start Release…", "Start Hotfix…"})
-        addDisabledItem(flow, QString::fromUtf8(title))->setData(tag++);
+    for (QAction* item : flow->actions())
+        item->setData(tag++);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [tab, flow] {
         const bool initialised = tab && tab->repositoryData() && tab->repositoryData()->gitFlowSettings;
         for (QAction* item : flow->actions()) {

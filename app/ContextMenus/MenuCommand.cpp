@@ -56,6 +56,47 @@ QAction* addCommandItem(QMenu* menu, const QString& title, QPointer<RepositoryCo
     return item;
 }
 
+namespace {
+
+// Puts a routed twin in place of each enabled item from `from` on; the command's own item lives
+// on inside its twin and runs when the seam lets it.
+void routeItems(QMenu* menu, qsizetype from, const QPointer<RepositoryController>& controller, const QString& command,
+                const QStringList& arguments)
+{
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = from; i < items.size(); ++i) {
+        QAction* item = items[i];
+        if (item->menu()) {
+            routeItems(item->menu(), 0, controller, command, arguments);
+            continue;
+        }
+        if (item->isSeparator() || !item->isEnabled() || qobject_cast<QWidgetAction*>(item))
+            continue;
+        QAction* twin = makeMenuItem(item->text(), true, item->shortcut(),
+                                     [controller, invocation = MenuInvocation{command, item->text(), arguments},
+                                      own = QPointer<QAction>(item)] {
+                                         MenuCommands::run(controller, invocation, [own](RepositoryController*) {
+                                             if (own)
+                                                 own->trigger();
+                                         });
+                                     },
+                                     menu);
+        menu->insertAction(item, twin);
+        menu->removeAction(item);
+        item->setParent(twin);
+    }
+}
+
+} // namespace
+
+void addCommandSection(QMenu* menu, const QPointer<RepositoryController>& controller, const QString& command,
+                       const QStringList& arguments, const std::function<void(QMenu*)>& add)
+{
+    const qsizetype from = menu->actions().size();
+    add(menu);
+    routeItems(menu, from, controller, command, arguments);
+}
+
 QAction* addPlainItem(QMenu* menu, const QString& title, std::function<void()> action, const QKeySequence& key)
 {
     QAction* item = makeMenuItem(title, true, key, std::move(action), menu);

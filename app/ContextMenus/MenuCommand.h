@@ -80,6 +80,10 @@ void run(const QPointer<RepositoryController>& controller, const MenuInvocation&
 QAction* addCommandItem(QMenu* menu, const QString& title, QPointer<RepositoryController> controller,
                         MenuInvocation invocation, std::function<void(RepositoryController*)> call,
                         const QKeySequence& key = {}, bool enabled = true);
+// A command's own section, added by `add`: each of its items runs through MenuCommands::run as
+// (command, item title, arguments), so that its items are seen like every other item.
+void addCommandSection(QMenu* menu, const QPointer<RepositoryController>& controller, const QString& command,
+                       const QStringList& arguments, const std::function<void(QMenu*)>& add);
 // An item that runs without a tab (sort orders, web pages).
 QAction* addPlainItem(QMenu* menu, const QString& title, std::function<void()> action, const QKeySequence& key = {});
 // A disabled item: the command is missing or does not apply.

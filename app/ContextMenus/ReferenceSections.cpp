@@ -4,9 +4,11 @@
 
 #include "Commands/Branch/UpdateTrackingReference.h"
 #include "Commands/CreatePullRequestCommand.h"
+#include "Commands/Flow/GitFlow.h"
 #include "Commands/Remote/Push.h"
 #include "Commands/Remote/PushTag.h"
 #include "CustomCommands/RunCustomCommand.h"
+#include "FlowSheets/GitFlowStartController.h"
 #include "Git/LeanBranching.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/NumericCompare.h"
@@ -144,15 +146,18 @@ void addTagPushItems(QMenu* menu, const MenuContext& context, const TagPtr& tag,
     }
 }
 
-void addGitFlowItems(QMenu* menu, const MenuContext&, const std::optional<QList<ReferencePtr>>& references,
+void addGitFlowItems(QMenu* menu, const MenuContext& context, const std::optional<QList<ReferencePtr>>& references,
                      const std::optional<GitFlowSettings>& settings)
 {
     if (!settings)
         return;
     addMenuSeparator(menu);
     QMenu* flow = addSubmenu(menu, QStringLiteral("Git Flow"));
-    // Finishing and starting run with the git-flow commands, which are not in the application
-    // yet: their items are shown disabled.
+    const auto addFinish = [&](QMenu* at, GitFlowBranchKind kind, const LocalBranchPtr& branch) {
+        addCommandItem(at, "Finish " + branch->name() + "…", context.controller,
+                       {"GitFlow", "finish", {gitFlowKindWord(kind), branch->fullReference()}},
+                       [kind, branch](RepositoryController* tab) { shared<GitFlow>().finish(tab, kind, branch); });
+    };
     if (references) {
         QList<LocalBranchPtr> features, releases, hotfixes;
         for (const ReferencePtr& reference : *references) {
@@ -168,15 +173,23 @@ void addGitFlowItems(QMenu* menu, const MenuContext&, const std::optional<QList<
         }
         QMenu* featureMenu = features.size() > 1 ? addSubmenu(flow, QStringLiteral("Finish Feature")) : flow;
         for (const LocalBranchPtr& feature : features)
-            addDisabledItem(featureMenu, "Finish " + feature->name() + "…");
-        for (const auto* list : {&releases, &hotfixes}) {
-            if (!list->isEmpty())
-                addDisabledItem(flow, "Finish " + list->front()->name() + "…");
-        }
+            addFinish(featureMenu, GitFlowBranchKind::feature, feature);
+        if (!releases.isEmpty())
+            addFinish(flow, GitFlowBranchKind::release, releases.front());
+        if (!hotfixes.isEmpty())
+            addFinish(flow, GitFlowBranchKind::hotfix, hotfixes.front());
     }
     addMenuSeparator(flow);
-    for (const char* title : {"Start Feature…", "Start Release…", "Start Hotfix…"})
-        addDisabledItem(flow, QString::fromUtf8(title));
+    addGitFlowStartItems(flow, context.controller);
+}
+
+void addGitFlowStartItems(QMenu* menu, const QPointer<RepositoryController>& controller)
+{
+    for (const auto& [title, kind] : {std::pair{"Start Feature…", GitFlowBranchKind::feature},
+                                      {"Start Release…", GitFlowBranchKind::release},
+                                      {"Start Hotfix…", GitFlowBranchKind::hotfix}})
+        addCommandItem(menu, QString::fromUtf8(title), controller, {"GitFlow", "start", {gitFlowKindWord(kind)}},
+                       [kind](RepositoryController* tab) { shared<GitFlow>().start(tab, kind); });
 }
 
 void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,

@@ -45,6 +45,8 @@ void addTagPushItems(QMenu* menu, const MenuContext& context, const TagPtr& tag,
 // A separator and the "Git Flow" submenu: finish items for the given branches, then start items.
 void addGitFlowItems(QMenu* menu, const MenuContext& context, const std::optional<QList<ReferencePtr>>& references,
                      const std::optional<GitFlowSettings>& settings);
+// "Start Feature…", "Start Release…", "Start Hotfix…".
+void addGitFlowStartItems(QMenu* menu, const QPointer<RepositoryController>& controller);
 
 // The "Tracking" submenu of a local branch over every remote branch of `references`.
 void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,

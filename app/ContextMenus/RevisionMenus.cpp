@@ -10,6 +10,9 @@
 #include "Commands/Branch/MergeBranch.h"
 #include "Commands/Branch/Rebase.h"
 #include "Commands/Patch/SaveAsPatch.h"
+#include "Commands/Rebase/RebaseInteractive.h"
+#include "Commands/Reset/ResetBranch.h"
+#include "Commands/Reset/Revert.h"
 #include "Commands/Revision/CompareRevisionToWorkingDirectory.h"
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/CopyRevisionSha.h"
@@ -85,23 +88,25 @@ void addSingleRevisionItems(QMenu* menu, const MenuContext& context, const Decor
     SharedItems::addNewBranchAndTagItems(menu, context, std::make_shared<const RevisionPoint>(revision));
     ReferenceSections::addGitFlowItems(menu, context, command.references, context.data->gitFlowSettings);
     addMenuSeparator(menu);
-    shared<MergeBranch>().addMenuItems(menu, controller, command);
-    shared<Rebase>().addMenuItems(menu, controller, command);
-    // The interactive rebase and the reset come with their own commands; until then their items
-    // are shown disabled.
-    if (const LocalBranchPtr offered = currentBranchOffering(*controller, command))
-        addDisabledItem(menu, "Interactively Rebase '" + offered->name() + "' to Here…");
-    const LocalBranchPtr current = context.activeBranch();
-    addDisabledItem(menu, "Reset " + (current ? "'" + current->name() + "'" : QStringLiteral("HEAD")) + " to Here…");
+    const QStringList arguments = describeArguments(revision);
+    const auto section = [&](const char* name, const std::function<void(QMenu*)>& add) {
+        addCommandSection(menu, context.controller, QString::fromLatin1(name), arguments, add);
+    };
+    section("MergeBranch", [&](QMenu* at) { shared<MergeBranch>().addMenuItems(at, controller, command); });
+    section("Rebase", [&](QMenu* at) { shared<Rebase>().addMenuItems(at, controller, command); });
+    section("RebaseInteractive",
+            [&](QMenu* at) { shared<RebaseInteractive>().addRevisionMenuItems(at, controller, command); });
+    section("ResetBranch", [&](QMenu* at) { shared<ResetBranch>().addMenuItems(at, controller, command); });
     SharedItems::addCheckoutRevisionItem(menu, context, QStringLiteral("Checkout Commit…"), revision->sha());
     addCommandItem(menu, QStringLiteral("Cherry-pick Commit…"), context.controller,
-                   {"CherryPick", "execute", describeArguments(revision)},
+                   {"CherryPick", "execute", arguments},
                    [revision, parents = command.parents](RepositoryController* tab) {
                        shared<CherryPick>().execute(tab, {revision}, parents);
                    });
-    addDisabledItem(menu, QStringLiteral("Revert Commit…"));
+    addCommandItem(menu, QStringLiteral("Revert Commit…"), context.controller, {"Revert", "execute", arguments},
+                   [command](RepositoryController* tab) { shared<Revert>().execute(tab, command); });
     addCommandItem(menu, QStringLiteral("Save as Patch…"), context.controller,
-                   {"SaveAsPatch", "execute", describeArguments(revision)},
+                   {"SaveAsPatch", "execute", arguments},
                    [revision](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, {revision}); });
     addMenuSeparator(menu);
     addCompareItem(menu, context, revision->sha());
@@ -120,10 +125,16 @@ void addSeveralRevisionItems(QMenu* menu, const MenuContext& context, const std:
         commandRows.push_back(commandRow(*row));
         revisions.push_back(revisionOf(*row));
     }
-    shared<CherryPick>().addMenuItems(menu, context.controller, commandRows);
+    const QStringList arguments = describeArguments(revisions);
+    addCommandSection(menu, context.controller, QStringLiteral("RebaseInteractive"), arguments, [&](QMenu* at) {
+        shared<RebaseInteractive>().addRevisionsMenuItems(at, context.controller,
+                                                          QList<RevisionRow>(commandRows.begin(), commandRows.end()));
+    });
+    addCommandSection(menu, context.controller, QStringLiteral("CherryPick"), arguments,
+                      [&](QMenu* at) { shared<CherryPick>().addMenuItems(at, context.controller, commandRows); });
     if (revisions.size() == 2)
         addCommandItem(menu, QStringLiteral("Save Commit Range as Patch…"), context.controller,
-                       {"SaveAsPatch", "execute", describeArguments(revisions)},
+                       {"SaveAsPatch", "execute", arguments},
                        [revisions](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, revisions); });
     if (ReferenceSections::offersCodeReview()) {
         addMenuSeparator(menu);

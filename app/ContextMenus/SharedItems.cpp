@@ -11,6 +11,7 @@
 #include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutRevision.h"
+#include "Commands/Rebase/RebaseInteractive.h"
 #include "Commands/Reference/CopyReferenceName.h"
 #include "Commands/Remote/Pull.h"
 #include "Commands/Tag/CreateTag.h"
@@ -61,8 +62,13 @@ void addMergeAndRebaseItems(QMenu* menu, const MenuContext& context, const Refer
                        shared<Rebase>().execute(controller, current, reference);
                    },
                    {}, enabled);
-    // The interactive rebase comes with its own command; until then its item stays disabled.
-    addDisabledItem(menu, interactiveTitle);
+    addCommandItem(menu, interactiveTitle, context.controller,
+                   {"RebaseInteractive", "execute", describeArguments(current, reference)},
+                   [reference, current](RepositoryController* controller) {
+                       shared<RebaseInteractive>().execute(controller, current, GitPointPtr(reference),
+                                                           InteractiveRebaseAction::SelectFirst{});
+                   },
+                   {}, enabled);
 }
 
 void addNewBranchAndTagItems(QMenu* menu, const MenuContext& context, const GitPointPtr& point)

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Git/DateText.h"
-#include "History/AuthorAvatars.h"
+#include "Avatars/AuthorAvatars.h"
 #include "History/BlameTableModel.h"
 #include "History/HistoryTexts.h"
 

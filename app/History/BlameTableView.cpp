@@ -1,6 +1,6 @@
 #include "History/BlameTableView.h"
 
-#include "History/AuthorAvatars.h"
+#include "Avatars/AuthorAvatars.h"
 #include "History/BlameRowDelegate.h"
 #include "History/BlameTableModel.h"
 #include "History/HistoryTexts.h"

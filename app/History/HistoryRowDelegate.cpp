@@ -3,7 +3,7 @@
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/Theme.h"
 #include "Git/DateText.h"
-#include "History/AuthorAvatars.h"
+#include "Avatars/AuthorAvatars.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryTexts.h"
 

@@ -9,7 +9,7 @@
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/PatchParser.h"
 #include "Git/Tag.h"
-#include "History/AuthorAvatars.h"
+#include "Avatars/AuthorAvatars.h"
 #include "History/HistoryDiffView.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryMenu.h"

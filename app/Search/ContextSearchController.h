@@ -32,6 +32,9 @@ public:
 
     const std::shared_ptr<Job>& activeSearchJob() const { return activeSearchJob_; }
 
+    // How the rows are cut for the next search.
+    ContextSearchRun::SliceSizes sliceSizes;
+
 signals:
     // A search ended, found or failed; not a cancelled one, nor a reset.
     void searchFinished();

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-std::vector<ContextSearchRun::Slice> ContextSearchRun::plan(int64_t rowCount, int64_t start)
+std::vector<ContextSearchRun::Slice> ContextSearchRun::plan(int64_t rowCount, int64_t start, const SliceSizes& sizes)
 {
     std::vector<Slice> slices;
     start = std::clamp<int64_t>(start, 0, rowCount);
-    int64_t size = firstSliceRows;
+    int64_t size = std::max<int64_t>(1, sizes.first);
     auto cut = [&](int64_t begin, int64_t end) {
         while (begin < end) {
             const int64_t sliceEnd = std::min(end, begin + size);
             slices.push_back({begin, sliceEnd});
             begin = sliceEnd;
-            size = std::min(size * 2, largestSliceRows);
+            size = std::max(size, std::min(size * 2, sizes.largest));
         }
     };
     cut(start, rowCount);
@@ -37,10 +37,10 @@ krel::GitResult<std::monostate> ContextSearchRun::run(RevisionContextSearchGitCo
                                                       const RevisionVisualGraph& graph, int64_t start,
                                                       const std::vector<Sha>& knownMatches,
                                                       const std::shared_ptr<krel::JobMonitor>& monitor,
-                                                      const PartHandler& onPart)
+                                                      const SliceSizes& sizes, const PartHandler& onPart)
 {
     start = std::clamp<int64_t>(start, 0, graph.rowCount());
-    const std::vector<Slice> slices = plan(graph.rowCount(), start);
+    const std::vector<Slice> slices = plan(graph.rowCount(), start, sizes);
     if (slices.empty()) {
         onPart({.matches = {}, .first = true, .last = true});
         return std::monostate();

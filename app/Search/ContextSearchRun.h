@@ -38,12 +38,14 @@ public:
     };
     using PartHandler = std::function<void(Part)>;
 
-    static constexpr int64_t firstSliceRows = 4096;
-    static constexpr int64_t largestSliceRows = 131072;
+    struct SliceSizes {
+        int64_t first = 4096;
+        int64_t largest = 131072;
+    };
 
     // Slices from `start` to the end, then from row 0 to `start`, each twice the size of the one
     // before, up to the largest.
-    static std::vector<Slice> plan(int64_t rowCount, int64_t start);
+    static std::vector<Slice> plan(int64_t rowCount, int64_t start, const SliceSizes& sizes);
 
     // The ids of the references whose names hold `text`, ignoring case.
     static std::vector<Sha> referenceCommits(const QList<ReferencePtr>& references, const QString& text);
@@ -54,5 +56,5 @@ public:
                                                const QString& text, const RevisionVisualGraph& graph, int64_t start,
                                                const std::vector<Sha>& knownMatches,
                                                const std::shared_ptr<krel::JobMonitor>& monitor,
-                                               const PartHandler& onPart);
+                                               const SliceSizes& sizes, const PartHandler& onPart);
 };

@@ -10,6 +10,7 @@
 #include "Commands/Branch/MergeBranch.h"
 #include "Commands/Branch/Rebase.h"
 #include "Commands/Branch/RenameLocalBranch.h"
+#include "Commands/Rebase/RebaseInteractive.h"
 #include "Git/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -177,9 +178,7 @@ void BranchDragAndDrop::showDropPopover(SidebarItem& target, std::shared_ptr<con
     auto* list = new DropdownPopoverController(popover);
     layout->addWidget(list);
     for (size_t i = 0; i < entries_.size(); ++i) {
-        // The interactive rebase sheet is not built yet.
-        list->items.append({entries_[i].title(), QVariant::fromValue(qsizetype(i)),
-                            entries_[i].action != Action::interactiveRebase});
+        list->items.append({entries_[i].title(), QVariant::fromValue(qsizetype(i))});
     }
     list->onSelect = [this](const DropdownPopoverController::Item& item) {
         const qsizetype at = item.object.value<qsizetype>();
@@ -210,7 +209,10 @@ void BranchDragAndDrop::run(const Entry& entry)
         if (src)
             shared<Rebase>().execute(controller, src, chosen.dst);
         break;
-    case Action::interactiveRebase: // offered disabled until its sheet lands
+    case Action::interactiveRebase:
+        if (src)
+            shared<RebaseInteractive>().execute(controller, src, GitPointPtr(chosen.dst),
+                                                InteractiveRebaseAction::SelectFirst{});
         break;
     }
 }

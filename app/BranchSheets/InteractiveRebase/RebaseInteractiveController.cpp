@@ -1,9 +1,11 @@
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
 
-#include "BranchSheets/InteractiveRebase/RewordEditor.h"
+#include "Avatars/AuthorAvatars.h"
+
 #include "BranchSheets/InteractiveRebase/TodoListFiles.h"
 #include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
+#include "CommitView/Message/RewordPopoverController.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/RevisionDiffTarget.h"
@@ -24,8 +26,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -73,6 +73,7 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
     todoTableView = new InputEventHandlerTableView(contentSplitView);
     model_ = new TodoTableModel(todoList_, this);
     delegate_ = new TodoRowDelegate(this);
+    avatars_ = new AuthorAvatars(this);
     todoTableView->setModel(model_);
     todoTableView->setItemDelegate(delegate_);
     todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -86,6 +87,7 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
     todoTableView->verticalHeader()->setDefaultSectionSize(22);
     todoTableView->horizontalHeader()->setSectionResizeMode(TodoTableModel::description, QHeaderView::Stretch);
     todoTableView->setColumnWidth(TodoTableModel::graph, 34);
+    todoTableView->setColumnWidth(TodoTableModel::avatar, 24);
     todoTableView->setMinimumHeight(200);
     revisionDetailsContainer = new QWidget(contentSplitView);
     auto* details = new QVBoxLayout(revisionDetailsContainer);
@@ -123,6 +125,10 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
     };
     delegate_->onCommandChosen = [this](int row, int tag) { rebaseCommandChanged(row, tag); };
     delegate_->onEditMessage = [this](int row) { showRewordPopover(row); };
+    delegate_->avatarOf = [this](int row) {
+        return row < todoList_.size() ? avatars_->image(todoList_.at(row)->author) : QImage();
+    };
+    connect(avatars_, &AuthorAvatars::changed, todoTableView->viewport(), qOverload<>(&QWidget::update));
     model_->onDrop = [this](const std::vector<Sha>& shas, int row) {
         auto rows = todoList_.dropAbove(shas, row);
         if (rows) {
@@ -459,18 +465,23 @@ void RebaseInteractiveController::showRewordPopover(int row)
     if (rewordPopover)
         rewordPopover->close();
     rewordItem_ = todoList_.at(row);
-    auto* popover = new RewordEditor(this);
+    auto* popover = new RewordPopoverController(this);
     rewordPopover = popover;
+    popover->todoListItem = *rewordItem_;
     popover->setMessage(TodoList::effectiveMessage(*rewordItem_));
-    connect(popover, &RewordEditor::submitted, this, [this] { submitRewordPopover(); });
-    connect(popover, &RewordEditor::canceled, this, [this, popover] {
+    popover->submit = [this, popover] {
+        submitRewordPopover();
+        popover->close();
+    };
+    popover->cancel = [this, popover] {
+        // The command pop-up may already read "reword": show the row as it is again.
         if (rewordPopover == popover)
             reloadTodoList(true);
-    });
+        popover->close();
+    };
+    popover->popUp(todoTableView->viewport());
     const QRect cell = todoTableView->visualRect(model_->index(row, TodoTableModel::description));
     popover->move(todoTableView->viewport()->mapToGlobal(cell.bottomLeft()));
-    popover->show();
-    popover->subjectField->setFocus();
 }
 
 void RebaseInteractiveController::submitRewordPopover()

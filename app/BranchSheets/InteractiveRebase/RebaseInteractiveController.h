@@ -15,12 +15,13 @@ class GitPointView;
 class InputEventHandlerTableView;
 class QCheckBox;
 class QSplitter;
+class RewordPopoverController;
 
 namespace krel {
 
+class AuthorAvatars;
 class BusyIndicator;
 class RevisionDetailsController;
-class RewordEditor;
 class TodoRowDelegate;
 class TodoTableModel;
 
@@ -41,7 +42,7 @@ public:
     QPointer<QCheckBox> createBackupCheckBox;
     QPointer<BusyIndicator> busyIndicator;
     QPointer<RevisionDetailsController> revisionDetailsController;
-    QPointer<RewordEditor> rewordPopover;
+    QPointer<RewordPopoverController> rewordPopover;
 
     TodoList& todoList() { return todoList_; }
     bool isTodoListLoaded() const { return loaded_; }
@@ -89,6 +90,7 @@ private:
     const InteractiveRebaseSheetInput input_;
     TodoList todoList_;
     TodoTableModel* model_ = nullptr;
+    AuthorAvatars* avatars_ = nullptr;
     TodoRowDelegate* delegate_ = nullptr;
     QString todoListPath_;
     QString token_;

@@ -4,9 +4,12 @@
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace krel {
 
@@ -68,6 +71,15 @@ void TodoRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QStyledItemDelegate::paint(painter, option, index);
     if (index.column() == TodoTableModel::graph)
         paintSquashGraph(*painter, option.rect, index.data(TodoTableModel::squashTypeRole).toInt());
+    if (index.column() == TodoTableModel::avatar && avatarOf) {
+        const int side = std::max(0, std::min(option.rect.width(), option.rect.height()) - 4);
+        QRect square(0, 0, side, side);
+        square.moveCenter(option.rect.center());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(square, avatarOf(index.row()));
+        painter->restore();
+    }
     if (index.column() == TodoTableModel::description) {
         const QRect button = editButtonRect(option.rect, index);
         if (!button.isEmpty())

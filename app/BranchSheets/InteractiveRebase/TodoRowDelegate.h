@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QImage>
 #include <QStyledItemDelegate>
 
 #include <functional>
 
 namespace krel {
 
-// Draws the squash connector and the message's edit button of the todo rows, and edits a row's
+// Draws the squash connector, the author's avatar and the message's edit button of the todo rows,
+// and edits a row's
 // command in a pop-up whose items carry tags: 0 to 5 the commands, 7 move up, 8 move down.
 class TodoRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -19,6 +21,8 @@ public:
 
     std::function<void(int row, int tag)> onCommandChosen;
     std::function<void(int row)> onEditMessage;
+    // The picture of the row's author; the owner repaints when a better one arrives.
+    std::function<QImage(int row)> avatarOf;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -13,7 +13,7 @@ namespace krel {
 class TodoTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { command, graph, description, author, sha, date, columnTotal };
+    enum Column { command, graph, description, avatar, author, sha, date, columnTotal };
     static inline const QString mimeType = QStringLiteral("application/x-krel-rebase-item");
     // The row's squash type, for the graph's painting.
     static constexpr int squashTypeRole = Qt::UserRole + 1;

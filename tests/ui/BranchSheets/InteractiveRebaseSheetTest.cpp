@@ -2,9 +2,11 @@
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
-#include "BranchSheets/InteractiveRebase/RewordEditor.h"
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 #include "Commands/CommandSheets.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "CommitView/Message/RewordPopoverController.h"
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 #include "Git/RevisionPoint.h"
 #include "Models/RebaseEditorChannel.h"
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <filesystem>
@@ -152,7 +155,18 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
         bool sameTree = true;
     };
     const Case cases[] = {
-        {"no change", {},
+        {"no change",
+         [](RebaseInteractiveController& sheet) {
+             // Each row paints its author's picture (the initials until another one arrives).
+             QTableView& table = *sheet.todoTableView;
+             const QImage cell =
+                 table.viewport()->grab(table.visualRect(table.model()->index(0, TodoTableModel::avatar))).toImage();
+             QSet<QRgb> colours;
+             for (int y = 0; y < cell.height(); ++y)
+                 for (int x = 0; x < cell.width(); ++x)
+                     colours.insert(cell.pixel(x, y));
+             EXPECT_GE(colours.size(), 3);
+         },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B", "A"}},
         {"squash D and C into B",
@@ -180,13 +194,24 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
              sheet.rebaseCommandChanged(2, int(Command::reword));
              ASSERT_TRUE(sheet.rewordPopover);
              EXPECT_TRUE(sheet.rewordPopover->windowFlags().testFlag(Qt::Popup));
-             EXPECT_EQ(sheet.rewordPopover->subjectField->text(), "B");
-             sheet.rewordPopover->subjectField->setText("B, reworded");
-             sheet.rewordPopover->descriptionField->setPlainText("with a body");
-             QTest::keyClick(sheet.rewordPopover->subjectField, Qt::Key_Return);
+             EXPECT_EQ(sheet.rewordPopover->subjectTextView()->string(), "B");
+             sheet.rewordPopover->subjectTextView()->setString("B, reworded");
+             sheet.rewordPopover->descriptionTextView()->setPlainText("with a body");
+             QTest::keyClick(sheet.rewordPopover->subjectTextView(), Qt::Key_Return, Qt::ControlModifier);
+             EXPECT_FALSE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B', "B, reworded") + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B, reworded\n\nwith a body", "A"}},
+        {"reword cancelled",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(2, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             sheet.rewordPopover->subjectTextView()->setString("not kept");
+             QTest::keyClick(sheet.rewordPopover->subjectTextView(), Qt::Key_Escape);
+             EXPECT_EQ(sheet.todoList().at(2)->command, Command::pick);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B", "A"}},
         {"drop C", [](RebaseInteractiveController& sheet) { press(sheet, 1, Qt::Key_D); },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('d', 'C') + h.line('p', 'D'); },
          {"D", "B", "A"},

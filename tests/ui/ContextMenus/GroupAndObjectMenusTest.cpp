@@ -233,8 +233,8 @@ TEST_F(ContextMenusTest, AddButtonMenuShowsTheGitFlowItemsForTheRepositorysState
         QStringList flowRows;
     };
     const Case cases[] = {
-        {mainRepo().path(), {"Start Feature… [off]", "Start Release… [off]", "Start Hotfix… [off]"}},
-        {libraryRepo().path(), {"Initialize Git Flow… [off]"}},
+        {mainRepo().path(), {"Start Feature…", "Start Release…", "Start Hotfix…"}},
+        {libraryRepo().path(), {"Initialize Git Flow…"}},
     };
     for (const Case& c : cases) {
         SidebarController* sidebar = openSidebar(c.path);

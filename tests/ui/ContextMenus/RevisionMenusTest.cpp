@@ -42,24 +42,25 @@ TEST_F(ContextMenusTest, RevisionMenuStartsWithTheRowsReferenceSubmenus)
     ASSERT_TRUE(sidebar);
     RepositoryController* controller = sidebar->repositoryController();
     ASSERT_TRUE(controller);
-    const QStringList commandItems{"---", "Reset 'main' to Here… [off]", "Checkout Commit…", "Cherry-pick Commit…",
-                                   "Revert Commit… [off]", "Save as Patch…", "---", "Compare to Local Changes", "---",
+    const QStringList commandItems{"Reset 'main' to Here…", "---", "Checkout Commit…", "Cherry-pick Commit…",
+                                   "Revert Commit…", "Save as Patch…", "---", "Compare to Local Changes", "---",
                                    "Copy Commit SHA Ctrl+C"};
-    const QStringList newItems{"New Branch… Ctrl+Shift+B", "New Tag… Ctrl+Shift+T", "---", "Git Flow >"};
+    const QStringList newItems{"New Branch… Ctrl+Shift+B", "New Tag… Ctrl+Shift+T", "---", "Git Flow >", "---"};
     struct Case {
         QString commit;
         QStringList expected;
     };
     const Case cases[] = {
-        // No label: the menu starts with the new branch.
-        {sha("main~1"), newItems + commandItems},
+        // No label, on main's straight line: the quick actions of the interactive rebase.
+        {sha("main~1"), newItems + QStringList{"Interactive Rebase >", "---"} + commandItems},
         // A branch HEAD does not reach offers merging and rebasing onto it.
         {sha("origin/develop"),
          QStringList{"origin/develop >", "---"} + newItems
-             + QStringList{"---", "Merge into 'main'…", "Rebase 'main' to Here…",
-                           "Interactively Rebase 'main' to Here… [off]"}
-             + commandItems.mid(1)},
-        {sha("v1.0"), QStringList{"v1.0 >", "---"} + newItems + commandItems},
+             + QStringList{"Merge into 'main'…", "Rebase 'main' to Here…", "Interactively Rebase 'main' to Here…", "---"}
+             + commandItems},
+        // A merge: a plain interactive rebase only.
+        {sha("v1.0"), QStringList{"v1.0 >", "---"} + newItems
+                          + QStringList{"Interactively Rebase 'main' to Here…", "---"} + commandItems},
     };
     for (const Case& c : cases) {
         QMenu* menu = openRevisionMenu(controller, {c.commit});
@@ -77,6 +78,8 @@ TEST_F(ContextMenusTest, RevisionMenuStartsWithTheRowsReferenceSubmenus)
     menu->hide();
     menu = openRevisionMenu(controller, {sha("main")});
     ASSERT_TRUE(menu);
+    EXPECT_FALSE(menuRows(menu).contains("Reset 'main' to Here…"));
+    EXPECT_EQ(menuRows(submenu(menu, "Interactive Rebase")).first(), "Interactively Rebase 'main' to Here… [off]");
     // The checked-out branch can be neither checked out nor deleted, nor merged into itself.
     EXPECT_EQ(menuRows(submenu(menu, "main")),
               (QStringList{"# main", "[pin filter hide]", "---", "---", "Fast-Forward to 'origin/main'",
@@ -89,6 +92,37 @@ TEST_F(ContextMenusTest, RevisionMenuStartsWithTheRowsReferenceSubmenus)
     choose(menu, {"v2.0", "Delete…"});
     ASSERT_EQ(invocations.size(), 1u);
     EXPECT_EQ(invocations.front(), (MenuInvocation{"RemoveTag", "execute", {"refs/tags/v2.0"}}));
+}
+
+TEST_F(ContextMenusTest, RevisionItemsStartTheirCommands)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    ASSERT_TRUE(controller);
+    const QString one = sha("main~1"), two = sha("main~2"), develop = sha("origin/develop");
+    struct Case {
+        QStringList commits;
+        QStringList path;
+        MenuInvocation expected;
+    };
+    const Case cases[] = {
+        {{one}, {"Reset 'main' to Here…"}, {"ResetBranch", "Reset 'main' to Here…", {one}}},
+        {{one}, {"Revert Commit…"}, {"Revert", "execute", {one}}},
+        {{one}, {"Interactive Rebase", "Drop…"}, {"RebaseInteractive", "Drop…", {one}}},
+        {{develop}, {"Interactively Rebase 'main' to Here…"},
+         {"RebaseInteractive", "Interactively Rebase 'main' to Here…", {develop}}},
+        {{develop}, {"Merge into 'main'…"}, {"MergeBranch", "Merge into 'main'…", {develop}}},
+        {{one, two}, {"Squash into Parent…"}, {"RebaseInteractive", "Squash into Parent…", {one + "," + two}}},
+    };
+    for (const Case& c : cases) {
+        invocations.clear();
+        QMenu* menu = openRevisionMenu(controller, c.commits);
+        ASSERT_TRUE(menu);
+        choose(menu, c.path);
+        ASSERT_EQ(invocations.size(), 1u) << c.path.join(" > ").toStdString();
+        EXPECT_EQ(invocations.front(), c.expected);
+    }
 }
 
 TEST_F(ContextMenusTest, SeveralRowsAndStashRows)
@@ -104,10 +138,14 @@ TEST_F(ContextMenusTest, SeveralRowsAndStashRows)
         QStringList expected;
     };
     const Case cases[] = {
-        {{sha("main"), sha("main~1")}, {"Cherry-pick…", "Save Commit Range as Patch…", "---", "Copy Commit SHA Ctrl+C"}},
-        {{sha("main"), sha("main~1"), sha("main~2")}, {"Cherry-pick…", "---", "Copy Commit SHA Ctrl+C"}},
-        // A merge among them cannot be cherry-picked with the others.
-        {{sha("v1.0"), sha("main~1")}, {"Cherry-pick… [off]", "Save Commit Range as Patch…", "---", "Copy Commit SHA Ctrl+C"}},
+        {{sha("main"), sha("main~1")},
+         {"Squash into Parent…", "Drop…", "---", "Cherry-pick…", "Save Commit Range as Patch…", "---",
+          "Copy Commit SHA Ctrl+C"}},
+        {{sha("main"), sha("main~1"), sha("main~2")},
+         {"Squash into Parent…", "Drop…", "---", "Cherry-pick…", "---", "Copy Commit SHA Ctrl+C"}},
+        // A merge among them cannot be cherry-picked with the others, nor dropped from a replay.
+        {{sha("v1.0"), sha("main~1")},
+         {"---", "Cherry-pick… [off]", "Save Commit Range as Patch…", "---", "Copy Commit SHA Ctrl+C"}},
         {{older}, {"Apply 'fix typo'…", "Rename 'fix typo'…", "Delete 'fix typo'… Del", "---", "Compare to Local Changes",
                    "---", "Copy Commit SHA Ctrl+C"}},
         {{newest, older}, {"Delete 2 stashes… Del", "---", "Copy Commit SHA Ctrl+C"}},

@@ -39,7 +39,7 @@ TEST_F(ContextMenusTest, LocalBranchMenusFollowTheBranchAndItsUpstream)
         {{"Branches > develop"},
          QStringList{"Checkout 'develop'", "---", "Fast-Forward to 'origin/develop'", "Push 'develop' to >",
                      "Create Pull Request >", "---", "Merge into 'main'…", "Rebase on 'develop'…",
-                     "Interactively Rebase on 'develop'… [off]"}
+                     "Interactively Rebase on 'develop'…"}
              + shared + QStringList{"Rename 'develop'…", "Delete 'develop'…", "---", "Copy Branch Name"}},
         {{"Branches > develop", "Branches > main"},
          {"Fast-Forward 2 Branches to Their Upstreams", "Push 2 Branches to >", "---", "Delete 2 Branches…", "---",
@@ -67,14 +67,13 @@ TEST_F(ContextMenusTest, LocalBranchSubmenusListRemotesTrackingAndGitFlow)
     const QString upstream = QString::fromStdString(mainRepo().git({"rev-parse", "--abbrev-ref", "main@{u}"})).trimmed();
     EXPECT_EQ(menuRows(submenu(menu, "Tracking")),
               (QStringList{"Remove tracking reference", "---", "backup/main", "origin/develop", upstream + " [x]"}));
-    // git-flow: main is no feature; starting is not offered until the git-flow commands land.
-    EXPECT_EQ(menuRows(submenu(menu, "Git Flow")),
-              (QStringList{"---", "Start Feature… [off]", "Start Release… [off]", "Start Hotfix… [off]"}));
+    // git-flow: main is no feature, so only the starts.
+    EXPECT_EQ(menuRows(submenu(menu, "Git Flow")), (QStringList{"---", "Start Feature…", "Start Release…", "Start Hotfix…"}));
     menu->hide();
 
     menu = openSidebarMenu(sidebar, {"Branches > feature > a"});
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menuRows(submenu(menu, "Git Flow")).first(), "Finish feature/a… [off]");
+    EXPECT_EQ(menuRows(submenu(menu, "Git Flow")).first(), "Finish feature/a…");
     EXPECT_EQ(menuRows(submenu(menu, "Tracking")), (QStringList{"backup/main", "origin/develop", "origin/main"}));
     menu->hide();
 }
@@ -98,6 +97,11 @@ TEST_F(ContextMenusTest, LocalBranchItemsStartTheirCommands)
         {{"Branches > develop"}, {"Push 'develop' to", "origin…"}, call("Push", "execute", {develop, "origin"})},
         {{"Branches > develop"}, {"Merge into 'main'…"}, call("MergeBranch", "execute", {develop, main})},
         {{"Branches > develop"}, {"Rebase on 'develop'…"}, call("Rebase", "execute", {main, develop})},
+        {{"Branches > develop"}, {"Interactively Rebase on 'develop'…"},
+         call("RebaseInteractive", "execute", {main, develop})},
+        {{"Branches > feature > a"}, {"Git Flow", "Finish feature/a…"},
+         call("GitFlow", "finish", {"feature", "refs/heads/feature/a"})},
+        {{"Branches > develop"}, {"Git Flow", "Start Hotfix…"}, call("GitFlow", "start", {"hotfix"})},
         {{"Branches > develop"}, {"New Branch…"}, call("CreateBranch", "execute", {develop})},
         {{"Branches > develop"}, {"Tracking", "origin/main"},
          call("UpdateTrackingReference", "execute", {develop, "refs/remotes/origin/main"})},
@@ -145,12 +149,12 @@ TEST_F(ContextMenusTest, RemoteBranchAndTagMenus)
         {{"Remotes > origin > develop"},
          {"Checkout 'origin/develop'", "---", "Pull 'origin/develop' into 'main'…", "---",
           "Create Pull Request on origin…", "---", "Merge into 'main'…", "Rebase on 'origin/develop'…",
-          "Interactively Rebase on 'origin/develop'… [off]", "---", "New Branch… Ctrl+Shift+B",
+          "Interactively Rebase on 'origin/develop'…", "---", "New Branch… Ctrl+Shift+B",
           "New Tag… Ctrl+Shift+T", "---", "Delete 'origin/develop'…", "---", "Copy Branch Name"}},
         // No pull-request page for a remote on no hosting service: the separators stay.
         {{"Remotes > backup > main"},
          {"Checkout 'backup/main'", "---", "Pull 'backup/main' into 'main'…", "---", "---", "Merge into 'main'…",
-          "Rebase on 'backup/main'…", "Interactively Rebase on 'backup/main'… [off]", "---",
+          "Rebase on 'backup/main'…", "Interactively Rebase on 'backup/main'…", "---",
           "New Branch… Ctrl+Shift+B", "New Tag… Ctrl+Shift+T", "---", "Delete 'backup/main'…", "---",
           "Copy Branch Name"}},
         {{"Remotes > origin > develop", "Remotes > origin > main"},
@@ -158,7 +162,7 @@ TEST_F(ContextMenusTest, RemoteBranchAndTagMenus)
         // Lightweight: no details; on main's commit only when HEAD is there.
         {{"Tags > v1.0"},
          {"Checkout 'v1.0'", "---", "Push 'v1.0' to >", "---", "Merge into 'main'…", "Rebase on 'v1.0'…",
-          "Interactively Rebase on 'v1.0'… [off]", "---", "New Branch… Ctrl+Shift+B", "New Tag… Ctrl+Shift+T", "---",
+          "Interactively Rebase on 'v1.0'…", "---", "New Branch… Ctrl+Shift+B", "New Tag… Ctrl+Shift+T", "---",
           "Delete 'v1.0'…", "---", "Copy Tag Name"}},
         // Annotated, on the current branch's commit.
         {{"Tags > v2.0"},

@@ -203,8 +203,8 @@ TEST_F(ContextSearchTest, ASearchInSlicesEndsAsOneSearchOfEveryRow)
 {
     TestRepo large;
     std::string stream;
-    for (int i = 1; i <= 5000; ++i) {
-        const std::string message = (i % 397 == 0 ? "needle " : "commit ") + std::to_string(i) + "\n";
+    for (int i = 1; i <= 500; ++i) {
+        const std::string message = (i % 41 == 0 ? "needle " : "commit ") + std::to_string(i) + "\n";
         stream += "commit refs/heads/main\ncommitter C <c@example.org> " + std::to_string(1700000000 + i)
             + " +0000\ndata " + std::to_string(message.size()) + "\n" + message + "\n";
     }
@@ -212,15 +212,19 @@ TEST_F(ContextSearchTest, ASearchInSlicesEndsAsOneSearchOfEveryRow)
     large.git({"reset", "-q", "--hard", "main"});
     RepositoryController* controller = openWithBar(large);
     ASSERT_TRUE(controller);
-    ASSERT_EQ(controller->revisionsDataSource().rowCount(), 5000);
+    ASSERT_EQ(controller->revisionsDataSource().rowCount(), 500);
+    // Small slices cut these rows as the default ones cut a large list: growing, then capped.
+    auto* search = controller->findChild<ContextSearchController*>();
+    ASSERT_TRUE(search);
+    search->sliceSizes = {8, 64};
 
     // The slices start at the selected row and wrap round to the top.
-    controller->tableView()->selectRowsAndScroll({2500});
+    controller->tableView()->selectRowsAndScroll({250});
     ASSERT_TRUE(typeAndWait(controller, QStringLiteral("NEEDLE")));
     EXPECT_EQ(marked(controller), expectedContextMatches(large, controller, QStringLiteral("NEEDLE")));
     EXPECT_EQ(countText(controller), QStringLiteral("12 matches"));
     const QList<int> rows = matchRows(controller);
-    EXPECT_EQ(selectedRow(controller), *std::find_if(rows.begin(), rows.end(), [](int row) { return row >= 2500; }));
+    EXPECT_EQ(selectedRow(controller), *std::find_if(rows.begin(), rows.end(), [](int row) { return row >= 250; }));
 }
 
 } // namespace

@@ -93,10 +93,10 @@ TEST_F(SidebarTest, DropsOfferTheOperationsThatFitThePair)
     } cases[] = {
         {"Branches > zeta", "Branches > develop",
          {"Merge 'zeta' into 'develop'…", "Rebase 'zeta' on 'develop'…",
-          "Interactively Rebase 'zeta' on 'develop'… [disabled]"}},
+          "Interactively Rebase 'zeta' on 'develop'…"}},
         {"Remotes > origin > main", "Branches > develop", {"Merge 'origin/main' into 'develop'…"}},
         {"Branches > develop", "Remotes > origin > main",
-         {"Rebase 'develop' on 'origin/main'…", "Interactively Rebase 'develop' on 'origin/main'… [disabled]"}},
+         {"Rebase 'develop' on 'origin/main'…", "Interactively Rebase 'develop' on 'origin/main'…"}},
     };
     for (const auto& c : cases) {
         const auto data = dragOf(sidebar, c.dragged);
@@ -179,6 +179,30 @@ TEST_F(SidebarTest, LocalBranchDroppedOnAFolderIsRenamedIntoIt)
     EXPECT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, model->indexOf(sidebarRow(sidebar, "Branches > fix > b"))));
     EXPECT_EQ(proposed, "fix/b/x");
     CommandSheets::renameLocalBranch = previous;
+}
+
+TEST_F(SidebarTest, InteractiveRebaseDropOpensTheRebaseOfTheDraggedBranch)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    QString source, destination;
+    const auto previous = CommandSheets::interactiveRebase;
+    CommandSheets::interactiveRebase = [&](const InteractiveRebaseSheetInput& input) -> KrelSheetController* {
+        source = input.sourceBranch ? input.sourceBranch->fullReference() : QString();
+        destination = input.destination ? input.destination->objectName() : QString();
+        return new EndingSheet(KrelSheetResult::cancel());
+    };
+    SidebarModel* model = sidebar->model();
+    const auto dragged = dragOf(sidebar, "Branches > feature > login");
+    ASSERT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, model->indexOf(sidebarRow(sidebar, "Branches > develop"))));
+    DropdownPopoverController* popover = sidebar->dragAndDrop().dropdownPopover();
+    ASSERT_TRUE(popover);
+    ASSERT_EQ(popover->items.value(2).title, "Interactively Rebase 'feature/login' on 'develop'…");
+    popover->onSelect(popover->items[2]);
+    EXPECT_TRUE(waitFor([&] { return !source.isEmpty(); }));
+    EXPECT_EQ(source, "refs/heads/feature/login");
+    EXPECT_EQ(destination, "refs/heads/develop");
+    CommandSheets::interactiveRebase = previous;
 }
 
 TEST_F(SidebarTest, RenamingStoresTheAliasAndNamesTheTab)

@@ -1,4 +1,4 @@
-#include "History/AuthorAvatars.h"
+#include "Avatars/AuthorAvatars.h"
 
 #include "Avatars/AvatarManager.h"
 #include "Widgets/GitAvatarImageView.h"

@@ -1,0 +1,195 @@
+// The revision and branch menus' reset, revert, interactive-rebase and git-flow items, each run
+// once through its real sheet on a repository of its own, with git checking the result.
+
+#include "ContextMenusTestSupport.h"
+
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include "BranchSheets/BranchSheetFactories.h"
+#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
+#include "BranchSheets/ResetBranchWindowController.h"
+#include "BranchSheets/RevertController.h"
+#include "Commands/CommandSheets.h"
+#include "FlowSheets/FlowSheetFactories.h"
+#include "FlowSheets/GitFlowStartController.h"
+#include "Git/RepositoryReferences.h"
+#include "RevisionList/RevisionsDataSource.h"
+#include "support/HelperBus.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace krel::test {
+namespace {
+
+// The real sheets for one test; the five these items open are put back as they were.
+class HistorySheetsInstalled {
+public:
+    HistorySheetsInstalled()
+        : reset_(CommandSheets::resetBranch), revert_(CommandSheets::revert), rebase_(CommandSheets::interactiveRebase),
+          start_(CommandSheets::gitFlowStart), finish_(CommandSheets::gitFlowFinish)
+    {
+        installBranchSheetFactories();
+        installFlowSheetFactories();
+    }
+    ~HistorySheetsInstalled()
+    {
+        CommandSheets::resetBranch = reset_;
+        CommandSheets::revert = revert_;
+        CommandSheets::interactiveRebase = rebase_;
+        CommandSheets::gitFlowStart = start_;
+        CommandSheets::gitFlowFinish = finish_;
+    }
+
+private:
+    decltype(CommandSheets::resetBranch) reset_;
+    decltype(CommandSheets::revert) revert_;
+    decltype(CommandSheets::interactiveRebase) rebase_;
+    decltype(CommandSheets::gitFlowStart) start_;
+    decltype(CommandSheets::gitFlowFinish) finish_;
+};
+
+template <class Sheet = KrelSheetController>
+Sheet* menuRunSheet(QWidget* window)
+{
+    Sheet* found = nullptr;
+    waitFor([&] {
+        for (Sheet* sheet : window->findChildren<Sheet*>())
+            if (sheet->isVisible())
+                found = sheet;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool menuRunHeadIs(RepositoryController* controller, const std::string& sha)
+{
+    return waitFor([&] {
+        const RepositoryDataPtr& data = controller->repositoryData();
+        const auto head = data && data->references ? data->references->headSha() : std::nullopt;
+        return head && head->hexString().toStdString() == sha;
+    });
+}
+
+// Submit as soon as the sheet lets the user press it.
+void menuRunSubmit(KrelSheetController* sheet)
+{
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }, 30000));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+}
+
+std::vector<std::string> menuRunSubjects(TestRepo& repo)
+{
+    return repo.lines({"log", "--format=%s"});
+}
+
+// git-flow's scripts start many processes: slow on a loaded machine.
+constexpr int flowScriptTimeoutMs = 90000;
+
+} // namespace
+
+TEST_F(ContextMenusTest, ResetRevertAndInteractiveRebaseItemsRunTheirSheets)
+{
+    HistorySheetsInstalled sheets;
+    HelperBus bus;
+    runCommands = true;
+    TestRepo repo;
+    const std::string base = repo.commit("base", {{"a.txt", "a\n"}});
+    repo.commit("one", {{"b.txt", "b\n"}});
+    repo.commit("two", {{"c.txt", "c\n"}});
+    repo.commit("three", {{"d.txt", "d\n"}});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+    const auto commitOf = [&](const char* subject) {
+        return QString::fromStdString(repo.revParse(":/^" + std::string(subject)));
+    };
+    // A row's items act on its commit once its header is read.
+    RevisionsDataSource& source = controller->revisionsDataSource();
+    const auto headersRead = [&] {
+        return waitFor([&] {
+            for (int row = 0; row < source.rowCount(); ++row) {
+                source.ensureDecoration(row);
+                const DecoratedRevisionPtr decorated = source.decorated(row);
+                if (!decorated || !decorated->revisionHeader)
+                    return false;
+            }
+            return true;
+        });
+    };
+
+    ASSERT_TRUE(headersRead());
+    QMenu* menu = openRevisionMenu(controller, {commitOf("two")});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Revert Commit…"});
+    menuRunSubmit(menuRunSheet<RevertController>(sidebar->window()));
+    ASSERT_TRUE(waitFor([&] { return menuRunSubjects(repo).front() == "Revert \"two\""; }, 30000));
+    EXPECT_EQ(repo.git({"diff", "--name-status", "HEAD~1", "HEAD"}), "D\tc.txt\n");
+    ASSERT_TRUE(menuRunHeadIs(controller, repo.revParse("HEAD")));
+
+    // The quick action opens the list with the row already dropped: Start is all it takes.
+    ASSERT_TRUE(headersRead());
+    menu = openRevisionMenu(controller, {commitOf("one")});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Interactive Rebase", "Drop…"});
+    auto* rebase = menuRunSheet<RebaseInteractiveController>(sidebar->window());
+    ASSERT_TRUE(rebase);
+    ASSERT_TRUE(waitFor([&] { return rebase->todoList().size() > 0; }, 30000));
+    menuRunSubmit(rebase);
+    ASSERT_TRUE(waitFor([&] { return menuRunSubjects(repo).size() == 4; }, 30000));
+    EXPECT_EQ(menuRunSubjects(repo), (std::vector<std::string>{"Revert \"two\"", "three", "two", "base"}));
+    EXPECT_TRUE(repo.lines({"ls-files", "b.txt"}).empty());
+    ASSERT_TRUE(menuRunHeadIs(controller, repo.revParse("HEAD")));
+
+    ASSERT_TRUE(headersRead());
+    menu = openRevisionMenu(controller, {QString::fromStdString(base)});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Reset 'main' to Here…"});
+    menuRunSubmit(menuRunSheet<ResetBranchWindowController>(sidebar->window()));
+    EXPECT_TRUE(menuRunHeadIs(controller, base));
+    EXPECT_EQ(repo.revParse("main"), base);
+}
+
+TEST_F(ContextMenusTest, GitFlowItemsStartAndFinishAFeature)
+{
+    HistorySheetsInstalled sheets;
+    runCommands = true;
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.branch("develop");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"gitflow.branch.master", "main"}, {"gitflow.branch.develop", "develop"},
+             {"gitflow.prefix.feature", "feature/"}, {"gitflow.prefix.bugfix", "bugfix/"},
+             {"gitflow.prefix.release", "release/"}, {"gitflow.prefix.hotfix", "hotfix/"},
+             {"gitflow.prefix.support", "support/"}, {"gitflow.prefix.versiontag", ""}})
+        repo.git({"config", key, value});
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+
+    QMenu* menu = openSidebarMenu(sidebar, {"Branches > develop"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Git Flow", "Start Feature…"});
+    auto* start = menuRunSheet<GitFlowStartController>(sidebar->window());
+    ASSERT_TRUE(start);
+    start->nameTextField->setText("x");
+    menuRunSubmit(start);
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"branch", "--show-current"}) == std::vector<std::string>{"feature/x"}; },
+                        flowScriptTimeoutMs));
+    const std::string work = repo.commit("feature work", {{"x.txt", "x\n"}});
+    RepositoryController* controller = sidebar->repositoryController();
+    controller->refreshAll();
+    ASSERT_TRUE(menuRunHeadIs(controller, work));
+    ASSERT_TRUE(waitFor([&] { return SidebarTest::sidebarRow(sidebar, "Branches > feature > x"); }));
+
+    menu = openSidebarMenu(sidebar, {"Branches > feature > x"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Git Flow", "Finish feature/x…"});
+    menuRunSubmit(menuRunSheet(sidebar->window()));
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"branch", "--list", "feature/x"}).empty(); }, flowScriptTimeoutMs));
+    EXPECT_EQ(repo.lines({"branch", "--show-current"}), std::vector<std::string>{"develop"});
+    EXPECT_EQ(repo.tryGit({"merge-base", "--is-ancestor", work, "develop"}).exitCode, 0);
+}
+
+} // namespace krel::test
