@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 

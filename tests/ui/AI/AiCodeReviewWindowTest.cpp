@@ -11,6 +11,7 @@
 #include "ui/Accounts/FakeNotificationServer.h"
 #include "ui/tab/TabTestSupport.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
