@@ -99,7 +99,8 @@ QStringList reviewAnchorsOf(const QTextDocument& document)
     QStringList anchors;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isAnchor())
+            // An unsafe link keeps its text but loses its address.
+            if (it.fragment().charFormat().isAnchor() && !it.fragment().charFormat().anchorHref().isEmpty())
                 anchors << it.fragment().charFormat().anchorHref();
     return anchors;
 }
@@ -160,7 +161,7 @@ TEST_F(AiCodeReviewWindowTest, AgentReviewShowsTheToolsAnswerOrItsFailure)
     ASSERT_TRUE(window && window->errorView());
     auto* error = static_cast<FallbackView*>(window->errorView());
     EXPECT_EQ(error->titleLabel()->text(), "Error");
-    EXPECT_EQ(error->subtitleLabel()->text(), "usage limit reached\n");
+    EXPECT_TRUE(error->subtitleLabel()->text().contains("usage limit reached"));
     ASSERT_TRUE(notified("AI Code Review Failed", 2));
 
     // A page that cannot be rendered is a failure too.

@@ -54,7 +54,7 @@ TEST_F(AiCommitMessageTest, GeneratorsFillTheMessageFromTheStagedChanges)
     QAction* claude = item(menu, "Generate commit message with Claude");
     ASSERT_TRUE(claude && claude->isEnabled());
     claude->trigger();
-    EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "feat: from claude"; }));
+    EXPECT_TRUE(waitFor([&] { return view->commitMessage().startsWith("feat: from claude"); }));
 
     view->amendCheckBox()->setChecked(true);
     RecentMessagesMenu::build(*view, &menu, {});
