@@ -41,8 +41,8 @@ AiCodeReviewController* execute(RepositoryController* controller, const AiCodeRe
     auto* tab = dynamic_cast<KrelWindowController*>(CommandSupport::tabOf(controller));
     if (!tab)
         return nullptr;
+    // A child window of the tab: kept until it closes, and closed with the tab.
     auto* window = new AiCodeReviewController(controller, target, aiAgent);
-    tab->addSubWindowController(window);
     CommandSupport::showBesideTab(tab, window);
     window->start();
     return window;

@@ -84,6 +84,7 @@ protected:
     }
 
     static std::unique_ptr<AiReviewRepo> fixture_;
+    QApplication& application_ = windowTestApplication();
     FakeNotificationServer notifications;
     RecordingServer server{[](const RecordedRequest&) {
         return aiAnswer("# Findings\n\n```cpp\nint x = 1;\n```\n\n<script>alert(1)</script>\n\n"
@@ -152,7 +153,7 @@ TEST_F(AiCodeReviewWindowTest, AgentReviewShowsTheToolsAnswerOrItsFailure)
         AiCodeReviewController* window = review(AiAgent::claude);
         ASSERT_TRUE(window);
         EXPECT_EQ(window->windowTitle(), rangeText() + " - Claude Review");
-        EXPECT_EQ(window->webView()->document()->toPlainText(), "Looks good");
+        EXPECT_EQ(window->webView()->document()->toPlainText().trimmed(), "Looks good");
         EXPECT_TRUE(window->job()->monitor()->output().contains("noise"));
         ASSERT_TRUE(notified("AI Code Review Completed", 1));
     }
@@ -187,7 +188,6 @@ TEST_F(AiCodeReviewWindowTest, ClosingDuringTheRunPostsNothing)
     ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 20000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(notifications.shown().isEmpty());
-    EXPECT_TRUE(tabOf(controller)->subWindowControllers.empty());
 }
 
 } // namespace

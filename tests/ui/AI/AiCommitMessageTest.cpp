@@ -32,6 +32,7 @@ protected:
         return nullptr;
     }
 
+    QApplication& application_ = windowTestApplication();
     RecordingServer server{[](const RecordedRequest&) { return aiAnswer("fix: hosted\n\nWhy it changed"); }};
 };
 

@@ -85,6 +85,8 @@ protected:
         server.setHandler([reply](const RecordedRequest&) { return reply; });
     }
 
+    // The server needs the application: made first.
+    QApplication& application_ = uiApplication();
     RecordingServer server{[](const RecordedRequest&) { return aiAnswer(QStringLiteral("fine")); }};
 };
 
