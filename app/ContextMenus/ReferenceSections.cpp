@@ -1,4 +1,5 @@
 #include "ContextMenus/ReferenceSections.h"
+#include "AI/ShowAiCodeReview.h"
 
 #include "ContextMenus/MenuCommand.h"
 
@@ -9,6 +10,9 @@
 #include "Commands/Remote/PushTag.h"
 #include "CustomCommands/RunCustomCommand.h"
 #include "FlowSheets/GitFlowStartController.h"
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
 #include "Git/LeanBranching.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/NumericCompare.h"
@@ -16,8 +20,6 @@
 #include "Git/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "platform/PreferenceKey.h"
-#include "platform/UserDefaults.h"
 
 #include <QMenu>
 
@@ -228,23 +230,44 @@ void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranch
 
 bool offersCodeReview()
 {
-    // The Claude tool's lookup comes with AI assistance; until then only an OpenAI login counts.
-    return UserDefaults::standard().value(PreferenceKey::openAiLoggedIn);
+    return !ShowAiCodeReview::offeredAgents().isEmpty();
 }
 
-void addCodeReviewItems(QMenu* menu, const MenuContext& context, const ReferencePtr&)
+void addCodeReviewItems(QMenu* menu, const MenuContext& context, const ReferencePtr& branch)
 {
-    if (!context.data || !context.data->references || !context.gitModule)
+    if (!context.data || !context.data->references || !context.gitModule || !branch)
         return;
     const RepositoryReferences& references = *context.data->references;
     const auto main =
         leanbranching::localMainBranch(references, context.gitModule->settings().values().leanBranchingMainBranch);
-    if (!main || !leanbranching::upstreamBranch(references, *main))
+    const auto upstream = main ? leanbranching::upstreamBranch(references, *main) : nullptr;
+    if (!upstream)
         return;
+    const bool ahead = GetRevisionStorageGitCommand::isAhead(*branch, *context.gitModule, *upstream);
     QMenu* ai = addSubmenu(menu, QStringLiteral("AI"));
-    // The code review itself comes with AI assistance: its item is shown disabled until then.
-    if (UserDefaults::standard().value(PreferenceKey::openAiLoggedIn))
-        addDisabledItem(ai, QStringLiteral("Code Review with OpenAI…"));
+    for (const std::optional<AiAgent>& agent : ShowAiCodeReview::offeredAgents()) {
+        addCommandItem(
+            ai, ShowAiCodeReview::itemTitle(agent), context.controller,
+            {"ShowAiCodeReview", "execute", {describeArgument(branch.get()), ShowAiCodeReview::itemTitle(agent)}},
+            [module = context.gitModule, upstream, branch, agent](RepositoryController* controller) {
+                QPointer<RepositoryController> tab(controller);
+                // The merge base is git's to find: off the GUI thread.
+                CommandSupport::runInOrder<GitResult<Sha>>(
+                    [module, upstream, branch] { return GetMergeBaseGitCommand::execute(*module, upstream->sha(), branch->sha()); },
+                    [tab, branch, agent](GitResult<Sha> base) {
+                        if (!tab)
+                            return;
+                        if (!base.ok()) {
+                            tab->showError(base.error());
+                            return;
+                        }
+                        ShowAiCodeReview::execute(
+                            tab, AiCodeReviewTarget::branch(base.value(), branch->sha(), branch->name(), branch->fullReference()),
+                            agent);
+                    });
+            },
+            {}, ahead);
+    }
 }
 
 void addCustomCommandItems(QMenu* menu, const MenuContext& context, CustomCommand::Target target,

@@ -1,4 +1,5 @@
 #include "ContextMenus/RevisionMenus.h"
+#include "AI/ShowAiCodeReview.h"
 
 #include "ContextMenus/GroupAndObjectMenus.h"
 #include "ContextMenus/MenuCommand.h"
@@ -136,10 +137,20 @@ void addSeveralRevisionItems(QMenu* menu, const MenuContext& context, const std:
         addCommandItem(menu, QStringLiteral("Save Commit Range as Patch…"), context.controller,
                        {"SaveAsPatch", "execute", arguments},
                        [revisions](RepositoryController* tab) { shared<SaveAsPatch>().execute(tab, revisions); });
-    if (ReferenceSections::offersCodeReview()) {
+    if (const auto agents = ShowAiCodeReview::offeredAgents(); !agents.isEmpty()) {
         addMenuSeparator(menu);
-        // The code review of a range comes with AI assistance.
-        addDisabledItem(menu, QStringLiteral("Code Review with OpenAI…"));
+        QMenu* ai = addSubmenu(menu, QStringLiteral("AI"));
+        const std::optional<AiCodeReviewTarget> range = ShowAiCodeReview::rangeOf(rows);
+        const QString rangeText = range ? range->first.hexString() + ".." + range->second.hexString() : QString();
+        for (const std::optional<AiAgent>& agent : agents)
+            addCommandItem(
+                ai, ShowAiCodeReview::itemTitle(agent), context.controller,
+                {"ShowAiCodeReview", "execute", {rangeText, ShowAiCodeReview::itemTitle(agent)}},
+                [range, agent](RepositoryController* tab) {
+                    if (range)
+                        ShowAiCodeReview::execute(tab, *range, agent);
+                },
+                {}, range.has_value());
     }
     addMenuSeparator(menu);
     addCopyItems(menu, context, revisions);

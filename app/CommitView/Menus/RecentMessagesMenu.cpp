@@ -1,5 +1,10 @@
 #include "CommitView/Menus/RecentMessagesMenu.h"
 
+#include "AI/AiAgentTool.h"
+#include "AI/OpenAiService.h"
+#include "CommitView/FileLists/StageFileViewController.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+
 #include "Commands/CommandSupport.h"
 #include "CommitView/CommitController.h"
 #include "Git/Commands/Hooks/PrepareCommitMsgHook.h"
@@ -12,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
 
@@ -21,9 +27,49 @@ namespace RecentMessagesMenu {
 
 namespace {
 
+using Generator = std::function<GitResult<QString>(const GitModule&, const std::shared_ptr<JobMonitor>&)>;
+
 void addItem(QMenu* menu, const QString& title, bool enabled, std::function<void()> action)
 {
     menu->addAction(makeMenuItem(title, enabled, {}, std::move(action), menu));
+}
+
+// A job whose answer replaces the message, unless the user typed meanwhile.
+void scheduleGenerator(CommitController& commitView, const QString& name, Generator generate)
+{
+    RepositoryController* controller = commitView.repositoryController();
+    if (!controller || !controller->gitModule())
+        return;
+    auto generated = std::make_shared<GitResult<QString>>(QString());
+    QPointer<CommitController> view(&commitView);
+    CommandSupport::scheduleJob(
+        controller, name,
+        [module = controller->gitModule(), generated, generate](const std::shared_ptr<JobMonitor>& monitor) {
+            *generated = generate(*module, monitor);
+            return generated->ok() ? CommandSupport::Outcome(std::monostate{})
+                                   : CommandSupport::Outcome(generated->error());
+        },
+        [view, generated, started = commitView.commitMessage()](RepositoryController*, const CommandSupport::Outcome&,
+                                                               const JobMonitor&) {
+            if (view)
+                applyGeneratedMessage(*view, started, *generated);
+        });
+}
+
+GitResult<QString> generateWithClaude(const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor)
+{
+    return AiAgentTool::generateCommitMessage(module.path(), amend, monitor);
+}
+
+GitResult<QString> generateWithOpenAi(const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto patch = GetWorkingDirectoryFileChangesGitCommand::getStagedPatch(module, amend);
+    if (!patch.ok())
+        return patch.error();
+    const auto message = OpenAiService::make()->generateCommitMessage(patch.value(), *monitor);
+    if (!message.ok())
+        return ResultError(ResultError::Kind::generic, message.error().description());
+    return message.value();
 }
 
 } // namespace
@@ -49,10 +95,25 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
     if (!controller || !controller->gitModule())
         return;
     QPointer<CommitController> view(&commitView);
-    // The generators come with the AI assistance; their items show what will be offered.
-    addItem(menu, QObject::tr("Generate commit message with Claude"), false, {});
+    const bool hasStaged = !commitView.stageFileViewController()
+                                ->stagedFileListView()
+                                ->fileListController()
+                                .dataSource()
+                                .changedFiles()
+                                .empty();
+    const bool amend = commitView.amendCheckBox()->isChecked();
+    const auto addGenerator = [&](const QString& title, auto body) {
+        addItem(menu, title, hasStaged, [view, amend, body] {
+            if (view)
+                startCommitMessageJob(*view, [amend, body](const GitModule& module, const auto& monitor) {
+                    return body(module, amend, monitor);
+                });
+        });
+    };
+    if (AiAgentTool::findClaudeExecutable())
+        addGenerator(QObject::tr("Generate commit message with Claude"), &generateWithClaude);
     if (UserDefaults::standard().value(PreferenceKey::openAiLoggedIn))
-        addItem(menu, QObject::tr("Generate commit message with OpenAI"), false, {});
+        addGenerator(QObject::tr("Generate commit message with OpenAI"), &generateWithOpenAi);
     if (controller->gitModule()->hasPrepareCommitMsgHook()) {
         addItem(menu, QObject::tr("Run prepare-commit-msg hook"), true, [view] {
             if (view)
@@ -93,23 +154,12 @@ void show(CommitController& commitView, QWidget* anchor)
 
 void runPrepareCommitMsgHookJob(CommitController& commitView)
 {
-    RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
-        return;
-    auto generated = std::make_shared<GitResult<QString>>(QString());
-    QPointer<CommitController> view(&commitView);
-    CommandSupport::scheduleJob(
-        controller, QStringLiteral("Run prepare-commit-msg hook"),
-        [module = controller->gitModule(), generated](const std::shared_ptr<JobMonitor>& monitor) {
-            *generated = runPrepareCommitMsgHook(*module, monitor);
-            return generated->ok() ? CommandSupport::Outcome(std::monostate{})
-                                   : CommandSupport::Outcome(generated->error());
-        },
-        [view, generated, started = commitView.commitMessage()](RepositoryController*, const CommandSupport::Outcome&,
-                                                               const JobMonitor&) {
-            if (view)
-                applyGeneratedMessage(*view, started, *generated);
-        });
+    scheduleGenerator(commitView, QStringLiteral("Run prepare-commit-msg hook"), &runPrepareCommitMsgHook);
+}
+
+void startCommitMessageJob(CommitController& commitView, Generator generate)
+{
+    scheduleGenerator(commitView, QStringLiteral("Generate commit message"), std::move(generate));
 }
 
 void applyGeneratedMessage(CommitController& commitView, const QString& messageWhenStarted,

@@ -5,7 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class CommitController;
+class GitModule;
+namespace krel {
+class JobMonitor;
+}
 class QMenu;
 class QWidget;
 
@@ -20,6 +27,10 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
 QString itemTitle(const QString& message);
 
 void runPrepareCommitMsgHookJob(CommitController& commitView);
+// "Generate commit message": the answer of `generate` fills the message fields.
+void startCommitMessageJob(
+    CommitController& commitView,
+    std::function<krel::GitResult<QString>(const GitModule&, const std::shared_ptr<krel::JobMonitor>&)> generate);
 // A generator's answer; it fills the fields only while they still hold what they held when the
 // generator started, so that nothing typed meanwhile is lost.
 void applyGeneratedMessage(CommitController& commitView, const QString& messageWhenStarted,

@@ -1,15 +1,29 @@
 #include "Extensions/Bt/BtMarkdown.h"
 
+#include "Extensions/Bt/BtError.h"
 #include "bt.h"
 
 std::optional<QString> BtMarkdown::toHtml(const QString& markdown)
 {
-    char* html = nullptr;
-    if (bt_md_to_html(markdown.toUtf8().constData(), &html).rawValue != BT_OK) {
-        bt_free_string(&html);
+    auto html = convert(markdown);
+    if (!html.ok())
         return std::nullopt;
+    return std::move(html.value());
+}
+
+krel::GitResult<QString> BtMarkdown::convert(const QString& markdown)
+{
+    char* html = nullptr;
+    const BtResult result = bt_md_to_html(markdown.toUtf8().constData(), &html);
+    if (result.rawValue != BT_OK) {
+        krel::ResultError error = BtError::toResult(result);
+        bt_free_string(&html);
+        return error;
     }
-    QString result = QString::fromUtf8(html);
+    if (!html)
+        return krel::ResultError(krel::ResultError::Kind::parseError,
+                                 QStringLiteral("bt_md_to_html returned null html pointer"));
+    QString text = QString::fromUtf8(html);
     bt_free_string(&html);
-    return result;
+    return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/GitResult.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,4 +10,6 @@
 class BtMarkdown {
 public:
     static std::optional<QString> toHtml(const QString& markdown);
+    // The same with the core's reason when it fails.
+    static krel::GitResult<QString> convert(const QString& markdown);
 };

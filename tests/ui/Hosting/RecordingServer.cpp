@@ -89,6 +89,10 @@ private:
 
     static void send(QTcpSocket* socket, const CannedReply& reply)
     {
+        if (reply.drop) {
+            socket->abort();
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\n";
         if (!reply.contentType.isEmpty())
             head += "Content-Type: " + reply.contentType + "\r\n";

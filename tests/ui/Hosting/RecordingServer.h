@@ -39,6 +39,7 @@ struct CannedReply {
     bool stall = false; // headers sent, body never
     int trickleChunks = 0; // body sent in this many pieces …
     int trickleGapMs = 0; // … this far apart
+    bool drop = false; // the connection closed without any answer
 
     static CannedReply json(QByteArray body, int status = 200) { return CannedReply { status, std::move(body) }; }
 };

@@ -45,7 +45,7 @@ TEST_F(RecentMessagesMenuTest, MenuOffersTheHookAndTheRecentMessages)
     QMenu menu;
     RecentMessagesMenu::build(*view, &menu, {"Second", "First subject\n\nFirst body"});
     EXPECT_EQ(recentMenuTitles(menu),
-              (QStringList{"Generate commit message with Claude (off)", "Run prepare-commit-msg hook", "—",
+              (QStringList{"Run prepare-commit-msg hook", "—",
                            "  Recent Commit Messages", "—", "Second", "First subject"}));
     menu.actions().last()->trigger();
     EXPECT_EQ(view->commitMessage(), "First subject\n\nFirst body");

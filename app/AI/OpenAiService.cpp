@@ -1,0 +1,122 @@
+#include "AI/OpenAiService.h"
+
+#include "AI/AiPrompts.h"
+#include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
+#include "Jobs/JobMonitor.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+
+#include <mutex>
+
+namespace krel {
+
+namespace {
+
+const QString openAiUserName = QStringLiteral("generic");
+
+std::mutex openAiRootMutex;
+QUrl openAiRootUrl(QStringLiteral("https://api.openai.com"));
+
+std::shared_ptr<PrivateAccessTokenAuthentication> openAiAuthentication(std::optional<Secret> key)
+{
+    return std::make_shared<PrivateAccessTokenAuthentication>(OpenAiService::apiRoot(), openAiUserName, std::move(key));
+}
+
+} // namespace
+
+QUrl OpenAiService::apiRoot()
+{
+    std::lock_guard lock(openAiRootMutex);
+    return openAiRootUrl;
+}
+
+void OpenAiService::setApiRoot(const QUrl& url)
+{
+    std::lock_guard lock(openAiRootMutex);
+    openAiRootUrl = url;
+}
+
+std::shared_ptr<OpenAiService> OpenAiService::make(std::optional<Secret> key)
+{
+    return std::make_shared<OpenAiService>(
+        std::make_shared<RestServiceConnection>(apiRoot(), openAiAuthentication(std::move(key))));
+}
+
+bool OpenAiService::saveKey(const Secret& key)
+{
+    return openAiAuthentication(key)->save();
+}
+
+bool OpenAiService::logOut()
+{
+    const bool removed = openAiAuthentication(std::nullopt)->remove();
+    UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, false);
+    return removed;
+}
+
+std::optional<QString> OpenAiService::answerText(const QJsonObject& answer)
+{
+    const QJsonValue choices = answer.value(QLatin1String("choices"));
+    if (!choices.isArray() || choices.toArray().isEmpty())
+        return std::nullopt;
+    const QJsonValue choice = choices.toArray().first();
+    const QJsonValue message = choice.toObject().value(QLatin1String("message"));
+    const QJsonValue content = message.toObject().value(QLatin1String("content"));
+    if (!choice.isObject() || !message.isObject() || !content.isString())
+        return std::nullopt;
+    QString text = content.toString();
+    const QLatin1String fence("```");
+    if (text.startsWith(fence))
+        text.remove(0, 3);
+    if (text.endsWith(fence))
+        text.chop(3);
+    return text.trimmed();
+}
+
+RestServiceError OpenAiService::parseServiceError(const QJsonValue& document) const
+{
+    const QJsonValue message = document.toObject().value(QLatin1String("error")).toObject().value(QLatin1String("message"));
+    if (document.isObject() && message.isString())
+        return RestServiceError::remoteServiceError("OpenAI error: " + message.toString());
+    return RestServiceError::remoteServiceJsonError(document);
+}
+
+RestResult<QString> OpenAiService::chatCompletion(const QString& prompt) const
+{
+    const QJsonObject body{{"model", "gpt-4o"},
+                           {"messages", QJsonArray{QJsonObject{{"role", "user"}, {"content", prompt}}}}};
+    // requestJsonObject has passed an error document through parseServiceError already.
+    return decodeObject<QString>(requestJsonObject(ApiRequest{HttpMethod::POST, "/v1/chat/completions", {}, body}),
+                                 &OpenAiService::answerText, QStringLiteral("OpenAiResponse"));
+}
+
+RestResult<QString> OpenAiService::transcribed(const QString& prompt, JobMonitor& monitor) const
+{
+    monitor.appendOutput("Message:\n\n");
+    monitor.appendOutput(prompt + '\n');
+    monitor.appendOutput("\nResponse:\n\n");
+    auto answer = chatCompletion(prompt);
+    monitor.appendOutput((answer.ok() ? answer.value() : answer.error().description()) + '\n');
+    return answer;
+}
+
+RestResult<QString> OpenAiService::generateCommitMessage(const QString& diff, JobMonitor& monitor) const
+{
+    monitor.update(0, QStringLiteral("Generating with OpenAI…"), JobMonitorState::inProgress);
+    auto answer = transcribed(AiPrompts::hostedCommitMessage(diff), monitor);
+    if (answer.ok())
+        AiPrompts::reportGeneratedMessage(monitor, answer.value());
+    return answer;
+}
+
+RestResult<QString> OpenAiService::reviewCode(const QString& diff, JobMonitor& monitor) const
+{
+    monitor.update(0, QStringLiteral("Reviewing with OpenAI…"), JobMonitorState::inProgress);
+    auto answer = transcribed(AiPrompts::hostedReview(diff), monitor);
+    if (answer.ok())
+        monitor.update(100, QStringLiteral("reviewed"), JobMonitorState::succeeded);
+    return answer;
+}
+
+} // namespace krel

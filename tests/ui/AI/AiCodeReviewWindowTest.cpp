@@ -1,0 +1,194 @@
+#include "ui/AI/AiTestSupport.h"
+
+#include "AI/AiCodeReviewController.h"
+#include "AI/AiPrompts.h"
+#include "AI/ReviewBrowser.h"
+#include "AI/ShowAiCodeReview.h"
+#include "Git/RevisionDiffTarget.h"
+#include "Jobs/Job.h"
+#include "RevisionDetails/RevisionDetailsController.h"
+#include "Widgets/FallbackView.h"
+#include "ui/Accounts/FakeNotificationServer.h"
+#include "ui/tab/TabTestSupport.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+
+namespace krel::test {
+namespace {
+
+// a.txt changed, old.txt renamed, a generated Xcode file changed: the range A..C.
+struct AiReviewRepo {
+    TestRepo repo;
+    std::string a, b, c;
+    AiReviewRepo()
+    {
+        std::string lines;
+        for (int i = 1; i <= 30; ++i)
+            lines += "line " + std::to_string(i) + "\n";
+        a = repo.commit("Base", {{"a.txt", lines}, {"old.txt", "kept\nas\nit\nis\n"}, {"Main.xib", "<xib/>\n"}});
+        b = repo.commit("Change a", {{"a.txt", "changed\n" + lines}});
+        repo.git({"mv", "old.txt", "new.txt"});
+        c = repo.commit("Rename", {{"Main.xib", "<xib changed/>\n"}, {"b.md", "# B\n"}});
+    }
+};
+
+class AiCodeReviewWindowTest : public TabTest {
+protected:
+    static void SetUpTestSuite() { fixture_ = std::make_unique<AiReviewRepo>(); }
+    static void TearDownTestSuite() { fixture_.reset(); }
+    void SetUp() override
+    {
+        TabTest::SetUp();
+        RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(5000));
+        OpenAiService::setApiRoot(server.url());
+        controller = openTab(fixture_->repo);
+        ASSERT_TRUE(controller);
+    }
+    void TearDown() override
+    {
+        OpenAiService::logOut();
+        OpenAiService::setApiRoot(QUrl(QStringLiteral("https://api.openai.com")));
+        RestServiceConnection::setTransferTimeout(std::chrono::milliseconds(60000));
+        TabTest::TearDown();
+    }
+
+    AiCodeReviewTarget range() const
+    {
+        return AiCodeReviewTarget::range(*Sha::fromString(QString::fromStdString(fixture_->a)),
+                                         *Sha::fromString(QString::fromStdString(fixture_->c)));
+    }
+    QString rangeText() const
+    {
+        return QString::fromStdString(fixture_->a.substr(0, 7) + ".." + fixture_->c.substr(0, 7));
+    }
+    // Opens the review and waits until it shows its outcome.
+    AiCodeReviewController* review(std::optional<AiAgent> agent)
+    {
+        AiCodeReviewController* window = ShowAiCodeReview::execute(controller, range(), agent);
+        if (!window)
+            return nullptr;
+        QSignalSpy finished(window, &AiCodeReviewController::finished);
+        EXPECT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 20000));
+        return window;
+    }
+    bool notified(const QString& summary, qsizetype count)
+    {
+        return waitFor([&] { return notifications.shown().size() == count; }) &&
+               notifications.shown().last().summary == summary &&
+               notifications.shown().last().body == QFileInfo(QString::fromStdString(fixture_->repo.path())).fileName() +
+                                                         ": " + rangeText();
+    }
+
+    static std::unique_ptr<AiReviewRepo> fixture_;
+    QApplication& application_ = windowTestApplication();
+    FakeNotificationServer notifications;
+    RecordingServer server{[](const RecordedRequest&) {
+        return aiAnswer("# Findings\n\n```cpp\nint x = 1;\n```\n\n<script>alert(1)</script>\n\n"
+                        "[run](javascript:alert(1)) [local](file:///etc/passwd) [docs](https://example.com/)");
+    }};
+    RepositoryController* controller = nullptr;
+};
+
+std::unique_ptr<AiReviewRepo> AiCodeReviewWindowTest::fixture_;
+
+QStringList reviewAnchorsOf(const QTextDocument& document)
+{
+    QStringList anchors;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            // An unsafe link keeps its text but loses its address.
+            if (it.fragment().charFormat().isAnchor() && !it.fragment().charFormat().anchorHref().isEmpty())
+                anchors << it.fragment().charFormat().anchorHref();
+    return anchors;
+}
+
+TEST_F(AiCodeReviewWindowTest, HostedReviewSendsGitsDiffAndRendersTheAnswerSafely)
+{
+    ASSERT_TRUE(OpenAiService::saveKey(Secret("sk-review")));
+    AiCodeReviewController* window = review(std::nullopt);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), rangeText() + " - OpenAI Review");
+    EXPECT_EQ(window->titleTextField()->text(), "Code review for " + rangeText());
+    EXPECT_FALSE(window->busyIndicator()->isVisible());
+    const auto* shown = dynamic_cast<const RevisionDiffTarget::Range*>(window->revisionDetailsController()->target().get());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->src(), range().first);
+    EXPECT_EQ(shown->sha(), range().second);
+
+    const std::string diff = fixture_->repo.git({"diff", "--find-renames", "--no-ext-diff", "--no-color",
+                                                 "--submodule=short", "--unified=10", fixture_->a + "..." + fixture_->c,
+                                                 "--", ":!*.xib", ":!*.pbxproj"});
+    ASSERT_EQ(server.requests().size(), 1);
+    const QString prompt = aiPromptOf(server.requests().first());
+    EXPECT_TRUE(prompt == AiPrompts::hostedReview(QString::fromStdString(diff)) ||
+                prompt == AiPrompts::hostedReview(QString::fromStdString(diff).chopped(1)))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains("rename to new.txt"));
+    EXPECT_FALSE(prompt.contains("xib"));
+
+    const QTextDocument& page = *window->webView()->document();
+    EXPECT_EQ(page.begin().blockFormat().headingLevel(), 1);
+    EXPECT_EQ(page.begin().text(), "Findings");
+    EXPECT_TRUE(page.toPlainText().contains("int x = 1;"));
+    EXPECT_TRUE(page.toPlainText().contains("<script>alert(1)</script>"));
+    EXPECT_EQ(reviewAnchorsOf(page), QStringList{"https://example.com/"});
+    EXPECT_FALSE(window->errorView());
+
+    ASSERT_TRUE(notified("AI Code Review Completed", 1));
+    // A click on the notification brings the review forward.
+    tabOf(controller)->window()->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() != window; }));
+    notifications.click(notifications.shown().last().id);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+}
+
+TEST_F(AiCodeReviewWindowTest, AgentReviewShowsTheToolsAnswerOrItsFailure)
+{
+    {
+        StubClaude tool(StubClaude::homeToolPath(), "printf '## Looks good\\n'\necho 'noise' >&2\n");
+        AiCodeReviewController* window = review(AiAgent::claude);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->windowTitle(), rangeText() + " - Claude Review");
+        EXPECT_EQ(window->webView()->document()->toPlainText().trimmed(), "Looks good");
+        EXPECT_TRUE(window->job()->monitor()->output().contains("noise"));
+        ASSERT_TRUE(notified("AI Code Review Completed", 1));
+    }
+    StubClaude tool(StubClaude::homeToolPath(), "echo 'usage limit reached'\nexit 3\n");
+    AiCodeReviewController* window = review(AiAgent::claude);
+    ASSERT_TRUE(window && window->errorView());
+    auto* error = static_cast<FallbackView*>(window->errorView());
+    EXPECT_EQ(error->titleLabel()->text(), "Error");
+    EXPECT_TRUE(error->subtitleLabel()->text().contains("usage limit reached"));
+    ASSERT_TRUE(notified("AI Code Review Failed", 2));
+
+    // A page that cannot be rendered is a failure too.
+    window->showRendered(ResultError(ResultError::Kind::generic, QStringLiteral("cannot render")));
+    ASSERT_TRUE(notified("AI Code Review Failed", 3));
+}
+
+TEST_F(AiCodeReviewWindowTest, ClosingDuringTheRunPostsNothing)
+{
+    TempDir scratch;
+    const std::string started = scratch.file("started"), go = scratch.file("go");
+    StubClaude tool(StubClaude::homeToolPath(), "touch '" + started + "'\nwhile [ ! -e '" + go +
+                                                    "' ]; do sleep 0.05; done\necho late\n");
+    AiCodeReviewController* window = ShowAiCodeReview::execute(controller, range(), AiAgent::claude);
+    ASSERT_TRUE(window);
+    const std::shared_ptr<Job> job = window->job();
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(started)); }));
+    QPointer<AiCodeReviewController> closed(window);
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return !closed; }));
+    writeFile(go, "");
+    ASSERT_TRUE(waitFor([&] { return job->status() == Job::Status::finished; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notifications.shown().isEmpty());
+}
+
+} // namespace
+} // namespace krel::test
