@@ -12,6 +12,8 @@
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
+#include "Preferences/PreferencesFeature.h"
+#include "RepositorySettings/RepositorySettingsFactories.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
@@ -88,6 +90,8 @@ int main(int argc, char* argv[])
     installHistoryWindows();
     installCommitEditorReset();
     installWindowCommands();
+    installPreferences();
+    installRepositorySettingsSheet();
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
@@ -97,6 +101,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &delegate, [&delegate, &app, workingDirectory] {
         delegate.applicationDidFinishLaunching(app.arguments(), workingDirectory);
         startAccountServices(UserDefaults::standard());
+        startUpdateChecks();
     });
     return app.exec();
 }
