@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
