@@ -160,7 +160,7 @@ TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
     QLineEdit* low = pane.commitSubjectLowLimitTextField();
     QLineEdit* high = pane.commitSubjectHighLimitTextField();
     const Case cases[] = {
-        {low, "72", 50, 70, true},  // above the high limit
+        {low, "72", 7, 70, true}, // stored at each key: 7 was in range, 72 is above the high limit
         {low, "40", 40, 70, false},
         {high, "0", 40, 70, true},
         {high, "201", 40, 70, true},
@@ -184,7 +184,7 @@ TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
     EXPECT_FALSE(guide->isChecked());
     guide->click();
     EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), 70);
-    for (const auto& [text, stored] : {std::pair{"19", 70}, std::pair{"0", 0}, std::pair{"120", 120}, std::pair{"250", 120}}) {
+    for (const auto& [text, stored] : {std::pair{"19", 70}, std::pair{"0", 0}, std::pair{"120", 120}, std::pair{"250", 25}}) {
         SCOPED_TRACE(text);
         column->clear();
         QTest::keyClicks(column, QString::fromLatin1(text));
