@@ -1,3 +1,4 @@
+#include "AI/AiPreferences.h"
 #include "Accounts/AccountsFeature.h"
 #include "Avatars/AvatarManager.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
@@ -18,6 +19,8 @@
 #include "History/HistoryWindows.h"
 #include "Jobs/WorkerPool.h"
 #include "QuickLaunch/QuickLaunch.h"
+#include "Preferences/PreferencesFeature.h"
+#include "RepositorySettings/RepositorySettingsFactories.h"
 #include "RevisionDetails/RevisionFileCommands.h"
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Window/AppDelegate.h"
@@ -101,6 +104,9 @@ int main(int argc, char* argv[])
     QuickLaunch::install();
     ShowRepositoryBenchmark::install();
     ShowFeedbackSheetCommand::install();
+    installPreferences();
+    installAiPreferences();
+    installRepositorySettingsSheet();
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
@@ -114,6 +120,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &delegate, [&delegate, &app, workingDirectory] {
         delegate.applicationDidFinishLaunching(app.arguments(), workingDirectory);
         startAccountServices(UserDefaults::standard());
+        startUpdateChecks();
     });
     const int status = app.exec();
     // A job still running after a grace period would race the destruction of static objects.

@@ -7,10 +7,13 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
+#include "platform/Log.h"
+
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
 
 namespace krel {
@@ -66,7 +69,55 @@ DesktopApplications::Application applicationOf(GAppInfo* info)
             iconOf(g_app_info_get_icon(info))};
 }
 
+QByteArray schemeType(const QString& scheme)
+{
+    return "x-scheme-handler/" + scheme.toUtf8();
+}
+
 } // namespace
+
+std::vector<DesktopApplications::Application> DesktopApplications::handlersFor(const QString& scheme)
+{
+    std::vector<Application> applications;
+    GList* all = g_app_info_get_all_for_type(schemeType(scheme).constData());
+    for (GList* item = all; item; item = item->next) {
+        auto* info = static_cast<GAppInfo*>(item->data);
+        if (g_app_info_get_id(info))
+            applications.push_back(applicationOf(info));
+    }
+    g_list_free_full(all, g_object_unref);
+    if (applications.empty())
+        logWarning(QStringLiteral("Cannot find applications for '") + scheme + u'\'');
+    std::stable_sort(applications.begin(), applications.end(), [](const Application& a, const Application& b) {
+        return a.name.normalized(QString::NormalizationForm_C) < b.name.normalized(QString::NormalizationForm_C);
+    });
+    return applications;
+}
+
+std::optional<QString> DesktopApplications::defaultHandlerFor(const QString& scheme)
+{
+    GObjectPtr<GAppInfo> info(g_app_info_get_default_for_type(schemeType(scheme).constData(), false));
+    if (!info || !g_app_info_get_id(info.get())) {
+        logWarning(QStringLiteral("Cannot find default application for '") + scheme + u'\'');
+        return std::nullopt;
+    }
+    return QString::fromUtf8(g_app_info_get_id(info.get()));
+}
+
+bool DesktopApplications::setDefaultHandler(const QString& scheme, const QString& desktopId)
+{
+    const auto info = entry(desktopId);
+    GError* error = nullptr;
+    const bool accepted =
+        info && g_app_info_set_as_default_for_type(G_APP_INFO(info.get()), schemeType(scheme).constData(), &error);
+    if (!accepted) {
+        const QString reason = error ? QString::fromUtf8(error->message) : QStringLiteral("no such application");
+        logError(QStringLiteral("Can not update '") + scheme + QStringLiteral("'. Error: '") + reason + u'\'');
+    }
+    if (error)
+        g_error_free(error);
+    return accepted;
+}
 
 std::optional<QString> DesktopApplications::program(const QString& launcher, const QString& desktopId)
 {

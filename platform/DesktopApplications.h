@@ -34,6 +34,14 @@ public:
     static std::vector<Application> allFor(const QString& filePath);
     // Starts the application on the files without waiting for it; false when it cannot start.
     static bool launch(const QString& desktopId, const QStringList& filePaths);
+
+    // The applications that handle links of a URL scheme ("sourcetree", without "://"), sorted by
+    // name (case-sensitive, stable); a warning is logged when there is none.
+    static std::vector<Application> handlersFor(const QString& scheme);
+    // The desktop id of the scheme's default handler; nothing (and a warning) when there is none.
+    static std::optional<QString> defaultHandlerFor(const QString& scheme);
+    // Makes the application the user's default handler of the scheme; false (and logged) when refused.
+    static bool setDefaultHandler(const QString& scheme, const QString& desktopId);
 };
 
 } // namespace krel

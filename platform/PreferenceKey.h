@@ -26,6 +26,11 @@ inline const Preference<bool> migratedToMacOs111{"migratedToMacOs111", false};
 inline const Preference<bool> congratulationsDone2026{"congratulationsDone2026"};
 inline const Preference<int> applicationUpdateChannel{"applicationUpdateChannel", 2};
 inline const Preference<int> activityManagerViewMode{"activityManagerViewMode", 2};
+// The update check: whether it runs by itself, every how many seconds, and when it last ran
+// (ISO 8601, UTC).
+inline const Preference<bool> automaticallyCheckForUpdates{"SUEnableAutomaticChecks", true};
+inline const Preference<double> updateCheckInterval{"SUScheduledCheckInterval", 86400.0};
+inline const Preference<Text> lastUpdateCheckTime{"SULastCheckTime"};
 
 // Git and its environment.
 inline const Preference<int> gitInstanceType{"gitInstanceType", 0};

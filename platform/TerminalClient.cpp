@@ -11,22 +11,42 @@ namespace krel {
 namespace {
 
 struct Terminal {
+    const char* title;
     const char* launcher; // nullptr: no build for this system
     const char* desktopId;
     const char* directoryOption; // nullptr: started in the folder; ending in "=": one argument
 };
 
-// In the order of the stored numbers.
-constexpr std::array<Terminal, 6> terminals{{
-    {"x-terminal-emulator", "", nullptr},
-    {nullptr, "", nullptr}, // iTerm2
-    {"hyper", "hyper.desktop", nullptr},
-    {"kitty", "kitty.desktop", "--directory"},
-    {"warp-terminal", "dev.warp.Warp.desktop", nullptr},
-    {"ghostty", "com.mitchellh.ghostty.desktop", "--working-directory="},
+// In the order of the stored numbers; the first six are those of the original table.
+constexpr std::array<Terminal, 12> terminals{{
+    {"Terminal", "x-terminal-emulator", "", nullptr},
+    {"iTerm2", nullptr, "", nullptr},
+    {"Hyper", "hyper", "hyper.desktop", nullptr},
+    {"kitty", "kitty", "kitty.desktop", "--directory"},
+    {"Warp", "warp-terminal", "dev.warp.Warp.desktop", nullptr},
+    {"Ghostty", "ghostty", "com.mitchellh.ghostty.desktop", "--working-directory="},
+    {"GNOME Terminal", "gnome-terminal", "org.gnome.Terminal.desktop", "--working-directory="},
+    {"Konsole", "konsole", "org.kde.konsole.desktop", "--workdir"},
+    {"Xfce Terminal", "xfce4-terminal", "xfce4-terminal.desktop", "--working-directory="},
+    {"Alacritty", "alacritty", "Alacritty.desktop", "--working-directory"},
+    {"Tilix", "tilix", "com.gexperts.Tilix.desktop", "--working-directory="},
+    {"XTerm", "xterm", "debian-xterm.desktop", nullptr},
 }};
 
 } // namespace
+
+std::vector<TerminalClient::Client> TerminalClient::installed()
+{
+    std::vector<Client> clients;
+    for (size_t value = 0; value < terminals.size(); ++value) {
+        const Terminal& terminal = terminals[value];
+        if (!terminal.launcher)
+            continue;
+        if (DesktopApplications::program(QLatin1String(terminal.launcher), QLatin1String(terminal.desktopId)))
+            clients.push_back({int(value), QLatin1String(terminal.title), DesktopApplications::icon(QLatin1String(terminal.desktopId))});
+    }
+    return clients;
+}
 
 std::optional<TerminalClient::Launch> TerminalClient::launch(int client, const QString& folder)
 {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace krel {
 
@@ -15,6 +17,15 @@ public:
         QStringList arguments;
         QString workingDirectory;
     };
+
+    struct Client {
+        int value; // the stored number
+        QString title;
+        QIcon icon;
+    };
+
+    // The terminals of the table that are installed, in the order of their numbers.
+    static std::vector<Client> installed();
 
     // How the terminal stored as `client` opens `folder`: with its own working-directory option,
     // or, for one that has none or that is not installed, run in the folder; the system's

@@ -10,18 +10,16 @@ namespace {
 QString escaped(QString text) { return text.replace(QStringLiteral("\\"), QStringLiteral("\\\\")); }
 QString unescaped(QString text) { return text.replace(QStringLiteral("\\\\"), QStringLiteral("\\")); }
 
-// Collects one section's entries and turns them into a rule when the section ends.
+// Collects one section's entries and keeps them as a rule when the section ends.
 struct PendingRule {
     QString name;
     std::optional<QString> regex;
     std::optional<QString> url;
 
-    void finish(BugtrackerLinkDefinition::Level level, QList<BugtrackerLinkDefinitionPtr>& rules)
+    void finish(BugtrackerLinkDefinition::Level level, QList<BugtrackerRuleText>& rules)
     {
-        if (regex && url) {
-            if (auto rule = BugtrackerLinkDefinition::create(name, level, *regex, *url))
-                rules.append(std::move(rule));
-        }
+        if (regex && url)
+            rules.append(BugtrackerRuleText{name, *regex, *url, level});
     }
 };
 
@@ -47,13 +45,28 @@ BugtrackerLinkDefinitionPtr BugtrackerLinkDefinition::create(const QString& name
 
 QString BugtrackerLinkDefinition::sectionText() const
 {
+    return BugtrackerRuleText{name_, regexString_, urlString_, level_}.sectionText();
+}
+
+QString BugtrackerRuleText::sectionText() const
+{
     return QStringLiteral("[issuetracker \"%1\"]\n  regex = \"%2\"\n  url = \"%3\"\n")
-        .arg(name_, escaped(regexString_), escaped(urlString_));
+        .arg(name, escaped(regexString), escaped(urlString));
 }
 
 QList<BugtrackerLinkDefinitionPtr> BugtrackerLinkDefinition::loadIssues(const QString& path, Level level)
 {
     QList<BugtrackerLinkDefinitionPtr> rules;
+    for (const BugtrackerRuleText& text : readRules(path, level)) {
+        if (auto rule = create(text.name, level, text.regexString, text.urlString))
+            rules.append(std::move(rule));
+    }
+    return rules;
+}
+
+QList<BugtrackerRuleText> BugtrackerLinkDefinition::readRules(const QString& path, Level level)
+{
+    QList<BugtrackerRuleText> rules;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return rules;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class BugtrackerLinkDefinition;
+struct BugtrackerRuleText;
 using BugtrackerLinkDefinitionPtr = std::shared_ptr<const BugtrackerLinkDefinition>;
 
 // An issue-tracker rule: where `regex` matches in a message, the text links to `urlString` with
@@ -23,6 +24,8 @@ public:
                                               const QString& urlString);
     // The rules of a rules file in file order; none when it is missing or unreadable.
     static QList<BugtrackerLinkDefinitionPtr> loadIssues(const QString& path, Level level);
+    // The same rules as the file writes them, also those whose expression does not compile.
+    static QList<BugtrackerRuleText> readRules(const QString& path, Level level);
 
     const QString& name() const { return name_; }
     const LimitedRegex& regex() const { return *regex_; }
@@ -48,4 +51,17 @@ private:
     QString regexString_;
     QString urlString_;
     Level level_;
+};
+
+// A rule as its file holds it, whether its expression compiles or not.
+struct BugtrackerRuleText {
+    QString name;
+    QString regexString;
+    QString urlString;
+    BugtrackerLinkDefinition::Level level = BugtrackerLinkDefinition::Level::Local;
+
+    // The rule's section, regex and url lines of the rules file.
+    QString sectionText() const;
+
+    friend bool operator==(const BugtrackerRuleText&, const BugtrackerRuleText&) = default;
 };

@@ -12,6 +12,8 @@ class GitModule;
 // The rules file text of a list of rules; none for an empty list.
 std::optional<QString> bugtrackerRulesText(const QList<BugtrackerLinkDefinitionPtr>& rules);
 
+std::optional<QString> bugtrackerRuleTextsFile(const QList<BugtrackerRuleText>& rules);
+
 // Writes `text` atomically to `path`, or removes the file when there is no text. Returns the
 // error text of a failure.
 std::optional<QString> writeRulesFile(const std::optional<QString>& text, const QString& path);
@@ -20,3 +22,5 @@ std::optional<QString> writeRulesFile(const std::optional<QString>& text, const 
 // "issuetracker" in the git directory; built-in rules are never written. Both files are
 // attempted; returns the failures' error text.
 std::optional<QString> saveBugtrackerRules(const GitModule& module, const QList<BugtrackerLinkDefinitionPtr>& rules);
+// The same for rules as typed, whether their expressions compile or not.
+std::optional<QString> saveBugtrackerRuleTexts(const GitModule& module, const QList<BugtrackerRuleText>& rules);

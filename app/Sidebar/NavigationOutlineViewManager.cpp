@@ -6,10 +6,13 @@
 #include "Sidebar/SidebarSelectionModel.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/CommandSheets.h"
 #include "Commands/RepositoryTabs.h"
+#include "Commands/Windows/ShowRepositorySettings.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/ReferenceTextField.h"
 
 #include <QDir>
@@ -180,8 +183,10 @@ void NavigationOutlineViewManager::fillTitleMenu()
     // Submodules and linked worktrees are named after their folder.
     rename->setEnabled(!module || !module->superProjectPath());
     menu->addSeparator();
-    // The repository settings sheet is not built yet.
-    menu->addAction(QStringLiteral("Settings for This Repository..."))->setEnabled(false);
+    QAction* settings = menu->addAction(QStringLiteral("Settings for This Repository..."), this, [this] {
+        shared<ShowRepositorySettings>().execute(repositoryController_);
+    });
+    settings->setEnabled(bool(CommandSheets::repositorySettings));
 }
 
 void NavigationOutlineViewManager::renameRepository()

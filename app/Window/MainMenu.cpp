@@ -64,8 +64,16 @@ void MainMenu::build(MainWindow* window)
 
     QMenu* krel = addMenu(bar, QObject::tr("&Krel"));
     krel->addAction(QObject::tr("About Krel"), app, &AppDelegate::showAbout);
-    krel->addAction(QObject::tr("Preferences…"))->setEnabled(false);
-    krel->addAction(QObject::tr("Check for Updates…"))->setEnabled(false);
+    QAction* preferences = krel->addAction(QObject::tr("Preferences…"), QKeySequence::Preferences, app, [] {
+        if (AppDelegate::showPreferences)
+            AppDelegate::showPreferences();
+    });
+    preferences->setMenuRole(QAction::PreferencesRole);
+    preferences->setEnabled(bool(AppDelegate::showPreferences));
+    krel->addAction(QObject::tr("Check for Updates…"), app, [] {
+           if (AppDelegate::checkForUpdates)
+               AppDelegate::checkForUpdates();
+       })->setEnabled(bool(AppDelegate::checkForUpdates));
     krel->addSeparator();
     // Not the standard Quit key: some platform themes bind none to it.
     krel->addAction(QObject::tr("Quit Krel"), QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QApplication::quit);

@@ -22,3 +22,14 @@ krel::GitResult<std::monostate> SetGlobalConfigGitCommand::setUserEmail(const QS
 {
     return execute(email, QStringLiteral("user.email"));
 }
+
+krel::GitResult<std::monostate> SetGlobalConfigGitCommand::unset(const QString& key)
+{
+    krel::GitRequest request;
+    request.command = {QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("--unset-all"), key};
+    const auto response = request.run({.silent = true});
+    // Status 5: the key was not there.
+    if (!response.ok() && response.error().exitStatus != 5)
+        return response.error();
+    return std::monostate();
+}

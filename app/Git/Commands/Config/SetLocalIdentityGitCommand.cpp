@@ -18,3 +18,23 @@ krel::GitResult<std::monostate> SetLocalIdentityGitCommand::execute(const GitMod
         return name;
     return write(QStringLiteral("user.email"), identity ? identity->email : QString());
 }
+
+krel::GitResult<std::monostate> SetLocalIdentityGitCommand::store(const GitModule& gitModule, const QString& name,
+                                                                 const QString& email)
+{
+    for (const auto& [key, value] : {std::pair{QStringLiteral("user.name"), name}, std::pair{QStringLiteral("user.email"), email}}) {
+        if (!value.isEmpty()) {
+            if (auto result = runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"), key, value});
+                !result.ok())
+                return result;
+            continue;
+        }
+        const auto removed = runOperationInModule(
+            gitModule, {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("--unset-all"), key},
+            {.silent = true});
+        // Status 5: the key was not there.
+        if (!removed.ok() && removed.error().exitStatus != 5)
+            return removed;
+    }
+    return std::monostate();
+}

@@ -3,6 +3,8 @@
 #include "Git/UserIdentity.h"
 #include "Models/GitResult.h"
 
+#include <QString>
+
 #include <optional>
 #include <variant>
 
@@ -13,4 +15,7 @@ class SetLocalIdentityGitCommand {
 public:
     static krel::GitResult<std::monostate> execute(const GitModule& gitModule,
                                                    const std::optional<UserIdentity>& identity);
+    // Sets each non-empty value and removes each key whose value is empty, so that an empty
+    // identity is never stored; a key that was not set is no failure.
+    static krel::GitResult<std::monostate> store(const GitModule& gitModule, const QString& name, const QString& email);
 };

@@ -1,0 +1,112 @@
+#include "Preferences/CommandLineLauncher.h"
+
+#include "Models/AppResources.h"
+#include "Models/CancelationToken.h"
+#include "Models/GitRequest.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace krel {
+
+namespace {
+
+const QString launcherName = QStringLiteral("krel_cli");
+
+bool isOurLink(const QFileInfo& file)
+{
+    return file.isSymLink() && QFileInfo(file.symLinkTarget()).fileName() == launcherName;
+}
+
+} // namespace
+
+QString CommandLineLauncher::installPath()
+{
+    return QDir::homePath() + QStringLiteral("/.local/bin/krel");
+}
+
+QString CommandLineLauncher::launcherPath()
+{
+    return AppResources::resourcePath(launcherName);
+}
+
+std::optional<int> CommandLineLauncher::installedVersion(const QString& path, std::chrono::milliseconds timeout)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    auto token = std::make_shared<CancelationToken>();
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    // Stops a launcher that does not answer in time.
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, timeout, [&] { return finished; }))
+            token->cancel();
+    });
+    GitRequest request;
+    request.path = path;
+    request.command = {QStringLiteral("--version")};
+    const GitResponse response = request.run({.cancelationToken = token, .silent = true});
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    if (!response.ok())
+        return std::nullopt;
+    bool ok = false;
+    const int version = response.value().stdoutText.trimmed().toInt(&ok, 10);
+    return ok ? std::optional(version) : std::nullopt;
+}
+
+std::optional<QString> CommandLineLauncher::install(const QString& launcher, const QString& target)
+{
+    logInfo(QStringLiteral("Installing cli tool..."));
+    if (!QFileInfo(launcher).isExecutable()) {
+        const QString error = QStringLiteral("Cannot find '%1' resource.").arg(launcherName);
+        logError(error);
+        return error;
+    }
+    const QFileInfo existing(target);
+    if (existing.exists() || existing.isSymLink()) {
+        if (!isOurLink(existing)) {
+            const QString error = QStringLiteral("Can't install cli tool: '%1' already exists.").arg(target);
+            logError(error);
+            return error;
+        }
+        QFile::remove(target);
+    }
+    QDir().mkpath(existing.path());
+    if (!QFile::link(launcher, target)) {
+        const QString error = QStringLiteral("Can't install cli tool at '%1'.").arg(target);
+        logError(error);
+        return error;
+    }
+    logInfo(QStringLiteral("Cli tool installed successfully."));
+    return std::nullopt;
+}
+
+std::optional<QString> CommandLineLauncher::uninstall(const QString& target)
+{
+    logInfo(QStringLiteral("Uninstalling cli tool..."));
+    const QFileInfo existing(target);
+    if (!existing.exists() && !existing.isSymLink())
+        return std::nullopt;
+    if (!isOurLink(existing) || !QFile::remove(target)) {
+        const QString error = QStringLiteral("Can't uninstall cli tool: '%1' is not the Krel launcher.").arg(target);
+        logError(error);
+        return error;
+    }
+    logInfo(QStringLiteral("Cli tool uninstalled successfully."));
+    return std::nullopt;
+}
+
+} // namespace krel

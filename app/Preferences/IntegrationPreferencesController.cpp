@@ -1,0 +1,310 @@
+#include "Preferences/IntegrationPreferencesController.h"
+
+#include "Diff/Image/OffInterface.h"
+#include "Git/Conflicts/ExternalMergeTool.h"
+#include "Merger/EditCustomMergeToolController.h"
+#include "Merger/MergeToolIcon.h"
+#include "Preferences/CommandLineLauncher.h"
+#include "platform/DesktopApplications.h"
+#include "platform/TerminalClient.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace krel {
+
+namespace {
+
+using Kind = MergeTool::Kind;
+
+const QList<Kind> mergeTools{Kind::FileMerge, Kind::Bc,      Kind::Kaleidoscope, Kind::Kaleidoscope3,
+                             Kind::Kaleidoscope4, Kind::Kdiff3Legacy, Kind::Kdiff3, Kind::P4Merge,
+                             Kind::Araxis,    Kind::DiffMerge, Kind::VsCode,       Kind::Unity3d};
+const QList<Kind> diffTools{Kind::FileMerge,    Kind::BbEdit, Kind::Bc,     Kind::Kaleidoscope,
+                            Kind::Kaleidoscope3, Kind::Kaleidoscope4, Kind::Kdiff3Legacy, Kind::Kdiff3,
+                            Kind::P4Merge,      Kind::Araxis, Kind::DiffMerge, Kind::VsCode};
+
+void setItemEnabled(QComboBox* popUp, int index, bool enabled)
+{
+    if (auto* model = qobject_cast<QStandardItemModel*>(popUp->model()))
+        model->item(index)->setEnabled(enabled);
+}
+
+bool isInstalled(const MergeTool& tool, bool merge)
+{
+    const auto active = ExternalMergeTool::activeTool(tool, merge);
+    return active.ok() && active.value().tool.kind == tool.kind;
+}
+
+MergeTool storedTool(bool merge)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    return merge ? defaults.externalMergeTool() : defaults.externalDiffTool();
+}
+
+void storeTool(bool merge, const MergeTool& tool)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (merge)
+        defaults.setExternalMergeTool(tool);
+    else
+        defaults.setExternalDiffTool(tool);
+}
+
+} // namespace
+
+IntegrationPreferencesController::IntegrationPreferencesController(QWidget* parent) : QWidget(parent)
+{
+    const auto popUp = [this](const char* name) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setMinimumWidth(260);
+        return box;
+    };
+    terminal_ = popUp("terminalClientPopUpButton");
+    mergeTool_ = popUp("externalMergeToolPopUpButton");
+    diffTool_ = popUp("externalDiffToolPopUpButton");
+    gitHubEditor_ = popUp("defaultGitHubEditorPopUpButton");
+    bitbucketEditor_ = popUp("defaultBitbucketEditorPopUpButton");
+    editMergeTool_ = new QPushButton(tr("Edit…"), this);
+    editMergeTool_->setObjectName(QStringLiteral("editCustomMergeToolButton"));
+    editDiffTool_ = new QPushButton(tr("Edit…"), this);
+    editDiffTool_->setObjectName(QStringLiteral("editCustomDiffToolButton"));
+    bugtrackerLinks_ = new QCheckBox(tr("Show issue tracker links"), this);
+    bugtrackerLinks_->setObjectName(QStringLiteral("showBugtrackerHyperlinksCheckbox"));
+    avatars_ = new QCheckBox(tr("Fetch author avatars from external services"), this);
+    avatars_->setObjectName(QStringLiteral("useExternalAvatarServiceCheckbox"));
+    description_ = new QLabel(this);
+    description_->setObjectName(QStringLiteral("krelCliDescriptionLabel"));
+    description_->setWordWrap(true);
+    installedLabel_ = new QLabel(this);
+    installedLabel_->setObjectName(QStringLiteral("krelCliInstalledLabel"));
+    launcherError_ = new QLabel(this);
+    launcherError_->setObjectName(QStringLiteral("krelCliErrorLabel"));
+    launcherError_->setWordWrap(true);
+    launcherError_->hide();
+    install_ = new QPushButton(tr("Install"), this);
+    install_->setObjectName(QStringLiteral("installKrelCliButton"));
+    uninstall_ = new QPushButton(tr("Uninstall"), this);
+    uninstall_->setObjectName(QStringLiteral("uninstallKrelCliButton"));
+    install_->hide();
+    uninstall_->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->addRow(tr("Terminal:"), terminal_);
+    const auto withButton = [](QComboBox* box, QPushButton* button) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(box, 1);
+        row->addWidget(button);
+        return row;
+    };
+    form->addRow(tr("Merge tool:"), withButton(mergeTool_, editMergeTool_));
+    form->addRow(tr("Diff tool:"), withButton(diffTool_, editDiffTool_));
+    form->addRow(tr("GitHub links open in:"), gitHubEditor_);
+    form->addRow(tr("Bitbucket links open in:"), bitbucketEditor_);
+    form->addRow(QString(), bugtrackerLinks_);
+    form->addRow(QString(), avatars_);
+    layout->addLayout(form);
+    auto* launcher = new QHBoxLayout;
+    auto* launcherText = new QVBoxLayout;
+    launcherText->addWidget(description_);
+    launcherText->addWidget(installedLabel_);
+    launcherText->addWidget(launcherError_);
+    launcher->addLayout(launcherText, 1);
+    launcher->addWidget(install_);
+    launcher->addWidget(uninstall_);
+    layout->addLayout(launcher);
+    layout->addStretch(1);
+    setMinimumWidth(560);
+
+    connect(terminal_, &QComboBox::activated, this, [this](int index) {
+        const int value = terminal_->itemData(index).toInt();
+        UserDefaults::standard().set(PreferenceKey::terminalClient, value);
+    });
+    connect(gitHubEditor_, &QComboBox::activated, this, [this](int index) {
+        DesktopApplications::setDefaultHandler(gitHubScheme, gitHubEditor_->itemData(index).toString());
+    });
+    connect(bitbucketEditor_, &QComboBox::activated, this, [this](int index) {
+        DesktopApplications::setDefaultHandler(bitbucketScheme, bitbucketEditor_->itemData(index).toString());
+    });
+    connect(bugtrackerLinks_, &QCheckBox::toggled, this,
+            [](bool on) { UserDefaults::standard().set(PreferenceKey::showBugtrackerHyperlinks, on); });
+    connect(avatars_, &QCheckBox::toggled, this,
+            [](bool on) { UserDefaults::standard().set(PreferenceKey::disableExternalAvatarService, !on); });
+    for (const bool merge : {true, false}) {
+        QComboBox* box = merge ? mergeTool_ : diffTool_;
+        connect(box, &QComboBox::activated, this, [this, box, merge](int index) {
+            const QVariant data = box->itemData(index);
+            if (data.isValid() && Kind(data.toInt()) != Kind::Custom) {
+                storeTool(merge, MergeTool::of(Kind(data.toInt())));
+                (merge ? editMergeTool_ : editDiffTool_)->hide();
+            } else if (data.isValid()) {
+                (merge ? editMergeTool_ : editDiffTool_)->show();
+            } else {
+                showCustomToolSheet(merge, MergeTool::custom(QString(), {}));
+            }
+        });
+        connect(merge ? editMergeTool_ : editDiffTool_, &QPushButton::clicked, this, [this, merge] {
+            const MergeTool stored = storedTool(merge);
+            if (stored.kind == Kind::Custom)
+                showCustomToolSheet(merge, stored);
+        });
+    }
+    connect(install_, &QPushButton::clicked, this, &IntegrationPreferencesController::installKrelCli);
+    connect(uninstall_, &QPushButton::clicked, this, &IntegrationPreferencesController::uninstallKrelCli);
+}
+
+void IntegrationPreferencesController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!filled_) {
+        filled_ = true;
+        refresh();
+    }
+}
+
+void IntegrationPreferencesController::refresh()
+{
+    probeLauncher();
+    updateTerminalClientPopUp();
+    updateToolPopUp(true);
+    updateToolPopUp(false);
+    updateDefaultEditorPopUp(gitHubEditor_, gitHubScheme);
+    updateDefaultEditorPopUp(bitbucketEditor_, bitbucketScheme);
+    UserDefaults& defaults = UserDefaults::standard();
+    bugtrackerLinks_->setChecked(defaults.value(PreferenceKey::showBugtrackerHyperlinks));
+    avatars_->setChecked(!defaults.value(PreferenceKey::disableExternalAvatarService));
+}
+
+void IntegrationPreferencesController::probeLauncher()
+{
+    probed_ = false;
+    const int generation = ++probeGeneration_;
+    QPointer<IntegrationPreferencesController> self(this);
+    runOffInterface(
+        this, [] { return CommandLineLauncher::installedVersion(CommandLineLauncher::installPath()); },
+        [self, generation](const std::optional<int>& version) {
+            if (!self || generation != self->probeGeneration_)
+                return;
+            self->showLauncher(version);
+            self->probed_ = true;
+            emit self->probed();
+        });
+}
+
+void IntegrationPreferencesController::showLauncher(std::optional<int> version)
+{
+    installedLabel_->setVisible(version.has_value());
+    if (version)
+        installedLabel_->setText(tr("Krel CLI v%1 installed.").arg(*version));
+    install_->setVisible(!version);
+    uninstall_->setVisible(version.has_value());
+    const QString bold = QStringLiteral("<b style=\"color: rgb(81, 81, 81)\">%1</b>");
+    description_->setText(
+        version ? tr("See %1 for more information.").arg(bold.arg(QStringLiteral("'krel --help'")))
+                : tr("Install %1 command line tool to quickly open your repositories from command line. The tool will "
+                     "be installed into %2.")
+                      .arg(bold.arg(QStringLiteral("krel")), bold.arg(QStringLiteral("~/.local/bin"))));
+}
+
+void IntegrationPreferencesController::installKrelCli()
+{
+    const auto error = CommandLineLauncher::install(CommandLineLauncher::launcherPath(), CommandLineLauncher::installPath());
+    launcherError_->setVisible(error.has_value());
+    launcherError_->setText(error.value_or(QString()));
+    probeLauncher();
+}
+
+void IntegrationPreferencesController::uninstallKrelCli()
+{
+    const auto error = CommandLineLauncher::uninstall(CommandLineLauncher::installPath());
+    launcherError_->setVisible(error.has_value());
+    launcherError_->setText(error.value_or(QString()));
+    probeLauncher();
+}
+
+void IntegrationPreferencesController::updateTerminalClientPopUp()
+{
+    terminal_->clear();
+    const auto installed = TerminalClient::installed();
+    // The system's terminal is always offered; it is disabled when there is none.
+    const bool hasSystemTerminal = !installed.empty() && installed.front().value == 0;
+    terminal_->addItem(tr("Terminal"), 0);
+    setItemEnabled(terminal_, 0, hasSystemTerminal);
+    for (const auto& client : installed) {
+        if (client.value != 0)
+            terminal_->addItem(client.icon, client.title, client.value);
+    }
+    const int stored = UserDefaults::standard().value(PreferenceKey::terminalClient);
+    terminal_->setCurrentIndex(std::max(0, terminal_->findData(stored)));
+}
+
+void IntegrationPreferencesController::updateToolPopUp(bool merge)
+{
+    QComboBox* box = merge ? mergeTool_ : diffTool_;
+    QPushButton* edit = merge ? editMergeTool_ : editDiffTool_;
+    edit->hide();
+    box->clear();
+    MergeTool current = storedTool(merge);
+    for (const Kind kind : merge ? mergeTools : diffTools) {
+        if (!ExternalMergeTool::isOffered(kind))
+            continue;
+        const MergeTool tool = MergeTool::of(kind);
+        const bool installed = isInstalled(tool, merge);
+        box->addItem(installed ? mergeToolIcon(tool) : QIcon(), ExternalMergeTool::title(tool), int(kind));
+        setItemEnabled(box, box->count() - 1, installed);
+        // A stored tool that is not there shows the default one; nothing is written.
+        if (!installed && current.kind == kind)
+            current = MergeTool::of(Kind::FileMerge);
+    }
+    box->insertSeparator(box->count());
+    if (current.kind == Kind::Custom) {
+        box->addItem(mergeToolIcon(current), ExternalMergeTool::title(current), int(Kind::Custom));
+        edit->show();
+    } else {
+        box->addItem(tr("Custom Tool..."));
+    }
+    box->setCurrentIndex(box->findText(ExternalMergeTool::title(current)));
+}
+
+void IntegrationPreferencesController::showCustomToolSheet(bool merge, const MergeTool& start)
+{
+    auto* sheet = new EditCustomMergeToolController(start.customPath, start.customArguments, merge);
+    QPointer<IntegrationPreferencesController> self(this);
+    connect(sheet, &KrelSheetController::sheetEnded, this, [self, merge](KrelSheetController* ended) {
+        auto* sheet = static_cast<EditCustomMergeToolController*>(ended);
+        if (!self)
+            return;
+        if (sheet->outMergeTool)
+            storeTool(merge, *sheet->outMergeTool);
+        // A cancelled sheet leaves the previous tool selected.
+        self->updateToolPopUp(merge);
+    });
+    sheet->showSheet(window());
+}
+
+void IntegrationPreferencesController::updateDefaultEditorPopUp(QComboBox* popUp, const QString& scheme)
+{
+    popUp->clear();
+    const auto current = DesktopApplications::defaultHandlerFor(scheme);
+    int selected = -1;
+    for (const auto& handler : DesktopApplications::handlersFor(scheme)) {
+        popUp->addItem(handler.icon, handler.name, handler.desktopId);
+        if (current && *current == handler.desktopId)
+            selected = popUp->count() - 1;
+    }
+    popUp->setCurrentIndex(selected);
+}
+
+} // namespace krel

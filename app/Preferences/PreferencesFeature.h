@@ -1,0 +1,10 @@
+#pragma once
+
+namespace krel {
+
+// Plugs the preferences window and the update checks into the application menu.
+void installPreferences();
+// Starts the automatic update checks; once the application has finished launching.
+void startUpdateChecks();
+
+} // namespace krel

@@ -1,0 +1,144 @@
+#include "Preferences/PreferencesWindowController.h"
+
+#include "Appearance/Theme.h"
+#include "CustomCommands/CustomCommandsPreferencesController.h"
+#include "Preferences/CommitPreferencesController.h"
+#include "Preferences/GeneralPreferencesController.h"
+#include "Preferences/GitPreferencesController.h"
+#include "Preferences/IntegrationPreferencesController.h"
+#include "Preferences/UpdatesPreferencesController.h"
+
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace krel {
+
+PreferencesWindowController::PreferencesWindowController(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    auto* custom = new CustomCommandsPreferencesController;
+    custom->localMode = false;
+    setUp({
+        {QStringLiteral("general"), tr("General"), Theme::image(QStringLiteral("StatusIcon")), new GeneralPreferencesController},
+        {QStringLiteral("commit"), tr("Commit"), Theme::image(QStringLiteral("CommitPreferencesIcon")), new CommitPreferencesController},
+        {QStringLiteral("git"), tr("Git"), Theme::image(QStringLiteral("GitIcon")), new GitPreferencesController},
+        {QStringLiteral("integration"), tr("Integration"), Theme::image(QStringLiteral("Terminal")), new IntegrationPreferencesController},
+        {CustomCommandsPreferencesController::preferencesIdentifier, CustomCommandsPreferencesController::preferencesTitle,
+         Theme::image(QStringLiteral("CustomCommandsIcon")), custom},
+        {QStringLiteral("updates"), tr("Updates"), Theme::image(QStringLiteral("RefreshIcon")), new UpdatesPreferencesController},
+    });
+}
+
+PreferencesWindowController::PreferencesWindowController(QList<Pane> panes, QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setUp(std::move(panes));
+}
+
+void PreferencesWindowController::setUp(QList<Pane> panes)
+{
+    panes_ = std::move(panes);
+    setObjectName(QStringLiteral("PreferencesWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("PreferencesMainToolbar"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setIconSize(QSize(32, 32));
+    toolbar_->setMovable(false);
+    group_ = new QActionGroup(this);
+    stack_ = new QStackedWidget(this);
+    for (int index = 0; index < panes_.size(); ++index) {
+        const Pane& pane = panes_[index];
+        QAction* item = toolbar_->addAction(pane.icon, pane.title);
+        item->setObjectName(pane.identifier);
+        item->setCheckable(true);
+        group_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, index] { show(index); });
+        stack_->addWidget(pane.view);
+    }
+    layout->addWidget(toolbar_);
+    layout->addWidget(stack_, 1);
+}
+
+PreferencesWindowController* PreferencesWindowController::shared()
+{
+    static QPointer<PreferencesWindowController> window;
+    if (!window)
+        window = new PreferencesWindowController;
+    return window;
+}
+
+void PreferencesWindowController::showPreferencesWindow()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (!panes_.isEmpty())
+        show(0);
+    QWidget::show();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    raise();
+    activateWindow();
+}
+
+QWidget* PreferencesWindowController::pane(const QString& identifier) const
+{
+    for (const Pane& pane : panes_) {
+        if (pane.identifier == identifier)
+            return pane.view;
+    }
+    return nullptr;
+}
+
+QWidget* PreferencesWindowController::activePane() const
+{
+    return stack_->currentWidget();
+}
+
+void PreferencesWindowController::showPane(const QString& identifier)
+{
+    for (int index = 0; index < panes_.size(); ++index) {
+        if (panes_[index].identifier == identifier)
+            show(index);
+    }
+}
+
+void PreferencesWindowController::show(int index)
+{
+    const Pane& pane = panes_[index];
+    group_->actions().at(index)->setChecked(true);
+    if (stack_->currentWidget() == pane.view && windowTitle() == pane.title)
+        return;
+    setWindowTitle(pane.title);
+    // The window takes the size of the pane it shows; its top edge stays where it is.
+    for (int other = 0; other < stack_->count(); ++other)
+        stack_->widget(other)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    pane.view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    stack_->setCurrentWidget(pane.view);
+    const QPoint topLeft = pos();
+    layout()->invalidate();
+    setFixedSize(layout()->totalSizeHint());
+    if (isVisible())
+        move(topLeft);
+}
+
+void PreferencesWindowController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace krel

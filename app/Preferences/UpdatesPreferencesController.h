@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace krel {
+
+// The Updates pane: automatic checks, how often they run, when the last one ran, and the
+// channel (stable or development) whose feed they read.
+class UpdatesPreferencesController : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpdatesPreferencesController(QWidget* parent = nullptr);
+
+    static constexpr int hourly = 3600;
+    static constexpr int daily = 86400;
+    static constexpr int weekly = 604800;
+    // The item an interval shows: up to an hour hourly, up to a day daily, up to a week weekly,
+    // anything else daily.
+    static int intervalClass(double seconds);
+
+    QCheckBox* automaticallyCheckForUpdatesCheckBox() const { return automatic_; }
+    QComboBox* updateIntervalPopUpButton() const { return interval_; }
+    QComboBox* updateChannelPopUpButton() const { return channel_; }
+    QLabel* lastUpdateCheckTextField() const { return lastCheck_; }
+
+private:
+    void showLastCheck();
+
+    QCheckBox* automatic_;
+    QComboBox* interval_;
+    QComboBox* channel_;
+    QLabel* lastCheck_;
+};
+
+} // namespace krel

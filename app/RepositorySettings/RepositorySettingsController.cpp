@@ -1,0 +1,460 @@
+#include "RepositorySettings/RepositorySettingsController.h"
+
+#include "Appearance/Theme.h"
+#include "CustomCommands/CustomCommandsPreferencesController.h"
+#include "Diff/Image/OffInterface.h"
+#include "Git/Commands/Config/GetCommitTemplate.h"
+#include "Git/Commands/Config/GetUserIdentityGitCommand.h"
+#include "Git/Commands/Config/SetCommitTemplateGitCommand.h"
+#include "Git/Commands/Config/SetLocalIdentityGitCommand.h"
+#include "Git/Commands/Config/UnsetConfigGitCommand.h"
+#include "Git/Commands/Keys/GetGpgKeysCommand.h"
+#include "Git/LocalBranch.h"
+#include "Git/RepositoryReferences.h"
+#include "Git/RepositorySettings.h"
+#include "Preferences/NumberField.h"
+#include "RepositorySettings/BugtrackerRulesViewController.h"
+#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/HyperlinkTextField.h"
+#include "platform/Consts.h"
+#include "platform/Log.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace krel {
+
+// What a refresh reads off the interface thread.
+struct RepositorySettingsController::Snapshot {
+    UserIdentity identity;
+    bool localIdentity = false;
+    std::optional<std::pair<QString, QString>> localTemplate;
+    std::optional<std::pair<QString, QString>> globalTemplate;
+};
+
+RepositorySettingsController::RepositorySettingsController(GitModulePtr gitModule, RepositoryDataPtr repositoryData,
+                                                           QWidget* parent)
+    : KrelSheetController(parent), gitModule_(std::move(gitModule)), repositoryData_(std::move(repositoryData))
+{
+    setObjectName(QStringLiteral("RepositorySettingsSheet"));
+    setWindowTitle(tr("Repository Settings"));
+    createStatusRow();
+    submitButton->setText(tr("OK"));
+    auto* layout = new QVBoxLayout(contentView());
+    tabs_ = new QTabWidget(contentView());
+    layout->addWidget(tabs_);
+    const auto addTab = [this](QWidget* page, const QString& identifier, const QString& title) {
+        page->setObjectName(identifier);
+        tabs_->addTab(page, title);
+    };
+    addTab(buildGeneralTab(), QStringLiteral("general"), tr("General"));
+    addTab(buildCommitTab(), QStringLiteral("commit"), tr("Commit"));
+    bugtrackerRules_ = new BugtrackerRulesViewController(gitModule_, tabs_);
+    addTab(bugtrackerRules_, QStringLiteral("bugtracker"), tr("Issue Tracker"));
+    customCommands_ = new CustomCommandsPreferencesController(tabs_);
+    customCommands_->localMode = true;
+    customCommands_->gitModule = gitModule_;
+    customCommands_->repositoryData = repositoryData_;
+    addTab(customCommands_, QStringLiteral("customCommands"), tr("Custom Commands"));
+    connect(tabs_, &QTabWidget::currentChanged, this, &RepositorySettingsController::resizeForTab);
+    resize(generalWindowSize);
+
+    QPointer<RepositorySettingsController> self(this);
+    updateAvatarAction_ = std::make_unique<DelayedAction<UserIdentity>>(0.3, [self](const UserIdentity&) {
+        if (self)
+            self->avatar_->reloadAvatar({self->name_->text().trimmed(), self->email_->text().trimmed()});
+    });
+    refreshAll();
+}
+
+RepositorySettingsController::~RepositorySettingsController() = default;
+
+QWidget* RepositorySettingsController::buildGeneralTab()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    useGlobalIdentity_ = new QCheckBox(tr("Use global user identity"), page);
+    useGlobalIdentity_->setObjectName(QStringLiteral("useGlobalIdentityCheckBox"));
+    name_ = new QLineEdit(page);
+    name_->setObjectName(QStringLiteral("usernameTextField"));
+    email_ = new QLineEdit(page);
+    email_->setObjectName(QStringLiteral("emailTextField"));
+    avatar_ = new GitAvatarImageView(page);
+    auto* avatarLink = new HyperlinkTextField(tr("Change your avatar on GitHub"), page);
+    avatarLink->setUrl(Consts::gitHubProfileSettingsUrl().toString());
+    mainBranch_ = new QComboBox(page);
+    mainBranch_->setObjectName(QStringLiteral("mainBranchPopUpButton"));
+    noFastForward_ = new QCheckBox(tr("Merge with --no-ff"), page);
+    noFastForward_->setObjectName(QStringLiteral("noFastForwardCheckBox"));
+    tabWidth_ = new QLineEdit(page);
+    tabWidth_->setObjectName(QStringLiteral("tabWidthTextField"));
+    form->addRow(QString(), useGlobalIdentity_);
+    form->addRow(tr("Name:"), name_);
+    form->addRow(tr("E-mail:"), email_);
+    auto* avatarRow = new QHBoxLayout;
+    avatarRow->addWidget(avatar_);
+    avatarRow->addWidget(avatarLink, 1);
+    form->addRow(QString(), avatarRow);
+    form->addRow(tr("Lean branching main branch:"), mainBranch_);
+    form->addRow(QString(), noFastForward_);
+    form->addRow(tr("Tab width:"), tabWidth_);
+
+    connect(useGlobalIdentity_, &QCheckBox::clicked, this, &RepositorySettingsController::useGlobalIdentityChanged);
+    for (QLineEdit* field : {name_, email_}) {
+        connect(field, &QLineEdit::textEdited, this, [this] {
+            saveLocalIdentityRequired_ = true;
+            updateAvatarAction_->schedule({name_->text().trimmed(), email_->text().trimmed()});
+        });
+    }
+    connect(mainBranch_, &QComboBox::activated, this, [this](int index) {
+        const QVariant branch = mainBranch_->itemData(index);
+        storeSettings([branch](RepositorySettings::Values& values) {
+            values.leanBranchingMainBranch = branch.isValid() ? std::optional(branch.toString()) : std::nullopt;
+        });
+    });
+    connect(noFastForward_, &QCheckBox::clicked, this, [this](bool on) {
+        storeSettings([on](RepositorySettings::Values& values) { values.leanBranchingNoFastForward = on; });
+    });
+    connect(tabWidth_, &QLineEdit::textEdited, this, &RepositorySettingsController::tabWidthEdited);
+    return page;
+}
+
+QWidget* RepositorySettingsController::buildCommitTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    useGlobalTemplate_ = new QCheckBox(tr("Use global commit message template"), page);
+    useGlobalTemplate_->setObjectName(QStringLiteral("useGlobalCommitTemplateCheckBox"));
+    templatePath_ = new QLabel(page);
+    templatePath_->setObjectName(QStringLiteral("commitTemplatePathLabel"));
+    template_ = new QPlainTextEdit(page);
+    template_->setObjectName(QStringLiteral("commitTemplateTextView"));
+    signOff_ = new QCheckBox(tr("Sign off commits by default"), page);
+    signOff_->setObjectName(QStringLiteral("signOffCheckBox"));
+    gpgBox_ = new QGroupBox(tr("GPG signing key"), page);
+    gpgBox_->setObjectName(QStringLiteral("gpgSettingsBox"));
+    auto* gpgLayout = new QVBoxLayout(gpgBox_);
+    gpgKeys_ = new QComboBox(gpgBox_);
+    gpgKeys_->setObjectName(QStringLiteral("gpgKeysPopUpButton"));
+    gpgError_ = new QLabel(gpgBox_);
+    gpgError_->setObjectName(QStringLiteral("gpgErrorLabel"));
+    gpgError_->setWordWrap(true);
+    gpgError_->hide();
+    gpgLayout->addWidget(gpgKeys_);
+    gpgLayout->addWidget(gpgError_);
+    layout->addWidget(useGlobalTemplate_);
+    layout->addWidget(templatePath_);
+    layout->addWidget(template_, 1);
+    layout->addWidget(signOff_);
+    layout->addWidget(gpgBox_);
+
+    connect(useGlobalTemplate_, &QCheckBox::clicked, this, &RepositorySettingsController::useGlobalCommitTemplateChanged);
+    connect(template_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            saveCommitTemplateRequired_ = true;
+    });
+    connect(signOff_, &QCheckBox::clicked, this, [this](bool on) {
+        storeSettings([on](RepositorySettings::Values& values) { values.signOff = on; });
+    });
+    connect(gpgKeys_, &QComboBox::activated, this, [this](int index) {
+        const QVariant key = gpgKeys_->itemData(index);
+        storeSettings([key](RepositorySettings::Values& values) {
+            values.signingKey = key.isValid() ? std::optional(key.toString()) : std::nullopt;
+        });
+    });
+    return page;
+}
+
+void RepositorySettingsController::refresh(bool)
+{
+    refreshAll();
+}
+
+void RepositorySettingsController::refreshAll()
+{
+    const int generation = ++generation_;
+    pendingLoads_ = 2;
+    refreshMainBranches();
+    const RepositorySettings::Values values = gitModule_->settings().values();
+    filling_ = true;
+    noFastForward_->setChecked(values.leanBranchingNoFastForward);
+    tabWidth_->setText(QString::number(values.tabWidth));
+    signOff_->setChecked(values.signOff);
+    filling_ = false;
+
+    QPointer<RepositorySettingsController> self(this);
+    runOffInterface(
+        this,
+        [module = gitModule_] {
+            Snapshot snapshot;
+            if (auto local = GetUserIdentityGitCommand::execute(*module, GitConfigFileOption::local())) {
+                snapshot.identity = *local;
+                snapshot.localIdentity = true;
+            } else if (auto global = GetUserIdentityGitCommand::execute(*module, GitConfigFileOption::global())) {
+                snapshot.identity = *global;
+            }
+            if (auto local = GetCommitTemplate::execute(*module, GitConfigFileOption::local()); local.ok())
+                snapshot.localTemplate = local.value();
+            else if (auto global = GetCommitTemplate::execute(*module, GitConfigFileOption::global()); global.ok())
+                snapshot.globalTemplate = global.value();
+            return snapshot;
+        },
+        [self, generation](const Snapshot& snapshot) {
+            if (self && generation == self->generation_)
+                self->apply(snapshot);
+        });
+    refreshGpgKeys();
+}
+
+void RepositorySettingsController::apply(const Snapshot& snapshot)
+{
+    filling_ = true;
+    useGlobalIdentity_->setChecked(!snapshot.localIdentity);
+    name_->setText(snapshot.identity.name);
+    email_->setText(snapshot.identity.email);
+    name_->setEnabled(snapshot.localIdentity);
+    email_->setEnabled(snapshot.localIdentity);
+    updateAvatarAction_->cancel();
+    avatar_->reloadAvatar({name_->text().trimmed(), email_->text().trimmed()});
+
+    const auto& shown = snapshot.localTemplate ? snapshot.localTemplate : snapshot.globalTemplate;
+    useGlobalTemplate_->setChecked(!snapshot.localTemplate);
+    templatePath_->setText(shown ? shown->first : QString());
+    template_->setPlainText(shown ? shown->second : QString());
+    template_->setReadOnly(!snapshot.localTemplate);
+    filling_ = false;
+    saveLocalIdentityRequired_ = false;
+    saveCommitTemplateRequired_ = false;
+    finishLoad();
+}
+
+void RepositorySettingsController::finishLoad()
+{
+    if (--pendingLoads_ == 0)
+        emit loaded();
+}
+
+void RepositorySettingsController::refreshMainBranches()
+{
+    mainBranch_->clear();
+    const QIcon branchImage = Theme::image(QStringLiteral("BranchIcon"));
+    QStringList names;
+    if (repositoryData_ && repositoryData_->references) {
+        for (const auto& branch : repositoryData_->references->localBranches())
+            names.append(branch->name());
+    }
+    QString fallback = QStringLiteral("develop, main or master");
+    for (const QString& candidate : {QStringLiteral("develop"), QStringLiteral("main"), QStringLiteral("master")}) {
+        if (names.contains(candidate)) {
+            fallback = candidate;
+            break;
+        }
+    }
+    const QString defaultTitle = QStringLiteral("default (%1)").arg(fallback);
+    mainBranch_->addItem(branchImage, defaultTitle);
+    mainBranch_->insertSeparator(1);
+    for (const QString& name : names)
+        mainBranch_->addItem(branchImage, name, name);
+    const auto stored = gitModule_->settings().values().leanBranchingMainBranch;
+    // A stored branch that is gone shows the default item; the setting stays until a choice is made.
+    const int index = stored && names.contains(*stored) ? mainBranch_->findData(*stored) : 0;
+    mainBranch_->setCurrentIndex(index);
+}
+
+void RepositorySettingsController::refreshGpgKeys()
+{
+    gpgKeys_->clear();
+    gpgKeys_->addItem(tr("No GPG Key"));
+    gpgKeys_->insertSeparator(1);
+    gpgError_->hide();
+    if (!Consts::gpgPath()) {
+        gpgKeys_->setEnabled(false);
+        gpgError_->setText(tr("Install GnuPG (the package gnupg) to sign commits."));
+        gpgError_->show();
+        finishLoad();
+        return;
+    }
+    const int generation = generation_;
+    QPointer<RepositorySettingsController> self(this);
+    runOffInterface(
+        this, [] { return GetGpgKeysCommand::execute(); },
+        [self, generation](const krel::GitResult<QList<GpgKey>>& keys) {
+            if (self && generation == self->generation_)
+                self->showGpgKeys(keys);
+        });
+}
+
+void RepositorySettingsController::showGpgKeys(const krel::GitResult<QList<GpgKey>>& keys)
+{
+    // A failed listing is said in the box; the sheet stays open for everything else.
+    if (!keys.ok()) {
+        logError(keys.error().description());
+        gpgError_->setText(tr("Cannot list the GPG keys: %1").arg(keys.error().description()));
+        gpgError_->show();
+        finishLoad();
+        return;
+    }
+    const auto signingKey = gitModule_->settings().values().signingKey;
+    const QIcon keyIcon = Theme::image(QStringLiteral("KeyIcon"));
+    int selected = 0;
+    for (const GpgKey& key : keys.value()) {
+        if (key.key.size() < 8) {
+            logError(QStringLiteral("Can't abbreviate ") + key.key);
+            continue;
+        }
+        gpgKeys_->addItem(keyIcon, key.key.right(8) + u' ' + key.userIdentities, key.key);
+        if (signingKey && !signingKey->isEmpty() && key.key.endsWith(*signingKey))
+            selected = gpgKeys_->count() - 1;
+    }
+    gpgKeys_->setEnabled(true);
+    gpgKeys_->setCurrentIndex(selected);
+    finishLoad();
+}
+
+void RepositorySettingsController::storeSettings(const std::function<void(RepositorySettings::Values&)>& change)
+{
+    if (filling_)
+        return;
+    gitModule_->settings().modify(change);
+    RepositorySettings::save(*gitModule_);
+}
+
+void RepositorySettingsController::tabWidthEdited()
+{
+    const auto width = wholeNumber(tabWidth_->text());
+    const bool valid = width && *width >= tabWidthMinimum && *width <= tabWidthMaximum;
+    markFieldInvalid(tabWidth_, valid ? std::nullopt
+                                      : std::optional(tr("The tab width is a number from %1 to %2.")
+                                                          .arg(tabWidthMinimum)
+                                                          .arg(tabWidthMaximum)));
+    if (valid)
+        storeSettings([width](RepositorySettings::Values& values) { values.tabWidth = *width; });
+}
+
+std::function<void()> RepositorySettingsController::identityWrite() const
+{
+    const bool global = useGlobalIdentity_->isChecked();
+    return [module = gitModule_, global, name = name_->text(), email = email_->text()] {
+        if (global)
+            SetLocalIdentityGitCommand::store(*module, QString(), QString());
+        else
+            SetLocalIdentityGitCommand::store(*module, name, email);
+    };
+}
+
+std::function<void()> RepositorySettingsController::templateWrite()
+{
+    if (useGlobalTemplate_->isChecked()) {
+        return [module = gitModule_] {
+            UnsetConfigGitCommand::execute(*module, GitConfigFileOption::local(), QStringLiteral("commit.template"));
+        };
+    }
+    QPointer<RepositorySettingsController> self(this);
+    // A template elsewhere than in the repository is overwritten only when the user agrees.
+    const auto confirm = [self](const QString& file) {
+        bool agreed = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                agreed = QMessageBox::question(self ? self.data() : nullptr, tr("Overwrite Commit Template"),
+                                               tr("Overwrite the commit template '%1'?").arg(file))
+                    == QMessageBox::Yes;
+            },
+            Qt::BlockingQueuedConnection);
+        return agreed;
+    };
+    return [module = gitModule_, path = templatePath_->text().trimmed(), content = template_->toPlainText(), confirm] {
+        SetCommitTemplateGitCommand::execute(*module, path, content, confirm);
+    };
+}
+
+void RepositorySettingsController::writeThenRefresh(std::function<void()> writes)
+{
+    setControlsEnabled(false, tabs_->currentWidget());
+    QPointer<RepositorySettingsController> self(this);
+    runOffInterface(
+        this,
+        [writes = std::move(writes)] {
+            writes();
+            return true;
+        },
+        [self](bool) {
+            if (!self)
+                return;
+            setControlsEnabled(true, self->tabs_->currentWidget());
+            self->refreshAll();
+        });
+}
+
+void RepositorySettingsController::useGlobalIdentityChanged()
+{
+    // Turning it off copies the identity shown into the repository; an empty one is not copied.
+    writeThenRefresh(identityWrite());
+}
+
+void RepositorySettingsController::useGlobalCommitTemplateChanged()
+{
+    if (!useGlobalTemplate_->isChecked())
+        templatePath_->clear();
+    template_->setReadOnly(useGlobalTemplate_->isChecked());
+    writeThenRefresh(templateWrite());
+}
+
+void RepositorySettingsController::submit()
+{
+    if (isOperationInProgress())
+        return;
+    std::function<void()> identity = saveLocalIdentityRequired_ ? identityWrite() : nullptr;
+    std::function<void()> commitTemplate = saveCommitTemplateRequired_ ? templateWrite() : nullptr;
+    setStatus(SheetStatus::inProgress);
+    submitButton->setEnabled(false);
+    QPointer<RepositorySettingsController> self(this);
+    runOffInterface(
+        this,
+        [identity, commitTemplate] {
+            if (identity)
+                identity();
+            if (commitTemplate)
+                commitTemplate();
+            return true;
+        },
+        [self](bool) {
+            if (!self)
+                return;
+            self->setStatus(SheetStatus::hidden);
+            self->submitButton->setEnabled(true);
+            if (const auto error = self->bugtrackerRules_->saveRules()) {
+                self->setStatus(SheetStatus::error, *error);
+                return;
+            }
+            self->result = KrelSheetResult::success();
+            self->endSheet();
+        });
+}
+
+void RepositorySettingsController::resizeForTab(int index)
+{
+    const QString identifier = tabs_->widget(index)->objectName();
+    if (identifier == u"general")
+        resize(generalWindowSize);
+    else if (identifier == u"bugtracker")
+        resize(bugtrackersWindowSize);
+    else if (identifier == u"customCommands")
+        resize(customCommandsWindowSize);
+    else
+        resize(defaultWindowSize);
+}
+
+} // namespace krel

@@ -1,0 +1,102 @@
+#include "Preferences/GitPreferencesController.h"
+#include "support/TestRepo.h"
+#include "ui/UiApplication.h"
+#include "platform/UserDefaults.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace krel::test {
+namespace {
+
+std::string globalGitValue(const std::string& key)
+{
+    const RunResult result = runProgram({"git", "config", "--global", key}, "/");
+    return result.exitCode == 0 ? result.out : "<unset>";
+}
+
+class GitPaneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        isolateGitEnvironment();
+        uiApplication();
+        host = std::make_unique<QWidget>();
+        pane = new GitPreferencesController(host.get());
+        (new QVBoxLayout(host.get()))->addWidget(pane);
+        host->show();
+        ASSERT_TRUE(waitFor([&] { return pane->isLoaded(); }));
+    }
+
+    std::unique_ptr<QWidget> host;
+    GitPreferencesController* pane = nullptr;
+};
+
+TEST_F(GitPaneTest, ShowsTheGlobalIdentityAndTheSystemGit)
+{
+    EXPECT_EQ(pane->gitFullNameTextField()->text(), "Krel Test");
+    EXPECT_EQ(pane->gitEmailTextField()->text(), "test@krel.invalid");
+    const QString version = QString::fromStdString(runProgram({"/usr/bin/git", "version"}, "/").out).split("version").at(1).trimmed();
+    EXPECT_EQ(pane->gitPathPopUpButton()->currentText(), version + " /usr/bin/git");
+    EXPECT_EQ(pane->gitPathPopUpButton()->itemText(pane->gitPathPopUpButton()->count() - 1),
+              GitPreferencesController::addCustomGitInstanceMenuItemTitle);
+}
+
+TEST_F(GitPaneTest, TypedNameReachesTheGlobalConfigurationOnceAfterTheLastKey)
+{
+    QSignalSpy written(pane, &GitPreferencesController::identityWritten);
+    QLineEdit* name = pane->gitFullNameTextField();
+    name->selectAll();
+    QTest::keyClicks(name, "  Ada Lovelace ");
+    QElapsedTimer sinceLastKey;
+    sinceLastKey.start();
+    ASSERT_TRUE(waitFor([&] { return written.count() == 1; }));
+    EXPECT_GE(sinceLastKey.elapsed(), 450);
+    EXPECT_EQ(globalGitValue("user.name"), "Ada Lovelace\n");
+    EXPECT_EQ(written.count(), 1);
+
+    // An emptied field removes the key instead of storing an empty name.
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    ASSERT_TRUE(waitFor([&] { return written.count() == 2; }));
+    EXPECT_EQ(globalGitValue("user.name"), "<unset>");
+    EXPECT_EQ(globalGitValue("user.email"), "test@krel.invalid\n");
+}
+
+TEST_F(GitPaneTest, CustomGitNeedsItsLibexecBesideIt)
+{
+    TempDir dir;
+    const QString root = QString::fromStdString(dir.path());
+    const QString build = root + "/build/bin/git";
+    QDir().mkpath(root + "/build/bin");
+    QDir().mkpath(root + "/build/libexec/git-core");
+    ASSERT_TRUE(QFile::copy("/usr/bin/git", build));
+    const QString plain = root + "/plain/bin/git";
+    QDir().mkpath(root + "/plain/bin");
+    writeFile(plain.toStdString(), "#!/bin/sh\necho git version 9.9\n");
+    QFile(plain).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    UserDefaults& defaults = UserDefaults::standard();
+
+    pane->chooseCustomGitInstance(plain);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = host->findChild<QMessageBox*>("invalidGitAlert")); }));
+    EXPECT_EQ(alert->text(), plain + " is not a valid Git binary.");
+    EXPECT_FALSE(defaults.contains(PreferenceKey::customGitInstancePath));
+
+    pane->chooseCustomGitInstance(build);
+    ASSERT_TRUE(waitFor([&] { return defaults.value(PreferenceKey::customGitInstancePath) == build; }));
+    EXPECT_EQ(defaults.value(PreferenceKey::gitInstanceType), 2);
+    ASSERT_TRUE(waitFor([&] { return pane->isLoaded() && pane->gitPathPopUpButton()->currentText().endsWith(build); }));
+    defaults.setGitInstance(GitInstanceType::system());
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,168 @@
+#include "Preferences/CommandLineLauncher.h"
+#include "Preferences/IntegrationPreferencesController.h"
+#include "support/TestRepo.h"
+#include "ui/UiApplication.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace krel::test {
+namespace {
+
+constexpr char integrationRootVariable[] = "KREL_INTEGRATION_ENTRIES_ROOT";
+
+void writeIntegrationFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray schemeEntry(const QByteArray& name)
+{
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true %u\n"
+           "MimeType=x-scheme-handler/sourcetree;x-scheme-handler/x-github-client;\n";
+}
+
+QStringList popUpTitles(const QComboBox* popUp)
+{
+    QStringList titles;
+    for (int index = 0; index < popUp->count(); ++index)
+        titles << popUp->itemText(index);
+    return titles;
+}
+
+void writeLauncher(const QByteArray& script)
+{
+    const QString path = CommandLineLauncher::installPath();
+    QFile::remove(path);
+    writeIntegrationFile(path, script);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// GIO reads the XDG folders once per process, so the pane runs in a fresh copy of this program
+// started with folders of its own.
+TEST(IntegrationPane, ListsTheSchemeHandlersAndChangesTheDefault)
+{
+    TempDir dir;
+    const QString root = QString::fromStdString(dir.path());
+    for (const auto& [id, name] : {std::pair{"krel-test-atom", "atom"}, std::pair{"krel-test-zed", "Zed"},
+                                   std::pair{"krel-test-beta", "Beta"}})
+        writeIntegrationFile(root + "/data/applications/" + id + ".desktop", schemeEntry(name));
+    writeIntegrationFile(root + "/data/applications/mimeinfo.cache",
+                         "[MIME Cache]\nx-scheme-handler/sourcetree=krel-test-atom.desktop;krel-test-zed.desktop;"
+                         "krel-test-beta.desktop;\n");
+    writeIntegrationFile(root + "/config/mimeapps.list",
+                         "[Default Applications]\nx-scheme-handler/sourcetree=krel-test-zed.desktop\n");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(integrationRootVariable, root);
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("XDG_DATA_DIRS", root + "/system:/usr/share");
+    environment.insert("XDG_CONFIG_DIRS", root + "/system-config");
+    environment.insert("XDG_CURRENT_DESKTOP", "");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {"--gtest_filter=IntegrationPaneInOwnFolders.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(IntegrationPaneInOwnFolders, HandlersSortedByNameAndChosenOneIsTheSystemDefault)
+{
+    const QString root = qEnvironmentVariable(integrationRootVariable);
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by ListsTheSchemeHandlersAndChangesTheDefault";
+    isolateGitEnvironment();
+    // Before the first lookup: the entries' own configuration, not the test home's.
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+    uiApplication();
+    IntegrationPreferencesController pane;
+    pane.show();
+    QComboBox* bitbucket = pane.defaultBitbucketEditorPopUpButton();
+    // Upper case sorts before lower case.
+    EXPECT_EQ(popUpTitles(bitbucket), (QStringList{"Beta", "Zed", "atom"}));
+    EXPECT_EQ(bitbucket->currentText(), "Zed");
+    EXPECT_EQ(pane.defaultGitHubEditorPopUpButton()->count(), 0);
+
+    bitbucket->setCurrentIndex(0);
+    emit bitbucket->activated(0);
+    const RunResult query = runProgram({"xdg-mime", "query", "default", "x-scheme-handler/sourcetree"}, "/", {},
+                                       {{"XDG_CONFIG_HOME", (root + "/config").toStdString()}});
+    EXPECT_EQ(query.out, "krel-test-beta.desktop\n") << query.err;
+}
+
+TEST(IntegrationPane, LauncherProbeReadsTheVersionAndGivesUpAfterTwoSeconds)
+{
+    isolateGitEnvironment();
+    uiApplication();
+    struct Case {
+        const char* name;
+        QByteArray script;
+        std::optional<QString> installedText;
+    };
+    const Case cases[] = {
+        {"prints 4", "#!/bin/sh\necho 4\n", QStringLiteral("Krel CLI v4 installed.")},
+        {"prints nothing", "#!/bin/sh\n", std::nullopt},
+        {"hangs", "#!/bin/sh\nexec sleep 60\n", std::nullopt},
+        {"cannot run", "not a program\n", std::nullopt},
+    };
+    IntegrationPreferencesController pane;
+    pane.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLauncher(c.script);
+        pane.refresh();
+        ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }, 10000));
+        EXPECT_EQ(pane.krelCliInstalledLabel()->isVisible(), c.installedText.has_value());
+        EXPECT_EQ(pane.uninstallKrelCliButton()->isVisible(), c.installedText.has_value());
+        EXPECT_EQ(pane.installKrelCliButton()->isVisible(), !c.installedText);
+        if (c.installedText) {
+            EXPECT_EQ(pane.krelCliInstalledLabel()->text(), *c.installedText);
+        }
+    }
+}
+
+TEST(IntegrationPane, InstallsTheLauncherForTheUserAndLeavesForeignFilesAlone)
+{
+    isolateGitEnvironment();
+    uiApplication();
+    const QString target = CommandLineLauncher::installPath();
+    ASSERT_TRUE(QFileInfo(CommandLineLauncher::launcherPath()).isExecutable());
+    QFile::remove(target);
+    IntegrationPreferencesController pane;
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }));
+    EXPECT_TRUE(pane.installKrelCliButton()->isVisible());
+
+    pane.installKrelCliButton()->click();
+    ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }));
+    EXPECT_TRUE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(pane.krelCliInstalledLabel()->text(), "Krel CLI v4 installed.");
+
+    pane.uninstallKrelCliButton()->click();
+    ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(pane.installKrelCliButton()->isVisible());
+
+    writeLauncher("#!/bin/sh\necho mine\n");
+    EXPECT_TRUE(CommandLineLauncher::install(CommandLineLauncher::launcherPath(), target));
+    EXPECT_TRUE(CommandLineLauncher::uninstall(target));
+    EXPECT_EQ(fileBytes(target.toStdString()), "#!/bin/sh\necho mine\n");
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,218 @@
+#include "Diff/DiffDisplayEvents.h"
+#include "Git/RepositoryList/RepositoryList.h"
+#include "Preferences/CommitPreferencesController.h"
+#include "Preferences/GeneralPreferencesController.h"
+#include "Preferences/PreferencesWindowController.h"
+#include "support/TestRepo.h"
+#include "ui/UiApplication.h"
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace krel::test {
+namespace {
+
+QString prefsText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class PreferencesPanesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        isolateGitEnvironment();
+        uiApplication();
+    }
+};
+
+TEST_F(PreferencesPanesTest, SixPanesAndEachOpeningStartsAtGeneral)
+{
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    window->showPreferencesWindow();
+    QStringList identifiers;
+    for (QAction* item : window->toolbar()->actions())
+        identifiers << item->objectName();
+    EXPECT_EQ(identifiers, (QStringList{"general", "commit", "git", "integration", "customactions", "updates"}));
+    EXPECT_EQ(window->activePane(), window->pane("general"));
+    EXPECT_EQ(window->windowTitle(), "General");
+
+    window->toolbar()->actions().at(2)->trigger();
+    EXPECT_EQ(window->activePane(), window->pane("git"));
+    EXPECT_EQ(window->windowTitle(), "Git");
+    // Asking again while it is open keeps the pane on show.
+    PreferencesWindowController::shared()->showPreferencesWindow();
+    EXPECT_EQ(window->activePane(), window->pane("git"));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    PreferencesWindowController* reopened = PreferencesWindowController::shared();
+    reopened->showPreferencesWindow();
+    EXPECT_EQ(reopened->activePane(), reopened->pane("general"));
+    reopened->close();
+}
+
+TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)
+{
+    TempDir dir;
+    const QString root = QString::fromStdString(dir.path());
+    const QString listFile = root + "/repositories.toml";
+    RepositoryList list(listFile, std::nullopt, UserDefaults::standard());
+    list.setSourceDirs({root + "/alpha/"});
+    GeneralPreferencesController pane(list);
+    EXPECT_TRUE(pane.deleteSrcDirButton()->isHidden());
+
+    for (const QString& name : {QStringLiteral("Project10"), QStringLiteral("Project9"), QStringLiteral("Beta")})
+        pane.addSourceDir(root + u'/' + name);
+    const QStringList expected{root + "/alpha/", root + "/Beta/", root + "/Project9/", root + "/Project10/"};
+    EXPECT_EQ(pane.sourceDirs(), expected);
+    const QString stored = prefsText(listFile);
+    EXPECT_LT(stored.indexOf(root + "/Project9/"), stored.indexOf(root + "/Project10/")) << stored.toStdString();
+    RepositoryList reread(listFile, std::nullopt, UserDefaults::standard());
+    reread.load();
+    EXPECT_EQ(reread.sourceDirs(), expected);
+    EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::recentCloneDirectories)->front(), root + "/Beta/");
+
+    // A folder listed already (the panel gives it without its slash) is only selected.
+    pane.addSourceDir(root + "/Project9");
+    EXPECT_EQ(pane.sourceDirs(), expected);
+    EXPECT_EQ(pane.tableView()->currentRow(), 2);
+    EXPECT_FALSE(pane.deleteSrcDirButton()->isHidden());
+
+    const QString home = QDir::homePath();
+    pane.addSourceDir(home);
+    const int homeRow = int(pane.sourceDirs().indexOf(home + u'/'));
+    ASSERT_GE(homeRow, 0);
+    EXPECT_FALSE(pane.tableView()->item(homeRow, 0)->toolTip().isEmpty());
+    EXPECT_TRUE(pane.tableView()->item(0, 0)->toolTip().isEmpty());
+}
+
+TEST_F(PreferencesPanesTest, EachSwitchWritesItsKeyAndAnnouncesIt)
+{
+    RepositoryList list(std::nullopt, std::nullopt, UserDefaults::standard());
+    GeneralPreferencesController pane(list);
+    UserDefaults& defaults = UserDefaults::standard();
+    struct Row {
+        const Preference<bool>& key;
+        bool inverted;
+        const char* diffSignal; // the diff views' own announcement, if any
+    };
+    const Row rows[] = {
+        {PreferenceKey::fetchRemotesAutomatically, false, nullptr},
+        {PreferenceKey::fetchAllTags, false, nullptr},
+        {PreferenceKey::pushAutomacicallyOnCommit, false, nullptr},
+        {PreferenceKey::disableAutomaticStatusUpdate, true, nullptr},
+        {PreferenceKey::updateSubmodulesOnCheckout, false, nullptr},
+        {PreferenceKey::compactBranchLabels, false, nullptr},
+        {PreferenceKey::disableSyntaxHighlighting, false, SIGNAL(diffDisableSyntaxHighlightingChanged())},
+        {PreferenceKey::diffShowChangeMarks, false, SIGNAL(diffShowChangeMarksChanged())},
+        {PreferenceKey::createBranchSheetCheckoutDontRemember, true, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key.key.data());
+        QCheckBox* box = pane.checkBox(row.key.key);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->isChecked(), defaults.value(row.key) != row.inverted);
+        QSignalSpy changed(&defaults, &UserDefaults::valueChanged);
+        std::unique_ptr<QSignalSpy> diffEvent;
+        if (row.diffSignal)
+            diffEvent = std::make_unique<QSignalSpy>(&DiffDisplayEvents::shared(), row.diffSignal);
+        const bool before = defaults.value(row.key);
+        box->click();
+        EXPECT_EQ(defaults.value(row.key), !before);
+        EXPECT_TRUE(defaults.contains(row.key));
+        EXPECT_TRUE(std::any_of(changed.begin(), changed.end(),
+                                [&](const QList<QVariant>& args) { return args.at(0).toString() == row.key.key; }));
+        if (diffEvent) {
+            EXPECT_EQ(diffEvent->count(), 1);
+        }
+    }
+    SCOPED_TRACE("revision order");
+    QSignalSpy changed(&defaults, &UserDefaults::valueChanged);
+    pane.dateOrderRadioButton()->click();
+    EXPECT_FALSE(defaults.value(PreferenceKey::useTopologicalCommitOrder));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    CommitPreferencesController pane;
+    struct Case {
+        QLineEdit* field;
+        const char* text;
+        int low, high; // stored afterwards
+        bool marked;
+    };
+    QLineEdit* low = pane.commitSubjectLowLimitTextField();
+    QLineEdit* high = pane.commitSubjectHighLimitTextField();
+    const Case cases[] = {
+        {low, "72", 7, 70, true}, // stored at each key: 7 was in range, 72 is above the high limit
+        {low, "40", 40, 70, false},
+        {high, "0", 40, 70, true},
+        {high, "201", 40, 70, true},
+        {high, "x", 40, 70, true},
+        {high, "200", 40, 200, false},
+        {low, "", 40, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.field->clear();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.text));
+        if (!*c.text)
+            emit c.field->textEdited(QString());
+        EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitLow), c.low);
+        EXPECT_EQ(defaults.value(PreferenceKey::commitSubjectLimitHigh), c.high);
+        EXPECT_EQ(!c.field->toolTip().isEmpty(), c.marked);
+    }
+
+    QCheckBox* guide = pane.pageGuideAtColumnCheckbox();
+    QLineEdit* column = pane.pageGuideAtColumnTextField();
+    EXPECT_FALSE(guide->isChecked());
+    guide->click();
+    EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), 70);
+    for (const auto& [text, stored] : {std::pair{"19", 70}, std::pair{"0", 0}, std::pair{"120", 120}, std::pair{"250", 25}}) {
+        SCOPED_TRACE(text);
+        column->clear();
+        QTest::keyClicks(column, QString::fromLatin1(text));
+        EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), stored);
+    }
+    guide->click();
+    EXPECT_EQ(defaults.value(PreferenceKey::pageGuideLinePosition), 0);
+    EXPECT_EQ(column->text(), "70");
+}
+
+TEST_F(PreferencesPanesTest, AiButtonsWaitForTheirService)
+{
+    CommitPreferencesController::showAiLogin = nullptr;
+    CommitPreferencesController pane;
+    EXPECT_FALSE(pane.openAiLoginButton()->isEnabled());
+    bool asked = false;
+    CommitPreferencesController::showAiLogin = [&](QWidget*, std::function<void()> done) {
+        asked = true;
+        UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
+        done();
+    };
+    CommitPreferencesController installed;
+    ASSERT_TRUE(installed.openAiLoginButton()->isEnabled());
+    installed.openAiLoginButton()->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(installed.openAiStatusLabel()->text(), "Logged in");
+    CommitPreferencesController::showAiLogin = nullptr;
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,163 @@
+#include "Preferences/UpdateController.h"
+#include "Preferences/UpdatesPreferencesController.h"
+#include "support/TestRepo.h"
+#include "ui/UiApplication.h"
+#include "platform/UserDefaults.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace krel::test {
+namespace {
+
+// A feed on 127.0.0.1 that records every path asked for.
+class FeedServer {
+public:
+    explicit FeedServer(QByteArray body) : body_(std::move(body))
+    {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    request_ += socket->readAll();
+                    if (!request_.contains("\r\n\r\n"))
+                        return;
+                    paths << QString::fromLatin1(request_.split(' ').value(1));
+                    request_.clear();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl site() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+
+    QStringList paths;
+
+private:
+    QTcpServer server_;
+    QByteArray body_;
+    QByteArray request_;
+};
+
+QByteArray appcast(const QByteArray& version)
+{
+    return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
+           "<channel><title>Krel</title><item><title>Krel " + version + "</title>"
+           "<sparkle:releaseNotesLink>https://krel.example/releases/" + version + "</sparkle:releaseNotesLink>"
+           "<enclosure url=\"https://krel.example/Krel.zip\" sparkle:version=\"9000\" sparkle:shortVersionString=\""
+           + version + "\"/></item>"
+           "<item><title>Old</title><enclosure url=\"https://krel.example/old.zip\" sparkle:shortVersionString=\"0.9\"/></item>"
+           "</channel></rss>\n";
+}
+
+class UpdatesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        isolateGitEnvironment();
+        uiApplication();
+        controller.currentVersion = QStringLiteral("2.10");
+    }
+    void TearDown() override
+    {
+        if (controller.window())
+            delete controller.window();
+    }
+
+    QString checkAgainst(const QUrl& site)
+    {
+        controller.site = site;
+        QSignalSpy finished(&controller, &UpdateController::checkFinished);
+        controller.checkForUpdates();
+        EXPECT_TRUE(waitFor([&] { return finished.count() == 1; }));
+        return controller.window()->findChild<QLabel*>("updateMessage")->text();
+    }
+
+    UpdateController controller;
+};
+
+TEST_F(UpdatesTest, TellsOfANewerVersionAndAsksForTheFeedOnly)
+{
+    FeedServer server(appcast("2.11"));
+    EXPECT_EQ(checkAgainst(server.site()), "Krel 2.11 is available. You have 2.10.");
+    EXPECT_TRUE(controller.window()->findChild<QPushButton*>("openReleasePageButton")->isVisibleTo(controller.window()));
+    EXPECT_EQ(server.paths, QStringList{"/update/feed.xml"});
+    EXPECT_TRUE(UserDefaults::standard().value(PreferenceKey::lastUpdateCheckTime).has_value());
+
+    UserDefaults::standard().set(PreferenceKey::applicationUpdateChannel, 1);
+    checkAgainst(server.site());
+    EXPECT_EQ(server.paths, (QStringList{"/update/feed.xml", "/update/feed-stable.xml"}));
+    UserDefaults::standard().remove(PreferenceKey::applicationUpdateChannel);
+}
+
+TEST_F(UpdatesTest, SameVersionIsUpToDateAndAnUnreachableFeedSaysSo)
+{
+    FeedServer server(appcast("2.10"));
+    EXPECT_EQ(checkAgainst(server.site()), "You're up to date! Krel 2.10 is the newest version.");
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const QString message = checkAgainst(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    EXPECT_TRUE(message.startsWith("Cannot check for updates: ")) << message.toStdString();
+}
+
+TEST_F(UpdatesTest, FeedsAreReadByTheirNewestVersion)
+{
+    using Kind = UpdateChecker::Result::Kind;
+    struct Case {
+        const char* name;
+        QByteArray feed;
+        Kind kind;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"numeric order", appcast("2.9"), Kind::upToDate, "2.9"},
+        {"two digits", appcast("2.100"), Kind::newer, "2.100"},
+        {"no items", "<rss><channel></channel></rss>", Kind::failed, ""},
+        {"not xml", "<rss><channel><item>", Kind::failed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = UpdateChecker::evaluate(c.feed, QStringLiteral("2.10"));
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_EQ(result.version, QString::fromLatin1(c.version));
+    }
+    // A page that is no web address is not offered.
+    const auto result = UpdateChecker::evaluate(
+        "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><item>"
+        "<sparkle:releaseNotesLink>file:///etc/passwd</sparkle:releaseNotesLink>"
+        "<sparkle:shortVersionString>3.0</sparkle:shortVersionString></item></channel></rss>",
+        QStringLiteral("2.10"));
+    EXPECT_EQ(result.version, "3.0");
+    EXPECT_TRUE(result.page.isEmpty());
+}
+
+TEST_F(UpdatesTest, PaneShowsTheIntervalClassAndStoresTheChoice)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(PreferenceKey::updateCheckInterval, 7200.0);
+    UpdatesPreferencesController pane;
+    EXPECT_EQ(pane.updateIntervalPopUpButton()->currentText(), "daily");
+    EXPECT_EQ(pane.lastUpdateCheckTextField()->text(), "never");
+    EXPECT_EQ(pane.updateChannelPopUpButton()->currentData().toInt(), 2);
+    pane.updateIntervalPopUpButton()->setCurrentIndex(1);
+    emit pane.updateIntervalPopUpButton()->activated(1);
+    EXPECT_EQ(defaults.value(PreferenceKey::updateCheckInterval), 86400.0);
+    for (const auto& [seconds, shown] : {std::pair{3600.0, 3600}, std::pair{3600.5, 86400}, std::pair{604800.0, 604800},
+                                         std::pair{-1.0, 86400}, std::pair{700000.0, 86400}})
+        EXPECT_EQ(UpdatesPreferencesController::intervalClass(seconds), shown) << seconds;
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,160 @@
+#include "Git/GitModule.h"
+#include "Git/RepositoryData.h"
+#include "Git/RepositorySettings.h"
+#include "RepositorySettings/BugtrackerRulesViewController.h"
+#include "ui/RepositorySettings/RepositorySettingsTestSupport.h"
+#include "support/TestRepo.h"
+#include "support/ThrowawayGpgKey.h"
+#include "ui/UiApplication.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace krel::test {
+namespace {
+
+std::string settingsConfig(TestRepo& repo, const std::string& key)
+{
+    const RunResult result = repo.tryGit({"config", "--local", key});
+    return result.exitCode == 0 ? result.out : "<unset>";
+}
+
+class RepositorySettingsSheetTest : public RepositorySettingsSheetFixture {
+protected:
+    // Waits for the writes a check box started and the refresh after them.
+    void waitForRefresh(RepositorySettingsController* sheet)
+    {
+        QSignalSpy loaded(sheet, &RepositorySettingsController::loaded);
+        ASSERT_TRUE(waitFor([&] { return loaded.count() > 0 && sheet->isLoaded(); }));
+    }
+
+    void type(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+    }
+
+};
+
+TEST_F(RepositorySettingsSheetTest, IdentityBoxSetsAndUnsetsTheRepositoryIdentity)
+{
+    auto* sheet = open();
+    EXPECT_TRUE(sheet->useGlobalIdentityCheckBox()->isChecked());
+    EXPECT_EQ(sheet->usernameTextField()->text(), "Krel Test");
+    EXPECT_FALSE(sheet->usernameTextField()->isEnabled());
+
+    sheet->useGlobalIdentityCheckBox()->click();
+    waitForRefresh(sheet);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Krel Test\n");
+    EXPECT_TRUE(sheet->usernameTextField()->isEnabled());
+
+    type(sheet->usernameTextField(), "Grace Hopper");
+    type(sheet->emailTextField(), "grace@krel.invalid");
+    close(sheet, true);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Grace Hopper\n");
+    EXPECT_EQ(settingsConfig(repo, "user.email"), "grace@krel.invalid\n");
+
+    sheet = open();
+    EXPECT_FALSE(sheet->useGlobalIdentityCheckBox()->isChecked());
+    sheet->useGlobalIdentityCheckBox()->click();
+    waitForRefresh(sheet);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "<unset>");
+    EXPECT_EQ(sheet->usernameTextField()->text(), "Krel Test");
+    sheet->cancelButton->click();
+}
+
+TEST_F(RepositorySettingsSheetTest, CancelKeepsWhatWasStoredAtOnceAndDropsWhatWasTyped)
+{
+    repo.git({"config", "--local", "user.name", "Local Name"});
+    repo.git({"config", "--local", "user.email", "local@krel.invalid"});
+    auto* sheet = open();
+    type(sheet->usernameTextField(), "Typed Name");
+    type(sheet->tabWidthTextField(), "8");
+    sheet->signOffCheckBox()->click();
+    close(sheet, false);
+    EXPECT_EQ(settingsConfig(repo, "user.name"), "Local Name\n");
+    const auto values = RepositorySettings::load(*module)->values();
+    EXPECT_EQ(values.tabWidth, 8);
+    EXPECT_TRUE(values.signOff);
+}
+
+TEST_F(RepositorySettingsSheetTest, TabWidthOutsideOneToSixteenIsNotStored)
+{
+    auto* sheet = open();
+    QLineEdit* field = sheet->tabWidthTextField();
+    for (const auto& [text, stored] : {std::pair{"1", 1}, std::pair{"12", 12}, std::pair{"0", 12}, std::pair{"17", 1},
+                                       std::pair{"-3", 1}, std::pair{"+16", 16}, std::pair{"x", 16}}) {
+        SCOPED_TRACE(text);
+        type(field, QString::fromLatin1(text));
+        EXPECT_EQ(module->settings().values().tabWidth, stored);
+    }
+    sheet->cancelButton->click();
+}
+
+TEST_F(RepositorySettingsSheetTest, TemplateLandsInTheGitDirectoryWithItsSetting)
+{
+    auto* sheet = open();
+    EXPECT_TRUE(sheet->useGlobalCommitTemplateCheckBox()->isChecked());
+    sheet->useGlobalCommitTemplateCheckBox()->click();
+    waitForRefresh(sheet);
+    EXPECT_EQ(settingsConfig(repo, "commit.template"), ".git/commit_msg_template.txt\n");
+    EXPECT_FALSE(sheet->commitTemplateTextView()->isReadOnly());
+
+    sheet->commitTemplateTextView()->setPlainText("Subject\n\nWhy:\n");
+    close(sheet, true);
+    EXPECT_EQ(fileBytes(repo.gitDir() + "/commit_msg_template.txt"), "Subject\n\nWhy:\n");
+
+    sheet = open();
+    EXPECT_EQ(sheet->commitTemplateTextView()->toPlainText(), "Subject\n\nWhy:\n");
+    sheet->commitTemplateTextView()->setPlainText("Dropped\n");
+    close(sheet, false);
+    EXPECT_EQ(fileBytes(repo.gitDir() + "/commit_msg_template.txt"), "Subject\n\nWhy:\n");
+}
+
+TEST_F(RepositorySettingsSheetTest, ChosenGpgKeyIsStoredWhole)
+{
+    ThrowawayGpgKey key;
+    if (key.fingerprint().empty())
+        GTEST_SKIP() << key.failure();
+    auto* sheet = open();
+    QComboBox* keys = sheet->gpgKeysPopUpButton();
+    ASSERT_GE(keys->count(), 3) << sheet->gpgErrorLabel()->text().toStdString();
+    EXPECT_EQ(keys->currentText(), "No GPG Key");
+    const int index = keys->count() - 1;
+    const QString full = keys->itemData(index).toString();
+    EXPECT_TRUE(QString::fromStdString(key.fingerprint()).endsWith(full));
+    EXPECT_EQ(keys->itemText(index).left(8), full.right(8));
+    keys->setCurrentIndex(index);
+    emit keys->activated(index);
+    EXPECT_EQ(RepositorySettings::load(*module)->values().signingKey, full);
+    sheet->cancelButton->click();
+}
+
+TEST_F(RepositorySettingsSheetTest, FailedKeyListingShowsInTheBoxAndTheSheetStaysOpen)
+{
+    // A home that is a file makes gpg fail.
+    TempDir broken;
+    writeFile(broken.file("home"), "not a folder");
+    qputenv("GNUPGHOME", QByteArray::fromStdString(broken.file("home")));
+    auto* sheet = open();
+    qunsetenv("GNUPGHOME");
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(ended->count(), 0);
+    EXPECT_TRUE(!sheet->gpgErrorLabel()->isHidden());
+    EXPECT_TRUE(sheet->gpgErrorLabel()->text().startsWith("Cannot list the GPG keys")) << sheet->gpgErrorLabel()->text().toStdString();
+    EXPECT_EQ(sheet->gpgKeysPopUpButton()->itemText(0), "No GPG Key");
+    sheet->cancelButton->click();
+}
+
+} // namespace
+} // namespace krel::test
