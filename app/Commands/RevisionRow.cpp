@@ -1,6 +1,7 @@
 #include "Commands/RevisionRow.h"
 
 #include "RepositoryTab/RepositoryController.h"
+#include "Git/RepositoryReferences.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 
 #include <QMenu>

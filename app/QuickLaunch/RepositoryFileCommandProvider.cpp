@@ -1,6 +1,6 @@
 #include "QuickLaunch/RepositoryFileCommandProvider.h"
 
-#include "Diff/Image/OffInterface.h"
+#include "Widgets/OffInterface.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 #include "platform/Log.h"
 

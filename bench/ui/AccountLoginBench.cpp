@@ -16,7 +16,8 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -76,11 +77,19 @@ void BM_SignInWaiting5sOnItsServer(benchmark::State& state)
         sheet.serverUrlTextField->setText(server.url().toString());
         sheet.accessTokenTextField->setText(QStringLiteral("token"));
         sheet.updateSubmitButton();
-        QSignalSpy ended(&sheet, &LoginSheet::signInEnded);
+        bool ended = false;
+        QEventLoop loop;
+        QObject::connect(&sheet, &LoginSheet::signInEnded, &loop, [&] {
+            ended = true;
+            loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         {
             GuiStallMeter meter(longest);
             sheet.submitButton->click();
-            if (!ended.wait(20000))
+            if (!ended)
+                loop.exec();
+            if (!ended)
                 state.SkipWithError("the sign-in did not end");
         }
         state.counters["longest_gui_stall_ms"] = double(longest);

@@ -34,11 +34,11 @@ CannedReply loginReply(const RecordedRequest& request)
     const QByteArray auth = request.header("Authorization").value_or(request.header("Private-Token").value_or(""));
     const auto user = [](const char* json) { return CannedReply::json(json); };
     if (request.path.endsWith("/api/v3/user") && auth == "Bearer good")
-        return user(R"({"login":"ann"})");
+        return user(R"({"login":"ann","avatar_url":"https://x.example.com/a.png"})");
     if (request.path.endsWith("/api/v3/user") && auth == "Bearer other")
-        return user(R"({"login":"bob"})");
+        return user(R"({"login":"bob","avatar_url":"https://x.example.com/b.png"})");
     if (request.path == "/api/v1/user" && auth == "Bearer good")
-        return user(R"({"login":"tea"})");
+        return user(R"({"login":"tea","avatar_url":"https://x.example.com/t.png"})");
     if (request.path == "/api/v4/user" && auth == "good")
         return user(R"({"username":"lab"})");
     if (request.path == "/api/v4/user" && auth == "scopeless")
@@ -49,9 +49,9 @@ CannedReply loginReply(const RecordedRequest& request)
         return reply;
     }
     if (request.path == "/rest/api/1.0/users/stash")
-        return user(R"({"name":"stash","links":{"self":[{"href":"http://127.0.0.1/users/stash"}]}})");
+        return user(R"({"name":"stash","displayName":"Stash","links":{"self":[{"href":"http://127.0.0.1/users/stash"}]}})");
     if (request.path == "/user" && auth == "token good")
-        return user(R"({"login":"octo"})");
+        return user(R"({"login":"octo","avatar_url":"https://x.example.com/o.png"})");
     if (request.path == "/2.0/user" && auth == "Basic " + QByteArray("me@example.com:good").toBase64())
         return user(R"({"username":"bucket","links":{"avatar":{"href":"https://x.example.com/b.png"}}})");
     return CannedReply::json(R"({"message":"Bad credentials"})", 401);
