@@ -1,4 +1,4 @@
-#include "AI/AiPreferences.h"
+#include "AI/AiFeature.h"
 #include "Accounts/AccountsFeature.h"
 #include "Avatars/AvatarManager.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
@@ -105,7 +105,7 @@ int main(int argc, char* argv[])
     ShowRepositoryBenchmark::install();
     ShowFeedbackSheetCommand::install();
     installPreferences();
-    installAiPreferences();
+    installAiFeature();
     installRepositorySettingsSheet();
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());

@@ -159,7 +159,10 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
 
 QStringList RefreshRepositoryCommand::statusArguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles)
 {
-    QStringList arguments{QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-z"),
+    // Without the optional index lock, a refresh never makes the user's own git commands (or ours)
+    // fail on "index.lock: File exists".
+    QStringList arguments{QStringLiteral("--no-optional-locks"), QStringLiteral("status"), QStringLiteral("--porcelain"),
+                          QStringLiteral("-z"),
                           hideUntrackedFiles.value_or(false) ? QStringLiteral("--untracked-files=no")
                                                              : QStringLiteral("--untracked-files=all")};
     if (showIgnoredFiles)

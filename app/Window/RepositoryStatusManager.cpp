@@ -84,8 +84,9 @@ bool RepositoryStatusManager::hasTrackedChanges(const ::GitModule& gitModule)
 {
     GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                  QStringLiteral("--untracked-files=no"), QStringLiteral("-z")};
+    request.command = QStringList{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                                  QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=no"),
+                                  QStringLiteral("-z")};
     const GitResponse response = request.run({.silent = true});
     return response.ok() && !response.value().stdoutText.trimmed().isEmpty();
 }

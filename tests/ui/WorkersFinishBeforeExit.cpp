@@ -1,10 +1,11 @@
-// Jobs a test left running (a diff still loading when the test ended) must not outlive the
-// program's static objects: the run waits for them before it returns from main.
+// Jobs and off-interface reads a test left running (a diff still loading when the test ended)
+// must not outlive the program's static objects: the run waits for them before main returns.
 
 #include "Jobs/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,11 @@ public:
     {
         // Events keep flowing, since a job may wait on the main thread.
         const QDeadlineTimer deadline(60'000);
-        while (!krel::WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(20)) && !deadline.hasExpired())
+        const auto idle = [] {
+            return krel::WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(20)) &&
+                   QThreadPool::globalInstance()->waitForDone(20);
+        };
+        while (!idle() && !deadline.hasExpired())
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
     }

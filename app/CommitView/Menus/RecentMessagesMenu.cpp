@@ -1,9 +1,6 @@
 #include "CommitView/Menus/RecentMessagesMenu.h"
 
-#include "AI/AiAgentTool.h"
-#include "AI/OpenAiService.h"
 #include "CommitView/FileLists/StageFileViewController.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 
 #include "Commands/CommandSupport.h"
 #include "CommitView/CommitController.h"
@@ -15,7 +12,6 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -27,7 +23,7 @@ namespace RecentMessagesMenu {
 
 namespace {
 
-using Generator = std::function<GitResult<QString>(const GitModule&, const std::shared_ptr<JobMonitor>&)>;
+using MessageJob = std::function<GitResult<QString>(const GitModule&, const std::shared_ptr<JobMonitor>&)>;
 
 void addItem(QMenu* menu, const QString& title, bool enabled, std::function<void()> action)
 {
@@ -35,7 +31,7 @@ void addItem(QMenu* menu, const QString& title, bool enabled, std::function<void
 }
 
 // A job whose answer replaces the message, unless the user typed meanwhile.
-void scheduleGenerator(CommitController& commitView, const QString& name, Generator generate)
+void scheduleGenerator(CommitController& commitView, const QString& name, MessageJob generate)
 {
     RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->gitModule())
@@ -54,22 +50,6 @@ void scheduleGenerator(CommitController& commitView, const QString& name, Genera
             if (view)
                 applyGeneratedMessage(*view, started, *generated);
         });
-}
-
-GitResult<QString> generateWithClaude(const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor)
-{
-    return AiAgentTool::generateCommitMessage(module.path(), amend, monitor);
-}
-
-GitResult<QString> generateWithOpenAi(const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor)
-{
-    const auto patch = GetWorkingDirectoryFileChangesGitCommand::getStagedPatch(module, amend);
-    if (!patch.ok())
-        return patch.error();
-    const auto message = OpenAiService::make()->generateCommitMessage(patch.value(), *monitor);
-    if (!message.ok())
-        return ResultError(ResultError::Kind::generic, message.error().description());
-    return message.value();
 }
 
 } // namespace
@@ -110,10 +90,9 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
                 });
         });
     };
-    if (AiAgentTool::findClaudeExecutable())
-        addGenerator(QObject::tr("Generate commit message with Claude"), &generateWithClaude);
-    if (UserDefaults::standard().value(PreferenceKey::openAiLoggedIn))
-        addGenerator(QObject::tr("Generate commit message with OpenAI"), &generateWithOpenAi);
+    for (const Generator& generator : generators)
+        if (generator.available())
+            addGenerator(generator.title, generator.generate);
     if (controller->gitModule()->hasPrepareCommitMsgHook()) {
         addItem(menu, QObject::tr("Run prepare-commit-msg hook"), true, [view] {
             if (view)
@@ -157,7 +136,7 @@ void runPrepareCommitMsgHookJob(CommitController& commitView)
     scheduleGenerator(commitView, QStringLiteral("Run prepare-commit-msg hook"), &runPrepareCommitMsgHook);
 }
 
-void startCommitMessageJob(CommitController& commitView, Generator generate)
+void startCommitMessageJob(CommitController& commitView, MessageJob generate)
 {
     scheduleGenerator(commitView, QStringLiteral("Generate commit message"), std::move(generate));
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CommitController;
 class GitModule;
@@ -19,6 +20,15 @@ class QWidget;
 // The menu of the recent-messages button (and of the up and down keys in the subject): generated
 // messages and the last ten commit messages, each filling the message fields when chosen.
 namespace RecentMessagesMenu {
+
+// A "Generate commit message with …" item; listed while `available` holds. The generators are
+// installed by the AI feature at start-up.
+struct Generator {
+    QString title;
+    std::function<bool()> available;
+    std::function<krel::GitResult<QString>(const GitModule&, bool amend, const std::shared_ptr<krel::JobMonitor>&)> generate;
+};
+inline std::vector<Generator> generators;
 
 // Reads the recent messages off the GUI thread, then pops the menu up below `anchor`.
 void show(CommitController& commitView, QWidget* anchor);

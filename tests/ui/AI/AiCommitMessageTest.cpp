@@ -1,3 +1,4 @@
+#include "AI/AiFeature.h"
 #include "ui/AI/AiTestSupport.h"
 
 #include "AI/AiPrompts.h"
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         StagingTest::SetUp();
+        installAiFeature();
         OpenAiService::setApiRoot(server.url());
     }
     void TearDown() override

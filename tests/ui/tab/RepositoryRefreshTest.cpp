@@ -150,7 +150,7 @@ TEST_F(RepositoryRefreshTest, StatusArguments)
         bool showIgnored;
         QStringList expected;
     };
-    const QStringList base{"status", "--porcelain", "-z"};
+    const QStringList base{"--no-optional-locks", "status", "--porcelain", "-z"};
     for (const Case& c : {Case{std::nullopt, false, base + QStringList{"--untracked-files=all"}},
                           Case{false, false, base + QStringList{"--untracked-files=all"}},
                           Case{true, false, base + QStringList{"--untracked-files=no"}},

@@ -1,0 +1,75 @@
+#include "AI/AiFeature.h"
+
+#include "AI/AiAgentTool.h"
+#include "AI/OpenAiLoginController.h"
+#include "AI/OpenAiService.h"
+#include "CommitView/Menus/RecentMessagesMenu.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/GitModule.h"
+#include "Preferences/CommitPreferencesController.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace krel {
+
+namespace {
+
+GitResult<QString> generateWithOpenAi(const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto patch = GetWorkingDirectoryFileChangesGitCommand::getStagedPatch(module, amend);
+    if (!patch.ok())
+        return patch.error();
+    const auto message = OpenAiService::make()->generateCommitMessage(patch.value(), *monitor);
+    if (!message.ok())
+        return ResultError(ResultError::Kind::generic, message.error().description());
+    return message.value();
+}
+
+void installCommitMessageGenerators()
+{
+    RecentMessagesMenu::generators = {
+        {QObject::tr("Generate commit message with Claude"),
+         [] { return AiAgentTool::findClaudeExecutable().has_value(); },
+         [](const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor) {
+             return AiAgentTool::generateCommitMessage(module.path(), amend, monitor);
+         }},
+        {QObject::tr("Generate commit message with OpenAI"),
+         [] { return bool(UserDefaults::standard().value(PreferenceKey::openAiLoggedIn)); }, &generateWithOpenAi},
+    };
+}
+
+void installPreferenceHooks()
+{
+    CommitPreferencesController::showAiLogin = [](QWidget* window, std::function<void()> done) {
+        OpenAiLoginController* sheet = OpenAiLoginController::show(window);
+        QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [done] { done(); });
+    };
+    CommitPreferencesController::removeAiKey = [] { return OpenAiService::logOut(); };
+    CommitPreferencesController::testAiKey = [](QObject* context,
+                                                std::function<void(std::optional<QString> error)> done) {
+        QPointer<QObject> guard(context);
+        QThreadPool::globalInstance()->start([guard, done] {
+            const auto answer = OpenAiService::make()->chatCompletion(OpenAiLoginController::testPrompt);
+            const std::optional<QString> error =
+                answer.ok() ? std::nullopt : std::optional(answer.error().description());
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, done, error] {
+                if (guard)
+                    done(error);
+            });
+        });
+    };
+}
+
+} // namespace
+
+void installAiFeature()
+{
+    installCommitMessageGenerators();
+    installPreferenceHooks();
+}
+
+} // namespace krel
