@@ -68,9 +68,13 @@ KrelWindowController::KrelWindowController() : jobQueue_(JobQueue::create()) {}
 
 KrelWindowController::~KrelWindowController()
 {
+    // A sub-window that is our child is destroyed after this body, when our members are gone:
+    // its removal must not run then.
     for (const auto& window : subWindowControllers) {
-        if (window)
+        if (window) {
+            disconnect(window, &QObject::destroyed, this, nullptr);
             window->close();
+        }
     }
 }
 

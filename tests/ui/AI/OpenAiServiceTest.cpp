@@ -106,7 +106,10 @@ TEST_F(OpenAiServiceTest, FailedGenerationLeavesTheJobToItsCaller)
 
 TEST(AiPromptsTest, AgentPromptsNameTheRangeAndTheAmend)
 {
+    isolateGitEnvironment(); // a settings store of this program's own
     UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(PreferenceKey::commitSubjectLimitLow, 50);
+    defaults.set(PreferenceKey::commitSubjectLimitHigh, 70);
     defaults.set(PreferenceKey::pageGuideLinePosition, 0);
     const QString plain = AiPrompts::agentCommitMessage(false);
     EXPECT_EQ(plain, "Generate commit message for staged changes.\n- Only respond with the commit message.\n- Start "

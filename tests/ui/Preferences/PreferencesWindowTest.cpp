@@ -97,7 +97,9 @@ TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)
     const int homeRow = int(pane.sourceDirs().indexOf(home + u'/'));
     ASSERT_GE(homeRow, 0);
     EXPECT_FALSE(pane.tableView()->item(homeRow, 0)->toolTip().isEmpty());
-    EXPECT_TRUE(pane.tableView()->item(0, 0)->toolTip().isEmpty());
+    const int otherRow = int(pane.sourceDirs().indexOf(root + "/alpha/"));
+    ASSERT_GE(otherRow, 0);
+    EXPECT_TRUE(pane.tableView()->item(otherRow, 0)->toolTip().isEmpty());
 }
 
 TEST_F(PreferencesPanesTest, EachSwitchWritesItsKeyAndAnnouncesIt)
