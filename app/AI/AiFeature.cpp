@@ -10,10 +10,6 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
-
 namespace krel {
 
 namespace {
@@ -51,16 +47,7 @@ void installPreferenceHooks()
     CommitPreferencesController::removeAiKey = [] { return OpenAiService::logOut(); };
     CommitPreferencesController::testAiKey = [](QObject* context,
                                                 std::function<void(std::optional<QString> error)> done) {
-        QPointer<QObject> guard(context);
-        QThreadPool::globalInstance()->start([guard, done] {
-            const auto answer = OpenAiService::make()->chatCompletion(OpenAiLoginController::testPrompt);
-            const std::optional<QString> error =
-                answer.ok() ? std::nullopt : std::optional(answer.error().description());
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, done, error] {
-                if (guard)
-                    done(error);
-            });
-        });
+        OpenAiService::testKey(context, std::nullopt, std::move(done));
     };
 }
 

@@ -4,17 +4,12 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 
 namespace krel {
-
-const QString OpenAiLoginController::testPrompt =
-    QStringLiteral("This is a test request. Please answer in one word whether it was successful.");
 
 OpenAiLoginController::OpenAiLoginController(QWidget* parent) : KrelSheetController(parent)
 {
@@ -77,32 +72,25 @@ void OpenAiLoginController::submit()
     setControlsEnabled(false, contentView());
     submitButton->setEnabled(false);
     setStatus(SheetStatus::inProgress, tr("Signing in…"));
-    QPointer<OpenAiLoginController> self(this);
-    // Closing the sheet never waits for the test: its answer then reaches nobody.
-    QThreadPool::globalInstance()->start([self, key] {
-        const auto answer = OpenAiService::make(key)->chatCompletion(testPrompt);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, key, answer] {
-            if (!self)
-                return;
-            self->longOperationInProgress = false;
-            self->setControlsEnabled(true, self->contentView());
-            self->setStatus(SheetStatus::hidden);
-            self->updateSubmitButton();
-            if (!answer.ok()) {
-                logError("OpenAI login failed: " + answer.error().description());
-                self->setStatus(SheetStatus::error, answer.error().description());
-                emit self->loginFailed();
-                return;
-            }
-            if (!OpenAiService::saveKey(key)) {
-                self->setStatus(SheetStatus::error, tr("Cannot save authentication"));
-                emit self->loginFailed();
-                return;
-            }
-            UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
-            self->result = KrelSheetResult::success();
-            self->endSheet();
-        });
+    OpenAiService::testKey(this, key, [this, key](std::optional<QString> error) {
+        longOperationInProgress = false;
+        setControlsEnabled(true, contentView());
+        setStatus(SheetStatus::hidden);
+        updateSubmitButton();
+        if (error) {
+            logError("OpenAI login failed: " + *error);
+            setStatus(SheetStatus::error, *error);
+            emit loginFailed();
+            return;
+        }
+        if (!OpenAiService::saveKey(key)) {
+            setStatus(SheetStatus::error, tr("Cannot save authentication"));
+            emit loginFailed();
+            return;
+        }
+        UserDefaults::standard().set(PreferenceKey::openAiLoggedIn, true);
+        result = KrelSheetResult::success();
+        endSheet();
     });
 }
 

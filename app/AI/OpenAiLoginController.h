@@ -27,8 +27,6 @@ public:
     bool isInputValid() const override;
     void submit() override;
 
-    static const QString testPrompt;
-
 signals:
     // A test ended without storing the key; the status row says why.
     void loginFailed();

@@ -5,7 +5,10 @@
 #include "Jobs/JobMonitor.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <mutex>
 
@@ -80,6 +83,24 @@ RestServiceError OpenAiService::parseServiceError(const QJsonValue& document) co
     if (document.isObject() && message.isString())
         return RestServiceError::remoteServiceError("OpenAI error: " + message.toString());
     return RestServiceError::remoteServiceJsonError(document);
+}
+
+const QString OpenAiService::testPrompt =
+    QStringLiteral("This is a test request. Please answer in one word whether it was successful.");
+
+void OpenAiService::testKey(QObject* context, std::optional<Secret> key,
+                            std::function<void(std::optional<QString> error)> done)
+{
+    QPointer<QObject> guard(context);
+    // Nobody waits for the test: an answer after `context` is gone reaches nobody.
+    QThreadPool::globalInstance()->start([guard, key = std::move(key), done = std::move(done)] {
+        const auto answer = make(key)->chatCompletion(testPrompt);
+        const std::optional<QString> error = answer.ok() ? std::nullopt : std::optional(answer.error().description());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, done, error] {
+            if (guard)
+                done(error);
+        });
+    });
 }
 
 RestResult<QString> OpenAiService::chatCompletion(const QString& prompt) const

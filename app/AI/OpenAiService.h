@@ -3,8 +3,11 @@
 #include "Hosting/Rest/RestServiceBase.h"
 #include "platform/Secret.h"
 
+#include <QObject>
+#include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +32,11 @@ public:
     static bool logOut();
 
     RestResult<QString> chatCompletion(const QString& prompt) const;
+    // Sends `testPrompt` with `key` (else the stored one) on a worker; `done` gets the failure's
+    // reason, or none, on the GUI thread, and only while `context` lives.
+    static void testKey(QObject* context, std::optional<Secret> key,
+                        std::function<void(std::optional<QString> error)> done);
+    static const QString testPrompt;
     // Both write the prompt and the answer into the monitor's output; a failure leaves the
     // monitor in progress for the caller to end.
     RestResult<QString> generateCommitMessage(const QString& diff, JobMonitor& monitor) const;

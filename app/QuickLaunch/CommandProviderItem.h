@@ -18,13 +18,11 @@ struct CommandProviderItem {
     QString title; // empty for files: see displayTitle()
     QString secondaryTitle;
     QIcon icon; // files have none: theirs follows from the extension when drawn
-    // False for an entry whose command is not available in this build: shown, never run.
-    bool enabled = true;
     CommandDescriptor descriptor; // of a command row
     std::any value;
 
-    static CommandProviderItem header(const QString& title) { return {Kind::header, title, {}, {}, true, {}, {}}; }
-    bool isSelectable() const { return kind != Kind::header && enabled; }
+    static CommandProviderItem header(const QString& title) { return {Kind::header, title, {}, {}, {}, {}}; }
+    bool isSelectable() const { return kind != Kind::header; }
     // A file's title is its name, taken from the path when shown: long file lists stay cheap.
     QString displayTitle() const
     {

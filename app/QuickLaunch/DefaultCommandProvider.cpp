@@ -56,7 +56,6 @@ CommandProviderItem DefaultCommandProvider::item(const CommandDescriptor& descri
     row.kind = CommandProviderItem::Kind::command;
     row.title = descriptor.name;
     row.icon = Theme::image(QStringLiteral("NSFolder"));
-    row.enabled = QuickLaunchCommands::isAvailable(descriptor);
     row.descriptor = descriptor;
     return row;
 }

@@ -1,7 +1,4 @@
 #include "QuickLaunch/QuickLaunch.h"
-#include "QuickLaunch/QuickLaunchSeams.h"
-#include "Benchmark/ShowRepositoryBenchmark.h"
-#include "Commands/CreatePullRequestCommand.h"
 
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
@@ -26,12 +23,6 @@ void install()
 {
     WindowActions::setHandler(QStringLiteral("showQuickOpenWindow"), [](KrelWindowController* tab) { toggle(tab, false); });
     WindowActions::setHandler(QStringLiteral("showQuickLaunchCheckout"), [](KrelWindowController* tab) { toggle(tab, true); });
-    QuickLaunchSeams::showBenchmark = ShowRepositoryBenchmark::execute;
-    QuickLaunchSeams::createPullRequest = [](RepositoryController* controller, const std::shared_ptr<const Branch>& branch,
-                                             const std::shared_ptr<const Remote>& remote) {
-        if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))
-            CreatePullRequestCommand::execute(controller, std::move(local), remote);
-    };
 }
 
 void toggle(KrelWindowController* mainTab, bool checkout)

@@ -1,5 +1,6 @@
 #include "QuickLaunch/QuickLaunchCommands.h"
 
+#include "Benchmark/ShowRepositoryBenchmark.h"
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Branch/FastForward.h"
 #include "Commands/Branch/MergeBranch.h"
@@ -8,6 +9,7 @@
 #include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/CreatePullRequestCommand.h"
 #include "Commands/Files/RevealRepositoryInFinder.h"
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/History/Blame.h"
@@ -30,7 +32,6 @@
 #include "Git/Remote.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/CommandProviderItem.h"
-#include "QuickLaunch/QuickLaunchSeams.h"
 #include "RepositoryManager/RescanRepositoriesSheetController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Statistics/RepositoryOverviewWindow.h"
@@ -66,8 +67,8 @@ const std::vector<CommandDescriptor>& windowCommands()
 {
     static const std::vector<CommandDescriptor> commands{
         {benchmarkName, {}, [](const Values&, RepositoryController* controller) {
-             if (QuickLaunchSeams::showBenchmark && controller && controller->gitModule())
-                 QuickLaunchSeams::showBenchmark(controller);
+             if (controller && controller->gitModule())
+                 ShowRepositoryBenchmark::execute(controller);
          }},
         {QStringLiteral("Repository Statistics…"), {}, [](const Values&, RepositoryController* controller) {
              if (QWidget* tab = controller ? CommandSupport::tabOf(controller) : nullptr; tab && controller->gitModule())
@@ -255,23 +256,13 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
         descriptors.push_back({pullRequestPrefix + remote->name() + QStringLiteral("'…"),
                                {{QStringLiteral("branch"), Type::branch, remote}},
                                [remote](const Values& values, RepositoryController* controller) {
-                                   auto branch = CommandDescriptor::first<Branch>(values);
-                                   if (branch && controller && controller->gitModule() && controller->repositoryData() &&
-                                       QuickLaunchSeams::createPullRequest)
-                                       QuickLaunchSeams::createPullRequest(controller, branch, remote);
+                                   auto branch = std::dynamic_pointer_cast<const LocalBranch>(
+                                       CommandDescriptor::first<Branch>(values));
+                                   if (branch && controller && controller->gitModule() && controller->repositoryData())
+                                       CreatePullRequestCommand::execute(controller, std::move(branch), remote);
                                }});
     }
     return descriptors;
-}
-
-bool isAvailable(const CommandDescriptor& descriptor)
-{
-    if (descriptor.name == benchmarkName)
-        return bool(QuickLaunchSeams::showBenchmark);
-    if (descriptor.name.startsWith(pullRequestPrefix) && !descriptor.arguments.empty() &&
-        std::any_cast<std::shared_ptr<const Remote>>(&descriptor.arguments.front().tag))
-        return bool(QuickLaunchSeams::createPullRequest);
-    return true;
 }
 
 } // namespace krel::QuickLaunchCommands

@@ -21,9 +21,6 @@ std::vector<CommandDescriptor> customCommands(const RepositoryData* data);
 // are left out.
 std::vector<CommandDescriptor> customCommandDescriptors(const CustomCommands& commands);
 std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::shared_ptr<const Remote>>& remotes);
-// Whether a descriptor's command is there to run: false for the entries whose command another
-// part of the application has not supplied.
-bool isAvailable(const CommandDescriptor& descriptor);
 
 } // namespace QuickLaunchCommands
 

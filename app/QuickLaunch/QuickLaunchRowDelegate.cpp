@@ -62,16 +62,13 @@ void QuickLaunchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         return;
     }
     const bool selected = option.state & QStyle::State_Selected;
-    const bool enabled = index.flags() & Qt::ItemIsEnabled;
     if (selected)
         painter->fillRect(option.rect, option.palette.highlight());
-    const QColor text = !enabled ? option.palette.color(QPalette::Disabled, QPalette::Text)
-                        : selected ? option.palette.highlightedText().color()
-                                   : option.palette.text().color();
+    const QColor text = selected ? option.palette.highlightedText().color() : option.palette.text().color();
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     const QRect iconRect(option.rect.left() + 8, option.rect.center().y() - 8, 16, 16);
     if (!icon.isNull())
-        icon.paint(painter, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+        icon.paint(painter, iconRect, Qt::AlignCenter);
     const QString query = index.data(QuickLaunchListModel::queryRole).toString();
     font.setPointSizeF(13);
     qreal x = drawHighlighted(painter, option.rect, iconRect.right() + 8, title, font, highlighted(query, title), text);

@@ -241,7 +241,7 @@ void QuickLaunchWindowController::executeItem(int row, bool commandKey)
         return;
     }
     const CommandProviderItem* item = model_->item(row);
-    if (!item || (item->kind != CommandProviderItem::Kind::header && !item->enabled))
+    if (!item)
         return;
     if (commandTextField_->commandDescriptor()) {
         const std::any value = item->kind == CommandProviderItem::Kind::file ? std::any(item->secondaryTitle) : item->value;

@@ -41,7 +41,7 @@ TEST_F(OpenAiLoginTest, TestedKeyIsStoredTrimmed)
     EXPECT_FALSE(sheet->accessTokenTextField->isEnabled());
     ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }));
     EXPECT_EQ(server.requests().first().header("Authorization").value_or(""), "Bearer sk-good");
-    EXPECT_EQ(aiPromptOf(server.requests().first()), OpenAiLoginController::testPrompt);
+    EXPECT_EQ(aiPromptOf(server.requests().first()), OpenAiService::testPrompt);
     EXPECT_EQ(QJsonDocument::fromJson(storedItem())["token"].toString(), "sk-good");
     EXPECT_TRUE(UserDefaults::standard().value(PreferenceKey::openAiLoggedIn));
 }

@@ -74,10 +74,6 @@ TEST_F(QuickLaunchCommandListTest, RemotesAndGitFlowChangeTheList)
     for (const char* flow : {"Git Flow: Start Feature…", "Git Flow: Start Hotfix…", "Git Flow: Start Release…",
                              "Git Flow: Finish Feature…", "Git Flow: Finish Hotfix…", "Git Flow: Finish Release…"})
         EXPECT_EQ(titles.count(QString::fromUtf8(flow)), 1) << flow;
-    // Until the pull-request command is supplied its entries are shown but cannot be chosen.
-    const auto commands = QuickLaunchCommands::pullRequestDescriptors(openTab(repo)->repositoryData()->remotes);
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_FALSE(DefaultCommandProvider::item(commands[0]).enabled);
 }
 
 TEST_F(QuickLaunchCommandListTest, LfsLocksNeedARemoteOtherThanBitbucket)

@@ -2,13 +2,13 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
-#include "QuickLaunch/QuickLaunchSeams.h"
 #include "QuickLaunch/QuickLaunchWindowController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Widgets/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
+#include "ui/Accounts/OpenedUrls.h"
 #include "ui/tab/TabTestSupport.h"
 
 #include <QAbstractButton>
@@ -36,7 +36,6 @@ protected:
     {
         if (palette_)
             delete palette_.data();
-        QuickLaunchSeams::createPullRequest = nullptr;
         TabTest::TearDown();
     }
 
@@ -121,27 +120,26 @@ TEST_F(QuickLaunchWindowTest, SettingsCommandStoresOnlyAPositiveCount)
     defaults.set(PreferenceKey::maxCommitCount, before);
 }
 
-TEST_F(QuickLaunchWindowTest, PullRequestEntryHandsItsRemoteAndBranchOver)
+TEST_F(QuickLaunchWindowTest, PullRequestEntryOpensThePageOfTheChosenBranch)
 {
+    // The remote reads as a GitHub repository, while git reaches a local bare one in its place.
+    TestRepo bare{TestRepo::Kind::Bare};
+    repo_.git({"config", "url." + bare.path() + ".insteadOf", "https://github.com/o/r.git"});
     repo_.git({"remote", "add", "origin", "https://github.com/o/r.git"});
+    repo_.git({"push", "-q", "-u", "origin", "feature"});
     controller_->refreshAll(true);
     ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
-    std::shared_ptr<const Branch> chosenBranch;
-    std::shared_ptr<const Remote> chosenRemote;
-    QuickLaunchSeams::createPullRequest = [&](RepositoryController*, const std::shared_ptr<const Branch>& branch,
-                                              const std::shared_ptr<const Remote>& remote) {
-        chosenBranch = branch;
-        chosenRemote = remote;
-    };
+    OpenedUrls pages;
     showPalette();
     QTest::keyClicks(query(), QStringLiteral("create pull"));
     QTest::keyClick(query(), Qt::Key_Return);
     ASSERT_EQ(palette_->commandTextField()->badges(), QStringList{"Create Pull Request on 'origin'…"});
     QTest::keyClicks(query(), QStringLiteral("feature"));
     QTest::keyClick(query(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return bool(chosenBranch); }));
-    EXPECT_EQ(chosenBranch->name(), "feature");
-    EXPECT_EQ(chosenRemote->name(), "origin");
+    // "feature" is on the remote already: the page opens without a push.
+    ASSERT_TRUE(waitFor([&] { return !pages.urls.isEmpty(); }));
+    EXPECT_EQ(pages.urls[0].host(), "github.com");
+    EXPECT_TRUE(pages.urls[0].toString().contains("feature"));
 }
 
 QMessageBox* visibleQuickLaunchAlert()
