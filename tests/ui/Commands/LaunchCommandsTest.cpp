@@ -1,4 +1,5 @@
 #include "CommandsTestSupport.h"
+#include "RecordingFileManager.h"
 
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Tools/OpenFileInExternalEditor.h"
@@ -7,9 +8,6 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QFile>
 #include <QMenu>
 
@@ -102,28 +100,10 @@ TEST_F(LaunchCommandsTest, TerminalOpensInTheFolderByItsOwnOption)
     }
 }
 
-// The desktop's file manager on the test bus: records the items it was asked to show.
-class RecordingFileManager : public QDBusVirtualObject {
-public:
-    QStringList shown;
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() != QLatin1String("ShowItems"))
-            return false;
-        shown = message.arguments().value(0).toStringList();
-        connection.send(message.createReply());
-        return true;
-    }
-    QString introspect(const QString&) const override { return {}; }
-};
-
 TEST_F(LaunchCommandsTest, RevealingADeletedFileShowsItsNearestExistingFolder)
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fileManager"));
     RecordingFileManager fileManager;
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_TRUE(fileManager.registered());
     const TempDir folder;
     writeFile(folder.file("kept/file.txt"), "x");
 
@@ -136,8 +116,6 @@ TEST_F(LaunchCommandsTest, RevealingADeletedFileShowsItsNearestExistingFolder)
     shared<RevealInFinder>().execute(both);
     ASSERT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }));
     EXPECT_EQ(fileManager.shown.size(), 2);
-    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("fileManager"));
 }
 
 } // namespace

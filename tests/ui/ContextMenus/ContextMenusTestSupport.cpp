@@ -154,15 +154,7 @@ QString ContextMenusTest::sha(const std::string& revision)
 
 SidebarController* ContextMenusTest::openSidebar(const std::string& path)
 {
-    KrelWindowController* tab = open(path.empty() ? mainRepo().path() : path);
-    if (!tab || !tab->sidebar())
-        return nullptr;
-    SidebarController* sidebar = tab->sidebar();
-    RepositoryController* controller = tab->repositoryController();
-    EXPECT_TRUE(waitFor([&] { return controller->repositoryData() && controller->repositoryStatus(); }));
-    EXPECT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->repositoryData(); }));
-    return sidebar;
+    return loadedSidebar(open(path.empty() ? mainRepo().path() : path));
 }
 
 QMenu* ContextMenusTest::openSidebarMenu(SidebarController* sidebar, const QStringList& paths)

@@ -2,37 +2,19 @@
 
 #include "ContextMenusTestSupport.h"
 
+#include "ui/Commands/RecordingFileManager.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QUrl>
 
 namespace krel::test {
 namespace {
-
-// The desktop's file manager on the test's own session bus.
-class MenuTestFileManager : public QDBusVirtualObject {
-public:
-    QStringList shown;
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() != QLatin1String("ShowItems"))
-            return false;
-        shown = message.arguments().value(0).toStringList();
-        connection.send(message.createReply());
-        return true;
-    }
-    QString introspect(const QString&) const override { return {}; }
-};
 
 // The path of the main worktree's row and of its linked one below it.
 QString mainWorktreeRow(SidebarController* sidebar)
@@ -197,10 +179,8 @@ TEST_F(ContextMenusTest, StashSubmoduleAndWorktreeMenus)
 
 TEST_F(ContextMenusTest, ShowInFileManagerReachesTheFileManagerOnTheBus)
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("menuFileManager"));
-    MenuTestFileManager fileManager;
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    RecordingFileManager fileManager;
+    ASSERT_TRUE(fileManager.registered());
     runCommands = true;
     SidebarController* sidebar = openSidebar();
     ASSERT_TRUE(sidebar);
@@ -218,8 +198,6 @@ TEST_F(ContextMenusTest, ShowInFileManagerReachesTheFileManagerOnTheBus)
     EXPECT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }));
     ASSERT_EQ(fileManager.shown.size(), 1);
     EXPECT_EQ(QUrl(fileManager.shown.front()).toLocalFile(), QString::fromStdString(mainRepo().file("lib")));
-    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("menuFileManager"));
 }
 
 } // namespace krel::test

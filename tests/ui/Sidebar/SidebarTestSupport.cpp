@@ -82,17 +82,21 @@ std::string SidebarTest::linkedWorktreePath()
     return fixture_->worktrees.file("linked");
 }
 
-SidebarController* SidebarTest::openSidebar(const std::string& path)
+SidebarController* loadedSidebar(KrelWindowController* tab)
 {
-    KrelWindowController* tab = open(path.empty() ? repo().path() : path);
     if (!tab || !tab->sidebar())
         return nullptr;
     SidebarController* sidebar = tab->sidebar();
     RepositoryController* controller = tab->repositoryController();
     EXPECT_TRUE(waitFor([&] { return controller->repositoryData() && controller->repositoryStatus(); }));
-    EXPECT_TRUE(waitForRefresh(controller));
+    EXPECT_TRUE(TabTest::waitForRefresh(controller));
     EXPECT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->repositoryData(); }));
     return sidebar;
+}
+
+SidebarController* SidebarTest::openSidebar(const std::string& path)
+{
+    return loadedSidebar(open(path.empty() ? repo().path() : path));
 }
 
 SidebarItem* SidebarTest::sidebarRow(SidebarController* sidebar, const QString& path)

@@ -14,6 +14,9 @@
 
 namespace krel::test {
 
+// The tab's sidebar once its rows are built from the tab's loaded data; null without one.
+SidebarController* loadedSidebar(KrelWindowController* tab);
+
 class SidebarTest : public TabTest {
 public:
     static void SetUpTestSuite();
