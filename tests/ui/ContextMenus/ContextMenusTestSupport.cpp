@@ -196,6 +196,12 @@ QMenu* ContextMenusTest::openRevisionMenu(RepositoryController* controller, cons
             ADD_FAILURE() << "no row for " << commit.toStdString();
             return nullptr;
         }
+        // Items that need the commit's header appear only once its page has arrived, as for the user.
+        source.ensureDecoration(rows.front());
+        EXPECT_TRUE(waitFor([&] {
+            const DecoratedRevisionPtr row = source.decorated(rows.front());
+            return row && row->revisionHeader;
+        })) << "no header for " << commit.toStdString();
         const QModelIndex index = table->model()->index(int(rows.front()), RevisionTableModel::Subject);
         table->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (!clicked.isValid())
@@ -218,6 +224,10 @@ QMenu* ContextMenusTest::openRevisionMenu(RepositoryController* controller, cons
 
 QStringList ContextMenusTest::menuRows(const QMenu* menu)
 {
+    if (!menu) {
+        ADD_FAILURE() << "no such menu";
+        return {};
+    }
     QStringList rows;
     for (const QAction* item : menu->actions()) {
         if (item->isSeparator()) {
