@@ -10,6 +10,7 @@
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Commands/CommandSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -51,10 +52,16 @@ LongFile& longFile()
     return file;
 }
 
-void waitUntil(const std::function<bool()>& condition)
+// Runs the event loop until `condition` holds; false when it still does not after ten seconds.
+bool waitUntil(const std::function<bool()>& condition)
 {
-    while (!condition())
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
 }
 
 bool isStaged(CommitController* view)
@@ -73,28 +80,44 @@ void BM_StageHunkOf10kLinesUntilListsUpdate(benchmark::State& state)
     krel::RepositoryController* controller = tab->repositoryController();
     controller->showCommitView(false);
     auto* view = qobject_cast<CommitController*>(controller->commitView());
-    waitUntil([&] { return !view->stageFileViewController()->unstagedFileListView()->isEmpty(); });
+    if (!waitUntil([&] { return !view->stageFileViewController()->unstagedFileListView()->isEmpty(); })) {
+        state.SkipWithError("the unstaged list stayed empty");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         view->stageFileViewController()->unstagedFileListView()->fileListController().select("long.txt");
+        // The whole line: the diff still shown from before the reset has "changed 5000".
+        const QString changedLine = QStringLiteral("changed 500\n");
         CommitDiffTextView* textView = nullptr;
-        waitUntil([&] {
-            CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
-            textView = diff ? diff->commitTextViews().back() : nullptr;
-            return textView && !textView->isStaged() && textView->text().contains("changed 500");
-        });
-        const int row = textView->rowOfCharacter(textView->text().indexOf("changed 500"));
+        if (!waitUntil([&] {
+                CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+                textView = diff ? diff->commitTextViews().back() : nullptr;
+                return textView && !textView->isStaged() && textView->text().contains(changedLine);
+            })) {
+            state.SkipWithError("the diff of the unstaged changes did not show");
+            return;
+        }
+        // The reload after the reset keeps where the view was scrolled to.
+        const int row = textView->rowOfCharacter(textView->text().indexOf(changedLine));
+        textView->scrollToPoint(QPointF(0, textView->rowTop(row)));
         textView->pointerDidMove(
             textView->viewport()->mapToGlobal(QPoint(30, int(textView->viewportY(textView->rowTop(row)) + 3))));
         textView->refreshActiveBlock();
         state.ResumeTiming();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(textView, &key);
-        waitUntil([&] { return isStaged(view); });
+        if (!waitUntil([&] { return isStaged(view); })) {
+            state.SkipWithError("the staged list stayed empty");
+            return;
+        }
         state.PauseTiming();
         runBenchGit(longFile().dir.path(), {"reset", "-q"});
         krel::CommandSupport::refresh(controller, Subdomain::changedFiles, krel::RefreshSelection::keep(), false);
-        waitUntil([&] { return !isStaged(view); });
+        if (!waitUntil([&] { return !isStaged(view); })) {
+            state.SkipWithError("the staged list kept the file after the reset");
+            return;
+        }
         state.ResumeTiming();
     }
 }

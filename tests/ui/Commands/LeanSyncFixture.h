@@ -1,9 +1,10 @@
 #pragma once
 
 // A lean-branching sync set up to run: a clone whose feature branch has one pushed and one local
-// commit, whose origin/main has moved on since, with a submodule, uncommitted changes and a file
-// git does not track yet.
+// commit, whose origin/main has moved on since, with uncommitted changes and a file git does not
+// track yet.
 
+#include "support/FixtureCache.h"
 #include "support/TestRepo.h"
 
 #include <QFile>
@@ -14,18 +15,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace krel::test {
 
-struct LeanSyncFixture {
-    TestRepo library;
-    TestRepo bare{TestRepo::Kind::Bare};
-    TempDir folder;
-    std::optional<TestRepo> clone;
-    std::optional<TestRepo> other;
+// What a test's repositories start from.
+struct LeanSyncSetup {
+    bool conflicting = false; // the local commit and origin/main change the same line of c.txt
+    bool submodule = false; // the clone has a submodule, sub
+};
 
-    // `conflicting`: the local commit and origin/main change the same line of c.txt.
-    static std::unique_ptr<LeanSyncFixture> make(bool conflicting);
+struct LeanSyncFixture {
+    TempDir folder;
+    std::optional<TestRepo> bare;
+    std::optional<TestRepo> clone;
+
+    // A copy of the repositories the run made once for this setup.
+    static std::unique_ptr<LeanSyncFixture> make(LeanSyncSetup setup);
 
     std::string syncFolder() const;
     // The text of a file of the clone's sync folder, "<absent>" when there is none.
@@ -43,34 +49,70 @@ inline std::string withoutSyncTrailingBlanks(std::string text)
     return text;
 }
 
-inline std::unique_ptr<LeanSyncFixture> LeanSyncFixture::make(bool conflicting)
+// Makes "bare", "clone" and, with a submodule, "library" in `folder`'s "kept" folder.
+inline void makeLeanSyncRepositories(const TempDir& folder, LeanSyncSetup setup)
 {
-    auto f = std::make_unique<LeanSyncFixture>();
-    f->library.commitFile("x.txt", "x\n", "lib");
-    TestRepo seed;
+    const auto init = [&](const std::string& name, bool bare) {
+        const std::string path = folder.file(name);
+        std::vector<std::string> command{"git", "init", "-q", path};
+        if (bare)
+            command.push_back("--bare");
+        runProgram(command, folder.path());
+        return TestRepo::at(path);
+    };
+    TestRepo bare = init("kept/bare", true);
+    TestRepo seed = init("seed", false);
+    if (setup.submodule) {
+        TestRepo library = init("kept/library", false);
+        library.commitFile("x.txt", "x\n", "lib");
+        seed.addSubmodule(library.path(), "sub");
+    }
     seed.commit("first", {{"a.txt", "one\n"}, {"c.txt", "shared\n"}});
-    seed.addSubmodule(f->library.path(), "sub");
-    seed.git({"commit", "-q", "-m", "add submodule"});
-    seed.git({"push", "-q", f->bare.path(), "main"});
-    const std::string clonePath = f->folder.file("clone");
-    runProgram({"git", "clone", "-q", "--recurse-submodules", "-b", "main", f->bare.path(), clonePath}, f->folder.path());
-    f->clone.emplace(TestRepo::at(clonePath));
-    TestRepo& clone = *f->clone;
+    seed.git({"push", "-q", bare.path(), "main"});
+    const std::string clonePath = folder.file("kept/clone");
+    runProgram({"git", "clone", "-q", "--recurse-submodules", "-b", "main", bare.path(), clonePath}, folder.path());
+    TestRepo clone = TestRepo::at(clonePath);
     clone.git({"checkout", "-q", "-b", "feature"});
     clone.commitFile("f.txt", "f1\n", "f1");
     clone.git({"push", "-q", "-u", "origin", "feature"});
-    if (conflicting)
+    if (setup.conflicting)
         clone.commitFile("c.txt", "feature\n", "f2");
     else
         clone.commitFile("g.txt", "f2\n", "f2");
-    const std::string otherPath = f->folder.file("other");
-    runProgram({"git", "clone", "-q", "-b", "main", f->bare.path(), otherPath}, f->folder.path());
-    f->other.emplace(TestRepo::at(otherPath));
-    f->other->commitFile(conflicting ? "c.txt" : "m.txt", "main\n", "m1");
-    f->other->git({"push", "-q", "origin", "main"});
+    runProgram({"git", "clone", "-q", "-b", "main", bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    other.commitFile(setup.conflicting ? "c.txt" : "m.txt", "main\n", "m1");
+    other.git({"push", "-q", "origin", "main"});
     clone.git({"fetch", "-q", "origin"});
     clone.write("a.txt", "dirty\n");
     clone.write("u.txt", "untracked\n");
+}
+
+inline std::unique_ptr<LeanSyncFixture> LeanSyncFixture::make(LeanSyncSetup setup)
+{
+    isolateGitEnvironment();
+    const std::string key = fixtures::nextKey(
+        "lean-sync", std::string(setup.conflicting ? "conflicting" : "clean") + (setup.submodule ? "+submodule" : ""));
+    auto f = std::make_unique<LeanSyncFixture>();
+    if (!fixtures::copyRepository(key, f->folder.path())) {
+        TempDir scratch;
+        makeLeanSyncRepositories(scratch, setup);
+        fixtures::keepRepository(key, scratch.file("kept"));
+        EXPECT_TRUE(fixtures::copyRepository(key, f->folder.path()));
+    }
+    f->bare.emplace(TestRepo::at(f->folder.file("bare")));
+    f->clone.emplace(TestRepo::at(f->folder.file("clone")));
+    // The copies still name the repositories they were made next to, and their files have new
+    // inodes and times: refreshed, the indexes show only the changes the setup made.
+    TestRepo& clone = *f->clone;
+    clone.git({"remote", "set-url", "origin", f->bare->path()});
+    clone.git({"update-index", "-q", "--refresh"});
+    if (setup.submodule) {
+        const std::string library = f->folder.file("library");
+        clone.git({"config", "submodule.sub.url", library});
+        clone.git({"-C", "sub", "remote", "set-url", "origin", library});
+        clone.git({"-C", "sub", "update-index", "-q", "--refresh"});
+    }
     return f;
 }
 
@@ -90,7 +132,7 @@ inline void LeanSyncFixture::expectSynced()
     TestRepo& repo = *clone;
     EXPECT_EQ(repo.tryGit({"merge-base", "--is-ancestor", "origin/main", "feature"}).exitCode, 0);
     EXPECT_EQ(withoutSyncTrailingBlanks(repo.git({"rev-list", "--count", "origin/main..feature"})), "2");
-    EXPECT_EQ(bare.revParse("refs/heads/feature"), repo.revParse("feature~1"));
+    EXPECT_EQ(bare->revParse("refs/heads/feature"), repo.revParse("feature~1"));
     EXPECT_EQ(withoutSyncTrailingBlanks(repo.git({"log", "-1", "--format=%s", "feature~1"})), "f1");
     EXPECT_EQ(repo.revParse("origin/feature"), repo.revParse("feature~1"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(syncFolder())));

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(LeanSyncTest, FullSyncRebasesPushesTheUpstreamPartAndRestoresChanges)
 {
-    auto f = LeanSyncFixture::make(false);
+    auto f = LeanSyncFixture::make({.submodule = true});
     RepositoryController* controller = openTab(*f->clone);
     ASSERT_TRUE(controller);
     // The toolbar's branch menu offers the sync; choosing it runs the sync.
@@ -63,7 +63,7 @@ TEST_F(LeanSyncTest, FullSyncRebasesPushesTheUpstreamPartAndRestoresChanges)
 
 TEST_F(LeanSyncTest, ConflictPausesTheSyncAndContinuingFinishesItPastANewerStash)
 {
-    auto f = LeanSyncFixture::make(true);
+    auto f = LeanSyncFixture::make({.conflicting = true});
     TestRepo& clone = *f->clone;
     RepositoryController* controller = openTab(clone);
     ASSERT_TRUE(controller);
@@ -98,7 +98,7 @@ TEST_F(LeanSyncTest, RebasedCommitsAreSignedWithTheRepositoryKey)
     ThrowawayGpgKey key;
     if (key.fingerprint().empty())
         GTEST_SKIP() << key.failure();
-    auto f = LeanSyncFixture::make(false);
+    auto f = LeanSyncFixture::make({});
     RepositoryController* controller = openTab(*f->clone);
     ASSERT_TRUE(controller);
     controller->gitModule()->settings().modify(

@@ -81,7 +81,7 @@ TEST_F(ContinueJobsTest, FailedContinueShowsTheErrorAndFreesTheButton)
 // The commit view continues the sync's rebase and the sync after it, as the toolbar's item would.
 TEST_F(ContinueJobsTest, ContinuedRebaseFinishesThePausedSync)
 {
-    auto f = LeanSyncFixture::make(true);
+    auto f = LeanSyncFixture::make({.conflicting = true});
     TestRepo& clone = *f->clone;
     RepositoryController* controller = openTab(clone);
     CommitController* view = commitViewOf(controller);
