@@ -1,10 +1,21 @@
 #include "Widgets/ImageCache.h"
 
+#include <mutex>
+#include <utility>
+
 std::optional<QString> ImageCache::key(const QUrl& url)
 {
-    if (url.toString().trimmed().isEmpty())
+    QString text = url.toString(QUrl::FullyEncoded);
+    // Only an escape can stand for a blank; without one the encoded text is blank only when empty.
+    const bool blank = text.contains(u'%') ? url.toString().trimmed().isEmpty() : text.isEmpty();
+    if (blank)
         return std::nullopt;
-    return url.toString(QUrl::FullyEncoded);
+    return text;
+}
+
+ImageCache::Shard& ImageCache::shardOf(const QString& key) const
+{
+    return shards_[qHash(key) % shardCount];
 }
 
 quint64 ImageCache::cost(const QImage& image)
@@ -18,12 +29,16 @@ void ImageCache::setImage(const QImage& image, const QUrl& url)
     const std::optional<QString> text = key(url);
     if (!text)
         return;
-    QWriteLocker lock(&lock_);
-    const auto old = images_.constFind(*text);
-    if (old != images_.constEnd())
-        currentMemoryUsage_ -= cost(*old);
-    images_.insert(*text, image);
-    currentMemoryUsage_ += cost(image);
+    const quint64 added = cost(image);
+    Shard& shard = shardOf(*text);
+    QImage replaced; // freed after the lock is let go
+    {
+        std::unique_lock lock(shard.lock);
+        QImage& slot = shard.images[*text];
+        replaced = std::exchange(slot, image);
+        // Unsigned arithmetic wraps, so a smaller picture lowers the sum by the difference.
+        currentMemoryUsage_.fetch_add(added - cost(replaced), std::memory_order_relaxed);
+    }
 }
 
 std::optional<QImage> ImageCache::image(const QUrl& url) const
@@ -31,15 +46,15 @@ std::optional<QImage> ImageCache::image(const QUrl& url) const
     const std::optional<QString> text = key(url);
     if (!text)
         return std::nullopt;
-    QReadLocker lock(&lock_);
-    const auto found = images_.constFind(*text);
-    if (found == images_.constEnd())
+    Shard& shard = shardOf(*text);
+    std::shared_lock lock(shard.lock);
+    const auto found = shard.images.constFind(*text);
+    if (found == shard.images.constEnd())
         return std::nullopt;
     return *found;
 }
 
 quint64 ImageCache::currentMemoryUsage() const
 {
-    QReadLocker lock(&lock_);
-    return currentMemoryUsage_;
+    return currentMemoryUsage_.load(std::memory_order_relaxed);
 }

@@ -2,14 +2,17 @@
 
 #include <QHash>
 #include <QImage>
-#include <QReadWriteLock>
 #include <QString>
 #include <QUrl>
 
+#include <array>
+#include <atomic>
 #include <optional>
+#include <shared_mutex>
 
-// Decoded pictures by the text of their address, for any thread: lookups run side by side,
-// a store runs alone. Nothing is evicted; an entry goes only when replaced under its address.
+// Decoded pictures by the text of their address, for any thread: lookups run side by side, and
+// a store holds up only the lookups of its own shard. Nothing is evicted; an entry goes only when
+// replaced under its address.
 class ImageCache {
 public:
     ImageCache() = default;
@@ -26,10 +29,17 @@ public:
     static quint64 cost(const QImage& image);
 
 private:
+    // A cache line each, so that readers of one shard do not slow down those of another.
+    struct alignas(64) Shard {
+        std::shared_mutex lock;
+        QHash<QString, QImage> images;
+    };
+    static constexpr size_t shardCount = 16;
+
     // Exactly as the address gives it: letter case and blanks make other keys.
     static std::optional<QString> key(const QUrl& url);
+    Shard& shardOf(const QString& key) const;
 
-    mutable QReadWriteLock lock_;
-    QHash<QString, QImage> images_;
-    quint64 currentMemoryUsage_ = 0;
+    mutable std::array<Shard, shardCount> shards_;
+    std::atomic<quint64> currentMemoryUsage_{0};
 };

@@ -1,6 +1,7 @@
 // The benchmark sheet running on $BENCH_REPO: the longest the GUI thread goes without a turn while
-// the 35 runs go on, with one `git log` of the same commit list timed in the same run; and the
-// image cache read by 8 threads while another keeps storing.
+// the 35 runs go on, and how much of it the thread spent on a core, with one `git log` of the same
+// commit list timed in the same run; and the image cache read by 8 threads while another keeps
+// storing.
 
 #include "ui/BenchTab.h"
 #include "ui/GuiStallMeter.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -30,13 +32,14 @@ void BM_BenchmarkSheetKeepsTheEventLoopResponsive(benchmark::State& state)
     if (!tab)
         return;
     qint64 longest = 0;
+    double busyOfLongest = 0;
     double runSeconds = 0;
     for (auto _ : state) {
         auto* sheet = new krel::BenchmarkController(tab->repositoryController(), tab.get());
         QElapsedTimer clock;
         clock.start();
         {
-            GuiStallMeter meter(longest);
+            GuiStallMeter meter(longest, &busyOfLongest);
             sheet->startButton()->click();
             const std::shared_ptr<krel::Job> job = sheet->activeJob();
             while (job && job->status() != krel::Job::Status::finished)
@@ -58,6 +61,7 @@ void BM_BenchmarkSheetKeepsTheEventLoopResponsive(benchmark::State& state)
                                       QStringLiteral("--pretty=format:%H%P")});
     git.waitForFinished(120000);
     state.counters["longest_stall_ms"] = double(longest);
+    state.counters["stall_busy_ms"] = busyOfLongest;
     state.counters["run_s"] = runSeconds;
     state.counters["git_log_ms"] = double(gitClock.elapsed());
 }
@@ -80,17 +84,21 @@ void BM_ImageCacheLookupsWhileStoring(benchmark::State& state)
             for (int i = 0; !stop.load(std::memory_order_relaxed); i = (i + 1) % 500)
                 cache.setImage(picture, urls[size_t(i)]);
         });
+        // The readers are up and waiting before the clock starts: it times lookups, not thread start-up.
+        std::latch ready(readers + 1);
         std::atomic<int> found{0};
-        QElapsedTimer clock;
-        clock.start();
         std::vector<std::thread> threads;
         for (int r = 0; r < readers; ++r)
             threads.emplace_back([&, r] {
+                ready.arrive_and_wait();
                 int hits = 0;
                 for (int i = 0; i < lookups / readers; ++i)
                     hits += cache.image(urls[size_t((i * readers + r) % 500)]).has_value();
                 found += hits;
             });
+        ready.arrive_and_wait();
+        QElapsedTimer clock;
+        clock.start();
         for (std::thread& thread : threads)
             thread.join();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace krel::test {
 namespace {
 
@@ -53,6 +56,30 @@ TEST(ImageCache, KeysAreTheAddressesAsGivenAndAReplacementKeepsTheCostRight)
     cache.setImage(solidPicture(Qt::green), QUrl(QStringLiteral("   ")));
     EXPECT_EQ(cache.currentMemoryUsage(), 200u);
     EXPECT_FALSE(cache.image(QUrl(QStringLiteral("   "))));
+}
+
+TEST(ImageCache, StoresFromManyThreadsKeepTheCostOfWhatIsStored)
+{
+    ImageCache cache;
+    std::vector<QUrl> urls;
+    for (int i = 0; i < 64; ++i)
+        urls.push_back(QUrl(QStringLiteral("http://127.0.0.1/%1.png").arg(i)));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const QImage picture = solidPicture(Qt::red, t + 1, 1);
+            for (int round = 0; round < 200; ++round)
+                for (const QUrl& url : urls) {
+                    cache.setImage(picture, url);
+                    EXPECT_TRUE(cache.image(url));
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    quint64 stored = 0;
+    for (const QUrl& url : urls)
+        stored += ImageCache::cost(*cache.image(url));
+    EXPECT_EQ(cache.currentMemoryUsage(), stored);
 }
 
 class UrlImageViewTest : public ::testing::Test {
