@@ -197,35 +197,58 @@ void addGitFlowStartItems(QMenu* menu, const QPointer<RepositoryController>& con
 void addTrackingItems(QMenu* menu, const MenuContext& context, const LocalBranchPtr& branch,
                       const QList<ReferencePtr>& references)
 {
-    std::vector<RemoteBranchPtr> remoteBranches;
-    for (const ReferencePtr& reference : references) {
-        if (auto remoteBranch = std::dynamic_pointer_cast<const RemoteBranch>(reference))
-            remoteBranches.push_back(std::move(remoteBranch));
-    }
-    std::stable_sort(remoteBranches.begin(), remoteBranches.end(), [](const RemoteBranchPtr& a, const RemoteBranchPtr& b) {
-        return compareNumerically(a->name(), b->name(), Qt::CaseInsensitive) < 0;
-    });
     QMenu* tracking = addSubmenu(menu, QStringLiteral("Tracking"));
-    if (remoteBranches.empty()) {
+    const auto isRemoteBranch = [](const ReferencePtr& reference) {
+        return bool(std::dynamic_pointer_cast<const RemoteBranch>(reference));
+    };
+    if (std::none_of(references.begin(), references.end(), isRemoteBranch)) {
         tracking->menuAction()->setEnabled(false);
         return;
     }
-    const auto setUpstream = [&](const QString& title, const RemoteBranchPtr& upstream) {
-        return addCommandItem(tracking, title, context.controller,
-                              {"UpdateTrackingReference", "execute", describeArguments(branch, upstream)},
-                              [branch, upstream](RepositoryController* controller) {
-                                  shared<UpdateTrackingReference>().execute(controller, branch, upstream);
+    // A repository may have thousands of remote branches: they are listed when the submenu
+    // opens, so that the branch menu itself opens at once.
+    QObject::connect(tracking, &QMenu::aboutToShow, tracking, [tracking, controller = context.controller, branch, references] {
+        if (!tracking->isEmpty())
+            return;
+        std::vector<RemoteBranchPtr> remoteBranches;
+        for (const ReferencePtr& reference : references) {
+            if (auto remoteBranch = std::dynamic_pointer_cast<const RemoteBranch>(reference))
+                remoteBranches.push_back(std::move(remoteBranch));
+        }
+        std::stable_sort(remoteBranches.begin(), remoteBranches.end(),
+                         [](const RemoteBranchPtr& a, const RemoteBranchPtr& b) {
+                             return compareNumerically(a->name(), b->name(), Qt::CaseInsensitive) < 0;
+                         });
+        const auto run = [controller, branch](const RemoteBranchPtr& upstream) {
+            MenuCommands::run(controller, {"UpdateTrackingReference", "execute", describeArguments(branch, upstream)},
+                              [branch, upstream](RepositoryController* target) {
+                                  shared<UpdateTrackingReference>().execute(target, branch, upstream);
                               });
-    };
-    if (!branch->upstreamFullReference().value_or(QString()).trimmed().isEmpty()) {
-        setUpstream(QStringLiteral("Remove tracking reference"), nullptr);
-        addMenuSeparator(tracking);
-    }
-    for (const RemoteBranchPtr& remoteBranch : remoteBranches) {
-        QAction* item = setUpstream(remoteBranch->name(), remoteBranch);
-        item->setCheckable(true);
-        item->setChecked(remoteBranch->fullReference() == branch->upstreamFullReference());
-    }
+        };
+        const QString upstream = branch->upstreamFullReference().value_or(QString());
+        if (!upstream.trimmed().isEmpty()) {
+            addPlainItem(tracking, QStringLiteral("Remove tracking reference"), [run] { run(nullptr); });
+            addMenuSeparator(tracking);
+        }
+        // One handler for the whole list: an item holds only its branch's place in it.
+        QList<QAction*> items;
+        items.reserve(qsizetype(remoteBranches.size()));
+        for (size_t i = 0; i < remoteBranches.size(); ++i) {
+            auto* item = new QAction(remoteBranches[i]->name(), tracking);
+            item->setCheckable(true);
+            item->setChecked(remoteBranches[i]->fullReference() == upstream);
+            item->setData(qulonglong(i));
+            items.append(item);
+        }
+        tracking->addActions(items);
+        QObject::connect(tracking, &QMenu::triggered, tracking,
+                         [run, remoteBranches = std::move(remoteBranches)](QAction* item) {
+                             bool isListed = false;
+                             const qulonglong i = item->data().toULongLong(&isListed);
+                             if (isListed && i < remoteBranches.size())
+                                 run(remoteBranches[i]);
+                         });
+    });
 }
 
 bool offersCodeReview()

@@ -1,8 +1,9 @@
 // Opening the context menus of a repository tab on $BENCH_REPO (made with `bench/make-repo
 // --commits 1000000 --branches 10000 --tags 10000`, then every branch copied to a remote branch,
 // see bench/README.md): the current branch's sidebar menu, whose Tracking submenu lists every
-// remote branch, and the menu of the revision list's first row, which carries labels. Each
-// iteration opens the menu as a right click does, then closes and empties it.
+// remote branch (listed only when that submenu opens: timed alone and with it), and the menu of
+// the revision list's first row, which carries labels. Each iteration opens the menu as a right
+// click does, then closes and empties it.
 // `git for-each-ref refs/remotes` over the same references is timed beside them.
 
 #include "ui/BenchApplication.h"
@@ -56,14 +57,22 @@ const krel::SidebarItem* rowOf(const krel::SidebarItem* item, const QString& ful
     return nullptr;
 }
 
-// Right-clicks `index` of `view`; the menu is filled as it opens, then closed and emptied.
-void openAndClose(QAbstractItemView* view, const QModelIndex& index, const QString& menuName)
+// Right-clicks `index` of `view`; the menu is filled as it opens, then, with `submenu`, that
+// submenu opens too; then both are closed and emptied.
+void openAndClose(QAbstractItemView* view, const QModelIndex& index, const QString& menuName,
+                  const QString& submenu = {})
 {
     view->scrollTo(index);
     const QPoint position = view->visualRect(index).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, position, view->viewport()->mapToGlobal(position));
     QCoreApplication::sendEvent(view->viewport(), &event);
     auto* menu = view->findChild<QMenu*>(menuName);
+    if (menu && !submenu.isEmpty()) {
+        for (QAction* item : menu->actions()) {
+            if (item->menu() && item->text() == submenu)
+                emit item->menu()->aboutToShow();
+        }
+    }
     if (menu)
         menu->hide();
     QCoreApplication::processEvents();
@@ -81,7 +90,7 @@ void BM_GitForEachRefRemotes(benchmark::State& state)
 }
 BENCHMARK(BM_GitForEachRefRemotes)->Unit(benchmark::kMillisecond);
 
-void BM_CurrentBranchSidebarMenu(benchmark::State& state)
+void BM_CurrentBranchSidebarMenu(benchmark::State& state, const char* submenu)
 {
     krel::KrelWindowController* tab = contextMenuTab(state);
     if (!tab)
@@ -100,9 +109,10 @@ void BM_CurrentBranchSidebarMenu(benchmark::State& state)
     sidebar->outlineView()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     state.counters["remote branches"] = double(references.remoteBranches().size());
     for (auto _ : state)
-        openAndClose(sidebar->outlineView(), index, QStringLiteral("SidebarContextMenu"));
+        openAndClose(sidebar->outlineView(), index, QStringLiteral("SidebarContextMenu"), QString::fromUtf8(submenu));
 }
-BENCHMARK(BM_CurrentBranchSidebarMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CurrentBranchSidebarMenu, menu, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CurrentBranchSidebarMenu, with_tracking_submenu, "Tracking")->Unit(benchmark::kMillisecond);
 
 void BM_LabelledRowMenu(benchmark::State& state)
 {

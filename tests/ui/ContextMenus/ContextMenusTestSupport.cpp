@@ -262,8 +262,11 @@ QStringList ContextMenusTest::menuRows(const QMenu* menu)
 QMenu* ContextMenusTest::submenu(const QMenu* menu, const QString& title)
 {
     for (const QAction* item : menu->actions()) {
-        if (item->menu() && item->text() == title)
+        if (item->menu() && item->text() == title) {
+            // Some submenus are filled as they open, as for the user.
+            emit item->menu()->aboutToShow();
             return item->menu();
+        }
     }
     return nullptr;
 }
