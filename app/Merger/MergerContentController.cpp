@@ -295,9 +295,32 @@ void MergerContentController::updateMergeStatus()
     mergeStatusLabel_->setToolTip(mergeStatusText());
 }
 
-void MergerContentController::afterChoice()
+void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)
 {
-    reloadPanes(true);
+    if (!repositoryController_ || !repositoryController_->gitModule() || !mergeConflict)
+        return;
+    const auto& chunks = mergeConflict->chunks;
+    const qsizetype index =
+        std::find_if(chunks.cbegin(), chunks.cend(), [changed](const auto& chunk) { return chunk.get() == changed; }) -
+        chunks.cbegin();
+    if (index == chunks.size()) {
+        reloadPanes(true);
+        return;
+    }
+    updateInProgress_ = true;
+    for (MergeTextView* view : {static_cast<MergeTextView*>(remoteTextView_), static_cast<MergeTextView*>(localTextView_),
+                                resultTextView_})
+        view->reloadChunk(index);
+    updateInProgress_ = false;
+    updateMergeStatus();
+    if (selectionChanged)
+        selectionChanged();
+}
+
+void MergerContentController::afterChoice(const MergeConflict::Chunk* changed)
+{
+    // Only the chosen conflict changed: the other rows stay, and move when its height changed.
+    reloadChunk(changed);
     updateSelectAllCheckboxStates();
     logInfo(mergeStatusText());
 }
@@ -309,7 +332,7 @@ void MergerContentController::mergeTextViewAddLine(MergeSourceTextView*, const M
     if (!selectable)
         return;
     selectable->select();
-    afterChoice();
+    afterChoice(selectable->parentChunk.lock().get());
 }
 
 void MergerContentController::mergeTextViewRemoveLine(MergeSourceTextView*, const MergeConflictView::Line& line)
@@ -320,21 +343,21 @@ void MergerContentController::mergeTextViewRemoveLine(MergeSourceTextView*, cons
         return;
     if (selectable->isSelected)
         selectable->leaveResult();
-    afterChoice();
+    afterChoice(selectable->parentChunk.lock().get());
 }
 
 void MergerContentController::mergeTextViewAddChunk(MergeSourceTextView*, const MergeConflictView::Chunk& chunk)
 {
     logInfo(QStringLiteral("Chunk added: %1-%2").arg(chunk.firstRow).arg(chunk.rowEnd));
     chunk.selectAllLines();
-    afterChoice();
+    afterChoice(chunk.origin.get());
 }
 
 void MergerContentController::mergeTextViewRemoveChunk(MergeSourceTextView*, const MergeConflictView::Chunk& chunk)
 {
     logInfo(QStringLiteral("Chunk removed: %1-%2").arg(chunk.firstRow).arg(chunk.rowEnd));
     chunk.deselectAllLines();
-    afterChoice();
+    afterChoice(chunk.origin.get());
 }
 
 void MergerContentController::selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox)

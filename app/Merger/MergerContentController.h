@@ -30,9 +30,9 @@ enum class MergeMode : uint8_t { text, binary };
 enum class MergerLayoutOrientation : uint8_t { horizontal, vertical };
 
 // The built-in merger: for a text conflict three aligned panes (local, remote, result) over one
-// conflict model, rebuilt after every choice and edit, with the status badge, navigation and
-// the layout switch; for a binary, LFS or submodule conflict a file view and two check boxes
-// that take one side whole. The owner decides the mode and writes the result.
+// conflict model, rebuilt after every edit and, after a choice, where it changed them, with the
+// status badge, navigation and the layout switch; for a binary, LFS or submodule conflict a file
+// view and two check boxes that take one side whole. The owner decides the mode and writes the result.
 class MergerContentController : public QWidget, private MergeTextViewDelegate, private MergerSelectAllCheckboxDelegate {
     Q_OBJECT
 public:
@@ -84,7 +84,9 @@ private:
     void mergeTextViewRemoveChunk(MergeSourceTextView* view, const MergeConflictView::Chunk& chunk) override;
     void selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox) override;
 
-    void afterChoice();
+    void afterChoice(const MergeConflict::Chunk* changed);
+    // The panes after a change within one chunk of the model.
+    void reloadChunk(const MergeConflict::Chunk* changed);
     void selectAllLines(bool remote);
     void updateLayoutOrientation();
     void boundsDidChange(MergeTextView* driver);

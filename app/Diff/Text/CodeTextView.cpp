@@ -75,23 +75,86 @@ void CodeTextView::setContent(const QString& text, const QTextCharFormat& baseFo
     foregrounds_.clear();
     longestForeground_ = 0;
     rowStarts_.assign(1, 0);
-    const QFontMetricsF metrics(font_);
-    const qreal charWidth = metrics.horizontalAdvance(u'0');
+    contentWidth_ = 0;
+    scanRows(0, text_.size(), rowStarts_);
+    contentDidChange();
+}
+
+void CodeTextView::spliceContent(qsizetype from, qsizetype removed, QStringView text,
+                                 QList<QTextLayout::FormatRange> formats)
+{
+    const qsizetype inserted = text.size();
+    const qsizetype oldEnd = from + removed;
+    const qsizetype shift = inserted - removed;
+    const auto moved = [&](qsizetype start) { return start >= oldEnd ? start + shift : start; };
+    // In place: a text of megabytes is not copied for a few rows.
+    text_.replace(from, removed, text.data(), inserted);
+    ++contentVersion_;
+
+    const auto firstGone = std::upper_bound(rowStarts_.begin(), rowStarts_.end(), from);
+    const auto lastGone = std::upper_bound(firstGone, rowStarts_.end(), oldEnd);
+    std::for_each(lastGone, rowStarts_.end(), [&](qsizetype& start) { start += shift; });
+    std::vector<qsizetype> fresh;
+    scanRows(from, from + inserted, fresh);
+    rowStarts_.insert(rowStarts_.erase(firstGone, lastGone), fresh.begin(), fresh.end());
+
+    // Formats lie within rows, so none crosses the edges of the splice.
+    const auto byStart = [](const QTextLayout::FormatRange& range, qsizetype at) { return range.start < at; };
+    const auto firstFormat = std::lower_bound(formats_.begin(), formats_.end(), from, byStart) - formats_.begin();
+    const auto lastFormat = std::lower_bound(formats_.begin() + firstFormat, formats_.end(), oldEnd, byStart) - formats_.begin();
+    for (qsizetype index = lastFormat; index < formats_.size(); ++index)
+        formats_[index].start = int(moved(formats_[index].start));
+    formats_.remove(firstFormat, lastFormat - firstFormat);
+    for (const auto& range : formats)
+        longestFormat_ = std::max(longestFormat_, qsizetype(range.length));
+    formats_.insert(firstFormat, formats.size(), {});
+    std::move(formats.begin(), formats.end(), formats_.begin() + firstFormat);
+
+    // A colour over the splice (a comment around new blank rows) stretches with it.
+    std::vector<ColoredRange> kept;
+    kept.reserve(foregrounds_.size());
+    for (ColoredRange range : foregrounds_) {
+        const qsizetype end = range.start + range.length;
+        if (range.start < from && end > oldEnd)
+            range.length += shift;
+        else if (range.start < from && end > from)
+            range.length = from - range.start;
+        else if (range.start >= from && range.start < oldEnd)
+            range = {from + inserted, end - oldEnd, range.color};
+        else
+            range.start = moved(range.start);
+        if (range.length > 0)
+            kept.push_back(range);
+        longestForeground_ = std::max(longestForeground_, range.length);
+    }
+    foregrounds_ = std::move(kept);
+    contentDidChange();
+}
+
+void CodeTextView::scanRows(qsizetype from, qsizetype to, std::vector<qsizetype>& starts)
+{
+    const qreal charWidth = QFontMetricsF(font_).horizontalAdvance(u'0');
+    const qsizetype tabColumns = qsizetype(std::ceil(tabStop_ / charWidth));
+    qsizetype rowStart = rowStarts_[size_t(rowOfCharacter(from))];
     qsizetype widest = 0;
     qsizetype rowTabs = 0;
-    for (qsizetype i = 0; i < text_.size(); ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         const char16_t c = text_[i].unicode();
         if (c == u'\t') {
             ++rowTabs;
         } else if (c == u'\n') {
-            const qsizetype columns = i - rowStarts_.back() + rowTabs * qsizetype(std::ceil(tabStop_ / charWidth));
-            widest = std::max(widest, columns);
-            rowStarts_.push_back(i + 1);
+            widest = std::max(widest, i - rowStart + rowTabs * tabColumns);
+            rowStart = i + 1;
+            starts.push_back(rowStart);
             rowTabs = 0;
         }
     }
-    widest = std::max(widest, text_.size() - rowStarts_.back() + rowTabs * qsizetype(std::ceil(tabStop_ / charWidth)));
-    contentWidth_ = qreal(widest) * charWidth + 2 * textInset;
+    widest = std::max(widest, to - rowStart + rowTabs * tabColumns);
+    contentWidth_ = std::max(contentWidth_, qreal(widest) * charWidth + 2 * textInset);
+}
+
+void CodeTextView::contentDidChange()
+{
     anchor_ = cursor_ = 0;
     invalidateLayouts();
     updateRowTops();

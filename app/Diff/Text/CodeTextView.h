@@ -48,6 +48,9 @@ public:
 
     // Formats sorted by start and not overlapping; they replace all temporary colours too.
     void setContent(const QString& text, const QTextCharFormat& baseFormat, QList<QTextLayout::FormatRange> formats);
+    // Replaces `removed` characters from `from` by `text`, which brings its own formats; the
+    // rows, formats and colours after it move.
+    void spliceContent(qsizetype from, qsizetype removed, QStringView text, QList<QTextLayout::FormatRange> formats);
     const QString& text() const { return text_; }
     // The text's own format at a position, the base format where none covers it.
     QTextCharFormat formatAt(qsizetype position) const;
@@ -56,6 +59,7 @@ public:
     quint64 contentVersion() const { return contentVersion_; }
     void addTemporaryForegrounds(std::vector<ColoredRange> ranges);
     void removeTemporaryForegrounds();
+    bool hasTemporaryForegrounds() const { return !foregrounds_.empty(); }
     std::optional<QColor> temporaryForegroundAt(qsizetype position) const;
 
     void setTextFont(const QFont& font);
@@ -124,6 +128,9 @@ protected:
 
 private:
     void moveSelection(qsizetype anchor, qsizetype cursor);
+    // Notes the rows that begin after the line feeds in [from, to) and widens the text to them.
+    void scanRows(qsizetype from, qsizetype to, std::vector<qsizetype>& starts);
+    void contentDidChange();
     QTextLayout& rowLayout(int row) const;
     void layoutRow(QTextLayout& layout, int row) const;
     QList<QTextLayout::FormatRange> rowFormats(int row) const;

@@ -5,6 +5,7 @@
 #include "Diff/Text/DiffLineNumberRulerView.h"
 #include "Diff/Text/DiffScrollPosition.h"
 #include "Diff/Text/SyntaxHighlighting.h"
+#include "Widgets/ScrollBarOverlay.h"
 #include "platform/UserDefaults.h"
 
 #include <QEvent>
@@ -20,7 +21,7 @@ DiffTextView::~DiffTextView() = default;
 void DiffTextView::setup()
 {
     scheme_ = new DiffDocumentSchemeView(this);
-    scheme_->hide();
+    schemeOverlay_ = new ScrollBarOverlay(this, scheme_);
     CodeTextView::setup();
     connect(&DiffDisplayEvents::shared(), &DiffDisplayEvents::diffDisableSyntaxHighlightingChanged, this,
             &DiffTextView::updateSyntaxHighlighting);
@@ -61,28 +62,8 @@ void DiffTextView::updateLineNumbers()
 
 void DiffTextView::updateDocumentSchemePlacement()
 {
-    if (!scheme_)
-        return;
-    QScrollBar* bar = verticalScrollBar();
-    if (showDocumentSchemeInRuler_ && hasVerticalScroller()) {
-        scheme_->setParent(bar);
-        scheme_->setGeometry(bar->rect());
-        scheme_->show();
-        bar->installEventFilter(this);
-    } else {
-        bar->removeEventFilter(this);
-        scheme_->hide();
-        scheme_->setParent(this);
-    }
-}
-
-bool DiffTextView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (scheme_ && watched == verticalScrollBar() && event->type() == QEvent::Resize)
-        scheme_->setGeometry(verticalScrollBar()->rect());
-    if (scheme_ && watched == verticalScrollBar() && event->type() == QEvent::Paint)
-        scheme_->update();
-    return CodeTextView::eventFilter(watched, event);
+    if (schemeOverlay_)
+        schemeOverlay_->setOverBar(showDocumentSchemeInRuler_ && hasVerticalScroller());
 }
 
 void DiffTextView::changeEvent(QEvent* event)

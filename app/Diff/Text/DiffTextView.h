@@ -7,6 +7,7 @@
 #include <memory>
 
 class DiffDocumentSchemeView;
+class ScrollBarOverlay;
 
 // The code text view that shows one rendered diff text (the unified text or one side of the
 // side-by-side view): its rows, the line numbers its ruler draws, the overview strip in its
@@ -37,7 +38,6 @@ public:
 
 protected:
     LineNumberRulerView* makeRuler() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -45,6 +45,7 @@ private:
     void scrollToChange(bool forward);
 
     DiffDocumentSchemeView* scheme_ = nullptr;
+    ScrollBarOverlay* schemeOverlay_ = nullptr;
     LineNumbersMap lineNumbers_;
     bool showDocumentSchemeInRuler_ = false;
     std::shared_ptr<const VisualPatch> visualPatch_;

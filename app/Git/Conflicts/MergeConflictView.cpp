@@ -44,6 +44,19 @@ void placeTails(MergeConflict::LinePtr tail, const MergeConflict::ChunkPtr& pare
     }
 }
 
+struct ChunkKinds {
+    const MergeConflict::ConflictChunk* conflict;
+    const MergeConflict::ChangeChunk* change;
+    const MergeConflict::ContextChunk* context;
+
+    explicit ChunkKinds(const MergeConflict::Chunk* chunk)
+        : conflict(dynamic_cast<const MergeConflict::ConflictChunk*>(chunk))
+        , change(dynamic_cast<const MergeConflict::ChangeChunk*>(chunk))
+        , context(dynamic_cast<const MergeConflict::ContextChunk*>(chunk))
+    {
+    }
+};
+
 } // namespace
 
 QString MergeConflictView::formatName(RowFormat format)
@@ -67,92 +80,135 @@ QString MergeConflictView::formatName(RowFormat format)
     return {};
 }
 
+
 MergeConflictView::MergeConflictView(std::shared_ptr<MergeConflict> mergeConflict, MergeConflictPart viewMode,
                                      bool alignRows)
-    : mergeConflict_(std::move(mergeConflict)), viewMode_(viewMode)
+    : mergeConflict_(std::move(mergeConflict)), viewMode_(viewMode), alignRows_(alignRows)
 {
-    // The pane is rebuilt after every change: room for the whole text and every row up front.
-    struct Shown {
-        const MergeConflict::ConflictChunk* conflict;
-        const MergeConflict::ChangeChunk* change;
-        const MergeConflict::ContextChunk* context;
-    };
-    QList<Shown> shown;
-    shown.reserve(mergeConflict_->chunks.size());
+    // Room for the whole text up front: the panes are built often.
     qsizetype length = 0;
-    for (const auto& origin : mergeConflict_->chunks) {
-        const Shown kinds{dynamic_cast<const MergeConflict::ConflictChunk*>(origin.get()),
-                          dynamic_cast<const MergeConflict::ChangeChunk*>(origin.get()),
-                          dynamic_cast<const MergeConflict::ContextChunk*>(origin.get())};
-        shown.append(kinds);
-        qsizetype rows = 0;
-        const auto add = [&](const auto& lines) {
-            for (const auto& line : lines) {
-                const QString& text = viewMode_ == Part::merged ? line->text() : line->originalString;
-                length += text.isEmpty() && viewMode_ != Part::merged ? emptySidePlaceholder.size() : text.size();
-            }
-            rows = lines.size();
-        };
-        if (viewMode_ == Part::merged)
-            add(origin->resultLines);
-        else if (kinds.context)
-            add(kinds.context->lines());
-        else if (kinds.change)
-            add(viewMode_ == Part::local ? kinds.change->localLines() : kinds.change->remoteLines());
-        if (alignRows && rows < origin->rowCount())
-            length += origin->rowCount() - rows + conflictPlaceholder.size();
-    }
+    for (const auto& origin : mergeConflict_->chunks)
+        length += reservedLength(*origin);
     text_.reserve(length);
     chunks_.reserve(mergeConflict_->chunks.size());
     qsizetype row = 0;
-    for (qsizetype index = 0; index < mergeConflict_->chunks.size(); ++index) {
-        const auto& origin = mergeConflict_->chunks[index];
-        Chunk chunk;
-        chunk.origin = origin;
-        chunk.start = text_.size();
-        chunk.firstRow = row;
-        chunk.lines.reserve(origin->rowCount());
-        const auto [conflict, change, context] = shown[index];
+    for (const auto& origin : mergeConflict_->chunks)
+        chunks_.append(renderChunk(origin, row, text_, 0));
+    dropFinalLineFeed();
+}
 
-        const auto appendRow = [&](const MergeConflict::LinePtr& line) {
-            Line shown{.start = text_.size(), .lineNumber = row++, .origin = line, .format = formatOf(*line, conflict)};
-            if (viewMode_ == Part::merged) {
-                text_ += line->text();
-            } else {
-                if (line->originalString.isEmpty() && dynamic_cast<const MergeConflict::EmptyLine*>(line.get()))
-                    text_ += emptySidePlaceholder;
-                text_ += line->originalString;
-            }
-            shown.length = text_.size() - shown.start;
-            chunk.lines.append(std::move(shown));
-        };
-        if (viewMode_ == Part::merged)
-            std::for_each(origin->resultLines.cbegin(), origin->resultLines.cend(), appendRow);
-        else if (context)
-            std::for_each(context->lines().cbegin(), context->lines().cend(), appendRow);
-        else if (change)
-            for (const auto& line : viewMode_ == Part::local ? change->localLines() : change->remoteLines())
-                appendRow(line);
+template <typename Visit>
+void MergeConflictView::forShownLines(const MergeConflict::Chunk& origin, Visit visit) const
+{
+    const ChunkKinds kinds(&origin);
+    if (viewMode_ == Part::merged)
+        std::for_each(origin.resultLines.cbegin(), origin.resultLines.cend(), visit);
+    else if (kinds.context)
+        std::for_each(kinds.context->lines().cbegin(), kinds.context->lines().cend(), visit);
+    else if (kinds.change)
+        for (const auto& line : viewMode_ == Part::local ? kinds.change->localLines() : kinds.change->remoteLines())
+            visit(line);
+}
 
-        if (alignRows) {
-            const bool unresolved = viewMode_ == Part::merged && conflict && chunk.lines.isEmpty();
-            for (qsizetype missing = origin->rowCount() - chunk.lines.size(); missing > 0; --missing) {
-                const bool placeholder = unresolved && chunk.alignmentLines.isEmpty();
-                Line filler{.start = text_.size(),
-                            .lineNumber = row++,
-                            .format = unresolved ? RowFormat::mergeUnmergedLine : RowFormat::diffAlignmentLine};
-                text_ += placeholder ? conflictPlaceholder : QStringView(u"\n");
-                filler.length = text_.size() - filler.start;
-                chunk.alignmentLines.append(std::move(filler));
-            }
+qsizetype MergeConflictView::reservedLength(const MergeConflict::Chunk& origin) const
+{
+    qsizetype length = 0;
+    qsizetype rows = 0;
+    forShownLines(origin, [&](const auto& line) {
+        const QString& text = viewMode_ == Part::merged ? line->text() : line->originalString;
+        length += text.isEmpty() ? emptySidePlaceholder.size() : text.size();
+        ++rows;
+    });
+    if (alignRows_ && rows < origin.rowCount())
+        length += origin.rowCount() - rows + conflictPlaceholder.size();
+    return length;
+}
+
+MergeConflictView::Chunk MergeConflictView::renderChunk(const MergeConflict::ChunkPtr& origin, qsizetype& row, QString& out,
+                                                        qsizetype offset) const
+{
+    Chunk chunk;
+    chunk.origin = origin;
+    chunk.start = offset + out.size();
+    chunk.firstRow = row;
+    chunk.lines.reserve(origin->rowCount());
+    const bool conflict = ChunkKinds(origin.get()).conflict;
+    forShownLines(*origin, [&](const MergeConflict::LinePtr& line) {
+        Line shown{.start = offset + out.size(), .lineNumber = row++, .origin = line, .format = formatOf(*line, conflict)};
+        if (viewMode_ == Part::merged) {
+            out += line->text();
+            // An empty side taken into the result still takes its row beside the others.
+            if (alignRows_ && line->text().isEmpty())
+                out += u'\n';
+        } else {
+            if (line->originalString.isEmpty() && dynamic_cast<const MergeConflict::EmptyLine*>(line.get()))
+                out += emptySidePlaceholder;
+            out += line->originalString;
         }
-        chunk.length = text_.size() - chunk.start;
-        chunk.rowEnd = row;
-        chunks_.append(std::move(chunk));
+        shown.length = offset + out.size() - shown.start;
+        chunk.lines.append(std::move(shown));
+    });
+    if (alignRows_) {
+        const bool unresolved = viewMode_ == Part::merged && conflict && chunk.lines.isEmpty();
+        for (qsizetype missing = origin->rowCount() - chunk.lines.size(); missing > 0; --missing) {
+            const bool placeholder = unresolved && chunk.alignmentLines.isEmpty();
+            Line filler{.start = offset + out.size(),
+                        .lineNumber = row++,
+                        .format = unresolved ? RowFormat::mergeUnmergedLine : RowFormat::diffAlignmentLine};
+            out += placeholder ? conflictPlaceholder : QStringView(u"\n");
+            filler.length = offset + out.size() - filler.start;
+            chunk.alignmentLines.append(std::move(filler));
+        }
     }
+    chunk.length = offset + out.size() - chunk.start;
+    chunk.rowEnd = row;
+    return chunk;
+}
+
+void MergeConflictView::dropFinalLineFeed()
+{
     // Rows keep their ranges; the last one reaches one past the text then.
-    if (mergeConflict_->dropsFinalLineFeed(viewMode_) && text_.endsWith(u'\n'))
+    droppedFinalLineFeed_ = mergeConflict_->dropsFinalLineFeed(viewMode_) && text_.endsWith(u'\n');
+    if (droppedFinalLineFeed_)
         text_.chop(1);
+}
+
+MergeConflictView::Splice MergeConflictView::rebuildChunk(qsizetype index)
+{
+    // In place: a fresh copy of a text of megabytes costs more than the chunk itself.
+    const Chunk& old = chunks_[index];
+    const qsizetype oldSize = text_.size();
+    const bool droppedBefore = droppedFinalLineFeed_;
+    const qsizetype oldTail = oldSize - std::min(old.end(), oldSize);
+    if (droppedBefore)
+        text_ += u'\n';
+    QString rendered;
+    rendered.reserve(reservedLength(*old.origin));
+    qsizetype row = old.firstRow;
+    Chunk chunk = renderChunk(old.origin, row, rendered, old.start);
+    const qsizetype shift = chunk.end() - old.end();
+    const qsizetype rowShift = chunk.rowEnd - old.rowEnd;
+    text_.replace(old.start, old.length, rendered);
+    chunks_[index] = std::move(chunk);
+    if (shift != 0 || rowShift != 0)
+        for (qsizetype later = index + 1; later < chunks_.size(); ++later) {
+            Chunk& moved = chunks_[later];
+            moved.start += shift;
+            moved.firstRow += rowShift;
+            moved.rowEnd += rowShift;
+            for (QList<Line>* rows : {&moved.lines, &moved.alignmentLines})
+                for (Line& line : *rows) {
+                    line.start += shift;
+                    line.lineNumber += rowShift;
+                }
+        }
+    dropFinalLineFeed();
+    // The text after the chunk stays unless the final line feed came or went.
+    const qsizetype start = std::min({chunks_[index].start, oldSize, text_.size()});
+    const qsizetype tail = droppedBefore == droppedFinalLineFeed_
+        ? std::min({oldTail, oldSize - start, text_.size() - start})
+        : 0;
+    return Splice{.start = start, .removed = oldSize - tail - start, .inserted = text_.size() - tail - start};
 }
 
 template <typename Visit>
@@ -227,7 +283,10 @@ void MergeConflictView::removeRange(qsizetype from, qsizetype to)
             rows.first()->origin->meldWith(*row.origin);
             return;
         }
-        row.origin->removeSubrange(partStart - row.start, partEnd - row.start);
+        if (!row.origin->text().isEmpty())
+            row.origin->removeSubrange(partStart - row.start, partEnd - row.start);
+        else if (partEnd > partStart)
+            row.origin->leaveResult(); // the row of an empty side holds only the line feed shown for it
         if (i == 0 && from > row.start && to >= row.end()) {
             logInfo("removed line feed. line merge required");
             joinPending = true;
@@ -268,7 +327,9 @@ void MergeConflictView::insert(qsizetype at, const QString& string)
     }
     logDebug("old " + rowLog(row));
     // Every break in the typed text, and any it makes in the row, starts a result line of its own.
-    auto tail = row.origin->insert(string, at - row.start);
+    // The row of an empty side shows a line feed its line lacks: what is typed there keeps it.
+    const bool shownLineFeed = row.length > row.origin->text().size();
+    auto tail = row.origin->insert(shownLineFeed ? string + u'\n' : string, at - row.start);
     logDebug(QStringLiteral("new line: %1 characters").arg(row.origin->text().size()));
     placeTails(std::move(tail), parent, index);
 }

@@ -9,8 +9,8 @@
 
 // One pane's text over the conflict model (local, remote or merged), with the place of every
 // chunk and row, and the edits of the merged pane. Offsets are UTF-16 code units, ranges
-// half-open, rows counted from 0. The text is built once; after an edit the caller builds the
-// views again.
+// half-open, rows counted from 0. After a choice within one chunk that chunk is built again;
+// after an edit the caller builds the views again.
 class MergeConflictView {
 public:
     // The theme format a row is drawn with.
@@ -51,7 +51,17 @@ public:
         void deselectAllLines() const;
     };
 
+    // Where a rebuilt chunk changed the text: `removed` characters from `start` gave way to `inserted` ones.
+    struct Splice {
+        qsizetype start = 0;
+        qsizetype removed = 0;
+        qsizetype inserted = 0;
+    };
+
     MergeConflictView(std::shared_ptr<MergeConflict> mergeConflict, MergeConflictPart viewMode, bool alignRows);
+
+    // Builds one chunk again from the model; the chunks after it keep their rows and move.
+    Splice rebuildChunk(qsizetype index);
 
     const QString& text() const { return text_; }
     const QList<Chunk>& chunks() const { return chunks_; }
@@ -73,10 +83,18 @@ public:
 private:
     template <typename Visit>
     void forRowsMeeting(qsizetype first, qsizetype last, bool alignment, Visit visit) const;
+    template <typename Visit>
+    void forShownLines(const MergeConflict::Chunk& origin, Visit visit) const;
+    qsizetype reservedLength(const MergeConflict::Chunk& origin) const;
+    // Appends the chunk's text to `out`, which starts at `offset` of the pane's text.
+    Chunk renderChunk(const MergeConflict::ChunkPtr& origin, qsizetype& row, QString& out, qsizetype offset) const;
+    void dropFinalLineFeed();
     void appendTypedLine(const QString& string);
 
     std::shared_ptr<MergeConflict> mergeConflict_;
     MergeConflictPart viewMode_;
+    bool alignRows_;
+    bool droppedFinalLineFeed_ = false;
     QString text_;
     QList<Chunk> chunks_;
 };

@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Merger/Text/MergeDocumentSchemeView.h"
+#include "Widgets/ScrollBarOverlay.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ MergeSourceTextView::MergeSourceTextView(QWidget* parent)
 void MergeSourceTextView::setup()
 {
     scheme_ = new MergeDocumentSchemeView(this);
-    scheme_->hide();
+    schemeOverlay_ = new ScrollBarOverlay(this, scheme_);
     MergeTextView::setup();
     floatingBar_ = new QFrame(viewport());
     floatingBar_->setObjectName(QStringLiteral("floatingBar"));
@@ -48,6 +49,17 @@ void MergeSourceTextView::setMode(MergeConflictPart mode)
 void MergeSourceTextView::setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload)
 {
     MergeTextView::setMergeConflictView(view, reload);
+    followModel();
+}
+
+void MergeSourceTextView::reloadChunk(qsizetype index)
+{
+    MergeTextView::reloadChunk(index);
+    followModel();
+}
+
+void MergeSourceTextView::followModel()
+{
     if (showDocumentSchemeInRuler_ && scheme_)
         scheme_->setMergeConflictView(mergeConflictView());
     // The active conflict stays where it was; its button follows the new choices.
@@ -61,33 +73,10 @@ void MergeSourceTextView::setMergeConflictView(std::shared_ptr<MergeConflictView
 void MergeSourceTextView::setShowDocumentSchemeInRuler(bool show)
 {
     showDocumentSchemeInRuler_ = show;
-    placeDocumentScheme();
+    if (schemeOverlay_)
+        schemeOverlay_->setOverBar(show);
     if (show && scheme_)
         scheme_->setMergeConflictView(mergeConflictView());
-}
-
-void MergeSourceTextView::placeDocumentScheme()
-{
-    if (!scheme_)
-        return;
-    QScrollBar* bar = verticalScrollBar();
-    if (showDocumentSchemeInRuler_) {
-        scheme_->setParent(bar);
-        scheme_->setGeometry(bar->rect());
-        scheme_->show();
-        bar->installEventFilter(this);
-    } else {
-        bar->removeEventFilter(this);
-        scheme_->hide();
-        scheme_->setParent(this);
-    }
-}
-
-bool MergeSourceTextView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (scheme_ && watched == verticalScrollBar() && event->type() == QEvent::Resize)
-        scheme_->setGeometry(verticalScrollBar()->rect());
-    return MergeTextView::eventFilter(watched, event);
 }
 
 std::optional<MergeConflictView::Chunk> MergeSourceTextView::conflictChunk(qsizetype at) const

@@ -11,6 +11,7 @@
 class MergeDocumentSchemeView;
 class QFrame;
 class QPushButton;
+class ScrollBarOverlay;
 
 // The local or remote pane: while the mouse is over it the conflict under the pointer is framed
 // and a floating button takes that side of it into the result or drops it again. The local pane
@@ -35,6 +36,7 @@ public:
     void setup() override;
     void setMode(MergeConflictPart mode) override;
     void setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload) override;
+    void reloadChunk(qsizetype index) override;
 
     MergeTextViewDelegate* mergeDelegate() const { return mergeDelegate_; }
     void setMergeDelegate(MergeTextViewDelegate* delegate) { mergeDelegate_ = delegate; }
@@ -57,15 +59,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     static bool needsSelecting(const MergeConflictView::Chunk& chunk);
+    // The strip and the active conflict follow a new or changed model.
+    void followModel();
     void placeFloatingBar();
-    void placeDocumentScheme();
 
     MergeDocumentSchemeView* scheme_ = nullptr;
+    ScrollBarOverlay* schemeOverlay_ = nullptr;
     MergeTextViewDelegate* mergeDelegate_ = nullptr;
     std::optional<ActiveChunk> activeChunk_;
     bool showDocumentSchemeInRuler_ = false;

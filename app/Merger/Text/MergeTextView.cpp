@@ -63,6 +63,27 @@ QTextCharFormat MergeTextView::rowFormat(RowFormat format, const QPalette& palet
     return {};
 }
 
+QList<QTextLayout::FormatRange> MergeTextView::rowFormats(qsizetype firstChunk, qsizetype endChunk) const
+{
+    QList<QTextLayout::FormatRange> formats;
+    if (!mergeConflictView_)
+        return formats;
+    const QPalette colors = palette();
+    std::array<QTextCharFormat, 7> byKind;
+    for (size_t kind = 0; kind < byKind.size(); ++kind)
+        byKind[kind] = rowFormat(RowFormat(kind), colors);
+    const auto add = [&](const MergeConflictView::Line& line) {
+        if (line.format != RowFormat::plain && line.length > 0)
+            formats.append({int(line.start), int(line.length), byKind[size_t(line.format)]});
+    };
+    const QList<MergeConflictView::Chunk>& chunks = mergeConflictView_->chunks();
+    for (qsizetype index = firstChunk; index < endChunk; ++index) {
+        std::for_each(chunks[index].lines.cbegin(), chunks[index].lines.cend(), add);
+        std::for_each(chunks[index].alignmentLines.cbegin(), chunks[index].alignmentLines.cend(), add);
+    }
+    return formats;
+}
+
 void MergeTextView::setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload)
 {
     // Typing elsewhere leaves a source pane's text as it was: keep its layout and colours.
@@ -70,27 +91,65 @@ void MergeTextView::setMergeConflictView(std::shared_ptr<MergeConflictView> view
     mergeConflictView_ = std::move(view);
     if (unchanged)
         return;
-    const QPalette colors = palette();
-    QList<QTextLayout::FormatRange> formats;
     QTextCharFormat base;
-    base.setForeground(Theme::shared().codeTextColor.color(colors));
-    if (mergeConflictView_) {
-        std::array<QTextCharFormat, 7> byKind;
-        for (size_t kind = 0; kind < byKind.size(); ++kind)
-            byKind[kind] = rowFormat(RowFormat(kind), colors);
-        const auto add = [&](const MergeConflictView::Line& line) {
-            if (line.format != RowFormat::plain && line.length > 0)
-                formats.append({int(line.start), int(line.length), byKind[size_t(line.format)]});
-        };
-        for (const MergeConflictView::Chunk& chunk : mergeConflictView_->chunks()) {
-            std::for_each(chunk.lines.cbegin(), chunk.lines.cend(), add);
-            std::for_each(chunk.alignmentLines.cbegin(), chunk.alignmentLines.cend(), add);
-        }
-    }
-    setContent(mergeConflictView_ ? mergeConflictView_->text() : QString(), base, std::move(formats));
+    base.setForeground(Theme::shared().codeTextColor.color(palette()));
+    setContent(mergeConflictView_ ? mergeConflictView_->text() : QString(), base,
+               rowFormats(0, mergeConflictView_ ? mergeConflictView_->chunks().size() : 0));
     if (reload || lineNumbers_.size() != size_t(rowCount()))
         updateLineNumbers();
     updateHighlighting();
+}
+
+void MergeTextView::reloadChunk(qsizetype index)
+{
+    if (!mergeConflictView_)
+        return;
+    MergeConflictView::Splice splice = mergeConflictView_->rebuildChunk(index);
+    const QString& rebuilt = mergeConflictView_->text();
+    // A source pane changes only where alignment rows come or go: the rows around them keep
+    // their syntax colours. In the result the rows' colours follow the choice even where the
+    // text stays.
+    if (mode_ != Part::merged) {
+        splice = differingRows(text(), rebuilt, splice);
+        if (splice.removed == 0 && splice.inserted == 0) {
+            if (ruler())
+                ruler()->update(); // it marks the chosen lines
+            return;
+        }
+    }
+    const qsizetype spliceEnd = splice.start + splice.inserted;
+    const QList<MergeConflictView::Chunk>& chunks = mergeConflictView_->chunks();
+    qsizetype endChunk = index + 1;
+    while (endChunk < chunks.size() && chunks[endChunk].start < spliceEnd)
+        ++endChunk;
+    QList<QTextLayout::FormatRange> formats = rowFormats(index, endChunk);
+    formats.removeIf([&](const auto& range) { return range.start < splice.start || range.start >= spliceEnd; });
+    spliceContent(splice.start, splice.removed, QStringView(rebuilt).sliced(splice.start, splice.inserted),
+                  std::move(formats));
+    updateLineNumbers();
+    // Colours still on their way belonged to the text before; a text without any gets them anew.
+    if (mode_ != Part::merged && !hasTemporaryForegrounds())
+        updateHighlighting();
+}
+
+MergeConflictView::Splice MergeTextView::differingRows(QStringView before, QStringView after,
+                                                       MergeConflictView::Splice splice)
+{
+    const auto startsRow = [](QStringView text, qsizetype at) { return at == 0 || text[at - 1] == u'\n'; };
+    const qsizetype limit = std::min(splice.removed, splice.inserted);
+    qsizetype head = 0;
+    while (head < limit && before[splice.start + head] == after[splice.start + head])
+        ++head;
+    while (head > 0 && !startsRow(before, splice.start + head))
+        --head;
+    const qsizetype beforeEnd = splice.start + splice.removed;
+    const qsizetype afterEnd = splice.start + splice.inserted;
+    qsizetype tail = 0;
+    while (tail < limit - head && before[beforeEnd - 1 - tail] == after[afterEnd - 1 - tail])
+        ++tail;
+    while (tail > 0 && !(startsRow(before, beforeEnd - tail) && startsRow(after, afterEnd - tail)))
+        --tail;
+    return {splice.start + head, splice.removed - head - tail, splice.inserted - head - tail};
 }
 
 int MergeTextView::lineNumber(int row) const
@@ -106,7 +165,8 @@ void MergeTextView::updateLineNumbers()
         int counter = 0;
         for (const MergeConflictView::Chunk& chunk : mergeConflictView_->chunks())
             for (const MergeConflictView::Line& line : chunk.lines) {
-                if (mode_ != Part::merged && dynamic_cast<const MergeConflict::EmptyLine*>(line.origin.get()))
+                if (mode_ != Part::merged && line.origin->originalString.isEmpty() &&
+                    dynamic_cast<const MergeConflict::EmptyLine*>(line.origin.get()))
                     continue;
                 if (line.lineNumber < qsizetype(lineNumbers_.size()))
                     lineNumbers_[size_t(line.lineNumber)] = ++counter;

@@ -29,6 +29,8 @@ public:
     const std::shared_ptr<MergeConflictView>& mergeConflictView() const { return mergeConflictView_; }
     // `reload` rebuilds numbers and colours; without it a text that did not change is kept as it is.
     virtual void setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload);
+    // The model changed within one chunk: only its rows are replaced, the rows after it move.
+    virtual void reloadChunk(qsizetype index);
 
     // The ruler's number of a row, 0 for none.
     int lineNumber(int row) const;
@@ -64,6 +66,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QList<QTextLayout::FormatRange> rowFormats(qsizetype firstChunk, qsizetype endChunk) const;
+    // The splice narrowed to the whole rows that differ between the two texts.
+    static MergeConflictView::Splice differingRows(QStringView before, QStringView after,
+                                                   MergeConflictView::Splice splice);
     bool requestChange(qsizetype from, qsizetype to, const QString& text);
     void cut();
     void paste();

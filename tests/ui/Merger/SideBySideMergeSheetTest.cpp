@@ -1,4 +1,7 @@
+#include "Diff/File/FileMergeView.h"
+#include "Diff/Image/BinaryDiffView.h"
 #include "Git/Conflicts/ConflictedTextFile.h"
+#include "Git/Content/LfsContent.h"
 #include "Git/GitModule.h"
 #include "Merger/MergerContentController.h"
 #include "Merger/MergerSelectAllCheckbox.h"
@@ -19,6 +22,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace krel::test {
 namespace {
@@ -46,6 +51,64 @@ void makeWorkedExample(TestRepo& repo)
     repo.commitFile("f", text("R1\nR2\nR3\n", "Y\n"), "remote");
     repo.checkout("main");
     repo.tryGit({"merge", "feature"});
+}
+
+// C++ with a conflict of one local and three remote lines, and one whose local side deleted its
+// line, between code that has colours of its own.
+void makeCodeExample(TestRepo& repo)
+{
+    const auto text = [](const std::string& first, const std::string& second) {
+        std::string out;
+        for (int line = 1; line <= 5; ++line)
+            out += "int a" + std::to_string(line) + " = " + std::to_string(line) + "; // before\n";
+        out += first;
+        for (int line = 1; line <= 5; ++line)
+            out += "const char* b" + std::to_string(line) + " = \"between\";\n";
+        out += second;
+        for (int line = 1; line <= 5; ++line)
+            out += "return c" + std::to_string(line) + "; /* after */\n";
+        return out;
+    };
+    repo.commitFile("f.cpp", text("int x = 0;\n", "int y = 0;\n"), "base");
+    repo.branch("feature");
+    repo.commitFile("f.cpp", text("int l = 1;\n", ""), "local");
+    repo.checkout("feature");
+    repo.commitFile("f.cpp", text("int r1 = 1;\nint r2 = 2;\nint r3 = 3;\n", "int Y = 0;\n"), "remote");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+}
+
+// A pane rebuilt only where a choice changed it shows what a pane built afresh from the model
+// shows: the same rows, numbers, row colours and syntax colours, over the same row ranges.
+void expectLikeAFreshPane(MergeTextView* pane)
+{
+    const std::shared_ptr<MergeConflictView>& shown = pane->mergeConflictView();
+    MergeTextView fresh;
+    fresh.setup();
+    fresh.setMode(pane->mode());
+    fresh.setMergeConflictView(std::make_shared<MergeConflictView>(shown->mergeConflict(), pane->mode(), true), true);
+    ASSERT_EQ(pane->text(), fresh.text());
+    ASSERT_EQ(pane->rowCount(), fresh.rowCount());
+    const QList<MergeConflictView::Chunk>& chunks = fresh.mergeConflictView()->chunks();
+    ASSERT_EQ(shown->chunks().size(), chunks.size());
+    for (qsizetype index = 0; index < chunks.size(); ++index) {
+        const MergeConflictView::Chunk& chunk = shown->chunks()[index];
+        ASSERT_EQ(std::tuple(chunk.start, chunk.length, chunk.firstRow, chunk.rowEnd),
+                  std::tuple(chunks[index].start, chunks[index].length, chunks[index].firstRow, chunks[index].rowEnd))
+            << "chunk " << index;
+        ASSERT_EQ(chunk.lines.size() + chunk.alignmentLines.size(),
+                  chunks[index].lines.size() + chunks[index].alignmentLines.size());
+        for (qsizetype row = 0; row < chunk.lines.size(); ++row)
+            ASSERT_EQ(std::pair(chunk.lines[row].start, chunk.lines[row].lineNumber),
+                      std::pair(chunks[index].lines[row].start, chunks[index].lines[row].lineNumber));
+    }
+    for (int row = 0; row < fresh.rowCount(); ++row) {
+        ASSERT_EQ(pane->lineNumber(row), fresh.lineNumber(row)) << "row " << row;
+        ASSERT_EQ(pane->formatAt(fresh.rowStart(row)).background(), fresh.formatAt(fresh.rowStart(row)).background())
+            << "row " << row;
+    }
+    for (qsizetype at = 0; at < fresh.text().size(); ++at)
+        ASSERT_EQ(pane->temporaryForegroundAt(at), fresh.temporaryForegroundAt(at)) << "character " << at;
 }
 
 // The first row of a source pane whose line is a side line of the `index`th conflict.
@@ -203,6 +266,84 @@ TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheM
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }
 
+TEST_F(SideBySideMergeSheetTest, AChoiceRebuildsItsConflictAndThePanesStayAsIfBuiltAfresh)
+{
+    TestRepo repo;
+    makeCodeExample(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f.cpp");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    MergeSourceTextView* local = merger->localTextView();
+    MergeSourceTextView* remote = merger->remoteTextView();
+    MergeTextView* result = merger->resultTextView();
+    ASSERT_TRUE(local->hasTemporaryForegrounds());
+    const auto expectPanesLikeFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(local->rowCount(), result->rowCount());
+        EXPECT_EQ(remote->rowCount(), result->rowCount());
+        for (MergeTextView* pane : {static_cast<MergeTextView*>(local), static_cast<MergeTextView*>(remote), result})
+            expectLikeAFreshPane(pane);
+    };
+
+    // The remote lines and the local one make the first conflict four rows high: every pane
+    // gets rows there and the rows below move, colours and numbers with them.
+    const int firstRow = conflictRow(remote, 0);
+    for (int row = firstRow; row < firstRow + 3; ++row)
+        clickRuler(remote, row);
+    clickRuler(local, conflictRow(local, 0));
+    expectPanesLikeFresh("both sides taken");
+    EXPECT_EQ(result->text().mid(result->rowStart(firstRow), 47).toStdString(),
+              "int r1 = 1;\nint r2 = 2;\nint r3 = 3;\nint l = 1;\n");
+    clickRuler(remote, firstRow + 1);
+    clickRuler(local, conflictRow(local, 0));
+    expectPanesLikeFresh("two lines dropped");
+
+    // The deleted side taken into the result keeps its row there, level with the sides.
+    const int emptyRow = conflictRow(local, 1);
+    ASSERT_EQ(local->text().mid(local->rowStart(emptyRow), 13), "--- empty ---");
+    clickRuler(local, emptyRow);
+    expectPanesLikeFresh("empty side taken");
+    EXPECT_EQ(result->rowLength(emptyRow), 0);
+    EXPECT_EQ(result->text().mid(result->rowStart(emptyRow + 1), 6).toStdString(), "return");
+    EXPECT_EQ(result->lineNumber(emptyRow), result->lineNumber(emptyRow - 1) + 1);
+
+    // Typing there gives the row its text and keeps its line break.
+    result->setFocus();
+    result->setCursorPosition(result->rowStart(emptyRow));
+    QTest::keyClick(result, Qt::Key_Z);
+    EXPECT_EQ(result->text().mid(result->rowStart(emptyRow), 8).toStdString(), "z\nreturn");
+    EXPECT_EQ(local->rowCount(), result->rowCount());
+
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    const std::string written = repo.git({"show", ":f.cpp"});
+    EXPECT_NE(written.find("// before\nint r1 = 1;\nint r3 = 3;\nconst char* b1"), std::string::npos) << written;
+    EXPECT_NE(written.find("b5 = \"between\";\nz\nreturn c1"), std::string::npos) << written;
+}
+
+TEST_F(SideBySideMergeSheetTest, TheDeletedSideTakenAloneIsWrittenAsNoLine)
+{
+    TestRepo repo;
+    makeCodeExample(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f.cpp");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    merger->allLocalCheckbox()->checkbox()->click();
+    MergeTextView* result = merger->resultTextView();
+    EXPECT_EQ(merger->localTextView()->rowCount(), result->rowCount());
+    EXPECT_EQ(result->rowLength(conflictRow(merger->localTextView(), 1)), 0);
+
+    const std::string expected = mergeFileOfStages(repo, "f.cpp", "--ours");
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    EXPECT_EQ(repo.git({"show", ":f.cpp"}), expected);
+}
+
 TEST_F(SideBySideMergeSheetTest, RulerNumbersSkipAlignmentAndEmptyRowsAndTheStripMarksConflicts)
 {
     TestRepo repo;
@@ -331,6 +472,50 @@ TEST_F(SideBySideMergeSheetTest, BinaryConflictResolvesWithExactlyOneSide)
     sheet->submitButton->click();
     ASSERT_TRUE(waitForSheetEnd(sheet));
     EXPECT_EQ(repo.git({"show", ":f.png"}), remote);
+    EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
+// git leaves the two pointer texts of an LFS file as the conflict: the sheet shows the two
+// stored objects side by side and takes one side whole, never a merge of the pointer lines.
+TEST_F(SideBySideMergeSheetTest, AnLfsPointerConflictTakesOneStoredSideWhole)
+{
+    TestRepo repo;
+    if (repo.tryGit({"lfs", "install", "--local"}).exitCode != 0)
+        GTEST_SKIP() << "git-lfs is not installed";
+    repo.git({"lfs", "track", "*.bin"});
+    repo.git({"add", ".gitattributes"});
+    repo.commitFile("a.bin", "base\n", "base");
+    repo.branch("feature");
+    repo.commitFile("a.bin", "local content\n", "local");
+    repo.checkout("feature");
+    repo.commitFile("a.bin", "remote content here\n", "remote");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    const std::string localPointer = repo.git({"show", ":2:a.bin"});
+    ASSERT_EQ(localPointer.rfind("version https://git-lfs.github.com/spec/v1\n", 0), 0u) << localPointer;
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "a.bin");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_EQ(merger->mergeMode, MergeMode::binary);
+    EXPECT_FALSE(merger->mergeSplitView()->isVisible());
+    // The remote object on the left, the local one on the right, as the panes of a text merge.
+    auto* sides = qobject_cast<BinaryDiffView*>(merger->fileMergeView()->subView());
+    ASSERT_TRUE(sides);
+    const auto remoteObject = std::dynamic_pointer_cast<const LfsContent>(sides->content(BinaryDiffView::oldSide));
+    const auto localObject = std::dynamic_pointer_cast<const LfsContent>(sides->content(BinaryDiffView::newSide));
+    ASSERT_TRUE(remoteObject && localObject);
+    EXPECT_EQ(remoteObject->size(), 20);
+    EXPECT_EQ(localObject->size(), 14);
+
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    merger->allLocalCheckbox()->checkbox()->click();
+    ASSERT_TRUE(sheet->submitButton->isEnabled());
+    sheet->submitButton->click();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
+    EXPECT_EQ(repo.git({"show", ":a.bin"}), localPointer);
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
 }
 
