@@ -106,21 +106,29 @@ std::vector<MergeConflict::ConflictChunk*> conflictsOf(const MergeConflict& mode
     return conflicts;
 }
 
-// One side of the next conflict taken, then the three panes built again.
+// One side of the next conflict taken, then that conflict built again in the three panes, as
+// the merger does after a choice.
 void BM_ConflictRebuildAfterChoice(benchmark::State& state)
 {
     const auto model = MergeConflictParser().parse(conflictedFile, conflictDiff(), false);
     const auto conflicts = conflictsOf(*model);
+    std::vector<std::unique_ptr<MergeConflictView>> panes;
+    for (const auto part : {MergeConflictPart::local, MergeConflictPart::remote, MergeConflictPart::merged})
+        panes.push_back(std::make_unique<MergeConflictView>(model, part, true));
     size_t next = 0;
     for (auto _ : state) {
         auto* conflict = conflicts[next++ % conflicts.size()];
         conflict->deselectAllLines();
         for (const auto& line : conflict->localLines())
             line->select();
-        buildPanes(model);
+        const qsizetype index = std::find_if(model->chunks.cbegin(), model->chunks.cend(),
+                                             [&](const auto& chunk) { return chunk.get() == conflict; }) -
+                                model->chunks.cbegin();
+        for (const auto& pane : panes)
+            benchmark::DoNotOptimize(pane->rebuildChunk(index).inserted);
     }
 }
-BENCHMARK(BM_ConflictRebuildAfterChoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConflictRebuildAfterChoice)->Unit(benchmark::kMicrosecond);
 
 // A character typed into a conflict's result, then the three panes built again; the next
 // keystroke goes to the merged pane just built, as in the merger.
