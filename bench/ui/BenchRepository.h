@@ -4,6 +4,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +28,13 @@ inline GitModulePtr benchRepository(benchmark::State& state)
     return module.value();
 }
 
-// Runs the event loop until `done` holds.
+// Runs the event loop until `done` holds. It sleeps between events, so the wait takes no CPU
+// from the work it waits for (processEvents with a time limit never sleeps); the tick wakes it
+// for a condition that no event announces.
 inline void waitUntil(const std::function<bool()>& done)
 {
+    QTimer tick;
+    tick.start(5);
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -15,7 +15,10 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -23,21 +26,37 @@ namespace {
 
 constexpr int entryCount = 10000;
 
-QByteArray commitHeader(const QByteArray& ref, int time, const QByteArray& message)
+QByteArray commitHeader(const QByteArray& ref, int time, const QByteArray& message, const QByteArray& mark = {})
 {
-    return "commit " + ref + "\ncommitter Bench <bench@example.com> " + QByteArray::number(1700000000 + time) +
-           " +0000\ndata " + QByteArray::number(message.size()) + "\n" + message + "\n";
+    return "commit " + ref + "\n" + (mark.isEmpty() ? QByteArray() : "mark " + mark + "\n") +
+           "committer Bench <bench@example.com> " + QByteArray::number(1700000000 + time) + " +0000\ndata " +
+           QByteArray::number(message.size()) + "\n" + message + "\n";
 }
 
-// A folder "big" of 10,000 files, all changed by the head commit; made once and kept in /tmp.
+// The repository `name` in /tmp, made once by git fast-import from `stream` and kept; empty when
+// it cannot be made. One left half made by an earlier run is made again.
+QString fastImportedRepository(const QString& name, const std::function<QByteArray()>& stream)
+{
+    const QString dir = QDir::tempPath() + QLatin1Char('/') + name;
+    if (runBenchGit(dir, {QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"),
+                          QStringLiteral("HEAD")}))
+        return dir;
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    const bool made =
+        runBenchGit(dir, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}) &&
+        runBenchGit(dir, {QStringLiteral("fast-import"), QStringLiteral("--quiet")}, stream()) &&
+        runBenchGit(dir, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+    if (made)
+        return dir;
+    QDir(dir).removeRecursively();
+    return QString();
+}
+
+// A folder "big" of 10,000 files, all changed by the head commit.
 QString bigFolderRepository()
 {
-    static const QString path = [] {
-        const QString dir = QDir::tempPath() + QStringLiteral("/krel-bench-details-tabs-10k");
-        if (QDir(dir + QStringLiteral("/.git")).exists())
-            return dir;
-        QDir().mkpath(dir);
-        runBenchGit(dir, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+    static const QString path = fastImportedRepository(QStringLiteral("krel-bench-details-tabs-10k"), [] {
         QByteArray stream;
         for (int commit = 1; commit <= 2; ++commit) {
             stream += commitHeader("refs/heads/main", commit, "commit " + QByteArray::number(commit));
@@ -48,23 +67,16 @@ QString bigFolderRepository()
             }
             stream += "\n";
         }
-        runBenchGit(dir, {QStringLiteral("fast-import"), QStringLiteral("--quiet")}, stream);
-        runBenchGit(dir, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
-        return dir;
-    }();
+        return stream;
+    });
     return path;
 }
 
 // A merge of two lines of 10,000 commits each that split at one base commit.
 QString wideMergeRepository()
 {
-    static const QString path = [] {
-        const QString dir = QDir::tempPath() + QStringLiteral("/krel-bench-merge-10k");
-        if (QDir(dir + QStringLiteral("/.git")).exists())
-            return dir;
-        QDir().mkpath(dir);
-        runBenchGit(dir, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
-        QByteArray stream = commitHeader("refs/heads/main", 0, "base") + "mark :1\n\n";
+    static const QString path = fastImportedRepository(QStringLiteral("krel-bench-merge-10k"), [] {
+        QByteArray stream = commitHeader("refs/heads/main", 0, "base", ":1") + "\n";
         int time = 1;
         for (const QByteArray branch : {QByteArray("refs/heads/main"), QByteArray("refs/heads/side")}) {
             for (int i = 0; i < entryCount; ++i) {
@@ -75,10 +87,8 @@ QString wideMergeRepository()
             }
         }
         stream += commitHeader("refs/heads/main", time, "merge") + "merge refs/heads/side\n\n";
-        runBenchGit(dir, {QStringLiteral("fast-import"), QStringLiteral("--quiet")}, stream);
-        runBenchGit(dir, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
-        return dir;
-    }();
+        return stream;
+    });
     return path;
 }
 
@@ -132,8 +142,10 @@ void BM_FileTreeOpensAFolderOf10000Entries(benchmark::State& state)
     const auto tab = openBenchTab(state, bigFolderRepository());
     if (!tab)
         return;
+    // On screen: a hidden tree view never lays out, so it never asks for the opened folder's entries.
+    tab->resize(1200, 900);
+    tab->show();
     krel::RevisionDetailsController* details = detailsOf(tab->repositoryController());
-    details->resize(1000, 800);
     details->activateFileTreeTab();
     krel::RevisionFileTreeTabController* tree = details->fileTreeTabController();
     waitUntil([&] { return tree->sha() && tree->isIdle() && tree->model()->rowCount() == 1; });
@@ -176,6 +188,10 @@ void BM_MergePopoverRowsOf10000CommitsPerSide(benchmark::State& state)
         QPainter painter(&frame);
         popover.render(&painter);
         rows = popover.revisionsDataSource().rowCount();
+        if (rows == 0) {
+            state.SkipWithError(("no rows: " + popover.textField()->text()).toStdString().c_str());
+            return;
+        }
     }
     state.counters["rows"] = double(rows);
 }

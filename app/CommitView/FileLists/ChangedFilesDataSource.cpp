@@ -88,16 +88,19 @@ void ChangedFilesDataSource::update(std::vector<ChangedFile> files, const QStrin
                 filtered.push_back(file);
     }
     const int columns = layoutMode() == ChangedFileOutlineView::LayoutMode::combinedList ? 2 : 1;
-    Difference changes = difference(filtered, filteredChangedFiles_);
+    // A rebuild needs no difference, and on a large list working it out is not free.
+    std::optional<Difference> changes;
+    if (animated && columns == columns_)
+        changes = difference(filtered, filteredChangedFiles_);
     changedFiles_ = std::move(files);
     filteredChangedFiles_ = std::move(filtered);
 
-    const size_t changeCount = changes.deleted.size() + changes.inserted.size();
-    if (animated && changeCount < size_t(incrementalLimit) && columns == columns_) {
+    const size_t changeCount = changes ? changes->deleted.size() + changes->inserted.size() : 0;
+    if (changes && changeCount < size_t(incrementalLimit)) {
         if (changeCount == 0)
             return;
-        add(changes.inserted, true, true);
-        applyChanges(changes.deleted);
+        add(changes->inserted, true, true);
+        applyChanges(changes->deleted);
         return;
     }
     beginResetModel();

@@ -4,15 +4,11 @@
 #include "CommitView/FileLists/FileListDragData.h"
 #include "CommitView/FileLists/StageFileViewDelegate.h"
 #include "platform/UserDefaults.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -42,8 +38,11 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
     , delegate_(delegate)
     , unstagedContextMenu_(unstagedContextMenu)
     , stagedContextMenu_(stagedContextMenu)
-    , filterPanel_(new QWidget(this))
-    , filterTextField_(new FilterTextField(filterPanel_))
+    , filterPanel_(new SlidingFilterPanel(this,
+                                          [this](const QString& text) {
+                                              unstagedFileListView_->fileListController().setFilterString(text);
+                                              stagedFileListView_->fileListController().setFilterString(text);
+                                          }))
     , splitView_(new QSplitter(Qt::Vertical, this))
     , toggleStageAllButton_(new QToolButton(this))
     , stageButton_(new QPushButton(tr("Stage"), this))
@@ -52,21 +51,8 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
     , stagedFileListView_(new FileListView)
     , settingsButton_(new QToolButton(this))
     , unstagedStatusLabel_(new QLabel(this))
-    , filterAnimation_(new QPropertyAnimation(filterPanel_, "maximumHeight", this))
-    , updateFilter_(0.3, [this](const QString& text) {
-        unstagedFileListView_->fileListController().setFilterString(text);
-        stagedFileListView_->fileListController().setFilterString(text);
-    })
 {
-    auto* filterLayout = new QHBoxLayout(filterPanel_);
-    filterLayout->setContentsMargins(4, 2, 4, 2);
-    filterLayout->addWidget(filterTextField_);
-    filterPanel_->setMaximumHeight(0);
-    filterAnimation_->setDuration(150);
-    filterTextField_->setPlaceholderString(tr("Filter"));
-    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this,
-            [this](FilterTextField* field) { updateFilter_.schedule(field->textField()->text()); });
-    connect(filterTextField_, &FilterTextField::filterTextFieldDidCancel, this, [this] { hideFilterPanel(); });
+    connect(filterPanel_, &SlidingFilterPanel::closed, this, [this] { focusList(unstagedFileListView_); });
 
     auto* unstagedPane = new QWidget;
     auto* unstagedLayout = new QVBoxLayout(unstagedPane);
@@ -114,12 +100,6 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
     connect(toggleStageAllButton_, &QToolButton::clicked, this, &StageFileViewController::toggleStageAllButtonClicked);
     connect(stageButton_, &QPushButton::clicked, this, &StageFileViewController::stageButtonClicked);
     connect(unstageButton_, &QPushButton::clicked, this, &StageFileViewController::unstageButtonClicked);
-
-    auto* find = new QAction(this);
-    find->setShortcut(QKeySequence::Find);
-    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QAction::triggered, this, &StageFileViewController::showFilterPanel);
-    addAction(find);
 
     for (FileListView* list : {unstagedFileListView_, stagedFileListView_}) {
         list->fileListViewDelegate = this;
@@ -234,36 +214,19 @@ void StageFileViewController::updateUnstagedStatusLabel(bool hideUntracked, bool
                                                 : showIgnored ? tr("ignored files included") : QString());
 }
 
-void StageFileViewController::animateFilterPanel(int height)
-{
-    filterPanelHeight_ = height;
-    filterAnimation_->stop();
-    filterAnimation_->setStartValue(filterPanel_->maximumHeight());
-    filterAnimation_->setEndValue(height);
-    filterAnimation_->start();
-}
-
 void StageFileViewController::showFilterPanel()
 {
-    if (filterPanelHeight_ == 0)
-        animateFilterPanel(filterPanelOpenHeight);
-    filterTextField_->textField()->setFocus(Qt::OtherFocusReason);
+    filterPanel_->open();
 }
 
 void StageFileViewController::hideFilterPanel()
 {
-    if (filterPanelHeight_ == 0)
-        return;
-    animateFilterPanel(0);
-    focusList(unstagedFileListView_);
+    filterPanel_->close();
 }
 
 void StageFileViewController::toggleFilterPanel()
 {
-    if (filterPanelHeight_ == 0)
-        showFilterPanel();
-    else
-        filterTextField_->clearFilter();
+    filterPanel_->toggle();
 }
 
 void StageFileViewController::updateStageButtons()
@@ -356,8 +319,7 @@ bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr) {
             setOptionKeyPressed(event->type() == QEvent::KeyPress);
-        } else if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape && filterPanelHeight_ > 0) {
-            filterTextField_->clearFilter();
+        } else if (event->type() == QEvent::KeyPress && filterPanel_->cancelOnEscape(key)) {
             return true;
         } else if (event->type() == QEvent::KeyPress && watched != this && handleKey(key)) {
             // Taken before the list sees it, so a list key under the same letter stays quiet.

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "CommitView/FileLists/FileListView.h"
-#include "platform/DelayedAction.h"
+#include "Widgets/SlidingFilterPanel.h"
+
 #include <QWidget>
 
 #include <QPointer>
 
 #include <memory>
 
-class FilterTextField;
 class QLabel;
 class QMenu;
-class QPropertyAnimation;
 class QPushButton;
 class QSplitter;
 class QTemporaryDir;
@@ -23,8 +22,6 @@ class StageFileViewDelegate;
 class StageFileViewController : public QWidget, private FileListViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int filterPanelOpenHeight = 25;
-
     // The menus stay the owner's; the lists show them on a right click.
     StageFileViewController(StageFileViewDelegate* delegate, QMenu* unstagedContextMenu, QMenu* stagedContextMenu,
                             QWidget* parent = nullptr);
@@ -37,7 +34,7 @@ public:
     QToolButton* toggleStageAllButton() const { return toggleStageAllButton_; }
     QToolButton* fileListViewSettingsPopUpButton() const { return settingsButton_; }
     QLabel* unstagedStatusLabel() const { return unstagedStatusLabel_; }
-    FilterTextField* filterTextField() const { return filterTextField_; }
+    FilterTextField* filterTextField() const { return filterPanel_->filterTextField(); }
 
     bool fileListsEnabled() const;
     void setFileListsEnabled(bool enabled);
@@ -50,7 +47,7 @@ public:
     void toggleFilterPanel();
     void showFilterPanel();
     void hideFilterPanel();
-    bool isFilterPanelOpen() const { return filterPanelHeight_ > 0; }
+    bool isFilterPanelOpen() const { return filterPanel_->isOpen(); }
     void updateStageButtons();
     void updateToggleStageAllButton();
     void updateLayoutMode();
@@ -68,7 +65,6 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* event);
-    void animateFilterPanel(int height);
     void focusList(FileListView* list);
     FileListView* activeList() const;
     FileListView* otherList(FileListView* list) const;
@@ -89,9 +85,7 @@ private:
     StageFileViewDelegate* delegate_;
     QPointer<QMenu> unstagedContextMenu_;
     QPointer<QMenu> stagedContextMenu_;
-    int filterPanelHeight_ = 0;
-    QWidget* filterPanel_;
-    FilterTextField* filterTextField_;
+    SlidingFilterPanel* filterPanel_;
     QSplitter* splitView_;
     QToolButton* toggleStageAllButton_;
     QPushButton* stageButton_;
@@ -100,12 +94,10 @@ private:
     FileListView* stagedFileListView_;
     QToolButton* settingsButton_;
     QLabel* unstagedStatusLabel_;
-    QPropertyAnimation* filterAnimation_;
     bool stopHandlingSelectionEvents_ = false;
     bool stopThrowingSelectionDidChangeEvents_ = false;
     bool stopHandlingColumnSizeChangedEvents_ = false;
     bool optionKeyPressed_ = false;
-    krel::DelayedAction<QString> updateFilter_;
     // Copies of files dragged to other applications; replaced by the next drag.
     std::shared_ptr<QTemporaryDir> dragCopies_;
 };

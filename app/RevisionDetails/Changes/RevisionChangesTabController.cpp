@@ -7,17 +7,13 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPropertyAnimation>
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
@@ -32,26 +28,15 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     : QWidget(parent)
     , repositoryController_(repositoryController)
     , revisionDetailsController_(revisionDetailsController)
-    , filterPanel_(new QWidget(this))
-    , filterTextField_(new FilterTextField(filterPanel_))
-    , filterAnimation_(new QPropertyAnimation(filterPanel_, "maximumHeight", this))
+    , filterPanel_(new SlidingFilterPanel(
+          this, [this](const QString& text) { fileListView_->fileListController().setFilterString(text); }))
     , settingsButton_(new QToolButton(this))
     , fileListView_(new FileListView(this))
     , fileDiffView_(new FileDiffView(this))
-    , updateFilter_(filterDelaySeconds,
-                    [this](const QString& text) { fileListView_->fileListController().setFilterString(text); })
     , diffLoad_(this)
 {
-    auto* filterLayout = new QHBoxLayout(filterPanel_);
-    filterLayout->setContentsMargins(4, 2, 4, 2);
-    filterLayout->addWidget(filterTextField_);
-    filterPanel_->setMaximumHeight(0);
-    filterAnimation_->setDuration(150);
-    filterTextField_->setPlaceholderString(tr("Filter"));
-    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this,
-            [this](FilterTextField* field) { updateFilter_.schedule(field->textField()->text()); });
-    connect(filterTextField_, &FilterTextField::filterTextFieldDidCancel, this,
-            &RevisionChangesTabController::hideFilterPanel);
+    connect(filterPanel_, &SlidingFilterPanel::closed, this,
+            [this] { fileListView_->fileListController().outlineView()->setFocus(Qt::OtherFocusReason); });
 
     const bool detached = revisionDetailsController &&
                           revisionDetailsController->mode() == RevisionDetailsControllerMode::detachedWindow;
@@ -81,12 +66,6 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     });
     outline->installEventFilter(this);
     installEventFilter(this);
-
-    auto* find = new QAction(this);
-    find->setShortcut(QKeySequence::Find);
-    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QAction::triggered, this, &RevisionChangesTabController::showFilterPanel);
-    addAction(find);
 
     auto* listPane = new QWidget(this);
     auto* listLayout = new QVBoxLayout(listPane);
@@ -139,16 +118,23 @@ void RevisionChangesTabController::show(const GitModulePtr& gitModule,
     target_ = target;
     FileListViewController& list = fileListView_->fileListController();
     std::vector<ChangedFile> files = fullRevisionDetails->changedFiles();
-    std::sort(files.begin(), files.end(),
-              [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
+    const auto inOrder = [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; };
+    // git lists them in this order already.
+    if (!std::is_sorted(files.begin(), files.end(), inOrder))
+        std::sort(files.begin(), files.end(), inOrder);
     // Only files that are listed again keep their selection; otherwise the first file is chosen.
-    QSet<QString> listed;
-    for (const ChangedFile& file : files)
-        listed.insert(file.path());
-    std::vector<ChangedFile> remembered;
+    QSet<QString> selectedPaths;
     for (const ChangedFile& file : FileListViewItem::changedFiles(list.selectedItems()))
-        if (listed.contains(file.path()))
-            remembered.push_back(file);
+        selectedPaths.insert(file.path());
+    std::vector<ChangedFile> remembered;
+    if (!selectedPaths.isEmpty())
+        for (const ChangedFile& file : files)
+            if (selectedPaths.contains(file.path()))
+                remembered.push_back(file);
+    // git reads the kept file's diff while the list fills; the selection below asks for the same
+    // read and finds it running.
+    if (remembered.size() == 1)
+        startDiff(remembered.front());
     list.dataSource().update(std::move(files), list.filterString(), false);
     list.reload(remembered);
     if (!fileListView_->hasSelection())
@@ -190,16 +176,23 @@ void RevisionChangesTabController::reloadDiff()
         showDiffResult(std::nullopt);
         return;
     }
-    const ChangedFile file = items.front()->changedFile();
-    const int contextSize = std::max(1, UserDefaults::standard().value(PreferenceKey::contextSize));
-    const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
-    const bool entireFile = showEntireFile();
+    startDiff(items.front()->changedFile());
+}
+
+void RevisionChangesTabController::startDiff(const ChangedFile& file)
+{
+    DiffRequest request{target_, file, std::max(1, UserDefaults::standard().value(PreferenceKey::contextSize)),
+                        UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces), showEntireFile()};
+    // The selection settles more than once while a list fills; one git run serves them all.
+    if (diffLoad_.isRunning() && diffRequest_ == request)
+        return;
+    diffRequest_ = request;
     diffLoad_.start<FileDiffView::Result>(
         repositoryController_ ? repositoryController_->jobQueue() : nullptr, QStringLiteral("Revision file diff"),
-        [module = gitModule_, target = target_, file, contextSize, ignoreWhitespaces,
-         entireFile](const std::shared_ptr<JobMonitor>& monitor) {
-            return GetRevisionFileChangesGitCommand::execute(module, *target, file, contextSize, ignoreWhitespaces,
-                                                             entireFile, monitor);
+        [module = gitModule_, request](const std::shared_ptr<JobMonitor>& monitor) {
+            return GetRevisionFileChangesGitCommand::execute(module, *request.target, request.file,
+                                                             request.contextSize, request.ignoreWhitespaces,
+                                                             request.entireFile, monitor);
         },
         [this](FileDiffView::Result result) { showDiffResult(std::move(result)); });
 }
@@ -218,36 +211,19 @@ void RevisionChangesTabController::showDiffResult(const std::optional<FileDiffVi
     emit diffShown();
 }
 
-void RevisionChangesTabController::animateFilterPanel(int height)
-{
-    filterPanelHeight_ = height;
-    filterAnimation_->stop();
-    filterAnimation_->setStartValue(filterPanel_->maximumHeight());
-    filterAnimation_->setEndValue(height);
-    filterAnimation_->start();
-}
-
 void RevisionChangesTabController::showFilterPanel()
 {
-    if (filterPanelHeight_ == 0)
-        animateFilterPanel(filterPanelOpenHeight);
-    filterTextField_->textField()->setFocus(Qt::OtherFocusReason);
+    filterPanel_->open();
 }
 
 void RevisionChangesTabController::hideFilterPanel()
 {
-    if (filterPanelHeight_ == 0)
-        return;
-    animateFilterPanel(0);
-    fileListView_->fileListController().outlineView()->setFocus(Qt::OtherFocusReason);
+    filterPanel_->close();
 }
 
 void RevisionChangesTabController::toggleFilterPanel()
 {
-    if (filterPanelHeight_ == 0)
-        showFilterPanel();
-    else
-        filterTextField_->clearFilter();
+    filterPanel_->toggle();
 }
 
 void RevisionChangesTabController::showQuickLook()
@@ -322,10 +298,8 @@ void RevisionChangesTabController::fileListViewOpenRequested(FileListView*)
 
 bool RevisionChangesTabController::handleKey(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && filterPanelHeight_ > 0) {
-        filterTextField_->clearFilter();
+    if (filterPanel_->cancelOnEscape(event))
         return true;
-    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         const FileListViewItem* item = focusedItem();
         const auto mode = revisionDetailsController_ ? revisionDetailsController_->mode()

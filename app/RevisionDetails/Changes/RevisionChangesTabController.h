@@ -5,16 +5,14 @@
 #include "CommitView/FileLists/FileListView.h"
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "Diff/File/FileDiffView.h"
-#include "platform/DelayedAction.h"
+#include "Widgets/SlidingFilterPanel.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class FilterTextField;
 class QMenu;
-class QPropertyAnimation;
 class QToolButton;
 
 namespace krel {
@@ -28,9 +26,6 @@ class RevisionDetailsController;
 class RevisionChangesTabController : public QWidget, public RevisionDetailsTabItem, private FileListViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int filterPanelOpenHeight = 25;
-    static constexpr double filterDelaySeconds = 0.3;
-
     RevisionChangesTabController(RepositoryController* repositoryController,
                                  RevisionDetailsController* revisionDetailsController, QWidget* parent = nullptr);
     ~RevisionChangesTabController() override;
@@ -56,8 +51,8 @@ public:
 
     FileListView* fileListView() const { return fileListView_; }
     FileDiffView* fileDiffView() const { return fileDiffView_; }
-    FilterTextField* filterTextField() const { return filterTextField_; }
-    int filterPanelHeight() const { return filterPanelHeight_; }
+    FilterTextField* filterTextField() const { return filterPanel_->filterTextField(); }
+    int filterPanelHeight() const { return filterPanel_->panelHeight(); }
     QToolButton* settingsButton() const { return settingsButton_; }
     DiffPopUpWindowController* diffPopUpWindowController() const { return diffPopUp_; }
     bool isLoadingDiff() const { return diffLoad_.isRunning(); }
@@ -84,7 +79,7 @@ private:
     }
     bool fileListViewAcceptDrop(FileListView*, const QMimeData*, FileListViewItem*, int) override { return false; }
 
-    void animateFilterPanel(int height);
+    void startDiff(const ChangedFile& file);
     void showDiffResult(const std::optional<FileDiffView::Result>& result);
     void openInExternalDiff();
     bool handleKey(QKeyEvent* event);
@@ -96,16 +91,28 @@ private:
     FullRevisionDetailsPtr fullRevisionDetails_;
     std::shared_ptr<const RevisionDiffTarget> target_;
 
-    QWidget* filterPanel_;
-    FilterTextField* filterTextField_;
-    QPropertyAnimation* filterAnimation_;
-    int filterPanelHeight_ = 0;
+    SlidingFilterPanel* filterPanel_;
     QToolButton* settingsButton_;
     FileListView* fileListView_;
     FileDiffView* fileDiffView_;
     QPointer<DiffPopUpWindowController> diffPopUp_;
-    DelayedAction<QString> updateFilter_;
     LatestLoad diffLoad_;
+
+    // What the running diff read was asked for.
+    struct DiffRequest {
+        std::shared_ptr<const RevisionDiffTarget> target;
+        ChangedFile file;
+        int contextSize;
+        bool ignoreWhitespaces;
+        bool entireFile;
+        bool operator==(const DiffRequest& other) const
+        {
+            return target == other.target && file == other.file && file.oldPath() == other.file.oldPath() &&
+                   contextSize == other.contextSize && ignoreWhitespaces == other.ignoreWhitespaces &&
+                   entireFile == other.entireFile;
+        }
+    };
+    std::optional<DiffRequest> diffRequest_;
 };
 
 } // namespace krel

@@ -139,7 +139,7 @@ TEST_F(ChangesTabTest, FilterWaitsForTypingToPause)
     auto& list = tab->fileListView()->fileListController();
     const size_t all = list.dataSource().filteredChangedFiles().size();
     tab->showFilterPanel();
-    EXPECT_EQ(tab->filterPanelHeight(), RevisionChangesTabController::filterPanelOpenHeight);
+    EXPECT_EQ(tab->filterPanelHeight(), SlidingFilterPanel::openHeight);
     QTest::keyClicks(tab->filterTextField()->textField(), "inn");
     // Nothing is filtered while typing goes on.
     EXPECT_EQ(list.filterString(), QString());
