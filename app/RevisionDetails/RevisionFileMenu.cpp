@@ -3,8 +3,8 @@
 #include "Commands/Files/OpenFileInSystemEditor.h"
 #include "Commands/Lfs/LfsInit.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RevisionDetails/CustomCommandItems.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "RevisionDetails/CustomCommandItems.h"
 #include "Widgets/AlternateMenuItems.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "Git/PathHelpers.h"
@@ -69,8 +69,7 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
         addItem(menu, QObject::tr("Save as…"), Action::saveAs, context);
     addItem(menu, QObject::tr("Show in File Tree"), Action::showInFileTree, context);
     shared<LfsInit>().addMenuItems(menu, context.repositoryController, file);
-    if (context.repositoryController && context.repositoryController->gitModule() &&
-        context.repositoryController->repositoryData())
+    if (context.repositoryController && context.repositoryController->gitModule())
         addCustomCommandItems(menu, context.repositoryController, CustomCommand::Target::file,
                               CustomCommandEnvironment(context.repositoryController->gitModule(),
                                                        {CustomCommandEnvironment::Parameter::repositoryFile(
