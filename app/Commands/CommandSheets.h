@@ -290,9 +290,8 @@ struct SideBySideMergeSheetInput {
 template <class Input>
 using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 
-// Where the sheets plug in: each sheet's feature sets its factory once at start-up. A command
-// whose sheet is not there opens nothing, and the window keeps the actions that only open that
-// sheet disabled.
+// Where the sheets plug in: each sheet's feature sets its factory once at start-up, so that the
+// commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
     // Read from the ended sheet by the commands that need more than its result.
     static constexpr const char* checkoutProperty = "checkout";       // bool: the new branch was checked out

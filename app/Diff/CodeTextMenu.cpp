@@ -6,11 +6,12 @@
 #include <QMenu>
 #include <QPointer>
 
-void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view)
+void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, std::function<void()> lineHistory)
 {
     menu.addSeparator();
-    // The line history window comes with the history views.
-    menu.addAction(krel::makeMenuItem(QStringLiteral("History for Selected Lines"), false, {}, {}, &menu));
+    const bool selected = bool(lineHistory);
+    menu.addAction(
+        krel::makeMenuItem(QStringLiteral("History for Selected Lines"), selected, {}, std::move(lineHistory), &menu));
     menu.addSeparator();
     menu.addAction(krel::makeMenuItem(
         QStringLiteral("Copy"), true, QKeySequence(Qt::CTRL | Qt::Key_C),

@@ -3,9 +3,12 @@
 class CodeTextView;
 class QMenu;
 
+#include <functional>
+
 // The items every context menu of code shows below its own: the line history of the selection
 // and Copy.
 class CodeTextMenu {
 public:
-    static void appendCommonItems(QMenu& menu, CodeTextView* view);
+    // `lineHistory` opens the history of the selected lines; without one the item is disabled.
+    static void appendCommonItems(QMenu& menu, CodeTextView* view, std::function<void()> lineHistory = {});
 };

@@ -143,8 +143,6 @@ void CommitPreferencesController::storeSubjectLimits()
 
 void CommitPreferencesController::showAiStatus()
 {
-    login_->setEnabled(bool(showAiLogin));
-    logout_->setEnabled(bool(removeAiKey));
     if (!UserDefaults::standard().value(PreferenceKey::openAiLoggedIn)) {
         showLoggedOut();
         return;

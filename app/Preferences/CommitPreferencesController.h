@@ -19,7 +19,7 @@ namespace krel {
 class CommitPreferencesController : public QWidget {
     Q_OBJECT
 public:
-    // The AI service's parts, installed by its feature; the buttons stay disabled while unset.
+    // The AI service's parts, installed by its feature; a button does nothing while its part is unset.
     // Opens the login sheet on the window; `done` runs when it ended, whatever the outcome.
     static inline std::function<void(QWidget* window, std::function<void()> done)> showAiLogin;
     // Deletes the stored key; false when it could not.

@@ -3,7 +3,9 @@
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
+#include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionsHeaderController.h"
 #include "Widgets/DraggableView.h"
 #include "Widgets/FallbackView.h"
@@ -76,8 +78,7 @@ RevisionDetailsController::RevisionDetailsController(RepositoryController* repos
     separateWindowButton_ = new QToolButton(content_);
     separateWindowButton_->setText(tr("Open in Separate Window"));
     separateWindowButton_->setAutoRaise(true);
-    // The command that opens the window is not there yet.
-    separateWindowButton_->setEnabled(false);
+    connect(separateWindowButton_, &QToolButton::clicked, this, &RevisionDetailsController::showInSeparateWindow);
     separateWindowButton_->hide();
     buttons->addWidget(separateWindowButton_);
 
@@ -338,6 +339,16 @@ void RevisionDetailsController::updateSeparateWindowButton()
     const bool separable = target_ && (isSingleRevision(*target_) ||
                                        dynamic_cast<const RevisionDiffTarget::Range*>(target_.get()));
     separateWindowButton_->setVisible(!ownWindow && separable);
+}
+
+void RevisionDetailsController::showInSeparateWindow()
+{
+    if (!target_)
+        return;
+    // The file focused in the Changes tab is selected in the new window too.
+    const FileListViewItem* focused = activeTab_ == changesTab ? changesTab_->focusedItem() : nullptr;
+    shared<ShowRevisionInSeparateWindow>().execute(
+        repositoryController_, target_, focused && !focused->isDirectory() ? std::optional(focused->path()) : std::nullopt);
 }
 
 void RevisionDetailsController::showChanges(const QString& file)

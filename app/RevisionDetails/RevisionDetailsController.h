@@ -59,6 +59,8 @@ public:
     RevisionDetailsTabItem* tab(Tab tab) const { return tabs_[size_t(tab)]; }
     QToolButton* tabButton(Tab tab) const { return tabButtons_[size_t(tab)]; }
     QToolButton* separateWindowButton() const { return separateWindowButton_; }
+    // The shown commit or range in a window of its own.
+    void showInSeparateWindow();
 
     void show(const GitModulePtr& gitModule, std::shared_ptr<const RevisionDiffTarget> target,
               std::optional<QString> fileToSelect = std::nullopt);

@@ -30,11 +30,13 @@ RevisionDetailsWindowController::RevisionDetailsWindowController(RepositoryContr
         resize(720, 640);
 }
 
-void RevisionDetailsWindowController::showWindow()
+void RevisionDetailsWindowController::showEvent(QShowEvent* event)
 {
-    QWidget::show();
-    if (repositoryController_ && repositoryController_->gitModule())
-        revisionDetailsController_->show(repositoryController_->gitModule(), target_, fileToSelect_);
+    QWidget::showEvent(event);
+    if (loaded_ || !repositoryController_ || !repositoryController_->gitModule())
+        return;
+    loaded_ = true;
+    revisionDetailsController_->show(repositoryController_->gitModule(), target_, fileToSelect_);
 }
 
 void RevisionDetailsWindowController::closeEvent(QCloseEvent* event)

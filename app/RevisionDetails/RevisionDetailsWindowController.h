@@ -26,10 +26,9 @@ public:
 
     RevisionDetailsController* revisionDetailsController() const { return revisionDetailsController_; }
     const std::shared_ptr<const RevisionDiffTarget>& target() const { return target_; }
-    // Shows the window and starts loading its target.
-    void showWindow();
-
 protected:
+    // The target is loaded when the window first appears.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -37,6 +36,7 @@ private:
     std::optional<QString> fileToSelect_;
     QPointer<RepositoryController> repositoryController_;
     RevisionDetailsController* revisionDetailsController_;
+    bool loaded_ = false;
 };
 
 } // namespace krel

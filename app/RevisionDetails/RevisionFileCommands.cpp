@@ -12,6 +12,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "RevisionDetails/RevisionFileMenu.h"
 
 #include <QDir>
@@ -40,6 +41,10 @@ void installRevisionFileCommands()
     setRevisionFileHandler(Action::saveAs, [](const RevisionFileContext& context) {
         shared<SaveFile>().execute(context.repositoryController, context.file, context.sha.hexString());
     });
+    CommandViews::revisionWindow = [](RepositoryController* controller, std::shared_ptr<const RevisionDiffTarget> target,
+                                      std::optional<QString> fileToSelect) -> QWidget* {
+        return new RevisionDetailsWindowController(controller, std::move(target), std::move(fileToSelect));
+    };
     CommandViews::showInFileTree = [](RepositoryController* controller, const QString& path) {
         if (auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>())
             details->showInFileTree(path);

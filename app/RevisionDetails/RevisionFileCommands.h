@@ -2,8 +2,8 @@
 
 namespace krel {
 
-// Hands the commit file menu's items to the repository commands that exist; the others stay
-// disabled until their commands install a handler.
+// Hands the commit file menu's items to their repository commands, and gives the commands the
+// details pane's File Tree tab and the separate revision window.
 void installRevisionFileCommands();
 
 } // namespace krel

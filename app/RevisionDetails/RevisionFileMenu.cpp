@@ -1,6 +1,10 @@
 #include "RevisionDetails/RevisionFileMenu.h"
 
+#include "Commands/Files/OpenFileInSystemEditor.h"
+#include "Commands/Lfs/LfsInit.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "RevisionDetails/CustomCommandItems.h"
 #include "Widgets/AlternateMenuItems.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "Git/PathHelpers.h"
@@ -46,8 +50,7 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
         addItem(menu, QObject::tr("Open Submodule in New Tab"), Action::openSubmodule, context);
         menu->addSeparator();
     }
-    addItem(menu, QObject::tr("Open"), Action::open, context);
-    addItem(menu, QObject::tr("Open With"), Action::openWith, context);
+    shared<OpenFileInSystemEditor>().addMenuItems(menu, context.repositoryController, file);
     if (context.repositoryController && context.repositoryController->gitModule())
         addItem(menu, QObject::tr("Show in File Manager"), Action::showInFileManager, context);
     menu->addSeparator();
@@ -65,13 +68,12 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
     if (!submodule)
         addItem(menu, QObject::tr("Save as…"), Action::saveAs, context);
     addItem(menu, QObject::tr("Show in File Tree"), Action::showInFileTree, context);
-    // Locks belong to files in LFS storage; a submodule has none.
-    if (!submodule) {
-        menu->addSeparator();
-        QMenu* lfs = menu->addMenu(QObject::tr("Git LFS"));
-        addItem(lfs, QObject::tr("Lock"), Action::lfsLock, context);
-        addItem(lfs, QObject::tr("Unlock"), Action::lfsUnlock, context);
-    }
+    shared<LfsInit>().addMenuItems(menu, context.repositoryController, file);
+    if (context.repositoryController && context.repositoryController->gitModule())
+        addCustomCommandItems(menu, context.repositoryController, CustomCommand::Target::file,
+                              CustomCommandEnvironment(context.repositoryController->gitModule(),
+                                                       {CustomCommandEnvironment::Parameter::repositoryFile(
+                                                           file.path(), context.sha)}));
     menu->addSeparator();
     addItem(menu, QObject::tr("Copy Path"), Action::copyPath, context, true, QKeySequence(Qt::CTRL | Qt::Key_C));
     makeAlternate(addItem(menu, QObject::tr("Copy Full Path"), Action::copyFullPath, context, true,

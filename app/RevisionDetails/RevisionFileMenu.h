@@ -13,12 +13,10 @@ namespace krel {
 
 class RepositoryController;
 
-// The commands of a changed file's context menu. Each runs through the handler its command
-// installs; an item whose command has no handler yet is shown disabled.
+// The commands of a changed file's context menu that run through the handler the application
+// installs (tests install recorders); an item without a handler is shown disabled.
 enum class RevisionFileAction {
     openSubmodule,
-    open,
-    openWith,
     showInFileManager,
     resetToCommit,
     resetBeforeCommit,
@@ -26,8 +24,6 @@ enum class RevisionFileAction {
     history,
     saveAs,
     showInFileTree,
-    lfsLock,
-    lfsUnlock,
     copyPath,
     copyFullPath,
 };

@@ -273,7 +273,7 @@ bool ErrorWindowController::canRepair(const ResultError& error)
 {
     const bool identity = error.kind == ResultError::Kind::gitCommitFailed && error.error.contains(identityMissing);
     return !(error.kind == ResultError::Kind::tagMismatch && !error.remote) &&
-           !(identity && !(identitySetUpAvailable && identitySetUpAvailable() && setUpIdentity));
+           !(identity && !setUpIdentity);
 }
 
 void ErrorWindowController::forceFetch()

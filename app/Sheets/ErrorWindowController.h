@@ -35,12 +35,11 @@ public:
 
     virtual void firstButtonClicked();
 
-    // The identity set-up of a commit that git refused for want of a name: it opens the tab's
-    // repository settings, and is offered only while that sheet exists.
-    static inline std::function<bool()> identitySetUpAvailable;
     // How many GitHub accounts there are, for the hints of a GitHub connection error; set by
     // the accounts.
     static inline std::function<int()> gitHubAccountCount;
+    // The identity set-up of a commit that git refused for want of a name: it opens the tab's
+    // repository settings, and is offered only once the application has set it.
     static inline std::function<void(SheetHost* tab)> setUpIdentity;
 
 signals:

@@ -6,7 +6,6 @@
 #include "Sidebar/SidebarSelectionModel.h"
 
 #include "Appearance/Theme.h"
-#include "Commands/CommandSheets.h"
 #include "Commands/RepositoryTabs.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
 #include "Git/RepositoryList/RepositoryList.h"
@@ -183,10 +182,8 @@ void NavigationOutlineViewManager::fillTitleMenu()
     // Submodules and linked worktrees are named after their folder.
     rename->setEnabled(!module || !module->superProjectPath());
     menu->addSeparator();
-    QAction* settings = menu->addAction(QStringLiteral("Settings for This Repository..."), this, [this] {
-        shared<ShowRepositorySettings>().execute(repositoryController_);
-    });
-    settings->setEnabled(bool(CommandSheets::repositorySettings));
+    menu->addAction(QStringLiteral("Settings for This Repository..."), this,
+                    [this] { shared<ShowRepositorySettings>().execute(repositoryController_); });
 }
 
 void NavigationOutlineViewManager::renameRepository()

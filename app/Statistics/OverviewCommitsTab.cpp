@@ -1,6 +1,10 @@
 #include "Statistics/OverviewCommitsTab.h"
 
+#include "Commands/Revision/CopyRevisionInfo.h"
+#include "Commands/Revision/ShowRevisionInSeparateWindow.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/AlternateMenuItems.h"
 #include "Statistics/OverviewCommitsModel.h"
 
 #include <QApplication>
@@ -81,12 +85,22 @@ void OverviewCommitsTab::fillMenu(QMenu& menu, int row)
     if (!repositoryController_ || row < 0 || row >= model_->rowCount())
         return;
     const Sha sha = model_->shas()[size_t(row)];
-    // Opening a commit in its own window comes with the repository commands.
-    menu.addAction(tr("Open in Separate Window"))->setEnabled(false);
+    connect(menu.addAction(tr("Open in Separate Window")), &QAction::triggered, this, [this, sha] {
+        if (repositoryController_)
+            krel::shared<krel::ShowRevisionInSeparateWindow>().execute(
+                repositoryController_, std::make_shared<RevisionDiffTarget::Revision>(sha),
+                filepath_.isEmpty() ? std::nullopt : std::optional(filepath_));
+    });
     connect(menu.addAction(tr("Reveal in Krel")), &QAction::triggered, this, [this, row] { reveal(row); });
     menu.addSeparator();
     connect(menu.addAction(tr("Copy Commit SHA")), &QAction::triggered, this,
             [sha] { QApplication::clipboard()->setText(sha.hexString()); });
+    // The subject is known once the row's header has been read.
+    if (const RevisionHeader* header = model_->header(row)) {
+        krel::shared<krel::CopyRevisionInfo>().addMenuItems(&menu, {std::make_shared<const Revision>(sha, *header)});
+        krel::makeAlternate(menu.actions().last());
+        krel::enableAlternates(&menu);
+    }
 }
 
 void OverviewCommitsTab::reveal(int row)

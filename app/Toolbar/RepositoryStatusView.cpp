@@ -85,9 +85,9 @@ RepositoryStatusView::RepositoryStatusView(ToolbarHost& host, QWidget* parent) :
     behindAheadLabel_->setFont(small);
     behindAheadLabel_->setForegroundRole(QPalette::PlaceholderText);
 
-    // Toggling the branch filter and quick checkout come with their commands.
     filterButton_ = makeButton(this, Theme::image(QStringLiteral("BranchFilterOffIcon")), QString(), 13);
-    filterButton_->setEnabled(false);
+    filterButton_->setObjectName(QStringLiteral("filterButton"));
+    ToolbarManager::triggersAction(filterButton_, host_.windowAction(QStringLiteral("toggleReferenceFilter")));
     filterButton_->hide();
 
     titleLabel_ = makeField(this, 10, QFont::Medium);

@@ -65,13 +65,7 @@ ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(t
     toolbar->addWidget(captioned(QStringLiteral("workspaces"), workspacesPopUpButton_,
                                  workspaceLabel(host.workspaceNames(), host.activeWorkspaceIndex())));
     QToolButton* feedback = plainButton(QStringLiteral("FeedbackIcon"));
-    if (QAction* send = host.windowAction(QStringLiteral("showFeedbackSheet"))) {
-        connect(send, &QAction::changed, feedback, [feedback, send] { feedback->setEnabled(send->isEnabled()); });
-        connect(feedback, &QToolButton::clicked, send, &QAction::trigger);
-        feedback->setEnabled(send->isEnabled());
-    } else {
-        feedback->setEnabled(false);
-    }
+    triggersAction(feedback, host.windowAction(QStringLiteral("showFeedbackSheet")));
     toolbar->addWidget(captioned(QStringLiteral("feedback"), feedback, tr("Feedback")));
 }
 
@@ -103,14 +97,13 @@ void ToolbarManager::runsWindowAction(QToolButton* button, const QString& action
         button->setEnabled(false);
         return;
     }
-    // Alt-click takes the form without a sheet; so does a plain click while the sheet is not there.
     const auto update = [button, sheet, direct] { button->setEnabled(sheet->isEnabled() || direct->isEnabled()); };
     connect(sheet, &QAction::changed, button, update);
     connect(direct, &QAction::changed, button, update);
     update();
+    // Alt-click takes the form without a sheet.
     connect(button, &QToolButton::clicked, this, [sheet, direct] {
-        const bool alt = QGuiApplication::keyboardModifiers() == Qt::AltModifier;
-        QAction* chosen = !alt && sheet->isEnabled() ? sheet : direct;
+        QAction* chosen = QGuiApplication::keyboardModifiers() == Qt::AltModifier ? direct : sheet;
         if (chosen->isEnabled())
             chosen->trigger();
     });

@@ -1,6 +1,7 @@
 #include "Toolbar/ToolbarMenus.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/Branch/CreateBranch.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Files/OpenProjectFile.h"
 #include "Commands/Flow/GitFlow.h"
@@ -8,6 +9,8 @@
 #include "Commands/LeanBranching/LeanBranchingStart.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "Commands/RevisionRow.h"
+#include "Commands/Stash/ApplyStash.h"
+#include "Commands/Stash/SaveSnapshot.h"
 #include "Git/LeanBranching.h"
 #include "Commands/Files/RevealRepositoryInFinder.h"
 #include "Commands/Tools/OpenRepositoryInExternalEditor.h"
@@ -30,20 +33,13 @@ namespace krel::ToolbarMenus {
 
 namespace {
 
-// An item whose command lands later: shown, never enabled.
-QAction* addPendingItem(QMenu* menu, const QString& title)
+// An item and its Alt alternate: the command with its sheet, and at once without it.
+void addCommandPair(QMenu* menu, RepositoryController& controller, const QString& title, const QString& alternateTitle,
+                    const std::function<void(RepositoryController*, bool direct)>& action)
 {
-    QAction* item = menu->addAction(title);
-    item->setEnabled(false);
-    return item;
-}
-
-QAction* addPendingPair(QMenu* menu, const QString& title, const QString& alternateTitle)
-{
-    addPendingItem(menu, title);
-    QAction* alternate = addPendingItem(menu, alternateTitle);
-    makeAlternate(alternate);
-    return alternate;
+    addCommandItem(menu, &controller, title, true, [action](RepositoryController* c) { action(c, false); });
+    addCommandItem(menu, &controller, alternateTitle, true, [action](RepositoryController* c) { action(c, true); });
+    makeAlternate(menu->actions().last());
 }
 
 QMenu* submenuNamed(QMenu* menu, int start, const QString& name)
@@ -85,7 +81,7 @@ void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const 
 
 } // namespace
 
-void fillStashMenu(QMenu* menu, const RepositoryController& controller)
+void fillStashMenu(QMenu* menu, RepositoryController& controller)
 {
     const RepositoryDataPtr& data = controller.repositoryData();
     if (!data)
@@ -96,11 +92,14 @@ void fillStashMenu(QMenu* menu, const RepositoryController& controller)
         const auto& stashes = data->stashes->items();
         for (size_t i = 0; i < stashes.size() && i < size_t(shownStashCount); ++i) {
             const QString title = StashRevision::displayText(stashes[i]->header().message);
-            addPendingPair(menu, title, title);
+            addCommandPair(menu, controller, title, title, [stash = stashes[i]](RepositoryController* c, bool direct) {
+                shared<ApplyStash>().execute(c, stash, direct);
+            });
         }
     }
     menu->addSeparator();
-    addPendingPair(menu, QStringLiteral("Save Snapshot…"), QStringLiteral("Save Snapshot"));
+    addCommandPair(menu, controller, QStringLiteral("Save Snapshot…"), QStringLiteral("Save Snapshot"),
+                   [](RepositoryController* c, bool direct) { shared<SaveSnapshot>().execute(c, direct); });
 }
 
 void fillBranchMenu(QMenu* menu, RepositoryController& controller)
@@ -109,7 +108,8 @@ void fillBranchMenu(QMenu* menu, RepositoryController& controller)
     const RepositoryDataPtr& data = controller.repositoryData();
     if (!data || !controller.gitModule())
         return;
-    addPendingItem(menu, QStringLiteral("New Branch…"));
+    addCommandItem(menu, &controller, QStringLiteral("New Branch…"), true,
+                   [](RepositoryController* c) { shared<CreateBranch>().execute(c); });
     const auto current = data->references ? data->references->activeBranch() : nullptr;
     if (const auto& flow = data->gitFlowSettings) {
         menu->addSeparator();
@@ -175,10 +175,7 @@ void fillWorkspacesMenu(QMenu* menu, const QStringList& names, int activeIndex,
         QObject::connect(item, &QAction::triggered, item, [switchTo, index] { switchTo(index); });
     }
     menu->addSeparator();
-    if (configure)
-        menu->addAction(configure);
-    else
-        addPendingItem(menu, QStringLiteral("Configure…"));
+    menu->addAction(configure);
 }
 
 } // namespace krel::ToolbarMenus

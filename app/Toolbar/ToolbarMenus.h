@@ -13,13 +13,13 @@ namespace krel {
 class RepositoryController;
 
 // The drop-down menus of the main toolbar, rebuilt from the current repository state each time
-// one opens. Items whose commands are not built yet are shown disabled.
+// one opens.
 namespace ToolbarMenus {
 
 inline constexpr int shownStashCount = 15;
 
 // Leaves the menu as it was while the repository data is not loaded.
-void fillStashMenu(QMenu* menu, const RepositoryController& controller);
+void fillStashMenu(QMenu* menu, RepositoryController& controller);
 void fillBranchMenu(QMenu* menu, RepositoryController& controller);
 void fillOpenInMenu(QMenu* menu, RepositoryController& controller);
 // Workspace names split at "/" nest in submenus; `switchTo` gets the chosen workspace's index.

@@ -71,8 +71,7 @@ public:
     // Where the Open Recent menu takes its repositories from, most recent first.
     void setRecentRepositories(RecentRepositories source) { recentRepositories_ = std::move(source); }
 
-    // What "Preferences…" and "Check for Updates…" open, installed by their feature; the items
-    // stay disabled while unset.
+    // What "Preferences…" and "Check for Updates…" open, installed by their feature.
     static inline std::function<void()> showPreferences;
     static inline std::function<void()> checkForUpdates;
 

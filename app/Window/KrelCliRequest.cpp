@@ -1,13 +1,16 @@
 #include "Window/KrelCliRequest.h"
 
 #include "Window/CliCommand.h"
+#include "Commands/History/FileHistory.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
-#include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <memory>
 
 namespace krel {
 
@@ -22,6 +25,22 @@ void bringFirstWindowForward()
         window->raise();
         window->activateWindow();
     }
+}
+
+// A tab that has just opened reads its data first; the history needs its HEAD.
+void showFileHistory(RepositoryController* repository, const QString& file)
+{
+    const FileHistoryMode mode{FileHistoryMode::File{file}};
+    if (repository->repositoryData()) {
+        shared<FileHistory>().execute(repository, mode);
+        return;
+    }
+    auto loaded = std::make_shared<QMetaObject::Connection>();
+    *loaded = QObject::connect(repository, &RepositoryController::repositoryDataUpdated, repository,
+                               [repository, mode, loaded] {
+                                   QObject::disconnect(*loaded);
+                                   shared<FileHistory>().execute(repository, mode);
+                               });
 }
 
 } // namespace
@@ -53,11 +72,12 @@ void KrelCliRequest::handle(const QStringList& pieces)
             repository->showCommitView(false);
             return;
         }
-        repository->showRevisionList();
-        if (command.filepath) {
-            const QString file = command.filepath->startsWith(u'/') ? *command.filepath : QDir(path).filePath(*command.filepath);
-            logInfo("File history of '" + file + "' asked for; the history view is not built yet");
+        if (!command.filepath) {
+            repository->showRevisionList();
+            return;
         }
+        const QString file = command.filepath->startsWith(u'/') ? *command.filepath : QDir(path).filePath(*command.filepath);
+        showFileHistory(repository, QDir(path).relativeFilePath(file));
     });
 }
 

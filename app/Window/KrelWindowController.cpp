@@ -1,11 +1,11 @@
 #include "Window/KrelWindowController.h"
 
 #include "Window/RepositoryStatusManager.h"
-#include "Commands/CommandSheets.h"
 #include "Commands/RepositoryCommandActions.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "NotificationBar/NotificationBarController.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsPane.h"
 #include "Search/SearchInstaller.h"
 #include "Sheets/ErrorWindowController.h"
@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QHash>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -162,6 +161,7 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
         setContentSplit(sidebar, repositoryController);
         repositoryController_ = repositoryController;
         sidebar_ = sidebar;
+        revisionDetails_ = details;
     }
     content_ = Content::repository;
     title_ = RepositoryList::shared().displayName(gitModule_->path());
@@ -236,23 +236,12 @@ bool KrelWindowController::validateUserInterfaceItem(const QString& action) cons
 {
     if (action.isEmpty())
         return true;
-    // Actions whose only form is a sheet stay disabled until that sheet is there.
-    static const QHash<QString, std::function<bool()>> sheetOf{
-        {QStringLiteral("showFetchSheet"), [] { return bool(CommandSheets::fetch); }},
-        {QStringLiteral("showPullSheet"), [] { return bool(CommandSheets::pull); }},
-        {QStringLiteral("showPushSheet"), [] { return bool(CommandSheets::push); }},
-        {QStringLiteral("saveStash"), [] { return bool(CommandSheets::createStash); }},
-        {QStringLiteral("createNewBranch"), [] { return bool(CommandSheets::createBranch); }},
-        {QStringLiteral("showCreateBranchSheet"), [] { return bool(CommandSheets::createBranch); }},
-        {QStringLiteral("showCreateTagSheet"), [] { return bool(CommandSheets::createTag); }},
-        {QStringLiteral("showCloneSheet"), [] { return bool(CommandSheets::clone); }},
-        {QStringLiteral("showAddWorktreeSheet"), [] { return bool(CommandSheets::addWorktree); }},
-        {QStringLiteral("applyPatch"), [] { return bool(CommandSheets::applyPatch); }},
-        {QStringLiteral("showRepositorySettingsSheet"), [] { return bool(CommandSheets::repositorySettings); }},
-    };
-    if (const auto sheet = sheetOf.constFind(action); sheet != sheetOf.constEnd() && !(*sheet)())
-        return false;
     return !(content_ == Content::repositoryManager && repositoryOnlyActions.contains(action));
+}
+
+RevisionDetailsController* KrelWindowController::revisionDetails() const
+{
+    return revisionDetails_;
 }
 
 void KrelWindowController::newWindowForTab()

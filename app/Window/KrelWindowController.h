@@ -23,6 +23,7 @@ class JobQueue;
 class KrelSheetController;
 class MainWindow;
 class ResultError;
+class RevisionDetailsController;
 
 // One tab of a main window: shows the repository manager or one repository, owns the job queue
 // every operation started from it runs on, and shows failures.
@@ -46,6 +47,8 @@ public:
     RepositoryController* repositoryController() const { return repositoryController_; }
     // The sidebar of the shown repository; null for the repository manager.
     SidebarController* sidebar() const { return sidebar_; }
+    // The details pane below the shown repository's list; null for the repository manager.
+    RevisionDetailsController* revisionDetails() const;
     // The repository manager's page and sidebar; null while the tab shows a repository.
     RepositoryManagerController* repositoryManagerController() const { return repositoryManagerController_; }
     RepositoryManagerSidebarController* repositoryManagerSidebar() const { return repositoryManagerSidebar_; }
@@ -91,6 +94,7 @@ private:
     GitModulePtr gitModule_;
     QPointer<RepositoryController> repositoryController_;
     QPointer<SidebarController> sidebar_;
+    QPointer<RevisionDetailsController> revisionDetails_;
     QPointer<RepositoryManagerController> repositoryManagerController_;
     QPointer<RepositoryManagerSidebarController> repositoryManagerSidebar_;
     QString title_;

@@ -69,11 +69,10 @@ void MainMenu::build(MainWindow* window)
             AppDelegate::showPreferences();
     });
     preferences->setMenuRole(QAction::PreferencesRole);
-    preferences->setEnabled(bool(AppDelegate::showPreferences));
     krel->addAction(QObject::tr("Check for Updates…"), app, [] {
-           if (AppDelegate::checkForUpdates)
-               AppDelegate::checkForUpdates();
-       })->setEnabled(bool(AppDelegate::checkForUpdates));
+        if (AppDelegate::checkForUpdates)
+            AppDelegate::checkForUpdates();
+    });
     krel->addSeparator();
     // Not the standard Quit key: some platform themes bind none to it.
     krel->addAction(QObject::tr("Quit Krel"), QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QApplication::quit);

@@ -5,6 +5,8 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Appearance/Theme.h"
+#include "CommitView/CommitController.h"
+#include "CommitView/Menus/FileListCommands.h"
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Files/RevealRepositoryInFinder.h"
 #include "Commands/Patch/ApplyPatch.h"
@@ -20,9 +22,11 @@
 #include "Commands/Worktree/AddWorktree.h"
 #include "Git/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "RevisionDetails/RevisionDetailsController.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QSplitter>
 
 namespace krel {
 
@@ -146,8 +150,43 @@ void WindowActions::perform(const QString& name)
     } else if (name == QLatin1String("showConfigureWorkspacesSheet")) {
         if (controller)
             ConfigureWorkspacesController::show(controller);
+    } else if (controller && controller->repositoryController()) {
+        showView(controller, name);
     }
-    // The other actions hand over to repository commands and sheets that are not built yet.
+}
+
+void WindowActions::showView(KrelWindowController* controller, const QString& name)
+{
+    RepositoryController* repository = controller->repositoryController();
+    if (name == QLatin1String("showCommitView")) {
+        repository->showCommitView(false);
+    } else if (name == QLatin1String("showAllCommitsView")) {
+        repository->showRevisionList();
+    } else if (name == QLatin1String("toggleShowReflogInRevisionList")) {
+        // While the commit view is on screen the same command lists ignored files instead.
+        auto* commitView = qobject_cast<CommitController*>(repository->commitView());
+        if (commitView && !repository->isCommitViewHidden() && repository->contentSplitView()->isHidden())
+            FileListCommands::toggleShowIgnoredFiles(*commitView);
+        else
+            repository->toggleShowReflog();
+    } else if (name == QLatin1String("toggleHideTagsInRevisionList")) {
+        repository->toggleHideTags();
+    } else if (name == QLatin1String("toggleHideStashesInRevisionList")) {
+        repository->toggleHideStashes();
+    } else if (name.startsWith(QLatin1String("showAllCommitsCommit"))) {
+        repository->showRevisionList();
+        RevisionDetailsController* details = controller->revisionDetails();
+        if (!details)
+            return;
+        if (name == QLatin1String("showAllCommitsCommitDetailsView")) {
+            details->activateCommitTab();
+        } else if (name == QLatin1String("showAllCommitsCommitChangesView")) {
+            details->activateChangesTab();
+            details->loadFullRevisionDetails();
+        } else if (name == QLatin1String("showAllCommitsCommitFileTreeView")) {
+            details->activateFileTreeTab();
+        }
+    }
 }
 
 void WindowActions::showHeadRevision(KrelWindowController* controller)

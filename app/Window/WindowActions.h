@@ -33,6 +33,8 @@ private:
     void perform(const QString& name);
     // False for an action that is no repository command.
     bool performRepositoryCommand(RepositoryController* repository, const QString& name);
+    // The View menu's switches between the list, its details tabs and the commit view.
+    static void showView(KrelWindowController* controller, const QString& name);
     // Goes to the list's HEAD commit and reveals the current branch in the sidebar.
     static void showHeadRevision(KrelWindowController* controller);
 

@@ -1,7 +1,6 @@
 #include "WindowCommands/WindowCommands.h"
 
 #include "Commands/Reset/Bisect.h"
-#include "Commands/CommandSheets.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
 #include "CustomCommands/RunCustomCommand.h"
@@ -33,7 +32,6 @@ void onRepository(const char* action, std::function<void(KrelWindowController*, 
 void installWindowCommands()
 {
     CustomCommandMenuItems::runCommand = &RunCustomCommand::execute;
-    ErrorWindowController::identitySetUpAvailable = [] { return bool(CommandSheets::repositorySettings); };
     ErrorWindowController::setUpIdentity = [](SheetHost* tab) {
         auto* window = dynamic_cast<KrelWindowController*>(tab);
         if (window && window->repositoryController())

@@ -1,11 +1,13 @@
 #include "Diff/Content/FileContentView.h"
 
+#include "Commands/History/HunkHistory.h"
 #include "Diff/CodeTextMenu.h"
 #include "Diff/Content/BinaryFileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Content/BinaryContent.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/FallbackView.h"
 #include "platform/Log.h"
 
@@ -105,10 +107,18 @@ void FileContentView::showContent(const Result& result, bool loadLargeDiff)
     }
     auto* view = switchSubView<TextContentView>();
     showHeader(text->path());
-    view->setContextMenu([pane = QPointer(this)](CodeTextView* codeView) {
+    view->setContextMenu([pane = QPointer(this), path = text->path()](CodeTextView* codeView) {
         auto menu = std::make_unique<QMenu>();
-        if (pane && pane->repositoryController_)
-            CodeTextMenu::appendCommonItems(*menu, codeView);
+        if (!pane || !pane->repositoryController_)
+            return menu;
+        const auto [start, end] = codeView->selectedRange();
+        std::function<void()> lineHistory;
+        if (const auto lines = krel::HunkHistory::contentLineRange(codeView->text(), start, end - start))
+            lineHistory = [controller = pane->repositoryController_, path, lines] {
+                if (controller)
+                    krel::shared<krel::HunkHistory>().execute(controller, path, lines->first, lines->second);
+            };
+        CodeTextMenu::appendCommonItems(*menu, codeView, std::move(lineHistory));
         return menu;
     });
     view->show(text, tabWidth_);

@@ -1,8 +1,10 @@
 #include "Diff/File/FileDiffView.h"
 
+#include "Commands/Patch/CopyAsPatch.h"
 #include "Diff/CodeTextMenu.h"
 #include "Diff/Image/BinaryDiffView.h"
 #include "Diff/Image/ByteCountText.h"
+#include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/DiffTextViewScrollPositionCache.h"
 #include "Git/Diff/BinaryDiffContent.h"
@@ -17,6 +19,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "platform/Log.h"
@@ -387,7 +390,26 @@ void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view)
 {
     menu.addSeparator();
     CodeTextMenu::appendCommonItems(menu, view);
-    // Copying a diff as a patch is a repository command that comes later.
-    menu.addAction(krel::makeMenuItem(QStringLiteral("Copy as Patch"), false, {}, {}, &menu));
+    menu.addAction(krel::makeMenuItem(QStringLiteral("Copy as Patch"), true, {},
+                                      [view = QPointer(qobject_cast<DiffTextView*>(view))] {
+                                          if (view)
+                                              copySelectionAsPatch(*view);
+                                      },
+                                      &menu));
     menu.addSeparator();
+}
+
+void FileDiffView::copySelectionAsPatch(const DiffTextView& view)
+{
+    const auto& patch = view.visualPatch();
+    if (!patch || !patch->visualDiff.node)
+        return;
+    std::optional<std::vector<qint64>> lines;
+    if (const auto* commitView = qobject_cast<const CommitDiffTextView*>(&view)) {
+        lines = commitView->selectedLineIndexes();
+    } else if (const auto [start, end] = view.selectedRange(); start < end) {
+        lines = patch->visualDiff.lineIndexes(IndexRange{start, end});
+    }
+    if (lines)
+        krel::shared<krel::CopyAsPatch>().execute(*patch->visualDiff.node, *lines);
 }

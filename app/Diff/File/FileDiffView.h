@@ -16,6 +16,7 @@
 #include <optional>
 
 class BinaryDiffView;
+class DiffTextView;
 class DiffTextViewScrollPositionCache;
 class FallbackView;
 class ParsedDiffContent;
@@ -120,6 +121,9 @@ protected:
 
     // The items of a text diff's context menu: those of every code view and the patch copy.
     static void appendTextDiffItems(QMenu& menu, CodeTextView* view);
+    // The selected lines (in the commit view also the hovered group of changes) as a patch on the
+    // clipboard; nothing without a selection.
+    static void copySelectionAsPatch(const DiffTextView& view);
 
     // Takes the view below the header away, its text diff's scroll position saved first. It goes
     // later: the request to replace it may come from one of its own buttons.

@@ -7,6 +7,8 @@
 #include "Commands/Files/SaveFile.h"
 #include "Commands/History/Blame.h"
 #include "Commands/History/FileHistory.h"
+#include "Commands/Lfs/LfsLock.h"
+#include "Commands/Lfs/LfsUnlock.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RemoteIcon.h"
@@ -96,9 +98,14 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
             const bool hosted = std::any_of(data->remotes.begin(), data->remotes.end(), [](const auto& remote) {
                 return hostingType(*remote) != RemoteType::Bitbucket;
             });
-            // Locking commands are not built yet: the items are there, disabled.
-            lfs->addAction(makeMenuItem(QObject::tr("Lock"), false, {}, [] {}, lfs));
-            lfs->addAction(makeMenuItem(QObject::tr("Unlock"), false, {}, [] {}, lfs));
+            lfs->addAction(makeMenuItem(QObject::tr("Lock"), true, {}, [controller, path] {
+                if (controller)
+                    shared<LfsLock>().execute(controller, path);
+            }, lfs));
+            lfs->addAction(makeMenuItem(QObject::tr("Unlock"), true, {}, [controller, path] {
+                if (controller)
+                    shared<LfsUnlock>().execute(controller, path);
+            }, lfs));
             lfs->menuAction()->setEnabled(!folder && hosted);
         }
     }

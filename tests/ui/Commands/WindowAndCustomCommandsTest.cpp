@@ -200,12 +200,6 @@ TEST_F(WindowAndCustomCommandsTest, SettingsOpenFromTheWindowActionAndTheIdentit
     const ResultError identity =
         ResultError::gitCommitFailed(nullptr, QStringLiteral("m"), false, false, QStringLiteral("*** Please tell me who you are"));
 
-    // Without the settings sheet: no action, no repair.
-    ErrorWindowController* sheet = window->showError(identity);
-    ASSERT_TRUE(waitFor([&] { return sheet->isVisible(); }));
-    EXPECT_FALSE(sheet->firstButton()->isVisible());
-    sheet->cancelSheet();
-
     int opened = 0;
     CommandSheets::repositorySettings = [&](const RepositorySettingsSheetInput& input) {
         EXPECT_EQ(input.gitModule, controller->gitModule());
@@ -221,7 +215,7 @@ TEST_F(WindowAndCustomCommandsTest, SettingsOpenFromTheWindowActionAndTheIdentit
     ASSERT_TRUE(waitFor([&] { return opened == 1; }));
     ASSERT_TRUE(waitForRefresh(controller));
 
-    sheet = window->showError(identity);
+    ErrorWindowController* sheet = window->showError(identity);
     ASSERT_TRUE(waitFor([&] { return sheet->firstButton()->isVisible(); }));
     EXPECT_EQ(sheet->firstButton()->text(), "Setup identity for this repository");
     sheet->firstButton()->click();

@@ -197,11 +197,8 @@ TEST_F(PreferencesPanesTest, CommitLimitsOutOfRangeAreMarkedAndNotStored)
     EXPECT_EQ(column->text(), "70");
 }
 
-TEST_F(PreferencesPanesTest, AiButtonsWaitForTheirService)
+TEST_F(PreferencesPanesTest, TheAiLoginButtonOpensTheServicesLogin)
 {
-    CommitPreferencesController::showAiLogin = nullptr;
-    CommitPreferencesController pane;
-    EXPECT_FALSE(pane.openAiLoginButton()->isEnabled());
     bool asked = false;
     CommitPreferencesController::showAiLogin = [&](QWidget*, std::function<void()> done) {
         asked = true;

@@ -1,5 +1,6 @@
 #include "ui/tab/TabTestSupport.h"
 
+#include "Commands/CommandViews.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
@@ -209,7 +210,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
     RevisionSummaryTabController* tab = details->summaryTab();
     std::vector<QString> ran;
     for (auto action : {RevisionFileAction::blame, RevisionFileAction::history, RevisionFileAction::saveAs,
-                        RevisionFileAction::openSubmodule, RevisionFileAction::lfsLock})
+                        RevisionFileAction::openSubmodule})
         setRevisionFileHandler(action, [&ran](const RevisionFileContext& context) { ran.push_back(context.file.path()); });
 
     auto menuFor = [&](const std::string& commit, const QString& path) {
@@ -249,15 +250,16 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
         EXPECT_EQ(item(menu.get(), QStringLiteral("Open Submodule in New Tab")) != nullptr, c.submodule);
         EXPECT_EQ(menu->actions().first()->text() == QStringLiteral("Open Submodule in New Tab"), c.submodule);
         EXPECT_EQ(item(menu.get(), QStringLiteral("Save as…")) != nullptr, !c.submodule);
-        EXPECT_EQ(item(menu.get(), QStringLiteral("Lock")) != nullptr, !c.submodule);
+        // Nothing to lock in a repository without Git LFS.
+        EXPECT_FALSE(item(menu.get(), QStringLiteral("Lock")));
         QAction* blame = item(menu.get(), QStringLiteral("Blame/Timeline…"));
         EXPECT_EQ(blame != nullptr, !c.submodule);
         if (blame)
             EXPECT_EQ(blame->isEnabled(), c.blameEnabled);
         ASSERT_TRUE(item(menu.get(), QStringLiteral("History…")));
         EXPECT_TRUE(item(menu.get(), QStringLiteral("History…"))->isEnabled());
-        // Commands that are not there yet are offered disabled.
-        EXPECT_FALSE(item(menu.get(), QStringLiteral("Open With"))->isEnabled());
+        QAction* openWith = item(menu.get(), QStringLiteral("Open With"));
+        EXPECT_TRUE(openWith && openWith->menu());
     }
 
     // A right-click on an unselected row acts on that row alone; on a selected row, on the first selected.
@@ -273,7 +275,7 @@ TEST_F(RevisionDetailsPaneTest, FileMenuByRow)
         EXPECT_EQ(ran, std::vector<QString>{headers[size_t(expected)].changedFileObject.path()});
     }
     for (auto action : {RevisionFileAction::blame, RevisionFileAction::history, RevisionFileAction::saveAs,
-                        RevisionFileAction::openSubmodule, RevisionFileAction::lfsLock})
+                        RevisionFileAction::openSubmodule})
         setRevisionFileHandler(action, nullptr);
 
     // Expand All expands every row, then collapses them again.
@@ -321,6 +323,35 @@ TEST_F(RevisionDetailsPaneTest, FileMenuItemsReachTheirCommands)
     EXPECT_EQ(tree->selectedItem()->fileTreeItem.filePath, QStringLiteral("a.txt"));
 }
 
+TEST_F(RevisionDetailsPaneTest, TheSeparateWindowButtonOpensTheShownCommit)
+{
+    auto& f = detailsRepo();
+    ASSERT_NO_FATAL_FAILURE(openDetails());
+    std::vector<std::pair<Sha, std::optional<QString>>> opened;
+    CommandViews::revisionWindow = [&opened](RepositoryController*, std::shared_ptr<const RevisionDiffTarget> target,
+                                             std::optional<QString> file) -> QWidget* {
+        opened.emplace_back(target->sha(), file);
+        return nullptr;
+    };
+    controller->selectRevision(idOf(f.message));
+    ASSERT_TRUE(waitForDetails(details, f.message));
+    QToolButton* button = details->separateWindowButton();
+    EXPECT_FALSE(button->isHidden());
+    button->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, idOf(f.message));
+    EXPECT_FALSE(opened[0].second);
+
+    // The application's window: a child window of the tab that shows the commit.
+    installRevisionFileCommands();
+    button->click();
+    auto* window = tabOf(controller)->findChild<RevisionDetailsWindowController*>();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(waitForDetails(window->revisionDetailsController(), f.message));
+    window->close();
+}
+
 TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)
 {
     auto& f = detailsRepo();
@@ -331,7 +362,7 @@ TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)
         auto* window = new RevisionDetailsWindowController(
             controller, std::make_shared<RevisionDiffTarget::Revision>(idOf(sha)));
         tabController->addSubWindowController(window);
-        window->showWindow();
+        window->show();
         windows.push_back(window);
     }
     for (size_t i = 0; i < windows.size(); ++i) {

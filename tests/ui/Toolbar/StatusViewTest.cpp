@@ -181,6 +181,25 @@ TEST_F(StatusViewTest, ADetachedHeadIsNamedSoWithoutBranchImageOrCounts)
     EXPECT_TRUE(view->descriptionLabel()->isHidden());
 }
 
+TEST_F(StatusViewTest, TheFilterButtonFiltersByTheActiveBranchAndClearsTheFilter)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "one");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QToolButton* filter = statusViewOf(controller)->filterButton();
+    const auto filtered = [controller] {
+        return controller->repositoryData()->references->isFilterEnabled();
+    };
+    ASSERT_TRUE(filter->isEnabled());
+    EXPECT_FALSE(filtered());
+    filter->click();
+    ASSERT_TRUE(waitFor([&] { return filtered() && !statusViewOf(controller)->filterButton()->isHidden(); }));
+    EXPECT_EQ(filter->toolTip(), QStringLiteral("Clear Branch Filter"));
+    filter->click();
+    EXPECT_TRUE(waitFor([&] { return !filtered(); }));
+}
+
 TEST_F(StatusViewTest, ASubmoduleIsTitledWithItsParent)
 {
     TestRepo library;

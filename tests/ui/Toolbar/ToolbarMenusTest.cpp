@@ -1,10 +1,13 @@
 #include "ui/tab/TabTestSupport.h"
 
+#include "Commands/CommandSheets.h"
+#include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "Git/StashRevision.h"
 #include "Widgets/AlternateMenuItems.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
@@ -121,6 +124,59 @@ TEST_F(ToolbarMenusTest, TheBranchMenuHasAGitFlowSectionOnlyWithGitFlowSettings)
                                QStringLiteral("Start Release…"),   QStringLiteral("Start Hotfix…"),
                                QStringLiteral("Finish 'feature/x'…")};
     EXPECT_EQ(layout(opened(toolbar, menu)), expected);
+}
+
+TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRunAtOnce)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    repo.write("a.txt", "stashed");
+    repo.git({"stash", "push", "-q", "-m", "experiment"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = toolbarOf(controller);
+    const auto contents = [&repo] {
+        QFile file(QString::fromStdString(repo.file("a.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    QStringList sheets;
+    const auto recorder = [&sheets](const char* name) {
+        return [&sheets, name](const auto&) {
+            sheets << QString::fromLatin1(name);
+            return new KrelSheetController;
+        };
+    };
+    CommandSheets::applyStash = recorder("applyStash");
+    CommandSheets::saveSnapshot = recorder("saveSnapshot");
+    CommandSheets::createBranch = recorder("createBranch");
+    const auto item = [&](QMenu* menu, const QString& title, bool alternate) -> QAction* {
+        for (QAction* action : opened(toolbar, menu)->actions())
+            if (action->text() == title && isAlternate(action) == alternate)
+                return action;
+        return nullptr;
+    };
+    QMenu* stashes = toolbar->stashDropdownButton()->menu();
+    for (const QString& title : {QStringLiteral("experiment"), QStringLiteral("Save Snapshot…")}) {
+        ASSERT_TRUE(item(stashes, title, false)) << title.toStdString();
+        item(stashes, title, false)->trigger();
+    }
+    QMenu* branches = toolbar->branchDropdownButton()->menu();
+    ASSERT_TRUE(item(branches, QStringLiteral("New Branch…"), false));
+    item(branches, QStringLiteral("New Branch…"), false)->trigger();
+    EXPECT_EQ(sheets, (QStringList{"applyStash", "saveSnapshot", "createBranch"}));
+    CommandSheets::applyStash = {};
+    CommandSheets::saveSnapshot = {};
+    CommandSheets::createBranch = {};
+
+    // Without their sheets: the stash is applied, then a snapshot keeps the changes and stashes them.
+    ASSERT_TRUE(item(stashes, QStringLiteral("experiment"), true));
+    item(stashes, QStringLiteral("experiment"), true)->trigger();
+    ASSERT_TRUE(waitFor([&] { return contents() == "stashed"; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+    item(stashes, QStringLiteral("Save Snapshot"), true)->trigger();
+    EXPECT_TRUE(waitFor([&] { return repo.lines({"stash", "list"}).size() == 2; }));
+    EXPECT_EQ(contents(), "stashed");
+    EXPECT_TRUE(waitForRefresh(controller));
 }
 
 TEST_F(ToolbarMenusTest, WorkspacesNestByTheirPathAndTheActiveOneNamesTheItem)

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "Commands/CommandViews.h"
+#include "Window/KrelCliRequest.h"
 #include "Window/LaunchArguments.h"
 #include "support/LogCapture.h"
 
@@ -75,6 +77,26 @@ TEST_F(IncomingRequestsTest, CredentialsInAUrlNeverReachTheLog)
     ASSERT_FALSE(log.messages().isEmpty());
     for (const QString& line : log.messages())
         EXPECT_FALSE(line.contains(QStringLiteral("s3cret"))) << line.toStdString();
+}
+
+TEST_F(IncomingRequestsTest, TheLaunchersLogOfAFileOpensItsHistoryOnceTheRepositoryHasLoaded)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "x", "first");
+    std::vector<FileHistoryWindowInput> opened;
+    CommandViews::fileHistory = [&opened](const FileHistoryWindowInput& input) -> QWidget* {
+        opened.push_back(input);
+        return nullptr;
+    };
+    const QString separator = KrelCliRequest::argumentSeparator;
+    KrelCliRequest::handle({QString::fromStdString(repo.path()),
+                            QStringList{"/usr/bin/krel", "log", "--", "a.txt"}.join(separator)});
+    const bool reached = waitFor([&] { return !opened.empty(); });
+    CommandViews::fileHistory = {};
+    ASSERT_TRUE(reached);
+    const auto* file = std::get_if<FileHistoryMode::File>(&opened.front().mode.value);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path, QStringLiteral("a.txt"));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "WindowTestSupport.h"
 
-#include "Commands/CommandSheets.h"
 
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
@@ -41,18 +40,16 @@ QAction* tagged(QMenu* menu, int tag)
 }
 
 const QStringList disabledWithManager{
-    "showFetchSheetAlternate", "showPullSheetAlternate", "showPushSheetAlternate", "saveStashAlternate",
-    "showCommitView", "showAllCommitsView", "showAllCommitsCommitDetailsView", "showAllCommitsCommitChangesView",
+    "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showFetchSheetAlternate", "showPullSheetAlternate",
+    "showPushSheetAlternate", "saveStashAlternate", "createNewBranch", "showAddWorktreeSheet", "showCommitView",
+    "showAllCommitsView", "showAllCommitsCommitDetailsView", "showAllCommitsCommitChangesView",
     "showAllCommitsCommitFileTreeView", "showHeadRevision", "toggleShowReflogInRevisionList", "toggleReferenceFilter",
-    "toggleHideTagsInRevisionList", "toggleHideStashesInRevisionList", "showQuickLaunchCheckout",
-    "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet", "showBenchmarkSheet"};
+    "toggleHideTagsInRevisionList", "toggleHideStashesInRevisionList", "showQuickLaunchCheckout", "showCreateBranchSheet",
+    "showCreateTagSheet", "applyPatch", "revealRepositoryInFinder", "openRepositoryInTerminal", "showRepositorySettingsSheet",
+    "showRepositoryStatisticsSheet", "showRepositoryOverviewSheet", "showBenchmarkSheet"};
 const QStringList alwaysEnabled{"openRepository", "performFindPanelAction", "openRepositoryInExternalEditor",
-                                "showFeedbackSheet", "showCreateNewRepositorySheet", "showAccountsSheet",
+                                "showFeedbackSheet", "showCreateNewRepositorySheet", "showCloneSheet", "showAccountsSheet",
                                 "showConfigureSshKeysSheet", "refresh", "bisectStart"};
-// Their only form is a sheet: disabled until the sheet is there.
-const QStringList sheetOnly{"applyPatch", "showFetchSheet", "showPullSheet", "showPushSheet", "saveStash", "showCreateBranchSheet",
-                            "showCreateTagSheet", "createNewBranch", "showCloneSheet", "showAddWorktreeSheet",
-                            "showRepositorySettingsSheet"};
 
 class MenusAndActionsTest : public WindowTest {};
 
@@ -67,36 +64,9 @@ TEST_F(MenusAndActionsTest, RepositoryActionsAreDisabledExactlyWhileTheManagerIs
 
     TestRepo repo;
     repo.commit("first", {{"f.txt", "x"}});
-    KrelWindowController* repositoryTab = open(repo.path());
+    open(repo.path());
     for (const QString& name : disabledWithManager + alwaysEnabled)
         EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
-    for (const QString& name : sheetOnly)
-        EXPECT_FALSE(actions->action(name)->isEnabled()) << name.toStdString();
-
-    const auto sheet = [](const auto&) { return new KrelSheetController; };
-    CommandSheets::fetch = sheet;
-    CommandSheets::pull = sheet;
-    CommandSheets::push = sheet;
-    CommandSheets::createStash = sheet;
-    CommandSheets::createBranch = sheet;
-    CommandSheets::createTag = sheet;
-    CommandSheets::clone = sheet;
-    CommandSheets::addWorktree = sheet;
-    CommandSheets::applyPatch = sheet;
-    CommandSheets::repositorySettings = sheet;
-    actions->validate(repositoryTab);
-    for (const QString& name : sheetOnly)
-        EXPECT_TRUE(actions->action(name)->isEnabled()) << name.toStdString();
-    CommandSheets::applyPatch = {};
-    CommandSheets::fetch = {};
-    CommandSheets::pull = {};
-    CommandSheets::push = {};
-    CommandSheets::createStash = {};
-    CommandSheets::createBranch = {};
-    CommandSheets::createTag = {};
-    CommandSheets::clone = {};
-    CommandSheets::addWorktree = {};
-    CommandSheets::repositorySettings = {};
 }
 
 TEST_F(MenusAndActionsTest, OpenRecentListsTheEightMostRecentWithAliases)

@@ -182,6 +182,10 @@ TEST(FileContentView, contextMenuOffersCopy)
         if (!action->isSeparator())
             titles << action->text() + (action->isEnabled() ? "" : " (off)");
     EXPECT_EQ(titles, QStringList({"History for Selected Lines (off)", "Copy"}));
+    // A selection has lines whose history can be shown.
+    pane.text()->codeTextView()->setSelection(0, 3);
+    menu = pane.text()->menu(nullptr, pane.text()->codeTextView());
+    EXPECT_TRUE(menu->actions()[1]->isEnabled()) << menu->actions()[1]->text().toStdString();
     TextContentView bare;
     EXPECT_FALSE(bare.menu(nullptr, bare.codeTextView()));
 }

@@ -13,6 +13,8 @@
 #include "Widgets/FallbackView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -239,7 +241,7 @@ TEST(FileDiffView, inlineModeHidesTheHeaderAndReportsTheTextHeight)
     EXPECT_EQ(reports.back().second, *text->child()->contentHeight());
 }
 
-TEST(FileDiffView, theTextMenuOffersCopyAndNothingWithoutRepository)
+TEST(FileDiffView, theTextMenuCopiesTheSelectionAsAPatchAndOffersNothingWithoutRepository)
 {
     FileDiffPane pane;
     pane.show(pane.fixture.revisionDiff("text.txt"));
@@ -252,7 +254,15 @@ TEST(FileDiffView, theTextMenuOffersCopyAndNothingWithoutRepository)
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
             titles << action->text() + (action->isEnabled() ? "" : " (off)");
-    EXPECT_EQ(titles, QStringList({"History for Selected Lines (off)", "Copy", "Copy as Patch (off)"}));
+    EXPECT_EQ(titles, QStringList({"History for Selected Lines (off)", "Copy", "Copy as Patch"}));
+
+    QGuiApplication::clipboard()->clear();
+    codeView->selectAll();
+    menu = text->child()->contextMenu()(codeView);
+    menu->actions()[menu->actions().size() - 2]->trigger();
+    const QString patch = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(patch.contains(QStringLiteral("text.txt"))) << patch.toStdString();
+    EXPECT_TRUE(patch.contains(QStringLiteral("@@"))) << patch.toStdString();
 
     pane.view->setRepositoryController(nullptr);
     EXPECT_TRUE(text->child()->contextMenu()(codeView)->actions().isEmpty());
