@@ -1,23 +1,9 @@
 #include "Widgets/UrlImageView.h"
 
 #include "Widgets/ImageCache.h"
-#include "Widgets/OffInterface.h"
+#include "Widgets/ImageDownload.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPixmap>
-#include <QPointer>
-
-namespace {
-
-QNetworkAccessManager& network()
-{
-    static auto* manager = new QNetworkAccessManager;
-    return *manager;
-}
-
-} // namespace
 
 UrlImageView::UrlImageView(QWidget* parent) : QLabel(parent)
 {
@@ -42,33 +28,10 @@ void UrlImageView::load(const std::optional<QUrl>& url, const QImage& placeholde
         setImage(*cached);
         return;
     }
-    QNetworkRequest request(*url);
-    request.setTransferTimeout(transferTimeoutMs);
-    QNetworkReply* reply = network().get(request);
-    QPointer<UrlImageView> view(this);
     const QUrl wanted = *url;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, view, wanted, cache] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError ||
-            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
-            if (view)
-                emit view->downloadEnded(wanted);
-            return;
-        }
-        const QByteArray data = reply->readAll();
-        // Decoded off the main thread; the cache gets the picture even when the view is gone.
-        runOffInterface(
-            view.data(),
-            [data, wanted, cache] {
-                const QImage picture = QImage::fromData(data);
-                if (!picture.isNull())
-                    cache->setImage(picture, wanted);
-                return picture;
-            },
-            [view, wanted](const QImage& picture) {
-                if (!picture.isNull() && view->url_ == wanted)
-                    view->setImage(picture);
-                emit view->downloadEnded(wanted);
-            });
+    downloadImage(wanted, cache, this, [this, wanted](const QImage& picture) {
+        if (!picture.isNull() && url_ == wanted)
+            setImage(picture);
+        emit downloadEnded(wanted);
     });
 }

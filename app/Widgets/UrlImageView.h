@@ -14,11 +14,10 @@ class ImageCache;
 class UrlImageView : public QLabel {
     Q_OBJECT
 public:
-    static constexpr int transferTimeoutMs = 60000;
-
     explicit UrlImageView(QWidget* parent = nullptr);
 
-    // Main thread. A failed download leaves the placeholder; the next load tries again.
+    // Main thread. A failed download leaves the placeholder; the next load tries again. Only http
+    // and https addresses are downloaded.
     void load(const std::optional<QUrl>& url, const QImage& placeholder, const std::shared_ptr<ImageCache>& cache);
 
     const std::optional<QUrl>& url() const { return url_; }

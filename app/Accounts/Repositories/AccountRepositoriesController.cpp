@@ -1,7 +1,7 @@
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 
 #include "Accounts/AccountManager.h"
-#include "Accounts/Repositories/ImageCache.h"
+#include "Accounts/Repositories/OwnerAvatarLoader.h"
 #include "Accounts/Repositories/RepositoryListModel.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Commands/CommandSheets.h"
@@ -20,7 +20,7 @@
 namespace krel {
 
 AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
-    : QWidget(parent), model_(new RepositoryListModel(this)), images_(new ImageCache(this)),
+    : QWidget(parent), model_(new RepositoryListModel(this)), avatars_(new OwnerAvatarLoader(this)),
       generation_(std::make_shared<std::atomic<quint64>>(0))
 {
     auto* layout = new QVBoxLayout(this);
@@ -45,7 +45,7 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
     tableView->setUniformItemSizes(true);
     tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView->setMouseTracking(true);
-    auto* delegate = new RepositoryRowDelegate(*model_, *images_, tableView);
+    auto* delegate = new RepositoryRowDelegate(*model_, *avatars_, tableView);
     tableView->setItemDelegate(delegate);
     fallbackView = new FallbackView(this);
     fallbackView->hide();
@@ -65,7 +65,7 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
         if (const RemoteRepositoryItem* item = model_->item(index); item && item->repository)
             cloneRepository(*item->repository);
     });
-    connect(images_, &ImageCache::imageReady, tableView->viewport(), qOverload<>(&QWidget::update));
+    connect(avatars_, &OwnerAvatarLoader::imageReady, tableView->viewport(), qOverload<>(&QWidget::update));
 }
 
 AccountRepositoriesController::~AccountRepositoriesController()
@@ -108,7 +108,7 @@ void AccountRepositoriesController::loadRepositories()
     userRepositoriesRadioButton->setEnabled(false);
     starredRadioButton->setEnabled(false);
     allRepositories_.clear();
-    images_->clear();
+    avatars_->clear();
     model_->setItems({});
     const quint64 generation = ++*generation_;
     if (!account_ || !account_->service())

@@ -17,7 +17,7 @@ class QRadioButton;
 namespace krel {
 
 class AccountManager;
-class ImageCache;
+class OwnerAvatarLoader;
 class RepositoryListModel;
 
 // An account's own or starred repositories, fetched off the GUI thread, filtered by name or
@@ -51,7 +51,6 @@ public:
     QPointer<QRadioButton> starredRadioButton;
     QPointer<QListView> tableView;
     QPointer<FallbackView> fallbackView;
-    ImageCache& imageCache() const { return *images_; }
 
 signals:
     void repositorySelected(const krel::GitServiceRepository& repository);
@@ -68,7 +67,7 @@ private:
     AccountPtr account_;
     QList<GitServiceRepository> allRepositories_;
     RepositoryListModel* model_;
-    ImageCache* images_;
+    OwnerAvatarLoader* avatars_;
     std::shared_ptr<std::atomic<quint64>> generation_;
 };
 

@@ -1,6 +1,6 @@
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 
-#include "Accounts/Repositories/ImageCache.h"
+#include "Accounts/Repositories/OwnerAvatarLoader.h"
 #include "Accounts/Repositories/RepositoryListModel.h"
 
 #include <QApplication>
@@ -17,8 +17,8 @@ constexpr int repositoryAvatarSize = 20;
 
 } // namespace
 
-RepositoryRowDelegate::RepositoryRowDelegate(const RepositoryListModel& model, ImageCache& images, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), images_(images)
+RepositoryRowDelegate::RepositoryRowDelegate(const RepositoryListModel& model, OwnerAvatarLoader& avatars, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), avatars_(avatars)
 {
 }
 
@@ -49,9 +49,9 @@ void RepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                                         : std::nullopt;
     if (item->isHeader() || model_.starred) {
         const QRect imageRect(text.left(), text.top() + (text.height() - repositoryAvatarSize) / 2, repositoryAvatarSize, repositoryAvatarSize);
-        const std::optional<QPixmap> image = avatar ? images_.image(*avatar) : std::nullopt;
+        const std::optional<QImage> image = avatar ? avatars_.image(*avatar) : std::nullopt;
         if (image)
-            painter->drawPixmap(imageRect, *image);
+            painter->drawImage(imageRect, *image);
         else
             style->standardIcon(QStyle::SP_DirHomeIcon).paint(painter, imageRect);
         text.setLeft(imageRect.right() + 8);

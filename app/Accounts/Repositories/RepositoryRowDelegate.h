@@ -4,7 +4,7 @@
 
 namespace krel {
 
-class ImageCache;
+class OwnerAvatarLoader;
 class RepositoryListModel;
 
 // Paints the rows of an account's repository list: owners with their avatar, repositories with
@@ -12,7 +12,7 @@ class RepositoryListModel;
 class RepositoryRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    RepositoryRowDelegate(const RepositoryListModel& model, ImageCache& images, QObject* parent = nullptr);
+    RepositoryRowDelegate(const RepositoryListModel& model, OwnerAvatarLoader& avatars, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -26,7 +26,7 @@ signals:
 
 private:
     const RepositoryListModel& model_;
-    ImageCache& images_;
+    OwnerAvatarLoader& avatars_;
 };
 
 } // namespace krel

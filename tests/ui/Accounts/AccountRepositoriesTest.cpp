@@ -1,11 +1,14 @@
 #include "Accounts/AccountManager.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
+#include "Accounts/Repositories/OwnerAvatarLoader.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "Widgets/FallbackView.h"
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/RecordingServer.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -124,6 +127,50 @@ TEST_F(AccountRepositoriesTest, OwnersGroupInPlainTextOrderAndTheFilterMatchesNa
                           Case{"hre", false, {"[alpha]", "three"}},
                           Case{"e", true, {"one", "two", "three", "four", "five"}}}) {
         EXPECT_EQ(titles(RemoteRepositoryItems::build(repositories, c.filter, c.starred)), c.rows) << c.filter.toStdString();
+    }
+}
+
+TEST_F(AccountRepositoriesTest, EachOwnerAvatarIsDownloadedOncePerLoad)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    red.save(&buffer, "PNG");
+    RecordingServer server([png](const RecordedRequest& request) {
+        if (request.path != QStringLiteral("/a.png"))
+            return CannedReply::json(R"({"message":"Not Found"})", 404);
+        CannedReply reply = CannedReply::json(png);
+        reply.contentType = "image/png";
+        return reply;
+    });
+    const QUrl avatar = server.url("/a.png");
+    const QUrl missing = server.url("/none.png");
+    const auto requestedPaths = [&server] {
+        QStringList paths;
+        for (const RecordedRequest& request : server.requests())
+            paths << request.path;
+        paths.sort();
+        return paths;
+    };
+    OwnerAvatarLoader avatars;
+    QSignalSpy ready(&avatars, &OwnerAvatarLoader::imageReady);
+    QStringList expected;
+    // The second round follows a clear, as a new load of the list does.
+    for (int round = 1; round <= 2; ++round) {
+        for (const QUrl& url : {avatar, missing, avatar, missing, QUrl("ftp://127.0.0.1/a.png")})
+            EXPECT_FALSE(avatars.image(url)) << url.toString().toStdString();
+        ASSERT_TRUE(waitFor([&] { return ready.count() == round; }));
+        EXPECT_EQ(ready.last().at(0).toUrl(), avatar);
+        ASSERT_TRUE(avatars.image(avatar));
+        EXPECT_EQ(avatars.image(avatar)->pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_FALSE(avatars.image(missing)); // not asked for again
+        expected << "/a.png" << "/none.png";
+        expected.sort();
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == expected.size(); }));
+        EXPECT_EQ(requestedPaths(), expected);
+        avatars.clear();
     }
 }
 

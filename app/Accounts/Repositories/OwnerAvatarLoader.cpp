@@ -1,0 +1,34 @@
+#include "Accounts/Repositories/OwnerAvatarLoader.h"
+
+#include "Widgets/ImageCache.h"
+#include "Widgets/ImageDownload.h"
+
+namespace krel {
+
+OwnerAvatarLoader::OwnerAvatarLoader(QObject* parent)
+    : QObject(parent)
+    , images_(std::make_shared<ImageCache>())
+{
+}
+
+std::optional<QImage> OwnerAvatarLoader::image(const QUrl& url)
+{
+    if (std::optional<QImage> stored = images_->image(url))
+        return stored;
+    if (requested_.contains(url))
+        return std::nullopt;
+    requested_.insert(url);
+    downloadImage(url, images_, this, [this, url, store = images_](const QImage& picture) {
+        if (!picture.isNull() && store == images_)
+            emit imageReady(url);
+    });
+    return std::nullopt;
+}
+
+void OwnerAvatarLoader::clear()
+{
+    images_ = std::make_shared<ImageCache>();
+    requested_.clear();
+}
+
+} // namespace krel
