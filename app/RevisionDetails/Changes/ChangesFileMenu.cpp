@@ -8,6 +8,8 @@
 #include "Commands/Files/SaveFile.h"
 #include "Commands/History/Blame.h"
 #include "Commands/History/FileHistory.h"
+#include "Commands/Lfs/LfsLock.h"
+#include "Commands/Lfs/LfsUnlock.h"
 #include "Commands/Submodule/OpenSubmodule.h"
 #include "Commands/Tools/OpenExternalDiff.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
@@ -178,9 +180,14 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
                                 [id = application.desktopId, location] { DesktopApplications::launch(id, {location}); });
         }
         if (first.file && data && data->gitLfsInitialized && lfsRemoteAvailable(*data)) {
-            // Locking commands are not built yet: the items are there, disabled.
-            lfs->addAction(makeMenuItem(QObject::tr("Lock"), false, {}, [] {}, lfs));
-            lfs->addAction(makeMenuItem(QObject::tr("Unlock"), false, {}, [] {}, lfs));
+            lfs->addAction(makeMenuItem(QObject::tr("Lock"), true, {}, [controller = context.repositoryController, path = first.path] {
+                if (controller)
+                    shared<LfsLock>().execute(controller, path);
+            }, lfs));
+            lfs->addAction(makeMenuItem(QObject::tr("Unlock"), true, {}, [controller = context.repositoryController, path = first.path] {
+                if (controller)
+                    shared<LfsUnlock>().execute(controller, path);
+            }, lfs));
             lfs->menuAction()->setEnabled(true);
         }
     }

@@ -1,4 +1,5 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
+#include "ui/RemoteSheets/LfsLocksServer.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "CommitView/FileLists/FileListViewItem.h"
@@ -176,6 +177,42 @@ TEST_F(ChangesTabTest, LayoutMenuSwitchesEveryList)
     for (auto* changes : {tab, &other})
         EXPECT_EQ(changes->fileListView()->fileListController().layoutMode(),
                   ChangedFileOutlineView::LayoutMode::combinedList);
+}
+
+// The LFS items lock and unlock the row's file on the repository's LFS server.
+TEST_F(ChangesTabTest, LfsItemsLockAndUnlockTheFile)
+{
+    LfsLocksServer server;
+    TestRepo repo;
+    if (repo.tryGit({"lfs", "install", "--local"}).exitCode != 0)
+        GTEST_SKIP() << "git-lfs is not installed";
+    repo.commitFile("a.bin", "x\n", "first");
+    repo.git({"remote", "add", "origin", "https://example.com/o/r.git"});
+    repo.git({"config", "lfs.url", server.url()});
+    repo.git({"config", "lfs.locksverify", "false"});
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    details->activateChangesTab();
+    tab = details->changesTabController();
+    ASSERT_TRUE(showCommit(repo.revParse("HEAD")));
+    ASSERT_TRUE(selectFile("a.bin"));
+    auto& list = tab->fileListView()->fileListController();
+    const QModelIndex row = list.dataSource().index(0, 0);
+    const auto choose = [&](const QString& title) {
+        QMenu menu;
+        tab->fillFileMenu(&menu, row);
+        for (QAction* item : menu.findChildren<QAction*>())
+            if (item->text() == title && item->isEnabled())
+                return item->trigger(), true;
+        return false;
+    };
+    ASSERT_TRUE(choose(QStringLiteral("Lock")));
+    ASSERT_TRUE(waitFor([&] { return server.locks.size() == 1; }));
+    EXPECT_EQ(server.locks.begin()->second.path, "a.bin");
+    ASSERT_TRUE(choose(QStringLiteral("Unlock")));
+    EXPECT_TRUE(waitFor([&] { return server.locks.empty(); }));
 }
 
 // The items of the file menu for each kind of row and target.
