@@ -1,6 +1,6 @@
 #include "Merger/ConflictSideLabels.h"
 
-#include "Merger/ConflictSides.h"
+#include "Git/Conflicts/ConflictSides.h"
 #include "Widgets/GitAvatarImageView.h"
 #include "Widgets/GitPointTitle.h"
 #include "Widgets/WidgetExtensions.h"

@@ -5,7 +5,7 @@
 #include "Git/Conflicts/MergeConflictView.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
-#include "Merger/ConflictSides.h"
+#include "Git/Conflicts/ConflictSides.h"
 #include "Diff/Text/LineNumberRulerView.h"
 #include "Merger/Text/MergeSourceTextView.h"
 #include "Merger/Text/MergeTextView.h"

@@ -5,7 +5,7 @@
 #include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Diff/UnmergedDiffContent.h"
-#include "Merger/ConflictSides.h"
+#include "Git/Conflicts/ConflictSides.h"
 #include "Merger/MergerContentController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/FilepathLabel.h"

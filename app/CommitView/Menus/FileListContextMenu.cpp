@@ -14,6 +14,7 @@
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Staging/CommitStagingSlot.h"
+#include "Git/Conflicts/ConflictSides.h"
 #include "Git/PathHelpers.h"
 #include "Git/RepositoryData.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -129,8 +130,18 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
     if (std::any_of(files.begin(), files.end(),
                     [](const ChangedFile& file) { return file.changeType() == ChangedFile::ChangeType::unmerged; })) {
         menu->addSeparator();
-        for (const auto& [side, version] : {std::pair{QObject::tr("Mine"), UnmergedFileVersionType::local},
-                                            std::pair{QObject::tr("Theirs"), UnmergedFileVersionType::remote}})
+        // The sides are named for what is being merged, rebased or picked; without a status, plainly.
+        QString local = QObject::tr("Mine");
+        QString remote = QObject::tr("Theirs");
+        if (const auto& status = controller->repositoryStatus()) {
+            const ConflictSides sides = ConflictSides::of(status->repositoryState);
+            if (sides.local.gitPoint)
+                local = sides.local.gitPoint->friendlyName();
+            if (sides.remote.gitPoint)
+                remote = sides.remote.gitPoint->friendlyName();
+        }
+        for (const auto& [side, version] :
+             {std::pair{local, UnmergedFileVersionType::local}, std::pair{remote, UnmergedFileVersionType::remote}})
             addItem(menu, QObject::tr("Resolve Using '") + side + u'\'', true, [target, files, version = version] {
                 shared<ResolveConflictWithExistingVersion>().execute(target, files, version);
             });

@@ -8,7 +8,7 @@
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Reference.h"
-#include "Merger/ConflictSides.h"
+#include "Git/Conflicts/ConflictSides.h"
 #include "Merger/ConflictView/ExternalMergeSession.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictGraph.h"

@@ -126,6 +126,33 @@ TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
     EXPECT_FALSE(contextMenuFor(view, false, {"staged.txt"}).contains("Discard Changes…"));
 }
 
+// During a merge the conflict items name the two sides; choosing one resolves to it.
+TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "base\n", "base");
+    repo.branch("feature");
+    repo.commitFile("f.txt", "local\n", "local");
+    repo.checkout("feature");
+    repo.commitFile("f.txt", "remote\n", "remote");
+    repo.checkout("main");
+    repo.tryGit({"merge", "feature"});
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] {
+        return controller->repositoryStatus() &&
+               view->stageFileViewController()->unstagedFileListView()->fileListController().dataSource().rowCount() > 0;
+    }));
+    const QStringList outline = contextMenuFor(view, true, {"f.txt"});
+    EXPECT_TRUE(outline.contains("Resolve Using 'main'")) << outline.join(" | ").toStdString();
+    EXPECT_TRUE(outline.contains("Resolve Using 'feature'")) << outline.join(" | ").toStdString();
+    menuItem(*menu, QStringLiteral("Resolve Using 'feature'"))->trigger();
+    EXPECT_TRUE(waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); }));
+    EXPECT_EQ(fileBytes(repo.file("f.txt")), "remote\n");
+}
+
 TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
 {
     TestRepo repo;

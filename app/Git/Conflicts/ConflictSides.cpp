@@ -1,4 +1,4 @@
-#include "Merger/ConflictSides.h"
+#include "Git/Conflicts/ConflictSides.h"
 
 #include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
 #include "Git/Reference.h"
