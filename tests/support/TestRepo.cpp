@@ -266,6 +266,19 @@ void TestRepo::branch(const std::string& name, const std::string& start) { git({
 
 void TestRepo::checkout(const std::string& ref) { git({"checkout", "-q", ref}); }
 
+void TestRepo::mergeConflicting(const std::string& relative, const std::string& base, const std::string& local,
+                                const std::string& remote)
+{
+    commitFile(relative, base, "base");
+    const std::string current = git({"symbolic-ref", "--short", "HEAD"});
+    branch("feature");
+    commitFile(relative, local, "local");
+    checkout("feature");
+    commitFile(relative, remote, "remote");
+    checkout(current.substr(0, current.find_last_not_of('\n') + 1));
+    tryGit({"merge", "feature"});
+}
+
 std::string TestRepo::merge(const std::vector<std::string>& branches, const std::string& message)
 {
     std::vector<std::string> args{"merge", "-q", "--no-ff", "-m", message};

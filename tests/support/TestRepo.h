@@ -78,6 +78,10 @@ public:
     std::string commitFile(const std::string& relative, const std::string& content, const std::string& message);
     void branch(const std::string& name, const std::string& start = "HEAD");
     void checkout(const std::string& ref);
+    // Commits `base`, then `local` on the current branch and `remote` on a new branch "feature"
+    // made at `base`, and merges "feature" in: the file is left unmerged where the sides differ.
+    void mergeConflicting(const std::string& relative, const std::string& base, const std::string& local,
+                          const std::string& remote);
     // Merges with a merge commit (octopus when several branches are given); returns its id.
     std::string merge(const std::vector<std::string>& branches, const std::string& message);
     void tag(const std::string& name, const std::string& target = "HEAD");

@@ -83,16 +83,10 @@ TEST_F(WorkingTreeCommandsTest, ResolveTakesTheChosenSideWhole)
     for (const auto version : {UnmergedFileVersionType::local, UnmergedFileVersionType::remote}) {
         SCOPED_TRACE(int(version));
         TestRepo repo;
-        repo.commitFile("f.txt", "base\n", "base");
-        repo.branch("other");
-        repo.commitFile("f.txt", "ours\n", "ours");
-        repo.checkout("other");
-        repo.commitFile("f.txt", "theirs\n", "theirs");
-        repo.checkout("main");
-        repo.tryGit({"merge", "-q", "other"});
+        repo.mergeConflicting("f.txt", "base\n", "ours\n", "theirs\n");
         RepositoryController* controller = openTab(repo);
         ASSERT_TRUE(controller);
-        const std::string expected = repo.git({"show", version == UnmergedFileVersionType::local ? "HEAD:f.txt" : "other:f.txt"});
+        const std::string expected = repo.git({"show", version == UnmergedFileVersionType::local ? "HEAD:f.txt" : "feature:f.txt"});
         shared<ResolveConflictWithExistingVersion>().execute(
             controller, {ChangedFile(std::nullopt, "f.txt", Status::unmerged, Status::unmerged, false)}, version);
         ASSERT_TRUE(waitFor([&] { return repo.lines({"diff", "--name-only", "--diff-filter=U"}).empty(); }));

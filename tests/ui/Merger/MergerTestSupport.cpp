@@ -28,13 +28,7 @@ void MergerTest::makeThreeConflicts(TestRepo& repo)
             out += (line == 3 ? a : line == 13 ? b : line == 23 ? c : "line " + std::to_string(line)) + "\n";
         return out;
     };
-    repo.commitFile("f", text("base 3", "base 13", "base 23"), "base");
-    repo.branch("feature");
-    repo.commitFile("f", text("L1", "L2", "L3"), "local change");
-    repo.checkout("feature");
-    repo.commitFile("f", text("R1", "R2", "R3"), "remote change");
-    repo.checkout("main");
-    repo.tryGit({"merge", "feature"});
+    repo.mergeConflicting("f", text("base 3", "base 13", "base 23"), text("L1", "L2", "L3"), text("R1", "R2", "R3"));
 }
 
 ChangedFile MergerTest::unmergedFile(RepositoryController* controller, const QString& path)

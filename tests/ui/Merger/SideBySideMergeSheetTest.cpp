@@ -28,20 +28,6 @@
 namespace krel::test {
 namespace {
 
-// Commits `base`, then `local` on main and `remote` on a branch, and merges the branch into main,
-// which leaves the file unmerged where the two sides differ.
-void mergeSides(TestRepo& repo, const std::string& path, const std::string& base, const std::string& local,
-                const std::string& remote)
-{
-    repo.commitFile(path, base, "base");
-    repo.branch("feature");
-    repo.commitFile(path, local, "local");
-    repo.checkout("feature");
-    repo.commitFile(path, remote, "remote");
-    repo.checkout("main");
-    repo.tryGit({"merge", "feature"});
-}
-
 // Ten shared lines, a conflict of one local and three remote lines, forty shared lines, a
 // conflict whose local side deleted its line, and shared lines up to 100 rows in all.
 void makeWorkedExample(TestRepo& repo)
@@ -58,7 +44,7 @@ void makeWorkedExample(TestRepo& repo)
             out += "c" + std::to_string(line) + "\n";
         return out;
     };
-    mergeSides(repo, "f", text("x\n", "y\n"), text("L\n", ""), text("R1\nR2\nR3\n", "Y\n"));
+    repo.mergeConflicting("f", text("x\n", "y\n"), text("L\n", ""), text("R1\nR2\nR3\n", "Y\n"));
 }
 
 // C++ with a conflict of one local and three remote lines, and one whose local side deleted its
@@ -77,8 +63,8 @@ void makeCodeExample(TestRepo& repo)
             out += "return c" + std::to_string(line) + "; /* after */\n";
         return out;
     };
-    mergeSides(repo, "f.cpp", text("int x = 0;\n", "int y = 0;\n"), text("int l = 1;\n", ""),
-               text("int r1 = 1;\nint r2 = 2;\nint r3 = 3;\n", "int Y = 0;\n"));
+    repo.mergeConflicting("f.cpp", text("int x = 0;\n", "int y = 0;\n"), text("int l = 1;\n", ""),
+                          text("int r1 = 1;\nint r2 = 2;\nint r3 = 3;\n", "int Y = 0;\n"));
 }
 
 // A pane rebuilt only where a choice changed it shows what a pane built afresh from the model
@@ -448,7 +434,7 @@ TEST_F(SideBySideMergeSheetTest, BinaryConflictResolvesWithExactlyOneSide)
 {
     TestRepo repo;
     const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8);
-    mergeSides(repo, "f.png", png + "base", png + std::string("local\0", 6), png + std::string("remote\0", 7));
+    repo.mergeConflicting("f.png", png + "base", png + std::string("local\0", 6), png + std::string("remote\0", 7));
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     QPointer<SideBySideMergeController> sheet = openSheet(controller, "f.png");
@@ -481,7 +467,7 @@ TEST_F(SideBySideMergeSheetTest, AnLfsPointerConflictTakesOneStoredSideWhole)
         GTEST_SKIP() << "git-lfs is not installed";
     repo.git({"lfs", "track", "*.bin"});
     repo.git({"add", ".gitattributes"});
-    mergeSides(repo, "a.bin", "base\n", "local content\n", "remote content here\n");
+    repo.mergeConflicting("a.bin", "base\n", "local content\n", "remote content here\n");
     const std::string localPointer = repo.git({"show", ":2:a.bin"});
     ASSERT_EQ(localPointer.rfind("version https://git-lfs.github.com/spec/v1\n", 0), 0u) << localPointer;
     RepositoryController* controller = openTab(repo);

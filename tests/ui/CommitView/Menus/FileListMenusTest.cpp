@@ -130,13 +130,7 @@ TEST_F(FileListMenusTest, ContextMenuFollowsTheClickedRows)
 TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
 {
     TestRepo repo;
-    repo.commitFile("f.txt", "base\n", "base");
-    repo.branch("feature");
-    repo.commitFile("f.txt", "local\n", "local");
-    repo.checkout("feature");
-    repo.commitFile("f.txt", "remote\n", "remote");
-    repo.checkout("main");
-    repo.tryGit({"merge", "feature"});
+    repo.mergeConflicting("f.txt", "base\n", "local\n", "remote\n");
     UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
     RepositoryController* controller = openTab(repo);
     CommitController* view = commitViewOf(controller);
