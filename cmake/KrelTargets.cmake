@@ -45,7 +45,23 @@ function(krel_test name dir)
     set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
   krel_add_helpers(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+  krel_add_suites(${name} "${ARG_LABELS}")
+endfunction()
+
+# krel_add_suites(<target> <labels>): once the program is built, one CTest test for each of its
+# suites (see KrelAddSuites.cmake); `-R Suite` selects one, `--gtest_filter` a single case.
+function(krel_add_suites target labels)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     BYPRODUCTS ${suites_file}
+                     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUTPUT=${suites_file}
+                             -D LABELS=${labels} -D TIMEOUT=900 -P ${CMAKE_SOURCE_DIR}/cmake/KrelAddSuites.cmake
+                     VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+       "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # krel_add_helpers(<target>): the helper scripts of app/Helpers and the helper programs of

@@ -48,6 +48,9 @@ bool ChildProcess::cancelRequested() const
 
 GitResult<BtProcess::Output> ChildProcess::run(const BtProcess::OnLine& onLine) const
 {
+    // Canceled before it started: a quick child could otherwise end before the cancel reaches it.
+    if (cancelRequested())
+        return ResultError(ResultError::Kind::canceled);
     const BtProcess process(command_);
     // Nothing to stream and nothing that could cancel: the cheaper collecting runner.
     if (!onLine && !monitor_ && !token_)

@@ -43,11 +43,15 @@ Status pump(ChildProcess& child, std::string_view input, CollectedOutput& output
         }
         if (fds[0].revents) {
             const ssize_t n = ::write(in.get(), input.data() + written, input.size() - written);
-            if (n < 0 && errno != EINTR && errno != EAGAIN)
+            // A child that stops reading (git refusing on a locked index) answers with its exit
+            // status and error text, which say more than the broken pipe.
+            if (n < 0 && errno == EPIPE)
+                in.close();
+            else if (n < 0 && errno != EINTR && errno != EAGAIN)
                 return Error(system_error(errno));
             if (n > 0)
                 written += size_t(n);
-            if (written == input.size())
+            if (in.get() >= 0 && written == input.size())
                 in.close();
         }
         for (int i = 1; i < 3; ++i) {

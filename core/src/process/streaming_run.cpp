@@ -114,6 +114,9 @@ Status write_all(int fd, std::string_view bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            // The child stopped reading: its exit status and error text tell why.
+            if (errno == EPIPE)
+                return success();
             return Error(system_error(errno));
         }
         bytes.remove_prefix(size_t(n));

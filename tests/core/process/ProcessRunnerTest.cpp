@@ -151,6 +151,27 @@ TEST(ProcessRunner, LargeInputWhileOutputFlows)
     EXPECT_EQ(collect("/bin/cat", {}, nullptr, {}, input).out, input);
 }
 
+TEST(ProcessRunner, AChildThatStopsReadingAnswersWithItsOwnStatus)
+{
+    // More than a pipe holds, to a child that never reads it (git refusing on a locked index).
+    const std::string input(4 * 1024 * 1024, 'x');
+    const char* script = "echo refused >&2; exit 3";
+    const auto collected = collect("/bin/sh", {"-c", script}, nullptr, {}, input);
+    ASSERT_EQ(collected.result.rawValue, BT_OK) << lastError();
+    EXPECT_EQ(collected.exitCode, 3);
+    EXPECT_EQ(collected.err, "refused\n");
+
+    const char* argv[] = {"-c", script};
+    Spawned spawned;
+    auto token = bt_process_cancellation_token_new();
+    spawned.result = bt_spawn_process("/bin/sh", nullptr, argv, 2, nullptr, 0, reinterpret_cast<const uint8_t*>(input.data()),
+                                      input.size(), nullptr, &spawned, record, &token, &spawned.exitCode);
+    bt_process_cancellation_token_free(&token);
+    ASSERT_EQ(spawned.result.rawValue, BT_OK) << lastError();
+    EXPECT_EQ(spawned.exitCode, 3);
+    EXPECT_EQ(spawned.chunks, (std::vector<Chunk>{{1, "refused\n"}}));
+}
+
 TEST(ProcessRunner, StandardOutputStraightIntoAFile)
 {
     TestRepo repo;

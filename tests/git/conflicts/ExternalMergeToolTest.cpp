@@ -166,9 +166,10 @@ TEST(ExternalMergeTool, ToolThatCannotStartIsReported)
     EXPECT_EQ(started.error().kind, krel::ResultError::Kind::launchPathIsNotExecutable);
 }
 
-TEST(ExternalMergeTool, ToolIsFoundThroughItsDesktopEntry)
+// A suite of its own, so that it runs in a process of its own: GIO reads the data folders once,
+// at its first lookup in the process.
+TEST(ExternalMergeToolFirstLookup, ToolIsFoundThroughItsDesktopEntry)
 {
-    // GIO reads the data folders once, at its first lookup in this process.
     const TempDir data;
     RecordingTools tools({});
     const std::string program = tools.add("kdiff3-elsewhere");

@@ -107,6 +107,9 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
         {openKey, std::nullopt, Validation::success},
         {openKey, qs("anything"), Validation::success},
     };
+    // A busy machine may run one slow check between two scans; the watch must have seen at least
+    // one, or it proves nothing.
+    bool sawSlowKeygen = false;
     for (const auto& c : cases) {
         const auto watch = watchProcesses(secret, [&] {
             const auto result = ValidateSshKeyShellCommand::execute(c.key, c.passphrase);
@@ -114,9 +117,9 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
             EXPECT_EQ(result.value(), c.expected) << c.key.toStdString();
         });
         EXPECT_FALSE(watch.sawSecret);
-        if (c.key == qs(slowKey))
-            EXPECT_TRUE(watch.sawKeygen);
+        sawSlowKeygen |= c.key == qs(slowKey) && watch.sawKeygen;
     }
+    EXPECT_TRUE(sawSlowKeygen);
 
     const auto notAKey = ValidateSshKeyShellCommand::execute(qs(dir.file("protected.pub")) + ".none", qs("x"));
     ASSERT_FALSE(notAKey.ok());

@@ -34,8 +34,13 @@ protected:
     bool selectFile(const QString& path)
     {
         tab->fileDiffView()->setContent(std::nullopt);
-        tab->selectFile(path);
-        return selectedPath() == path && waitForDiff();
+        // The list fills as a job: under load its rows may come a moment after the commit.
+        const bool selected = waitFor([&] {
+            if (selectedPath() != path)
+                tab->selectFile(path);
+            return selectedPath() == path;
+        });
+        return selected && waitForDiff();
     }
 
     QString selectedPath() const

@@ -1,0 +1,26 @@
+# Run after a test program is built: registers one CTest test for each of its GoogleTest suites.
+# A process per suite instead of per case spares the start of Qt and the fixtures for every case,
+# which is most of a case's cost.
+#   cmake -D PROGRAM=<exe> -D OUTPUT=<file> -D LABELS=<labels> -D TIMEOUT=<s> -P KrelAddSuites.cmake
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed: ${status}\n${listing}")
+endif()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(content "")
+foreach(line IN LISTS lines)
+  # Suites stand at the start of a line ("Suite." or "Prefix/Suite/0.  # TypeParam = …");
+  # cases are indented below them.
+  if(line MATCHES "^([^ #][^ ]*)\\.")
+    set(suite "${CMAKE_MATCH_1}")
+    # Programs may share a suite's name; the label keeps the tests apart.
+    set(test "${LABELS}:${suite}")
+    string(APPEND content
+      "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${LABELS}]==] TIMEOUT ${TIMEOUT})\n")
+  endif()
+endforeach()
+file(WRITE "${OUTPUT}" "${content}")
