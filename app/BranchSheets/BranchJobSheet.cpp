@@ -1,5 +1,7 @@
 #include "BranchSheets/BranchJobSheet.h"
 
+#include "Commands/LossConfirmation.h"
+#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
@@ -101,6 +103,45 @@ void BranchJobSheet::runInBackground(const QString& name,
                                                         const std::shared_ptr<JobMonitor>& monitor) {
         handle.post([deliver = work(monitor)](BranchJobSheet&) { deliver(); });
     }));
+}
+
+void BranchJobSheet::proceedUnlessLoss(const QString& name, LossAssessment assess, std::function<void()> proceed)
+{
+    if (!jobQueue()) {
+        proceed();
+        return;
+    }
+    longOperationInProgress = true;
+    updateSubmitButton();
+    runInBackground(name, [this, assess = std::move(assess), proceed = std::move(proceed)](
+                              const std::shared_ptr<JobMonitor>&) -> std::function<void()> {
+        auto loss = std::make_shared<GitResult<std::optional<Loss>>>(assess());
+        return [this, loss, proceed] {
+            longOperationInProgress = false;
+            updateSubmitButton();
+            if (!loss->ok())
+                setStatus(SheetStatus::error, loss->error().description());
+            else if (!loss->value())
+                proceed();
+            else
+                LossConfirmation::ask(this, QStringLiteral("lossConfirmation"), loss->value()->message,
+                                      loss->value()->details, loss->value()->confirmTitle, proceed);
+        };
+    });
+}
+
+BranchJobSheet::LossAssessment BranchJobSheet::uncommittedChangesLoss(GitModulePtr gitModule, QString message,
+                                                                      QString confirmTitle)
+{
+    return [gitModule = std::move(gitModule), message = std::move(message),
+            confirmTitle = std::move(confirmTitle)]() -> GitResult<std::optional<Loss>> {
+        const auto files = ListFilesGitCommand::uncommitted(*gitModule);
+        if (!files.ok())
+            return files.error();
+        if (files.value().isEmpty())
+            return std::optional<Loss>();
+        return std::optional<Loss>(Loss{message, LossConfirmation::describe(files.value(), {}), confirmTitle});
+    };
 }
 
 QLabel* BranchJobSheet::makeTitleLabel(const QString& text)

@@ -17,6 +17,7 @@ class QVBoxLayout;
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -56,9 +57,22 @@ public:
     // and on the live settings, so that nothing changed meanwhile is lost.
     static void forgetReferences(const GitModulePtr& module, const QStringList& fullReferences);
 
+    // What work that cannot be undone would throw away, told in the alert that asks first.
+    struct Loss {
+        QString message;
+        QString details;
+        QString confirmTitle;
+    };
+    using LossAssessment = std::function<GitResult<std::optional<Loss>>()>;
+
 protected:
     // Once, when the sheet is first shown on its window (its job queue is known from then on).
     virtual void sheetDidAppear() {}
+    // Runs `assess` off the GUI thread, then `proceed`: at once when nothing would be lost, else
+    // only once the user confirmed the loss it names. A failed assessment is shown and nothing runs.
+    void proceedUnlessLoss(const QString& name, LossAssessment assess, std::function<void()> proceed);
+    // The assessment of a hard reset or forced checkout: the files whose changes go.
+    static LossAssessment uncommittedChangesLoss(GitModulePtr gitModule, QString message, QString confirmTitle);
     // Runs `work` as an unlisted job on the window's queue; the closure it returns runs on the main
     // thread while the sheet still exists. Without a queue nothing runs.
     void runInBackground(const QString& name,

@@ -47,7 +47,20 @@ void LocalChangesSheet::submit()
     checkout.showStatus = [sheet](const QString& text) { sheet.showStatus(text); };
     configure(checkout, sheet);
 
-    startJob(jobName(), jobFlags(), [checkout, choice = *choice](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+    const auto run = [this, checkout, choice = *choice] { startCheckout(checkout, choice); };
+    if (!choice->force) {
+        run();
+        return;
+    }
+    proceedUnlessLoss(QStringLiteral("Check local changes"),
+                      uncommittedChangesLoss(inputs_.gitModule, tr("Discarding throws your uncommitted changes away."),
+                                             tr("Discard Changes and Continue")),
+                      run);
+}
+
+void LocalChangesSheet::startCheckout(const LocalChangesCheckout& checkout, const LocalChangesChoice& choice)
+{
+    startJob(jobName(), jobFlags(), [checkout, choice](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         if (choice.leaveAsStash) {
             const auto stashed = checkout.leaveAsStash(monitor);
             if (!stashed.ok()) {

@@ -52,6 +52,8 @@ protected:
     const Inputs inputs_;
 
 private:
+    void startCheckout(const LocalChangesCheckout& checkout, const LocalChangesChoice& choice);
+
     QVBoxLayout* column_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
+#include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Widgets/GitPointView.h"
 
@@ -204,12 +205,34 @@ void RemoveLocalBranchController::submit()
                 job.upstreamsByRemote[upstream->remote()].push_back(upstream);
         }
     }
-    const QString name = branchesToDelete_.size() == 1
-                             ? "Delete '" + branchesToDelete_.front()->name() + "'"
+    const bool one = branchesToDelete_.size() == 1;
+    const QString name = one ? "Delete '" + branchesToDelete_.front()->name() + "'"
                              : "Delete " + QString::number(branchesToDelete_.size()) + " branches";
-    startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-        sheet.end(job.run(sheet, monitor));
-    });
+    const QString what = one ? "'" + branchesToDelete_.front()->name() + "'" : QStringLiteral("these branches");
+    // git's --force is asked for only once the user knows what it costs.
+    proceedUnlessLoss(
+        QStringLiteral("Count unmerged commits"),
+        [module = gitModule_, references = job.fullReferences, what]() -> GitResult<std::optional<Loss>> {
+            const auto commits = CommitsOnlyOnBranches::count(*module, references);
+            if (!commits.ok())
+                return commits.error();
+            if (commits.value() == 0)
+                return std::optional<Loss>();
+            const bool single = commits.value() == 1;
+            const QString count = single ? QStringLiteral("1 commit") : QString::number(commits.value()) + " commits";
+            return std::optional<Loss>(Loss{
+                "Deleting " + what + " loses " + count + ".",
+                QStringLiteral("No other branch, remote branch or tag contains %1: once deleted, %2 no longer "
+                               "reachable.")
+                    .arg(single ? QStringLiteral("it") : QStringLiteral("them"),
+                         single ? QStringLiteral("it is") : QStringLiteral("they are")),
+                tr("Delete Anyway")});
+        },
+        [this, job, name] {
+            startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                sheet.end(job.run(sheet, monitor));
+            });
+        });
 }
 
 } // namespace krel

@@ -126,9 +126,19 @@ void ResetBranchWindowController::submit()
         return;
     const QString name = activeLocalBranch_ ? activeLocalBranch_->name() : QStringLiteral("HEAD");
     const ResetJob job{gitModule_, revision_->sha(), mode, submodulesToUpdate_};
-    startJob("Reset '" + name + "' (" + QLatin1String(resetModes[size_t(mode)].word) + ")",
-             Job::logged | Job::activatable | Job::shownAtOnce,
-             [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+    const auto reset = [this, job, name] {
+        startJob("Reset '" + name + "' (" + QLatin1String(resetModes[size_t(job.mode)].word) + ")",
+                 Job::logged | Job::activatable | Job::shownAtOnce,
+                 [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
+    };
+    if (mode != hardReset) {
+        reset();
+        return;
+    }
+    proceedUnlessLoss(QStringLiteral("Check local changes"),
+                      uncommittedChangesLoss(gitModule_, tr("A hard reset throws your uncommitted changes away."),
+                                             tr("Reset and Discard Changes")),
+                      reset);
 }
 
 } // namespace krel

@@ -1,5 +1,6 @@
 #include "Commands/CommandSupport.h"
 
+#include "Commands/LossConfirmation.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/KrelSheetController.h"
@@ -11,9 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QWidget>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QThreadPool>
 
 namespace krel::CommandSupport {
@@ -125,22 +124,8 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
 void confirm(RepositoryController* controller, const QString& objectName, const QString& message,
              const QString& informativeText, const QString& confirmTitle, std::function<void()> onConfirm)
 {
-    QWidget* tab = tabOf(controller);
-    if (!tab)
-        return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, tab);
-    alert->setObjectName(objectName);
-    alert->setInformativeText(informativeText);
-    QPushButton* go = alert->addButton(confirmTitle, QMessageBox::AcceptRole);
-    alert->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(go);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(alert, &QMessageBox::finished, alert, [alert, go, onConfirm = std::move(onConfirm)] {
-        if (alert->clickedButton() == go)
-            onConfirm();
-    });
-    alert->open();
+    LossConfirmation::ask(tabOf(controller), objectName, message, informativeText, confirmTitle, std::move(onConfirm),
+                          true);
 }
 
 void copyText(const QString& text)

@@ -71,12 +71,15 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
         inputSecureTextField->hide();
         // A user name is never stored.
         rememberInKeychainCheckBox->hide();
+        // Typing answers at once: the buttons come first in the focus chain.
+        inputTextField->setFocus();
         break;
     case RequestMode::repositoryPassword:
     case RequestMode::genericPassword:
         messageLabel->setText(tr("Password"));
         inputLabel->setText(tr("Password"));
         inputTextField->hide();
+        inputSecureTextField->setFocus();
         break;
     case RequestMode::hostKeyConfirmation:
         messageLabel->setText(tr("Unknown Host Key"));
@@ -86,9 +89,11 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
         rememberInKeychainCheckBox->hide();
         submitButton->setText(tr("Yes"));
         cancelButton->setText(tr("No"));
-        // Trusting a host is never the default answer.
+        // Trusting a host is never the default answer, not even with the focus on Yes.
         submitButton->setDefault(false);
+        submitButton->setAutoDefault(false);
         cancelButton->setDefault(true);
+        cancelButton->setFocus();
         break;
     }
 }

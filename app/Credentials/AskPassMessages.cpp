@@ -37,7 +37,9 @@ std::optional<AskPassRequestArgs> parseAskPassRequest(const QString& text)
     const QJsonValue arguments = object.value(QStringLiteral("arguments"));
     if (!krelProcessId || !askPassProcessId || !noPrompt.isBool() || !arguments.isArray())
         return std::nullopt;
-    AskPassRequestArgs args{*krelProcessId, *askPassProcessId, noPrompt.toBool(), {}};
+    AskPassRequestArgs args{*krelProcessId, *askPassProcessId, noPrompt.toBool(), {}, {}, 0};
+    args.runId = object.value(QStringLiteral("runId")).toString();
+    args.askingProcessId = integer(object.value(QStringLiteral("askingProcessId"))).value_or(0);
     for (const QJsonValue& argument : arguments.toArray()) {
         if (!argument.isString())
             return std::nullopt;

@@ -22,6 +22,8 @@ struct AskPassRequestArgs {
     qint64 askPassProcessId = 0;
     bool noPrompt = false;
     QStringList arguments; // the helper's path first
+    QString runId;              // the git run that asks; empty when unknown
+    qint64 askingProcessId = 0; // git or ssh, the helper's parent
 };
 
 // Nothing when the text is not a request: not JSON, not an object, or a key missing or mistyped.

@@ -2,6 +2,7 @@
 
 #include "Credentials/AskPassController.h"
 #include "Models/ChildEnvironment.h"
+#include "Models/CredentialRuns.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
@@ -9,7 +10,10 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QThreadPool>
+
+#include <mutex>
 
 #include <unistd.h>
 
@@ -60,6 +64,37 @@ std::optional<HandleAskPassCommand::Answer> passwordFromKeychain(const QString& 
     }
     logDebug("Could not find credentials for '" + username + "' for '" + url.toString() + "'.");
     return std::nullopt;
+}
+
+// The ssh processes a stored passphrase was given to, by key: ssh asks the same process again
+// only when the passphrase did not open the key.
+class PassphrasesGiven {
+public:
+    // Whether the stored passphrase was given to this process for this key before.
+    bool seenBefore(const AskPassRequestArgs& args, const QString& keyPath)
+    {
+        std::lock_guard lock(mutex_);
+        return given_.contains(key(args, keyPath));
+    }
+    void add(const AskPassRequestArgs& args, const QString& keyPath)
+    {
+        std::lock_guard lock(mutex_);
+        given_.insert(key(args, keyPath));
+    }
+
+private:
+    static QString key(const AskPassRequestArgs& args, const QString& keyPath)
+    {
+        return args.runId + u' ' + QString::number(args.askingProcessId) + u' ' + keyPath;
+    }
+    std::mutex mutex_;
+    QSet<QString> given_;
+};
+
+PassphrasesGiven& passphrasesGiven()
+{
+    static PassphrasesGiven given;
+    return given;
 }
 
 HandleAskPassCommand::AccountCredentials& accountCredentials()
@@ -114,7 +149,12 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
         return;
     }
     const AskPassRequest request = AskPassRequest::parse(args->arguments);
-    if (const auto answer = loadKeychainCredentials(request)) {
+    QString note;
+    if (request.kind == AskPassRequest::Kind::sshPassphrase && passphrasesGiven().seenBefore(*args, request.keyPath)) {
+        KeychainManager::removeSshPassphrase(request.keyPath);
+        note = QStringLiteral("The passphrase stored in the keyring did not open the key: it is forgotten.");
+    } else if (const auto answer = loadKeychainCredentials(request)) {
+        rememberStoredAnswer(request, *args);
         send(*answer, *args, reply);
         return;
     }
@@ -125,7 +165,24 @@ void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& re
         return;
     }
     QMetaObject::invokeMethod(QCoreApplication::instance(),
-                              [request, args = *args, reply] { showAskPassSheet(request, args, reply); });
+                              [request, args = *args, reply, note] { showAskPassSheet(request, args, reply, note); });
+}
+
+void HandleAskPassCommand::rememberStoredAnswer(const AskPassRequest& request, const AskPassRequestArgs& args)
+{
+    switch (request.kind) {
+    case AskPassRequest::Kind::sshPassphrase:
+        passphrasesGiven().add(args, request.keyPath);
+        break;
+    case AskPassRequest::Kind::internetPassword:
+        // As git's own credential helpers do: a password the server refused is erased.
+        CredentialRuns::forgetOnRefusal(args.runId, [url = request.url, username = request.username] {
+            KeychainManager::removeInternetPassword(url, username);
+        });
+        break;
+    default:
+        break;
+    }
 }
 
 std::optional<HandleAskPassCommand::Answer> HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request)
@@ -154,7 +211,7 @@ std::optional<HandleAskPassCommand::Answer> HandleAskPassCommand::loadKeychainCr
 }
 
 void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const AskPassRequestArgs& args,
-                                            const DelayedBusReply& reply)
+                                            const DelayedBusReply& reply, const QString& note)
 {
     QWidget* parent = sheetParent();
     if (!parent) {
@@ -162,9 +219,12 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
         return;
     }
     auto* sheet = new AskPassController(args.arguments);
+    if (!note.isEmpty())
+        sheet->setStatus(SheetStatus::warning, note);
     QObject::connect(sheet, &KrelSheetController::sheetEnded, sheet, [request, args, reply](KrelSheetController* ended) {
         auto* askPass = static_cast<AskPassController*>(ended);
         if (ended->result.kind() != KrelSheetResult::Kind::success) {
+            CredentialRuns::promptCanceled(args.runId);
             askPassQueue().start([args, reply] { sendAskPassCancel(args, reply); });
             return;
         }
@@ -184,13 +244,18 @@ void HandleAskPassCommand::sendAskPassValue(const QString& value, const AskPassR
         send({AskPassMessages::usernameResponse, value}, args, reply);
         return;
     }
+    // Kept only once the server took it: a mistyped secret must not answer every later run. Noted
+    // before the answer goes, since the run may end as soon as it has it.
+    if (remember && request.kind == AskPassRequest::Kind::sshPassphrase)
+        CredentialRuns::storeOnSuccess(args.runId, "ssh " + request.keyPath, [keyPath = request.keyPath, value] {
+            KeychainManager::setSshPassphrase(keyPath, value);
+        });
+    else if (remember && request.kind == AskPassRequest::Kind::internetPassword)
+        CredentialRuns::storeOnSuccess(args.runId, "https " + request.url.toString() + u' ' + request.username,
+                                       [url = request.url, username = request.username, value] {
+                                           KeychainManager::setInternetPassword(url, username, value);
+                                       });
     send({AskPassMessages::passwordResponse, value}, args, reply);
-    if (!remember)
-        return;
-    if (request.kind == AskPassRequest::Kind::sshPassphrase)
-        KeychainManager::setSshPassphrase(request.keyPath, value);
-    else if (request.kind == AskPassRequest::Kind::internetPassword)
-        KeychainManager::setInternetPassword(request.url, request.username, value);
 }
 
 void HandleAskPassCommand::sendAskPassCancel(const AskPassRequestArgs& args, const DelayedBusReply& reply)

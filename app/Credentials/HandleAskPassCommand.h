@@ -15,7 +15,7 @@ namespace krel {
 
 // The application's side of the askpass conversation: checks that a request comes from one of
 // this instance's children, answers it from stored credentials or asks the user in a sheet, and
-// stores what the user chose to remember. Every request gets exactly one answer; one that
+// stores what the user chose to remember once the server took it. Every request gets exactly one answer; one that
 // cannot be asked (no prompt allowed, no window) is cancelled at once.
 class HandleAskPassCommand {
 public:
@@ -31,9 +31,11 @@ public:
     // Stored credentials for the request; blocks on the keychain.
     static std::optional<Answer> loadKeychainCredentials(const AskPassRequest& request);
     // On the GUI thread.
+    // `note` tells why the user is asked again; empty for the first question.
     static void showAskPassSheet(const AskPassRequest& request, const AskPassRequestArgs& args,
-                                 const DelayedBusReply& reply);
-    // On the askpass queue: answers, then stores a remembered password or passphrase.
+                                 const DelayedBusReply& reply, const QString& note = {});
+    // On the askpass queue: answers; a password or passphrase to remember is stored once the
+    // run that asked has succeeded.
     static void sendAskPassValue(const QString& value, const AskPassRequest& request, const AskPassRequestArgs& args,
                                  bool remember, const DelayedBusReply& reply);
     static void sendAskPassCancel(const AskPassRequestArgs& args, const DelayedBusReply& reply);
@@ -47,6 +49,8 @@ public:
 
 private:
     static void handle(const QString& text, const DelayedBusReply& reply);
+    // What a stored answer commits to: a refused one is forgotten.
+    static void rememberStoredAnswer(const AskPassRequest& request, const AskPassRequestArgs& args);
     static void send(const Answer& answer, const AskPassRequestArgs& args, const DelayedBusReply& reply);
 };
 

@@ -1,5 +1,6 @@
 #include "Models/GitRequest.h"
 #include "Models/ChildProcess.h"
+#include "Models/CredentialRuns.h"
 #include "Models/CredentialRedactor.h"
 #include "Models/GitRunSettings.h"
 #include "Models/OutputText.h"
@@ -23,12 +24,19 @@ bool isExecutableFile(const QString& path)
     return info.isFile() && info.isExecutable();
 }
 
-// The result of a finished run, logged and shown on the monitor as the run's options ask.
-GitResponse outcome(const GitRequest& request, const RunOptions& options, int status, const RunOutput& output)
+// The kept output, shown on the monitor when kept as text.
+GitOutput shownOutput(const RunOptions& options, const RunOutput& output)
 {
     GitOutput kept = output.output();
     if (options.monitor && output.keptAsText())
         options.monitor->appendOutputs(kept.stdoutText + '\n', kept.stderrText + '\n');
+    return kept;
+}
+
+// The result of a finished run, logged and shown on the monitor as the run's options ask.
+GitResponse outcome(const GitRequest& request, const RunOptions& options, int status, const RunOutput& output)
+{
+    GitOutput kept = shownOutput(options, output);
     if (status == 0)
         return kept;
     // The lines went to the caller's handlers, which know what the status means.
@@ -47,6 +55,16 @@ GitResponse outcome(const GitRequest& request, const RunOptions& options, int st
     }
     const QString out = kept.stdoutData.isEmpty() ? kept.stdoutText : *OutputText::decode(kept.stdoutData);
     return ResultError::gitUnknownError(out, kept.stderrText, status);
+}
+
+// git gave up because the user cancelled its question for a password: what it says then
+// (the helper's path, the terminal it could not open) is no failure worth showing.
+GitResponse userCanceled(const RunOptions& options, const RunOutput& output)
+{
+    shownOutput(options, output);
+    if (options.monitor)
+        options.monitor->setState(JobMonitorState::canceled);
+    return ResultError(ResultError::Kind::canceled);
 }
 
 } // namespace
@@ -72,10 +90,13 @@ GitResponse GitRequest::run(const RunOptions& options) const
         return ResultError(ResultError::Kind::launchPathIsNotExecutable, program);
     }
     EnvPairs environment;
-    if (path)
+    const QString runId = CredentialRuns::begin();
+    if (path) {
         environment = ChildEnvironment::shellEnvironment(settings.gitInstance, options.envPathMode) + env;
-    else
+    } else {
         environment = ChildEnvironment::taskEnvironment(settings.gitInstance, options.envPathMode, env, settings.sshKeys);
+        environment.append({CredentialRuns::variableName, runId});
+    }
     std::optional<QString> outputFile;
     if (options.out.kind == StreamOutput::Kind::file)
         outputFile = options.out.path;
@@ -88,13 +109,21 @@ GitResponse GitRequest::run(const RunOptions& options) const
                                         : child.run([&output](BtProcess::Stream stream, QByteArrayView line) {
                                               output.take(stream, line);
                                           });
-        if (!ended.ok())
+        if (!ended.ok()) {
+            CredentialRuns::end(runId, CredentialRuns::Ending::failed);
             return ended.error();
+        }
         if (output.keptWhole())
             output.takeWhole(ended.value());
         const int status = ended.value().status;
-        if (status == 0 || attempt > options.lockedIndexRetries || !isLockedIndexLine(output.firstErrorLine()))
+        if (status == 0 || attempt > options.lockedIndexRetries || !isLockedIndexLine(output.firstErrorLine())) {
+            const auto ending = status == 0                    ? CredentialRuns::Ending::succeeded
+                                : output.credentialsRefused() ? CredentialRuns::Ending::refused
+                                                              : CredentialRuns::Ending::failed;
+            if (CredentialRuns::end(runId, ending))
+                return userCanceled(options, output);
             return outcome(*this, options, status, output);
+        }
         if (options.beforeRetry)
             options.beforeRetry();
         if (options.monitor)

@@ -1,4 +1,5 @@
 #include "Models/RunOutput.h"
+#include "Models/CredentialRuns.h"
 #include "Models/OutputText.h"
 
 namespace krel {
@@ -48,6 +49,8 @@ void RunOutput::take(BtProcess::Stream which, QByteArrayView bytes)
         sawError_ = true;
         firstErrorLine_ = line;
     }
+    if (which == BtProcess::Stream::err && CredentialRuns::isRefusal(line))
+        sawRefusal_ = true;
     if (s.how.kind == StreamOutput::Kind::lines) {
         s.how.handler(line);
         return;
@@ -71,6 +74,11 @@ QString RunOutput::firstErrorLine() const
         return firstErrorLine_;
     const qsizetype end = err_.whole.indexOf('\n');
     return OutputText::stderrText(end < 0 ? err_.whole : err_.whole.left(end + 1));
+}
+
+bool RunOutput::credentialsRefused() const
+{
+    return isWhole(err_.how) ? CredentialRuns::isRefusal(OutputText::stderrText(err_.whole)) : sawRefusal_;
 }
 
 GitOutput RunOutput::output() const

@@ -27,6 +27,8 @@ public:
 
     // The first line of standard error, whatever became of it.
     QString firstErrorLine() const;
+    // Whether standard error said that the server refused the credentials.
+    bool credentialsRefused() const;
     GitOutput output() const;
 
 private:
@@ -41,6 +43,7 @@ private:
     Stream err_;
     QString firstErrorLine_;
     bool sawError_ = false;
+    bool sawRefusal_ = false;
 };
 
 } // namespace krel

@@ -1,5 +1,9 @@
 #include "RemoteSheets/AddCustomRefspecController.h"
 
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/References/CheckReferenceName.h"
+#include "RemoteSheets/PushTargetMenu.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +28,31 @@ AddCustomRefspecController::AddCustomRefspecController(QString remoteName, QStri
 
 void AddCustomRefspecController::submit()
 {
-    outRefspec = branchNameTextField->text();
-    result = KrelSheetResult::success();
-    endSheet();
+    if (longOperationInProgress)
+        return;
+    const QString typed = branchNameTextField->text();
+    longOperationInProgress = true;
+    submitButton->setEnabled(false);
+    hideStatus();
+    QPointer<AddCustomRefspecController> self(this);
+    // Checked before the push sheet takes it: a push would fail on it after that sheet closed.
+    CommandSupport::runInOrder<bool>(
+        [destination = PushTargetMenu::customDestination(typed)] {
+            return CheckReferenceName::isValidFullName(destination);
+        },
+        [self, typed](bool valid) {
+            if (!self)
+                return;
+            self->longOperationInProgress = false;
+            self->submitButton->setEnabled(true);
+            if (!valid) {
+                self->setStatus(SheetStatus::error, "'" + typed + "' is not a valid branch or reference name");
+                return;
+            }
+            self->outRefspec = typed;
+            self->result = KrelSheetResult::success();
+            self->endSheet();
+        });
 }
 
 } // namespace krel

@@ -12,7 +12,7 @@ class QLineEdit;
 namespace krel {
 
 // Asks for the push target the push sheet does not list: a branch name on the remote or a full
-// reference such as a review reference. Runs nothing.
+// reference such as a review reference, checked with git's rules before it is taken.
 class AddCustomRefspecController : public KrelSheetController {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
 
     QPointer<QLabel> remoteNameTextField;
     QPointer<QLineEdit> branchNameTextField;
-    // The text as typed after Submit, empty included; nothing after Cancel.
+    // The text as typed after a Submit git's rules allow; nothing after Cancel.
     std::optional<QString> outRefspec;
 
     void submit() override;

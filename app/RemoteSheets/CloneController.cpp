@@ -286,7 +286,8 @@ bool CloneController::isInputValid() const
     self->hideStatus();
     const QString url = urlField->url();
     const QString path = repositoryPathTextField->text();
-    if (url.isEmpty() || path.trimmed().isEmpty() || path == cloneDirectory_)
+    // "parent/" is the parent too: git would clone into the folder that holds the others.
+    if (url.isEmpty() || path.trimmed().isEmpty() || QDir::cleanPath(path) == QDir::cleanPath(cloneDirectory_))
         return false;
     if (const auto refused = RemoteSettingsGitCommand::refusal(QString(), url)) {
         self->setStatus(SheetStatus::error, *refused);
@@ -312,6 +313,12 @@ void CloneController::submit()
         return;
     const QString url = urlField->url();
     const QString destination = QDir::cleanPath(repositoryPathTextField->text());
+    // git's own refusal, told while the sheet still holds what was typed.
+    if (const QFileInfo existing(destination);
+        existing.exists() && !(existing.isDir() && QDir(destination).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))) {
+        setStatus(SheetStatus::error, tr("This folder already exists and is not empty."));
+        return;
+    }
     const QString name = "Clone " + QFileInfo(destination).fileName();
     const bool recurse = UserDefaults::standard().value(PreferenceKey::updateSubmodulesOnCheckout);
     UserDefaults& defaults = UserDefaults::standard();

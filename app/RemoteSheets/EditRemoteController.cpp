@@ -253,7 +253,13 @@ void EditRemoteController::submit()
             if (!self)
                 return;
             self->longOperationInProgress = false;
-            self->result = outcome.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(outcome.error());
+            if (!outcome.ok()) {
+                // The sheet stays with what was typed, so that it can be mended.
+                self->updateSubmitButton();
+                self->setStatus(SheetStatus::error, outcome.error().description());
+                return;
+            }
+            self->result = KrelSheetResult::success();
             self->endSheet();
         });
     if (!job)

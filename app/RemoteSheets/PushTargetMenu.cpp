@@ -8,6 +8,11 @@ const QString heads = QStringLiteral("refs/heads/");
 
 } // namespace
 
+QString PushTargetMenu::customDestination(const QString& customRefspec)
+{
+    return customRefspec.startsWith(QLatin1String("refs/")) ? customRefspec : heads + customRefspec;
+}
+
 RemoteBranchPtr PushTargetMenu::upstream(const QList<RemoteBranchPtr>& remoteBranches, const LocalBranch& localBranch)
 {
     if (!localBranch.upstreamFullReference())
@@ -73,7 +78,7 @@ PushTargetMenu PushTargetMenu::build(const Remote& remote, const LocalBranch* lo
     if (customRefspec) {
         const bool fullReference = customRefspec->startsWith(QLatin1String("refs/"));
         menu.entries.push_back({Kind::custom, fullReference ? *customRefspec : remote.name() + "/" + *customRefspec,
-                                fullReference ? *customRefspec : heads + *customRefspec});
+                                customDestination(*customRefspec)});
         menu.selected = int(menu.entries.size()) - 1;
     }
     menu.entries.push_back({Kind::customAction, QStringLiteral("Custom…"), QString()});

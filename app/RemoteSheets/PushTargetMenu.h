@@ -29,6 +29,8 @@ struct PushTargetMenu {
     static PushTargetMenu build(const Remote& remote, const LocalBranch* localBranch,
                                 const QList<RemoteBranchPtr>& remoteBranches,
                                 const std::optional<QString>& customRefspec);
+    // The full reference a custom target names: itself when it starts with "refs/", else a branch.
+    static QString customDestination(const QString& customRefspec);
     // The remote branch of the loaded list that tracks the local branch.
     static RemoteBranchPtr upstream(const QList<RemoteBranchPtr>& remoteBranches, const LocalBranch& localBranch);
 };

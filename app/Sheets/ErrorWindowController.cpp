@@ -142,8 +142,9 @@ QString ErrorWindowController::text(const ResultError& error)
     case Kind::connectionError: {
         QString text = error.description();
         if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::generic)
-            text += QStringLiteral("\n\nIn a case you entered incorrect password, please\n"
-                                   "update it in Keychain Access application.");
+            text += QStringLiteral("\n\nIf the password or passphrase was wrong, try again: Krel asks for it. One "
+                                   "stored in the keyring that the server refused has been forgotten; a new one is "
+                                   "kept only once the server accepts it.");
         if (error.connectionError && error.connectionError->kind == ConnectionError::Kind::gitHubConnectionError)
             text += gitHubHints(gitHubAccountCount ? gitHubAccountCount() : 0,
                                 UserDefaults::standard().value(PreferenceKey::gitHubOAuthClientId));

@@ -130,7 +130,8 @@ void WindowActions::perform(const QString& name)
         return;
     }
     if (name == QLatin1String("showCloneSheet")) {
-        shared<ShowCloneSheetCommand>().execute(window_);
+        // On the tab: its job queue runs the clone.
+        shared<ShowCloneSheetCommand>().execute(controller);
         return;
     }
     if (RepositoryController* repository = controller ? controller->repositoryController() : nullptr;

@@ -59,7 +59,11 @@ int main(int argc, char* argv[])
     const QJsonObject request{{QStringLiteral("krelProcessId"), *krelProcessId},
                               {QStringLiteral("noPrompt"), qgetenv("NO_PROMPT") == "1"},
                               {QStringLiteral("askPassProcessId"), qint64(::getpid())},
-                              {QStringLiteral("arguments"), arguments}};
+                              {QStringLiteral("arguments"), arguments},
+                              // Tie the answer to git's run and to the program asking (ssh asks
+                              // the same process again after a wrong passphrase).
+                              {QStringLiteral("runId"), qEnvironmentVariable("KrelRunId")},
+                              {QStringLiteral("askingProcessId"), qint64(::getppid())}};
     const QString text = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
     const auto reply = krel::helpers::callApplication(
         QStringLiteral("askPasswdRequest"), {qEnvironmentVariable("KrelAskPassToken"), text}, answerTimeoutMs);

@@ -46,6 +46,16 @@ std::optional<QString> readSshPassphrase(const KeychainItem& item, const QString
     return std::get<QString>(result);
 }
 
+bool removeItem(const KeychainItem& item, const QString& what)
+{
+    if (const auto failure = item.remove()) {
+        warn("Can't delete " + what + " '" + name(item) + "' from KeyChain", *failure);
+        return false;
+    }
+    logInfo("Deleted " + what + " '" + name(item) + "' successfully.");
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> keychainServiceName(const QUrl& url)
@@ -126,6 +136,17 @@ void setSshPassphrase(const QString& filepath, const QString& passphrase)
     logInfo("Saved passphrase for '" + filepath + "' successfully.");
 }
 
+void removeInternetPassword(const QUrl& url, const QString& username)
+{
+    if (const auto item = internetItem(url, username))
+        removeItem(*item, QStringLiteral("https password"));
+}
+
+void removeSshPassphrase(const QString& filepath)
+{
+    removeItem(KeychainItem(QStringLiteral("Krel.ssh.") + filepath, filepath), QStringLiteral("SSH passphrase"));
+}
+
 std::optional<QString> getSshPassphrase(const QString& filepath)
 {
     if (auto passphrase = readSshPassphrase(KeychainItem(QStringLiteral("Krel.ssh.") + filepath, filepath), filepath))
@@ -163,13 +184,7 @@ std::optional<QJsonObject> getData(const QString& key, const QString& username)
 
 bool removeData(const QString& key, const QString& username)
 {
-    const KeychainItem item = dataItem(key, username);
-    if (const auto failure = item.remove()) {
-        warn("Can't delete authentication '" + name(item) + "' from KeyChain", *failure);
-        return false;
-    }
-    logInfo("Deleted authentication '" + name(item) + "' successfully");
-    return true;
+    return removeItem(dataItem(key, username), QStringLiteral("authentication"));
 }
 
 std::optional<LGitServiceAuthentication> getGitServiceAccountSession(const QString& host, const QString& username)
@@ -188,13 +203,7 @@ std::optional<LGitServiceAuthentication> getGitServiceAccountSession(const QStri
 
 bool removeGitServiceAccountSession(const QString& host, const QString& username)
 {
-    const KeychainItem item = sessionItem(host, username);
-    if (const auto failure = item.remove()) {
-        warn("Can't delete service authentication for '" + name(item) + "' in KeyChain.", *failure);
-        return false;
-    }
-    logInfo("Deleted service authentication for '" + name(item) + "' successfully.");
-    return true;
+    return removeItem(sessionItem(host, username), QStringLiteral("service authentication"));
 }
 
 } // namespace krel::KeychainManager

@@ -30,6 +30,7 @@ bool removeGitServiceAccountSession(const QString& host, const QString& username
 std::optional<QString> keychainServiceName(const QUrl& url);
 void setInternetPassword(const QUrl& url, const QString& username, const QString& password);
 std::optional<QString> getInternetPassword(const QUrl& url, const QString& username);
+void removeInternetPassword(const QUrl& url, const QString& username);
 // Lower-case, in the Secret Service's order; empty when none or the store cannot be read.
 QStringList getUsernames(const QUrl& url);
 
@@ -37,6 +38,7 @@ QStringList getUsernames(const QUrl& url);
 // name "SSH: " + path, they move to the new one.
 void setSshPassphrase(const QString& filepath, const QString& passphrase);
 std::optional<QString> getSshPassphrase(const QString& filepath);
+void removeSshPassphrase(const QString& filepath);
 
 } // namespace KeychainManager
 

@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/StagingSlot.h"
+#include "Commands/LossConfirmation.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 #include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -26,12 +27,16 @@ void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* contr
     }
     const QString button = others.size() < 2 ? QObject::tr("Discard")
                                              : "Discard Changes in " + QString::number(others.size()) + " Files";
+    QStringList changed, untracked;
+    for (const ChangedFile& file : others)
+        (DiscardFilesGitCommand::isDeletedOnDiscard(file) ? untracked : changed).append(file.path());
     QPointer<StagingSlot> staging(slot);
     QPointer<RepositoryController> target(controller);
     CommandSupport::confirm(
         controller, QStringLiteral("discardFilesAlert"),
         QObject::tr("Do you want to discard all your changes in the selected files?"),
-        QObject::tr("All uncommitted changes will be lost."), button, [staging, target, others, submodulePaths] {
+        QObject::tr("All uncommitted changes will be lost.") + "\n\n" + LossConfirmation::describe(changed, untracked),
+        button, [staging, target, others, submodulePaths] {
             if (!target)
                 return;
             // Submodules are left to their own question: the file discard never touches them.

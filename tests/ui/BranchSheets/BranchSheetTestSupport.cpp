@@ -4,7 +4,10 @@
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Jobs/JobQueue.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace krel::test {
@@ -77,7 +80,17 @@ std::optional<KrelSheetResult> BranchSheetTest::submit(KrelSheetController* shee
     if (fill)
         fill();
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton, modifiers);
-    EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }, timeoutMs));
+    const QPointer<KrelSheetController> shown(sheet);
+    EXPECT_TRUE(waitFor([&] {
+        auto* alert = shown ? shown->findChild<QMessageBox*>(QStringLiteral("lossConfirmation")) : nullptr;
+        if (alert && alert->isVisible()) {
+            alert->setObjectName({});
+            for (QAbstractButton* button : alert->buttons())
+                if (alert->buttonRole(button) == QMessageBox::AcceptRole)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return outcome->has_value();
+    }, timeoutMs));
     return *outcome;
 }
 

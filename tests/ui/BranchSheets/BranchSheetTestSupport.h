@@ -36,8 +36,9 @@ protected:
                                                               const QString& name);
     static std::vector<std::shared_ptr<const Remote>> remotesOf(TestRepo& repo);
 
-    // Shows the sheet on the tab; Submit clicked with `modifiers` once `fill` has run; the sheet's
-    // outcome once it ended (nothing when it did not end in time).
+    // Shows the sheet on the tab; Submit clicked with `modifiers` once `fill` has run, and the
+    // loss the sheet then names confirmed; the sheet's outcome once it ended (nothing when it did
+    // not end in time).
     // `timeoutMs`: longer for sheets that run slow scripts, such as git-flow's.
     std::optional<KrelSheetResult> submit(KrelSheetController* sheet, const std::function<void()>& fill = {},
                                           Qt::KeyboardModifiers modifiers = Qt::NoModifier, int timeoutMs = 15000);

@@ -71,6 +71,24 @@ protected:
         return nullptr;
     }
 
+    // The sheet of that class shown on the tab (or a sheet's parent), once it is there.
+    template <class Sheet>
+    static Sheet* shownSheet(QWidget* host)
+    {
+        Sheet* sheet = nullptr;
+        waitFor([&] {
+            sheet = host->findChild<Sheet*>();
+            return sheet && sheet->isVisible();
+        });
+        EXPECT_TRUE(sheet && sheet->isVisible()) << "no sheet shown";
+        return sheet;
+    }
+    template <class Sheet>
+    static Sheet* shownSheet(RepositoryController* controller)
+    {
+        return shownSheet<Sheet>(static_cast<QWidget*>(tabOf(controller)));
+    }
+
     // Waits until the tab runs no job and its refresh has delivered.
     static bool waitForJobs(RepositoryController* controller);
     // Chooses the button of the tab's alert of that name once it is open; false when none opens.

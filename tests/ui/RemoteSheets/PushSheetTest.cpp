@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 
 namespace krel::test {
@@ -45,7 +46,10 @@ protected:
         chooseTarget(sheet, QStringLiteral("Custom…"));
         ASSERT_TRUE(custom);
         static_cast<AddCustomRefspecController*>(custom)->branchNameTextField->setText(text);
+        const QPointer<KrelSheetController> shown(custom);
         QTest::mouseClick(custom->submitButton, Qt::LeftButton);
+        // git checks the name before the sheet takes it.
+        ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
     }
 };
 

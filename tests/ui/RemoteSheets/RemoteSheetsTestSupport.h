@@ -21,18 +21,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The sheet of that class shown on the tab, once it is there.
-    template <class Sheet>
-    Sheet* shownSheet(RepositoryController* controller)
-    {
-        Sheet* sheet = nullptr;
-        waitFor([&] {
-            sheet = tabOf(controller)->findChild<Sheet*>();
-            return sheet && sheet->isVisible();
-        });
-        EXPECT_TRUE(sheet) << "no sheet shown";
-        return sheet;
-    }
     // Presses Submit and waits until the sheet has ended; its result.
     static KrelSheetResult submitSheet(KrelSheetController* sheet);
     // The newest job of the tab with that name, in the job log.

@@ -3,6 +3,7 @@
 
 #include "Jobs/JobQueue.h"
 #include "Jobs/ProcessOutputHandler.h"
+#include "Git/RepositoryReferences.h"
 #include "Models/GitRequest.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"

@@ -60,8 +60,8 @@ TEST(ErrorSheetTextTest, EveryCaseShowsItsTextAndRepair)
         {ResultError::gitCommitFailed(nullptr, "msg", false, false, "*** Please tell me who you are\n"),
          "*** Please tell me who you are\n", "Setup identity for this repository"},
         {connection(ConnectionError::Kind::generic),
-         "Authentication failed\n\nIn a case you entered incorrect password, please\nupdate it in Keychain Access "
-         "application.",
+         "Authentication failed\n\nIf the password or passphrase was wrong, try again: Krel asks for it. One stored "
+         "in the keyring that the server refused has been forgotten; a new one is kept only once the server accepts it.",
          ""},
         {connection(ConnectionError::Kind::gitHubConnectionError), "Authentication failed", ""},
         {ResultError(Kind::repositoryIsLocked, "index.lock exists"), "index.lock exists", "Remove .git/index.lock"},

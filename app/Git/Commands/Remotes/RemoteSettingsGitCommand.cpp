@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/References/CheckReferenceName.h"
 #include "Git/Commands/Remotes/CloneGitCommand.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 
@@ -15,6 +16,8 @@ krel::GitResult<std::monostate> run(const GitModule& gitModule, const QString& n
 {
     if (const auto refused = RemoteSettingsGitCommand::refusal(name, url))
         return ResultError(ResultError::Kind::generic, *refused);
+    if (!name.isNull() && !CheckReferenceName::isValidRemoteName(name))
+        return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid remote name");
     return runOperationInModule(gitModule, std::move(arguments), {.monitor = monitor});
 }
 

@@ -2,30 +2,19 @@
 
 #include "Git/Commands/MessageFile.h"
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/References/CheckReferenceName.h"
 #include "Git/Commands/Signing.h"
 #include "Git/GitModule.h"
 #include "Git/Tag.h"
 
 using krel::ResultError;
 
-namespace {
-
-bool isValidTagName(const GitModule& gitModule, const QString& name)
-{
-    // check-ref-format accepts a leading "-", which every git command would read as an option.
-    if (name.isEmpty() || name.startsWith('-'))
-        return false;
-    return runInModule(gitModule, {QStringLiteral("check-ref-format"), "refs/tags/" + name}, {.silent = true}).ok();
-}
-
-} // namespace
-
 krel::GitResult<std::monostate> CreateTagGitCommand::execute(GitModule& gitModule, const QString& name,
                                                              const std::optional<QString>& message,
                                                              const GitPoint& target,
                                                              const std::shared_ptr<krel::JobMonitor>& monitor)
 {
-    if (!isValidTagName(gitModule, name))
+    if (name.startsWith(u'-') || !CheckReferenceName::isValidFullName("refs/tags/" + name))
         return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid tag name");
     const auto* tag = dynamic_cast<const Tag*>(&target);
     const QString targetText = tag ? tag->sha().hexString() : target.objectName();

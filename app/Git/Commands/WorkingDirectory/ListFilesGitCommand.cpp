@@ -2,13 +2,12 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-krel::GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitModule)
+namespace {
+
+// NUL-separated: git quotes names with tabs, quotes or line ends even without core.quotepath.
+krel::GitResult<QStringList> listedPaths(const GitModule& gitModule, const QStringList& arguments)
 {
-    // NUL-separated: git quotes names with tabs, quotes or line ends even without core.quotepath.
-    const auto response = runInModule(gitModule, {QStringLiteral("-c"), QStringLiteral("core.quotepath=false"),
-                                                  QStringLiteral("ls-files"), QStringLiteral("--cached"),
-                                                  QStringLiteral("-z")},
-                                      {.out = krel::StreamOutput::bytes()});
+    const auto response = runInModule(gitModule, arguments, {.out = krel::StreamOutput::bytes()});
     if (!response.ok())
         return response.error();
     QStringList paths;
@@ -16,4 +15,18 @@ krel::GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitMo
         if (!path.isEmpty())
             paths.append(QString::fromUtf8(path));
     return paths;
+}
+
+} // namespace
+
+krel::GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitModule)
+{
+    return listedPaths(gitModule, {QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("ls-files"),
+                                   QStringLiteral("--cached"), QStringLiteral("-z")});
+}
+
+krel::GitResult<QStringList> ListFilesGitCommand::uncommitted(const GitModule& gitModule)
+{
+    return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("HEAD"), QStringLiteral("--name-only"),
+                                   QStringLiteral("--no-renames"), QStringLiteral("-z"), QStringLiteral("--")});
 }

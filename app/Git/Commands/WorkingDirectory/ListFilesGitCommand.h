@@ -6,8 +6,12 @@
 
 class GitModule;
 
-// The tracked files, relative to the work tree, in git's order and unquoted.
+// Files relative to the work tree, in git's order and unquoted.
 class ListFilesGitCommand {
 public:
+    // The tracked files.
     static krel::GitResult<QStringList> execute(const GitModule& gitModule);
+    // The tracked files with uncommitted changes, staged or not: what a hard reset or a forced
+    // checkout throws away.
+    static krel::GitResult<QStringList> uncommitted(const GitModule& gitModule);
 };

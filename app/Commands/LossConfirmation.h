@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace krel::LossConfirmation {
+
+// Names what an operation throws away: the files whose uncommitted changes go, and the
+// untracked files deleted for good (at most ten of each, then how many more).
+QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles);
+
+// A window-modal alert on `parent`; `onConfirm` runs only when its first button is chosen.
+// Unless told, Cancel is the default button, so that Return loses nothing.
+void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
+         const QString& confirmTitle, std::function<void()> onConfirm, bool confirmIsDefault = false);
+
+} // namespace krel::LossConfirmation

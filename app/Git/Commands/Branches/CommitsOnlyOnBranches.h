@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Models/GitResult.h"
+
+#include <QStringList>
+
+class GitModule;
+
+// How many commits only these branches hold: those no other reference (branch, remote branch,
+// tag, stash, HEAD) reaches, which deleting the branches would leave unreachable.
+class CommitsOnlyOnBranches {
+public:
+    static krel::GitResult<int> count(const GitModule& gitModule, const QStringList& fullReferences);
+};

@@ -1,0 +1,21 @@
+#include "Git/Commands/References/CheckReferenceName.h"
+
+#include "Models/GitRequest.h"
+
+namespace CheckReferenceName {
+
+bool isValidFullName(const QString& fullName)
+{
+    if (fullName.isEmpty() || fullName.startsWith(u'-'))
+        return false;
+    krel::GitRequest request;
+    request.command = {QStringLiteral("check-ref-format"), fullName};
+    return request.run({.silent = true}).ok();
+}
+
+bool isValidRemoteName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(u'-') && isValidFullName("refs/remotes/" + name + "/test");
+}
+
+} // namespace CheckReferenceName

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace krel {
+
+// What the credential prompts of one git run decided, settled when the run ends: a secret the
+// user asked to remember is stored only once the run succeeded, a stored secret the server
+// refused is forgotten, and a failure after the user cancelled a prompt is a cancel.
+namespace CredentialRuns {
+
+// The variable that carries a run's id to its askpass helper.
+inline const QString variableName = QStringLiteral("KrelRunId");
+
+enum class Ending { succeeded, refused, failed };
+
+// A fresh id for one run.
+QString begin();
+
+// From the prompts, on any thread. A later secret under the same name replaces the earlier one.
+void storeOnSuccess(const QString& runId, const QString& name, std::function<void()> store);
+void forgetOnRefusal(const QString& runId, std::function<void()> forget);
+void promptCanceled(const QString& runId);
+
+// Once the run's child has ended; answers whether the user cancelled one of its prompts.
+bool end(const QString& runId, Ending ending);
+
+// git's words for a server that turned the credentials down.
+bool isRefusal(const QString& errorLine);
+
+} // namespace CredentialRuns
+
+} // namespace krel

@@ -1,0 +1,222 @@
+// Deleting, resetting and discarding from the real window, as the user goes: menus, sheets, keys,
+// the alert that names what would be lost; git tells what happened.
+
+#include "ui/CommitView/Staging/StagingTestSupport.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include "BranchSheets/BranchSheetFactories.h"
+#include "BranchSheets/CheckoutBranchController.h"
+#include "BranchSheets/LocalChangesOptionsView.h"
+#include "BranchSheets/RemoveLocalBranchController.h"
+#include "BranchSheets/ResetBranchWindowController.h"
+#include "CommitView/FileLists/ChangedFileOutlineView.h"
+#include "CommitView/FileLists/StageFileViewController.h"
+#include "ContextMenus/ContextMenuInstaller.h"
+#include "Window/RepositoryViewExtensions.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace krel::test {
+namespace {
+
+class LosingWorkTest : public StagingTest {
+protected:
+    void SetUp() override
+    {
+        StagingTest::SetUp();
+        installBranchSheetFactories();
+        RepositoryViewExtensions::install = installContextMenus;
+    }
+    void TearDown() override
+    {
+        RepositoryViewExtensions::install = nullptr;
+        StagingTest::TearDown();
+    }
+
+    // The alert that names the loss, once shown on the tab. Answered alerts linger until
+    // deleted: the one found loses its name, so that a later one is found anew.
+    static QPointer<QMessageBox> lossAlert(RepositoryController* controller,
+                                           const QString& name = QStringLiteral("lossConfirmation"))
+    {
+        QMessageBox* alert = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            alert = tabOf(controller)->findChild<QMessageBox*>(name);
+            return alert && alert->isVisible();
+        })) << "no alert";
+        if (alert)
+            alert->setObjectName({});
+        return alert;
+    }
+    static bool closed(const QPointer<QMessageBox>& alert)
+    {
+        return waitFor([&] { return !alert || !alert->isVisible(); });
+    }
+    static void press(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
+    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static QAbstractButton* button(QMessageBox* alert, const QString& title)
+    {
+        for (QAbstractButton* candidate : alert->buttons())
+            if (candidate->text() == title)
+                return candidate;
+        ADD_FAILURE() << "no button " << title.toStdString();
+        return nullptr;
+    }
+    static bool exists(TestRepo& repo, const std::string& reference)
+    {
+        return repo.tryGit({"rev-parse", "--verify", "--quiet", reference}).exitCode == 0;
+    }
+};
+
+TEST_F(LosingWorkTest, DeletingABranchWithCommitsNoOtherHoldsSaysHowManyAndAsks)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.branch("merged");
+    repo.branch("topic");
+    repo.checkout("topic");
+    repo.commitFile("t.txt", "1\n", "first on topic");
+    repo.commitFile("t.txt", "2\n", "second on topic");
+    repo.checkout("main");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > topic"}), {"Delete 'topic'…"});
+    QPointer<RemoveLocalBranchController> sheet = shownSheet<RemoveLocalBranchController>(controller);
+    ASSERT_TRUE(sheet);
+    press(sheet, Qt::Key_Return);
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Deleting 'topic' loses 2 commits.");
+    // Return is Cancel: the branch and the sheet stay.
+    press(alert, Qt::Key_Return);
+    ASSERT_TRUE(closed(alert));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(exists(repo, "refs/heads/topic"));
+
+    click(sheet->submitButton);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Delete Anyway"));
+    ASSERT_TRUE(waitFor([&] { return !exists(repo, "refs/heads/topic"); }));
+    ASSERT_TRUE(waitFor([&] { return !sheet; }));
+    ASSERT_TRUE(waitForJobs(controller));
+
+    // Nothing only on "merged": deleted without a question.
+    sidebar = loadedSidebar(tabOf(controller));
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > merged"}), {"Delete 'merged'…"});
+    sheet = shownSheet<RemoveLocalBranchController>(controller);
+    ASSERT_TRUE(sheet);
+    click(sheet->submitButton);
+    ASSERT_TRUE(waitFor([&] { return !exists(repo, "refs/heads/merged"); }));
+    EXPECT_FALSE(tabOf(controller)->findChild<QMessageBox*>("lossConfirmation"));
+}
+
+TEST_F(LosingWorkTest, AHardResetNamesTheChangedFilesAndDoesNothingUntilConfirmed)
+{
+    TestRepo repo;
+    const std::string base = repo.commitFile("a.txt", "a\n", "base");
+    repo.commit("second", {{"a.txt", "a2\n"}, {"b.txt", "b\n"}});
+    repo.write("a.txt", "typed, never committed\n");
+    repo.write("c.txt", "staged\n");
+    repo.git({"add", "c.txt"});
+    const std::string head = repo.revParse("HEAD");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    ContextMenusTest::choose(ContextMenusTest::openRevisionMenu(controller, {QString::fromStdString(base)}),
+                             {"Reset 'main' to Here…"});
+    auto* sheet = shownSheet<ResetBranchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    press(sheet, Qt::Key_H);
+    press(sheet, Qt::Key_Return);
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->informativeText().contains("Uncommitted changes in these files will be lost:\n    a.txt\n    c.txt"))
+        << alert->informativeText().toStdString();
+    click(button(alert, "Cancel"));
+    ASSERT_TRUE(closed(alert));
+    EXPECT_EQ(repo.revParse("HEAD"), head);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "typed, never committed\n");
+
+    press(sheet, Qt::Key_Return);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Reset and Discard Changes"));
+    ASSERT_TRUE(waitFor([&] { return repo.revParse("HEAD") == base; }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+}
+
+TEST_F(LosingWorkTest, CheckoutThatDiscardsNamesTheFilesFirst)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.branch("develop");
+    repo.write("a.txt", "mine\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Branches > develop"}), {"Checkout 'develop'"});
+    auto* sheet = shownSheet<CheckoutBranchController>(controller);
+    ASSERT_TRUE(sheet);
+    click(sheet->localChangesOptionsView->discardRadioButton);
+    click(sheet->submitButton);
+    QPointer<QMessageBox> alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), "Uncommitted changes in these files will be lost:\n    a.txt");
+    press(alert, Qt::Key_Escape);
+    ASSERT_TRUE(closed(alert));
+    EXPECT_EQ(repo.git({"symbolic-ref", "--short", "HEAD"}), "main\n");
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+
+    click(sheet->submitButton);
+    alert = lossAlert(controller);
+    ASSERT_TRUE(alert);
+    click(button(alert, "Discard Changes and Continue"));
+    ASSERT_TRUE(waitFor([&] { return repo.git({"symbolic-ref", "--short", "HEAD"}) == "develop\n"; }));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
+}
+
+TEST_F(LosingWorkTest, DiscardingAnUntrackedFileSaysItIsDeletedForGood)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "base");
+    repo.write("a.txt", "changed\n");
+    repo.write("notes.txt", "only copy\n");
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("list"));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return listFiles(view, false).size() == 2; }));
+
+    FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+    QAbstractItemView* outline = list.outlineView();
+    auto& model = list.dataSource();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        const Qt::KeyboardModifiers modifiers = row == 0 ? Qt::NoModifier : Qt::ControlModifier;
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, modifiers, outline->visualRect(index).center());
+    }
+    ASSERT_EQ(outline->selectionModel()->selectedRows().size(), 2);
+    press(outline, Qt::Key_Delete);
+    QPointer<QMessageBox> alert = lossAlert(view->repositoryController(), "discardFilesAlert");
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), "All uncommitted changes will be lost.\n\n"
+                                        "Uncommitted changes in these files will be lost:\n    a.txt\n\n"
+                                        "These untracked files will be deleted for good:\n    notes.txt");
+    click(button(alert, "Discard Changes in 2 Files"));
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"status", "--porcelain"}).empty(); }));
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "a\n");
+}
+
+} // namespace
+} // namespace krel::test

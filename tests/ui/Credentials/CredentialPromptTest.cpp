@@ -1,0 +1,259 @@
+// Fetches started from the window's menu against servers that ask for credentials, answered in
+// the prompts with keys as the user answers them; git, known_hosts and the keyring are asked
+// what happened.
+
+#include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
+
+#include "BasicAuthRemote.h"
+#include "Credentials/AskPassController.h"
+#include "RemoteSheets/FetchWindowController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "SshServer.h"
+#include "platform/Keychain/KeychainManager.h"
+#include "support/HelperBus.h"
+#include "support/SecretTool.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+const std::string user = "tester";
+const std::string password = "s3cret-Pa55";
+const std::string passphrase = "correct horse";
+
+class CredentialPromptTest : public RemoteSheetsTest {
+protected:
+    void SetUp() override
+    {
+        RemoteSheetsTest::SetUp();
+        isolateGitEnvironment();
+    }
+
+    // Fetch… from the window's menu, submitted with Return.
+    std::shared_ptr<Job> fetchFromMenu(RepositoryController* controller)
+    {
+        KrelWindowController* tab = tabOf(controller);
+        auto* item = tab->mainWindow()->findChild<QAction*>(QStringLiteral("showFetchSheet"));
+        EXPECT_TRUE(item && item->isEnabled());
+        if (!item)
+            return nullptr;
+        const size_t before = fetchJobs(controller).size();
+        item->trigger();
+        auto* sheet = shownSheet<FetchWindowController>(controller);
+        if (!sheet)
+            return nullptr;
+        QTest::keyClick(sheet, Qt::Key_Return);
+        std::shared_ptr<Job> job;
+        EXPECT_TRUE(waitFor([&] {
+            const auto jobs = fetchJobs(controller);
+            return jobs.size() > before && (job = jobs.front());
+        }));
+        return job;
+    }
+    static std::vector<std::shared_ptr<Job>> fetchJobs(RepositoryController* controller)
+    {
+        return controller->jobQueue()->jobLogItems([](const Job& job) { return job.name().startsWith("Fetch"); });
+    }
+    // The next prompt; null when the job ended without one.
+    static AskPassController* nextPrompt(const std::shared_ptr<Job>& job)
+    {
+        AskPassController* prompt = nullptr;
+        waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* candidate = qobject_cast<AskPassController*>(widget);
+                if (candidate && candidate->isVisible() && !candidate->property("answered").toBool())
+                    prompt = candidate;
+            }
+            return prompt || job->status() == Job::Status::finished;
+        }, 60000);
+        if (prompt)
+            prompt->setProperty("answered", true);
+        return prompt;
+    }
+    // Types the answer into the prompt's field, ticks Remember when asked, and presses Return.
+    static void answer(AskPassController* prompt, const std::string& text, bool remember = false)
+    {
+        QLineEdit* field = prompt->inputTextField->isVisible() ? prompt->inputTextField : prompt->inputSecureTextField;
+        field->setFocus();
+        QTest::keyClicks(field, QString::fromStdString(text));
+        if (remember)
+            QTest::mouseClick(prompt->rememberInKeychainCheckBox, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    static bool finished(const std::shared_ptr<Job>& job)
+    {
+        return waitFor([&] { return job->status() == Job::Status::finished; }, 60000);
+    }
+    static ErrorWindowController* errorSheet(RepositoryController* controller)
+    {
+        QCoreApplication::processEvents();
+        const auto sheets = tabOf(controller)->findChildren<ErrorWindowController*>();
+        return sheets.isEmpty() ? nullptr : sheets.last();
+    }
+    // A prompt the user turned down: the fetch ends cancelled, with no error to read.
+    static void expectCanceled(RepositoryController* controller, const std::shared_ptr<Job>& job)
+    {
+        ASSERT_TRUE(finished(job));
+        EXPECT_EQ(job->monitor()->state(), JobMonitorState::canceled);
+        EXPECT_FALSE(errorSheet(controller));
+    }
+    static void closeErrorSheets(RepositoryController* controller)
+    {
+        for (ErrorWindowController* sheet : tabOf(controller)->findChildren<ErrorWindowController*>())
+            sheet->cancelSheet();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    HelperBus bus_;
+};
+
+class HttpPromptTest : public CredentialPromptTest, protected BasicAuthRemote {
+protected:
+    void SetUp() override
+    {
+        CredentialPromptTest::SetUp();
+        setUpRemote(user, password);
+    }
+    QByteArray storedPassword() const
+    {
+        const std::string url = server_->url("");
+        return secretToolLookup(QString::fromStdString("Krel." + url.substr(7, url.size() - 8) + ".http"),
+                                QString::fromStdString(user));
+    }
+    bool fetched() { return work_.revParse("refs/remotes/origin/main") == runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40); }
+};
+
+TEST_F(HttpPromptTest, APasswordIsKeptOnlyOnceTheServerTookItAndARefusedOneIsForgotten)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+
+    // Mistyped, with Remember ticked: the fetch fails and nothing is kept.
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    answer(nextPrompt(job), user);
+    answer(nextPrompt(job), "mistyped", true);
+    ASSERT_TRUE(finished(job));
+    EXPECT_EQ(storedPassword(), QByteArray());
+    ErrorWindowController* error = errorSheet(controller);
+    ASSERT_TRUE(error);
+    const QString text = ErrorWindowController::text(error->error());
+    EXPECT_TRUE(text.contains("Authentication failed")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Keychain Access")) << text.toStdString();
+    closeErrorSheets(controller);
+
+    // Asked again; the right one is kept once the fetch got through.
+    job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    answer(prompt, user);
+    answer(nextPrompt(job), password, true);
+    ASSERT_TRUE(finished(job));
+    EXPECT_TRUE(fetched());
+    EXPECT_NE(storedPassword().indexOf(password.c_str()), -1);
+
+    // The password changes on the server: the stored one is refused, forgotten, and the next
+    // fetch asks.
+    const QUrl url(QString::fromStdString(server_->url("remote.git")));
+    KeychainManager::setInternetPassword(url, QString::fromStdString(user), QStringLiteral("outdated"));
+    job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    EXPECT_FALSE(nextPrompt(job));
+    ASSERT_TRUE(finished(job));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::failed);
+    EXPECT_EQ(storedPassword(), QByteArray());
+    closeErrorSheets(controller);
+    job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(nextPrompt(job));
+}
+
+TEST_F(HttpPromptTest, CancellingThePromptCancelsTheFetchWithoutATechnicalError)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    QTest::keyClick(prompt->inputTextField, Qt::Key_Escape);
+    expectCanceled(controller, job);
+    EXPECT_TRUE(work_.lines({"for-each-ref", "refs/remotes"}).empty());
+}
+
+// A key locked by a passphrase, let in by sshd on 127.0.0.1; ssh of the work repository uses it
+// and a known_hosts file of the test.
+class SshPromptTest : public CredentialPromptTest {
+protected:
+    void SetUp() override
+    {
+        CredentialPromptTest::SetUp();
+        TestRepo seed;
+        seed.commitFile("a.txt", "one\n", "first");
+        runProgram({"git", "init", "-q", "--bare", "-b", "main", dir_.file("remote.git")}, {});
+        seed.git({"push", "-q", dir_.file("remote.git"), "HEAD:refs/heads/main"});
+        work_.commitFile("w.txt", "w\n", "work");
+        work_.git({"remote", "add", "origin",
+                   "ssh://root@127.0.0.1:" + std::to_string(server_.port()) + dir_.file("remote.git")});
+        work_.git({"config", "core.sshCommand", "ssh -F /dev/null -o IdentitiesOnly=yes -i '" + keyPath() +
+                                                    "' -o UserKnownHostsFile='" + dir_.file("known_hosts") + "'"});
+    }
+    static std::string makeUserKey(const TempDir& dir)
+    {
+        runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", dir.file("user_key")}, dir.path());
+        return fileBytes(dir.file("user_key.pub"));
+    }
+    std::string keyPath() const { return dir_.file("user_key"); }
+    QByteArray storedPassphrase() const
+    {
+        return secretToolLookup(QString::fromStdString("Krel.ssh." + keyPath()), QString::fromStdString(keyPath()));
+    }
+
+    TempDir dir_;
+    SshServer server_{dir_, makeUserKey(dir_)};
+    TestRepo work_;
+};
+
+TEST_F(SshPromptTest, ReturnDoesNotTrustAHostAndAStoredPassphraseThatFailsIsAskedAgain)
+{
+    RepositoryController* controller = openTab(work_);
+    ASSERT_TRUE(controller);
+
+    auto job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    AskPassController* prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
+    QTest::keyClick(prompt, Qt::Key_Return);
+    expectCanceled(controller, job);
+    EXPECT_EQ(fileBytes(dir_.file("known_hosts")), "");
+
+    // A passphrase remembered once no longer opens the key.
+    KeychainManager::setSshPassphrase(QString::fromStdString(keyPath()), QStringLiteral("old passphrase"));
+    job = fetchFromMenu(controller);
+    ASSERT_TRUE(job);
+    prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    ASSERT_EQ(prompt->requestMode(), AskPassController::RequestMode::hostKeyConfirmation);
+    QTest::mouseClick(prompt->submitButton, Qt::LeftButton);
+    prompt = nextPrompt(job);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->requestMode(), AskPassController::RequestMode::genericPassword);
+    EXPECT_TRUE(prompt->statusLabel->text().contains("did not open the key"));
+    EXPECT_EQ(storedPassphrase(), QByteArray());
+    answer(prompt, passphrase, true);
+    ASSERT_TRUE(finished(job));
+    EXPECT_EQ(job->monitor()->state(), JobMonitorState::succeeded);
+    EXPECT_NE(fileBytes(dir_.file("known_hosts")), "");
+    EXPECT_EQ(storedPassphrase(), QByteArray(passphrase.c_str()));
+    EXPECT_EQ(work_.revParse("refs/remotes/origin/main"),
+              runProgram({"git", "rev-parse", "main"}, dir_.file("remote.git")).out.substr(0, 40));
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,177 @@
+// What the user types into the clone, remote and push sheets, reached from the window's menus:
+// input git would refuse is refused first and stays in the sheet to be mended.
+
+#include "RemoteSheetsTestSupport.h"
+
+#include "ContextMenus/ContextMenuInstaller.h"
+#include "RemoteSheets/AddCustomRefspecController.h"
+#include "RemoteSheets/CloneController.h"
+#include "RemoteSheets/EditRemoteController.h"
+#include "RemoteSheets/PushWindowController.h"
+#include "RemoteSheets/RemoteUrlField.h"
+#include "Window/RepositoryViewExtensions.h"
+#include "support/GitServers.h"
+#include "ui/ContextMenus/ContextMenusTestSupport.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace krel::test {
+namespace {
+
+class TypedInputTest : public RemoteSheetsTest {
+protected:
+    void SetUp() override
+    {
+        RemoteSheetsTest::SetUp();
+        RepositoryViewExtensions::install = installContextMenus;
+    }
+    void TearDown() override
+    {
+        RepositoryViewExtensions::install = nullptr;
+        RemoteSheetsTest::TearDown();
+    }
+
+    // The window's menu item, chosen.
+    static void chooseMenuItem(KrelWindowController* tab, const char* name)
+    {
+        auto* item = tab->mainWindow()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(item && item->isEnabled()) << name;
+        item->trigger();
+    }
+    static void retype(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    // The sheet's status row once it shows an error.
+    static QString errorShown(KrelSheetController* sheet)
+    {
+        EXPECT_TRUE(waitFor([&] { return !sheet->statusLabel->isHidden() && !sheet->longOperationInProgress; }));
+        return sheet->statusLabel->text();
+    }
+};
+
+TEST_F(TypedInputTest, FileCloneClonesFromARepositoryTabAndFromTheManager)
+{
+    TempDir served;
+    TestRepo seed;
+    seed.commitFile("a.txt", "a\n", "first");
+    runProgram({"git", "clone", "-q", "--bare", seed.path(), served.file("project.git")}, served.path());
+    GitDaemon daemon(served.path());
+    TempDir target;
+    writeFile(target.file("taken/file.txt"), "x\n");
+    TestRepo repo;
+    repo.commitFile("r.txt", "r\n", "first");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+
+    struct Case {
+        const char* from;
+        KrelWindowController* tab;
+        std::string folder;
+    };
+    const Case cases[] = {{"a repository tab", tabOf(controller), target.file("from-tab")},
+                          {"the repository manager", manager().openNewWindow(), target.file("from-manager")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        chooseMenuItem(c.tab, "showCloneSheet");
+        auto* sheet = shownSheet<CloneController>(static_cast<QWidget*>(c.tab));
+        ASSERT_TRUE(sheet);
+        retype(sheet->urlField->urlTextField, QString::fromStdString(daemon.url("project.git")));
+        // The folder it clones into, written with a trailing "/": nothing to submit.
+        const QString parent = QFileInfo(sheet->repositoryPathTextField->text()).path();
+        retype(sheet->repositoryPathTextField, parent + "/");
+        QTest::keyClick(sheet->repositoryPathTextField, Qt::Key_Return);
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        // A folder that holds files: refused, and what was typed stays.
+        const QString taken = QString::fromStdString(target.file("taken"));
+        retype(sheet->repositoryPathTextField, taken);
+        QTest::keyClick(sheet->repositoryPathTextField, Qt::Key_Return);
+        EXPECT_EQ(errorShown(sheet), "This folder already exists and is not empty.");
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->repositoryPathTextField->text(), taken);
+
+        const QString folder = QString::fromStdString(c.folder);
+        retype(sheet->repositoryPathTextField, folder);
+        QTest::keyClick(sheet->repositoryPathTextField, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] {
+            for (MainWindow* main : mainWindows())
+                if (tabPaths(main).contains(folder))
+                    return true;
+            return false;
+        }, 60000));
+        EXPECT_EQ(TestRepo::at(c.folder).revParse("HEAD"), seed.revParse("HEAD"));
+    }
+    EXPECT_EQ(fileBytes(target.file("taken/file.txt")), "x\n");
+}
+
+TEST_F(TypedInputTest, ARemoteNameGitRefusesKeepsTheSheetAndWhatWasTyped)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    TestRepo bare(TestRepo::Kind::Bare);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    SidebarController* sidebar = loadedSidebar(tabOf(controller));
+    ASSERT_TRUE(sidebar);
+    ContextMenusTest::choose(ContextMenusTest::openSidebarMenu(sidebar, {"Remotes"}), {"Add New Remote…"});
+    auto* sheet = shownSheet<EditRemoteController>(controller);
+    ASSERT_TRUE(sheet);
+    const QString url = QString::fromStdString("file://" + bare.path());
+    retype(sheet->urlField->urlTextField, url);
+    for (const QString name : {QStringLiteral("my remote"), QStringLiteral("up..stream")}) {
+        SCOPED_TRACE(name.toStdString());
+        retype(sheet->remoteNameTextField, name);
+        QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
+        EXPECT_EQ(errorShown(sheet), "'" + name + "' is not a valid remote name");
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->remoteNameTextField->text(), name);
+        EXPECT_EQ(sheet->urlField->url(), url);
+        EXPECT_TRUE(repo.lines({"remote"}).empty());
+    }
+    retype(sheet->remoteNameTextField, "upstream");
+    QTest::keyClick(sheet->remoteNameTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"remote"}) == std::vector<std::string>{"upstream"}; }));
+    EXPECT_EQ(configValue(repo, "remote.upstream.url"), url.toStdString());
+}
+
+TEST_F(TypedInputTest, ACustomPushTargetGitRefusesStaysInItsSheet)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    chooseMenuItem(tabOf(controller), "showPushSheet");
+    auto* push = shownSheet<PushWindowController>(controller);
+    ASSERT_TRUE(push);
+    ASSERT_TRUE(waitFor([&] { return push->remoteBranchesPopUpButton->count() > 0; }));
+    // "Custom…" is the last item.
+    push->remoteBranchesPopUpButton->setFocus();
+    QTest::keyClick(push->remoteBranchesPopUpButton, Qt::Key_End);
+    QPointer<AddCustomRefspecController> custom = shownSheet<AddCustomRefspecController>(controller);
+    ASSERT_TRUE(custom);
+    retype(custom->branchNameTextField, "bad name");
+    QTest::keyClick(custom->branchNameTextField, Qt::Key_Return);
+    EXPECT_EQ(errorShown(custom), "'bad name' is not a valid branch or reference name");
+    EXPECT_TRUE(custom->isVisible());
+    EXPECT_EQ(custom->branchNameTextField->text(), "bad name");
+
+    retype(custom->branchNameTextField, "review/main");
+    QTest::keyClick(custom->branchNameTextField, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !custom; }));
+    EXPECT_EQ(push->remoteBranchesPopUpButton->currentText(), "origin/review/main");
+    QTest::mouseClick(push->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !remote.bare.lines({"for-each-ref", "refs/heads/review/main"}).empty(); }, 60000));
+    EXPECT_EQ(remote.bare.revParse("refs/heads/review/main"), repo.revParse("main"));
+}
+
+} // namespace
+} // namespace krel::test
