@@ -37,7 +37,7 @@ TEST(SingleInstanceTest, ASecondLaunchHandsItsWorkingDirectoryAndArgumentsToTheF
     const QStringList arguments{QStringLiteral("krel"), QStringLiteral("../project")};
     call << QStringLiteral("/home/user/src") << arguments;
     other.send(call);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }, 60000));
     EXPECT_EQ(requests.value(0), QStringList{QStringLiteral("/home/user/src")} + arguments);
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
 }

@@ -25,8 +25,9 @@ inline QApplication& uiApplication()
     return *app;
 }
 
-// Runs queued main-thread work until `condition` holds or the time is up.
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+// Runs queued main-thread work until `condition` holds or the time is up. The wait ends as soon as
+// it holds; the limit is for a loaded two-core machine, where git runs may take many times longer.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

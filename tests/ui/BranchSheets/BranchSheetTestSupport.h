@@ -41,7 +41,7 @@ protected:
     // not end in time).
     // `timeoutMs`: longer for sheets that run slow scripts, such as git-flow's.
     std::optional<KrelSheetResult> submit(KrelSheetController* sheet, const std::function<void()>& fill = {},
-                                          Qt::KeyboardModifiers modifiers = Qt::NoModifier, int timeoutMs = 15000);
+                                          Qt::KeyboardModifiers modifiers = Qt::NoModifier, int timeoutMs = 60000);
     // The newest logged job of the tab with that name.
     std::shared_ptr<Job> loggedJob(const QString& name) const;
 

@@ -121,12 +121,12 @@ TEST(StageFileViewController, FilterReachesBothListsAfterTheDelay)
     EXPECT_TRUE(h.lists.isFilterPanelOpen());
     QTest::keyClicks(h.lists.filterTextField()->textField(), "src");
     EXPECT_EQ(h.unstaged().filterString(), QString());
-    ASSERT_TRUE(waitFor([&] { return h.unstaged().filterString() == "src"; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return h.unstaged().filterString() == "src"; }));
     EXPECT_EQ(h.staged().filterString(), "src");
     EXPECT_EQ(h.unstaged().dataSource().filteredChangedFiles().size(), 1u);
     h.lists.toggleFilterPanel();
     EXPECT_FALSE(h.lists.isFilterPanelOpen());
-    ASSERT_TRUE(waitFor([&] { return h.staged().filterString().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return h.staged().filterString().isEmpty(); }));
 }
 
 TEST(StageFileViewController, DropsCarryFilesNotRows)

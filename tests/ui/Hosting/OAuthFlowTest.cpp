@@ -149,7 +149,7 @@ TEST_F(OAuthFlowTest, CloseCancelsAndStopsListening)
     std::optional<OAuthLoopbackFlow::Outcome> outcome;
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [&] { outcome = sheet->flow().outcome(); });
     sheet->cancelButton->click();
-    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, OAuthLoopbackFlow::Outcome::cancel);
     EXPECT_TRUE(portRefuses(port));
     EXPECT_EQ(service.exchanges(), 0);

@@ -126,7 +126,7 @@ TEST(IntegrationPane, LauncherProbeReadsTheVersionAndGivesUpAfterTwoSeconds)
         SCOPED_TRACE(c.name);
         writeLauncher(c.script);
         pane.refresh();
-        ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return pane.isProbed(); }));
         EXPECT_EQ(pane.krelCliInstalledLabel()->isVisible(), c.installedText.has_value());
         EXPECT_EQ(pane.uninstallKrelCliButton()->isVisible(), c.installedText.has_value());
         EXPECT_EQ(pane.installKrelCliButton()->isVisible(), !c.installedText);

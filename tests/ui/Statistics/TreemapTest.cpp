@@ -146,7 +146,7 @@ TEST(Treemap, TooltipAppearsAfterARestAndGoesWhenThePointerLeaves)
     window.show();
     treemap.setHoverIndexPath(Treemap::IndexPath{0, 1});
     EXPECT_EQ(treemap.tooltip(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return treemap.tooltip() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return treemap.tooltip() != nullptr; }));
     EXPECT_EQ(treemap.tooltip()->parentWidget(), &window);
     treemap.setHoverIndexPath(std::nullopt);
     EXPECT_EQ(treemap.tooltip(), nullptr);

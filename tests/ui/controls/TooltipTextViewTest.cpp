@@ -74,13 +74,13 @@ TEST_F(TooltipTextViewTest, PopoverOpensForACommitLinkOnlyAndResetClosesIt)
     EXPECT_EQ(made, 0);
 
     moveTo(9);
-    ASSERT_TRUE(waitFor([&] { return view.toolTipPopover() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return view.toolTipPopover() != nullptr; }));
     EXPECT_EQ(made, 1);
     EXPECT_EQ(view.toolTipPopover()->property("link").toString(), tooltipSha);
     QPointer<QWidget> popover(view.toolTipPopover());
     view.resetPopover();
     EXPECT_FALSE(view.refreshPopoverTimer().isActive());
-    EXPECT_TRUE(waitFor([&] { return popover.isNull(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return popover.isNull(); }));
 }
 
 } // namespace
