@@ -1,6 +1,8 @@
 #include "WindowTestSupport.h"
 
 
+#include "Preferences/PreferencesFeature.h"
+#include "Preferences/PreferencesWindowController.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
@@ -195,6 +197,31 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     ASSERT_TRUE(waitFor([&] { return !mainWindows().empty(); }));
     EXPECT_EQ(mainWindows()[0]->selectedWindow()->gitModule()->path(),
               QDir(QString::fromStdString(repo.path())).canonicalPath());
+}
+
+TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
+{
+    installPreferences();
+    MainWindow* window = manager().openNewWindow()->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
+    EXPECT_TRUE(waitFor([&] { return preferences->isVisible(); }));
+    preferences->close();
+}
+
+TEST_F(MenusAndActionsTest, NewWindowDoesNotOpenExactlyOverTheShownOne)
+{
+    MainWindow* first = manager().openNewWindow()->mainWindow();
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    QTest::keyClick(first, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 2; }));
+    MainWindow* second = mainWindows()[0] == first ? mainWindows()[1] : mainWindows()[0];
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_NE(second->geometry().topLeft(), first->geometry().topLeft());
+    EXPECT_EQ(second->size(), first->size());
 }
 
 } // namespace
