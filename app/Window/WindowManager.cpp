@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 
 namespace krel {
@@ -132,6 +133,14 @@ MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, cons
 {
     auto* group = new MainWindow;
     group->setFrame(frame);
+    // A new window never opens exactly over one that is already shown, hiding it.
+    constexpr int cascadeStep = 24;
+    const auto covers = [group](const ManagedWindow& m) {
+        const MainWindow* other = m.windowController->mainWindow();
+        return other && other->isVisible() && other->geometry().topLeft() == group->geometry().topLeft();
+    };
+    while (std::any_of(managedWindows_.begin(), managedWindows_.end(), covers))
+        group->setGeometry(group->geometry().translated(cascadeStep, cascadeStep));
     group->addTab(controller);
     if (fullscreen)
         group->showFullScreen();
