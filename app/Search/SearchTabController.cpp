@@ -135,7 +135,7 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     searchProgress_->setObjectName(QStringLiteral("searchProgress"));
     searchProgress_->setRange(0, 0);
     searchProgress_->setTextVisible(false);
-    searchProgress_->setMaximumHeight(8);
+    searchProgress_->setFixedSize(60, 8);
     cancelSearchButton_->setObjectName(QStringLiteral("cancelSearchButton"));
     connect(cancelSearchButton_, &QPushButton::clicked, this, &SearchTabController::cancelSearch);
 
@@ -146,8 +146,8 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     options->addStretch();
     auto* status = new QHBoxLayout;
     status->setContentsMargins(0, 0, 0, 0);
-    status->addWidget(resultsLabel_);
-    status->addWidget(searchProgress_, 1);
+    status->addWidget(resultsLabel_, 1);
+    status->addWidget(searchProgress_);
     status->addWidget(cancelSearchButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 0);
