@@ -18,6 +18,16 @@ namespace krel {
 
 namespace {
 
+// A new window never opens exactly over one that is already shown, hiding it. A step off the
+// screens brings it back to the centre, so there is at most one step per shown window.
+void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners)
+{
+    constexpr int step = 24;
+    const auto covered = [&] { return std::ranges::count(shownCorners, window.placedGeometry().topLeft()) > 0; };
+    for (size_t steps = 0; steps < shownCorners.size() && covered(); ++steps)
+        window.setFrame(QRectF(window.placedGeometry().translated(step, step)));
+}
+
 using OpenModuleResult = GitResult<GitModulePtr>;
 
 // Reads the folder on a worker thread: it may sit on a slow or network disk.
@@ -133,14 +143,11 @@ MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, cons
 {
     auto* group = new MainWindow;
     group->setFrame(frame);
-    // A new window never opens exactly over one that is already shown, hiding it.
-    constexpr int cascadeStep = 24;
-    const auto covers = [group](const ManagedWindow& m) {
-        const MainWindow* other = m.windowController->mainWindow();
-        return other && other->isVisible() && other->geometry().topLeft() == group->geometry().topLeft();
-    };
-    while (std::any_of(managedWindows_.begin(), managedWindows_.end(), covers))
-        group->setGeometry(group->geometry().translated(cascadeStep, cascadeStep));
+    std::vector<QPoint> shownCorners;
+    for (const ManagedWindow& m : managedWindows_)
+        if (const MainWindow* other = m.windowController->mainWindow(); other && other->isVisible())
+            shownCorners.push_back(other->placedGeometry().topLeft());
+    stepAwayFrom(*group, shownCorners);
     group->addTab(controller);
     if (fullscreen)
         group->showFullScreen();
