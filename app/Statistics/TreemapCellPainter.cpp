@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 QFont sizedFont(double points)
@@ -71,12 +73,15 @@ void TreemapCellPainter::draw(QPainter& painter, const QPalette& palette, const 
         const QRectF titleRect(header.x() + 20, header.y() + 2, header.width() - 24, 16);
         painter.setFont(sizedFont(12));
         const QString count = QString::number(item.sizeValue);
-        const double countWidth = QFontMetricsF(countFont()).horizontalAdvance(count);
-        drawTruncated(painter, titleRect.adjusted(0, 0, -countWidth - 4, 0), item.title + u' ', sizedFont(12), text);
-        const double titleWidth =
-            std::min(QFontMetricsF(sizedFont(12)).horizontalAdvance(item.title + u' '), titleRect.width() - countWidth - 4);
-        drawTruncated(painter, QRectF(titleRect.x() + titleWidth, titleRect.y(), countWidth + 2, titleRect.height()),
-                      count, countFont(), secondary);
+        // In a narrow cell the count gives way first; it never moves left over the icon.
+        const double countWidth = std::min(QFontMetricsF(countFont()).horizontalAdvance(count) + 2,
+                                           std::max(0.0, titleRect.width()));
+        const double titleWidth = std::clamp(QFontMetricsF(sizedFont(12)).horizontalAdvance(item.title + u' '), 0.0,
+                                             std::max(0.0, titleRect.width() - countWidth - 2));
+        drawTruncated(painter, QRectF(titleRect.x(), titleRect.y(), titleWidth, titleRect.height()), item.title + u' ',
+                      sizedFont(12), text);
+        drawTruncated(painter, QRectF(titleRect.x() + titleWidth, titleRect.y(), countWidth, titleRect.height()), count,
+                      countFont(), secondary);
         painter.restore();
         return;
     }

@@ -170,16 +170,16 @@ TEST(TreemapCells, FileIconSidesAndTexts)
     }
 }
 
-// On a screen of high resolution the texts grow while the cells do not: what does not fit is
-// cut at the cell's edge, never drawn over the neighbours.
+// In a narrow cell, or on a screen of high resolution where the texts grow and the cells do not,
+// what does not fit is cut at the cell's edge, never drawn over the neighbours.
 TEST(TreemapCells, NothingIsDrawnOutsideTheCell)
 {
     uiApplication();
     const CommitsCountTree::Item folder{QStringLiteral("a-long-folder-name"), 123456,
                                         std::vector<CommitsCountTree::Item>{}};
     const CommitsCountTree::Item file{QStringLiteral("main.cpp"), 98765, std::nullopt};
-    for (const auto& [item, cell] : {std::pair{folder, QRectF(30, 30, 70, 22)}, std::pair{file, QRectF(30, 30, 70, 90)},
-                                     std::pair{file, QRectF(30, 30, 40, 74)}}) {
+    for (const auto& [item, cell] : {std::pair{folder, QRectF(60, 30, 40, 40)}, std::pair{folder, QRectF(60, 30, 70, 14)},
+                                     std::pair{file, QRectF(60, 30, 70, 90)}}) {
         QImage image(160, 160, QImage::Format_ARGB32);
         image.setDotsPerMeterX(5669); // 144 dots per inch
         image.setDotsPerMeterY(5669);

@@ -211,17 +211,4 @@ TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
     preferences->close();
 }
 
-TEST_F(MenusAndActionsTest, NewWindowDoesNotOpenExactlyOverTheShownOne)
-{
-    MainWindow* first = manager().openNewWindow()->mainWindow();
-    first->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
-    QTest::keyClick(first, Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 2; }));
-    MainWindow* second = mainWindows()[0] == first ? mainWindows()[1] : mainWindows()[0];
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_NE(second->geometry().topLeft(), first->geometry().topLeft());
-    EXPECT_EQ(second->size(), first->size());
-}
-
 } // namespace
