@@ -293,13 +293,6 @@ void CustomCommandsPreferencesController::showEvent(QShowEvent* event)
         viewWillAppear();
 }
 
-void CustomCommandsPreferencesController::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        viewWillDisappear();
-}
-
 void CustomCommandsPreferencesController::viewWillAppear()
 {
     targetPopUp_->clear();
@@ -323,10 +316,9 @@ void CustomCommandsPreferencesController::viewWillAppear()
     locationContainer_->show();
 }
 
-void CustomCommandsPreferencesController::viewWillDisappear()
+// Each change is written at once, so that a crash or a kill loses nothing.
+void CustomCommandsPreferencesController::saveCommands()
 {
-    if (!saveRequired)
-        return;
     CustomCommands sorted = customCommands;
     sortByName(sorted);
     if (!localMode) {
@@ -335,10 +327,7 @@ void CustomCommandsPreferencesController::viewWillDisappear()
         CustomCommandManager::save(sorted, owner.globalPath(), false);
     } else if (gitModule) {
         CustomCommandManager::saveRepositoryCommands(sorted, *gitModule);
-    } else {
-        return;
     }
-    saveRequired = false;
 }
 
 void CustomCommandsPreferencesController::reloadTable()
@@ -487,7 +476,7 @@ void CustomCommandsPreferencesController::updateUIButtonsEnabled()
 void CustomCommandsPreferencesController::edited()
 {
     applyDetails();
-    saveRequired = true;
+    saveCommands();
 }
 
 void CustomCommandsPreferencesController::applyDetails()
@@ -554,7 +543,7 @@ void CustomCommandsPreferencesController::addCustomCommand(Target target)
     const auto found = std::find_if(customCommands.begin(), customCommands.end(),
                                      [&](const CustomCommandPtr& c) { return *c == *command; });
     selectRow(int(found - customCommands.begin()));
-    saveRequired = true;
+    saveCommands();
 }
 
 void CustomCommandsPreferencesController::removeSelectedItem()
@@ -567,7 +556,7 @@ void CustomCommandsPreferencesController::removeSelectedItem()
             return;
         customCommands.erase(customCommands.begin() + row);
         reloadTable();
-        saveRequired = true;
+        saveCommands();
         // the details follow the table before anything else is applied
         showSelection();
     });

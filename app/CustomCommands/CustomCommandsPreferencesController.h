@@ -38,12 +38,10 @@ public:
     CustomCommandManager* manager = nullptr;
     GitModulePtr gitModule;
     RepositoryDataPtr repositoryData;
-    bool saveRequired = false;
     CustomCommands customCommands;
     CustomCommandPtr selectedCustomCommand;
 
     void viewWillAppear();
-    void viewWillDisappear();
 
     void addCustomCommand(CustomCommand::Target target);
     void removeSelectedItem();
@@ -74,7 +72,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     struct UIButtonRow {
@@ -85,6 +82,7 @@ private:
     };
 
     void buildDetails(QWidget* box);
+    void saveCommands();
     void reloadTable();
     void fillRow(int row);
     void showSelection();

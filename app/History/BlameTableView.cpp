@@ -78,6 +78,30 @@ QRect BlameTableView::linkRect(int row) const { return partRect(row, &pickPart<&
 
 QRect BlameTableView::buttonRect(int row) const { return partRect(row, &pickPart<&BlameRowDelegate::Parts::button>); }
 
+void BlameTableView::followViewportHeight(QWidget* textViewport)
+{
+    textViewport_ = textViewport;
+    textViewport->installEventFilter(this);
+    viewport()->installEventFilter(this);
+    matchViewportHeight();
+}
+
+bool BlameTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && (watched == textViewport_ || watched == viewport()))
+        matchViewportHeight();
+    return QTableView::eventFilter(watched, event);
+}
+
+void BlameTableView::matchViewportHeight()
+{
+    const int margin = std::max(0, viewport()->height() + bottomMargin_ - textViewport_->height());
+    if (margin == bottomMargin_)
+        return;
+    bottomMargin_ = margin;
+    setViewportMargins(0, 0, 0, margin);
+}
+
 void BlameTableView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();

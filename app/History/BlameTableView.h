@@ -25,6 +25,9 @@ public:
     // The parts of a row in viewport coordinates.
     QRect linkRect(int row) const;
     QRect buttonRect(int row) const;
+    // Keeps the rows' area as tall as the text's beside it, which its horizontal scroll bar may
+    // shorten: both then scroll as far, and the rows stay beside their lines at the end too.
+    void followViewportHeight(QWidget* textViewport);
 
 signals:
     void linkClicked(int row);
@@ -38,14 +41,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void matchViewportHeight();
     QRect partRect(int row, QRect (*pick)(const QRect&, int, const QFontMetrics&)) const;
 
     BlameTableModel* model_;
     AuthorAvatars* avatars_;
     BlameRowDelegate* delegate_;
+    QWidget* textViewport_ = nullptr;
+    int bottomMargin_ = 0;
 };
 
 } // namespace krel

@@ -136,6 +136,7 @@ BlameWindow::BlameWindow(const BlameWindowInput& input, QWidget* parent)
         table_->verticalScrollBar()->setValue(value);
         textScrolling_ = false;
     });
+    table_->followViewportHeight(diffView_->textView()->viewport());
     setUpWindow(this, frameAutosaveName, {1100, 720});
     QMetaObject::invokeMethod(this, &BlameWindow::loadHistory, Qt::QueuedConnection);
 }

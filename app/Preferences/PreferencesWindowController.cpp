@@ -8,6 +8,7 @@
 #include "Preferences/IntegrationPreferencesController.h"
 #include "Preferences/UpdatesPreferencesController.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -61,6 +62,13 @@ void PreferencesWindowController::setUp(QList<Pane> panes)
         item->setCheckable(true);
         group_->addAction(item);
         connect(item, &QAction::triggered, this, [this, index] { show(index); });
+        // Assistive tools toggle the button without triggering its action; toggling the shown
+        // pane's button off leaves no pane chosen, and it is chosen again.
+        auto* button = qobject_cast<QAbstractButton*>(toolbar_->widgetForAction(item));
+        connect(button, &QAbstractButton::toggled, this, [this, index](bool checked) {
+            if (checked || !group_->checkedAction())
+                show(index);
+        });
         stack_->addWidget(pane.view);
     }
     layout->addWidget(toolbar_);

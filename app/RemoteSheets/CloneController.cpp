@@ -111,6 +111,8 @@ void CloneController::showEvent(QShowEvent* event)
     if (filled_)
         return;
     filled_ = true;
+    // The URL is what the user came to type; the account is optional.
+    urlField->urlTextField->setFocus();
     if (defaultUrl_) {
         setRepositoryUrl(*defaultUrl_);
     } else if (repositoryPathTextField->text() == cloneDirectory_) {

@@ -6,6 +6,7 @@
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "RepositoryManager/MissingRepositoryAlert.h"
 #include "RepositoryManager/RepositoryDetailsController.h"
 #include "RepositoryManager/RepositoryManagerOutlineView.h"
 #include "RepositoryManager/RepositoryManagerSidebarModel.h"
@@ -339,18 +340,14 @@ void RepositoryManagerSidebarController::openRepository(const RepositoryEntry& e
             return;
         logError(error->description());
         // Only a folder that is gone is offered for removal; anything else is explained.
-        if (error->kind != ResultError::Kind::gitWorkingDirectoryNotExists && error->kind != ResultError::Kind::notFound) {
+        const bool offered = offerRemovalOfMissingRepository(self->host_.sheetParent(), path, *error, [self, path] {
+            if (self)
+                self->removeRepositoriesConfirmed({path});
+        });
+        if (!offered) {
             self->host_.showErrorSheet(*error);
             self->reloadData(true);
-            return;
         }
-        showConfirmationAlert(self->host_.sheetParent(), tr("Repository Not Found"),
-                              u'\'' + path +
-                                  tr("' was deleted or moved. Do you want to remove the repository reference from Krel?"),
-                              tr("Remove repository"), [self, path] {
-                                  if (self)
-                                      self->removeRepositoriesConfirmed({path});
-                              });
     });
 }
 

@@ -44,6 +44,12 @@ ContextSearchBarView::ContextSearchBarView(QWidget* parent)
     busyIndicator_->setTextVisible(false);
     busyIndicator_->setFixedSize(48, 8);
     busyIndicator_->hide();
+    // The field keeps its width while the busy bar and the count come and go.
+    QSizePolicy keptWhenHidden = busyIndicator_->sizePolicy();
+    keptWhenHidden.setRetainSizeWhenHidden(true);
+    busyIndicator_->setSizePolicy(keptWhenHidden);
+    matchesCountLabel_->setFixedWidth(matchesCountLabel_->fontMetrics().horizontalAdvance(tr("%1 matches").arg(99999)));
+    matchesCountLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     doneButton_->setFlat(true);
     doneButton_->setFocusPolicy(Qt::NoFocus);
 

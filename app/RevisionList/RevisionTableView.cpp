@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,6 +24,8 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     setWordWrap(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab leaves the list, as everywhere else; cells are not visited one by one.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -193,6 +196,28 @@ void RevisionTableView::keyPressEvent(QKeyEvent* event)
     if (onKeyDown && onKeyDown(event))
         return;
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex RevisionTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Home and End go to the first and last commit; the table would only walk the row's columns.
+    if ((cursorAction == MoveHome || cursorAction == MoveEnd) && model() && model()->rowCount() > 0) {
+        const int row = cursorAction == MoveHome ? 0 : model()->rowCount() - 1;
+        return model()->index(row, std::max(currentIndex().column(), 0));
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags RevisionTableView::selectionCommand(const QModelIndex& index,
+                                                                        const QEvent* event) const
+{
+    // Ctrl only moves the current row with the arrows; Ctrl+Home and Ctrl+End select like Home and End.
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && !(key->modifiers() & Qt::ShiftModifier))
+            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 void RevisionTableView::startDrag(Qt::DropActions /*supportedActions*/)

@@ -101,6 +101,8 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     , searchTextField_(new SearchTextField(this))
     , searchTypePopUpButton_(new QPushButton(this))
     , resultsLabel_(new QLabel(this))
+    , searchProgress_(new QProgressBar(this))
+    , cancelSearchButton_(new QPushButton(tr("Cancel"), this))
     , outlineView_(new InputEventHandlerTreeView(this))
     , model_(new SearchResultsModel(this))
     , delegate_(new SearchResultDelegate(*model_, this))
@@ -130,15 +132,29 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     searchTextField_->dropdownButton()->setMenu(recentQueries);
     connect(recentQueries, &QMenu::aboutToShow, this, [this, recentQueries] { updateRecentQueriesMenu(recentQueries); });
 
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(searchTextField_, 1);
-    top->addWidget(searchTypePopUpButton_);
+    searchProgress_->setObjectName(QStringLiteral("searchProgress"));
+    searchProgress_->setRange(0, 0);
+    searchProgress_->setTextVisible(false);
+    searchProgress_->setFixedSize(60, 8);
+    cancelSearchButton_->setObjectName(QStringLiteral("cancelSearchButton"));
+    connect(cancelSearchButton_, &QPushButton::clicked, this, &SearchTabController::cancelSearch);
+
+    // The query gets the whole width of the narrow sidebar; the options sit below it.
+    auto* options = new QHBoxLayout;
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(searchTypePopUpButton_);
+    options->addStretch();
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(0, 0, 0, 0);
+    status->addWidget(resultsLabel_, 1);
+    status->addWidget(searchProgress_);
+    status->addWidget(cancelSearchButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 0);
     layout->setSpacing(4);
-    layout->addLayout(top);
-    layout->addWidget(resultsLabel_);
+    layout->addWidget(searchTextField_);
+    layout->addLayout(options);
+    layout->addLayout(status);
     layout->addWidget(outlineView_, 1);
 
     connect(searchTextField_, &FilterTextField::filterTextFieldDidSubmit, this, &SearchTabController::submit);
@@ -148,6 +164,7 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     searchTextField_->setPlaceholderString(QStringLiteral("Commit Message"));
     updateSearchTypeMenu();
     clearResults();
+    setSearchInProgress(false);
 }
 
 SearchTabController::~SearchTabController()
@@ -222,7 +239,9 @@ void SearchTabController::search(const std::optional<RevisionSearchQuery>& query
                 logError(QStringLiteral("Search '%1' failed: %2").arg(query.searchString, result.error().description()));
             onMain([result](SearchTabController& tab) {
                 tab.setSearchInProgress(false);
-                if (!result.ok())
+                if (result.ok())
+                    tab.updateResultsLabel();
+                else
                     tab.searchFailed(result.error());
                 emit tab.searchFinished();
             });
@@ -312,6 +331,23 @@ void SearchTabController::setSearchInProgress(bool inProgress)
     // An empty range spins; a hidden indicator stops too.
     searchTextField_->busyIndicator()->setVisible(inProgress);
     searchTextField_->busyIndicator()->setRange(0, inProgress ? 0 : 1);
+    searchProgress_->setVisible(inProgress);
+    searchProgress_->setRange(0, inProgress ? 0 : 1);
+    cancelSearchButton_->setVisible(inProgress);
+    if (inProgress && model_->revisionCount() == 0)
+        resultsLabel_->setText(tr("Searching…"));
+}
+
+void SearchTabController::cancelSearch()
+{
+    if (!activeSearchJob_ || !isSearchInProgress_)
+        return;
+    activeSearchJob_->monitor()->cancel();
+    // Matches still on their way are dropped with the search's queued work.
+    pendingMatches_.reset();
+    setSearchInProgress(false);
+    // What was found so far stays listed.
+    resultsLabel_->setText(tr("%1 results (cancelled)").arg(model_->revisionCount()));
 }
 
 void SearchTabController::setSearchType(Type type)

@@ -17,6 +17,7 @@
 class InputEventHandlerTreeView;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class SearchResultDelegate;
 class SearchResultsModel;
@@ -63,6 +64,7 @@ public:
     SearchTextField* searchTextField() const { return searchTextField_; }
     QPushButton* searchTypePopUpButton() const { return searchTypePopUpButton_; }
     QLabel* resultsLabel() const { return resultsLabel_; }
+    QPushButton* cancelSearchButton() const { return cancelSearchButton_; }
     InputEventHandlerTreeView* outlineView() const { return outlineView_; }
     SearchResultsModel* resultsModel() const { return model_; }
 
@@ -74,6 +76,7 @@ private:
     struct PendingMatches;
 
     void setSearchInProgress(bool inProgress);
+    void cancelSearch();
     void setSearchType(RevisionSearchQuery::Type type);
     void restoreQuery(const RevisionSearchQuery& query);
     void submit();
@@ -89,6 +92,8 @@ private:
     SearchTextField* searchTextField_;
     QPushButton* searchTypePopUpButton_;
     QLabel* resultsLabel_;
+    QProgressBar* searchProgress_;
+    QPushButton* cancelSearchButton_;
     InputEventHandlerTreeView* outlineView_;
     SearchResultsModel* model_;
     SearchResultDelegate* delegate_;

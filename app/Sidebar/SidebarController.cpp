@@ -32,6 +32,7 @@
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
 #include "platform/UserDefaults.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -109,13 +110,16 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     layout->addWidget(navigationOutlineView_);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(6, 0, 6, 0);
+    auto* tabButtons = new QButtonGroup(this);
     for (auto [button, title] : {std::pair{branchesRadioButton_, "Branches"}, std::pair{searchRadioButton_, "Search"}}) {
         button->setText(QString::fromLatin1(title));
         button->setCheckable(true);
         button->setAutoRaise(true);
         header->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, button] { selectTab(button == searchRadioButton_); });
+        tabButtons->addButton(button);
     }
+    // Assistive tools toggle the buttons without clicking them.
+    connect(searchRadioButton_, &QToolButton::toggled, this, &SidebarController::selectTab);
     header->addStretch();
     // Its menu's items are the repository commands', put in by whoever installs them.
     addButton_ = new QToolButton(this);
@@ -202,7 +206,14 @@ void SidebarController::setUpOutline()
                                            Qt::KeyboardModifiers modifiers) {
         cellButtonClicked(index, int(button), modifiers);
     };
-    outlineView_->onMouseDown = [this](const QModelIndex&) { rowClicked(); };
+    // A click on a row that cannot be selected (a group's title) leaves the old selection, which
+    // must not be shown again or take the focus away.
+    outlineView_->onMouseDown = [this](const QModelIndex& index) {
+        if (outlineView_->selectionModel()->isSelected(index))
+            showSelectedReferences(true);
+    };
+    // The keys walk the outline, so the focus stays in it.
+    outlineView_->onKeyboardSelection = [this] { showSelectedReferences(false); };
     outlineView_->onDoubleClick = [this](const QModelIndex& index) { rowDoubleClicked(index); };
     connect(outlineView_, &QTreeView::expanded, this, &SidebarController::expansionChanged);
     connect(outlineView_, &QTreeView::collapsed, this, &SidebarController::expansionChanged);
@@ -356,7 +367,7 @@ QList<SidebarItem*> SidebarController::selectedItems() const
     return items;
 }
 
-void SidebarController::rowClicked()
+void SidebarController::showSelectedReferences(bool focusList)
 {
     RepositoryController* controller = repositoryController_;
     if (outlineViewSelectionChangingInProgress_ || !controller)
@@ -371,10 +382,10 @@ void SidebarController::rowClicked()
     }
     if (shas.size() == items.size()) {
         controller->showRevisionList();
-        controller->selectRevisions(shas, true);
+        controller->selectRevisions(shas, focusList);
     } else if (const auto* stash = dynamic_cast<const StashSidebarItem*>(items.first())) {
         controller->showRevisionList();
-        controller->selectRevision(stash->stash->sha(), std::nullopt, true);
+        controller->selectRevision(stash->stash->sha(), std::nullopt, focusList);
     }
 }
 

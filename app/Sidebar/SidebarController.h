@@ -72,7 +72,8 @@ private:
     QVariant itemData(const SidebarItem& item, int role) const;
     bool allowsSelection(const QModelIndexList& proposed) const;
     QList<SidebarItem*> selectedItems() const;
-    void rowClicked();
+    // Selects the commits of the selected references (or stash) in the list.
+    void showSelectedReferences(bool focusList);
     void rowDoubleClicked(const QModelIndex& index);
     void cellButtonClicked(const QModelIndex& index, int button, Qt::KeyboardModifiers modifiers);
     void updateSubmodules(FolderSidebarItem& folder, const QStringList& dirtyPaths);

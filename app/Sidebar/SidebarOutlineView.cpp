@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
@@ -79,6 +80,14 @@ void SidebarOutlineView::mousePressEvent(QMouseEvent* event)
         return;
     }
     InputEventHandlerTreeView::mousePressEvent(event);
+}
+
+void SidebarOutlineView::keyPressEvent(QKeyEvent* event)
+{
+    const QItemSelection before = selectionModel()->selection();
+    InputEventHandlerTreeView::keyPressEvent(event);
+    if (onKeyboardSelection && selectionModel()->selection() != before)
+        onKeyboardSelection();
 }
 
 void SidebarOutlineView::mouseMoveEvent(QMouseEvent* event)

@@ -22,6 +22,8 @@ public:
     // The cell of a row as it is drawn now.
     std::function<SidebarCell(const QModelIndex&)> cellAt;
     std::function<void(const QModelIndex&, SidebarCell::Button, Qt::KeyboardModifiers)> onButtonClicked;
+    // After a key changed the selection.
+    std::function<void()> onKeyboardSelection;
     // Where a row's button is, in viewport coordinates; empty when it is not shown.
     QRect buttonRect(const QModelIndex& index, SidebarCell::Button button) const;
     // Checks the pointer again, as after a scroll or a rebuild.
@@ -29,6 +31,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 QFont sizedFont(double points)
@@ -16,6 +18,11 @@ QFont sizedFont(double points)
     font.setPointSizeF(points);
     return font;
 }
+
+QFont countFont() { return sizedFont(10.5); }
+
+// The count's line as the font draws it, which grows with the screen's resolution.
+double countLineHeight() { return QFontMetricsF(countFont()).height(); }
 
 void drawTruncated(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -33,8 +40,8 @@ TreemapCellPainter::FileCell TreemapCellPainter::fileCell(double width, double h
     if (height > 70) {
         const double side = width - 16 < 48 ? std::min(height - 16, width - 16) : std::min(height - 16, 48.0);
         const bool roomForText = width >= 50;
-        // The count sits 16 points below the icon, and only inside the cell.
-        return {int(side), roomForText, roomForText && height / 2 - side / 2 - 16 > 0};
+        // The count sits below the icon, and only inside the cell.
+        return {int(side), roomForText, roomForText && height / 2 - side / 2 - 4 - countLineHeight() > 0};
     }
     const double side = width < 48 ? std::min(height, width) - 4 : std::min(height, 48.0) - 4;
     return {int(side), false, false};
@@ -44,6 +51,9 @@ void TreemapCellPainter::draw(QPainter& painter, const QPalette& palette, const 
                               const QRectF& rect, bool hovered, bool selected)
 {
     const bool dark = Theme::isDark(palette);
+    // Nothing of a cell is drawn over its neighbours.
+    painter.save();
+    painter.setClipRect(rect);
     QPainterPath frame;
     frame.addRoundedRect(rect.adjusted(2, 2, -2, -2), 3, 3);
     painter.fillPath(frame, QColor(170, 170, 170, int(0.08 * 255)));
@@ -63,12 +73,16 @@ void TreemapCellPainter::draw(QPainter& painter, const QPalette& palette, const 
         const QRectF titleRect(header.x() + 20, header.y() + 2, header.width() - 24, 16);
         painter.setFont(sizedFont(12));
         const QString count = QString::number(item.sizeValue);
-        const double countWidth = QFontMetricsF(sizedFont(10.5)).horizontalAdvance(count);
-        drawTruncated(painter, titleRect.adjusted(0, 0, -countWidth - 4, 0), item.title + u' ', sizedFont(12), text);
-        const double titleWidth =
-            std::min(QFontMetricsF(sizedFont(12)).horizontalAdvance(item.title + u' '), titleRect.width() - countWidth - 4);
-        drawTruncated(painter, QRectF(titleRect.x() + titleWidth, titleRect.y(), countWidth + 2, titleRect.height()),
-                      count, sizedFont(10.5), secondary);
+        // In a narrow cell the count gives way first; it never moves left over the icon.
+        const double countWidth = std::min(QFontMetricsF(countFont()).horizontalAdvance(count) + 2,
+                                           std::max(0.0, titleRect.width()));
+        const double titleWidth = std::clamp(QFontMetricsF(sizedFont(12)).horizontalAdvance(item.title + u' '), 0.0,
+                                             std::max(0.0, titleRect.width() - countWidth - 2));
+        drawTruncated(painter, QRectF(titleRect.x(), titleRect.y(), titleWidth, titleRect.height()), item.title + u' ',
+                      sizedFont(12), text);
+        drawTruncated(painter, QRectF(titleRect.x() + titleWidth, titleRect.y(), countWidth, titleRect.height()), count,
+                      countFont(), secondary);
+        painter.restore();
         return;
     }
     const FileCell cell = fileCell(rect.width(), rect.height());
@@ -81,6 +95,7 @@ void TreemapCellPainter::draw(QPainter& painter, const QPalette& palette, const 
         drawTruncated(painter, QRectF(header.x() + 6, header.y() + 3, header.width() - 8, 16), item.title,
                       sizedFont(11), text);
     if (cell.count)
-        drawTruncated(painter, QRectF(rect.x() + 2, iconRect.bottom() + 4, rect.width() - 4, 12),
-                      QString::number(item.sizeValue), sizedFont(10.5), secondary, Qt::AlignCenter);
+        drawTruncated(painter, QRectF(rect.x() + 2, iconRect.bottom() + 4, rect.width() - 4, countLineHeight()),
+                      QString::number(item.sizeValue), countFont(), secondary, Qt::AlignCenter);
+    painter.restore();
 }

@@ -5,7 +5,7 @@
 namespace krel {
 
 // A one-line label that reports clicks on its text; clicks on the empty rest of the field are
-// not clicks on the text.
+// not clicks on the text. A text too long for it is cut at its end.
 class ClickableTextField : public QLabel {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace krel

@@ -99,7 +99,8 @@ void FilterTextField::clearFilter()
 {
     emit filterTextFieldDidCancel();
     textField_->clear();
-    emit filterTextFieldDidChange(this);
+    // Clearing is no edit: the clear button and the icon follow the empty text here.
+    textDidChange();
     emit filterTextFieldDidSubmit();
 }
 

@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Widgets/ReferenceTextFieldDelegate.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -14,6 +15,32 @@ QFont sharedFont()
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// Assistive tools see the field as the button it is, and can press it.
+class AccessibleReferenceTextField : public QAccessibleWidget {
+public:
+    explicit AccessibleReferenceTextField(ReferenceTextField* field) : QAccessibleWidget(field, QAccessible::Button) { }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<ReferenceTextField*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<ReferenceTextField*>(widget())->activate();
+    }
+};
+
+QAccessibleInterface* accessibleReferenceTextField(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ReferenceTextField"))
+        return new AccessibleReferenceTextField(static_cast<ReferenceTextField*>(object));
+    return nullptr;
 }
 } // namespace
 
@@ -34,6 +61,8 @@ ReferenceTextField::ReferenceTextField(QWidget* parent)
     , normalFontAttributes_(sharedNormalAttributes())
     , hoveredFontAttributes_(sharedHoveredAttributes())
 {
+    static const bool accessible = (QAccessible::installFactory(accessibleReferenceTextField), true);
+    Q_UNUSED(accessible);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setMouseTracking(true);
@@ -106,12 +135,18 @@ void ReferenceTextField::leaveEvent(QEvent* event)
     QLabel::leaveEvent(event);
 }
 
+void ReferenceTextField::activate()
+{
+    if (referenceDelegate)
+        referenceDelegate->referenceTextFieldClicked(this);
+}
+
 void ReferenceTextField::mousePressEvent(QMouseEvent* event)
 {
     if (!textRect().contains(event->position().toPoint()))
         return; // the blank part of the field is no link
-    if (event->button() == Qt::LeftButton && referenceDelegate)
-        referenceDelegate->referenceTextFieldClicked(this);
+    if (event->button() == Qt::LeftButton)
+        activate();
     waitForExit_ = true;
     setHovered(false);
 }

@@ -34,6 +34,8 @@ public:
     QRect textRect() const;
 
     ReferenceTextFieldDelegate* referenceDelegate = nullptr;
+    // What a click on the text does.
+    void activate();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,6 +11,7 @@
 #include "Commands/Lfs/LfsStatus.h"
 #include "Commands/Lfs/LfsTrack.h"
 #include "Commands/Remote/ShowCloneSheetCommand.h"
+#include "RepositoryManager/MissingRepositoryAlert.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -363,14 +364,19 @@ void AppDelegate::openUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-KrelWindowController* AppDelegate::currentRepositoryTab(QMenu* menu)
+KrelWindowController* AppDelegate::selectedTabOfMenu(QMenu* menu)
 {
     auto* window = qobject_cast<MainWindow*>(menu->window());
     if (!window) {
         for (QWidget* w = menu->parentWidget(); w && !window; w = w->parentWidget())
             window = qobject_cast<MainWindow*>(w);
     }
-    KrelWindowController* controller = window ? window->selectedWindow() : nullptr;
+    return window ? window->selectedWindow() : WindowManager::shared().activeWindowController();
+}
+
+KrelWindowController* AppDelegate::currentRepositoryTab(QMenu* menu)
+{
+    KrelWindowController* controller = selectedTabOfMenu(menu);
     return controller && controller->gitModule() ? controller : nullptr;
 }
 
@@ -412,7 +418,18 @@ void AppDelegate::updateOpenRecentMenu(QMenu* menu)
         const QString title = repository.alias.isEmpty() ? QFileInfo(repository.path).fileName() : repository.alias;
         auto* item = menu->addAction(folder, title);
         const QString path = repository.path;
-        connect(item, &QAction::triggered, item, [path] { WindowManager::shared().openRepository(path); });
+        connect(item, &QAction::triggered, item, [path, tab = QPointer(selectedTabOfMenu(menu))] {
+            WindowManager::shared().openRepository(path, nullptr, [path, tab](const WindowManager::OpenResult& result) {
+                if (result.ok() || !tab)
+                    return;
+                const bool offered = offerRemovalOfMissingRepository(tab, path, result.error(), [path] {
+                    RepositoryList::shared().removeRepositories({path});
+                    RepositoryList::shared().save();
+                });
+                if (!offered)
+                    tab->showError(result.error());
+            });
+        });
     }
 }
 

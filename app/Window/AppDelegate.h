@@ -91,6 +91,8 @@ private:
     void updateOpenRecentMenu(QMenu* menu);
     void updateGitLfsMenu(QMenu* menu, KrelWindowController* tab);
     void updateViewMenu(QMenu* menu, KrelWindowController* controller);
+    // The selected tab of the window the menu belongs to, else of the active window.
+    static KrelWindowController* selectedTabOfMenu(QMenu* menu);
     static KrelWindowController* currentRepositoryTab(QMenu* menu);
 
     UserDefaults& userDefaults_;

@@ -64,7 +64,9 @@ void MainMenu::build(MainWindow* window)
 
     QMenu* krel = addMenu(bar, QObject::tr("&Krel"));
     krel->addAction(QObject::tr("About Krel"), app, &AppDelegate::showAbout);
-    QAction* preferences = krel->addAction(QObject::tr("Preferences…"), QKeySequence::Preferences, app, [] {
+    // The platform's Preferences key is empty on Linux; Ctrl+, is what Linux applications use.
+    const QKeySequence preferencesKey(Qt::CTRL | Qt::Key_Comma);
+    QAction* preferences = krel->addAction(QObject::tr("Preferences…"), preferencesKey, app, [] {
         if (AppDelegate::showPreferences)
             AppDelegate::showPreferences();
     });

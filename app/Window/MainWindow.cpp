@@ -174,13 +174,19 @@ void MainWindow::setFrame(const QRectF& frame)
     const QRect rect = frame.toAlignedRect();
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary || (frame != Session::defaultLastWindowFrame && isMostlyOnScreen(rect))) {
-        setGeometry(rect);
+        place(rect);
         return;
     }
     const QRect available = primary->availableGeometry();
     QRect placed(QPoint(), rect.size().boundedTo(available.size()));
     placed.moveCenter(available.center());
-    setGeometry(placed);
+    place(placed);
+}
+
+void MainWindow::place(const QRect& geometry)
+{
+    placedGeometry_ = geometry;
+    setGeometry(geometry);
 }
 
 QRectF MainWindow::frame() const

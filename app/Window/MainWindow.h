@@ -37,6 +37,8 @@ public:
     // screen, is centred on the primary screen instead.
     void setFrame(const QRectF& frame);
     QRectF frame() const;
+    // Where setFrame put the window, before the platform's frame moved it.
+    const QRect& placedGeometry() const { return placedGeometry_; }
 
     bool selectedTab(Tab& tab) const override;
     QStringList workspaceNames() const override;
@@ -49,11 +51,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void place(const QRect& geometry);
     void updateTab(KrelWindowController* controller);
     void selectionChanged();
 
     QTabWidget* tabs_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    QRect placedGeometry_;
     WindowActions* actions_ = nullptr;
     ToolbarManager* toolbarManager_ = nullptr;
     bool closingAll_ = false;

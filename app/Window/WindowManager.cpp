@@ -11,11 +11,22 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 
 namespace krel {
 
 namespace {
+
+// A new window never opens exactly over one that is already shown, hiding it. A step off the
+// screens brings it back to the centre, so there is at most one step per shown window.
+void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners)
+{
+    constexpr int step = 24;
+    const auto covered = [&] { return std::ranges::count(shownCorners, window.placedGeometry().topLeft()) > 0; };
+    for (size_t steps = 0; steps < shownCorners.size() && covered(); ++steps)
+        window.setFrame(QRectF(window.placedGeometry().translated(step, step)));
+}
 
 using OpenModuleResult = GitResult<GitModulePtr>;
 
@@ -132,6 +143,11 @@ MainWindow* WindowManager::makeMainWindow(KrelWindowController* controller, cons
 {
     auto* group = new MainWindow;
     group->setFrame(frame);
+    std::vector<QPoint> shownCorners;
+    for (const ManagedWindow& m : managedWindows_)
+        if (const MainWindow* other = m.windowController->mainWindow(); other && other->isVisible())
+            shownCorners.push_back(other->placedGeometry().topLeft());
+    stepAwayFrom(*group, shownCorners);
     group->addTab(controller);
     if (fullscreen)
         group->showFullScreen();

@@ -53,7 +53,7 @@ TEST(SmallLogQueries, CommitDatesOfHistoryWithTwoRoots)
     repo.git({"merge", "-q", "--allow-unrelated-histories", "-m", "join", "other"});
     repo.git({"commit", "-q", "--allow-empty", "-m", "last", "--date=@1650000000 +0200"});
     const auto module = moduleOf(repo);
-    EXPECT_EQ(GetFirstCommitDateGitCommand::execute(*module), QDateTime::fromSecsSinceEpoch(1600000000));
+    EXPECT_EQ(GetFirstCommitDateGitCommand::execute(*module), QDateTime::fromSecsSinceEpoch(1500000000));
     EXPECT_EQ(GetLastCommitDateGitCommand::execute(*module), QDateTime::fromSecsSinceEpoch(1650000000));
 }
 

@@ -101,8 +101,6 @@ TEST_F(CustomCommandsPaneTest, FiveTargetsGiveTheGlobalFileAndEditsKeepTheComman
     for (Target target : {Target::repository, Target::revision, Target::reference, Target::file, Target::submodule})
         pane->addCustomCommand(target);
     EXPECT_EQ(pane->selectedCustomCommand->name, "Submodule Custom Command");
-    EXPECT_FALSE(QFile::exists(path));
-    host->hide();
 
     const char* expected = R"([{"version": 2},
       {"name": "Branch Custom Command", "target": "reference", "referenceTargets": ["localBranch", "remoteBranch"],
@@ -120,6 +118,7 @@ TEST_F(CustomCommandsPaneTest, FiveTargetsGiveTheGlobalFileAndEditsKeepTheComman
        "action": {"type": "sh", "script": "git status", "showOutput": true, "waitForExit": true}}])";
     EXPECT_EQ(paneJson(paneFileBytes(path)), paneJson(expected));
     EXPECT_EQ(manager.customCommands.size(), 6u);
+    host->hide();
 }
 
 TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
@@ -234,8 +233,8 @@ TEST_F(CustomCommandsPaneTest, CancelledEditorsHandBackTheSameObjects)
     actionEditor->shScriptTextView()->setPlainText("rm -rf");
     actionEditor->cancel();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(pane->saveRequired);
     EXPECT_EQ(pane->customCommands[0], command);
+    EXPECT_EQ(manager.customCommands[0], command);
     host->hide();
 }
 

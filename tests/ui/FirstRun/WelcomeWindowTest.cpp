@@ -202,4 +202,28 @@ TEST_F(WelcomeWindowTest, WithASourceFolderStartAndReopenOpenAMainWindow)
     EXPECT_TRUE(mainWindows().empty());
 }
 
+// Started on a folder before the first run was done: the folder's window and the welcome show
+// together, and the manager that Finish opens must not hide the folder's window.
+TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
+{
+    const std::string repository = home_.file("src/project");
+    ASSERT_EQ(runProgram({"git", "init", "-q", repository}, home_.path()).exitCode, 0);
+    writeFile(home_.file("gitconfig"), "[user]\n\tname = Ada\n\temail = ada@example.com\n");
+    AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel"), QString::fromStdString(repository)},
+                                                          QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 1; }));
+    WelcomeWindowController* welcome = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (welcome = AppDelegate::instance().welcomeWindowController()); }));
+    MainWindow* first = mainWindows().front();
+
+    welcome->sourceDirsPathControl()->setSelectedPath(QString::fromStdString(home_.file("src")));
+    welcome->updateSourceDirectoryState();
+    ASSERT_TRUE(waitFor([&] { return welcome->finishButton()->isEnabled(); }));
+    welcome->finishButton()->click();
+    ASSERT_TRUE(waitFor([&] { return mainWindows().size() == 2; }));
+    MainWindow* manager = mainWindows()[0] == first ? mainWindows()[1] : mainWindows()[0];
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_NE(manager->geometry().topLeft(), first->geometry().topLeft());
+}
+
 } // namespace

@@ -14,7 +14,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QToolButton>
 
 namespace krel::test {
@@ -124,6 +126,39 @@ TEST_F(BlameWindowTest, OpensAtTheNewestRevisionWithRowsBesideTheirLines)
     EXPECT_EQ(titles, (QStringList{"Open in Separate Window", "Reveal in Krel", "-", "Save as…", "-", "Copy Commit SHA",
                                    "Copy Commit Info"}));
     EXPECT_TRUE(window->makeRowMenu(int(items.size()))->isEmpty());
+}
+
+TEST_F(BlameWindowTest, OpensWholeOnItsScreenAndRowsStayBesideTheLastLines)
+{
+    TestRepo repo;
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "line " + std::to_string(i) + (i == 3 ? std::string(400, 'x') : std::string()) + "\n";
+    repo.commitFile("long.txt", text, "first");
+    text += "added\n";
+    repo.commitFile("long.txt", text, "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QSettings().remove(BlameWindow::frameAutosaveName);
+    BlameWindow* window = openBlame(controller, QStringLiteral("long.txt"));
+    ASSERT_TRUE(window);
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->frameGeometry()));
+
+    // The long line gives the text a horizontal scroll bar, and a shorter viewport than the table's.
+    window->resize(600, 300);
+    QCoreApplication::processEvents();
+    DiffTextView* textView = window->diffView()->textView();
+    ASSERT_TRUE(textView->horizontalScrollBar()->isVisible());
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_End, Qt::ControlModifier);
+    QScrollBar* textBar = textView->verticalScrollBar();
+    ASSERT_GT(textBar->value(), 0);
+    EXPECT_EQ(window->table()->verticalScrollBar()->value(), textBar->value());
+    const int lastRow = window->table()->model()->rowCount() - 1;
+    const int rowBottom = window->table()->visualRect(window->table()->model()->index(lastRow, 0)).bottom() + 1;
+    const int textBottom = int(std::ceil(textView->contentHeight())) - textBar->value();
+    EXPECT_NEAR(rowBottom, textBottom, 1.0);
 }
 
 TEST_F(BlameWindowTest, BlameAtARevisionListsTheCheckedOutBranchThatHoldsIt)

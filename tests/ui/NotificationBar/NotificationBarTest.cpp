@@ -1,3 +1,4 @@
+#include "ui/AccessibleActions.h"
 #include "ui/tab/TabTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/ShaText.h"
@@ -225,6 +226,22 @@ TEST_F(NotificationBarTest, FinishingTheOperationCollapsesTheBar)
     ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
     EXPECT_EQ(bar->maximumHeight(), 0);
     EXPECT_EQ(bar->targetHeight(), 0);
+}
+
+TEST_F(NotificationBarTest, AssistiveToolsPressAbortToEndTheBisect)
+{
+    TestRepo repo;
+    for (int i = 0; i < 5; ++i)
+        repo.commitFile("a.txt", std::to_string(i) + "\n", "commit " + std::to_string(i));
+    repo.git({"bisect", "start", "HEAD", "HEAD~3"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    NotificationBarController* bar = barOf(controller);
+    ASSERT_TRUE(waitFor([&] { return bar->maximumHeight() == NotificationBarController::shownHeight; }));
+
+    ASSERT_TRUE(doAccessibleAction(bar->abortButton()));
+    EXPECT_TRUE(waitFor([&] { return repo.tryGit({"bisect", "log"}).exitCode != 0; }));
+    EXPECT_EQ(repo.git({"symbolic-ref", "--short", "HEAD"}), "main\n");
 }
 
 TEST_F(NotificationBarTest, ResolveOpensTheCommitViewAndALinkSelectsItsCommitInTheList)

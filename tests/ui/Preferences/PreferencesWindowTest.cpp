@@ -1,9 +1,12 @@
+#include "CustomCommands/CustomCommandsPreferencesController.h"
 #include "Diff/DiffDisplayEvents.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Preferences/CommitPreferencesController.h"
 #include "Preferences/GeneralPreferencesController.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "support/TestRepo.h"
+#include "ui/AccessibleActions.h"
 #include "ui/UiApplication.h"
 #include "platform/UserDefaults.h"
 
@@ -13,11 +16,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,50 @@ TEST_F(PreferencesPanesTest, SixPanesAndEachOpeningStartsAtGeneral)
     reopened->showPreferencesWindow();
     EXPECT_EQ(reopened->activePane(), reopened->pane("general"));
     reopened->close();
+}
+
+TEST_F(PreferencesPanesTest, AssistiveToolsSwitchPanesWithTheToolbarButtons)
+{
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    window->showPreferencesWindow();
+    QAction* git = window->toolbar()->actions().at(2);
+    QWidget* gitButton = window->toolbar()->widgetForAction(git);
+    ASSERT_TRUE(doAccessibleAction(gitButton));
+    EXPECT_EQ(window->activePane(), window->pane("git"));
+    EXPECT_EQ(window->windowTitle(), "Git");
+    EXPECT_TRUE(git->isChecked());
+    // The shown pane's button cannot be switched off.
+    doAccessibleAction(gitButton);
+    EXPECT_TRUE(qobject_cast<QToolButton*>(gitButton)->isChecked());
+    EXPECT_EQ(window->activePane(), window->pane("git"));
+    window->close();
+}
+
+TEST_F(PreferencesPanesTest, CustomCommandsAreWrittenWhileTheWindowIsStillOpen)
+{
+    const std::optional<QString> file = CustomCommandManager::globalURL();
+    ASSERT_TRUE(file);
+    QPointer<PreferencesWindowController> window = PreferencesWindowController::shared();
+    window->showPreferencesWindow();
+    window->toolbar()->actions().at(4)->trigger();
+    auto* pane = qobject_cast<CustomCommandsPreferencesController*>(window->activePane());
+    ASSERT_TRUE(pane);
+    QToolButton* add = nullptr;
+    for (QToolButton* button : pane->findChildren<QToolButton*>())
+        add = button->text() == "+" ? button : add;
+    ASSERT_TRUE(add && add->menu());
+    add->menu()->actions().at(0)->trigger();
+    QTest::keyClicks(pane->detailsNameTextField(), " kept");
+
+    // Nothing waits for the window to close: a crash now loses nothing.
+    const CustomCommands written = CustomCommandManager::load(*file, false);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]->name, "Repository Custom Command kept");
+    EXPECT_EQ(CustomCommandManager::shared().customCommands.size(), 1u);
+
+    window->close();
+    CustomCommandManager::shared().customCommands.clear();
+    QFile::remove(*file);
 }
 
 TEST_F(PreferencesPanesTest, SourceFoldersReachTheRepositoryListInNumericOrder)

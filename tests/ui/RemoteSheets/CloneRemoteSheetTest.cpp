@@ -7,6 +7,7 @@
 #include "RemoteSheets/RemoteUrlField.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Window/WindowActions.h"
 #include "support/GitServers.h"
 
 #include <QApplication>
@@ -73,6 +74,24 @@ TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
     EXPECT_EQ(TestRepo::at(target.file("project")).revParse("HEAD"), served.seed.revParse("HEAD"));
     EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::recentCloneDirectories).value_or(QStringList()).front(),
               destination);
+}
+
+TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
+{
+    QApplication::clipboard()->clear();
+    MainWindow* window = manager().openNewWindow()->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->actions()->action("showCloneSheet")->trigger();
+    CloneController* clone = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        clone = window->findChild<CloneController*>();
+        return clone && clone->isVisible();
+    }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == clone->urlField->urlTextField; }));
+    QTest::keyClicks(QApplication::focusWidget(), "https://example.org/team/project.git");
+    EXPECT_EQ(clone->urlField->urlTextField->text(), "https://example.org/team/project.git");
+    clone->cancelSheet();
 }
 
 TEST_F(CloneRemoteSheetTest, CancelledCloneRemovesOnlyTheFolderItMade)

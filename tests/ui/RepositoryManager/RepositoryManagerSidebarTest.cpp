@@ -1,6 +1,7 @@
 #include "RepositoryManagerTestSupport.h"
 
 #include "Appearance/Theme.h"
+#include "Git/DateText.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Statistics/RepositoryDetailsPage.h"
@@ -15,8 +16,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
+
+#include <climits>
 
 using namespace krel;
 using namespace krel::test;
@@ -31,6 +35,11 @@ protected:
         selection->clearSelection();
         for (const QModelIndex& row : rows)
             selection->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static void doubleClickRow(RepositoryManagerSidebarController* sidebar, const QString& title)
+    {
+        QTreeView* view = sidebar->outlineView();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, title)).center());
     }
     QString firstOpenRecentTitle()
     {
@@ -117,8 +126,7 @@ TEST_F(RepositoryManagerSidebarTest, OpeningStampsTheTimeAndHeadsOpenRecent)
     const QString b = makeRepository("b");
     list().addRepositories({a, b}, false);
     RepositoryManagerSidebarController* sidebar = openManager();
-    QTreeView* view = sidebar->outlineView();
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "b")).center());
+    doubleClickRow(sidebar, "b");
     ASSERT_TRUE(waitFor([&] { return manager().activeWindowController() &&
                                      manager().activeWindowController()->gitModule() &&
                                      manager().activeWindowController()->gitModule()->path() == b; }));
@@ -200,6 +208,68 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsPageRemovesARepositoryThatIsGone)
     EXPECT_FALSE(list().repository(gone));
     EXPECT_TRUE(list().ignore().contains(gone) || list().ignore().contains(gone + u'/'));
     EXPECT_TRUE(waitFor([&] { return !rowTitled(sidebar, "gone").isValid(); }));
+}
+
+TEST_F(RepositoryManagerSidebarTest, TheDetailsGiveTheDateOfTheOldestRootCommit)
+{
+    const QString path = makeRepository("roots");
+    TestRepo repo = TestRepo::at(path.toStdString());
+    repo.git({"commit", "-q", "--allow-empty", "-m", "old root", "--date=@1112900000 +0000"});
+    const std::string branch = repo.lines({"symbolic-ref", "--short", "HEAD"}).front();
+    repo.git({"checkout", "-q", "--orphan", "other"});
+    repo.git({"commit", "-q", "--allow-empty", "-m", "new root", "--date=@1240000000 +0000"});
+    repo.git({"checkout", "-q", branch});
+    repo.git({"merge", "-q", "--allow-unrelated-histories", "-m", "join", "other"});
+    list().addRepositories({path}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    QTreeView* view = sidebar->outlineView();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "roots").isValid(); }));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rowTitled(sidebar, "roots")).center());
+
+    auto* page = view->window()->findChild<RepositoryDetailsPage*>();
+    ASSERT_TRUE(page);
+    long long oldestRoot = LLONG_MAX;
+    for (const std::string& line : repo.lines({"log", "--max-parents=0", "--format=%at", "HEAD"}))
+        oldestRoot = std::min(oldestRoot, std::stoll(line));
+    const QDateTime oldest = QDateTime::fromSecsSinceEpoch(oldestRoot);
+    EXPECT_TRUE(waitFor([&] { return page->firstCommitField()->text() == mediumDateShortTime(oldest); }))
+        << page->firstCommitField()->text().toStdString();
+}
+
+TEST_F(RepositoryManagerSidebarTest, OpenRecentOffersToForgetARepositoryThatIsGone)
+{
+    const QString kept = makeRepository("kept");
+    const QString gone = makeRepository("gone");
+    list().addRepositories({kept, gone}, false);
+    RepositoryManagerSidebarController* sidebar = openManager();
+    doubleClickRow(sidebar, "gone");
+    ASSERT_TRUE(waitFor([&] { return list().repository(gone)->opened.has_value(); }));
+    KrelWindowController* tab = manager().activeWindowController();
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+
+    auto* recentMenu = tab->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("openRecentMenu"));
+    ASSERT_TRUE(recentMenu);
+    const auto chooseGone = [&] {
+        emit recentMenu->aboutToShow();
+        for (QAction* item : recentMenu->actions())
+            if (item->text() == "gone")
+                return item->trigger(), true;
+        return false;
+    };
+    ASSERT_TRUE(chooseGone());
+    QMessageBox* alert = alertOn(tab->mainWindow());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Repository Not Found");
+    alert->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(list().repository(gone));
+
+    ASSERT_TRUE(chooseGone());
+    alert = alertOn(tab->mainWindow());
+    ASSERT_TRUE(alert);
+    alert->buttons().first()->click();
+    EXPECT_FALSE(list().repository(gone));
+    EXPECT_TRUE(list().repository(kept));
+    EXPECT_FALSE(chooseGone());
 }
 
 TEST_F(RepositoryManagerSidebarTest, DroppingAPlainFolderAddsWhatItHolds)

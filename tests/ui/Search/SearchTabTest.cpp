@@ -1,4 +1,5 @@
 #include "SearchTestSupport.h"
+#include "support/Processes.h"
 #include "support/ShaText.h"
 
 #include "Jobs/Job.h"
@@ -7,6 +8,7 @@
 #include "Search/SearchResultsModel.h"
 #include "Search/SearchTabController.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Sidebar/SidebarController.h"
 #include "Widgets/FilterTextField.h"
 #include "Widgets/InputEventHandlerTreeView.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -57,6 +60,12 @@ protected:
             }
         }
         ADD_FAILURE() << "no menu item " << title.toStdString();
+    }
+
+    // Clicks the sidebar's Search button.
+    static void showSearchTab(SearchTabController* tab)
+    {
+        QTest::mouseClick(tab->window()->findChild<SidebarController*>()->searchRadioButton(), Qt::LeftButton);
     }
 
     static QString typeTitle(Type type)
@@ -226,6 +235,84 @@ TEST_F(SearchTabTest, AnOptionLikeTextIsSearchedAsText)
     EXPECT_FALSE(std::filesystem::exists(repo().gitDir() + "/x"));
     ASSERT_TRUE(submit(tab, Type::message, Scope::repository, QStringLiteral("--output=x")));
     EXPECT_EQ(results(tab).size(), 1u);
+}
+
+TEST_F(SearchTabTest, TheQueryFieldTakesTheWidthOfTheSidebar)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    showSearchTab(tab);
+    ASSERT_TRUE(waitFor([&] { return tab->isVisible() && tab->width() > 100; }));
+    QMenu* menu = tab->searchTypePopUpButton()->menu();
+    choose(menu, "Commit Message");
+    EXPECT_GE(tab->searchTextField()->width(), tab->width() - 20);
+    EXPECT_GE(tab->searchTextField()->textField()->width(),
+              tab->searchTextField()->textField()->fontMetrics().horizontalAdvance("Commit message"));
+}
+
+TEST_F(SearchTabTest, DiffContentIsSearchedAsTheLiteralText)
+{
+    SearchTabController* tab = openSearchTab();
+    ASSERT_TRUE(tab);
+    // Unescaped, each of these is a pattern git rejects or reads differently.
+    const struct {
+        std::string typed;
+        std::string escaped;
+    } cases[] = {{"f(2)[0]", "f\\(2\\)\\[0\\]"},
+                 {"needle = f(", "needle = f\\("},
+                 {"f(2)[0];$", "f\\(2\\)\\[0\\];\\$"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(submit(tab, Type::diffContent, Scope::repository, q(c.typed))) << c.typed;
+        EXPECT_EQ(results(tab), gitSearch(Type::diffContent, Scope::repository, c.escaped)) << c.typed;
+        EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("%1 results").arg(results(tab).size())) << c.typed;
+        EXPECT_FALSE(tabOf(tab->repositoryController())->findChild<ErrorWindowController*>()) << c.typed;
+    }
+    EXPECT_EQ(results(tab).size(), 0u); // "$" is a character, not the end of the line
+    ASSERT_TRUE(submit(tab, Type::diffContent, Scope::repository, QStringLiteral("f(2)[0]")));
+    EXPECT_EQ(results(tab).size(), 1u);
+}
+
+// A long search shows its progress and stops, git with it, at Cancel; what it found stays.
+TEST_F(SearchTabTest, CancelStopsALongDiffContentSearch)
+{
+    TestRepo slow;
+    std::string stream;
+    for (int commit = 0; commit < 40; ++commit) {
+        std::string content;
+        for (int line = 0; line < 60000; ++line)
+            content += "line " + std::to_string(line * 7919 % 100003 + commit) + " of " + std::to_string(commit) + "\n";
+        stream += "commit refs/heads/main\ncommitter A <a@example.org> " + std::to_string(1600000000 + commit) +
+                  " +0000\ndata 7\nchange\nM 644 inline big.txt\ndata " + std::to_string(content.size()) + "\n" +
+                  content + "\n";
+    }
+    slow.git({"fast-import", "--quiet"}, stream);
+    slow.git({"reset", "-q", "--hard", "main"});
+    RepositoryController* controller = openTab(slow);
+    ASSERT_TRUE(controller);
+    SearchTabController* tab = searchTabOf(controller);
+    ASSERT_TRUE(tab);
+    showSearchTab(tab);
+    choose(tab->searchTypePopUpButton()->menu(), "Diff Content");
+    const QString needle = QStringLiteral("no-such-line(");
+    tab->searchTextField()->textField()->setText(needle);
+    QTest::keyClick(tab->searchTextField()->textField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return tab->cancelSearchButton()->isVisible(); }));
+    EXPECT_EQ(tab->resultsLabel()->text(), "Searching…");
+    const auto gitSearching = [&] {
+        for (const std::string& line : processCommandLines())
+            if (line.find("-G") != std::string::npos && line.find("no-such-line\\(") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(gitSearching));
+
+    QTest::mouseClick(tab->cancelSearchButton(), Qt::LeftButton);
+    EXPECT_FALSE(tab->isSearchInProgress());
+    EXPECT_FALSE(tab->cancelSearchButton()->isVisible());
+    EXPECT_EQ(tab->resultsLabel()->text(), "0 results (cancelled)");
+    EXPECT_TRUE(waitFor([&] { return !gitSearching(); }));
+    drainPostedWork();
+    EXPECT_EQ(tab->resultsLabel()->text(), "0 results (cancelled)");
 }
 
 TEST_F(SearchTabTest, AFailedSearchShowsGitsErrorInsteadOfNoResults)

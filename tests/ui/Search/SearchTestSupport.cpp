@@ -36,7 +36,7 @@ void SearchTest::SetUpTestSuite()
     commitAs("Bob Stone <BOB@Example.ORG>", "Fix parser crash\n\nThe body names the widget.", {{"src/lexer.c", "x\n"}});
     commitAs("Bob Stone <BOB@Example.ORG>", "Document the lexer", {{"docs/readme.txt", "needle here\n"}});
     repo.checkout("main");
-    commitAs("Alice Smith <alice@example.org>", "Tune the parser", {{"src/Parser.c", "int needle = 2;\n"}});
+    commitAs("Alice Smith <alice@example.org>", "Tune the parser", {{"src/Parser.c", "int needle = f(2)[0];\n"}});
     repo.merge({"side"}, "Merge branch 'side'");
     repo.tag("release-parser", "HEAD~1");
     repo.annotatedTag("v1.0", "first release", "side");

@@ -1,6 +1,7 @@
 // Clicks, selection, status and row buttons of the sidebar on a real repository tab.
 
 #include "SidebarTestSupport.h"
+#include "ui/AccessibleActions.h"
 
 #include "Commands/Reference/UpdateReferenceFilter.h"
 #include "Commands/RepositoryTabs.h"
@@ -12,6 +13,9 @@
 #include "Window/WindowActions.h"
 
 #include <QAction>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QApplication>
 #include <QTreeView>
 
 namespace krel::test {
@@ -89,12 +93,24 @@ TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
         EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"develop"}) << c.row;
     }
     EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
-    // A keyboard move changes the sidebar's row only.
+    // A row that cannot be selected still takes the keys; the arrows then walk the branches and
+    // the list follows, as it does a click, while the keys stay in the sidebar.
+    QWidget* window = sidebar->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const char* row : {"Remotes", "Remotes > origin", "Branches"}) {
+        clickRow(sidebar, sidebarRow(sidebar, "Branches > develop"));
+        ASSERT_EQ(QApplication::focusWidget(), controller->tableView()) << row;
+        clickRow(sidebar, sidebarRow(sidebar, row));
+        EXPECT_EQ(QApplication::focusWidget(), sidebar->outlineView()) << row;
+        EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")}) << row;
+    }
     clickRow(sidebar, sidebarRow(sidebar, "Branches > develop"));
     sidebar->outlineView()->setFocus();
     QTest::keyClick(sidebar->outlineView(), Qt::Key_Up);
     EXPECT_EQ(selectedSidebarTitles(sidebar), QStringList{"main"});
-    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("develop")});
+    EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("main")});
+    EXPECT_EQ(QApplication::focusWidget(), sidebar->outlineView());
     // A navigation row clears the branch selection.
     chooseNavigationRow(sidebar, sidebar->navigation()->uncommittedChangesItem());
     EXPECT_FALSE(controller->isCommitViewHidden());
@@ -102,6 +118,23 @@ TEST_F(SidebarTest, SelectionRefusesGroupsAndMixedKindsAndKeysLeaveTheList)
     chooseNavigationRow(sidebar, sidebar->navigation()->allCommitsItem());
     EXPECT_TRUE(controller->isCommitViewHidden());
     EXPECT_EQ(selectedListCommits(controller), QStringList{sidebarShaOf("HEAD")});
+}
+
+TEST_F(SidebarTest, AssistiveToolsToggleBetweenBranchesAndSearch)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    ASSERT_EQ(sidebar->tabView()->currentIndex(), 0);
+    ASSERT_TRUE(doAccessibleAction(sidebar->searchRadioButton()));
+    EXPECT_EQ(sidebar->tabView()->currentIndex(), 1);
+    EXPECT_FALSE(sidebar->branchesRadioButton()->isChecked());
+    // Toggling the shown tab's button off leaves it on: one of the two is always shown.
+    doAccessibleAction(sidebar->searchRadioButton());
+    EXPECT_TRUE(sidebar->searchRadioButton()->isChecked());
+    EXPECT_EQ(sidebar->tabView()->currentIndex(), 1);
+    ASSERT_TRUE(doAccessibleAction(sidebar->branchesRadioButton()));
+    EXPECT_EQ(sidebar->tabView()->currentIndex(), 0);
+    EXPECT_FALSE(sidebar->searchRadioButton()->isChecked());
 }
 
 TEST_F(SidebarTest, GoToHeadRevealsTheCurrentBranch)

@@ -8,7 +8,10 @@
 #include "Widgets/FilterTextField.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
 
+#include <QToolButton>
 #include <QTreeView>
+
+#include <functional>
 
 namespace krel::test {
 namespace {
@@ -160,6 +163,24 @@ TEST_F(SidebarTest, FilterMatchesReferencesIgnoringCaseAndStashesWithCase)
     EXPECT_TRUE(sidebarRowExpanded(sidebar, "Branches"));
     EXPECT_FALSE(sidebarRowExpanded(sidebar, "Remotes"));
     EXPECT_FALSE(sidebarRowExpanded(sidebar, "Branches > fix"));
+}
+
+TEST_F(SidebarTest, TheFiltersClearButtonGoesWithTheText)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    FilterTextField* filter = sidebar->filterTextField();
+    const std::function<void()> clearings[] = {[&] { QTest::mouseClick(filter->cancelButton(), Qt::LeftButton); },
+                                               [&] { QTest::keyClick(filter->textField(), Qt::Key_Escape); }};
+    for (const auto& clear : clearings) {
+        setSidebarFilter(sidebar, "fix");
+        ASSERT_TRUE(filter->cancelButton()->isVisible());
+        clear();
+        EXPECT_TRUE(filter->textField()->text().isEmpty());
+        EXPECT_FALSE(filter->cancelButton()->isVisible());
+        EXPECT_EQ(rowsRefNamesUnder(sidebar, "Branches"),
+                  gitLines({"for-each-ref", "--format=%(refname)", "refs/heads"}));
+    }
 }
 
 } // namespace krel::test

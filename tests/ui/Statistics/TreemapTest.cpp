@@ -3,7 +3,9 @@
 #include "Statistics/TreemapTooltipView.h"
 #include "ui/UiApplication.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,7 @@ TEST(Treemap, TooltipAppearsAfterARestAndGoesWhenThePointerLeaves)
 
 TEST(TreemapCells, FileIconSidesAndTexts)
 {
+    uiApplication(); // the count's room follows its font
     struct Case {
         double width, height;
         TreemapCellPainter::FileCell expected;
@@ -164,6 +167,32 @@ TEST(TreemapCells, FileIconSidesAndTexts)
         EXPECT_EQ(cell.iconSide, c.expected.iconSide) << c.width << "x" << c.height;
         EXPECT_EQ(cell.title, c.expected.title) << c.width << "x" << c.height;
         EXPECT_EQ(cell.count, c.expected.count) << c.width << "x" << c.height;
+    }
+}
+
+// In a narrow cell, or on a screen of high resolution where the texts grow and the cells do not,
+// what does not fit is cut at the cell's edge, never drawn over the neighbours.
+TEST(TreemapCells, NothingIsDrawnOutsideTheCell)
+{
+    uiApplication();
+    const CommitsCountTree::Item folder{QStringLiteral("a-long-folder-name"), 123456,
+                                        std::vector<CommitsCountTree::Item>{}};
+    const CommitsCountTree::Item file{QStringLiteral("main.cpp"), 98765, std::nullopt};
+    for (const auto& [item, cell] : {std::pair{folder, QRectF(60, 30, 40, 40)}, std::pair{folder, QRectF(60, 30, 70, 14)},
+                                     std::pair{file, QRectF(60, 30, 70, 90)}}) {
+        QImage image(160, 160, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(5669); // 144 dots per inch
+        image.setDotsPerMeterY(5669);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            TreemapCellPainter::draw(painter, QApplication::palette(), item, cell, false, false);
+        }
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                outside += !cell.contains(QPointF(x + 0.5, y + 0.5)) && qAlpha(image.pixel(x, y)) != 0;
+        EXPECT_EQ(outside, 0) << item.title.toStdString() << " " << cell.width() << "x" << cell.height();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/tab/TabTestSupport.h"
 #include "support/Processes.h"
+#include "ui/Palettes.h"
 
 #include "Jobs/JobQueue.h"
 #include "Jobs/ProcessOutputHandler.h"
@@ -10,6 +11,7 @@
 #include "Widgets/BusyIndicator.h"
 #include "Widgets/ClickableTextField.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 #include <QSignalSpy>
@@ -264,6 +266,30 @@ TEST_F(StatusViewTest, OnlyAClickOnTheTitleTextAsksForTheActivityList)
     EXPECT_EQ(asked.count(), 0);
     QTest::mouseClick(title, Qt::LeftButton, {}, text.center());
     EXPECT_EQ(asked.count(), 1);
+}
+
+// A title too long for the toolbar keeps its start: a heavy start and a long run of dots after
+// it show whether the start or only dots are drawn.
+TEST_F(StatusViewTest, ALongTitleIsCutAtItsEnd)
+{
+    TempDir dir;
+    const std::string path = dir.file("MMMMMMMMMMMM" + std::string(120, '.'));
+    ASSERT_EQ(runProgram({"git", "init", "-q", path}, dir.path()).exitCode, 0);
+    KrelWindowController* tab = open(path);
+    ASSERT_TRUE(tab);
+    ClickableTextField* title = statusViewOf(tab)->titleLabel();
+    ASSERT_GT(title->fontMetrics().horizontalAdvance(title->text()), title->width());
+    title->setPalette(lightPalette());
+    const QImage image = title->grab().toImage();
+    const auto ink = [&image](int fromX, int toX) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = fromX; x < toX; ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int third = image.width() / 3;
+    EXPECT_GT(ink(0, third), 2 * ink(2 * third, image.width()) + 10) << "the start is not the heavy part";
 }
 
 TEST_F(StatusViewTest, TicksRunOnlyWhileTheWindowShows)

@@ -50,10 +50,8 @@ TEST(FilterField, EscapeCancelsEmptiesAndSubmitsInOrder)
     w.events.clear();
     QTest::keyClick(w.field->textField(), Qt::Key_Escape);
     EXPECT_EQ(w.events, (QStringList { "cancel", "change:", "submit" }));
-    // The clear button waits for the empty field to lose the focus.
-    EXPECT_TRUE(w.field->cancelButton()->isVisible());
-    w.other->setFocus();
-    EXPECT_TRUE(waitFor([&] { return !w.field->cancelButton()->isVisible(); }));
+    // Nothing is left to clear: the button goes with the text, focus or not.
+    EXPECT_FALSE(w.field->cancelButton()->isVisible());
 }
 
 TEST(FilterField, ReturnSubmitsEvenWhenEmptyAndDownIsConsumed)

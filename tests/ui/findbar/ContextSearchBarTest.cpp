@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace krel::test;
 
 namespace {
@@ -140,5 +142,21 @@ TEST(ContextSearchBar, MatchesCountTexts)
     for (const auto& [count, text] : cases) {
         bar.updateMatchesCount(count);
         EXPECT_EQ(bar.matchesCountLabel()->text(), QString::fromUtf8(text));
+    }
+}
+
+TEST(ContextSearchBar, TheFieldKeepsItsWidthWhileASearchRuns)
+{
+    BarHarness t;
+    t.controller.toggleFindPanel();
+    const int width = t.field.width();
+    const std::function<void()> steps[] = {[&] { t.bar.setBusy(true); },
+                                           [&] { t.bar.updateMatchesCount(12345); },
+                                           [&] { t.bar.setBusy(false); },
+                                           [&] { t.bar.updateMatchesCount(std::nullopt); }};
+    for (const auto& step : steps) {
+        step();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(t.field.width(), width);
     }
 }

@@ -6,6 +6,7 @@
 #include "Appearance/Theme.h"
 #include "RevisionList/RevisionListStatusBar.h"
 #include "ui/Screenshots.h"
+#include "ui/AccessibleActions.h"
 #include "ui/tab/TabTestSupport.h"
 
 #include <QFile>
@@ -134,6 +135,23 @@ TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTh
     // With neither mode on, the link does nothing.
     QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
     EXPECT_FALSE(controller->refreshRepositoryCommand()->activeRefreshJob());
+}
+
+TEST_F(RevisionListStatusBarTest, AssistiveToolsSeeClearFilterAsAButtonAndPressIt)
+{
+    RepositoryController* controller = openRepository();
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(filterTo(controller, {"refs/heads/feature"}));
+    RepositorySettings::save(*controller->gitModule());
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(bar->cancelReferenceTextField());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->role(), QAccessible::Button);
+    EXPECT_EQ(link->text(QAccessible::Name), "Clear filter");
+
+    ASSERT_TRUE(doAccessibleAction(bar->cancelReferenceTextField()));
+    ASSERT_TRUE(waitForRefresh(controller));
+    EXPECT_EQ(savedFilter(), QStringList{});
+    EXPECT_EQ(bar->heightConstraint(), 0);
 }
 
 TEST_F(RevisionListStatusBarTest, AnotherTabsDeliveriesChangeNothing)

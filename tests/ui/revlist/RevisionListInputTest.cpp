@@ -2,11 +2,13 @@
 #include "support/ShaText.h"
 #include "ui/tab/TabTestSupport.h"
 
+#include "Git/RevisionDiffTarget.h"
 #include "RepositoryTab/RevisionListInput.h"
 #include "RevisionList/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QSplitter>
 #include <QGuiApplication>
@@ -168,6 +170,43 @@ TEST_F(RevisionListInputTest, DoubleClicksAndKeysStartTheirCommands)
     selectRows(controller, {mergeRow});
     press(controller, Qt::Key_Return);
     EXPECT_TRUE(recorder->calls.isEmpty());
+}
+
+TEST_F(RevisionListInputTest, HomeAndEndSelectTheEndsAndTabLeavesTheList)
+{
+    InputFixture f;
+    RepositoryController* controller = openWithActions(f.repo);
+    ASSERT_TRUE(controller);
+    RevisionTableView* table = controller->tableView();
+    table->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table->window()));
+    table->setFocus();
+    std::optional<Sha> shown;
+    QObject::connect(controller, &RepositoryController::selectedRevisionsShown, table,
+                     [&](const std::shared_ptr<const RevisionDiffTarget>& target) { shown = target->sha(); });
+    const int last = table->model()->rowCount() - 1;
+    ASSERT_EQ(last, rowOfCommit(controller, f.first));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+    } cases[] = {{Qt::Key_End, {}, last},
+                 {Qt::Key_Home, {}, 0},
+                 {Qt::Key_End, Qt::ControlModifier, last},
+                 {Qt::Key_Home, Qt::ControlModifier, 0}};
+    for (const auto& c : cases) {
+        selectRows(controller, {2});
+        shown.reset();
+        press(controller, c.key, c.modifiers);
+        EXPECT_EQ(table->selectedRowNumbers(), QList<int>{c.row}) << c.key << " " << c.modifiers;
+        EXPECT_EQ(shown, controller->revisionsDataSource().visualGraph()->sha(c.row)) << c.key << " " << c.modifiers;
+    }
+    EXPECT_EQ(controller->revisionsDataSource().visualGraph()->sha(last), sha(f.repo.revParse("main^{/first}")));
+
+    selectRows(controller, {2});
+    press(controller, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), table);
+    EXPECT_EQ(table->selectedRowNumbers(), QList<int>{2});
 }
 
 TEST_F(RevisionListInputTest, CopyWaitsForHeadersNotLoadedYet)

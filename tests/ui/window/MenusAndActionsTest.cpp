@@ -1,6 +1,8 @@
 #include "WindowTestSupport.h"
 
 
+#include "Preferences/PreferencesFeature.h"
+#include "Preferences/PreferencesWindowController.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
@@ -195,6 +197,18 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     ASSERT_TRUE(waitFor([&] { return !mainWindows().empty(); }));
     EXPECT_EQ(mainWindows()[0]->selectedWindow()->gitModule()->path(),
               QDir(QString::fromStdString(repo.path())).canonicalPath());
+}
+
+TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
+{
+    installPreferences();
+    MainWindow* window = manager().openNewWindow()->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
+    EXPECT_TRUE(waitFor([&] { return preferences->isVisible(); }));
+    preferences->close();
 }
 
 } // namespace

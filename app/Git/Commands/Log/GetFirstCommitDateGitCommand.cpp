@@ -11,14 +11,15 @@ std::optional<QDateTime> GetFirstCommitDateGitCommand::execute(const GitModule& 
                                                   QStringLiteral("--pretty=format:%at")});
     if (!response.ok())
         return std::nullopt;
-    std::optional<qint64> newest;
+    // A history with several roots (merged-in projects) began at its oldest one.
+    std::optional<qint64> oldest;
     for (const QString& line : response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint64 seconds = line.toLongLong(&ok);
-        if (ok && (!newest || seconds > *newest))
-            newest = seconds;
+        if (ok && (!oldest || seconds < *oldest))
+            oldest = seconds;
     }
-    if (!newest)
+    if (!oldest)
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(*newest, QTimeZone::utc());
+    return QDateTime::fromSecsSinceEpoch(*oldest, QTimeZone::utc());
 }

@@ -6,7 +6,7 @@
 
 class GitModule;
 
-// The author date of HEAD's newest root commit; nothing when git cannot tell.
+// The author date of HEAD's oldest root commit; nothing when git cannot tell.
 class GetFirstCommitDateGitCommand {
 public:
     static std::optional<QDateTime> execute(const GitModule& gitModule);

@@ -13,6 +13,20 @@ const QString fieldSeparator = QStringLiteral("±.");
 
 bool listsFiles(Type type) { return type == Type::diffContent || type == Type::diffPath; }
 
+// git's -G takes an extended regular expression; the user typed text to find as it is.
+QString literalPattern(const QString& text)
+{
+    static const QString special = QStringLiteral("\\.[]()*+?{}^$|");
+    QString pattern;
+    pattern.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (special.contains(c))
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 // One commit line; a subject that itself holds the separator keeps it.
 RevisionPtr parseCommitLine(QString line)
 {
@@ -43,8 +57,7 @@ QStringList RevisionSearchGitCommand::arguments(const RevisionSearchQuery& query
         break;
     case Type::diffContent:
         args << LogNameStatusReader::prettyFormat() << QStringLiteral("-z") << QStringLiteral("--name-status")
-             << QStringLiteral("-G")
-             << QString(text).replace(u'[', QLatin1String("\\[")).replace(u']', QLatin1String("\\]"));
+             << QStringLiteral("-G") << literalPattern(text);
         break;
     case Type::diffPath:
         args << LogNameStatusReader::prettyFormat() << QStringLiteral("-z") << QStringLiteral("--name-status");

@@ -1,0 +1,22 @@
+#include "RepositoryManager/MissingRepositoryAlert.h"
+
+#include "Widgets/ConfirmationAlert.h"
+
+#include <QObject>
+
+namespace krel {
+
+bool offerRemovalOfMissingRepository(QWidget* window, const QString& path, const ResultError& error,
+                                     std::function<void()> remove)
+{
+    if (error.kind != ResultError::Kind::gitWorkingDirectoryNotExists && error.kind != ResultError::Kind::notFound)
+        return false;
+    showConfirmationAlert(window, QObject::tr("Repository Not Found"),
+                          u'\'' + path +
+                              QObject::tr("' was deleted or moved. Do you want to remove the repository reference "
+                                          "from Krel?"),
+                          QObject::tr("Remove repository"), std::move(remove));
+    return true;
+}
+
+} // namespace krel
