@@ -8,6 +8,7 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Widgets/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
+#include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/Accounts/OpenedUrls.h"
 #include "ui/tab/TabTestSupport.h"
 
@@ -140,6 +141,52 @@ TEST_F(QuickLaunchWindowTest, PullRequestEntryOpensThePageOfTheChosenBranch)
     ASSERT_TRUE(waitFor([&] { return !pages.urls.isEmpty(); }));
     EXPECT_EQ(pages.urls[0].host(), "github.com");
     EXPECT_TRUE(pages.urls[0].toString().contains("feature"));
+}
+
+TEST_F(QuickLaunchWindowTest, PullRequestPageOfAnAccountsServerKeepsItsPort)
+{
+    TestRepo bare{TestRepo::Kind::Bare};
+    const QString server = QStringLiteral("http://127.0.0.1:3000");
+    repo_.git({"config", "url." + bare.path() + ".insteadOf", "http://127.0.0.1:3000/alice/demo.git"});
+    repo_.git({"remote", "add", "origin", "http://127.0.0.1:3000/alice/demo.git"});
+    repo_.git({"push", "-q", "-u", "origin", "feature"});
+    installAccountsOnce();
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, QUrl(server), QStringLiteral("alice"), std::nullopt);
+    controller_->refreshAll(true);
+    ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+    OpenedUrls pages;
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("create pull"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    QTest::keyClicks(query(), QStringLiteral("feature"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !pages.urls.isEmpty(); }));
+    EXPECT_EQ(pages.urls[0].toString(), server + "/alice/demo/compare/feature");
+}
+
+TEST_F(QuickLaunchWindowTest, AccountsAndSshKeysOpenFromThePalette)
+{
+    installAccountsOnce();
+    struct Case {
+        const char* typed;
+        const char* sheet;
+    };
+    for (const Case& c : {Case{"accounts", "krel::AccountsWindowController"},
+                          Case{"ssh keys", "krel::ConfigureSshKeysController"}}) {
+        showPalette();
+        QTest::keyClicks(query(), QString::fromLatin1(c.typed));
+        QTest::keyClick(query(), Qt::Key_Return);
+        QWidget* shown = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == QLatin1String(c.sheet))
+                    shown = widget;
+            return shown != nullptr;
+        })) << c.typed;
+        shown->close();
+        ASSERT_TRUE(waitFor([&] { return !shown->isVisible(); }));
+    }
 }
 
 QMessageBox* visibleQuickLaunchAlert()
