@@ -398,6 +398,29 @@ TEST(OverlayImageView, ImageRectangles)
         EXPECT_EQ(ImageCanvas::topCenteredRect(c.image, bounds), c.expected) << c.image.width() << "x" << c.image.height();
 }
 
+// The onion skin and the swipe lay the smaller picture on the centre of the larger one.
+TEST(OverlayImageView, TheSmallerImageIsCentredOnTheLarger)
+{
+    krel::test::uiApplication();
+    QImage large(100, 100, QImage::Format_ARGB32);
+    large.fill(Qt::red);
+    QImage small(50, 50, QImage::Format_ARGB32);
+    small.fill(Qt::blue);
+    OverlayImageView view;
+    view.resize(200, 200);
+    view.setImages(large, small, std::nullopt);
+    view.show();
+    EXPECT_EQ(view.imageRect(large.size()), QRect(50, 0, 100, 100));
+    EXPECT_EQ(view.imageRect(small.size()), QRect(75, 25, 50, 50));
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 10), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(100, 50), QColor(Qt::blue));
+    // Scaled down, both keep the one scale.
+    view.resize(100, 50);
+    EXPECT_EQ(view.imageRect(large.size()), QRect(25, 0, 50, 50));
+    EXPECT_EQ(view.imageRect(small.size()), QRect(37, 12, 25, 25));
+}
+
 // Large tracked files outside LFS are warned about on their side; untracked ones never.
 TEST(BinaryContentView, NotLfsWarning)
 {
