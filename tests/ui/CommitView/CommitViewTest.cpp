@@ -11,6 +11,7 @@
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
+#include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/tab/TabTestSupport.h"
 
@@ -301,15 +302,10 @@ TEST_F(CommitViewTest, AmendListsTheLastCommitsFilesWithTheStagedOnes)
 // changed and untracked ones alike.
 TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUncommittedFile)
 {
-    TestRepo library;
-    library.commit("library", {{"lib.txt", "lib\n"}});
-    TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.addSubmodule("file://" + library.path(), "lib");
-    repo.commit("add lib");
+    SubmoduledRepo fixture("lib");
+    fixture.moveSubmodule(3);
+    TestRepo& repo = fixture.repo;
     TestRepo sub = TestRepo::at(repo.file("lib"));
-    for (const char* message : {"one", "two", "three"})
-        sub.git({"commit", "-q", "--allow-empty", "-m", message});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     CommitController* view = commitViewOf(controller);

@@ -17,10 +17,7 @@ TEST_F(ContextMenusTest, AWorktreeWithoutFolderIsShownItsBranchIsNotOfferedAndPr
 {
     installWorktreeSheetFactories();
     TempDir parent;
-    std::filesystem::create_directory(parent.file("app"));
-    TestRepo repo = TestRepo::at(parent.file("app"));
-    repo.git({"init", "-q", "-b", "main"});
-    repo.commit("base", {{"a.txt", "a\n"}});
+    TestRepo repo = TestRepo::initIn(parent, "app");
     repo.addWorktree(parent.file("wt"), "topic");
     std::filesystem::remove_all(parent.file("wt"));
     runCommands = true;

@@ -3,6 +3,7 @@
 #include "ContextMenusTestSupport.h"
 
 #include "Sheets/ErrorWindowController.h"
+#include "support/SubmoduledRepo.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -26,13 +27,9 @@ QList<ErrorWindowController*> errorSheets(RepositoryController* controller)
 
 TEST_F(ContextMenusTest, ASubmoduleWithChangesIsNotDeletedAndAStagedOneIsDeletedWhole)
 {
-    TestRepo library;
-    library.commit("library", {{"lib.txt", "lib\n"}});
-    TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.addSubmodule("file://" + library.path(), "libs/libb");
-    repo.commit("add libb");
-    repo.addSubmodule("file://" + library.path(), "libs/fresh"); // staged only
+    SubmoduledRepo fixture("libs/libb");
+    TestRepo& repo = fixture.repo;
+    repo.addSubmodule("file://" + fixture.library.path(), "libs/fresh"); // staged only
     repo.write("libs/libb/lib.txt", "changed\n");
     repo.write("libs/libb/new.txt", "untracked\n");
     runCommands = true;

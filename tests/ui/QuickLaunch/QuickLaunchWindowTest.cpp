@@ -53,8 +53,18 @@ protected:
         return item ? item->title : QString();
     }
     QString headBranch() { return QString::fromStdString(repo_.git({"symbolic-ref", "HEAD"})).trimmed(); }
+    // "feature" pushed to the remote "origin" at `url`, which git reaches as a local bare one.
+    void pushFeatureTo(const std::string& url)
+    {
+        repo_.git({"config", "url." + bare_.path() + ".insteadOf", url});
+        repo_.git({"remote", "add", "origin", url});
+        repo_.git({"push", "-q", "-u", "origin", "feature"});
+        controller_->refreshAll(true);
+        ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+    }
 
     TestRepo repo_;
+    TestRepo bare_{TestRepo::Kind::Bare};
     RepositoryController* controller_ = nullptr;
     RepositoryList list_{std::nullopt, std::nullopt, UserDefaults::standard()};
     QPointer<QuickLaunchWindowController> palette_;
@@ -124,12 +134,7 @@ TEST_F(QuickLaunchWindowTest, SettingsCommandStoresOnlyAPositiveCount)
 TEST_F(QuickLaunchWindowTest, PullRequestEntryOpensThePageOfTheChosenBranch)
 {
     // The remote reads as a GitHub repository, while git reaches a local bare one in its place.
-    TestRepo bare{TestRepo::Kind::Bare};
-    repo_.git({"config", "url." + bare.path() + ".insteadOf", "https://github.com/o/r.git"});
-    repo_.git({"remote", "add", "origin", "https://github.com/o/r.git"});
-    repo_.git({"push", "-q", "-u", "origin", "feature"});
-    controller_->refreshAll(true);
-    ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(pushFeatureTo("https://github.com/o/r.git"));
     OpenedUrls pages;
     showPalette();
     QTest::keyClicks(query(), QStringLiteral("create pull"));
@@ -145,16 +150,11 @@ TEST_F(QuickLaunchWindowTest, PullRequestEntryOpensThePageOfTheChosenBranch)
 
 TEST_F(QuickLaunchWindowTest, PullRequestPageOfAnAccountsServerKeepsItsPort)
 {
-    TestRepo bare{TestRepo::Kind::Bare};
     const QString server = QStringLiteral("http://127.0.0.1:3000");
-    repo_.git({"config", "url." + bare.path() + ".insteadOf", "http://127.0.0.1:3000/alice/demo.git"});
-    repo_.git({"remote", "add", "origin", "http://127.0.0.1:3000/alice/demo.git"});
-    repo_.git({"push", "-q", "-u", "origin", "feature"});
     installAccountsOnce();
     SharedAccounts accounts;
     accounts.add(RemoteType::Gitea, QUrl(server), QStringLiteral("alice"), std::nullopt);
-    controller_->refreshAll(true);
-    ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(pushFeatureTo("http://127.0.0.1:3000/alice/demo.git"));
     OpenedUrls pages;
     showPalette();
     QTest::keyClicks(query(), QStringLiteral("create pull"));

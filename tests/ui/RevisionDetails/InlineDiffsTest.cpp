@@ -8,6 +8,7 @@
 #include "Diff/File/SubmoduleDiffView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "support/SubmoduledRepo.h"
 
 namespace krel::test {
 namespace {
@@ -67,15 +68,9 @@ TEST_F(InlineDiffsTest, SectionsOpenTheirDiffsGrowThePageAndRevealInChanges)
 // The commits between a submodule's two recorded commits show whole, the last row too.
 TEST_F(InlineDiffsTest, ASubmoduleThatMovedShowsEveryCommitBetween)
 {
-    TestRepo library;
-    library.commit("library", {{"lib.txt", "lib\n"}});
-    TestRepo repo;
-    repo.commit("base", {{"a.txt", "a\n"}});
-    repo.addSubmodule("file://" + library.path(), "lib");
-    repo.commit("add lib");
-    TestRepo sub = TestRepo::at(repo.file("lib"));
-    for (const char* message : {"one", "two", "three"})
-        sub.git({"commit", "-q", "--allow-empty", "-m", message});
+    SubmoduledRepo fixture("lib");
+    fixture.moveSubmodule(3);
+    TestRepo& repo = fixture.repo;
     repo.git({"add", "lib"});
     const std::string moved = repo.commit("move lib");
     controller = openTab(repo);

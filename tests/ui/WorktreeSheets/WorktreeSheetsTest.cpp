@@ -40,10 +40,7 @@ protected:
 TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
 {
     TempDir parent;
-    std::filesystem::create_directory(parent.file("app"));
-    TestRepo repo = TestRepo::at(parent.file("app"));
-    repo.git({"init", "-q", "-b", "main"});
-    repo.commit("base", {{"a.txt", "a\n"}});
+    TestRepo repo = TestRepo::initIn(parent, "app");
     repo.branch("feature/login");
     repo.addWorktree(parent.file("busy"), "busy");
     const auto module = moduleOf(repo);
@@ -92,10 +89,7 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
 TEST_F(WorktreeSheetsTest, AddWorktreePlacesRelativePathsBesideTheRepository)
 {
     TempDir parent;
-    std::filesystem::create_directory(parent.file("app"));
-    TestRepo repo = TestRepo::at(parent.file("app"));
-    repo.git({"init", "-q", "-b", "main"});
-    repo.commit("base", {{"a.txt", "a\n"}});
+    TestRepo repo = TestRepo::initIn(parent, "app");
     repo.branch("topic");
     const auto module = moduleOf(repo);
     const auto references = referencesOf(*module);
