@@ -16,6 +16,8 @@
 
 #include <QPushButton>
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
 
@@ -107,10 +109,23 @@ TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersPushAndFetchWithoutASheetA
     EXPECT_FALSE(fetched.output.contains(QString::fromStdString(accountToken)));
     for (const QString& line : log.messages())
         EXPECT_FALSE(line.contains(QString::fromStdString(accountToken))) << line.toStdString();
+    // No file of the run holds it: the accounts, settings, the log, git's files. The keychain's
+    // own files are the one place it belongs.
     AccountManager::shared().save();
-    EXPECT_FALSE(QString::fromStdString(fileBytes(FileManagerExtensions::applicationSupportUrl(
-                                                      ApplicationSupportFile::Accounts)->toStdString()))
-                     .contains(QString::fromStdString(accountToken)));
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+        const QByteArray root = qgetenv(variable);
+        if (root.isEmpty() || !std::filesystem::is_directory(root.toStdString()))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 root.toStdString(), std::filesystem::directory_options::skip_permission_denied)) {
+            if (entry.is_regular_file() && entry.path().string().find("/keyrings/") == std::string::npos)
+                EXPECT_EQ(fileBytes(entry.path().string()).find(accountToken), std::string::npos) << entry.path();
+        }
+    }
+    for (const std::string& gitDirectory : {work_.file(".git"), served_.file("remote.git")})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(gitDirectory))
+            if (entry.is_regular_file())
+                EXPECT_EQ(fileBytes(entry.path().string()).find(accountToken), std::string::npos) << entry.path();
 }
 
 TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortOrWithoutTokenFallsThroughToTheSheet)
