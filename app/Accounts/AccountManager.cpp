@@ -1,5 +1,6 @@
 #include "Accounts/AccountManager.h"
 
+#include "Hosting/Login/ServerAddress.h"
 #include "platform/CorruptFile.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
@@ -10,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace krel {
 
@@ -131,6 +134,15 @@ std::optional<QList<AccountPtr>> AccountManager::loadAccounts() const
     if (legacyRead)
         defaults.remove(PreferenceKey::enableRemoteServiceNotifications);
     return accounts;
+}
+
+bool AccountManager::contains(RemoteType kind, const QUrl& server, const QString& username) const
+{
+    const QList<AccountPtr> all = accounts();
+    return std::any_of(all.begin(), all.end(), [&](const AccountPtr& account) {
+        return account->serviceType() == kind && ServerAddress::sameServer(account->serverUrl(), server)
+               && account->username().compare(username, Qt::CaseInsensitive) == 0;
+    });
 }
 
 AccountPtr AccountManager::account(const QString& host, const std::optional<QString>& username) const

@@ -30,6 +30,9 @@ public:
     // Reads the file again; an unreadable one is moved aside and gives an empty list.
     void reload();
 
+    // Whether an account of the kind signs `username` in to the server at `server`, however its
+    // address was written.
+    bool contains(RemoteType kind, const QUrl& server, const QString& username) const;
     // The first account of the host and, when one is known, the user name ignoring case.
     AccountPtr account(const QString& host, const std::optional<QString>& username) const;
     // The accounts as remotes match them.

@@ -29,25 +29,21 @@ void applySshKeys(UserDefaults& userDefaults)
 
 void installAccounts(UserDefaults& userDefaults)
 {
-    HandleAskPassCommand::setAccountCredentials([&userDefaults](const AskPassRequest& request) {
-        // Another git has credential helpers of its own: the accounts answer only the internal one.
-        if (userDefaults.gitInstance().kind != GitInstanceType::Kind::Local)
-            return std::optional<HandleAskPassCommand::Answer>();
-        return AccountCredentials::answer(request, AccountManager::shared());
-    });
+    // Whichever git runs, its own credential helpers are asked before the askpass program.
+    HandleAskPassCommand::setAccountCredentials(
+        [](const AskPassRequest& request) { return AccountCredentials::answer(request, AccountManager::shared()); });
     RemoteAccounts::setSource([] { return AccountManager::shared().remoteAccounts(); });
     ErrorWindowController::gitHubAccountCount = [] {
         const QList<AccountPtr> accounts = AccountManager::shared().accounts();
         return int(std::count_if(accounts.begin(), accounts.end(),
                                  [](const AccountPtr& account) { return account->serviceType() == RemoteType::GitHub; }));
     };
-    WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [&userDefaults](KrelWindowController* tab) {
+    WindowActions::setHandler(QStringLiteral("showAccountsSheet"), [](KrelWindowController* tab) {
         if (!tab) {
             logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
             return;
         }
-        (new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared(),
-                                      userDefaults))
+        (new AccountsWindowController(AccountManager::shared(), RemoteServiceNotificationManager::shared()))
             ->showSheet(tab);
     });
     WindowActions::setHandler(QStringLiteral("showConfigureSshKeysSheet"), [&userDefaults](KrelWindowController* tab) {

@@ -9,7 +9,6 @@
 #include "Appearance/Theme.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/ListTable.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -25,8 +24,7 @@
 namespace krel {
 
 AccountsWindowController::AccountsWindowController(AccountManager& accounts,
-                                                   RemoteServiceNotificationManager& notifications,
-                                                   UserDefaults& userDefaults, QWidget* parent)
+                                                   RemoteServiceNotificationManager& notifications, QWidget* parent)
     : KrelSheetController(parent), accountManager_(accounts), tableView_(new QTableWidget(0, 2, contentView())),
       detailsBox_(new QStackedWidget(contentView())),
       details_(new AccountDetailsController(accounts, notifications, detailsBox_)),
@@ -68,9 +66,6 @@ AccountsWindowController::AccountsWindowController(AccountManager& accounts,
         select(0);
     else
         QTimer::singleShot(0, this, &AccountsWindowController::addService);
-    if (userDefaults.gitInstance().kind != GitInstanceType::Kind::Local)
-        setStatus(SheetStatus::warning,
-                  QStringLiteral("Accounts will not be used for HTTPS authentication because you use custom git instance"));
 }
 
 QString AccountsWindowController::title(const Account& account)

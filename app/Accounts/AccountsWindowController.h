@@ -14,15 +14,13 @@ namespace krel {
 class AccountDetailsController;
 class AccountManager;
 class RemoteServiceNotificationManager;
-class UserDefaults;
 
-// Lists the hosting accounts with the selected one's details, and logs accounts out. Warns when
-// the configured git is not the internal one, whose prompts alone the accounts answer.
+// Lists the hosting accounts with the selected one's details, and logs accounts out.
 class AccountsWindowController : public KrelSheetController {
     Q_OBJECT
 public:
     AccountsWindowController(AccountManager& accounts, RemoteServiceNotificationManager& notifications,
-                             UserDefaults& userDefaults, QWidget* parent = nullptr);
+                             QWidget* parent = nullptr);
 
     // Re-reads the list; `true` (a window's content refresh) keeps everything.
     void refresh(bool keepInput) override;

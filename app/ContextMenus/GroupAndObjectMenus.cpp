@@ -24,6 +24,7 @@
 #include "Commands/Tools/OpenRepositoryInTerminal.h"
 #include "Commands/Worktree/AddWorktree.h"
 #include "Commands/Worktree/OpenWorktree.h"
+#include "Commands/Worktree/PruneWorktrees.h"
 #include "Commands/Worktree/RemoveWorktree.h"
 #include "Git/RepositoryUrlBuilder.h"
 #include "Git/StashRevision.h"
@@ -279,6 +280,11 @@ void addWorktreeItems(QMenu* menu, const MenuContext& context, const std::vector
     if (worktrees.size() != 1)
         return;
     const Worktree& worktree = worktrees.front();
+    if (worktree.isPrunable) {
+        addCommandItem(menu, QStringLiteral("Prune Worktrees"), context.controller, {"PruneWorktrees", "execute", {}},
+                       [](RepositoryController* tab) { shared<PruneWorktrees>().execute(tab); });
+        return;
+    }
     // The last component of the path: a path read as a URL loses names with spaces.
     const QString name = worktreeTitle(worktree);
     addCommandItem(menu, "Open '" + name + "'", context.controller, {"OpenWorktree", "execute", {worktree.path}},

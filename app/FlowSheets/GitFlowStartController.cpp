@@ -99,8 +99,7 @@ bool GitFlowStartController::isInputValid() const
     const int index = startPointPopUpButton->currentIndex();
     if (index < 0 || index >= branches_.size())
         return false;
-    const auto message = kind_ == GitFlowBranchKind::release ? isValidReferenceNameStrict(name)
-                                                               : isValidReferenceName(name);
+    const auto message = isValidUnformattedReferenceName(name.trimmed(), kind_ == GitFlowBranchKind::release);
     if (message) {
         self->setStatus(SheetStatus::error, *message);
         return false;

@@ -60,7 +60,7 @@ bool GitflowInitController::isInputValid() const
         if (field->text().isEmpty())
             return false;
     for (QLineEdit* field : required + QList<QLineEdit*>{versionTagPrefixTextField}) {
-        if (const auto message = isValidReferenceName(field->text())) {
+        if (const auto message = isValidUnformattedReferenceName(field->text())) {
             self->setStatus(SheetStatus::error, *message);
             return false;
         }

@@ -48,3 +48,16 @@ std::optional<QString> check(const QString& name, Variant variant)
 std::optional<QString> isValidReferenceName(const QString& name) { return check(name, Variant::full); }
 
 std::optional<QString> isValidReferenceNameStrict(const QString& name) { return check(name, Variant::strict); }
+
+std::optional<QString> isValidUnformattedReferenceName(const QString& name, bool strict)
+{
+    for (const QChar character : name) {
+        if (character.isSpace())
+            return QStringLiteral("Name cannot contain spaces");
+        if (character.category() == QChar::Other_Control)
+            return QStringLiteral("Name cannot contain control characters");
+        if (character == u':')
+            return QStringLiteral("Name cannot contain ':'");
+    }
+    return strict ? isValidReferenceNameStrict(name) : isValidReferenceName(name);
+}

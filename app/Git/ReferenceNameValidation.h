@@ -10,3 +10,6 @@
 std::optional<QString> isValidReferenceName(const QString& name);
 // The variant for release names: no leading dot and no ".lock" ending anywhere.
 std::optional<QString> isValidReferenceNameStrict(const QString& name);
+// For a name that reaches git as typed, with no formatter between (git-flow's): also no blank,
+// control character or ':'.
+std::optional<QString> isValidUnformattedReferenceName(const QString& name, bool strict = false);

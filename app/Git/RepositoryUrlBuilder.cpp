@@ -67,7 +67,11 @@ RepositoryUrlBuilder::RepositoryUrlBuilder(
     const QString hostText = host->count(u':') >= 4 ? u'[' + *host + u']' : *host;
     const auto& url = repositoryUrl_.url();
     const bool plainHttp = url && repositoryUrl_.urlString() && repositoryUrl_.urlString()->startsWith(u"http:");
-    serverUrlBase_ = urlFrom((plainHttp ? QStringLiteral("http") : QStringLiteral("https")) + "://" + hostText);
+    // The port of a web address is the server's; that of an ssh address is not.
+    const bool web = url && (url->scheme() == u"http" || url->scheme() == u"https");
+    const QString port = web && url->port() != -1 ? u':' + QString::number(url->port()) : QString();
+    serverUrlBase_
+        = urlFrom((plainHttp ? QStringLiteral("http") : QStringLiteral("https")) + "://" + hostText + port);
 
     const auto protocol = repositoryUrl_.networkProtocol();
     if (!protocol)

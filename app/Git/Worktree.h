@@ -9,6 +9,8 @@ struct Worktree {
     QString headString;
     bool isPrimary = false;
     bool isActive = false; // the worktree the module was opened on
+    // Its folder is gone; git still counts its branch as checked out until it is pruned.
+    bool isPrunable = false;
 
     friend bool operator==(const Worktree&, const Worktree&) = default;
 };

@@ -37,6 +37,8 @@
 #include "Statistics/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
 #include "Window/KrelWindowController.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowActions.h"
 #include "Window/WindowManager.h"
 
 #include <algorithm>
@@ -62,10 +64,22 @@ void append(std::vector<CommandDescriptor>& list, const std::vector<CommandDescr
     list.insert(list.end(), more.begin(), more.end());
 }
 
+// Runs the window action `name` on the tab of `controller`.
+CommandDescriptor windowAction(const QString& title, const char* name)
+{
+    return {title, {}, [name](const Values&, RepositoryController* controller) {
+                auto* tab = controller ? dynamic_cast<KrelWindowController*>(CommandSupport::tabOf(controller)) : nullptr;
+                if (tab && tab->mainWindow())
+                    tab->mainWindow()->actions()->action(QString::fromLatin1(name))->trigger();
+            }};
+}
+
 // The commands whose windows and sheets open from the window rather than from a command class.
 const std::vector<CommandDescriptor>& windowCommands()
 {
     static const std::vector<CommandDescriptor> commands{
+        windowAction(QStringLiteral("Accounts…"), "showAccountsSheet"),
+        windowAction(QStringLiteral("SSH Keys…"), "showConfigureSshKeysSheet"),
         {benchmarkName, {}, [](const Values&, RepositoryController* controller) {
              if (controller && controller->gitModule())
                  ShowRepositoryBenchmark::execute(controller);

@@ -68,14 +68,16 @@ public:
     {
         int height = RevisionChangedFilesOutlineView::headerRowHeight;
         if (index.data(expandedRole).toBool())
-            height += int(std::ceil(view_->diffHeight(index.data(Qt::UserRole).toString())));
+            height += int(std::ceil(view_->diffHeight(index.data(Qt::UserRole).toString())))
+                      + RevisionChangedFilesOutlineView::diffLinesHeight;
         return {view_->viewport()->width(), height};
     }
 
     // The diff view sits below the header, with a line above and below it.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        editor->setGeometry(option.rect.adjusted(0, RevisionChangedFilesOutlineView::headerRowHeight + 1, 0, -1));
+        editor->setGeometry(option.rect.adjusted(0, RevisionChangedFilesOutlineView::headerRowHeight + 1, 0,
+                                                 1 - RevisionChangedFilesOutlineView::diffLinesHeight));
     }
 
 private:
@@ -168,7 +170,7 @@ QSize RevisionChangedFilesOutlineView::sizeHint() const
     qreal height = model_->rowCount() * headerRowHeight;
     for (const ChangedFileHeader& header : model_->headers())
         if (header.expanded)
-            height += std::ceil(diffHeight(header.changedFileObject.path()));
+            height += std::ceil(diffHeight(header.changedFileObject.path())) + diffLinesHeight;
     return {QListView::sizeHint().width(), int(height)};
 }
 

@@ -48,6 +48,8 @@ class RevisionChangedFilesOutlineView : public QListView {
     Q_OBJECT
 public:
     static constexpr int headerRowHeight = 22;
+    // The lines above and below an open diff, beside its own height.
+    static constexpr int diffLinesHeight = 2;
 
     explicit RevisionChangedFilesOutlineView(QWidget* parent = nullptr);
 

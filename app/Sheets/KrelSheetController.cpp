@@ -60,6 +60,8 @@ void KrelSheetController::createStatusRow()
     auto* label = new QLabel(row);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long message (a missing scope, git's refusal) wraps rather than being cut off.
+    label->setWordWrap(true);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
     label->setFont(font);

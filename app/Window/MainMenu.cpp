@@ -71,6 +71,7 @@ void MainMenu::build(MainWindow* window)
             AppDelegate::showPreferences();
     });
     preferences->setMenuRole(QAction::PreferencesRole);
+    addActions(krel, actions, {"showAccountsSheet", "showConfigureSshKeysSheet"});
     krel->addAction(QObject::tr("Check for Updates…"), app, [] {
         if (AppDelegate::checkForUpdates)
             AppDelegate::checkForUpdates();

@@ -7,6 +7,8 @@
 #include "Jobs/ProcessOutputHandler.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -115,6 +117,19 @@ QString AddSubmoduleController::finalPathHint(const QString& repositoryPath, con
     return final;
 }
 
+std::optional<QString> AddSubmoduleController::folderProblem(const QString& repositoryPath, const QString& folder)
+{
+    const QString base = QDir::cleanPath(repositoryPath);
+    const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
+    if (!final.startsWith(base + "/"))
+        return "The folder '" + folder + "' is not inside the repository";
+    // git would stage such a path, and every later submodule command would read it as an option.
+    const QStringList components = final.mid(base.size() + 1).split(u'/');
+    if (std::any_of(components.begin(), components.end(), [](const QString& part) { return part.startsWith(u'-'); }))
+        return "The folder '" + folder + "' starts with '-'";
+    return std::nullopt;
+}
+
 void AddSubmoduleController::updateFinalPathHint()
 {
     const QString folder = folderPathTextField->text().trimmed();
@@ -132,6 +147,10 @@ bool AddSubmoduleController::isInputValid() const
     // git would take such a text for an option, or run the command a transport names.
     if (CloneGitCommand::isRefusedUrl(url)) {
         self->setStatus(SheetStatus::error, "'" + url + "' is not a URL Krel adds submodules from");
+        return false;
+    }
+    if (const auto problem = folderProblem(gitModule_->path(), folderPathTextField->text().trimmed())) {
+        self->setStatus(SheetStatus::error, *problem);
         return false;
     }
     return true;

@@ -26,6 +26,9 @@ public:
     void submit() override;
     // Where a folder lands: "/" and its components below the repository, else the absolute path.
     static QString finalPathHint(const QString& repositoryPath, const QString& folder);
+    // Why the folder cannot hold a submodule: outside the repository, or a part git would read
+    // as an option.
+    static std::optional<QString> folderProblem(const QString& repositoryPath, const QString& folder);
 
 private:
     void fillFromPasteboard();

@@ -87,10 +87,27 @@ void AddWorktreeController::refresh(bool keepInput)
     updateSubmitButton();
 }
 
+QString AddWorktreeController::targetPath() const
+{
+    // A relative path starts where the proposed one does: beside the repository.
+    const QString parent = QFileInfo(QDir::cleanPath(gitModule_->path())).path();
+    return QDir::cleanPath(QDir(parent).absoluteFilePath(trimmedPath()));
+}
+
 bool AddWorktreeController::isInputValid() const
 {
+    auto* self = const_cast<AddWorktreeController*>(this);
+    self->setStatus(SheetStatus::hidden);
     const auto branch = selectedBranch();
-    return branch && !branch->isActive() && !trimmedPath().isEmpty() && !worktreeOf(*branch);
+    if (!branch || branch->isActive() || trimmedPath().isEmpty() || worktreeOf(*branch))
+        return false;
+    const QString workTree = QDir::cleanPath(gitModule_->path());
+    const QString target = targetPath();
+    if (target == workTree || target.startsWith(workTree + u'/')) {
+        self->setStatus(SheetStatus::error, QStringLiteral("A worktree cannot be inside the repository's folder"));
+        return false;
+    }
+    return true;
 }
 
 void AddWorktreeController::updatePath(const QString& parentDirectory)
@@ -123,7 +140,7 @@ void AddWorktreeController::submit()
     if (longOperationInProgress || !branch || !isInputValid())
         return;
     // Absolute and without a trailing "/", so that git never reads it as an option.
-    const QString path = QDir::cleanPath(QDir(gitModule_->path()).absoluteFilePath(trimmedPath()));
+    const QString path = targetPath();
     startJob(QStringLiteral("Add Worktree"), 7,
              [module = gitModule_, path, name = branch->name()](const Handle& sheet,
                                                                 const std::shared_ptr<JobMonitor>& monitor) {

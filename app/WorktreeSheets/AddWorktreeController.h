@@ -36,6 +36,8 @@ private:
     const Worktree* worktreeOf(const LocalBranch& branch) const;
     std::shared_ptr<const LocalBranch> selectedBranch() const;
     QString trimmedPath() const;
+    // Where the worktree goes: the typed path, a relative one beside the repository.
+    QString targetPath() const;
     void selectParentDirectory();
 
     const GitModulePtr gitModule_;

@@ -1,6 +1,8 @@
 #include "WorktreeSheets/RemoveWorktreeController.h"
 
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
+#include "Widgets/OffInterface.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -25,6 +27,24 @@ RemoveWorktreeController::RemoveWorktreeController(GitModulePtr gitModule, Workt
     column->addWidget(forceCheckbox);
     column->addStretch(1);
     resize(500, 170);
+    warnOfLocalChanges();
+}
+
+void RemoveWorktreeController::warnOfLocalChanges()
+{
+    if (!QFileInfo(worktree_.path).isDir())
+        return;
+    runOffInterface(
+        this, [module = gitModule_, path = worktree_.path] { return GetUncommittedPathsGitCommand::execute(*module, path); },
+        [this](const GitResult<QStringList>& paths) {
+            if (!paths.ok() || paths.value().isEmpty() || longOperationInProgress)
+                return;
+            const qsizetype count = paths.value().size();
+            setStatus(SheetStatus::warning,
+                      "The worktree has " + QString::number(count) + (count == 1 ? " uncommitted file" : " uncommitted files")
+                          + ": git deletes it only with local changes, which are then lost.");
+            statusLabel->setToolTip(paths.value().join(u'\n'));
+        });
 }
 
 void RemoveWorktreeController::submit()

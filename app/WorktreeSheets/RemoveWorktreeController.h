@@ -11,7 +11,7 @@ class QLabel;
 
 namespace krel {
 
-// Confirms and deletes one linked worktree, forced when asked.
+// Confirms and deletes one linked worktree, forced when asked; says first when it has changes.
 class RemoveWorktreeController : public BranchJobSheet {
     Q_OBJECT
 public:
@@ -24,6 +24,9 @@ public:
     void submit() override;
 
 private:
+    // Tells in the status row, once git has looked, what deleting would lose.
+    void warnOfLocalChanges();
+
     const GitModulePtr gitModule_;
     const Worktree worktree_;
 };

@@ -189,6 +189,15 @@ TestRepo TestRepo::at(const std::string& path)
     return TestRepo(fs::canonical(path).string());
 }
 
+TestRepo TestRepo::initIn(const TempDir& parent, const std::string& name)
+{
+    fs::create_directory(parent.file(name));
+    TestRepo repo = at(parent.file(name));
+    repo.git({"init", "-q", "-b", "main"});
+    repo.commit("base", {{"a.txt", "a\n"}});
+    return repo;
+}
+
 TestRepo::TestRepo(TestRepo&&) noexcept = default;
 TestRepo::~TestRepo() = default;
 

@@ -58,6 +58,9 @@ public:
     explicit TestRepo(Kind kind = Kind::Normal);
     // Wraps an existing folder (a clone, a worktree) without creating anything.
     static TestRepo at(const std::string& path);
+    // A new repository in the folder `name` under `parent`, with one commit on main: for tests
+    // that need the folders beside it.
+    static TestRepo initIn(const TempDir& parent, const std::string& name);
 
     TestRepo(TestRepo&&) noexcept;
     ~TestRepo();

@@ -86,8 +86,8 @@ void BitbucketLoginController::submit()
         };
     };
     if (!isOAuthSelected(authenticationTypePopUpButton)) {
-        const QString email = emailTextField->text();
-        const Secret token(passwordSecureTextField->text());
+        const QString email = emailTextField->text().trimmed();
+        const Secret token(passwordSecureTextField->text().trimmed());
         auto service = std::make_shared<BitbucketService>(std::make_shared<RestServiceConnection>(
             apiRoot, std::make_shared<BasicAuthentication>(std::nullopt, email, token)));
         startSignIn({QStringLiteral("authenticateWithAccessToken()"), [service] { return service->user(); },

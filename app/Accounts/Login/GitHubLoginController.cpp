@@ -98,7 +98,7 @@ void GitHubLoginController::submit()
     if (!isInputValid())
         return;
     if (!isOAuthSelected(authenticationTypePopUpButton)) {
-        startSignIn(signIn(RestServiceAuthenticationType::accessToken, Secret(tokenTextField->text())));
+        startSignIn(signIn(RestServiceAuthenticationType::accessToken, Secret(tokenTextField->text().trimmed())));
         return;
     }
     signInWithOAuth(RemoteType::GitHub, loginTextField->text().trimmed(), endpoints_.oauth,

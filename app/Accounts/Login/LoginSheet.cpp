@@ -18,6 +18,7 @@ namespace krel {
 
 const QString LoginSheet::signingInText = QStringLiteral("Signing in…");
 const QString LoginSheet::cannotSaveText = QStringLiteral("Cannot save authentication");
+const QString LoginSheet::alreadyAddedText = QStringLiteral("This account has already been added");
 
 namespace {
 
@@ -98,10 +99,9 @@ void LoginSheet::addHint(const QString& text, const QString& linkText, const QSt
 void LoginSheet::setBusy(bool busy)
 {
     longOperationInProgress = busy;
-    // The fields sit in containers of their own too: all of them wait for the answer.
+    // The fields sit in containers of their own too: all of them wait for the answer. Cancel
+    // stays: it drops the sign-in under way.
     contentView()->setEnabled(!busy);
-    if (cancelButton)
-        cancelButton->setEnabled(!busy);
     if (busy) {
         submitButton->setEnabled(false);
         setStatus(SheetStatus::inProgress, signingInText);
@@ -117,20 +117,36 @@ void LoginSheet::showFailure(const QString& text, const QString& operation)
     logError(operation + ": " + text);
 }
 
+void LoginSheet::cancelSheet()
+{
+    // A sign-in that answers after this keeps nothing.
+    signInCancelled_->store(true);
+    KrelSheetController::cancelSheet();
+}
+
 void LoginSheet::startSignIn(SignIn signIn)
 {
     setBusy(true);
     QPointer<LoginSheet> self(this);
     const AccountPtr previous = account_;
-    QThreadPool::globalInstance()->start([self, signIn = std::move(signIn), previous, &manager = *accountManager_] {
+    QThreadPool::globalInstance()->start([self, signIn = std::move(signIn), previous, &manager = *accountManager_,
+                                          cancelled = signInCancelled_] {
         SignInOutcome outcome;
         const RestResult<User> user = signIn.requestUser();
+        const AccountPtr candidate = user.ok() ? signIn.makeAccount(user.value()) : nullptr;
+        if (cancelled->load()) {
+            logInfo(QStringLiteral("Sign-in cancelled: nothing kept"));
+            return;
+        }
         if (!user.ok()) {
             outcome.failure = user.error().description();
+        } else if (!previous && candidate
+                   && manager.contains(candidate->serviceType(), candidate->serverUrl(), candidate->username())) {
+            outcome.failure = alreadyAddedText;
         } else if (!signIn.saveCredential(user.value())) {
             outcome.failure = cannotSaveText;
         } else {
-            outcome.account = signIn.makeAccount(user.value());
+            outcome.account = candidate;
         }
         if (!outcome.account && outcome.failure.isEmpty()) {
             outcome.failure = QStringLiteral("The server's address has no host");

@@ -7,7 +7,9 @@
 
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QFormLayout;
@@ -48,6 +50,9 @@ public:
 
     static const QString signingInText;
     static const QString cannotSaveText;
+    static const QString alreadyAddedText;
+
+    void cancelSheet() override;
 
 signals:
     // A sign-in ended: the sheet shows the failure, or it has ended with the new account.
@@ -88,6 +93,7 @@ private:
     AccountPtr account_;
     AccountManager* accountManager_;
     QFormLayout* form_;
+    std::shared_ptr<std::atomic<bool>> signInCancelled_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace krel

@@ -32,7 +32,7 @@ void ServerTokenLoginSheet::submit()
     const auto url = serverUrl();
     if (!url)
         return;
-    startSignIn(signIn(*url, Secret(accessTokenTextField->text())));
+    startSignIn(signIn(*url, Secret(accessTokenTextField->text().trimmed())));
 }
 
 } // namespace krel

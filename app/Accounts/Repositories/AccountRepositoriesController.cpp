@@ -103,8 +103,7 @@ void AccountRepositoriesController::setAccount(const AccountPtr& account)
 
 void AccountRepositoriesController::loadRepositories()
 {
-    fallbackView->setTitle(tr("Loading repositories..."));
-    fallbackView->show();
+    showFallback(tr("Loading repositories..."));
     userRepositoriesRadioButton->setEnabled(false);
     starredRadioButton->setEnabled(false);
     allRepositories_.clear();
@@ -151,10 +150,17 @@ void AccountRepositoriesController::showLoadResult(bool success, const QString& 
         fallbackView->hide();
         updateItems();
     } else {
-        fallbackView->setTitle("Unable to load repositories.\n" + errorText);
-        fallbackView->show();
+        showFallback("Unable to load repositories.\n" + errorText);
     }
     emit loaded();
+}
+
+void AccountRepositoriesController::showFallback(const QString& text)
+{
+    fallbackView->setTitle(text);
+    fallbackView->show();
+    // Both share the area: the text goes over the (empty) list.
+    fallbackView->raise();
 }
 
 void AccountRepositoriesController::updateItems()

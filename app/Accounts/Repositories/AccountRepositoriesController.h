@@ -61,6 +61,7 @@ signals:
 private:
     void loadRepositories();
     void showLoadResult(bool success, const QString& errorText = {});
+    void showFallback(const QString& text);
     void selectionChanged();
     void cloneRepository(const GitServiceRepository& repository);
 

@@ -3,10 +3,29 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
 #include "RepositoryTab/RepositoryController.h"
-
-#include <QFileInfo>
+#include "Widgets/OffInterface.h"
 
 namespace krel {
+
+namespace {
+
+void remove(QPointer<RepositoryController> target, const GitModulePtr& module, const QString& path)
+{
+    // git may take a while on a large submodule: the window stays responsive meanwhile.
+    CommandSupport::scheduleJob(
+        target, "Delete submodule '" + path + "'",
+        [module, path](const std::shared_ptr<JobMonitor>&) { return RemoveSubmoduleGitCommand::execute(*module, path); },
+        [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
+            if (!controller)
+                return;
+            if (!outcome.ok())
+                controller->showError(outcome.error());
+            CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                    controller->isCommitViewHidden());
+        });
+}
+
+} // namespace
 
 void RemoveSubmodule::execute(RepositoryController* controller, const QString& path) const
 {
@@ -14,28 +33,27 @@ void RemoveSubmodule::execute(RepositoryController* controller, const QString& p
         return;
     const GitModulePtr module = controller->gitModule();
     QPointer<RepositoryController> target(controller);
-    CommandSupport::confirm(
-        controller, QStringLiteral("removeSubmoduleAlert"),
-        "Are you sure you want to delete submodule '" + QFileInfo(path).fileName() + "'?",
-        "Do you want to delete submodule '" + path + "'?", QObject::tr("Delete"), [target, module, path] {
+    // What would be lost is known before anything is asked or done.
+    runOffInterface(
+        controller, [module, path] { return RemoveSubmoduleGitCommand::check(*module, path); },
+        [target, module, path](const GitResult<RemoveSubmoduleGitCommand::Check>& checked) {
             if (!target)
                 return;
-            // git may take a while on a large submodule: the window stays responsive meanwhile.
-            CommandSupport::scheduleJob(
-                target, "Delete submodule '" + path + "'",
-                [module, path](const std::shared_ptr<JobMonitor>&) {
-                    return RemoveSubmoduleGitCommand::execute(*module, path);
-                },
-                [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
-                    if (!controller)
-                        return;
-                    if (!outcome.ok()) {
-                        controller->showError(outcome.error());
-                        return;
-                    }
-                    CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                            controller->isCommitViewHidden());
-                });
+            if (!checked.ok()) {
+                target->showError(checked.error());
+                return;
+            }
+            if (!checked.value().uncommittedPaths.isEmpty()) {
+                CommandSupport::explain(target, RemoveSubmoduleGitCommand::refusal(path, checked.value().uncommittedPaths));
+                return;
+            }
+            CommandSupport::confirm(target, QStringLiteral("removeSubmoduleAlert"),
+                                    "Do you want to delete submodule '" + path + "'?",
+                                    QObject::tr("Its folder is deleted, and it is taken out of .gitmodules and the index."),
+                                    QObject::tr("Delete"), [target, module, path] {
+                                        if (target)
+                                            remove(target, module, path);
+                                    });
         });
 }
 

@@ -6,8 +6,8 @@ namespace krel {
 
 class RepositoryController;
 
-// "Delete '…'…": asks, then de-initialises the submodule and removes it from the index, the
-// work tree and .gitmodules, as a job.
+// "Delete '…'…": refuses a submodule with uncommitted changes, else asks, then de-initialises the
+// submodule and removes it from the index, the work tree and .gitmodules, as a job.
 class RemoveSubmodule {
 public:
     void execute(RepositoryController* controller, const QString& path) const;

@@ -49,6 +49,11 @@ void CommitFileDiffView::showDiff(const Result& result, bool loadLargeDiff)
         FileDiffView::showDiff(result, loadLargeDiff);
         return;
     }
+    if (file.isSubmodule() && parsed->diff()->type != Diff::FileType::binary) {
+        // Its local state, with the Update button when it is clean.
+        startSubmoduleLoad(parsed, SubmoduleDiffView::Mode::localChanges);
+        return;
+    }
     setTarget(TextDiffView::Target::commit);
     const Diff& diff = *parsed->diff();
     if (diff.type != Diff::FileType::text || isSvgImageDiff(*parsed) || file.isSubmodule()) {

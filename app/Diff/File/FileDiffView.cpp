@@ -230,13 +230,15 @@ void FileDiffView::startBinaryLoad(const std::shared_ptr<const ParsedDiffContent
         });
 }
 
-void FileDiffView::startSubmoduleLoad(const std::shared_ptr<const ParsedDiffContent>& content)
+void FileDiffView::startSubmoduleLoad(const std::shared_ptr<const ParsedDiffContent>& content,
+                                      SubmoduleDiffView::Mode mode)
 {
     startLoadJob(
         QStringLiteral("Loading submodule "), content->changedFile(),
         loadingDetails(content, &SubmoduleDiffLoader::loadSubmoduleDiffContent),
-        [this](const DiffContentPtr& loaded) {
-            showSubmoduleDiff(loaded, SubmoduleDiffView::Mode::revision, !inlineMode_, FileViewHeaderMode::none);
+        [this, mode](const DiffContentPtr& loaded) {
+            showSubmoduleDiff(loaded, mode, mode == SubmoduleDiffView::Mode::localChanges || !inlineMode_,
+                              FileViewHeaderMode::none);
         });
 }
 

@@ -116,7 +116,9 @@ protected:
     void showParsedDiff(const Result& result, const std::shared_ptr<const ParsedDiffContent>& content,
                         bool loadLargeDiff);
     void startBinaryLoad(const std::shared_ptr<const ParsedDiffContent>& content);
-    void startSubmoduleLoad(const std::shared_ptr<const ParsedDiffContent>& content);
+    // A submodule's local state (the commit view's) gets its own scroller, also inline.
+    void startSubmoduleLoad(const std::shared_ptr<const ParsedDiffContent>& content,
+                            SubmoduleDiffView::Mode mode = SubmoduleDiffView::Mode::revision);
     GitModulePtr controllerGitModule() const;
 
     // The items of a text diff's context menu: those of every code view and the patch copy.

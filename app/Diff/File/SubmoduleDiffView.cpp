@@ -160,7 +160,11 @@ void SubmoduleDiffView::updateButtons(Mode mode)
 qreal SubmoduleDiffView::preferredHeight() const
 {
     const int rows = int(revisionsDataSource_->rowCount());
-    qreal height = rows * RevisionTableView::rowHeight + 2 * tableView_->frameWidth() + topSpace + bottomSpace;
+    // The rows above and below the list (title, labels, header, buttons) as laid out with this
+    // style and font, so that no row of the list is clipped.
+    const int tableHint = layout()->itemAt(layout()->indexOf(tableView_))->sizeHint().height();
+    const int around = layout()->sizeHint().height() - tableHint;
+    qreal height = rows * RevisionTableView::rowHeight + 2 * tableView_->frameWidth() + around;
     if (tableView_->horizontalScrollBar()->isVisible())
         height += tableView_->horizontalScrollBar()->height();
     return height;

@@ -30,10 +30,6 @@ public:
     // Which kind of diff the pane belongs to.
     enum class Mode : uint8_t { revision = 0, localChanges = 1, mergeConflict = 2 };
 
-    // Room above the commit list (title, labels, header) and below it (buttons).
-    static constexpr int topSpace = 87;
-    static constexpr int bottomSpace = 43;
-
     explicit SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent = nullptr);
     ~SubmoduleDiffView() override;
 

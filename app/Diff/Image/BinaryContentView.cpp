@@ -112,7 +112,9 @@ void BinaryContentView::show(ContentPtr content, GitModulePtr gitModule, const s
     const auto* binary = dynamic_cast<const BinaryContent*>(content_.get());
     const auto* image = dynamic_cast<const ImageContent*>(content_.get());
     const qint64 size = image ? image->data().size() : binary ? binary->size() : 0;
-    fileDescriptionLabel_->setText(content_ ? ByteCountText::adaptive(size) : QString());
+    byteCount_ = size;
+    describesImage_ = false;
+    updateDescription();
     fileDescriptionLabel_->setToolTip(content_ ? ByteCountText::exact(size) : QString());
     smudgeProgressIndicator_->hide();
     cancelButton_->hide();
@@ -179,12 +181,14 @@ void BinaryContentView::updateLfsLabel(bool isLfs, bool isTracked, qint64 size, 
 void BinaryContentView::showImage(const QByteArray& data)
 {
     image_ = QImage();
-    imageByteCount_ = data.size();
+    byteCount_ = data.size();
     imageView_->setImage(QImage());
     // The header gives the proportions before the picture is decoded.
     const QSize declared = ImageDecoding::headerSize(data);
     if (declared.isValid()) {
-        fileDescriptionLabel_->setText(imageDescription(declared, imageByteCount_, false));
+        pixelSize_ = declared;
+        describesImage_ = true;
+        updateDescription();
         updateAspectRatio(declared.width(), declared.height());
     }
     imageView_->show();
@@ -198,7 +202,9 @@ void BinaryContentView::applyDecodedImage(const QImage& image)
 {
     image_ = image;
     imageView_->setImage(image);
-    fileDescriptionLabel_->setText(imageDescription(image.size(), imageByteCount_, false));
+    pixelSize_ = image.size();
+    describesImage_ = true;
+    updateDescription();
     if (image.isNull())
         updateAspectRatio(100, 130);
     else
@@ -207,14 +213,30 @@ void BinaryContentView::applyDecodedImage(const QImage& image)
     emit imageDecoded();
 }
 
-QString BinaryContentView::imageDescription(QSize pixelSize, qint64 byteCount, bool withoutSize)
+QString BinaryContentView::imageDescription(QSize pixelSize, qint64 byteCount, bool withoutSize,
+                                            std::optional<qint64> unitOf)
 {
     if (pixelSize.isEmpty())
         return QString();
     QString text = "W: " + QString::number(pixelSize.width()) + "px | H: " + QString::number(pixelSize.height()) + "px ";
     if (!withoutSize)
-        text += u'(' + ByteCountText::adaptive(byteCount) + u')';
+        text += u'(' + ByteCountText::adaptive(byteCount, unitOf.value_or(byteCount)) + u')';
     return text;
+}
+
+void BinaryContentView::setSizeUnitOf(std::optional<qint64> bytes)
+{
+    sizeUnitOf_ = bytes;
+    updateDescription();
+}
+
+void BinaryContentView::updateDescription()
+{
+    if (describesImage_)
+        fileDescriptionLabel_->setText(imageDescription(pixelSize_, byteCount_, false, sizeUnitOf_));
+    else
+        fileDescriptionLabel_->setText(
+            content_ ? ByteCountText::adaptive(byteCount_, sizeUnitOf_.value_or(byteCount_)) : QString());
 }
 
 void BinaryContentView::updateAspectRatio(double width, double height)

@@ -55,8 +55,14 @@ public:
     QProgressBar* smudgeProgressIndicator() const { return smudgeProgressIndicator_; }
     QToolButton* optionsPopUpButton() const { return optionsPopUpButton_; }
 
-    // "W: 640px | H: 480px (12 KB)"; empty without a picture (an empty size).
-    static QString imageDescription(QSize pixelSize, qint64 byteCount, bool withoutSize);
+    // "W: 640px | H: 480px (12 KB)"; empty without a picture (an empty size). The size is written
+    // in the unit of `unitOf` when given.
+    static QString imageDescription(QSize pixelSize, qint64 byteCount, bool withoutSize,
+                                    std::optional<qint64> unitOf = std::nullopt);
+    // The size shown, in bytes.
+    qint64 byteCount() const { return byteCount_; }
+    // Writes the size in the unit of `bytes` (the other side's, when larger).
+    void setSizeUnitOf(std::optional<qint64> bytes);
 
     QSize sizeHint() const override;
 
@@ -72,6 +78,7 @@ protected:
 
 private:
     void updateLfsLabel(bool isLfs, bool isTracked, qint64 size, bool noContent);
+    void updateDescription();
     void showFileIcon(const QString& extensionText);
     void applyDecodedImage(const QImage& image);
     void cancel();
@@ -79,7 +86,11 @@ private:
     ContentPtr content_;
     GitModulePtr gitModule_;
     QImage image_;
-    qint64 imageByteCount_ = 0;
+    qint64 byteCount_ = 0;
+    // Once a picture's size is known, the description names it.
+    bool describesImage_ = false;
+    QSize pixelSize_;
+    std::optional<qint64> sizeUnitOf_;
     bool highlightImageDiff_ = false;
     ImageDecoding* decoding_;
 

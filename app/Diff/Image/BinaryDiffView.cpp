@@ -237,8 +237,19 @@ void BinaryDiffView::showContents(GitModulePtr gitModule, ContentPtr src, Conten
         setContainer(oldSide, true, 1);
         setContainer(newSide, true, 1);
     }
+    alignSizeUnits();
     readLocalLfsImages();
     updateDiffModesVisibility();
+}
+
+void BinaryDiffView::alignSizeUnits()
+{
+    qint64 larger = 0;
+    for (Side side : {oldSide, newSide})
+        if (sides_[side].content)
+            larger = std::max(larger, sides_[side].view->byteCount());
+    for (Side side : {oldSide, newSide})
+        sides_[side].view->setSizeUnitOf(larger);
 }
 
 void BinaryDiffView::readLocalLfsImages()
@@ -271,6 +282,7 @@ void BinaryDiffView::applyLfsImage(Side side, const QByteArray& bytes)
     ++diffGeneration_;
     setDiffImage(std::nullopt);
     state.view->showImage(bytes);
+    alignSizeUnits();
     updateDiffModesVisibility();
 }
 

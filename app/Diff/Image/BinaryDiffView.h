@@ -95,6 +95,8 @@ private:
     void refreshOverlays();
     void showMode(QAbstractButton* button);
     void readLocalLfsImages();
+    // Both sides write their sizes in the unit of the larger.
+    void alignSizeUnits();
     void applyLfsImage(Side side, const QByteArray& bytes);
     void loadLfsImage(Side side);
     void saveAs(Side side);

@@ -15,16 +15,21 @@ QString ByteCountText::exact(qint64 bytes)
 
 QString ByteCountText::adaptive(qint64 bytes)
 {
-    if (std::llabs(bytes) < 1024)
+    return adaptive(bytes, bytes);
+}
+
+QString ByteCountText::adaptive(qint64 bytes, qint64 unitOf)
+{
+    if (std::llabs(unitOf) < 1024)
         return exact(bytes);
     static constexpr std::array units{"KB", "MB", "GB", "TB", "PB", "EB"};
-    double value = double(bytes);
+    double scale = 1024;
     size_t unit = 0;
-    value /= 1024;
-    while (std::abs(value) >= 1024 && unit + 1 < units.size()) {
-        value /= 1024;
+    while (std::abs(double(unitOf)) / scale >= 1024 && unit + 1 < units.size()) {
+        scale *= 1024;
         ++unit;
     }
+    const double value = double(bytes) / scale;
     // Whole kilobytes, one decimal for megabytes, two beyond; no trailing zeros.
     const int decimals = unit == 0 ? 0 : unit == 1 ? 1 : 2;
     QString number = QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', decimals);

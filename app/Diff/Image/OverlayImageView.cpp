@@ -48,6 +48,16 @@ QSize OverlayImageView::intrinsicSize() const
     return oldImage_.image().size().expandedTo(newImage_.image().size());
 }
 
+QRect OverlayImageView::imageRect(QSize size) const
+{
+    const QSize both = intrinsicSize().isEmpty() ? size : intrinsicSize();
+    const QRect canvas = ImageCanvas::topCenteredRect(both, rect());
+    const double scale = both.width() > 0 ? double(canvas.width()) / both.width() : 1.0;
+    const QSize scaled(int(std::floor(size.width() * scale)), int(std::floor(size.height() * scale)));
+    return QRect(canvas.left() + (canvas.width() - scaled.width()) / 2,
+                 canvas.top() + (canvas.height() - scaled.height()) / 2, scaled.width(), scaled.height());
+}
+
 QSize OverlayImageView::sizeHint() const
 {
     const QSize size = intrinsicSize();

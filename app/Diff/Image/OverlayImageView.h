@@ -30,8 +30,9 @@ public:
 
     // The larger width and height of the two images; empty unless both exist.
     QSize intrinsicSize() const;
-    // Where an image of `size` is drawn.
-    QRect imageRect(QSize size) const { return ImageCanvas::topCenteredRect(size, rect()); }
+    // Where an image of `size` is drawn: both images at one scale, centred on each other, the
+    // larger at the top.
+    QRect imageRect(QSize size) const;
 
     QSize sizeHint() const override;
 

@@ -2,6 +2,8 @@
 
 #include "Hosting/Rest/RestServiceConnection.h"
 
+#include <QHostAddress>
+
 namespace krel::ServerAddress {
 
 std::optional<QUrl> parse(const QString& text)
@@ -27,6 +29,33 @@ std::optional<QUrl> parseEnterprise(const QString& text)
         url->setHost(url->host().toLower());
     }
     return url;
+}
+
+namespace {
+
+QString comparableHost(const QUrl& url)
+{
+    const QString host = url.host().toLower();
+    const QHostAddress address(host);
+    return host == u"localhost" || (!address.isNull() && address.isLoopback()) ? QStringLiteral("localhost") : host;
+}
+
+QString comparablePath(const QUrl& url)
+{
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+bool sameServer(const QUrl& a, const QUrl& b)
+{
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == u"http" ? 80 : 443;
+    return scheme == b.scheme().toLower() && comparableHost(a) == comparableHost(b)
+           && a.port(defaultPort) == b.port(defaultPort) && comparablePath(a) == comparablePath(b);
 }
 
 } // namespace krel::ServerAddress

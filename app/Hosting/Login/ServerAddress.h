@@ -15,6 +15,9 @@ std::optional<QUrl> parse(const QString& text);
 // GitHub Enterprise Server: one trailing "/" dropped; scheme and host in lower case, the path
 // as typed.
 std::optional<QUrl> parseEnterprise(const QString& text);
+// Whether both addresses reach the same server: scheme and host ignore case, "localhost" and the
+// loopback addresses are one, a default port counts as written, trailing "/" do not count.
+bool sameServer(const QUrl& a, const QUrl& b);
 
 } // namespace ServerAddress
 

@@ -52,11 +52,29 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
         && a.port(a.scheme() == u"http" ? 80 : 443) == b.port(b.scheme() == u"http" ? 80 : 443);
 }
 
+// The error of an answer outside 2xx.
+RestServiceError failureOf(int status, const QByteArray& body, const ResponseHeaders& headers, const QUrl& baseUrl)
+{
+    if (status == 404)
+        return RestServiceError::notFound(baseUrl);
+    if (headers.value("Content-Type").value_or(QString()).startsWith(u"application/json")) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError)
+            return RestServiceError::of(RestServiceError::Kind::jsonParseError);
+        return RestServiceError::remoteServiceJsonError(
+            document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    }
+    return RestServiceError::httpError(status);
+}
+
 struct Exchange {
     QByteArray body;
     std::optional<int> status;
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::optional<RestServiceError> refused;
+    bool timedOut = false;
+    std::optional<QUrl> otherOrigin; // where a redirect led, without the credentials
 };
 
 // One request and the redirects it leads to. Credentials never follow a redirect to another
@@ -66,6 +84,7 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body)
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager.setStrictTransportSecurityEnabled(false);
+    std::optional<QUrl> otherOrigin;
     for (int redirects = 0;; ++redirects) {
         QNetworkReply* reply = body.isNull() ? manager.sendCustomRequest(request, method)
                                              : manager.sendCustomRequest(request, method, body);
@@ -74,12 +93,16 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body)
         if (!reply->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         Exchange exchange;
+        exchange.otherOrigin = otherOrigin;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Connection, TLS, proxy and timeout failures leave no usable answer, even after headers.
         const bool transportFailed
             = reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
         if (status.isValid() && !transportFailed)
             exchange.status = status.toInt();
+        // The transfer timeout aborts the reply; nothing else here does.
+        exchange.timedOut = reply->error() == QNetworkReply::OperationCanceledError
+                            || reply->error() == QNetworkReply::TimeoutError;
         exchange.body = reply->readAll();
         for (const auto& [name, value] : reply->rawHeaderPairs())
             exchange.headers.append({ name, value });
@@ -99,6 +122,8 @@ Exchange send(QNetworkRequest request, QByteArray method, QByteArray body)
             return exchange;
         }
         if (!sameOrigin(from, target)) {
+            if (hasCredentials(request))
+                otherOrigin = target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
             request.setRawHeader(authorizationHeader, {});
             request.setRawHeader(privateTokenHeader, {});
         }
@@ -179,7 +204,8 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(
     if (exchange.refused)
         return *exchange.refused;
     if (!exchange.status)
-        return RestServiceError::of(RestServiceError::Kind::couldNotConnectToServer);
+        return RestServiceError::of(exchange.timedOut ? RestServiceError::Kind::timedOut
+                                                      : RestServiceError::Kind::couldNotConnectToServer);
     const int status = *exchange.status;
     logDebug(QStringLiteral("%1ms: ").arg(stopwatch.elapsedMilliseconds()) + QString::fromLatin1(method) + u' '
         + baseUrl.toString() + QStringLiteral(" (%1)").arg(status));
@@ -187,17 +213,11 @@ RestResult<RestServiceConnection::Response> RestServiceConnection::request(
     if (status >= 200 && status <= 299)
         return Response { exchange.body, headers };
     logWarning("Http error: " + baseUrl.toString() + u' ' + QString::number(status));
-    if (status == 404)
-        return RestServiceError::notFound(baseUrl);
-    if (headers.value("Content-Type").value_or(QString()).startsWith(u"application/json")) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(exchange.body, &error);
-        if (error.error != QJsonParseError::NoError)
-            return RestServiceError::of(RestServiceError::Kind::jsonParseError);
-        return RestServiceError::remoteServiceJsonError(
-            document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
-    }
-    return RestServiceError::httpError(status);
+    const RestServiceError failure = failureOf(status, exchange.body, headers, baseUrl);
+    if (exchange.otherOrigin)
+        return RestServiceError::remoteServiceError("The server redirected the request to "
+            + exchange.otherOrigin->toString() + ", which answered without the credentials: " + failure.description());
+    return failure;
 }
 
 RestResult<RestServiceConnection::JsonResponse> RestServiceConnection::jsonRequest(const ApiRequest& apiRequest) const

@@ -58,6 +58,8 @@ QString RestServiceError::description() const
         return QStringLiteral("Cannot parse JSON in server response");
     case Kind::request:
         return QStringLiteral("Unknown error");
+    case Kind::timedOut:
+        return QStringLiteral("The server did not answer in time");
     }
     return {};
 }

@@ -25,6 +25,7 @@ public:
         emptyPaginator,
         jsonParseError,
         request,
+        timedOut,
     };
 
     static RestServiceError httpError(int status) { return RestServiceError(Kind::httpError, status); }

@@ -27,7 +27,8 @@ MainWorktreeSidebarItem::MainWorktreeSidebarItem(Worktree worktree, FolderSideba
 }
 
 WorktreeSidebarItem::WorktreeSidebarItem(Worktree worktree, FolderSidebarItem* parent)
-    : SidebarItem(worktreeTitle(worktree), SidebarImages::worktree(), worktreeToolTip(worktree)),
+    : SidebarItem(worktreeTitle(worktree) + (worktree.isPrunable ? QStringLiteral(" (folder missing)") : QString()),
+                  SidebarImages::worktree(), worktreeToolTip(worktree)),
       worktree(std::move(worktree))
 {
     this->parent = parent;

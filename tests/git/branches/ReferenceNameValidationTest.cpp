@@ -61,6 +61,24 @@ std::vector<std::string> refNamesOfRepo(TestRepo& repo) { return repo.lines({"fo
 
 } // namespace
 
+TEST(ReferenceNameValidation, UnformattedNamesAlsoRefuseWhatGitFlowCannotPassOn)
+{
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"my feature", "Name cannot contain spaces"},
+        {"a\tb", "Name cannot contain spaces"},
+        {"a\x01" "b", "Name cannot contain control characters"},
+        {"a:b", "Name cannot contain ':'"},
+        {"a..b", "Name cannot contain '..'"},
+        {"feature/", "(passes)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(validationText(isValidUnformattedReferenceName(QString::fromUtf8(c.name))), c.message) << c.name;
+    EXPECT_EQ(validationText(isValidUnformattedReferenceName(".a", true)), "Name cannot start with '.'");
+}
+
 TEST(ReferenceNameValidation, FirstBrokenRuleOfEachVariant)
 {
     for (const ReferenceNameCase& c : referenceNameCases()) {

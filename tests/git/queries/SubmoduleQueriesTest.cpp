@@ -83,7 +83,8 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
     EXPECT_FALSE(content.references->activeBranch());
     ASSERT_EQ(content.remotes.size(), 1);
     EXPECT_EQ(content.remotes[0].name(), "origin");
-    EXPECT_EQ(content.changedFilePaths, QStringList{"lib.txt"});
+    // Untracked files are uncommitted too.
+    EXPECT_EQ(content.changedFilePaths, (QStringList{"lib.txt", "untracked.txt"}));
     EXPECT_EQ(content.changedFile->path(), "top");
 
     const auto withoutChanges = GetSubmoduleDiffGitCommand::execute(opened.value(), next, old, false, entry);

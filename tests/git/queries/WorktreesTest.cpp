@@ -37,14 +37,18 @@ TEST(Worktrees, ListedMainFirstThenByName)
     const auto listed = GetWorktreesGitCommand::execute(*module);
     ASSERT_TRUE(listed.ok());
     const std::string main = QDir(qs(repo.path())).dirName().toStdString();
-    EXPECT_EQ(names(listed.value()), (std::vector<std::string>{main + "*", "Alpha", "beta"}));
+    // The one whose folder is gone stays, prunable: git still holds its branch.
+    EXPECT_EQ(names(listed.value()), (std::vector<std::string>{main + "*", "Alpha", "beta", "gone"}));
     EXPECT_EQ(listed.value()[0].headString.toStdString(), repo.revParse("HEAD"));
     EXPECT_EQ(listed.value()[2].headString, "refs/heads/beta");
+    EXPECT_FALSE(listed.value()[2].isPrunable);
+    EXPECT_TRUE(listed.value()[3].isPrunable);
+    EXPECT_EQ(listed.value()[3].headString, "refs/heads/gone");
 
     // Read from inside a linked worktree: the same list, that worktree active.
     auto inside = OpenRepositoryGitCommand::execute(qs(outside.file("beta"))).value();
     EXPECT_EQ(names(GetWorktreesGitCommand::execute(*inside).value()),
-              (std::vector<std::string>{main, "Alpha", "beta*"}));
+              (std::vector<std::string>{main, "Alpha", "beta*", "gone"}));
 }
 
 TEST(Worktrees, GitdirFilesRelativeOrAbsolute)

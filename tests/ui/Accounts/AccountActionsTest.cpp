@@ -1,10 +1,12 @@
 #include "Accounts/AccountsWindowController.h"
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "AccountsTestSupport.h"
-#include "Window/WindowActions.h"
+#include "Window/MainWindow.h"
 #include "ui/window/WindowTestSupport.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 namespace krel::test {
@@ -12,15 +14,28 @@ namespace {
 
 class AccountActionsTest : public WindowTest {};
 
-TEST_F(AccountActionsTest, TheMenuActionsOpenTheAccountsAndSshKeysSheetsOnTheTab)
+// The item titled `title` of the menu bar's first menu, the application's.
+QAction* applicationMenuItem(KrelWindowController* tab, const QString& title)
+{
+    QMenu* menu = tab->mainWindow()->menuBar()->actions().front()->menu();
+    for (QAction* item : menu->actions())
+        if (item->text() == title)
+            return item;
+    return nullptr;
+}
+
+TEST_F(AccountActionsTest, TheMenuItemsOpenTheAccountsAndSshKeysSheetsOnTheTab)
 {
     installAccountsOnce();
     KrelWindowController* tab = manager().openNewWindow();
-    tab->mainWindow()->actions()->action("showAccountsSheet")->trigger();
+    QAction* accountsItem = applicationMenuItem(tab, "Accounts…");
+    QAction* keysItem = applicationMenuItem(tab, "SSH Keys…");
+    ASSERT_TRUE(accountsItem && keysItem);
+    accountsItem->trigger();
     auto* accounts = tab->findChild<AccountsWindowController*>();
     ASSERT_TRUE(waitFor([&] { return (accounts = tab->findChild<AccountsWindowController*>()) && accounts->isVisible(); }));
     accounts->submitButton->click();
-    tab->mainWindow()->actions()->action("showConfigureSshKeysSheet")->trigger();
+    keysItem->trigger();
     ConfigureSshKeysController* keys = nullptr;
     EXPECT_TRUE(waitFor([&] { return (keys = tab->findChild<ConfigureSshKeysController*>()) && keys->isVisible(); }));
 }

@@ -16,6 +16,8 @@
 
 #include <QPushButton>
 
+#include <filesystem>
+
 namespace krel::test {
 namespace {
 
@@ -55,15 +57,8 @@ protected:
         WindowTest::SetUp();
         isolateGitEnvironment();
         installAccountsOnce();
-        // Accounts answer only the prompts of the internal git.
-        UserDefaults::standard().setGitInstance(GitInstanceType::local());
         manager().openNewWindow();
         setUpRemote(tokenUser, accountToken);
-    }
-    void TearDown() override
-    {
-        UserDefaults::standard().remove(PreferenceKey::gitInstanceType);
-        WindowTest::TearDown();
     }
     QUrl serverRoot(int portOffset = 0) const
     {
@@ -73,55 +68,74 @@ protected:
         return url;
     }
     // Any sheet is counted and cancelled.
-    std::pair<Fetch, bool> fetchCountingSheets()
+    std::pair<Fetch, bool> fetchCountingSheets(const QStringList& command = {"fetch", "origin"})
     {
         bool asked = false;
-        const Fetch fetched = fetch([&](AskPassController* sheet) {
-            asked = true;
-            sheet->cancelButton->click();
-        });
+        const Fetch fetched = fetch(
+            [&](AskPassController* sheet) {
+                asked = true;
+                sheet->cancelButton->click();
+            },
+            {}, command);
         return {fetched, asked};
     }
 
     HelperBus bus_;
 };
 
-TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersWithoutASheetAndNeverShows)
+// With the git a new user has, as with any other.
+TEST_F(AccountCredentialsTest, TheAccountsTokenAnswersPushAndFetchWithoutASheetAndNeverShows)
 {
+    UserDefaults::standard().remove(PreferenceKey::gitInstanceType);
+    ASSERT_EQ(UserDefaults::standard().gitInstance().kind, GitInstanceType::Kind::System);
     SharedAccounts accounts;
     accounts.add(RemoteType::Gitea, serverRoot(), QString::fromStdString(tokenUser), QString::fromStdString(accountToken));
     LogCapture log(LogLevel::Verbose);
     SecretWatch watch(accountToken, ChildEnvironment::askPassToken().toStdString());
     const auto [fetched, asked] = fetchCountingSheets();
+    const auto [pushed, askedToPush] = fetchCountingSheets({"push", "origin", "HEAD:refs/heads/pushed"});
     watch.finish();
     EXPECT_TRUE(fetched.ok) << fetched.output.toStdString();
-    EXPECT_FALSE(asked);
+    EXPECT_TRUE(pushed.ok) << pushed.output.toStdString();
+    EXPECT_FALSE(asked || askedToPush);
     EXPECT_EQ(work_.revParse("origin/main"),
               runProgram({"git", "rev-parse", "main"}, served_.file("remote.git")).out.substr(0, 40));
+    EXPECT_EQ(work_.revParse("HEAD"),
+              runProgram({"git", "rev-parse", "pushed"}, served_.file("remote.git")).out.substr(0, 40));
+    EXPECT_FALSE(pushed.output.contains(QString::fromStdString(accountToken)));
     EXPECT_TRUE(watch.sawToken());
     EXPECT_EQ(watch.leaks(), std::set<std::string>());
     EXPECT_FALSE(watch.signalsCarrySecret());
     EXPECT_FALSE(fetched.output.contains(QString::fromStdString(accountToken)));
     for (const QString& line : log.messages())
         EXPECT_FALSE(line.contains(QString::fromStdString(accountToken))) << line.toStdString();
+    // No file of the run holds it: the accounts, settings, the log, git's files. The keychain's
+    // own files are the one place it belongs.
     AccountManager::shared().save();
-    EXPECT_FALSE(QString::fromStdString(fileBytes(FileManagerExtensions::applicationSupportUrl(
-                                                      ApplicationSupportFile::Accounts)->toStdString()))
-                     .contains(QString::fromStdString(accountToken)));
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) {
+        const QByteArray root = qgetenv(variable);
+        if (root.isEmpty() || !std::filesystem::is_directory(root.toStdString()))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 root.toStdString(), std::filesystem::directory_options::skip_permission_denied)) {
+            if (entry.is_regular_file() && entry.path().string().find("/keyrings/") == std::string::npos)
+                EXPECT_EQ(fileBytes(entry.path().string()).find(accountToken), std::string::npos) << entry.path();
+        }
+    }
+    for (const std::string& gitDirectory : {work_.file(".git"), served_.file("remote.git")})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(gitDirectory))
+            if (entry.is_regular_file())
+                EXPECT_EQ(fileBytes(entry.path().string()).find(accountToken), std::string::npos) << entry.path();
 }
 
-TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortWithoutTokenOrForAnotherGitFallsThroughToTheSheet)
+TEST_F(AccountCredentialsTest, AnAccountOfAnotherPortOrWithoutTokenFallsThroughToTheSheet)
 {
     struct Case {
         const char* name;
         int portOffset;
         bool storeToken;
-        GitInstanceType git;
     };
-    for (const Case& c : {Case{"another port", 1, true, GitInstanceType::local()},
-                          Case{"no token", 0, false, GitInstanceType::local()},
-                          Case{"the system's git", 0, true, GitInstanceType::system()}}) {
-        UserDefaults::standard().setGitInstance(c.git);
+    for (const Case& c : {Case{"another port", 1, true}, Case{"no token", 0, false}}) {
         SharedAccounts accounts;
         accounts.add(RemoteType::Gitea, serverRoot(c.portOffset), QString::fromStdString(tokenUser),
                      c.storeToken ? std::optional(QString::fromStdString(accountToken)) : std::nullopt);

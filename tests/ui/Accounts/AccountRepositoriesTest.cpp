@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -82,6 +83,44 @@ TEST_F(AccountRepositoriesTest, ALoadStopsAfterTwentyPagesAndAFailedPageShowsNot
     EXPECT_TRUE(list.fallbackView->titleLabel()->text().startsWith("Unable to load repositories.\n"));
     EXPECT_TRUE(list.items().isEmpty());
     EXPECT_TRUE(list.starredRadioButton->isEnabled());
+}
+
+// The loading text and each failure show over the empty list, where the user looks.
+TEST_F(AccountRepositoriesTest, LoadingAndEachFailureShowOverTheList)
+{
+    CannedReply answer;
+    RecordingServer server([&](const RecordedRequest&) { return answer; });
+    PrivateAccessTokenAuthentication(server.url(), "ann", Secret("t")).save();
+    const AccountPtr account = Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken,
+                                               server.url(), std::nullopt, "ann", std::nullopt);
+    AccountRepositoriesController list;
+    list.resize(500, 400);
+    list.show();
+    const auto shownOnTop = [&] {
+        QWidget* top = list.childAt(list.tableView->geometry().center());
+        return top && (top == list.fallbackView || list.fallbackView->isAncestorOf(top));
+    };
+    const struct {
+        CannedReply reply;
+        QString text;
+    } cases[] = {
+        {CannedReply{401, "no", "text/plain"}, "HTTP Error 401"},
+        {CannedReply{403, "no", "text/plain"}, "HTTP Error 403"},
+        {CannedReply{404, "", "text/plain"}, "Not Found (404): " + server.url("/api/v3/user/repos").toString()},
+        {CannedReply{500, "down", "text/plain"}, "HTTP Error 500"},
+        {CannedReply::json("{not json"), "Cannot parse JSON in server response"},
+    };
+    for (const auto& c : cases) {
+        answer = c.reply;
+        answer.delayMs = 300;
+        QSignalSpy loaded(&list, &AccountRepositoriesController::loaded);
+        list.setAccount(account);
+        EXPECT_EQ(list.fallbackView->titleLabel()->text(), "Loading repositories...");
+        EXPECT_TRUE(shownOnTop());
+        ASSERT_TRUE(loaded.wait(15000));
+        EXPECT_EQ(list.fallbackView->titleLabel()->text(), "Unable to load repositories.\n" + c.text);
+        EXPECT_TRUE(shownOnTop()) << c.text.toStdString();
+    }
 }
 
 TEST_F(AccountRepositoriesTest, TheLastAccountSetWinsOverASlowerEarlierLoad)

@@ -62,7 +62,7 @@ protected:
     }
     std::unique_ptr<AccountsWindowController> window()
     {
-        return std::make_unique<AccountsWindowController>(accounts_, notifications_, UserDefaults::standard());
+        return std::make_unique<AccountsWindowController>(accounts_, notifications_);
     }
     static bool waitForStatus(AccountsWindowController& window)
     {
@@ -138,23 +138,8 @@ TEST_F(AccountsWindowTest, LoggingOutDropsTheEntryAndItsTokenAndSelectsTheRowAbo
     EXPECT_FALSE(secretToolLookup("krel:" + server_.url().toString() + ".ann.accesstoken", "ann").isEmpty());
 }
 
-TEST_F(AccountsWindowTest, TheCautionShowsUnlessTheGitIsTheInternalOne)
+TEST_F(AccountsWindowTest, WithoutAccountsTheDetailsGiveWayToThePlaceholder)
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    struct Case {
-        GitInstanceType instance;
-        bool caution;
-    };
-    for (const Case& c : {Case{GitInstanceType::local(), false}, Case{GitInstanceType::system(), true}}) {
-        defaults.setGitInstance(c.instance);
-        auto accounts = window();
-        EXPECT_EQ(!accounts->statusLabel->isHidden(), c.caution);
-        if (c.caution)
-            EXPECT_EQ(accounts->statusLabel->text(),
-                      "Accounts will not be used for HTTPS authentication because you use custom git instance");
-    }
-    defaults.setGitInstance(GitInstanceType::local());
-    // Without accounts the details give way to the empty placeholder.
     auto empty = window();
     EXPECT_FALSE(empty->fallbackView()->isHidden());
     EXPECT_TRUE(empty->addButton()->isEnabled());

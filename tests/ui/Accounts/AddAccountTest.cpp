@@ -73,7 +73,7 @@ TEST_F(AddAccountTest, TheAccountsWindowOpensTheAddSheetWhenEmptyAndALoginSheetT
     RemoteServiceNotificationManager notifications(accounts_);
     QWidget host;
     host.show();
-    auto* window = new AccountsWindowController(accounts_, notifications, UserDefaults::standard());
+    auto* window = new AccountsWindowController(accounts_, notifications);
     QPointer<AccountsWindowController> alive(window);
     std::vector<QPointer<KrelSheetController>> shown;
     QObject::connect(window, &AccountsWindowController::sheetShown, [&](KrelSheetController* s) { shown.emplace_back(s); });
@@ -88,7 +88,7 @@ TEST_F(AddAccountTest, TheAccountsWindowOpensTheAddSheetWhenEmptyAndALoginSheetT
     const QUrl server("http://127.0.0.1:1");
     accounts_.addOrReplace(Account::create(RemoteType::GitHubEnterprise, RestServiceAuthenticationType::accessToken,
                                            server, std::nullopt, "ann", std::nullopt));
-    auto* second = new AccountsWindowController(accounts_, notifications, UserDefaults::standard());
+    auto* second = new AccountsWindowController(accounts_, notifications);
     QObject::connect(second, &AccountsWindowController::sheetShown, [&](KrelSheetController* s) { shown.emplace_back(s); });
     second->showSheet(&host);
     second->accountDetailsController()->updateTokenButton->click();

@@ -8,6 +8,7 @@
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "Widgets/HyperlinkTextField.h"
 #include "platform/Consts.h"
+#include "support/LogCapture.h"
 #include "support/SecretTool.h"
 #include "support/TestRepo.h"
 #include "ui/Hosting/HostingFixtures.h"
@@ -39,6 +40,14 @@ CannedReply loginReply(const RecordedRequest& request)
         return user(R"({"login":"bob","avatar_url":"https://x.example.com/b.png"})");
     if (request.path == "/api/v1/user" && auth == "Bearer good")
         return user(R"({"login":"tea","avatar_url":"https://x.example.com/t.png"})");
+    if (request.path == "/api/v1/user" && auth == "Bearer plain")
+        return user(R"({"login":"plain"})"); // no picture: no "avatar_url"
+    if (request.path == "/api/v1/user" && (auth == "Bearer slow" || auth == "Bearer never")) {
+        // "slow" answers within the tests' transfer timeout, "never" after it.
+        CannedReply reply = user(R"({"login":"tea"})");
+        reply.delayMs = auth == "Bearer slow" ? 700 : 4000;
+        return reply;
+    }
     if (request.path == "/api/v4/user" && auth == "good")
         return user(R"({"username":"lab"})");
     if (request.path == "/api/v4/user" && auth == "scopeless")
@@ -265,6 +274,75 @@ TEST_F(LoginSheetsTest, AFailureKeepsTheFieldsAndARenewalByAnotherUserReplacesTh
     const QString key = "krel:" + server() + ".%1.accesstoken";
     EXPECT_TRUE(secretToolLookup(key.arg("ann"), "ann").isEmpty());
     EXPECT_EQ(secretToolLookup(key.arg("bob"), "bob"), R"({"token":"other"})");
+}
+
+TEST_F(LoginSheetsTest, CancelWhileSigningInKeepsNothingAndATimeoutSaysSo)
+{
+    const QString key = "krel:" + server() + ".tea.accesstoken";
+    auto cancelled = opened(std::make_unique<GiteaLoginController>(nullptr));
+    QTest::keyClicks(cancelled->serverUrlTextField, server());
+    QTest::keyClicks(cancelled->accessTokenTextField, "slow");
+    LogCapture log(LogLevel::Info);
+    cancelled->submitButton->click();
+    EXPECT_EQ(cancelled->statusLabel->text(), LoginSheet::signingInText);
+    EXPECT_TRUE(cancelled->cancelButton->isEnabled());
+    QTest::keyClick(cancelled.get(), Qt::Key_Escape);
+    EXPECT_FALSE(cancelled->isVisible());
+    EXPECT_EQ(cancelled->result.kind(), KrelSheetResult::Kind::cancel);
+    // The server's late answer reaches the sign-in, which keeps nothing of it.
+    ASSERT_TRUE(waitFor([&] { return log.messages().join('\n').contains("Sign-in cancelled"); }));
+    EXPECT_EQ(server_.requests().size(), 1);
+    EXPECT_TRUE(accounts_.accounts().isEmpty());
+    EXPECT_FALSE(QFile::exists(accountsFile()) && AccountManager(accountsFile()).accounts().size() > 0);
+    EXPECT_TRUE(secretToolLookup(key, "tea").isEmpty());
+
+    auto waiting = opened(std::make_unique<GiteaLoginController>(nullptr));
+    ASSERT_TRUE(signIn(waiting.get(), {{waiting->serverUrlTextField, server()}, {waiting->accessTokenTextField, "never"}}));
+    EXPECT_EQ(waiting->statusLabel->text(), "The server did not answer in time");
+    EXPECT_TRUE(waiting->cancelButton->isEnabled());
+    EXPECT_TRUE(accounts_.accounts().isEmpty());
+}
+
+TEST_F(LoginSheetsTest, TheSameAccountUnderAnotherAddressIsRefusedAndTheTokenIsTrimmed)
+{
+    auto first = opened(std::make_unique<GiteaLoginController>(nullptr));
+    ASSERT_TRUE(signIn(first.get(), {{first->serverUrlTextField, server()}, {first->accessTokenTextField, "  good\t"}}));
+    ASSERT_TRUE(first->account()) << first->statusLabel->text().toStdString();
+    EXPECT_EQ(secretToolLookup("krel:" + server() + ".tea.accesstoken", "tea"), R"({"token":"good"})");
+    const QString port = QString::number(server_.port());
+    for (const QString& address : {server() + "/", "http://localhost:" + port, "HTTP://LOCALHOST:" + port + "//"}) {
+        auto again = opened(std::make_unique<GiteaLoginController>(nullptr));
+        ASSERT_TRUE(signIn(again.get(), {{again->serverUrlTextField, address}, {again->accessTokenTextField, "good"}}));
+        EXPECT_EQ(again->statusLabel->text(), LoginSheet::alreadyAddedText) << address.toStdString();
+        EXPECT_TRUE(again->isVisible());
+    }
+    EXPECT_EQ(accounts_.accounts().size(), 1);
+    EXPECT_EQ(AccountManager(accountsFile()).accounts().size(), 1);
+}
+
+TEST_F(LoginSheetsTest, AUserWithoutPictureSignsInAndARedirectElsewhereIsNamedInTheFailure)
+{
+    auto plain = opened(std::make_unique<GiteaLoginController>(nullptr));
+    ASSERT_TRUE(signIn(plain.get(), {{plain->serverUrlTextField, server()}, {plain->accessTokenTextField, "plain"}}));
+    ASSERT_TRUE(plain->account()) << plain->statusLabel->text().toStdString();
+    EXPECT_EQ(plain->account()->username(), "plain");
+
+    RecordingServer elsewhere([](const RecordedRequest&) { return CannedReply{401, "no", "text/plain"}; });
+    RecordingServer moved([&](const RecordedRequest&) {
+        return CannedReply{302, "", "", {{"Location", elsewhere.url("/api/v1/user").toEncoded()}}};
+    });
+    auto redirected = opened(std::make_unique<GiteaLoginController>(nullptr));
+    ASSERT_TRUE(signIn(redirected.get(), {{redirected->serverUrlTextField, moved.url().toString()},
+                                          {redirected->accessTokenTextField, "good"}}));
+    const QString expected = "The server redirected the request to " + elsewhere.url().toString()
+                             + ", which answered without the credentials: HTTP Error 401";
+    EXPECT_EQ(redirected->statusLabel->text(), expected);
+    ASSERT_EQ(elsewhere.requests().size(), 1);
+    EXPECT_FALSE(elsewhere.requests().front().header("Authorization"));
+    // The whole text shows, over as many lines as it takes.
+    QLabel* label = redirected->statusLabel;
+    ASSERT_TRUE(waitFor([&] { return label->height() >= label->heightForWidth(label->width()); }));
+    EXPECT_GT(label->heightForWidth(label->width()), label->fontMetrics().height());
 }
 
 // Locks the keyring's default collection; saving into it then fails (no prompt can unlock it here).

@@ -104,10 +104,9 @@ TEST_F(SubmoduleCommandsTest, AddRefreshesAfterItsSheetAndDeleteRemovesTheSubmod
     ASSERT_TRUE(waitForRefresh(controller));
 
     shared<RemoveSubmodule>().execute(controller, QStringLiteral("lib/sub"));
-    auto* alert = tabOf(controller)->findChild<QMessageBox*>("removeSubmoduleAlert");
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->text(), QStringLiteral("Are you sure you want to delete submodule 'sub'?"));
-    EXPECT_EQ(alert->informativeText(), QStringLiteral("Do you want to delete submodule 'lib/sub'?"));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("removeSubmoduleAlert")); }));
+    EXPECT_EQ(alert->text(), QStringLiteral("Do you want to delete submodule 'lib/sub'?"));
     ASSERT_TRUE(chooseInAlert(controller, "removeSubmoduleAlert", "Delete"));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(origin.tryGit({"config", "-f", ".gitmodules", "--get-regexp", "path"}).out.empty());

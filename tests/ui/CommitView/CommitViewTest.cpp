@@ -2,11 +2,16 @@
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewController.h"
+#include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
+#include "Diff/File/SubmoduleDiffView.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
+#include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/tab/TabTestSupport.h"
 
@@ -291,6 +296,42 @@ TEST_F(CommitViewTest, AmendListsTheLastCommitsFilesWithTheStagedOnes)
         view->amendCheckBox()->click();
         EXPECT_TRUE(waitFor([&] { return stagedPathsOf(view) == QStringList{"c.txt"}; })) << c.name;
     }
+}
+
+// A submodule that moved on shows whole, its Update button too; its uncommitted files count
+// changed and untracked ones alike.
+TEST_F(CommitViewTest, AMovedSubmodulesPaneShowsItsUpdateButtonAndCountsEveryUncommittedFile)
+{
+    SubmoduledRepo fixture("lib");
+    fixture.moveSubmodule(3);
+    TestRepo& repo = fixture.repo;
+    TestRepo sub = TestRepo::at(repo.file("lib"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    activateWindowOf(view);
+    FileListView* unstaged = view->stageFileViewController()->unstagedFileListView();
+    SubmoduleDiffView* pane = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        unstaged->fileListController().select("lib");
+        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
+        return pane && pane->isVisible() && pane->content();
+    }));
+    QPushButton* update = pane->updateSubmoduleButton();
+    ASSERT_TRUE(waitFor([&] { return update->isVisible(); }));
+    EXPECT_EQ(update->visibleRegion().boundingRect(), update->rect());
+
+    sub.write("lib.txt", "changed\n");
+    sub.write("new.txt", "untracked\n");
+    controller->refreshAll(true);
+    ASSERT_TRUE(waitFor([&] {
+        unstaged->fileListController().select("lib");
+        pane = view->commitDiffView()->findChild<SubmoduleDiffView*>();
+        return pane && pane->uncommittedChangesLabel()->isVisible();
+    }));
+    EXPECT_EQ(pane->uncommittedChangesLabel()->text(), "2 uncommitted files");
+    EXPECT_TRUE(pane->updateSubmoduleButton()->isHidden());
 }
 
 // main and other diverge on a.txt; other has a second commit that adds b.txt.

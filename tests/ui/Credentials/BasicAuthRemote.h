@@ -37,17 +37,19 @@ protected:
         work_.git({"remote", "add", "origin", server_->url("remote.git")});
     }
 
-    // Runs the fetch as a job; `answer` is called for each sheet that shows meanwhile.
-    Fetch fetch(const std::function<void(AskPassController*)>& answer, const EnvPairs& env = {})
+    // Runs the fetch (or another git command) as a job; `answer` is called for each sheet that
+    // shows meanwhile.
+    Fetch fetch(const std::function<void(AskPassController*)>& answer, const EnvPairs& env = {},
+                const QStringList& command = {QStringLiteral("fetch"), QStringLiteral("origin")})
     {
         auto queue = JobQueue::create();
         auto done = std::make_shared<std::atomic<bool>>(false);
         auto ok = std::make_shared<std::atomic<bool>>(false);
         GitRequest request;
         request.currentDir = QString::fromStdString(work_.path());
-        request.command = {QStringLiteral("fetch"), QStringLiteral("origin")};
+        request.command = command;
         request.env = env;
-        auto job = std::make_shared<Job>(QStringLiteral("Fetch"), Job::logged, [=](const std::shared_ptr<JobMonitor>& monitor) {
+        auto job = std::make_shared<Job>(command.front(), Job::logged, [=](const std::shared_ptr<JobMonitor>& monitor) {
             *ok = request.run({.monitor = monitor, .silent = true}).ok();
             *done = true;
         });

@@ -84,6 +84,37 @@ protected:
     }
 };
 
+TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSettings)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const auto module = moduleOf(repo);
+    auto* init = static_cast<GitflowInitController*>(CommandSheets::gitFlowInit({module, referencesPtr(*module)}));
+    const auto outcome = submit(
+        init,
+        [&] {
+            init->developmentBranchTextField->clear();
+            QTest::keyClicks(init->developmentBranchTextField, "dev elop");
+            EXPECT_FALSE(init->submitButton->isEnabled());
+            EXPECT_EQ(init->statusLabel->text(), "Name cannot contain spaces");
+            // Passes the sheet's rules, fails in git.
+            init->developmentBranchTextField->setText("dev.lock/x");
+        },
+        Qt::NoModifier, gitFlowTimeoutMs);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).out, "");
+
+    configureGitFlow(repo);
+    auto* start = static_cast<GitFlowStartController*>(
+        CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module)}));
+    start->showSheet(tab);
+    QTest::keyClicks(start->nameTextField, "my feature");
+    EXPECT_FALSE(start->submitButton->isEnabled());
+    EXPECT_EQ(start->statusLabel->text(), "Name cannot contain spaces");
+    start->cancelButton->click();
+}
+
 TEST_F(FlowSheetsTest, InitWritesTheSettings)
 {
     TestRepo repo;

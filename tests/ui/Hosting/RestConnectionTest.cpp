@@ -170,7 +170,7 @@ TEST_F(RestConnection, UnreachableAndStalledServersFailAndTricklesComplete)
     RestServiceConnection connection(server.url());
     const auto stalled = connection.jsonRequest({ HttpMethod::GET, "/stall", {}, {} });
     ASSERT_FALSE(stalled.ok());
-    EXPECT_EQ(stalled.error().kind(), RestServiceError::Kind::couldNotConnectToServer);
+    EXPECT_EQ(stalled.error().description(), "The server did not answer in time");
     const auto trickled = connection.jsonRequest({ HttpMethod::GET, "/trickle", {}, {} });
     ASSERT_TRUE(trickled.ok()) << trickled.error().description().toStdString();
     EXPECT_EQ(trickled.value().json.toObject().value("login").toString(), "alice");

@@ -31,12 +31,12 @@ TEST_F(QuickLaunchCommandListTest, PlainRepositoryListsItsCommandsByName)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "a\n", "first");
-    const QStringList expected{"Apply Patch…", "Benchmark…", "Bisect", "Blame…", "Checkout Branch", "Create Branch…",
+    const QStringList expected{"Accounts…", "Apply Patch…", "Benchmark…", "Bisect", "Blame…", "Checkout Branch", "Create Branch…",
                                "Create Tag…", "Delete Branch…", "Delete Tag…", "Fast-forward", "Fetch…", "File History…",
                                "Git Flow: Initialize…", "Merge…", "Pull…", "Push…", "Rebase…", "Rename Branch…",
                                "Repository Settings…", "Repository Statistics…", "Repository Treemap…",
-                               "Rescan repositories…", "Reveal in File Manager", "Save Stash…", "Switch Workspace",
-                               "Terminal"};
+                               "Rescan repositories…", "Reveal in File Manager", "SSH Keys…", "Save Stash…",
+                               "Switch Workspace", "Terminal"};
     EXPECT_EQ(commandTitles(repo), expected);
 
     // Without data only repositories are listed, under the recent ones newest first.

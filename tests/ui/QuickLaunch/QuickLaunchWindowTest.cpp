@@ -8,6 +8,7 @@
 #include "Toolbar/ToolbarManager.h"
 #include "Widgets/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
+#include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/Accounts/OpenedUrls.h"
 #include "ui/tab/TabTestSupport.h"
 
@@ -52,8 +53,18 @@ protected:
         return item ? item->title : QString();
     }
     QString headBranch() { return QString::fromStdString(repo_.git({"symbolic-ref", "HEAD"})).trimmed(); }
+    // "feature" pushed to the remote "origin" at `url`, which git reaches as a local bare one.
+    void pushFeatureTo(const std::string& url)
+    {
+        repo_.git({"config", "url." + bare_.path() + ".insteadOf", url});
+        repo_.git({"remote", "add", "origin", url});
+        repo_.git({"push", "-q", "-u", "origin", "feature"});
+        controller_->refreshAll(true);
+        ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+    }
 
     TestRepo repo_;
+    TestRepo bare_{TestRepo::Kind::Bare};
     RepositoryController* controller_ = nullptr;
     RepositoryList list_{std::nullopt, std::nullopt, UserDefaults::standard()};
     QPointer<QuickLaunchWindowController> palette_;
@@ -123,12 +134,7 @@ TEST_F(QuickLaunchWindowTest, SettingsCommandStoresOnlyAPositiveCount)
 TEST_F(QuickLaunchWindowTest, PullRequestEntryOpensThePageOfTheChosenBranch)
 {
     // The remote reads as a GitHub repository, while git reaches a local bare one in its place.
-    TestRepo bare{TestRepo::Kind::Bare};
-    repo_.git({"config", "url." + bare.path() + ".insteadOf", "https://github.com/o/r.git"});
-    repo_.git({"remote", "add", "origin", "https://github.com/o/r.git"});
-    repo_.git({"push", "-q", "-u", "origin", "feature"});
-    controller_->refreshAll(true);
-    ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(pushFeatureTo("https://github.com/o/r.git"));
     OpenedUrls pages;
     showPalette();
     QTest::keyClicks(query(), QStringLiteral("create pull"));
@@ -140,6 +146,47 @@ TEST_F(QuickLaunchWindowTest, PullRequestEntryOpensThePageOfTheChosenBranch)
     ASSERT_TRUE(waitFor([&] { return !pages.urls.isEmpty(); }));
     EXPECT_EQ(pages.urls[0].host(), "github.com");
     EXPECT_TRUE(pages.urls[0].toString().contains("feature"));
+}
+
+TEST_F(QuickLaunchWindowTest, PullRequestPageOfAnAccountsServerKeepsItsPort)
+{
+    const QString server = QStringLiteral("http://127.0.0.1:3000");
+    installAccountsOnce();
+    SharedAccounts accounts;
+    accounts.add(RemoteType::Gitea, QUrl(server), QStringLiteral("alice"), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(pushFeatureTo("http://127.0.0.1:3000/alice/demo.git"));
+    OpenedUrls pages;
+    showPalette();
+    QTest::keyClicks(query(), QStringLiteral("create pull"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    QTest::keyClicks(query(), QStringLiteral("feature"));
+    QTest::keyClick(query(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !pages.urls.isEmpty(); }));
+    EXPECT_EQ(pages.urls[0].toString(), server + "/alice/demo/compare/feature");
+}
+
+TEST_F(QuickLaunchWindowTest, AccountsAndSshKeysOpenFromThePalette)
+{
+    installAccountsOnce();
+    struct Case {
+        const char* typed;
+        const char* sheet;
+    };
+    for (const Case& c : {Case{"accounts", "krel::AccountsWindowController"},
+                          Case{"ssh keys", "krel::ConfigureSshKeysController"}}) {
+        showPalette();
+        QTest::keyClicks(query(), QString::fromLatin1(c.typed));
+        QTest::keyClick(query(), Qt::Key_Return);
+        QWidget* shown = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == QLatin1String(c.sheet))
+                    shown = widget;
+            return shown != nullptr;
+        })) << c.typed;
+        shown->close();
+        ASSERT_TRUE(waitFor([&] { return !shown->isVisible(); }));
+    }
 }
 
 QMessageBox* visibleQuickLaunchAlert()

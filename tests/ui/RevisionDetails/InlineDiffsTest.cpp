@@ -4,6 +4,11 @@
 #include "RevisionDetails/RevisionChangedFilesOutlineView.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "CommitView/FileLists/FileListViewItem.h"
+#include "Diff/File/FileDiffView.h"
+#include "Diff/File/SubmoduleDiffView.h"
+#include "RevisionList/RevisionTableView.h"
+#include "RevisionList/RevisionsDataSource.h"
+#include "support/SubmoduledRepo.h"
 
 namespace krel::test {
 namespace {
@@ -40,7 +45,8 @@ TEST_F(InlineDiffsTest, SectionsOpenTheirDiffsGrowThePageAndRevealInChanges)
     ASSERT_TRUE(files->diffView(row));
     ASSERT_TRUE(waitFor([&] { return files->diffHeight("a.txt") > 1; }));
     const int expandedHeight = files->sizeHint().height();
-    EXPECT_EQ(expandedHeight, collapsedHeight + int(std::ceil(files->diffHeight("a.txt"))));
+    EXPECT_EQ(expandedHeight, collapsedHeight + int(std::ceil(files->diffHeight("a.txt")))
+                                  + RevisionChangedFilesOutlineView::diffLinesHeight);
     EXPECT_TRUE(waitFor([&] { return files->height() == expandedHeight; }));
     const auto& content = files->diffView(row)->content();
     ASSERT_TRUE(content && content->ok());
@@ -57,6 +63,32 @@ TEST_F(InlineDiffsTest, SectionsOpenTheirDiffsGrowThePageAndRevealInChanges)
     const FileListViewItem* selected = details->changesTabController()->focusedItem();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->path(), QStringLiteral("adir/inner.txt"));
+}
+
+// The commits between a submodule's two recorded commits show whole, the last row too.
+TEST_F(InlineDiffsTest, ASubmoduleThatMovedShowsEveryCommitBetween)
+{
+    SubmoduledRepo fixture("lib");
+    fixture.moveSubmodule(3);
+    TestRepo& repo = fixture.repo;
+    repo.git({"add", "lib"});
+    const std::string moved = repo.commit("move lib");
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(showCommit(moved));
+    files = details->summaryTab()->changedFilesView();
+    files->setRowExpanded(rowOf("lib"), true);
+    SubmoduleDiffView* pane = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        FileDiffView* diff = files->diffView(rowOf("lib"));
+        pane = diff ? diff->findChild<SubmoduleDiffView*>() : nullptr;
+        return pane && pane->revisionsDataSource().rowCount() == 4 && std::abs(pane->height() - pane->preferredHeight()) < 1;
+    }));
+    QTableView* table = pane->tableView();
+    EXPECT_GE(table->viewport()->height(), 4 * table->rowHeight(3));
+    EXPECT_LE(table->rowViewportPosition(3) + table->rowHeight(3), table->viewport()->height());
 }
 
 } // namespace

@@ -40,10 +40,7 @@ protected:
 TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
 {
     TempDir parent;
-    std::filesystem::create_directory(parent.file("app"));
-    TestRepo repo = TestRepo::at(parent.file("app"));
-    repo.git({"init", "-q", "-b", "main"});
-    repo.commit("base", {{"a.txt", "a\n"}});
+    TestRepo repo = TestRepo::initIn(parent, "app");
     repo.branch("feature/login");
     repo.addWorktree(parent.file("busy"), "busy");
     const auto module = moduleOf(repo);
@@ -70,15 +67,80 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
     EXPECT_TRUE(waitFor([&] { return manager().windowController(*moduleOf(worktree)) != nullptr; }));
 
     worktree.write("a.txt", "local change\n");
+    worktree.write("new.txt", "untracked\n");
     auto* remove = static_cast<RemoveWorktreeController*>(
         CommandSheets::removeWorktree({module, {qs(target), "refs/heads/feature/login", false, false}}));
     EXPECT_EQ(remove->sheetHeader->text(), "Delete worktree 'app-feature-login'");
-    expectSuccess(submit(remove, [&] { remove->forceCheckbox->setChecked(true); }));
+    expectSuccess(submit(remove, [&] {
+        // Said before Delete is pressed, not left to git's refusal.
+        EXPECT_TRUE(waitFor([&] { return remove->statusLabel->isVisible(); }));
+        EXPECT_EQ(remove->statusLabel->text(),
+                  "The worktree has 2 uncommitted files: git deletes it only with local changes, which are then lost.");
+        remove->forceCheckbox->setChecked(true);
+    }));
     EXPECT_FALSE(std::filesystem::exists(target));
     const auto job = loggedJob("Delete 'app-feature-login'");
     ASSERT_TRUE(job);
     EXPECT_NE(job->monitor()->output().indexOf("$ git worktree remove --force " + qs(target)), -1)
         << job->monitor()->output().toStdString();
+}
+
+// A relative path starts beside the repository, as the proposed one does; none goes inside it.
+TEST_F(WorktreeSheetsTest, AddWorktreePlacesRelativePathsBesideTheRepository)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.branch("topic");
+    const auto module = moduleOf(repo);
+    const auto references = referencesOf(*module);
+    const std::vector<Worktree> worktrees{{qs(repo.path()), "refs/heads/main", true, true}};
+    auto* sheet = static_cast<AddWorktreeController*>(
+        CommandSheets::addWorktree({module, worktrees, references.localBranches()}));
+    expectSuccess(submit(sheet, [&] {
+        sheet->branchesPopUpButton->setCurrentIndex(1);
+        for (const QString& inside : {qs(repo.path()), qs(repo.file("sub/tree")), QStringLiteral("app/tree")}) {
+            sheet->pathTextField->setText(inside);
+            EXPECT_FALSE(sheet->submitButton->isEnabled()) << inside.toStdString();
+            EXPECT_EQ(sheet->statusLabel->text(), "A worktree cannot be inside the repository's folder");
+        }
+        sheet->pathTextField->clear();
+        QTest::keyClicks(sheet->pathTextField, "-wt");
+    }));
+    EXPECT_EQ(TestRepo::at(parent.file("-wt")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+}
+
+TEST_F(WorktreeSheetsTest, AddSubmoduleRefusesFoldersGitWouldMisreadAndShowsGitsOwnMessage)
+{
+    TempDir served;
+    TestRepo library = TestRepo::at(served.path());
+    library.git({"init", "-q", "-b", "main"});
+    library.commit("library", {{"lib.txt", "lib\n"}});
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const QString url = qs("file://" + served.path());
+    auto* sheet = static_cast<AddSubmoduleController*>(CommandSheets::addSubmodule({moduleOf(repo)}));
+    const auto outcome = submit(sheet, [&] {
+        sheet->repositoryUrlTextField->setText(url);
+        const std::pair<QString, QString> refused[] = {
+            {"../outside", "The folder '../outside' is not inside the repository"},
+            {qs(served.path()), "The folder '" + qs(served.path()) + "' is not inside the repository"},
+            {"-evil", "The folder '-evil' starts with '-'"},
+            {"libs/-x", "The folder 'libs/-x' starts with '-'"},
+        };
+        for (const auto& [folder, message] : refused) {
+            sheet->folderPathTextField->clear();
+            QTest::keyClicks(sheet->folderPathTextField, folder);
+            EXPECT_FALSE(sheet->submitButton->isEnabled()) << folder.toStdString();
+            EXPECT_EQ(sheet->statusLabel->text(), message);
+        }
+        // Taken by a file: only git can tell.
+        sheet->folderPathTextField->setText("a.txt");
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(outcome->error()->description().trimmed(), "fatal: 'a.txt' already exists in the index and is not a submodule");
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
 }
 
 TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)

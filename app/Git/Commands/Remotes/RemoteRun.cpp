@@ -67,6 +67,8 @@ krel::ResultError connectionErrorOr(const QString& stderrText, krel::ResultError
 {
     if (const auto connection = krel::ConnectionError::from(redacted(stderrText)))
         return krel::ResultError::connection(connection);
+    if (otherwise.kind == krel::ResultError::Kind::bug && otherwise.exitStatus > 0)
+        otherwise = krel::ResultError::gitUnknownError(QString(), stderrText, otherwise.exitStatus);
     otherwise.stdoutText = redacted(otherwise.stdoutText);
     otherwise.stderrText = redacted(otherwise.stderrText);
     otherwise.text = redacted(otherwise.text);

@@ -34,6 +34,7 @@ std::optional<QString> firstCapture(const QString& text, const QString& pattern)
 QString failureMessage(const QString& stderrText, const QString& fallback);
 
 // The connection problem in git's error output, else `otherwise`; git's texts lose their credentials.
+// A bare exit status (the lines went to a handler) becomes git's own message.
 krel::ResultError connectionErrorOr(const QString& stderrText, krel::ResultError otherwise);
 
 QString redacted(const QString& text);

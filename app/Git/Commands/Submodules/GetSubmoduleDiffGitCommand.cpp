@@ -5,9 +5,8 @@
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
 
 #include <QDir>
 
@@ -33,20 +32,6 @@ krel::GitResult<RevisionStoragePtr> revisionsBetween(const GitModulePtr& gitModu
     if (!storage)
         return bug(QStringLiteral("Too many commits between the submodule's commits"));
     return *storage;
-}
-
-krel::GitResult<QStringList> uncommittedPaths(const GitModule& gitModule)
-{
-    const auto response = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                                  QStringLiteral("-z"), QStringLiteral("--untracked-files=no")});
-    if (!response.ok())
-        return response.error();
-    const auto parsed = GetChangedFilesGitCommand().parseLines(
-        GetChangedFilesGitCommand::records(response.value().stdoutText), {});
-    QStringList paths;
-    for (const ChangedFile& file : parsed.changedFiles)
-        paths.append(file.path());
-    return paths;
 }
 
 } // namespace
@@ -76,7 +61,7 @@ krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const 
         references.value()->replacingHead(dstSha), QStringList(), QStringList(), QStringList(), false);
     QStringList changedFilePaths;
     if (loadChangedFiles) {
-        const auto paths = uncommittedPaths(*gitModule);
+        const auto paths = GetUncommittedPathsGitCommand::execute(*gitModule);
         if (!paths.ok())
             return paths.error();
         changedFilePaths = paths.value();

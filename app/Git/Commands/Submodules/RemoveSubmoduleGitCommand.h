@@ -3,13 +3,22 @@
 #include "Models/GitResult.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 
 class GitModule;
 
-// Takes the submodule at `path` out of the superproject: de-initialised, then removed from the index and work tree.
+// Takes the submodule at `path` out of the superproject: de-initialised, then removed from the
+// index and work tree. Nothing is touched while the submodule's work tree holds changes.
 class RemoveSubmoduleGitCommand {
 public:
+    struct Check {
+        QStringList uncommittedPaths; // inside the submodule, untracked files too
+        bool staged = false; // the superproject's index holds a change of the submodule
+    };
+    static krel::GitResult<Check> check(const GitModule& gitModule, const QString& path);
+    // Checks again first, and refuses with `refusal` when changes would be lost.
     static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QString& path);
+    static QString refusal(const QString& path, const QStringList& uncommittedPaths);
 };

@@ -77,8 +77,8 @@ krel::GitResult<std::vector<Worktree>> GetWorktreesGitCommand::execute(const Git
         if (!gitFile)
             continue;
         const QString path = QFileInfo(*gitFile).path();
-        if (QFileInfo(path).isDir())
-            worktrees.push_back({path, *head, false, path == gitModule.path()});
+        const bool prunable = !QFileInfo(path).isDir();
+        worktrees.push_back({path, *head, false, !prunable && path == gitModule.path(), prunable});
     }
     std::stable_sort(worktrees.begin(), worktrees.end(), [](const Worktree& a, const Worktree& b) {
         if (a.isPrimary != b.isPrimary)

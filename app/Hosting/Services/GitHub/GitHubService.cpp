@@ -9,11 +9,11 @@ using namespace JsonRead;
 
 std::optional<User> GitHubService::decodeUser(const QJsonObject& object)
 {
+    // A user without a picture has no "avatar_url" on some servers.
     const auto login = string(object, { "login" });
-    const auto avatar = url(object, { "avatar_url" });
-    if (!login || !avatar)
+    if (!login)
         return std::nullopt;
-    return User { *login, string(object, { "name" }), avatar, url(object, { "html_url" }) };
+    return User { *login, string(object, { "name" }), url(object, { "avatar_url" }), url(object, { "html_url" }) };
 }
 
 std::optional<GitServiceRepository> GitHubService::decodeRepository(const QJsonValue& element)
@@ -22,10 +22,9 @@ std::optional<GitServiceRepository> GitHubService::decodeRepository(const QJsonV
     const auto ssh = cloneAddress(element, { "ssh_url" });
     const auto https = url(element, { "clone_url" });
     const auto owner = string(element, { "owner", "login" });
-    const auto avatar = string(element, { "owner", "avatar_url" });
-    if (!name || !ssh || !https || !owner || !avatar)
+    if (!name || !ssh || !https || !owner)
         return std::nullopt;
-    return GitServiceRepository { *name, *owner, url(*avatar), *https, *ssh };
+    return GitServiceRepository { *name, *owner, url(element, { "owner", "avatar_url" }), *https, *ssh };
 }
 
 std::optional<RemoteServiceNotification> GitHubService::decodeNotification(const QJsonValue& element)

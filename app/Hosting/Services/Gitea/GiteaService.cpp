@@ -39,11 +39,12 @@ std::optional<QDateTime> giteaDate(const QString& text)
 
 std::optional<User> GiteaService::decodeUser(const QJsonObject& object, const QUrl& serverUrl)
 {
+    // A user without a picture has no "avatar_url" on some servers.
     const auto login = string(object, { "login" });
-    const auto avatar = url(object, { "avatar_url" });
-    if (!login || !avatar)
+    if (!login)
         return std::nullopt;
-    return User { *login, string(object, { "full_name" }).value_or(*login), avatar, appendingPath(serverUrl, *login) };
+    return User { *login, string(object, { "full_name" }).value_or(*login), url(object, { "avatar_url" }),
+        appendingPath(serverUrl, *login) };
 }
 
 std::optional<GitServiceRepository> GiteaService::decodeRepository(const QJsonValue& element)

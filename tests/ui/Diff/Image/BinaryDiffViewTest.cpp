@@ -1,5 +1,6 @@
 #include "Diff/Image/BinaryContentView.h"
 #include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Image/ByteCountText.h"
 #include "Diff/Image/ImageCanvas.h"
 #include "Diff/Image/OnionSkinImageDiffView.h"
 #include "Diff/Image/OverlayImageView.h"
@@ -243,7 +244,9 @@ TEST(BinaryDiffView, SizesOnly)
     BinaryDiffPane pane;
     pane.view->showDiff(nullptr,
                         std::make_shared<UnknownBinaryDiffContent>(binaryDiffFile("lib.so"), 1023, 1024), true);
-    EXPECT_EQ(pane.side(BinaryDiffView::oldSide)->fileDescriptionLabel()->text(), "1,023 bytes");
+    // One unit on both sides, the larger's; the exact count in the tool tip.
+    EXPECT_EQ(pane.side(BinaryDiffView::oldSide)->fileDescriptionLabel()->text(), "1 KB");
+    EXPECT_EQ(pane.side(BinaryDiffView::oldSide)->fileDescriptionLabel()->toolTip(), "1,023 bytes");
     EXPECT_EQ(pane.side(BinaryDiffView::newSide)->fileDescriptionLabel()->text(), "1 KB");
     EXPECT_EQ(pane.side(BinaryDiffView::newSide)->fileDescriptionLabel()->toolTip(), "1,024 bytes");
     EXPECT_EQ(pane.side(BinaryDiffView::newSide)->fileExtensionLabel()->text(), ".so");
@@ -299,6 +302,24 @@ TEST(BinaryDiffView, LocalStoreImagesShowAtOnce)
     QTest::mouseClick(pane.view->swipeButton(), Qt::LeftButton);
     EXPECT_TRUE(pane.view->swipeImageDiffView()->newLfsLabel()->isVisible());
     EXPECT_EQ(pane.view->swipeImageDiffView()->newLfsLabel()->text(), "LFS");
+}
+
+// Sizes either side of a unit's boundary read in one unit, the larger's.
+TEST(BinaryDiffView, BothSidesWriteTheirSizesInOneUnit)
+{
+    LfsImageRepos repos;
+    // A PNG reader stops at the image's end: the padding only makes the files larger.
+    repos.v1.append(QByteArray(1022 - repos.v1.size(), '\0'));
+    repos.v2.append(QByteArray(1030 - repos.v2.size(), '\0'));
+    if (!repos.make())
+        GTEST_SKIP() << "git-lfs is not installed";
+    BinaryDiffPane pane;
+    pane.view->showDiff(LfsImageRepos::module(repos.origin), repos.diff(repos.origin, true), true);
+    ASSERT_TRUE(waitFor([&] { return pane.decoded(BinaryDiffView::oldSide) && pane.decoded(BinaryDiffView::newSide); }));
+    for (BinaryDiffView::Side side : {BinaryDiffView::oldSide, BinaryDiffView::newSide})
+        EXPECT_EQ(pane.side(side)->fileDescriptionLabel()->text(), "W: 6px | H: 4px (1 KB)");
+    EXPECT_EQ(ByteCountText::adaptive(1022), "1,022 bytes");
+    EXPECT_EQ(ByteCountText::adaptive(3 * 1024 * 1024, 5 * 1024 * 1024), "3 MB");
 }
 
 // Only on the remote: the load button fetches the image in a job with progress.
@@ -396,6 +417,29 @@ TEST(OverlayImageView, ImageRectangles)
     for (const Case& c : {Case{{50, 40}, {75, 0, 50, 40}}, Case{{400, 100}, {0, 0, 200, 50}},
                           Case{{300, 301}, {50, 0, 99, 100}}, Case{{200, 100}, {0, 0, 200, 100}}})
         EXPECT_EQ(ImageCanvas::topCenteredRect(c.image, bounds), c.expected) << c.image.width() << "x" << c.image.height();
+}
+
+// The onion skin and the swipe lay the smaller picture on the centre of the larger one.
+TEST(OverlayImageView, TheSmallerImageIsCentredOnTheLarger)
+{
+    krel::test::uiApplication();
+    QImage large(100, 100, QImage::Format_ARGB32);
+    large.fill(Qt::red);
+    QImage small(50, 50, QImage::Format_ARGB32);
+    small.fill(Qt::blue);
+    OverlayImageView view;
+    view.resize(200, 200);
+    view.setImages(large, small, std::nullopt);
+    view.show();
+    EXPECT_EQ(view.imageRect(large.size()), QRect(50, 0, 100, 100));
+    EXPECT_EQ(view.imageRect(small.size()), QRect(75, 25, 50, 50));
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 10), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(100, 50), QColor(Qt::blue));
+    // Scaled down, both keep the one scale.
+    view.resize(100, 50);
+    EXPECT_EQ(view.imageRect(large.size()), QRect(25, 0, 50, 50));
+    EXPECT_EQ(view.imageRect(small.size()), QRect(37, 12, 25, 25));
 }
 
 // Large tracked files outside LFS are warned about on their side; untracked ones never.

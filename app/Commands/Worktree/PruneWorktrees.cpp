@@ -1,0 +1,21 @@
+#include "Commands/Worktree/PruneWorktrees.h"
+
+#include "Commands/CommandSupport.h"
+#include "Git/Commands/ModuleRun.h"
+#include "RepositoryTab/RepositoryController.h"
+
+namespace krel {
+
+void PruneWorktrees::execute(RepositoryController* controller) const
+{
+    if (!controller || !controller->gitModule())
+        return;
+    CommandSupport::runGitInOrder(
+        controller,
+        [module = controller->gitModule()] {
+            return runOperationInModule(*module, {QStringLiteral("worktree"), QStringLiteral("prune")});
+        },
+        Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
+}
+
+} // namespace krel

@@ -1,0 +1,49 @@
+// A linked worktree whose folder was deleted outside stays listed until git prunes it.
+
+#include "ContextMenusTestSupport.h"
+
+#include "WorktreeSheets/AddWorktreeController.h"
+#include "WorktreeSheets/WorktreeSheetFactories.h"
+#include "ui/Sidebar/SidebarTestSupport.h"
+
+#include <QComboBox>
+#include <QStandardItemModel>
+
+#include <filesystem>
+
+namespace krel::test {
+
+TEST_F(ContextMenusTest, AWorktreeWithoutFolderIsShownItsBranchIsNotOfferedAndPruneForgetsIt)
+{
+    installWorktreeSheetFactories();
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.addWorktree(parent.file("wt"), "topic");
+    std::filesystem::remove_all(parent.file("wt"));
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+
+    QMenu* menu = openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"});
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuRows(menu), QStringList{"Prune Worktrees"});
+    menu->hide();
+
+    menu = openSidebarMenu(sidebar, {"Worktrees"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Add Worktree…"});
+    AddWorktreeController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = tabOf(sidebar->repositoryController())->findChild<AddWorktreeController*>()); }));
+    const int topic = sheet->branchesPopUpButton->findText("topic ← wt");
+    ASSERT_GE(topic, 0);
+    EXPECT_FALSE(qobject_cast<QStandardItemModel*>(sheet->branchesPopUpButton->model())->item(topic)->isEnabled());
+    sheet->cancelButton->click();
+
+    menu = openSidebarMenu(sidebar, {"Worktrees > app > wt (folder missing)"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Prune Worktrees"});
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"worktree", "list"}).size() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return !SidebarTest::sidebarRow(sidebar, "Worktrees > app > wt (folder missing)"); }));
+}
+
+} // namespace krel::test

@@ -1,0 +1,67 @@
+// Deleting a submodule from its sidebar menu: what would be lost is said before anything is done.
+
+#include "ContextMenusTestSupport.h"
+
+#include "Sheets/ErrorWindowController.h"
+#include "support/SubmoduledRepo.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace krel::test {
+namespace {
+
+QMessageBox* openAlert(RepositoryController* controller)
+{
+    QMessageBox* alert = nullptr;
+    waitFor([&] { return (alert = TabTest::tabOf(controller)->findChild<QMessageBox*>("removeSubmoduleAlert")) != nullptr; });
+    return alert;
+}
+
+QList<ErrorWindowController*> errorSheets(RepositoryController* controller)
+{
+    return TabTest::tabOf(controller)->findChildren<ErrorWindowController*>();
+}
+
+} // namespace
+
+TEST_F(ContextMenusTest, ASubmoduleWithChangesIsNotDeletedAndAStagedOneIsDeletedWhole)
+{
+    SubmoduledRepo fixture("libs/libb");
+    TestRepo& repo = fixture.repo;
+    repo.addSubmodule("file://" + fixture.library.path(), "libs/fresh"); // staged only
+    repo.write("libs/libb/lib.txt", "changed\n");
+    repo.write("libs/libb/new.txt", "untracked\n");
+    runCommands = true;
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    RepositoryController* controller = sidebar->repositoryController();
+
+    QMenu* menu = openSidebarMenu(sidebar, {"Submodules > libs > libb*"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Delete 'libs/libb'…"});
+    ASSERT_TRUE(waitFor([&] { return errorSheets(controller).size() == 1; }));
+    EXPECT_EQ(errorSheets(controller).front()->error().description(),
+              "Submodule 'libs/libb' was not deleted: deleting it would lose 2 uncommitted files (lib.txt, new.txt). "
+              "Commit, stash or discard them first.");
+    EXPECT_FALSE(tabOf(controller)->findChild<QMessageBox*>("removeSubmoduleAlert"));
+    EXPECT_EQ(fileBytes(repo.file("libs/libb/new.txt")), "untracked\n");
+    EXPECT_EQ(repo.lines({"config", "--get", "submodule.libs/libb.url"}).size(), 1u);
+    errorSheets(controller).front()->close();
+
+    menu = openSidebarMenu(sidebar, {"Submodules > libs > fresh*"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Delete 'libs/fresh'…"});
+    QMessageBox* alert = openAlert(controller);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), "Do you want to delete submodule 'libs/fresh'?");
+    alert->setObjectName(QString());
+    alert->buttons().front()->click();
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(QString::fromStdString(repo.file("libs/fresh"))); }));
+    ASSERT_TRUE(waitFor([&] { return repo.lines({"ls-files", "--", "libs/fresh"}).empty(); }));
+    EXPECT_TRUE(repo.tryGit({"config", "--get", "submodule.libs/fresh.url"}).out.empty());
+    EXPECT_TRUE(repo.tryGit({"config", "-f", ".gitmodules", "--get", "submodule.libs/fresh.path"}).out.empty());
+    EXPECT_EQ(repo.lines({"submodule", "status", "--", "libs/libb"}).size(), 1u);
+}
+
+} // namespace krel::test
