@@ -2,6 +2,7 @@
 // the prompts with keys as the user answers them; git, known_hosts and the keyring are asked
 // what happened.
 
+#include "TestSecrets.h"
 #include "ui/RemoteSheets/RemoteSheetsTestSupport.h"
 
 #include "BasicAuthRemote.h"
@@ -20,10 +21,6 @@
 
 namespace krel::test {
 namespace {
-
-const std::string user = "tester";
-const std::string password = "s3cret-Pa55";
-const std::string passphrase = "correct horse";
 
 class CredentialPromptTest : public RemoteSheetsTest {
 protected:

@@ -1,3 +1,4 @@
+#include "TestSecrets.h"
 #include "Credentials/AskPassController.h"
 #include "Jobs/JobQueue.h"
 #include "Models/ChildEnvironment.h"
@@ -16,9 +17,6 @@
 
 namespace krel::test {
 namespace {
-
-const std::string user = "tester";
-const std::string password = "s3cret-Pa55";
 
 // A fetch from a server that asks for basic credentials, run as a job of a main window.
 class CredentialSheetTest : public WindowTest, protected BasicAuthRemote {

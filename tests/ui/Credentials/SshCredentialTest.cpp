@@ -1,3 +1,4 @@
+#include "TestSecrets.h"
 #include "Credentials/AskPassController.h"
 #include "Models/ChildEnvironment.h"
 #include "Models/GitRequest.h"
@@ -15,8 +16,6 @@
 
 namespace krel::test {
 namespace {
-
-const std::string passphrase = "correct horse";
 
 // A key protected by the passphrase; answers its public key.
 std::string makeUserKey(const TempDir& dir)
