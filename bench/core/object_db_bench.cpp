@@ -105,4 +105,29 @@ void BM_OpenWithManyPacks(benchmark::State& state)
 }
 BENCHMARK(BM_OpenWithManyPacks)->Unit(benchmark::kMicrosecond);
 
+// Every call of the C interface opens the store and looks at the configuration: one of 800 KB
+// (200,000 `k=v` lines in one section) must not cost each call its whole parse.
+void BM_OpenWithLargeConfig(benchmark::State& state)
+{
+    static const std::string dir = [] {
+        const std::string path = std::filesystem::temp_directory_path() / "krel-bench-large-config";
+        if (!std::filesystem::exists(path + "/.git/objects")) {
+            const std::string script = "set -e; rm -rf '" + path + "'; git init -q '" + path + "'; cd '" + path +
+                                       "'; (echo '[big]'; yes k=v | head -n 200000) >> .git/config";
+            if (std::system(script.c_str()) != 0)
+                return std::string();
+        }
+        return path;
+    }();
+    if (dir.empty()) {
+        state.SkipWithError("could not make the repository");
+        return;
+    }
+    for (auto _ : state) {
+        auto db = bt::ObjectDb::open(dir + "/.git", false);
+        benchmark::DoNotOptimize(db.ok());
+    }
+}
+BENCHMARK(BM_OpenWithLargeConfig)->Unit(benchmark::kMicrosecond);
+
 } // namespace
