@@ -149,10 +149,29 @@ Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
         graphParents_.clear();
     } else {
         auto st = graph_->parents_at(node, graphParents_);
+        if (st.ok())
+            st = check_graph_parents(node);
         if (!st.ok())
             return std::move(st).error().context("get gen and committer time for " + hex(node) + " parents");
     }
     return std::span<const uint32_t>(graphParents_);
+}
+
+// Every parent lies below its child in generation. A parent at or above it means the graph's
+// links loop (a commit listed as its own or its child's parent) and the order built on them
+// would be wrong. Graphs written without generations (all zero) cannot tell.
+Status CommitIter::check_graph_parents(uint32_t node) const
+{
+    BT_TRY_ASSIGN(const GraphKey child, graph_->key_at(node));
+    if (child.generation == 0)
+        return success();
+    for (const uint32_t p : graphParents_) {
+        BT_TRY_ASSIGN(const GraphKey parent, graph_->key_at(p));
+        if (parent.generation >= child.generation)
+            return Error::damaged_graph("commit-graph lists " + hex(p) + " as a parent of " + hex(node) +
+                                        " at no lower generation");
+    }
+    return success();
 }
 
 void CommitIter::queue_for_counting(const GenItem& item)
