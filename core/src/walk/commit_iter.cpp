@@ -149,8 +149,6 @@ Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
         graphParents_.clear();
     } else {
         auto st = graph_->parents_at(node, graphParents_);
-        if (st.ok())
-            st = check_graph_parents(node);
         if (!st.ok())
             return std::move(st).error().context("get gen and committer time for " + hex(node) + " parents");
     }
@@ -160,12 +158,12 @@ Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
 // Every parent lies below its child in generation. A parent at or above it means the graph's
 // links loop (a commit listed as its own or its child's parent) and the order built on them
 // would be wrong. Graphs written without generations (all zero) cannot tell.
-Status CommitIter::check_graph_parents(uint32_t node) const
+Status CommitIter::check_graph_parents(uint32_t node, std::span<const uint32_t> parents) const
 {
     BT_TRY_ASSIGN(const GraphKey child, graph_->key_at(node));
     if (child.generation == 0)
         return success();
-    for (const uint32_t p : graphParents_) {
+    for (const uint32_t p : parents) {
         BT_TRY_ASSIGN(const GraphKey parent, graph_->key_at(p));
         if (parent.generation >= child.generation)
             return Error::damaged_graph("commit-graph lists " + hex(p) + " as a parent of " + hex(node) +
@@ -217,6 +215,10 @@ Status CommitIter::compute_indegrees(uint64_t cutoff)
         auto parents = parents_of(node);
         if (!parents.ok())
             return failed(std::move(parents).error());
+        // Every commit handed out is counted first, once: its links are checked here.
+        if (in_graph(node))
+            if (auto st = check_graph_parents(node, *parents); !st.ok())
+                return failed(std::move(st).error());
         for (const uint32_t p : *parents) {
             if (flags_[p] & HasIndegree) {
                 ++indegree_[p];

@@ -69,7 +69,7 @@ private:
     Result<GenItem> gen_item(uint32_t node) const;
     // The node's parents; graph nodes share one buffer, valid until the next call.
     Result<std::span<const uint32_t>> parents_of(uint32_t node);
-    Status check_graph_parents(uint32_t node) const;
+    Status check_graph_parents(uint32_t node, std::span<const uint32_t> parents) const;
     void queue_for_counting(const GenItem& item);
     std::optional<uint32_t> next_to_count(uint64_t cutoff);
     Status compute_indegrees(uint64_t cutoff);
