@@ -1,5 +1,7 @@
 #include "object_db/commit_info_cache.h"
 
+#include "utils/work_pool.h"
+
 #include <mutex>
 
 namespace bt {
@@ -59,6 +61,31 @@ void CommitInfoCache::insert(const CommitBatch& batch)
         }
         parentBegin = parentEnd;
     }
+}
+
+NumberedCommits CommitInfoCache::numbered() const
+{
+    std::shared_lock lock(mutex_);
+    NumberedCommits out;
+    out.ids = ids_;
+    out.idSlots = index_.slots();
+    out.committerTimes.reserve(records_.size());
+    out.parentBegin.reserve(records_.size() + 1);
+    for (const Record& record : records_) {
+        out.committerTimes.push_back(record.committerTime);
+        out.parentBegin.push_back(record.parentBegin);
+    }
+    out.parentBegin.push_back(uint32_t(parents_.size()));
+    // Independent lookups, spread over the pool: the index is only read while the lock is held.
+    out.parents.resize(parents_.size());
+    WorkPool::shared().run(parents_.size(), [&](size_t, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+            out.parents[k] = index_.find(parents_[k]);
+    });
+    for (size_t k = 0; k < parents_.size(); ++k)
+        if (out.parents[k] == OidIndexMap::kNone)
+            out.unheld.emplace_back(uint32_t(k), parents_[k]);
+    return out;
 }
 
 size_t CommitInfoCache::size() const

@@ -27,18 +27,28 @@ CommitIter::CommitIter(CommitSource& source, Order order)
 {
     if (graph_)
         return;
-    // A walk that read ahead meets most of those commits: growing the tables step by step
-    // would copy them over and over.
-    const size_t expected = source.read_ahead_count();
-    extraIds_.reserve(expected);
-    extraIndex_.reserve(expected);
-    extraGeneration_.reserve(expected);
-    extraTime_.reserve(expected);
-    parentBegin_.reserve(expected);
-    parentCount_.reserve(expected);
-    flags_.reserve(expected);
-    indegree_.reserve(expected);
-    parentPool_.reserve(expected);
+    if (auto commits = source.take_read_ahead())
+        adopt(std::move(*commits));
+}
+
+// A walk that read ahead meets most of those commits: it takes them as numbered then, so that
+// its in-degree pass looks nothing up by id and its tables are made once, not grown step by step.
+void CommitIter::adopt(NumberedCommits commits)
+{
+    const size_t count = commits.ids.size();
+    extraIds_ = std::move(commits.ids);
+    extraIndex_.adopt(std::move(commits.idSlots), count);
+    extraTime_ = std::move(commits.committerTimes);
+    extraGeneration_.assign(count, kInfiniteGeneration);
+    parentBegin_.assign(commits.parentBegin.begin(), commits.parentBegin.end() - 1);
+    parentCount_.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        parentCount_[i] = source_.is_shallow(extraIds_[i]) ? 0 : commits.parentBegin[i + 1] - commits.parentBegin[i];
+    flags_.assign(count, HasInfo);
+    indegree_.assign(count, 0);
+    parentPool_ = std::move(commits.parents);
+    for (const auto& [at, id] : commits.unheld)
+        parentPool_[at] = node_for(id);
 }
 
 const uint8_t* CommitIter::id_bytes(uint32_t node) const

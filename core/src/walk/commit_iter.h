@@ -18,7 +18,7 @@ class CommitIter {
 public:
     enum class Order { Graph, Date };
 
-    // Without a commit graph, room is made for the commits the source read ahead.
+    // Without a commit graph, the walk takes over the commits the source read ahead.
     CommitIter(CommitSource& source, Order order);
     CommitIter(const CommitIter&) = delete;
     CommitIter& operator=(const CommitIter&) = delete;
@@ -59,6 +59,7 @@ private:
         bool operator()(const DateItem& a, const DateItem& b) const;
     };
 
+    void adopt(NumberedCommits commits);
     bool in_graph(uint32_t node) const { return node < graphCount_; }
     const uint8_t* id_bytes(uint32_t node) const;
     std::string hex(uint32_t node) const { return format_oid_hex(id(node)); }
