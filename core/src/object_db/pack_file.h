@@ -35,8 +35,10 @@ public:
     void release_pages() const
     {
         idx_.release_pages(0, idx_.size());
-        pack_.release_pages(0, pack_.size());
+        release_object_pages();
     }
+    // The same for the pack's objects only, leaving the index resident.
+    void release_object_pages() const { pack_.release_pages(0, pack_.size()); }
 
     // Position in the index's sorted id table, or none.
     std::optional<uint32_t> position_of(const Oid& id) const;

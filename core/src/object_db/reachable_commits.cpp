@@ -14,6 +14,10 @@ namespace {
 
 // Commits a worker reads between two additions to the cache.
 constexpr size_t kBatchSize = 1024;
+// Commits read, by all workers, between two releases of the packs' pages: without them a
+// million-commit pack would stay resident until the read ends. Seldom enough that the page-table
+// flushes they cost every core do not show.
+constexpr size_t kReleaseEvery = size_t(1) << 16;
 
 // Where an object is read from: the first pack that lists it, as every reader looks, or else
 // the loose objects (pack null).
@@ -114,6 +118,9 @@ private:
                 w.batch.add(id, w.time, w.parents);
                 if (w.batch.ids.size() >= kBatchSize)
                     add(w.batch);
+                if ((read_.fetch_add(1, std::memory_order_relaxed) + 1) % kReleaseEvery == 0)
+                    for (const PackFile& pack : db_.packs())
+                        pack.release_object_pages();
             }
             if (w.parents.empty() || (!db_.shallow().empty() && db_.shallow().count(id)))
                 return;
@@ -218,6 +225,7 @@ private:
     Claims claims_;
     bool lookInCache_ = false;
     std::atomic<bool> stop_{false};
+    std::atomic<size_t> read_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;
