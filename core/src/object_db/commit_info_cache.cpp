@@ -1,7 +1,5 @@
 #include "object_db/commit_info_cache.h"
 
-#include "utils/work_pool.h"
-
 #include <mutex>
 
 namespace bt {
@@ -76,15 +74,14 @@ NumberedCommits CommitInfoCache::numbered() const
         out.parentBegin.push_back(record.parentBegin);
     }
     out.parentBegin.push_back(uint32_t(parents_.size()));
-    // Independent lookups, spread over the pool: the index is only read while the lock is held.
-    out.parents.resize(parents_.size());
-    WorkPool::shared().run(parents_.size(), [&](size_t, size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k)
-            out.parents[k] = index_.find(parents_[k]);
-    });
-    for (size_t k = 0; k < parents_.size(); ++k)
-        if (out.parents[k] == OidIndexMap::kNone)
+    // Not on the work pool: its workers may be reading for another walk that waits to insert
+    // here. The lookups do not depend on each other, so the processor overlaps their misses.
+    out.parents.reserve(parents_.size());
+    for (size_t k = 0; k < parents_.size(); ++k) {
+        out.parents.push_back(index_.find(parents_[k]));
+        if (out.parents.back() == OidIndexMap::kNone)
             out.unheld.emplace_back(uint32_t(k), parents_[k]);
+    }
     return out;
 }
 

@@ -60,7 +60,7 @@ public:
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);
-    // Every commit held, parents resolved on the work pool.
+    // Every commit held.
     NumberedCommits numbered() const;
     const std::string& label() const { return label_; }
     size_t size() const;
