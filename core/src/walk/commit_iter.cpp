@@ -148,13 +148,15 @@ Result<CommitIter::GenItem> CommitIter::gen_item(uint32_t node) const
 
 Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
 {
+    // Commits read from the graph or taken over from a read ahead ask the cache nothing: its
+    // release must still end the walk.
+    if (source_.released())
+        return Error::canceled();
     if (!in_graph(node)) {
         BT_TRY(load_parents(node));
         const uint32_t extra = node - graphCount_;
         return std::span<const uint32_t>(parentPool_.data() + parentBegin_[extra], parentCount_[extra]);
     }
-    if (source_.released())
-        return Error::canceled();
     if (source_.is_shallow(id(node))) {
         graphParents_.clear();
     } else {
