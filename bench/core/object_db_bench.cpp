@@ -76,21 +76,28 @@ void BM_ReadCommitsAndTrees(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCommitsAndTrees)->Unit(benchmark::kMillisecond);
 
+// A repository made once in the temporary folder: `steps` run inside it after `git init`.
+// Empty when they fail.
+std::string madeRepository(const std::string& name, const std::string& steps)
+{
+    const std::string path = std::filesystem::temp_directory_path() / name;
+    const std::string made = path + "/.git/made-for-bench";
+    if (!std::filesystem::exists(made)) {
+        const std::string script = "set -e; rm -rf '" + path + "'; git init -q '" + path + "'; cd '" + path + "'; " +
+                                   steps + "; touch '" + made + "'";
+        if (std::system(script.c_str()) != 0)
+            return std::string();
+    }
+    return path;
+}
+
 // Opening maps the indexes only: it must stay cheap however many packs there are.
 void BM_OpenWithManyPacks(benchmark::State& state)
 {
-    static const std::string dir = [] {
-        const std::string path = std::filesystem::temp_directory_path() / "krel-bench-many-packs";
-        if (!std::filesystem::exists(path + "/.git/objects/pack")) {
-            std::string script = "set -e; rm -rf '" + path + "'; git init -q '" + path + "'; cd '" + path +
-                                 "'; for i in $(seq 1 100); do echo $i > f; git add f; "
-                                 "git -c user.name=b -c user.email=b@b commit -q -m $i; "
-                                 "git repack -q; done";
-            if (std::system(script.c_str()) != 0)
-                return std::string();
-        }
-        return path;
-    }();
+    static const std::string dir = madeRepository("krel-bench-many-packs",
+                                                  "for i in $(seq 1 100); do echo $i > f; git add f; "
+                                                  "git -c user.name=b -c user.email=b@b commit -q -m $i; "
+                                                  "git repack -q; done");
     if (dir.empty()) {
         state.SkipWithError("could not make the repository");
         return;
@@ -104,5 +111,23 @@ void BM_OpenWithManyPacks(benchmark::State& state)
     state.counters["packs"] = double(packs);
 }
 BENCHMARK(BM_OpenWithManyPacks)->Unit(benchmark::kMicrosecond);
+
+// Every call of the C interface opens the store and looks at the configuration: one of 800 KB
+// (200,000 `k=v` lines in one section) must not cost each call its whole parse.
+void BM_OpenWithLargeConfig(benchmark::State& state)
+{
+    static const std::string dir = madeRepository(
+        "krel-bench-large-config",
+        "awk 'BEGIN { print \"[big]\"; for (i = 0; i < 200000; i++) print \"k=v\" }' >> .git/config");
+    if (dir.empty()) {
+        state.SkipWithError("could not make the repository");
+        return;
+    }
+    for (auto _ : state) {
+        auto db = bt::ObjectDb::open(dir + "/.git", false);
+        benchmark::DoNotOptimize(db.ok());
+    }
+}
+BENCHMARK(BM_OpenWithLargeConfig)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -119,9 +119,11 @@ void run_readers(const std::string& repo)
     BtStashes stashes{};
     if (bt_get_stashes(gitDir, gitDir, &stashes).rawValue == BT_OK)
         bt_free_stashes(&stashes);
+    // Each tip against the first: branches, tags and whatever else the references point at.
     std::vector<BtOidPair> pairs;
-    for (size_t i = 0; i + 1 < ids.size() && pairs.size() < 8; i += 2)
-        pairs.push_back(BtOidPair{ids[i], ids[i + 1]});
+    for (size_t i = 1; i < ids.size() && pairs.size() < 8; ++i)
+        if (ids[i].s0 | ids[i].s1 | ids[i].s2 | ids[i].s3 | ids[i].s4)
+            pairs.push_back(BtOidPair{ids.front(), ids[i]});
     BtArray counts{};
     if (bt_get_behind_ahead_counts(gitDir, pairs.data(), pairs.size(), &counts).rawValue == BT_OK)
         bt_free_array(&counts);
@@ -133,6 +135,9 @@ void run_readers(const std::string& repo)
         if (bt_get_tag(gitDir, &id, &tag).rawValue == BT_OK)
             bt_free_tag(&tag);
     }
+    BtGitConfig config{};
+    if (bt_parse_git_config((repo + "/config").c_str(), &config).rawValue == BT_OK)
+        bt_free_git_config(&config);
     std::vector<uint8_t> lastError(1 << 20);
     bt_get_last_error(lastError.data(), lastError.size());
 }

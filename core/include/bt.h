@@ -198,7 +198,7 @@ BtResult bt_get_revisions_range(const char *git_dir_path, const BtOid *first, co
 void bt_free_revisions(BtRevisions *revisions);
 BtResult bt_find_revision(const char *git_dir_path, const BtOid *preferred, const BtOid *heads, uint64_t head_count,
                           const BtOid *target, const BtCommitGraphCache *cache, BtOid *out);
-/* out: BtArray of two uint32_t (behind, ahead) per pair. */
+/* out: BtArray of two uint32_t (behind, ahead) per pair; a pair with a side that is no commit gets (0, 0). */
 BtResult bt_get_behind_ahead_counts(const char *git_dir_path, const BtOidPair *pairs, uint64_t pair_count,
                                     BtArray *out);
 /* out: BtArray of BtOid. */

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,24 @@ BtResult write_revisions(const Result<bt::RevisionList>& list, BtRevisions* out)
     return bt::ffi::ok();
 }
 
+// Runs a walk over the repository's commits. A commit graph that turns out damaged only while
+// it is walked is set aside and the walk runs again on the objects, as for a graph found damaged
+// when it is opened.
+template <class F>
+auto walk_commits(WalkRepo& repo, const std::weak_ptr<bt::CommitInfoCache>& cache, F&& walk)
+    -> decltype(walk(std::declval<bt::CommitSource&>(), std::string()))
+{
+    {
+        bt::DbCommitSource source(repo.db, cache);
+        auto result = walk(source, repo.gitDir);
+        if (result.ok() || result.error().root_kind() != bt::Error::Kind::DamagedGraph)
+            return result;
+    }
+    repo.db.drop_commit_graph();
+    bt::DbCommitSource source(repo.db, cache);
+    return walk(source, repo.gitDir);
+}
+
 // Runs a walk over the repository with the caller's commit-info cache.
 template <class F>
 auto with_source(const char* gitDirPath, const BtCommitGraphCache* cache, F&& walk)
@@ -56,8 +75,7 @@ auto with_source(const char* gitDirPath, const BtCommitGraphCache* cache, F&& wa
     if (!cache || !cache->inner)
         return bt::Error("no commit-graph cache handle given");
     BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(gitDirPath));
-    bt::DbCommitSource source(repo.db, bt::ffi::commit_info_cache(cache));
-    return walk(source, repo.gitDir);
+    return walk_commits(repo, bt::ffi::commit_info_cache(cache), walk);
 }
 
 } // namespace
@@ -161,29 +179,41 @@ extern "C" BtResult bt_get_behind_ahead_counts(const char* git_dir_path, const B
             idPairs.emplace_back(bt::oid_from_bt(pairs[i].left), bt::oid_from_bt(pairs[i].right));
         auto counts = [&]() -> Result<std::vector<bt::CountPair>> {
             BT_TRY_ASSIGN(WalkRepo repo, open_walk_repo(git_dir_path));
-            // Annotated tags count from their commits, as git counts them; anything else is refused
-            // rather than answered 0/0.
+            // Annotated tags count from their commits, as git counts them. A side that is no commit
+            // (a tree, say) leaves its own pair at 0/0 and is not walked; the other pairs count as usual.
             bt::TagPeeler peeler(repo.gitDir, repo.db);
             bt::Inflater inflater;
-            auto commit_of = [&](const bt::Oid& id) -> Result<bt::Oid> {
+            auto commit_of = [&](const bt::Oid& id) -> Result<std::optional<bt::Oid>> {
                 BT_TRY_ASSIGN(bt::Oid peeled, peeler.peel(0, id));
                 if (repo.db.commit_graph() && repo.db.commit_graph()->position_of(peeled))
-                    return peeled;
+                    return std::optional<bt::Oid>(peeled);
                 auto commit = repo.db.read_commit(peeled, inflater);
                 if (!commit.ok() && commit.error().root_kind() == bt::Error::Kind::NotCommitObject)
-                    return bt::Error(bt::format_oid_hex(id) + " is not a commit");
+                    return std::optional<bt::Oid>();
                 if (!commit.ok())
                     return std::move(commit).error();
-                return peeled;
+                return std::optional<bt::Oid>(peeled);
             };
-            for (auto& [left, right] : idPairs) {
-                BT_TRY_ASSIGN(left, commit_of(left));
-                BT_TRY_ASSIGN(right, commit_of(right));
+            std::vector<std::pair<bt::Oid, bt::Oid>> walked;
+            std::vector<size_t> walkedIndex;
+            for (size_t i = 0; i < idPairs.size(); ++i) {
+                BT_TRY_ASSIGN(auto left, commit_of(idPairs[i].first));
+                BT_TRY_ASSIGN(auto right, commit_of(idPairs[i].second));
+                if (!left || !right)
+                    continue;
+                walked.emplace_back(*left, *right);
+                walkedIndex.push_back(i);
             }
             // The call has no cache handle: its lookups live as long as the call.
             auto cache = std::make_shared<bt::CommitInfoCache>("bt_get_behind_ahead_counts '" + repo.gitDir + "'");
-            bt::DbCommitSource source(repo.db, cache);
-            return bt::get_behind_ahead_counts(source, repo.gitDir, idPairs);
+            BT_TRY_ASSIGN(auto walkedCounts,
+                          walk_commits(repo, cache, [&](bt::CommitSource& source, const std::string& gitDir) {
+                              return bt::get_behind_ahead_counts(source, gitDir, walked);
+                          }));
+            std::vector<bt::CountPair> all(idPairs.size());
+            for (size_t k = 0; k < walkedIndex.size(); ++k)
+                all[walkedIndex[k]] = walkedCounts[k];
+            return all;
         }();
         if (!counts.ok())
             return bt::ffi::fail(counts.error());

@@ -61,6 +61,30 @@ void CommitInfoCache::insert(const CommitBatch& batch)
     }
 }
 
+NumberedCommits CommitInfoCache::numbered() const
+{
+    std::shared_lock lock(mutex_);
+    NumberedCommits out;
+    out.ids = ids_;
+    out.idSlots = index_.slots();
+    out.committerTimes.reserve(records_.size());
+    out.parentBegin.reserve(records_.size() + 1);
+    for (const Record& record : records_) {
+        out.committerTimes.push_back(record.committerTime);
+        out.parentBegin.push_back(record.parentBegin);
+    }
+    out.parentBegin.push_back(uint32_t(parents_.size()));
+    // Not on the work pool: its workers may be reading for another walk that waits to insert
+    // here. The lookups do not depend on each other, so the processor overlaps their misses.
+    out.parents.reserve(parents_.size());
+    for (size_t k = 0; k < parents_.size(); ++k) {
+        out.parents.push_back(index_.find(parents_[k]));
+        if (out.parents.back() == OidIndexMap::kNone)
+            out.unheld.emplace_back(uint32_t(k), parents_[k]);
+    }
+    return out;
+}
+
 size_t CommitInfoCache::size() const
 {
     std::shared_lock lock(mutex_);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bt {
@@ -32,6 +33,19 @@ struct CommitBatch {
     void add(const Oid& id, int64_t committerTime, const OidList& commitParents);
 };
 
+// The commits of a cache numbered by their place in it, with their parents as those numbers,
+// so that a walk of them needs no lookup by id. Commit i's parents are
+// parents[parentBegin[i] .. parentBegin[i + 1]); a parent the cache does not hold is
+// OidIndexMap::kNone there and listed in `unheld` with its place and id.
+struct NumberedCommits {
+    std::vector<Oid> ids;
+    std::vector<uint32_t> idSlots; // an OidIndexMap's slots over `ids`
+    std::vector<int64_t> committerTimes;
+    std::vector<uint32_t> parentBegin;
+    std::vector<uint32_t> parents;
+    std::vector<std::pair<uint32_t, Oid>> unheld;
+};
+
 // What earlier calls learnt about a repository's commits; shared by every call that passes the
 // same handle. Entries are added, never removed, and never change: a commit's parents and time
 // are fixed by its id. Held flat (ids, compact records and one parent pool) because a large
@@ -46,6 +60,8 @@ public:
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);
+    // Every commit held.
+    NumberedCommits numbered() const;
     const std::string& label() const { return label_; }
     size_t size() const;
 

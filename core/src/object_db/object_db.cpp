@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace bt {
@@ -29,12 +30,24 @@ std::string lower(std::string_view text)
     return out;
 }
 
+// Every call opens the store afresh, so a configuration of hundreds of thousands of lines is
+// parsed only when it names the setting at all.
+bool mentions_object_format(std::string_view text)
+{
+    constexpr std::string_view name = "objectformat";
+    for (size_t at = text.find_first_of("oO"); at != std::string_view::npos && text.size() - at >= name.size();
+         at = text.find_first_of("oO", at + 1))
+        if (::strncasecmp(text.data() + at, name.data(), name.size()) == 0)
+            return true;
+    return false;
+}
+
 // Ids here are SHA-1 only: a repository in another object format is refused rather than misread.
 Status check_object_format(const std::string& gitDir)
 {
     const std::string path = join_path(gitDir, "config");
     BT_TRY_ASSIGN(auto text, read_file_if_exists(path, ConfigFile));
-    if (!text)
+    if (!text || !mentions_object_format(*text))
         return success();
     BT_TRY_ASSIGN(auto sections, GitConfigParser::parse(*text, true).context("parse '" + path + "'"));
     for (const GitConfigSection& section : sections) {

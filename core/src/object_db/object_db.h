@@ -37,6 +37,8 @@ public:
     const std::vector<std::string>& object_dirs() const { return objectDirs_; }
     const std::vector<PackFile>& packs() const { return packs_; }
     const std::optional<CommitGraph>& commit_graph() const { return commitGraph_; }
+    // For a graph found damaged only while walking it: the objects answer from then on.
+    void drop_commit_graph() { commitGraph_.reset(); }
     // Commits the walks treat as having no parents.
     const std::unordered_set<Oid, OidHash>& shallow() const { return shallow_; }
 

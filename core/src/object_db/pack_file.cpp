@@ -93,10 +93,16 @@ Result<std::optional<PackFile>> PackFile::open(std::string_view objectsDir, std:
 std::optional<uint32_t> PackFile::position_of(const Oid& id) const
 {
     const uint8_t b = id[0];
-    uint32_t lo = b == 0 ? 0 : fanout_[b - 1];
-    uint32_t hi = fanout_[b];
+    const uint32_t lo = b == 0 ? 0 : fanout_[b - 1];
+    const uint32_t hi = fanout_[b];
     if (hi > objectCount_ || lo > hi)
         return std::nullopt;
+    return position_between(id, lo, hi, 0, UINT64_MAX);
+}
+
+std::optional<uint32_t> PackFile::position_between(const Oid& id, uint32_t lo, uint32_t hi, uint64_t loKey,
+                                                   uint64_t hiKey) const
+{
     const uint8_t* ids = idx_.data() + IdxHeader;
     // Within a fanout bucket ids differ from their second byte on: eight of those bytes as a
     // number tell nearly every pair apart without a call.
@@ -109,7 +115,6 @@ std::optional<uint32_t> PackFile::position_of(const Oid& id) const
     // Ids are spread evenly, so a guess from the key lands near the id and a few guesses
     // replace most of the halvings, each a likely cache miss in a large index. The guesses are
     // bounded, so ids made to cluster cost no more than the halvings that follow.
-    uint64_t loKey = 0, hiKey = UINT64_MAX;
     for (int guesses = 0; guesses < 4 && hi - lo > 8 && loKey <= key && key <= hiKey; ++guesses) {
         const auto fraction = double(key - loKey) / (double(hiKey - loKey) + 1.0);
         const uint32_t mid = std::min(hi - 1, lo + uint32_t(fraction * double(hi - lo)));

@@ -35,11 +35,17 @@ public:
     void release_pages() const
     {
         idx_.release_pages(0, idx_.size());
-        pack_.release_pages(0, pack_.size());
+        release_object_pages();
     }
+    // The same for the pack's objects only, leaving the index resident.
+    void release_object_pages() const { pack_.release_pages(0, pack_.size()); }
 
     // Position in the index's sorted id table, or none.
     std::optional<uint32_t> position_of(const Oid& id) const;
+    // The same where the caller knows the id's place lies in [lo, hi), below object_count(), and
+    // the id's bytes 1 to 8, read as a number, lie in [loKey, hiKey].
+    std::optional<uint32_t> position_between(const Oid& id, uint32_t lo, uint32_t hi, uint64_t loKey,
+                                             uint64_t hiKey) const;
     Result<uint64_t> offset_at(uint32_t position) const;
     // The id at a position below object_count().
     Oid id_at(uint32_t position) const;

@@ -1,11 +1,13 @@
 #include "object_db/reachable_commits.h"
 
+#include "object_db/id_prefix_index.h"
 #include "object_db/object/parsing.h"
 #include "utils/work_pool.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 namespace bt {
@@ -14,6 +16,10 @@ namespace {
 
 // Commits a worker reads between two additions to the cache.
 constexpr size_t kBatchSize = 1024;
+// Commits read, by all workers, between two releases of the packs' pages: without them a
+// million-commit pack would stay resident until the read ends. Seldom enough that the page-table
+// flushes they cost every core do not show.
+constexpr size_t kReleaseEvery = size_t(1) << 16;
 
 // Where an object is read from: the first pack that lists it, as every reader looks, or else
 // the loose objects (pack null).
@@ -29,15 +35,22 @@ class Claims {
 public:
     explicit Claims(const ObjectDb& db) : db_(db)
     {
-        for (const PackFile& pack : db.packs())
+        for (const PackFile& pack : db.packs()) {
             bits_.emplace_back(std::make_unique<std::atomic<uint64_t>[]>((pack.object_count() + 63) / 64));
+            if (pack.object_count() >= kPrefixIndexFrom)
+                prefixes_.emplace_back(std::in_place, pack);
+            else
+                prefixes_.emplace_back();
+        }
     }
 
     Place locate(const Oid& id) const
     {
-        for (size_t k = 0; k < db_.packs().size(); ++k)
-            if (const auto position = db_.packs()[k].position_of(id))
-                return Place{&db_.packs()[k], k, *position};
+        for (size_t k = 0; k < db_.packs().size(); ++k) {
+            const PackFile& pack = db_.packs()[k];
+            if (const auto position = prefixes_[k] ? prefixes_[k]->position_of(id) : pack.position_of(id))
+                return Place{&pack, k, *position};
+        }
         return Place{};
     }
 
@@ -53,8 +66,12 @@ public:
     }
 
 private:
+    // Below this many objects a pack's fanout buckets are small already.
+    static constexpr uint32_t kPrefixIndexFrom = uint32_t(1) << 16;
+
     const ObjectDb& db_;
     std::vector<std::unique_ptr<std::atomic<uint64_t>[]>> bits_;
+    std::vector<std::optional<IdPrefixIndex>> prefixes_;
     std::mutex looseMutex_;
     std::unordered_set<Oid, OidHash> loose_;
 };
@@ -114,6 +131,9 @@ private:
                 w.batch.add(id, w.time, w.parents);
                 if (w.batch.ids.size() >= kBatchSize)
                     add(w.batch);
+                if ((read_.fetch_add(1, std::memory_order_relaxed) + 1) % kReleaseEvery == 0)
+                    for (const PackFile& pack : db_.packs())
+                        pack.release_object_pages();
             }
             if (w.parents.empty() || (!db_.shallow().empty() && db_.shallow().count(id)))
                 return;
@@ -218,6 +238,7 @@ private:
     Claims claims_;
     bool lookInCache_ = false;
     std::atomic<bool> stop_{false};
+    std::atomic<size_t> read_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;

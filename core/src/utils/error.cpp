@@ -20,6 +20,8 @@ Error Error::not_commit_object() { return Error("not a commit object", Kind::Not
 
 Error Error::not_found(std::string message) { return Error(std::move(message), Kind::NotFound); }
 
+Error Error::damaged_graph(std::string message) { return Error(std::move(message), Kind::DamagedGraph); }
+
 Error Error::context(std::string outer) &&
 {
     messages_.push_back(std::move(outer));

@@ -16,6 +16,7 @@ public:
         NotCommitObject, // "not a commit object"
         Build,           // the multi-pattern matcher could not be built
         NotFound,        // status 3: the object or file does not exist; carries no stored text
+        DamagedGraph,    // the commit graph contradicts itself; the objects must answer instead
     };
 
     explicit Error(std::string message, Kind kind = Kind::Message);
@@ -23,6 +24,7 @@ public:
     static Error canceled();
     static Error not_commit_object();
     static Error not_found(std::string message = "not found");
+    static Error damaged_graph(std::string message);
 
     // Wraps this failure in an outer context message.
     Error context(std::string outer) &&;
@@ -32,6 +34,7 @@ public:
     Kind root_kind() const { return kind_; }
     bool is_canceled() const { return kind_ == Kind::Canceled; }
     bool is_not_found() const { return kind_ == Kind::NotFound; }
+    bool is_damaged_graph() const { return kind_ == Kind::DamagedGraph; }
 
 private:
     std::vector<std::string> messages_; // innermost (root) first

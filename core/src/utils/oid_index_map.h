@@ -41,6 +41,15 @@ public:
                 place(s);
     }
 
+    // The slots, to hand to a map over a copy of the same ids in the same order.
+    const std::vector<uint32_t>& slots() const { return slots_; }
+    // Takes the slots of a map over the same ids in the same order, in place of rebuilding them.
+    void adopt(std::vector<uint32_t> slots, size_t count)
+    {
+        slots_ = std::move(slots);
+        count_ = count;
+    }
+
     // Records ids[index]; the id must not be present yet.
     void insert(uint32_t index)
     {

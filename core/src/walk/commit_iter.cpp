@@ -27,18 +27,28 @@ CommitIter::CommitIter(CommitSource& source, Order order)
 {
     if (graph_)
         return;
-    // A walk that read ahead meets most of those commits: growing the tables step by step
-    // would copy them over and over.
-    const size_t expected = source.read_ahead_count();
-    extraIds_.reserve(expected);
-    extraIndex_.reserve(expected);
-    extraGeneration_.reserve(expected);
-    extraTime_.reserve(expected);
-    parentBegin_.reserve(expected);
-    parentCount_.reserve(expected);
-    flags_.reserve(expected);
-    indegree_.reserve(expected);
-    parentPool_.reserve(expected);
+    if (auto commits = source.take_read_ahead())
+        adopt(std::move(*commits));
+}
+
+// A walk that read ahead meets most of those commits: it takes them as numbered then, so that
+// its in-degree pass looks nothing up by id and its tables are made once, not grown step by step.
+void CommitIter::adopt(NumberedCommits commits)
+{
+    const size_t count = commits.ids.size();
+    extraIds_ = std::move(commits.ids);
+    extraIndex_.adopt(std::move(commits.idSlots), count);
+    extraTime_ = std::move(commits.committerTimes);
+    extraGeneration_.assign(count, kInfiniteGeneration);
+    parentBegin_.assign(commits.parentBegin.begin(), commits.parentBegin.end() - 1);
+    parentCount_.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        parentCount_[i] = source_.is_shallow(extraIds_[i]) ? 0 : commits.parentBegin[i + 1] - commits.parentBegin[i];
+    flags_.assign(count, HasInfo);
+    indegree_.assign(count, 0);
+    parentPool_ = std::move(commits.parents);
+    for (const auto& [at, id] : commits.unheld)
+        parentPool_[at] = node_for(id);
 }
 
 const uint8_t* CommitIter::id_bytes(uint32_t node) const
@@ -138,13 +148,15 @@ Result<CommitIter::GenItem> CommitIter::gen_item(uint32_t node) const
 
 Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
 {
+    // Commits read from the graph or taken over from a read ahead ask the cache nothing: its
+    // release must still end the walk.
+    if (source_.released())
+        return Error::canceled();
     if (!in_graph(node)) {
         BT_TRY(load_parents(node));
         const uint32_t extra = node - graphCount_;
         return std::span<const uint32_t>(parentPool_.data() + parentBegin_[extra], parentCount_[extra]);
     }
-    if (source_.released())
-        return Error::canceled();
     if (source_.is_shallow(id(node))) {
         graphParents_.clear();
     } else {
@@ -153,6 +165,23 @@ Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
             return std::move(st).error().context("get gen and committer time for " + hex(node) + " parents");
     }
     return std::span<const uint32_t>(graphParents_);
+}
+
+// Every parent lies below its child in generation. A parent at or above it means the graph's
+// links loop (a commit listed as its own or its child's parent) and the order built on them
+// would be wrong. Graphs written without generations (all zero) cannot tell.
+Status CommitIter::check_graph_parents(uint32_t node, std::span<const uint32_t> parents) const
+{
+    BT_TRY_ASSIGN(const GraphKey child, graph_->key_at(node));
+    if (child.generation == 0)
+        return success();
+    for (const uint32_t p : parents) {
+        BT_TRY_ASSIGN(const GraphKey parent, graph_->key_at(p));
+        if (parent.generation >= child.generation)
+            return Error::damaged_graph("commit-graph lists " + hex(p) + " as a parent of " + hex(node) +
+                                        " at no lower generation");
+    }
+    return success();
 }
 
 void CommitIter::queue_for_counting(const GenItem& item)
@@ -198,6 +227,10 @@ Status CommitIter::compute_indegrees(uint64_t cutoff)
         auto parents = parents_of(node);
         if (!parents.ok())
             return failed(std::move(parents).error());
+        // Every commit handed out is counted first, once: its links are checked here.
+        if (in_graph(node))
+            if (auto st = check_graph_parents(node, *parents); !st.ok())
+                return failed(std::move(st).error());
         for (const uint32_t p : *parents) {
             if (flags_[p] & HasIndegree) {
                 ++indegree_[p];

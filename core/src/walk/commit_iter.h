@@ -18,7 +18,7 @@ class CommitIter {
 public:
     enum class Order { Graph, Date };
 
-    // Without a commit graph, room is made for the commits the source read ahead.
+    // Without a commit graph, the walk takes over the commits the source read ahead.
     CommitIter(CommitSource& source, Order order);
     CommitIter(const CommitIter&) = delete;
     CommitIter& operator=(const CommitIter&) = delete;
@@ -59,6 +59,7 @@ private:
         bool operator()(const DateItem& a, const DateItem& b) const;
     };
 
+    void adopt(NumberedCommits commits);
     bool in_graph(uint32_t node) const { return node < graphCount_; }
     const uint8_t* id_bytes(uint32_t node) const;
     std::string hex(uint32_t node) const { return format_oid_hex(id(node)); }
@@ -69,6 +70,7 @@ private:
     Result<GenItem> gen_item(uint32_t node) const;
     // The node's parents; graph nodes share one buffer, valid until the next call.
     Result<std::span<const uint32_t>> parents_of(uint32_t node);
+    Status check_graph_parents(uint32_t node, std::span<const uint32_t> parents) const;
     void queue_for_counting(const GenItem& item);
     std::optional<uint32_t> next_to_count(uint64_t cutoff);
     Status compute_indegrees(uint64_t cutoff);

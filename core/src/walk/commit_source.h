@@ -1,11 +1,13 @@
 #pragma once
 
 #include "object_db/commit_graph/commit_graph.h"
+#include "object_db/commit_info_cache.h"
 #include "utils/oid.h"
 #include "utils/result.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bt {
@@ -56,8 +58,9 @@ public:
         (void)canceled;
         return success();
     }
-    // How many commits the last read_ahead left at hand: a walk may make room for that many.
-    virtual size_t read_ahead_count() const { return 0; }
+    // The commits the last read_ahead left at hand, numbered, for one walk to take over; none
+    // when it read nothing or they were taken.
+    virtual std::optional<NumberedCommits> take_read_ahead() { return std::nullopt; }
 };
 
 } // namespace bt

@@ -49,7 +49,7 @@ Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::fun
         return success();
     BT_TRY(read_reachable_commits(db_, cache_, starts, canceled));
     if (const auto cache = cache_.lock())
-        readAheadCount_ = cache->size();
+        readAhead_ = cache->numbered();
     return success();
 }
 

@@ -5,6 +5,7 @@
 #include "walk/commit_source.h"
 
 #include <memory>
+#include <utility>
 
 namespace bt {
 
@@ -23,13 +24,13 @@ public:
     // Without a commit graph every walk needs each reachable commit's parents before its first
     // commit comes out, so they are read on the work pool first.
     Status read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled) override;
-    size_t read_ahead_count() const override { return readAheadCount_; }
+    std::optional<NumberedCommits> take_read_ahead() override { return std::exchange(readAhead_, std::nullopt); }
 
 private:
     const ObjectDb& db_;
     std::weak_ptr<CommitInfoCache> cache_;
     Inflater inflater_;
-    size_t readAheadCount_ = 0;
+    std::optional<NumberedCommits> readAhead_;
 };
 
 } // namespace bt

@@ -1,5 +1,6 @@
 #include "bt.h"
 #include "core/LastError.h"
+#include "core/walk/HistoryRepo.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,32 @@ TEST(GitConfigParser, AgreesWithGitOnRealWorldFiles)
         ASSERT_EQ(parsed.status.rawValue, BT_OK) << parsed.error;
         EXPECT_EQ(asGitList(parsed), gitList(dir.file("config"))) << text;
     }
+}
+
+// 800 KB of one section's variables: read as git reads it, and every reader of the repository
+// (each opens the store and looks at its configuration) still answers as git does.
+TEST(GitConfigParser, LargeRepositoryConfig)
+{
+    krel::test::TestRepo repo;
+    const std::string head = repo.commit("one");
+    std::string lines = "[big]\n";
+    for (int i = 0; i < 200000; ++i)
+        lines += "k=v\n";
+    writeFile(repo.gitDir() + "/config", krel::test::fileBytes(repo.gitDir() + "/config") + lines);
+    const Parsed parsed = parseFile(repo.gitDir() + "/config");
+    ASSERT_EQ(parsed.status.rawValue, BT_OK) << parsed.error;
+    EXPECT_TRUE(asGitList(parsed) == gitList(repo.gitDir() + "/config"));
+    const BtOid start = krel::test::btOid(head);
+    BtCommitGraphCache cache = bt_commit_graph_cache_new(repo.gitDir().c_str());
+    BtRevisions walked{};
+    ASSERT_EQ(bt_get_revisions(repo.gitDir().c_str(), &start, 1, false, 100, 1, nullptr, 0, &cache, nullptr, &walked)
+                  .rawValue,
+              BT_OK)
+        << lastError();
+    ASSERT_EQ(walked.offset_count, 1u);
+    EXPECT_EQ(krel::test::hexOf(walked.oids[0]), repo.lines({"rev-list", "--all"}).at(0));
+    bt_free_revisions(&walked);
+    bt_commit_graph_cache_free(&cache);
 }
 
 TEST(GitConfigParser, Records)

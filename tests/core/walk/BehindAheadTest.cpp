@@ -93,8 +93,17 @@ TEST(BehindAhead, EdgeCases)
     EXPECT_EQ(tagged.pairs, (std::vector<P>{gitCounts(repo, m, tag), gitCounts(repo, outer, main1)}));
     const std::string tree = repo.revParse("HEAD^{tree}");
     repo.git({"tag", "-a", "-m", "tag of a tree", "t-tree", tree});
-    for (const std::string& notCommit : {tree, repo.revParse("t-tree")}) {
-        EXPECT_EQ(counts(repo, {{m, notCommit}, {m, a}}).status.rawValue, BT_FAILED);
-        EXPECT_EQ(lastError(), notCommit + " is not a commit");
+    // git refuses such a pair; the others still count, so one bad remote-tracking ref cannot
+    // fail a whole refresh.
+    repo.git({"update-ref", "refs/remotes/origin/tree", tree});
+    EXPECT_NE(repo.tryGit({"rev-list", "--left-right", "--count", "refs/remotes/origin/tree...main"}).exitCode, 0);
+    for (bool graph : {false, true}) {
+        if (graph)
+            repo.writeCommitGraph();
+        for (const std::string& notCommit : {tree, repo.revParse("t-tree")}) {
+            const Counts mixed = counts(repo, {{m, notCommit}, {m, a}, {notCommit, main1}});
+            ASSERT_EQ(mixed.status.rawValue, BT_OK) << lastError();
+            EXPECT_EQ(mixed.pairs, (std::vector<P>{{0, 0}, gitCounts(repo, m, a), {0, 0}}));
+        }
     }
 }

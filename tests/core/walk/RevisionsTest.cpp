@@ -275,12 +275,19 @@ namespace {
 // Releases the cache record after a number of lookups, as a caller that frees its handle while
 // a walk runs. With the graph handed on, the walk reads commits from it and only asks whether
 // the cache is still there.
+enum class Reading { Graph, Objects, ObjectsReadAhead };
+
 class ReleasingSource : public bt::CommitSource {
 public:
-    ReleasingSource(const bt::ObjectDb& db, std::shared_ptr<bt::CommitInfoCache> cache, int lookups, bool useGraph)
-        : inner_(db, cache), cache_(std::move(cache)), left_(lookups), useGraph_(useGraph)
+    ReleasingSource(const bt::ObjectDb& db, std::shared_ptr<bt::CommitInfoCache> cache, int lookups, Reading reading)
+        : inner_(db, cache), cache_(std::move(cache)), left_(lookups), reading_(reading)
     {
     }
+    bt::Status read_ahead(const std::vector<bt::Oid>& starts, const std::function<bool()>& canceled) override
+    {
+        return reading_ == Reading::ObjectsReadAhead ? inner_.read_ahead(starts, canceled) : bt::success();
+    }
+    std::optional<bt::NumberedCommits> take_read_ahead() override { return inner_.take_read_ahead(); }
     bt::Status lookup(const bt::Oid& id, bt::CommitFacts& out) override
     {
         countDown();
@@ -288,7 +295,7 @@ public:
     }
     bt::Result<int64_t> committer_time(const bt::Oid& id) override { return inner_.committer_time(id); }
     bool is_shallow(const bt::Oid& id) const override { return inner_.is_shallow(id); }
-    const bt::CommitGraph* graph() const override { return useGraph_ ? inner_.graph() : nullptr; }
+    const bt::CommitGraph* graph() const override { return reading_ == Reading::Graph ? inner_.graph() : nullptr; }
     bool released() const override
     {
         countDown();
@@ -305,7 +312,7 @@ private:
     bt::DbCommitSource inner_;
     mutable std::shared_ptr<bt::CommitInfoCache> cache_;
     mutable int left_;
-    bool useGraph_;
+    Reading reading_;
 };
 
 } // namespace
@@ -317,13 +324,16 @@ TEST(Revisions, ReleasedCacheEndsTheWalkAsCanceled)
     repo.writeCommitGraph();
     auto db = bt::ObjectDb::open(repo.gitDir(), true);
     ASSERT_TRUE(db.ok());
-    for (bool useGraph : {false, true}) {
-        ReleasingSource source(*db, std::make_shared<bt::CommitInfoCache>("test"), 8, useGraph);
+    auto plain = bt::ObjectDb::open(repo.gitDir(), false);
+    ASSERT_TRUE(plain.ok());
+    for (Reading reading : {Reading::Graph, Reading::Objects, Reading::ObjectsReadAhead}) {
+        ReleasingSource source(reading == Reading::ObjectsReadAhead ? *plain : *db,
+                               std::make_shared<bt::CommitInfoCache>("test"), 8, reading);
         bt::RevisionQuery query;
         query.starts = {*bt::parse_oid(commits[0])};
         query.pageSize = 100;
         auto list = bt::get_revisions(source, repo.gitDir(), query);
-        ASSERT_FALSE(list.ok()) << useGraph;
+        ASSERT_FALSE(list.ok()) << int(reading);
         EXPECT_TRUE(list.error().is_canceled()) << list.error().text();
     }
 }

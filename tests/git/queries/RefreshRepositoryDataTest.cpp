@@ -223,6 +223,30 @@ TEST(RefreshRepositoryData, BrokenConfigurationFailsTheRefresh)
     EXPECT_EQ(result.error().kind, ResultError::Kind::generic);
 }
 
+TEST(RefreshRepositoryData, AnUpstreamThatIsNoCommitLeavesTheOtherCounts)
+{
+    TestRepo repo;
+    repo.commit("one");
+    const std::string tree = repo.revParse("HEAD^{tree}");
+    repo.git({"remote", "add", "origin", repo.path()});
+    repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
+    repo.git({"update-ref", "refs/remotes/origin/broken", tree});
+    repo.git({"branch", "--set-upstream-to=origin/main", "main"});
+    repo.git({"branch", "tracks-tree"});
+    repo.git({"config", "branch.tracks-tree.remote", "origin"});
+    repo.git({"config", "branch.tracks-tree.merge", "refs/heads/broken"});
+    repo.commit("two");
+    Refresher refresher(open(repo.path()));
+    const auto result = refresher.run(nullptr, Subdomain::none);
+    ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
+    const auto& cache = result.value()->upstreamStatus->upstreamStatusCache();
+    const auto counts = split(repo.lines({"rev-list", "--left-right", "--count", "main...origin/main"})[0], '\t');
+    EXPECT_EQ(cache.value("refs/heads/main").ahead, std::stoi(counts[0]));
+    EXPECT_EQ(cache.value("refs/heads/main").behind, std::stoi(counts[1]));
+    EXPECT_EQ(cache.value("refs/heads/tracks-tree").ahead, 0);
+    EXPECT_EQ(cache.value("refs/heads/tracks-tree").behind, 0);
+}
+
 TEST(RefreshRepositoryData, PageCounts)
 {
     const std::pair<int64_t, uint64_t> cases[] = {{0, 1}, {1, 1}, {10000, 1}, {10001, 2}, {25000, 3}, {-5, 1}};

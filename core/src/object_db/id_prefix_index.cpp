@@ -1,0 +1,28 @@
+#include "object_db/id_prefix_index.h"
+
+namespace bt {
+
+namespace {
+
+uint32_t prefix_of(const Oid& id) { return uint32_t(id[0]) << 8 | id[1]; }
+
+} // namespace
+
+IdPrefixIndex::IdPrefixIndex(const PackFile& pack) : pack_(pack), starts_((1u << 16) + 1, 0)
+{
+    // Counted rather than searched, so a table out of order still gives bounds inside it.
+    for (uint32_t position = 0; position < pack.object_count(); ++position)
+        ++starts_[prefix_of(pack.id_at(position)) + 1];
+    for (size_t p = 1; p < starts_.size(); ++p)
+        starts_[p] += starts_[p - 1];
+}
+
+std::optional<uint32_t> IdPrefixIndex::position_of(const Oid& id) const
+{
+    const uint32_t prefix = prefix_of(id);
+    // Within the bucket the second byte is fixed: bytes 1 to 8 span only its share of the keys.
+    const uint64_t loKey = uint64_t(id[1]) << 56;
+    return pack_.position_between(id, starts_[prefix], starts_[prefix + 1], loKey, loKey | (UINT64_MAX >> 8));
+}
+
+} // namespace bt
