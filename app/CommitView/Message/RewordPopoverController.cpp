@@ -34,6 +34,11 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     submitButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &RewordPopoverController::cancelReword);
     connect(submitButton_, &QPushButton::clicked, this, &RewordPopoverController::submitReword);
+    // git refuses an empty message and would leave the rebase stopped.
+    const auto updateSubmitButton = [this] { submitButton_->setEnabled(hasMessage()); };
+    connect(messageTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
+    connect(messageDescriptionTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
+    updateSubmitButton();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -79,6 +84,11 @@ QString RewordPopoverController::message() const
     return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
 }
 
+bool RewordPopoverController::hasMessage() const
+{
+    return !message().trimmed().isEmpty();
+}
+
 void RewordPopoverController::popUp(QWidget* anchor)
 {
     adjustSize();
@@ -104,6 +114,8 @@ void RewordPopoverController::cancelReword()
 
 void RewordPopoverController::submitReword()
 {
+    if (!hasMessage())
+        return;
     removeKeyDownMonitor();
     finished_ = true;
     if (submit)

@@ -33,6 +33,8 @@ public:
     void setMessage(const QString& message);
     // The subject, and after a blank line the description when there is one.
     QString message() const;
+    // Whether the message has more than blanks; Reword waits for one.
+    bool hasMessage() const;
     // Below the anchor's bounds.
     void popUp(QWidget* anchor);
 

@@ -212,6 +212,22 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B", "A"}},
+        {"an empty reword is refused",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(2, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             CommitHeaderTextView* subject = sheet.rewordPopover->subjectTextView();
+             QTest::keyClick(subject, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(subject, Qt::Key_Backspace);
+             QTest::keyClicks(sheet.rewordPopover->descriptionTextView(), "  ");
+             EXPECT_FALSE(sheet.rewordPopover->submitButton()->isEnabled());
+             QTest::keyClick(subject, Qt::Key_Return, Qt::ControlModifier);
+             ASSERT_TRUE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
+             QTest::keyClick(subject, Qt::Key_Escape);
+             EXPECT_EQ(sheet.todoList().at(2)->command, Command::pick);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B", "A"}},
         {"drop C", [](RebaseInteractiveController& sheet) { press(sheet, 1, Qt::Key_D); },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('d', 'C') + h.line('p', 'D'); },
          {"D", "B", "A"},
@@ -264,6 +280,17 @@ TEST_F(InteractiveRebaseSheetTest, SquashesFoldedIntoAnEditStepKeepTheirMessages
     ASSERT_TRUE(ContinueRebaseGitCommand::execute(*moduleOf(history.repo)).ok());
     EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\nD", "B", "A"}));
     EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), history.tree);
+}
+
+TEST_F(InteractiveRebaseSheetTest, MessageLinesStartingWithCommentCharactersAreKept)
+{
+    RebaseHistory history;
+    // Each of git's first two comment characters starts a line.
+    const std::string body = "D\n\n^ caret line\n# hash line";
+    history.repo.git({"commit", "-q", "--amend", "--cleanup=verbatim", "-m", body});
+    const auto outcome = run(makeSheet(history), [](RebaseInteractiveController& sheet) { press(sheet, 0, Qt::Key_S); });
+    expectSuccess(outcome);
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\n" + body, "B", "A"}));
 }
 
 TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
