@@ -4,6 +4,7 @@
 #include "ui/Commands/CommandsTestSupport.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
+#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
 #include "BranchSheets/RebaseController.h"
 #include "Commands/Remote/Pull.h"
 #include "CommitView/CommitController.h"
@@ -12,14 +13,18 @@
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Diff/File/CommitFileDiffView.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Git/RevisionPoint.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/MergerInstaller.h"
 #include "NotificationBar/NotificationBarController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Widgets/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "support/HelperBus.h"
 
 #include <QSignalSpy>
 
@@ -294,7 +299,37 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
         shared<Pull>().execute(controller, nullptr, true);
         ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(repo.gitDir() + "/rebase-merge"); }));
     };
+    // On feature, "second" changes what "Feature subject" made of a.txt and "third" adds a file;
+    // `keys` edit the list (rows newest first: third, second, Feature subject), where dropping
+    // "Feature subject" makes "second" conflict.
+    const auto interactiveRebase = [](std::vector<std::pair<int, Qt::Key>> keys) {
+        return [keys](TestRepo& repo, TestRepo&, RepositoryController* controller) {
+            repo.commit("second", {{"a.txt", "second\n"}});
+            repo.commit("third", {{"t.txt", "t\n"}});
+            controller->refreshAll();
+            ASSERT_TRUE(waitForRefresh(controller));
+            const auto base = loadRevisions({*Sha::fromString(QString::fromStdString(repo.revParse("main~1")))},
+                                            *controller->gitModule());
+            ASSERT_TRUE(base.ok());
+            auto* sheet = static_cast<RebaseInteractiveController*>(CommandSheets::interactiveRebase(
+                {controller, controller->gitModule(), controller->repositoryData()->references->activeBranch(),
+                 std::make_shared<const RevisionPoint>(base.value().front()), InteractiveRebaseAction::SelectFirst{}, {}}));
+            QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+            const QPointer<RebaseInteractiveController> shown(sheet);
+            sheet->showSheet(tabOf(controller));
+            ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
+            for (const auto& [row, key] : keys) {
+                sheet->todoTableView->selectRow(row);
+                sheet->todoTableView->setFocus();
+                QTest::keyClick(sheet->todoTableView, key);
+            }
+            QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 30000));
+            controller->refreshAll();
+        };
+    };
     const std::pair unrelated{"u.txt", "mine\n"};
+    const std::pair untouched{"u.txt", "u\n"};
     const std::vector<std::string> merged{"Merge branch 'feature'", "main side", "base"};
     const std::vector<std::string> picked{"Feature subject", "main side", "base"};
     const std::vector<std::string> mainOnly{"main side", "base"};
@@ -315,11 +350,20 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
          "feature\n", "mine\n", 0},
         {"rebase with autostash that conflicts on reapply", "feature", rebaseSheet, {"a.txt", "mine\n"}, Ending::current, "",
          mainOnly, nullptr, "u\n", 1, true},
+        {"interactive rebase with drop and squash, continued", "feature",
+         interactiveRebase({{2, Qt::Key_D}, {0, Qt::Key_S}}), untouched, Ending::incoming, "", {"second", "base"},
+         "second\n", "u\n", 0},
+        {"interactive rebase with drop, skipped", "feature", interactiveRebase({{2, Qt::Key_D}}), untouched,
+         Ending::current, "", {"third", "base"}, "base\n", "u\n", 0},
+        {"interactive rebase with drop and fixup, aborted", "feature", interactiveRebase({{2, Qt::Key_D}, {0, Qt::Key_F}}),
+         untouched, Ending::abort, "Abort rebase", {"third", "second", "Feature subject", "base"}, "second\n", "u\n", 0},
         {"pull with rebase, continued", "feature", pullWithRebase, unrelated, Ending::incoming, "", picked, "feature\n", "mine\n",
          0},
         {"pull with rebase, aborted", "feature", pullWithRebase, unrelated, Ending::abort, "Abort rebase", featureOnly, "feature\n",
          "mine\n", 0},
     };
+    // Answers the todo editor of the interactive rebases.
+    HelperBus bus;
     for (const InterruptedCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestRepo repo;
