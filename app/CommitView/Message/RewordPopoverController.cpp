@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace krel;
 
 RewordPopoverController::RewordPopoverController(QWidget* parent)
@@ -35,7 +37,12 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     connect(cancelButton_, &QPushButton::clicked, this, &RewordPopoverController::cancelReword);
     connect(submitButton_, &QPushButton::clicked, this, &RewordPopoverController::submitReword);
     // git refuses an empty message and would leave the rebase stopped.
-    const auto updateSubmitButton = [this] { submitButton_->setEnabled(hasMessage()); };
+    const auto updateSubmitButton = [this] {
+        submitButton_->setEnabled(acceptsMessage());
+        submitButton_->setToolTip(startsLineWithCommentCharacter()
+                                      ? tr("git drops the lines that start with \"%1\" in this rebase").arg(*commentCharacter)
+                                      : QString());
+    };
     connect(messageTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
     connect(messageDescriptionTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
     updateSubmitButton();
@@ -84,9 +91,18 @@ QString RewordPopoverController::message() const
     return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
 }
 
-bool RewordPopoverController::hasMessage() const
+bool RewordPopoverController::startsLineWithCommentCharacter() const
 {
-    return !message().trimmed().isEmpty();
+    if (!commentCharacter)
+        return false;
+    const QStringList lines = message().split(u'\n');
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [this](const QString& line) { return line.startsWith(*commentCharacter); });
+}
+
+bool RewordPopoverController::acceptsMessage() const
+{
+    return !message().trimmed().isEmpty() && !startsLineWithCommentCharacter();
 }
 
 void RewordPopoverController::popUp(QWidget* anchor)
@@ -114,7 +130,7 @@ void RewordPopoverController::cancelReword()
 
 void RewordPopoverController::submitReword()
 {
-    if (!hasMessage())
+    if (!acceptsMessage())
         return;
     removeKeyDownMonitor();
     finished_ = true;

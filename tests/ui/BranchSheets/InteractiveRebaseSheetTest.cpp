@@ -228,6 +228,21 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B", "A"}},
+        {"a reword line git would drop is refused",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(2, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             CommitDescriptionTextView* description = sheet.rewordPopover->descriptionTextView();
+             QTest::keyClicks(description, "#12 is fixed");
+             EXPECT_FALSE(sheet.rewordPopover->submitButton()->isEnabled());
+             EXPECT_TRUE(sheet.rewordPopover->submitButton()->toolTip().contains("\"#\""));
+             QTest::keyClick(description, Qt::Key_Home);
+             QTest::keyClicks(description, "Fixes ");
+             ASSERT_TRUE(sheet.rewordPopover->submitButton()->isEnabled());
+             QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B\n\nFixes #12 is fixed", "A"}},
         {"drop C", [](RebaseInteractiveController& sheet) { press(sheet, 1, Qt::Key_D); },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('d', 'C') + h.line('p', 'D'); },
          {"D", "B", "A"},
