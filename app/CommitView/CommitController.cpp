@@ -460,7 +460,8 @@ bool CommitController::messageIsEmptyOrTemplate() const
 void CommitController::messageFieldFocusChanged(bool focused)
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
-    if (!focused && module)
+    // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
+    if (!focused && module && canEditMessage())
         RepositorySettings::saveDraftMessage(*module, commitMessage());
     QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
         const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();

@@ -84,14 +84,12 @@ void CommitFileDiffView::showConflict(const DiffContentPtr& content)
     const bool isResolved = unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&
         !unmerged->diffString().startsWith(QStringLiteral("* Unmerged path")) &&
         !unmerged->diffString().contains(QStringLiteral("<<<<<"));
-    QWidget* view = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr;
-    if (!view) {
-        showPlaceholder();
-        return;
-    }
     // The controls take the place of whatever was shown, so that they act only on this file and go
     // with the next file or status shown.
-    replaceSubView(view);
+    if (QWidget* view = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr)
+        replaceSubView(view);
+    else
+        showPlaceholder();
     if (isResolved)
         setHeaderHeight(0);
     else

@@ -108,13 +108,18 @@ protected:
         return found;
     }
 
+    // Clicks the bar's Abort and confirms; the abort runs on after.
     bool abortInBar(RepositoryController* controller, const QString& button)
     {
         auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
-        if (!bar || !waitFor([bar] { return bar->abortButton()->isVisible(); }))
+        // A click lands only once the bar has opened to its full height.
+        if (!bar || !waitFor([bar] {
+                return bar->abortButton()->isVisible() && bar->targetHeight() > 0 &&
+                       bar->maximumHeight() == bar->targetHeight();
+            }))
             return false;
         QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
-        return chooseInAlert(controller, "abortConflictAlert", button) && waitForJobs(controller);
+        return chooseInAlert(controller, "abortConflictAlert", button);
     }
 
     static bool waitForSubject(CommitController* view, const QString& subject)
@@ -153,7 +158,7 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     EXPECT_EQ(repo.git({"show", ":a.txt"}), "feature\n");
 
     ASSERT_TRUE(abortInBar(controller, "Abort merge"));
-    EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"));
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"); }));
     EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
 }
 
