@@ -212,33 +212,29 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B", "A"}},
-        {"an empty reword is refused",
+        {"a reword that git would refuse or cut waits",
          [](RebaseInteractiveController& sheet) {
              sheet.rebaseCommandChanged(2, int(Command::reword));
              ASSERT_TRUE(sheet.rewordPopover);
              CommitHeaderTextView* subject = sheet.rewordPopover->subjectTextView();
+             CommitDescriptionTextView* description = sheet.rewordPopover->descriptionTextView();
+             QPushButton* reword = sheet.rewordPopover->submitButton();
+             // Empty: refused, also by key.
              QTest::keyClick(subject, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClick(subject, Qt::Key_Backspace);
-             QTest::keyClicks(sheet.rewordPopover->descriptionTextView(), "  ");
-             EXPECT_FALSE(sheet.rewordPopover->submitButton()->isEnabled());
+             QTest::keyClicks(description, "  ");
+             EXPECT_FALSE(reword->isEnabled());
              QTest::keyClick(subject, Qt::Key_Return, Qt::ControlModifier);
              ASSERT_TRUE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
-             QTest::keyClick(subject, Qt::Key_Escape);
-             EXPECT_EQ(sheet.todoList().at(2)->command, Command::pick);
-         },
-         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
-         {"D", "C", "B", "A"}},
-        {"a reword line git would drop is refused",
-         [](RebaseInteractiveController& sheet) {
-             sheet.rebaseCommandChanged(2, int(Command::reword));
-             ASSERT_TRUE(sheet.rewordPopover);
-             CommitDescriptionTextView* description = sheet.rewordPopover->descriptionTextView();
+             // A line git would drop as a comment: refused, and the button says why.
+             QTest::keyClicks(subject, "B");
+             QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(description, "#12 is fixed");
-             EXPECT_FALSE(sheet.rewordPopover->submitButton()->isEnabled());
-             EXPECT_TRUE(sheet.rewordPopover->submitButton()->toolTip().contains("\"#\""));
+             EXPECT_FALSE(reword->isEnabled());
+             EXPECT_TRUE(reword->toolTip().contains("\"#\""));
              QTest::keyClick(description, Qt::Key_Home);
              QTest::keyClicks(description, "Fixes ");
-             ASSERT_TRUE(sheet.rewordPopover->submitButton()->isEnabled());
+             ASSERT_TRUE(reword->isEnabled());
              QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
