@@ -531,9 +531,12 @@ TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnle
         {"Cancel", [](SideBySideMergeController* sheet) { QTest::mouseClick(sheet->cancelButton, Qt::LeftButton); }},
         {"close button", [](SideBySideMergeController* sheet) { sheet->close(); }},
     };
-    const auto answer = [](SideBySideMergeController* sheet, QMessageBox::StandardButton button) {
+    // False when no question came, also when the sheet went without one.
+    const auto answer = [](const QPointer<SideBySideMergeController>& sheet, QMessageBox::StandardButton button) {
         QMessageBox* question = nullptr;
-        if (!waitFor([&] { return (question = sheet->findChild<QMessageBox*>("confirmMergeDiscard")) && question->isVisible(); }))
+        if (!waitFor([&] {
+                return sheet && (question = sheet->findChild<QMessageBox*>("confirmMergeDiscard")) && question->isVisible();
+            }))
             return false;
         // An answered question lingers until deleted: the next one must be found anew.
         question->setObjectName(QString());
