@@ -84,10 +84,17 @@ void CommitFileDiffView::showConflict(const DiffContentPtr& content)
     const bool isResolved = unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&
         !unmerged->diffString().startsWith(QStringLiteral("* Unmerged path")) &&
         !unmerged->diffString().contains(QStringLiteral("<<<<<"));
+    // A new status with the same conflict keeps the controls and the sides the user picked in them.
+    const QString shown = content->changedFile().path() + QChar(0) + (unmerged ? unmerged->diffString() : QString()) +
+        QChar(0) + QString::number(isResolved);
+    if (conflictView_ && subView() == conflictView_ && shownConflict_ == shown)
+        return;
     // The controls take the place of whatever was shown, so that they act only on this file and go
     // with the next file or status shown.
-    if (QWidget* view = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr)
-        replaceSubView(view);
+    conflictView_ = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr;
+    shownConflict_ = shown;
+    if (conflictView_)
+        replaceSubView(conflictView_);
     else
         showPlaceholder();
     if (isResolved)

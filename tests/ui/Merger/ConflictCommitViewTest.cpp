@@ -255,7 +255,7 @@ struct InterruptedCase {
     Ending ending;
     const char* abortButton;
     std::vector<std::string> firstParentLog;
-    const char* aTxt; // null: not compared
+    const char* aTxt; // null: not compared, as when it holds conflict markers
     const char* uTxt;
     size_t stashes;
     bool reapplyFailureShown = false;
@@ -418,6 +418,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
         if (c.reapplyFailureShown) {
             ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == errorsBefore + 1; }));
             EXPECT_TRUE(lastErrorText(controller).contains("kept in the stash")) << lastErrorText(controller).toStdString();
+            EXPECT_NE(fileBytes(repo.file(c.localEdit.first)).find("<<<<<<<"), std::string::npos);
         } else {
             EXPECT_EQ(errorSheetCount(controller), errorsBefore) << lastErrorText(controller).toStdString();
         }
