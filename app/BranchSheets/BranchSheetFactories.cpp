@@ -45,7 +45,8 @@ void installBranchSheetFactories()
     };
     CommandSheets::checkoutRevision = [](const CheckoutRevisionSheetInput& input) -> KrelSheetController* {
         return new CheckoutRevisionController(
-            localChangesInputs(input.gitModule, input.submodulesToUpdate, input.workingDirectoryIsDirty, nullptr),
+            localChangesInputs(input.gitModule, input.submodulesToUpdate, input.workingDirectoryIsDirty,
+                               input.references),
             AnyGitPoint(input.revision), input.revision->sha());
     };
     CommandSheets::trackRemoteBranch = [](const TrackRemoteBranchSheetInput& input) -> KrelSheetController* {

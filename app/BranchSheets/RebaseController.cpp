@@ -2,14 +2,11 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/StartPoint.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
 #include "Git/Commands/Revision/RebaseTestGitCommand.h"
 #include "Git/Commands/Signing.h"
-#include "Git/Commands/Stashes/ApplyStash.h"
-#include "Git/Commands/Stashes/StashLocalChanges.h"
-#include "Git/DateText.h"
+#include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/GitPointView.h"
 #include "platform/Log.h"
@@ -39,36 +36,21 @@ struct RebaseJob {
 
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
-        bool stashed = false;
-        if (autostash) {
-            sheet.showStatus(QStringLiteral("Stashing…"));
-            const auto stash = stashLocalChanges(
-                *gitModule, "Rebase autostash " + mediumDateShortTime(QDateTime::currentDateTime()), false, monitor);
-            if (!stash.ok())
-                return KrelSheetResult::failure(stash.error());
-            stashed = stash.value();
-        }
-        if (!source->isActive()) {
-            sheet.showStatus(QStringLiteral("Checkout…"));
-            const auto checkout = CheckoutGitCommand::execute(*gitModule, *source, false, monitor);
-            if (!checkout.ok())
-                return KrelSheetResult::failure(checkout.error());
-        }
         sheet.showStatus(QStringLiteral("Rebasing…"));
         QStringList options;
+        // git itself keeps the stash until the rebase ends, also when it stops on a conflict first;
+        // it stashes before it checks out the branch.
+        if (autostash)
+            options << QStringLiteral("--autostash");
         if (updateRefs)
             options << QStringLiteral("--update-refs");
         QStringList arguments = signingCommand(*gitModule, QStringLiteral("rebase"), options);
         arguments << QStringLiteral("--end-of-options") << onto;
-        const auto rebased = runOperationInModule(*gitModule, arguments, {.monitor = monitor});
-        // After a stopped rebase the stash stays in the list: reapplying it there would mix the two.
-        // Only a stash this job made is popped, never an older one of the user's.
-        GitResult<std::monostate> reapplied = rebased;
-        if (rebased.ok() && stashed) {
-            sheet.showStatus(QStringLiteral("Applying stash…"));
-            reapplied = applyStash(*gitModule, QStringLiteral("stash@{0}"), true, monitor);
-        }
-        return BranchJobSheet::finishOperation(sheet, *gitModule, reapplied, submodules, monitor);
+        if (!source->isActive())
+            arguments << source->name();
+        const auto rebased = rebaseautostash::run(
+            *gitModule, [&] { return runOperationInModule(*gitModule, arguments, {.monitor = monitor}); });
+        return BranchJobSheet::finishOperation(sheet, *gitModule, rebased, submodules, monitor);
     }
 };
 

@@ -135,6 +135,7 @@ struct CheckoutRevisionSheetInput {
     RevisionPtr revision;
     SubmodulesToUpdate submodulesToUpdate;
     bool workingDirectoryIsDirty = false;
+    RepositoryReferencesPtr references; // names the branch left in the autostash message
 };
 struct FetchSheetInput {
     QPointer<RepositoryController> repositoryController;

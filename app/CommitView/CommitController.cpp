@@ -206,9 +206,32 @@ QString CommitController::commitMessage() const
 
 void CommitController::setCommitMessage(const QString& message)
 {
+    // A prepared message still being read would replace this one.
+    ++preparedMessageGeneration_;
     const CommitMessage parts = CommitMessage::split(message);
     messageTextView_->setString(parts.subject);
     messageDescriptionTextView_->setPlainText(parts.description);
+}
+
+void CommitController::showPreparedMessage()
+{
+    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    if (!module)
+        return;
+    const uint64_t generation = ++preparedMessageGeneration_;
+    QPointer<CommitController> self(this);
+    QThreadPool::globalInstance()->start([self, module, generation] {
+        const QString message = module->loadPreparedCommitMessage();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, message] {
+                if (!self || self->preparedMessageGeneration_ != generation)
+                    return;
+                self->setCommitMessage(message);
+                self->updateControls();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool CommitController::canEditMessage() const
@@ -295,11 +318,18 @@ void CommitController::repositoryStatusUpdated()
 {
     const RepositoryState* current = state();
     const auto* rebase = current ? current->as<RepositoryState::RebaseInProgress>() : nullptr;
+    const std::optional<size_t> stateKind = current ? std::optional(current->value().index()) : std::nullopt;
+    if (stateKind && stateKind_ && stateKind != stateKind_) {
+        // A message of an operation that started or ended is no longer the one being written.
+        if (const GitModulePtr module = repositoryController_->gitModule())
+            RepositorySettings::saveDraftMessage(*module, QString());
+        showPreparedMessage();
+    }
+    if (stateKind)
+        stateKind_ = stateKind;
     if (rebase) {
-        const GitModulePtr module = repositoryController_->gitModule();
         if (!rebase->amendSha) {
-            if (module)
-                setCommitMessage(module->loadPreparedCommitMessage());
+            showPreparedMessage();
         } else if (rebase->amendSha != rebaseAmendSha_) {
             amendCheckBox_->setChecked(true);
             amendStateChanged();
@@ -430,7 +460,8 @@ bool CommitController::messageIsEmptyOrTemplate() const
 void CommitController::messageFieldFocusChanged(bool focused)
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
-    if (!focused && module)
+    // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
+    if (!focused && module && canEditMessage())
         RepositorySettings::saveDraftMessage(*module, commitMessage());
     QTimer::singleShot(focusSettleMilliseconds, this, [this, focused] {
         const bool inFields = messageTextView_->hasFocus() || messageDescriptionTextView_->hasFocus();
@@ -515,7 +546,7 @@ void CommitController::amendStateChanged()
             RepositorySettings::saveDraftMessage(*module, commitMessage());
             setCommitMessage(GetLastCommitMessageGitCommand::execute(*module));
         } else {
-            setCommitMessage(module->loadPreparedCommitMessage());
+            showPreparedMessage();
         }
     }
     updateCommitButtonTitle();

@@ -64,6 +64,8 @@ public:
     // The subject, and after a blank line the description when there is one.
     QString commitMessage() const;
     void setCommitMessage(const QString& message);
+    // The message git prepared for the operation in progress, else the draft; read off the GUI thread.
+    void showPreparedMessage();
 
     bool canEditMessage() const;
     bool canCommit() const;
@@ -159,4 +161,7 @@ private:
     std::vector<ChangedFile> amendedCommitFiles_;
     uint64_t amendedFilesGeneration_ = 0;
     uint64_t diffGeneration_ = 0;
+    uint64_t preparedMessageGeneration_ = 0;
+    // The kind of the last state shown: a change of kind brings the new operation's message.
+    std::optional<size_t> stateKind_;
 };

@@ -3,15 +3,13 @@
 #include "Commands/CommandSheets.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/Ignore/AddGitIgnorePatternController.h"
-#include "Git/GitModule.h"
 #include "RepositoryTab/RepositoryController.h"
 
 void installCommitView()
 {
     krel::RepositoryController::commitViewFactory = [](krel::RepositoryController* controller) -> QWidget* {
         auto* view = new CommitController(controller);
-        if (controller->gitModule())
-            view->setCommitMessage(controller->gitModule()->loadPreparedCommitMessage());
+        view->showPreparedMessage();
         return view;
     };
     krel::CommandSheets::addGitIgnorePattern = [](const krel::AddGitIgnorePatternSheetInput& input) {

@@ -1,5 +1,6 @@
 #include "Git/GitModule.h"
 
+#include "Git/PreparedCommitMessage.h"
 #include "Git/Submodule.h"
 
 #include <QDir>
@@ -103,6 +104,6 @@ QString GitModule::loadPreparedCommitMessage()
     const QDir gitDir(gitDirectory_);
     for (const char* name : {"SQUASH_MSG", "MERGE_MSG", "rebase-apply/final-commit"})
         if (auto bytes = readNonEmpty(gitDir.filePath(name)))
-            return QString::fromUtf8(*bytes);
+            return preparedmessage::stripped(QString::fromUtf8(*bytes), preparedmessage::commentPrefix(*this));
     return settings().values().draftMessage;
 }

@@ -34,8 +34,8 @@ public:
     RepositorySettings& settings();
 
     bool hasPrepareCommitMsgHook() const;
-    // The message a new commit starts with: SQUASH_MSG, MERGE_MSG, rebase-apply/final-commit,
-    // else the settings' draft.
+    // The message a new commit starts with: SQUASH_MSG, MERGE_MSG, rebase-apply/final-commit
+    // without git's comment lines, else the settings' draft. Runs git: not on the GUI thread.
     QString loadPreparedCommitMessage();
 
     friend bool operator==(const GitModule& a, const GitModule& b)

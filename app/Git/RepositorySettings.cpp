@@ -1,6 +1,7 @@
 #include "Git/RepositorySettings.h"
 
 #include "Git/GitModule.h"
+#include "Git/PreparedCommitMessage.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -229,9 +230,15 @@ void RepositorySettings::save(GitModule& module)
 
 void RepositorySettings::saveDraftMessage(GitModule& module, const QString& message)
 {
-    QFile mergeMessage(QDir(module.gitDirectory()).filePath("MERGE_MSG"));
-    if (mergeMessage.open(QIODevice::ReadOnly) && !mergeMessage.readAll().isEmpty())
+    // During an operation its own message file keeps what was typed: it survives a restart and
+    // goes when git ends the operation. Clearing leaves git's message in place.
+    if (const auto operationFile = preparedmessage::operationMessageFile(module.gitDirectory())) {
+        QSaveFile file(*operationFile);
+        const QByteArray bytes = message.toUtf8() + '\n';
+        if (!message.isEmpty() && (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()))
+            logError("Cannot write the message to '" + *operationFile + "': " + file.errorString());
         return;
+    }
     module.settings().modify([&](Values& v) { v.draftMessage = message; });
     save(module);
 }

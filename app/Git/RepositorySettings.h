@@ -65,7 +65,8 @@ public:
     // the next save cannot destroy what it held.
     static std::unique_ptr<RepositorySettings> load(const GitModule& module);
     static void save(GitModule& module);
-    // Keeps the draft while git has prepared a merge message.
+    // The typed message: into the message file of the operation in progress (an empty one
+    // leaves it), else the draft.
     static void saveDraftMessage(GitModule& module, const QString& message);
 
 private:

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -150,7 +151,42 @@ void SideBySideMergeController::showLoaded(const Loaded& loaded)
     merger_->mergeMode = MergeMode::text;
     merger_->mergeConflict = textFile_->mergeConflict;
     merger_->showTextMerge();
+    loadedResult_ = resultText();
     updateResolveButton();
+}
+
+QStringList SideBySideMergeController::resultText() const
+{
+    QStringList lines;
+    if (textFile_)
+        for (const auto& chunk : textFile_->mergeConflict->chunks) {
+            for (const auto& line : chunk->resultLines)
+                lines << line->text();
+            // A chunk's end counts too: a line moved across it is a change.
+            lines << QString(QChar(0));
+        }
+    return lines;
+}
+
+void SideBySideMergeController::cancelSheet()
+{
+    if (!isVisible() || longOperationInProgress || !loadedResult_ || resultText() == *loadedResult_) {
+        KrelSheetController::cancelSheet();
+        return;
+    }
+    auto* question = new QMessageBox(QMessageBox::Warning, tr("Discard the merge?"),
+                                     tr("The lines chosen and the edits made in '%1' will be lost.")
+                                         .arg(changedFile_.path()),
+                                     QMessageBox::Discard | QMessageBox::Cancel, this);
+    question->setObjectName(QStringLiteral("confirmMergeDiscard"));
+    question->setDefaultButton(QMessageBox::Cancel);
+    question->setWindowModality(Qt::WindowModal);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this, [this](int answer) {
+        if (answer == QMessageBox::Discard)
+            KrelSheetController::cancelSheet();
+    });
+    question->open();
 }
 
 void SideBySideMergeController::finish(KrelSheetResult sheetResult)

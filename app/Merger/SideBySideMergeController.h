@@ -7,6 +7,7 @@
 #include "Sheets/KrelSheetController.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,8 @@ public:
     // With true (a window refresh) nothing changes: the user's choices stay.
     void refresh(bool keepInput) override;
     void submit() override;
+    // Asks before chosen lines or edits are thrown away.
+    void cancelSheet() override;
 
     MergerContentController* mergerContentController() const { return merger_; }
     FilepathLabel* filepathLabel() const { return filepathLabel_; }
@@ -44,6 +47,8 @@ private:
     void showLoaded(const Loaded& loaded);
     void finish(krel::KrelSheetResult result);
     void runResolve(std::function<krel::GitResult<std::monostate>()> work);
+    // The result pane's lines by chunk, to tell whether the user changed it.
+    QStringList resultText() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
     GitModulePtr gitModule_;
@@ -54,4 +59,5 @@ private:
     FilepathLabel* filepathLabel_ = nullptr;
     QLabel* fileIconImageView_ = nullptr;
     bool loading_ = false;
+    std::optional<QStringList> loadedResult_;
 };

@@ -7,6 +7,7 @@
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 #include "CommitView/Message/RewordPopoverController.h"
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/RevisionDiffTarget.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -175,6 +176,17 @@ void RebaseInteractiveController::sheetDidAppear()
     const SubmodulesToUpdate submodules = input_.submodulesToUpdate;
     // git runs for as long as the user edits: on a thread of its own, not on the window's queue.
     std::thread([self = QPointer(this), module, destination, token, submodules, canceled = irCanceled_] {
+        // The character git runs with, known before the list arrives: messages typed for it must not
+        // start a line with it.
+        const QChar commentCharacter =
+            rebasecomment::forNewRebase(*module, destination ? destination->objectName() : QString());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, commentCharacter] {
+                if (self)
+                    self->commentCharacter_ = commentCharacter;
+            },
+            Qt::QueuedConnection);
         GitResult<std::monostate> outcome =
             RebaseInteractiveGitCommand::execute(*module, destination.get(), TodoListFiles::shaMarker, token);
         RebaseEditorChannel::shared().close(token);
@@ -468,6 +480,7 @@ void RebaseInteractiveController::showRewordPopover(int row)
     auto* popover = new RewordPopoverController(this);
     rewordPopover = popover;
     popover->todoListItem = *rewordItem_;
+    popover->commentCharacter = commentCharacter_;
     popover->setMessage(TodoList::effectiveMessage(*rewordItem_));
     popover->submit = [this, popover] {
         submitRewordPopover();

@@ -100,6 +100,7 @@ private:
     // What stopped the rebase before git could (a list not read or not written).
     std::optional<ResultError> failure_;
     const std::shared_ptr<std::atomic_bool> irCanceled_ = std::make_shared<std::atomic_bool>(false);
+    std::optional<QChar> commentCharacter_;
 };
 
 } // namespace krel

@@ -1,6 +1,7 @@
 #include "BranchSheets/InteractiveRebase/TodoListFiles.h"
 
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
+#include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/GitModule.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ int commitLineCount(const QString& todoPath)
     int count = 0;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && !trimmed.startsWith('^') && !trimmed.startsWith('#') &&
+        if (!trimmed.isEmpty() && !rebasecomment::isCommentLine(QString::fromUtf8(trimmed)) &&
             trimmed.contains(TodoListFiles::shaMarker.toUtf8()))
             ++count;
     }
@@ -67,7 +68,7 @@ std::optional<ResultError> TodoListFiles::write(const TodoList& list, const QStr
 {
     if (auto failed = writeFile(todoPath, list.todoText().toUtf8(), false))
         return failed;
-    const QString archive = QFileInfo(todoPath).dir().filePath(archiveName);
+    const QString archive = QFileInfo(todoPath).dir().filePath(rebasecomment::archiveName);
     return writeFile(archive, QJsonDocument(list.messageArchive()).toJson(QJsonDocument::Compact), true);
 }
 

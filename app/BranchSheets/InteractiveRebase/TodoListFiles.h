@@ -16,7 +16,6 @@ namespace krel {
 class TodoListFiles {
 public:
     static inline const QString shaMarker = QStringLiteral("#!_");
-    static inline const QString archiveName = QStringLiteral("krel-message-archive");
 
     // Whether `todoPath` is the todo file of a rebase of this repository (or of this worktree).
     static bool isTodoFileOf(const GitModule& gitModule, const QString& todoPath);

@@ -11,7 +11,8 @@ void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr rev
         return;
     CheckoutRevisionSheetInput input{controller->gitModule(), std::move(revision),
                                      CommandSupport::submodulesToUpdate(*controller),
-                                     CommandSupport::isWorkingDirectoryDirty(*controller)};
+                                     CommandSupport::isWorkingDirectoryDirty(*controller),
+                                     controller->repositoryData() ? controller->repositoryData()->references : nullptr};
     CommandSupport::openSheet(controller, CommandSheets::checkoutRevision, input,
                               CommandSupport::showErrorAndRefresh(controller, 0x7c39, RefreshSelection::keep(),
                                                                   CommandSupport::always(true)));

@@ -5,6 +5,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/Commands/Remotes/PullGitCommand.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
@@ -59,6 +60,16 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
                              PullOptions options, const SubmodulesToUpdate& submodules,
                              const std::shared_ptr<JobMonitor>& monitor)
 {
+    const auto updateSubmodules = [&] { return CommandSupport::updateSubmodules(*module, submodules, monitor, 10); };
+    if (options.rebase) {
+        // git keeps its stash until the rebase ends, also when it stops on a conflict first.
+        const auto pulled = rebaseautostash::run(*module, [&] {
+            return PullGitCommand::execute(module, remote, branch.get(), true, options.tags, monitor,
+                                           options.stashAndReapply);
+        });
+        const auto updated = updateSubmodules();
+        return !pulled.ok() ? pulled : updated;
+    }
     std::optional<QString> stash;
     if (options.stashAndReapply && options.dirty) {
         monitor->update(10, QStringLiteral("Stashing…"), JobMonitorState::inProgress);
@@ -71,8 +82,7 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
                 return ResultError(ResultError::Kind::generic, QStringLiteral("The automatic stash cannot be found."));
         }
     }
-    const auto updateSubmodules = [&] { return CommandSupport::updateSubmodules(*module, submodules, monitor, 10); };
-    const auto pulled = PullGitCommand::execute(module, remote, branch.get(), options.rebase, options.tags, monitor);
+    const auto pulled = PullGitCommand::execute(module, remote, branch.get(), false, options.tags, monitor);
     if (!pulled.ok()) {
         // The stash stays listed for the user to apply once the pull is sorted out.
         updateSubmodules();

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace krel;
 
 RewordPopoverController::RewordPopoverController(QWidget* parent)
@@ -34,6 +36,16 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     submitButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &RewordPopoverController::cancelReword);
     connect(submitButton_, &QPushButton::clicked, this, &RewordPopoverController::submitReword);
+    // git refuses an empty message and would leave the rebase stopped.
+    const auto updateSubmitButton = [this] {
+        submitButton_->setEnabled(acceptsMessage());
+        submitButton_->setToolTip(startsLineWithCommentCharacter()
+                                      ? tr("git drops the lines that start with \"%1\" in this rebase").arg(*commentCharacter)
+                                      : QString());
+    };
+    connect(messageTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
+    connect(messageDescriptionTextView_, &QTextEdit::textChanged, this, updateSubmitButton);
+    updateSubmitButton();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -79,6 +91,20 @@ QString RewordPopoverController::message() const
     return CommitMessage{messageTextView_->string(), messageDescriptionTextView_->toPlainText()}.joined();
 }
 
+bool RewordPopoverController::startsLineWithCommentCharacter() const
+{
+    if (!commentCharacter)
+        return false;
+    const QStringList lines = message().split(u'\n');
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [this](const QString& line) { return line.startsWith(*commentCharacter); });
+}
+
+bool RewordPopoverController::acceptsMessage() const
+{
+    return !message().trimmed().isEmpty() && !startsLineWithCommentCharacter();
+}
+
 void RewordPopoverController::popUp(QWidget* anchor)
 {
     adjustSize();
@@ -104,6 +130,8 @@ void RewordPopoverController::cancelReword()
 
 void RewordPopoverController::submitReword()
 {
+    if (!acceptsMessage())
+        return;
     removeKeyDownMonitor();
     finished_ = true;
     if (submit)

@@ -28,11 +28,15 @@ public:
     std::function<void()> submit;
     // The entry being reworded, kept for the owner.
     std::optional<TodoListItem> todoListItem;
+    // git drops the message lines that start with the rebase's comment character.
+    std::optional<QChar> commentCharacter;
 
     // Split into subject and description at the first line feed.
     void setMessage(const QString& message);
     // The subject, and after a blank line the description when there is one.
     QString message() const;
+    // A message git keeps whole: more than blanks, no line that git would drop. Reword waits for one.
+    bool acceptsMessage() const;
     // Below the anchor's bounds.
     void popUp(QWidget* anchor);
 
@@ -52,6 +56,7 @@ private:
     void commitHeaderDidInsertNewline(CommitHeaderTextView* view) override;
     bool commitHeaderShouldPaste(CommitHeaderTextView* view, const QString& text) override;
     void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
+    bool startsLineWithCommentCharacter() const;
     void removeKeyDownMonitor();
     void applyUserDefaults();
 

@@ -8,9 +8,7 @@
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/FallbackView.h"
 #include "Widgets/MenuItemWithActionHandler.h"
-#include "Widgets/WidgetExtensions.h"
 #include "platform/Log.h"
 
 #include <QMenu>
@@ -91,12 +89,23 @@ void CommitFileDiffView::showConflict(const DiffContentPtr& content)
     const bool isResolved = unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&
         !unmerged->diffString().startsWith(QStringLiteral("* Unmerged path")) &&
         !unmerged->diffString().contains(QStringLiteral("<<<<<"));
-    // The conflict controls fill an empty placeholder, so that no diff of another file stays in sight.
-    FallbackView* host = showPlaceholder();
-    if (!isResolved)
+    // A new status with the same conflict keeps the controls and the sides the user picked in them.
+    const QString shown = content->changedFile().path() + QChar(0) + (unmerged ? unmerged->diffString() : QString()) +
+        QChar(0) + QString::number(isResolved);
+    if (conflictView_ && subView() == conflictView_ && shownConflict_ == shown)
+        return;
+    // The controls take the place of whatever was shown, so that they act only on this file and go
+    // with the next file or status shown.
+    conflictView_ = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr;
+    shownConflict_ = shown;
+    if (conflictView_)
+        replaceSubView(conflictView_);
+    else
+        showPlaceholder();
+    if (isResolved)
+        setHeaderHeight(0);
+    else
         showHeader(content->changedFile(), FileViewHeaderMode::none);
-    if (QWidget* view = conflictViewFactory ? conflictViewFactory(controller, content, isResolved) : nullptr)
-        WidgetExtensions::addFillingSubview(host, view);
 }
 
 void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content)

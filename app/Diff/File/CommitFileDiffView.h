@@ -3,6 +3,8 @@
 #include "Diff/File/FileDiffView.h"
 #include "Diff/Text/CommitTextDiffViewSubview.h"
 
+#include <QPointer>
+
 // The file diff pane of the commit view: the unstaged or staged diff of the selected file, its
 // text rendered where it is (index or work tree), a submodule with its local state, a load
 // error with the "Error" placeholder.
@@ -31,4 +33,6 @@ private:
 
     CommitTextDiffViewSubview::LineAction toggleStage_;
     CommitTextDiffViewSubview::LineAction discard_;
+    QPointer<QWidget> conflictView_;
+    QString shownConflict_; // the file, its combined diff and whether it is resolved
 };

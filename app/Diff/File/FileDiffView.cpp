@@ -84,6 +84,12 @@ void FileDiffView::dropSubView()
     old->deleteLater();
 }
 
+void FileDiffView::replaceSubView(QWidget* view)
+{
+    dropSubView();
+    setSubView(view);
+}
+
 void FileDiffView::setHeaderHeight(int height)
 {
     shownHeaderHeight_ = height;

@@ -130,6 +130,8 @@ protected:
     // Takes the view below the header away, its text diff's scroll position saved first. It goes
     // later: the request to replace it may come from one of its own buttons.
     void dropSubView();
+    // Puts `view` below the header in place of the one shown.
+    void replaceSubView(QWidget* view);
 
 private:
     void setSubView(QWidget* view);
@@ -157,8 +159,7 @@ View* FileDiffView::switchSubView(Make make)
         QObject::disconnect(kept, nullptr, this, nullptr);
         return kept;
     }
-    dropSubView();
     View* view = make();
-    setSubView(view);
+    replaceSubView(view);
     return view;
 }

@@ -100,7 +100,11 @@ TEST(RepositoryState, PreparedMessageAndConflictsOfRealStates)
         GitModule module(QString::fromStdString(d.repo.path()), QString::fromStdString(d.repo.gitDir()));
         module.settings().modify([](RepositorySettings::Values& v) { v.draftMessage = "draft in progress"; });
         c.script(d);
-        const QString expected = c.messageFile ? readFile(d.repo.gitDir() + "/" + c.messageFile) : "draft in progress";
+        // As a commit keeps it: git's comment lines go.
+        const QString expected =
+            c.messageFile ? QString::fromStdString(d.repo.git({"stripspace", "--strip-comments"},
+                                                              readFile(d.repo.gitDir() + "/" + c.messageFile).toStdString()))
+                          : "draft in progress";
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(module.loadPreparedCommitMessage(), expected);
         EXPECT_EQ(unmergedPaths(d.repo), c.unmerged);
@@ -117,7 +121,11 @@ TEST(RepositoryState, PreparedMessageFileOrder)
     repo.write(".git/SQUASH_MSG", "");
     EXPECT_EQ(module.loadPreparedCommitMessage(), "merge\n");
     repo.write(".git/SQUASH_MSG", "\n");
-    EXPECT_EQ(module.loadPreparedCommitMessage(), "\n");
+    EXPECT_EQ(module.loadPreparedCommitMessage(), "");
+    repo.git({"config", "core.commentChar", ";"});
+    repo.write(".git/SQUASH_MSG", "Subject  \n\n\n; comment\n# kept\n\n");
+    EXPECT_EQ(module.loadPreparedCommitMessage(),
+              QString::fromStdString(repo.git({"stripspace", "--strip-comments"}, "Subject  \n\n\n; comment\n# kept\n\n")));
 }
 
 TEST(RepositoryState, CasesKeepTheirPayloads)

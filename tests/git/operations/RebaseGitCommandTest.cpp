@@ -178,7 +178,7 @@ TEST(RebaseInteractiveGitCommand, EditorPathIsQuotedForTheShell)
     fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
 
     std::vector<std::string> arguments;
-    for (const QString& argument : RebaseInteractiveGitCommand::editorArguments(qs(editor)))
+    for (const QString& argument : RebaseInteractiveGitCommand::editorArguments(qs(editor), u'#'))
         arguments.push_back(argument.toStdString());
     arguments.insert(arguments.end(), {"rebase", "-i", "HEAD~1"});
     const auto run = repo.tryGit(arguments);

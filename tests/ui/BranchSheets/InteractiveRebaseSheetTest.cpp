@@ -212,6 +212,33 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B", "A"}},
+        {"a reword that git would refuse or cut waits",
+         [](RebaseInteractiveController& sheet) {
+             sheet.rebaseCommandChanged(2, int(Command::reword));
+             ASSERT_TRUE(sheet.rewordPopover);
+             CommitHeaderTextView* subject = sheet.rewordPopover->subjectTextView();
+             CommitDescriptionTextView* description = sheet.rewordPopover->descriptionTextView();
+             QPushButton* reword = sheet.rewordPopover->submitButton();
+             // Empty: refused, also by key.
+             QTest::keyClick(subject, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(subject, Qt::Key_Backspace);
+             QTest::keyClicks(description, "  ");
+             EXPECT_FALSE(reword->isEnabled());
+             QTest::keyClick(subject, Qt::Key_Return, Qt::ControlModifier);
+             ASSERT_TRUE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
+             // A line git would drop as a comment: refused, and the button says why.
+             QTest::keyClicks(subject, "B");
+             QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(description, "#12 is fixed");
+             EXPECT_FALSE(reword->isEnabled());
+             EXPECT_TRUE(reword->toolTip().contains("\"#\""));
+             QTest::keyClick(description, Qt::Key_Home);
+             QTest::keyClicks(description, "Fixes ");
+             ASSERT_TRUE(reword->isEnabled());
+             QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B') + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B\n\nFixes #12 is fixed", "A"}},
         {"drop C", [](RebaseInteractiveController& sheet) { press(sheet, 1, Qt::Key_D); },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('p', 'B') + h.line('d', 'C') + h.line('p', 'D'); },
          {"D", "B", "A"},
@@ -264,6 +291,17 @@ TEST_F(InteractiveRebaseSheetTest, SquashesFoldedIntoAnEditStepKeepTheirMessages
     ASSERT_TRUE(ContinueRebaseGitCommand::execute(*moduleOf(history.repo)).ok());
     EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\nD", "B", "A"}));
     EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), history.tree);
+}
+
+TEST_F(InteractiveRebaseSheetTest, MessageLinesStartingWithCommentCharactersAreKept)
+{
+    RebaseHistory history;
+    // Each of git's first two comment characters starts a line.
+    const std::string body = "D\n\n^ caret line\n# hash line";
+    history.repo.git({"commit", "-q", "--amend", "--cleanup=verbatim", "-m", body});
+    const auto outcome = run(makeSheet(history), [](RebaseInteractiveController& sheet) { press(sheet, 0, Qt::Key_S); });
+    expectSuccess(outcome);
+    EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\n" + body, "B", "A"}));
 }
 
 TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)

@@ -5,8 +5,14 @@
 
 #include "ui/Sidebar/SidebarTestSupport.h"
 
+#include "BranchSheets/BranchSheetFactories.h"
+#include "BranchSheets/CheckoutRevisionController.h"
+#include "BranchSheets/LocalChangesOptionsView.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace krel::test {
 namespace {
@@ -226,6 +232,33 @@ TEST_F(ContextMenusTest, DetachedHeadAndRepositoriesWithFewerRemotes)
     EXPECT_EQ(menuRows(submenu(menu, "Tracking")), QStringList{});
     EXPECT_TRUE(rows.contains("Tracking [off] >"));
     menu->hide();
+}
+
+TEST_F(ContextMenusTest, ChangesStashedForATagCheckoutNameTheBranchLeft)
+{
+    runCommands = true;
+    installBranchSheetFactories();
+    TestRepo repo;
+    repo.commit("tagged", {{"a.txt", "1\n"}});
+    repo.tag("v1");
+    repo.commit("later", {{"a.txt", "2\n"}});
+    repo.write("a.txt", "mine\n");
+    SidebarController* sidebar = openSidebar(repo.path());
+    ASSERT_TRUE(sidebar);
+    QMenu* menu = openSidebarMenu(sidebar, {"Tags > v1"});
+    ASSERT_TRUE(menu);
+    choose(menu, {"Checkout 'v1'"});
+    CheckoutRevisionController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = tabOf(sidebar->repositoryController())->findChild<CheckoutRevisionController*>();
+        return sheet && sheet->isVisible();
+    }));
+    QTest::mouseClick(sheet->localChangesOptionsView->leaveAsStashRadioButton, Qt::LeftButton);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.revParse("HEAD") == repo.revParse("v1"); }));
+    const auto stashes = repo.lines({"stash", "list", "--format=%s"});
+    ASSERT_EQ(stashes.size(), 1u);
+    EXPECT_EQ(stashes.front().rfind("On main: Autostash. Switch from 'main' to '", 0), 0u) << stashes.front();
 }
 
 } // namespace krel::test

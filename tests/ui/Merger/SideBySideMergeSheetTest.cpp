@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -511,6 +512,60 @@ TEST_F(SideBySideMergeSheetTest, AFileResolvedMeanwhileEndsTheSheetWithAMessage)
     ASSERT_TRUE(sheet->result.error());
     EXPECT_NE(sheet->result.error()->description().indexOf("'f' has no conflicts"), -1);
     delete sheet;
+}
+
+} // namespace
+} // namespace krel::test
+
+namespace krel::test {
+namespace {
+
+TEST_F(SideBySideMergeSheetTest, LeavingWithChosenLinesAsksFirstAndKeepsThemUnlessDiscarded)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SideBySideMergeController*)> leave;
+    };
+    const Case cases[] = {
+        {"Escape", [](SideBySideMergeController* sheet) { QTest::keyClick(sheet, Qt::Key_Escape); }},
+        {"Cancel", [](SideBySideMergeController* sheet) { QTest::mouseClick(sheet->cancelButton, Qt::LeftButton); }},
+        {"close button", [](SideBySideMergeController* sheet) { sheet->close(); }},
+    };
+    // False when no question came, also when the sheet went without one.
+    const auto answer = [](const QPointer<SideBySideMergeController>& sheet, QMessageBox::StandardButton button) {
+        QMessageBox* question = nullptr;
+        if (!waitFor([&] {
+                return sheet && (question = sheet->findChild<QMessageBox*>("confirmMergeDiscard")) && question->isVisible();
+            }))
+            return false;
+        // An answered question lingers until deleted: the next one must be found anew.
+        question->setObjectName(QString());
+        question->button(button)->click();
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        makeThreeConflicts(repo);
+        const std::string conflicted = repo.git({"ls-files", "-u"});
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+        ASSERT_TRUE(sheet);
+        MergerContentController* merger = sheet->mergerContentController();
+        clickRuler(merger->localTextView(), conflictRow(merger->localTextView(), 0));
+        ASSERT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+
+        c.leave(sheet);
+        ASSERT_TRUE(answer(sheet, QMessageBox::Cancel));
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        EXPECT_EQ(merger->mergeStatusLabel()->text(), " 1/3 ");
+
+        c.leave(sheet);
+        ASSERT_TRUE(answer(sheet, QMessageBox::Discard));
+        ASSERT_TRUE(waitForSheetEnd(sheet));
+        EXPECT_EQ(repo.git({"ls-files", "-u"}), conflicted);
+    }
 }
 
 } // namespace

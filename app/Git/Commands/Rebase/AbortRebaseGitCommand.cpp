@@ -1,8 +1,11 @@
 #include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/RebaseAutostash.h"
 
 krel::GitResult<std::monostate> AbortRebaseGitCommand::execute(const GitModule& gitModule)
 {
-    return runOperationInModule(gitModule, {QStringLiteral("rebase"), QStringLiteral("--abort")});
+    return rebaseautostash::run(gitModule, [&] {
+        return runOperationInModule(gitModule, {QStringLiteral("rebase"), QStringLiteral("--abort")});
+    });
 }

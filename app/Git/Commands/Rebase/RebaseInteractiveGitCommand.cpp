@@ -1,6 +1,7 @@
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Signing.h"
 #include "Git/GitModule.h"
 #include "Git/GitPoint.h"
@@ -25,10 +26,10 @@ bool stoppedInProgress(const krel::ResultError& error)
 
 } // namespace
 
-QStringList RebaseInteractiveGitCommand::editorArguments(const QString& editorPath)
+QStringList RebaseInteractiveGitCommand::editorArguments(const QString& editorPath, QChar commentCharacter)
 {
     const QString editor = shellQuoted(editorPath);
-    return {QStringLiteral("-c"), QStringLiteral("core.commentChar=^"), QStringLiteral("-c"),
+    return {QStringLiteral("-c"), "core.commentChar=" + QString(commentCharacter), QStringLiteral("-c"),
             "sequence.editor=" + editor,  QStringLiteral("-c"),          "core.editor=" + editor};
 }
 
@@ -39,7 +40,8 @@ krel::GitResult<std::monostate> RebaseInteractiveGitCommand::execute(GitModule& 
 {
     const QString editorProgram = editorPath.isEmpty() ? krel::AppResources::todoEditorHelperPath() : editorPath;
     const auto signingKey = gitModule.settings().values().signingKey;
-    const QStringList editor = editorArguments(editorProgram);
+    const QStringList editor = editorArguments(
+        editorProgram, rebasecomment::forNewRebase(gitModule, onto ? onto->objectName() : QString()));
     QStringList arguments = gpgProgramArguments(signingKey);
     // A todo list that lost a commit line stops git instead of silently dropping the commit.
     arguments << editor.mid(0, 2) << QStringLiteral("-c") << "rebase.instructionFormat=" + shaMarker + "%H"

@@ -23,6 +23,7 @@ public:
                                                    const QString& editorPath = {});
 
     // The "-c" pairs that make `editorPath` git's sequence and commit-message editor, with
-    // "^" as the comment character of both; the path is quoted for the shell git runs it with.
-    static QStringList editorArguments(const QString& editorPath);
+    // `commentCharacter` as the comment character of both; the path is quoted for the shell git
+    // runs it with.
+    static QStringList editorArguments(const QString& editorPath, QChar commentCharacter);
 };

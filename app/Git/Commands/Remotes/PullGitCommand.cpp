@@ -7,10 +7,13 @@
 
 using krel::ResultError;
 
-QStringList PullGitCommand::arguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags)
+QStringList PullGitCommand::arguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags,
+                                      bool autostash)
 {
-    QStringList args{QStringLiteral("pull"), rebase ? QStringLiteral("--rebase=true") : QStringLiteral("--rebase=false"),
-                     remote.name()};
+    QStringList args{QStringLiteral("pull"), rebase ? QStringLiteral("--rebase=true") : QStringLiteral("--rebase=false")};
+    if (autostash)
+        args << QStringLiteral("--autostash");
+    args << remote.name();
     // Pruning belongs to a pull of the upstream, never to one of an explicit branch.
     args << (branch ? branch->shortName() : QStringLiteral("--prune"));
     if (tags)
@@ -22,14 +25,15 @@ QStringList PullGitCommand::arguments(const Remote& remote, const RemoteBranch* 
 krel::GitResult<std::monostate> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
                                                         const std::shared_ptr<const Remote>& remote,
                                                         const RemoteBranch* branch, bool rebase, bool tags,
-                                                        const std::shared_ptr<krel::JobMonitor>& monitor)
+                                                        const std::shared_ptr<krel::JobMonitor>& monitor,
+                                                        bool autostash)
 {
     if (auto refused = remoterun::refuseOptionLike({remote->name(), branch ? branch->shortName() : QString()}))
         return *refused;
     krel::GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
     krel::ProcessOutputHandler handler(monitor);
     monitor->update(0, QStringLiteral("pulling…"), krel::JobMonitorState::inProgress);
-    const auto response = remoterun::run(gitModule->path(), arguments(*remote, branch, rebase, tags),
+    const auto response = remoterun::run(gitModule->path(), arguments(*remote, branch, rebase, tags, autostash),
                                          {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
     if (remoterun::isCanceled(*monitor))
         return ResultError(ResultError::Kind::canceled);

@@ -1,5 +1,6 @@
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 
+#include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Revision/GetShaGitCommand.h"
 #include "Git/SymbolicReference.h"
 #include "Models/GitRequest.h"
@@ -46,7 +47,6 @@ std::optional<QString> readOptional(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-bool isComment(QStringView line) { return line.startsWith(u'^'); }
 
 class StateReader {
 public:
@@ -243,7 +243,7 @@ int64_t GetRepositoryStateGitCommand::countTodoLines(const QString& path)
     int64_t count = 0;
     for (const QStringView line : QStringView(*text).split(u'\n')) {
         const QStringView trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && !isComment(line))
+        if (!trimmed.isEmpty() && !rebasecomment::isCommentLine(line))
             ++count;
     }
     return count;
@@ -257,7 +257,7 @@ std::vector<Sha> GetRepositoryStateGitCommand::readDoneShas(const QString& path)
         return shas;
     const QString trimmedText = text->trimmed();
     for (const QStringView line : QStringView(trimmedText).split(u'\n')) {
-        if (line.trimmed().isEmpty() || isComment(line) || line.size() < 45)
+        if (line.trimmed().isEmpty() || rebasecomment::isCommentLine(line) || line.size() < 45)
             continue;
         const qsizetype blank = line.indexOf(u' ');
         if (blank < 0)

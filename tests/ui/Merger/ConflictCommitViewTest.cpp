@@ -1,0 +1,430 @@
+// The commit view through a conflict as a user goes through it: the file list clicked, the
+// conflict panel's buttons, the message fields typed into, the notification bar's Abort.
+
+#include "ui/Commands/CommandsTestSupport.h"
+
+#include "BranchSheets/BranchSheetFactories.h"
+#include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
+#include "BranchSheets/RebaseController.h"
+#include "Commands/Remote/Pull.h"
+#include "CommitView/CommitController.h"
+#include "CommitView/CommitViewInstaller.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
+#include "CommitView/Message/CommitHeaderTextView.h"
+#include "Diff/File/CommitFileDiffView.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Git/RevisionPoint.h"
+#include "Merger/ConflictView/MergeConflictButton.h"
+#include "Merger/ConflictView/MergeConflictViewController.h"
+#include "Merger/MergerInstaller.h"
+#include "NotificationBar/NotificationBarController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Widgets/InputEventHandlerTableView.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+#include "support/HelperBus.h"
+
+#include <QSignalSpy>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace krel::test {
+namespace {
+
+class ConflictCommitViewTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        installCommitView();
+        installMerger();
+        installBranchSheetFactories();
+    }
+
+    // "a.txt" and "c.txt" changed on main and on "feature"; main checked out.
+    static void divergeOnTwoFiles(TestRepo& repo)
+    {
+        repo.commit("base", {{"a.txt", "base\n"}, {"c.txt", "base\n"}});
+        repo.branch("feature");
+        repo.commit("main side", {{"a.txt", "main\n"}, {"c.txt", "main\n"}});
+        repo.checkout("feature");
+        repo.commit("Feature subject\n\nFeature body", {{"a.txt", "feature\n"}, {"c.txt", "feature\n"}});
+        repo.checkout("main");
+    }
+
+    // The commit view shown in its active window.
+    static CommitController* shownCommitView(RepositoryController* controller)
+    {
+        controller->showCommitView(false);
+        EXPECT_TRUE(waitForRefresh(controller));
+        auto* view = qobject_cast<CommitController*>(controller->commitView());
+        if (!view)
+            return nullptr;
+        QWidget* window = view->window();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return view;
+    }
+
+    // Clicks the file's row in the unstaged list; false when it is not listed.
+    static bool clickFile(CommitController* view, const QString& path)
+    {
+        FileListViewController& list = view->stageFileViewController()->unstagedFileListView()->fileListController();
+        QTreeView* outline = list.outlineView();
+        auto& model = list.dataSource();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            if (model.item(index)->path() != path)
+                continue;
+            outline->scrollTo(index);
+            QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(index).center());
+            return true;
+        }
+        return false;
+    }
+
+    static QList<MergeConflictViewController*> panels(CommitController* view)
+    {
+        return view->commitDiffView()->findChildren<MergeConflictViewController*>();
+    }
+
+    // The one panel once it is another than `old`.
+    static MergeConflictViewController* newPanel(CommitController* view, const MergeConflictViewController* old)
+    {
+        MergeConflictViewController* found = nullptr;
+        waitFor([&] {
+            const auto shown = panels(view);
+            found = shown.size() == 1 && shown.front() != old ? shown.front() : nullptr;
+            return found != nullptr;
+        });
+        EXPECT_EQ(panels(view).size(), 1);
+        return found;
+    }
+
+    // Clicks the bar's Abort and confirms; the abort runs on after.
+    bool abortInBar(RepositoryController* controller, const QString& button)
+    {
+        auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+        // A click lands only once the bar has opened to its full height.
+        if (!bar || !waitFor([bar] {
+                return bar->abortButton()->isVisible() && bar->targetHeight() > 0 &&
+                       bar->maximumHeight() == bar->targetHeight();
+            }))
+            return false;
+        QTest::mouseClick(bar->abortButton(), Qt::LeftButton);
+        return chooseInAlert(controller, "abortConflictAlert", button);
+    }
+
+    static bool waitForSubject(CommitController* view, const QString& subject)
+    {
+        const bool shown = waitFor([&] { return view->messageTextView()->string() == subject; });
+        EXPECT_TRUE(shown) << "subject: " << view->messageTextView()->string().toStdString();
+        return shown;
+    }
+
+    static std::string unmerged(TestRepo& repo) { return repo.git({"diff", "--name-only", "--diff-filter=U"}); }
+};
+
+TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConflict)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.tryGit({"merge", "feature"});
+    ASSERT_EQ(unmerged(repo), "a.txt\nc.txt\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+
+    ASSERT_TRUE(clickFile(view, "c.txt"));
+    QPointer<MergeConflictViewController> first = newPanel(view, nullptr);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(clickFile(view, "a.txt"));
+    MergeConflictViewController* panel = newPanel(view, first);
+    ASSERT_TRUE(panel);
+
+    QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+    ASSERT_EQ(panel->resolveButton()->text(), "Choose 'feature'");
+    QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "c.txt\n"; })) << unmerged(repo);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "feature\n");
+    EXPECT_EQ(repo.git({"show", ":a.txt"}), "feature\n");
+
+    ASSERT_TRUE(abortInBar(controller, "Abort merge"));
+    ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"); }));
+    EXPECT_TRUE(waitFor([&] { return panels(view).isEmpty(); }));
+}
+
+TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
+{
+    for (const char* commentChar : {"", ";"}) {
+        SCOPED_TRACE(commentChar);
+        TestRepo repo;
+        divergeOnTwoFiles(repo);
+        if (*commentChar)
+            repo.git({"config", "core.commentChar", commentChar});
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        CommitController* view = shownCommitView(controller);
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(view->messageTextView()->string().isEmpty());
+
+        repo.tryGit({"cherry-pick", "feature"});
+        ASSERT_NE(fileBytes(repo.gitDir() + "/MERGE_MSG").find("Conflicts:"), std::string::npos);
+        controller->refreshAll();
+        ASSERT_TRUE(waitForSubject(view, "Feature subject"));
+        EXPECT_EQ(view->messageDescriptionTextView()->toPlainText(), "Feature body");
+
+        for (const char* file : {"a.txt", "c.txt"}) {
+            const QPointer<MergeConflictViewController> old = panels(view).isEmpty() ? nullptr : panels(view).front();
+            ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
+            MergeConflictViewController* panel = newPanel(view, old);
+            ASSERT_TRUE(panel);
+            QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
+            QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return unmerged(repo).find(file) == std::string::npos; }));
+        }
+        ASSERT_TRUE(waitForJobs(controller));
+        ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+        QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD"); }));
+        EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}), "Feature subject\n\nFeature body\n\n");
+    }
+}
+
+TEST_F(ConflictCommitViewTest, TheFieldsHoldTheMessageOfTheOperationInProgressOnly)
+{
+    TestRepo repo;
+    divergeOnTwoFiles(repo);
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    CommitController* view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitForSubject(view, "Merge branch 'feature'"));
+
+    // A typed merge message outlives the window.
+    CommitHeaderTextView* subject = view->messageTextView();
+    subject->setFocus();
+    QTest::keyClick(subject, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(subject, "Merged by hand");
+    view->amendCheckBox()->setFocus();
+    manager().closeAllWindows();
+    ASSERT_TRUE(waitFor([&] { return mainWindows().empty(); }));
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    view = shownCommitView(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitForSubject(view, "Merged by hand"));
+
+    // Nothing of an aborted merge or squash merge stays for the next one.
+    ASSERT_TRUE(abortInBar(controller, "Abort merge"));
+    ASSERT_TRUE(waitForSubject(view, ""));
+    repo.tryGit({"merge", "--squash", "feature"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForSubject(view, "Squashed commit of the following:"));
+    ASSERT_TRUE(abortInBar(controller, "Abort merge"));
+    ASSERT_TRUE(waitForSubject(view, ""));
+    repo.tryGit({"merge", "feature"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitForSubject(view, "Merge branch 'feature'"));
+    EXPECT_TRUE(view->messageDescriptionTextView()->toPlainText().isEmpty());
+}
+
+// How an operation stopped on the conflict in "a.txt" is ended.
+enum class Ending {
+    incoming, // the side merged or replayed is chosen, then Commit or Continue
+    current,  // the side already there is chosen, then Continue: a rebase skips the commit
+    abort,
+};
+
+struct InterruptedCase {
+    const char* name;
+    // The rebases replay feature; the merge and the cherry-pick bring it to main.
+    const char* branch;
+    // Leaves the operation stopped on "a.txt".
+    std::function<void(TestRepo& repo, TestRepo& origin, RepositoryController* controller)> start;
+    std::pair<const char*, const char*> localEdit; // path, content
+    Ending ending;
+    const char* abortButton;
+    std::vector<std::string> firstParentLog;
+    const char* aTxt; // null: not compared, as when it holds conflict markers
+    const char* uTxt;
+    size_t stashes;
+    bool reapplyFailureShown = false;
+};
+
+TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
+{
+    const auto inTerminal = [](std::vector<std::string> command) {
+        return [command](TestRepo& repo, TestRepo&, RepositoryController* controller) {
+            repo.tryGit(command);
+            controller->refreshAll();
+        };
+    };
+    const auto rebaseSheet = [](TestRepo& repo, TestRepo&, RepositoryController* controller) {
+        std::shared_ptr<const Branch> feature;
+        GitPointPtr main;
+        for (const auto& branch : controller->repositoryData()->references->localBranches()) {
+            if (branch->name() == "feature")
+                feature = branch;
+            else
+                main = branch;
+        }
+        auto* sheet =
+            static_cast<RebaseController*>(CommandSheets::rebase(RebaseSheetInput{controller, feature, main, {}, true}));
+        QSignalSpy loaded(sheet, &RebaseController::loaded);
+        sheet->showSheet(tabOf(controller));
+        ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
+        if (!sheet->stashAndReapplyCheckbox->isChecked())
+            QTest::mouseClick(sheet->stashAndReapplyCheckbox, Qt::LeftButton);
+        const QPointer<RebaseController> shown(sheet);
+        QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+        // As the command that opens the sheet does once it ended.
+        controller->refreshAll();
+    };
+    const auto pullWithRebase = [](TestRepo& repo, TestRepo& origin, RepositoryController* controller) {
+        // main's side is on the remote; feature pulls it.
+        repo.git({"push", "-q", origin.path(), "main"});
+        repo.git({"remote", "add", "origin", origin.path()});
+        repo.git({"fetch", "-q", "origin"});
+        repo.git({"branch", "-q", "-u", "origin/main", "feature"});
+        controller->refreshAll();
+        ASSERT_TRUE(waitForRefresh(controller));
+        UserDefaults::standard().set(PreferenceKey::pullSheetRebase, true);
+        UserDefaults::standard().set(PreferenceKey::pullSheetStashAndReapply, true);
+        shared<Pull>().execute(controller, nullptr, true);
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(repo.gitDir() + "/rebase-merge"); }));
+    };
+    // On feature, "second" changes what "Feature subject" made of a.txt and "third" adds a file;
+    // `keys` edit the list (rows newest first: third, second, Feature subject), where dropping
+    // "Feature subject" makes "second" conflict.
+    const auto interactiveRebase = [](std::vector<std::pair<int, Qt::Key>> keys) {
+        return [keys](TestRepo& repo, TestRepo&, RepositoryController* controller) {
+            repo.commit("second", {{"a.txt", "second\n"}});
+            repo.commit("third", {{"t.txt", "t\n"}});
+            controller->refreshAll();
+            ASSERT_TRUE(waitForRefresh(controller));
+            const auto base = loadRevisions({*Sha::fromString(QString::fromStdString(repo.revParse("main~1")))},
+                                            *controller->gitModule());
+            ASSERT_TRUE(base.ok());
+            auto* sheet = static_cast<RebaseInteractiveController*>(CommandSheets::interactiveRebase(
+                {controller, controller->gitModule(), controller->repositoryData()->references->activeBranch(),
+                 std::make_shared<const RevisionPoint>(base.value().front()), InteractiveRebaseAction::SelectFirst{}, {}}));
+            QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+            const QPointer<RebaseInteractiveController> shown(sheet);
+            sheet->showSheet(tabOf(controller));
+            ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
+            for (const auto& [row, key] : keys) {
+                sheet->todoTableView->selectRow(row);
+                sheet->todoTableView->setFocus();
+                QTest::keyClick(sheet->todoTableView, key);
+            }
+            QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }, 30000));
+            controller->refreshAll();
+        };
+    };
+    const std::pair unrelated{"u.txt", "mine\n"};
+    const std::pair untouched{"u.txt", "u\n"};
+    const std::vector<std::string> merged{"Merge branch 'feature'", "main side", "base"};
+    const std::vector<std::string> picked{"Feature subject", "main side", "base"};
+    const std::vector<std::string> mainOnly{"main side", "base"};
+    const std::vector<std::string> featureOnly{"Feature subject", "base"};
+    const InterruptedCase cases[] = {
+        {"merge, committed", "main", inTerminal({"merge", "feature"}), unrelated, Ending::incoming, "", merged, "feature\n",
+         "mine\n", 0},
+        {"merge, aborted", "main", inTerminal({"merge", "feature"}), unrelated, Ending::abort, "Abort merge", mainOnly, "main\n",
+         "mine\n", 0},
+        {"cherry-pick, committed", "main", inTerminal({"cherry-pick", "feature"}), unrelated, Ending::incoming, "", picked,
+         "feature\n", "mine\n", 0},
+        {"cherry-pick, aborted", "main", inTerminal({"cherry-pick", "feature"}), unrelated, Ending::abort, "Abort cherry-pick",
+         mainOnly, "main\n", "mine\n", 0},
+        {"rebase with autostash, continued", "feature", rebaseSheet, unrelated, Ending::incoming, "", picked, "feature\n", "mine\n",
+         0},
+        {"rebase with autostash, skipped", "feature", rebaseSheet, unrelated, Ending::current, "", mainOnly, "main\n", "mine\n", 0},
+        {"rebase with autostash, aborted", "feature", rebaseSheet, unrelated, Ending::abort, "Abort rebase", featureOnly,
+         "feature\n", "mine\n", 0},
+        {"rebase with autostash that conflicts on reapply", "feature", rebaseSheet, {"a.txt", "mine\n"}, Ending::current, "",
+         mainOnly, nullptr, "u\n", 1, true},
+        {"interactive rebase with drop and squash, continued", "feature",
+         interactiveRebase({{2, Qt::Key_D}, {0, Qt::Key_S}}), untouched, Ending::incoming, "", {"second", "base"},
+         "second\n", "u\n", 0},
+        {"interactive rebase with drop, skipped", "feature", interactiveRebase({{2, Qt::Key_D}}), untouched,
+         Ending::current, "", {"third", "base"}, "base\n", "u\n", 0},
+        {"interactive rebase with drop and fixup, aborted", "feature", interactiveRebase({{2, Qt::Key_D}, {0, Qt::Key_F}}),
+         untouched, Ending::abort, "Abort rebase", {"third", "second", "Feature subject", "base"}, "second\n", "u\n", 0},
+        {"pull with rebase, continued", "feature", pullWithRebase, unrelated, Ending::incoming, "", picked, "feature\n", "mine\n",
+         0},
+        {"pull with rebase, aborted", "feature", pullWithRebase, unrelated, Ending::abort, "Abort rebase", featureOnly, "feature\n",
+         "mine\n", 0},
+    };
+    // Answers the todo editor of the interactive rebases.
+    HelperBus bus;
+    for (const InterruptedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRepo repo;
+        TestRepo origin(TestRepo::Kind::Bare);
+        repo.commit("base", {{"a.txt", "base\n"}, {"u.txt", "u\n"}});
+        repo.branch("feature");
+        repo.commit("main side", {{"a.txt", "main\n"}});
+        repo.checkout("feature");
+        repo.commit("Feature subject", {{"a.txt", "feature\n"}});
+        repo.checkout(c.branch);
+        repo.write(c.localEdit.first, c.localEdit.second);
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        CommitController* view = shownCommitView(controller);
+        ASSERT_TRUE(view);
+        c.start(repo, origin, controller);
+        ASSERT_TRUE(waitForJobs(controller));
+        ASSERT_TRUE(waitFor([&] { return unmerged(repo) == "a.txt\n"; })) << unmerged(repo);
+        const int errorsBefore = errorSheetCount(controller);
+
+        if (c.ending == Ending::abort) {
+            ASSERT_TRUE(abortInBar(controller, c.abortButton));
+        } else {
+            const QPointer<MergeConflictViewController> old = panels(view).isEmpty() ? nullptr : panels(view).front();
+            ASSERT_TRUE(waitFor([&] { return clickFile(view, "a.txt"); }));
+            MergeConflictViewController* panel = newPanel(view, old);
+            ASSERT_TRUE(panel);
+            QTest::mouseClick(c.ending == Ending::incoming ? panel->localVersionCheckBox() : panel->remoteVersionCheckBox(),
+                              Qt::LeftButton);
+            QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return unmerged(repo).empty(); }));
+            ASSERT_TRUE(waitForJobs(controller));
+            ASSERT_TRUE(waitFor([&] { return view->commitButton()->isEnabled(); }));
+            QTest::mouseClick(view->commitButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] {
+            return !std::filesystem::exists(repo.gitDir() + "/rebase-merge") &&
+                   !std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD") &&
+                   !std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD");
+        }));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(repo.lines({"log", "--first-parent", "--format=%s"}), c.firstParentLog);
+        if (c.aTxt)
+            EXPECT_EQ(fileBytes(repo.file("a.txt")), c.aTxt);
+        EXPECT_EQ(fileBytes(repo.file("u.txt")), c.uTxt);
+        EXPECT_EQ(repo.lines({"stash", "list"}).size(), c.stashes);
+        if (c.reapplyFailureShown) {
+            ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == errorsBefore + 1; }));
+            EXPECT_TRUE(lastErrorText(controller).contains("kept in the stash")) << lastErrorText(controller).toStdString();
+            EXPECT_NE(fileBytes(repo.file(c.localEdit.first)).find("<<<<<<<"), std::string::npos);
+        } else {
+            EXPECT_EQ(errorSheetCount(controller), errorsBefore) << lastErrorText(controller).toStdString();
+        }
+        manager().closeAllWindows();
+    }
+}
+
+} // namespace
+} // namespace krel::test
