@@ -1,8 +1,11 @@
 #include "Extensions/Bt/BtProcess.h"
 #include "Extensions/Bt/BtError.h"
 #include "bt.h"
+#include "platform/GuiThreadWait.h"
 #include "platform/Log.h"
 
+#include <mutex>
+#include <set>
 #include <vector>
 
 using krel::GitResult;
@@ -72,6 +75,11 @@ ResultError runnerError(BtResult result)
     return ResultError(ResultError::Kind::btError, BtError::lastMessage().value_or(QString()));
 }
 
+std::function<QString()> describe(const BtProcess::Command& command)
+{
+    return [&command] { return command.program + u' ' + command.arguments.join(u' '); };
+}
+
 QByteArray bytes(const uint8_t* data, size_t len)
 {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(len));
@@ -93,10 +101,44 @@ struct BtProcess::Token {
     ~Token() { bt_process_cancellation_token_free(&token); }
 };
 
+namespace {
+
+struct RunningChildren {
+    std::mutex mutex;
+    std::set<std::shared_ptr<BtProcess::Token>> tokens;
+
+    template <class Signal>
+    void signalAll(Signal signal)
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& token : tokens)
+            signal(&token->token);
+    }
+};
+
+RunningChildren& runningChildren()
+{
+    static auto* children = new RunningChildren; // never destroyed: workers may still use it at exit
+    return *children;
+}
+
+} // namespace
+
+void BtProcess::interruptRunning()
+{
+    runningChildren().signalAll(bt_process_cancellation_token_interrupt);
+}
+
+void BtProcess::killRunning()
+{
+    runningChildren().signalAll(bt_process_cancellation_token_kill);
+}
+
 BtProcess::BtProcess(Command command) : command_(std::move(command)), token_(std::make_shared<Token>()) {}
 
 GitResult<BtProcess::Output> BtProcess::collect() const
 {
+    const krel::GuiThreadWait wait("a child", describe(command_));
     const CommandArgs a(command_);
     BtProcessOutput raw{};
     const BtResult result =
@@ -111,11 +153,21 @@ GitResult<BtProcess::Output> BtProcess::collect() const
 
 GitResult<int> BtProcess::stream(const OnLine& onLine) const
 {
+    const krel::GuiThreadWait wait("a child", describe(command_));
     const CommandArgs a(command_);
     int32_t status = 0;
+    RunningChildren& running = runningChildren();
+    {
+        std::lock_guard lock(running.mutex);
+        running.tokens.insert(token_);
+    }
     const BtResult result = bt_spawn_process(a.program.constData(), a.currentDir(), a.args.data(), a.args.size(),
                                              a.env.data(), a.env.size(), a.inputBytes(), size_t(a.input.size()),
                                              a.outputPath(), const_cast<OnLine*>(&onLine), forwardLine, &token_->token, &status);
+    {
+        std::lock_guard lock(running.mutex);
+        running.tokens.erase(token_);
+    }
     if (result.rawValue != BT_OK)
         return runnerError(result);
     if (bt_process_cancellation_token_output_cut_off(&token_->token))

@@ -12,6 +12,7 @@
 #include "Models/RebaseEditorChannel.h"
 #include "Widgets/InputEventHandlerTableView.h"
 #include "support/HelperBus.h"
+#include "ui/window/WindowTestSupport.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -299,6 +301,27 @@ TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
         EXPECT_TRUE(history.unchanged());
         EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
     }
+}
+
+TEST_F(InteractiveRebaseSheetTest, QuittingWhileTheListIsOpenCancelsTheRebaseAndStillEndsTheApplication)
+{
+    windowTestApplication(); // the application's delegate, which carries the quit out
+    RebaseHistory history;
+    auto* sheet = makeSheet(history);
+    QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+    sheet->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
+
+    // The quit of a logout, in a loop that stands for the application's own.
+    QEventLoop application;
+    QTimer::singleShot(0, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+    QTimer::singleShot(30000, &application, [&] { application.exit(1); });
+    EXPECT_EQ(application.exec(), 0);
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"); }, 30000));
+    EXPECT_TRUE(history.unchanged());
 }
 
 TEST_F(InteractiveRebaseSheetTest, TheListArrivesDespiteAUserSequenceEditorAndOnlyWithTheToken)
