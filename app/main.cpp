@@ -17,8 +17,6 @@
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
-#include "Extensions/Bt/BtProcess.h"
-#include "Jobs/WorkerPool.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "Preferences/PreferencesFeature.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
@@ -27,6 +25,7 @@
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
+#include "platform/ChildProcessGroups.h"
 #include "platform/Log.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
@@ -38,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,9 +76,9 @@ int launchOutcome(HandOver::Status status, const QString& message)
 // have nothing left to do, or races workers still running.
 [[noreturn]] void endAtOnce(int status)
 {
-    BtProcess::interruptRunning();
-    if (!WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(250)))
-        BtProcess::killRunning();
+    ChildProcessGroups::signalAll(SIGINT);
+    if (!ChildProcessGroups::waitUntilNoneRun(std::chrono::milliseconds(250)))
+        ChildProcessGroups::signalAll(SIGKILL);
     Logger::instance().flush();
     std::fflush(nullptr);
     std::quick_exit(status);

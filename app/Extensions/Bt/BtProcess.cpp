@@ -4,8 +4,6 @@
 #include "platform/GuiThreadWait.h"
 #include "platform/Log.h"
 
-#include <mutex>
-#include <set>
 #include <vector>
 
 using krel::GitResult;
@@ -101,39 +99,6 @@ struct BtProcess::Token {
     ~Token() { bt_process_cancellation_token_free(&token); }
 };
 
-namespace {
-
-struct RunningChildren {
-    std::mutex mutex;
-    std::set<std::shared_ptr<BtProcess::Token>> tokens;
-
-    template <class Signal>
-    void signalAll(Signal signal)
-    {
-        std::lock_guard lock(mutex);
-        for (const auto& token : tokens)
-            signal(&token->token);
-    }
-};
-
-RunningChildren& runningChildren()
-{
-    static auto* children = new RunningChildren; // never destroyed: workers may still use it at exit
-    return *children;
-}
-
-} // namespace
-
-void BtProcess::interruptRunning()
-{
-    runningChildren().signalAll(bt_process_cancellation_token_interrupt);
-}
-
-void BtProcess::killRunning()
-{
-    runningChildren().signalAll(bt_process_cancellation_token_kill);
-}
-
 BtProcess::BtProcess(Command command) : command_(std::move(command)), token_(std::make_shared<Token>()) {}
 
 GitResult<BtProcess::Output> BtProcess::collect() const
@@ -156,18 +121,9 @@ GitResult<int> BtProcess::stream(const OnLine& onLine) const
     const krel::GuiThreadWait wait("a child", describe(command_));
     const CommandArgs a(command_);
     int32_t status = 0;
-    RunningChildren& running = runningChildren();
-    {
-        std::lock_guard lock(running.mutex);
-        running.tokens.insert(token_);
-    }
     const BtResult result = bt_spawn_process(a.program.constData(), a.currentDir(), a.args.data(), a.args.size(),
                                              a.env.data(), a.env.size(), a.inputBytes(), size_t(a.input.size()),
                                              a.outputPath(), const_cast<OnLine*>(&onLine), forwardLine, &token_->token, &status);
-    {
-        std::lock_guard lock(running.mutex);
-        running.tokens.erase(token_);
-    }
     if (result.rawValue != BT_OK)
         return runnerError(result);
     if (bt_process_cancellation_token_output_cut_off(&token_->token))

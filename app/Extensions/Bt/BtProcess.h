@@ -51,15 +51,9 @@ public:
     // be kept and called from any thread, also after the run.
     std::function<void()> interrupter() const;
 
-    // The application's quit: every child running through `stream` is interrupted, and those
-    // still there once the quit's grace period is over are killed, since no one is left to wait.
-    static void interruptRunning();
-    static void killRunning();
-
-    // The core's cancellation token of one run, shared with its interrupter.
+private:
     struct Token;
 
-private:
     Command command_;
     std::shared_ptr<Token> token_;
 };
