@@ -312,14 +312,16 @@ TEST_F(InteractiveRebaseSheetTest, QuittingWhileTheListIsOpenCancelsTheRebaseAnd
     sheet->showSheet(tab);
     ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
 
-    // The quit of a logout, in a loop that stands for the application's own.
-    QEventLoop application;
+    // The quit of a logout, in the application's own loop (which also leaves the next loops free to run).
     QTimer::singleShot(0, [] {
         QEvent quit(QEvent::Quit);
         QCoreApplication::sendEvent(qApp, &quit);
     });
-    QTimer::singleShot(30000, &application, [&] { application.exit(1); });
-    EXPECT_EQ(application.exec(), 0);
+    QTimer deadline;
+    deadline.callOnTimeout([] { QCoreApplication::exit(1); });
+    deadline.start(30000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    deadline.stop();
     EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"); }, 30000));
     EXPECT_TRUE(history.unchanged());
 }
