@@ -17,7 +17,6 @@
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "Credentials/HelperRequests.h"
 #include "History/HistoryWindows.h"
-#include "Jobs/WorkerPool.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "Preferences/PreferencesFeature.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
@@ -26,6 +25,8 @@
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
+#include "platform/ChildProcessGroups.h"
+#include "platform/Log.h"
 #include "platform/SessionBusHandOver.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -36,8 +37,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 using namespace krel;
 
@@ -52,6 +54,36 @@ bool hasOptions(const QStringList& arguments)
                        [](const QString& argument) { return argument.startsWith(u'-'); });
 }
 
+int launchOutcome(HandOver::Status status, const QString& message)
+{
+    switch (status) {
+    case HandOver::Status::opened:
+        return 0;
+    case HandOver::Status::refused:
+        std::fprintf(stderr, "krel: %s\n", message.toLocal8Bit().constData());
+        return 1;
+    case HandOver::Status::noInstance:
+    case HandOver::Status::noAnswer:
+        break;
+    }
+    std::fprintf(stderr, "krel: the running instance did not answer\n");
+    return 1;
+}
+
+// Everything worth keeping was saved while the windows closed. The children get a moment to end
+// as git would on Ctrl+C (removing its lock files), the rest is killed, and the process ends
+// without tearing down objects one by one: that only waits on pools, timers and threads that
+// have nothing left to do, or races workers still running.
+[[noreturn]] void endAtOnce(int status)
+{
+    ChildProcessGroups::signalAll(SIGINT);
+    if (!ChildProcessGroups::waitUntilNoneRun(std::chrono::milliseconds(250)))
+        ChildProcessGroups::signalAll(SIGKILL);
+    Logger::instance().flush();
+    std::fflush(nullptr);
+    std::quick_exit(status);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -62,8 +94,9 @@ int main(int argc, char* argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     // A later launch hands over before it pays for the application object.
     if (!hasOptions(arguments)) {
-        if (const std::optional<bool> handedOver = handOverToRunningInstance(serviceName, workingDirectory, arguments))
-            return *handedOver ? 0 : 1;
+        const HandOver handOver = handOverToRunningInstance(serviceName, workingDirectory, arguments);
+        if (handOver.status != HandOver::Status::noInstance)
+            return launchOutcome(handOver.status, handOver.message);
     }
 
     QApplication app(argc, argv);
@@ -78,9 +111,11 @@ int main(int argc, char* argv[])
     case SingleInstance::Claim::owned:
         break;
     case SingleInstance::Claim::handedOver:
-        return 0;
+        return launchOutcome(HandOver::Status::opened, {});
+    case SingleInstance::Claim::refused:
+        return launchOutcome(HandOver::Status::refused, instance.handOverMessage());
     case SingleInstance::Claim::failed:
-        return 1;
+        return launchOutcome(HandOver::Status::noAnswer, {});
     }
     TerminationSignals terminationSignals;
     serveHelperRequests(instance);
@@ -110,9 +145,14 @@ int main(int argc, char* argv[])
     RepositoryViewExtensions::install = installContextMenus;
     AppDelegate delegate(UserDefaults::standard());
     delegate.applicationWillFinishLaunching();
-    // Queued, so that the later launch has its answer before anything opens.
-    QObject::connect(&instance, &SingleInstance::openRequested, &delegate, &AppDelegate::handleOpenRequest,
-                     Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
+                     [&delegate](const QString& workingDirectory, const QStringList& arguments, const DelayedBusReply& reply) {
+                         delegate.handleOpenRequest(workingDirectory, arguments, [reply](const QString& failure) {
+                             reply.send({failure});
+                         });
+                     });
+    // From here on a launch starts an instance of its own rather than asking this one.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::release);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             NewYearGreeting::applicationDidBecomeActive(UserDefaults::standard());
@@ -123,8 +163,5 @@ int main(int argc, char* argv[])
         startUpdateChecks();
     });
     const int status = app.exec();
-    // A job still running after a grace period would race the destruction of static objects.
-    if (!WorkerPool::shared().waitUntilIdle(std::chrono::seconds(3)))
-        std::quick_exit(status);
-    return status;
+    endAtOnce(status);
 }

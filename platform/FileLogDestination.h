@@ -25,7 +25,7 @@ public:
     void write(LogLevel level, const QString& prefix, const QString& function, const QString& file, int line,
                const QString& message) override;
     // Returns once every line queued so far is in the file.
-    void flush();
+    void flush() override;
 
     static QString formatLine(const QString& prefix, const QString& file, int line, const QString& message);
 

@@ -49,6 +49,17 @@ bool Logger::hasDestinations() const
     return !state_->destinations.empty();
 }
 
+void Logger::flush()
+{
+    std::vector<std::shared_ptr<LogDestination>> destinations;
+    {
+        QMutexLocker lock(&state_->mutex);
+        destinations = state_->destinations;
+    }
+    for (const auto& destination : destinations)
+        destination->flush();
+}
+
 QString Logger::symbol(LogLevel level)
 {
     switch (level) {

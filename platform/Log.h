@@ -17,6 +17,8 @@ public:
     // `prefix` is the level's symbol; `file` the caller's file name without folders.
     virtual void write(LogLevel level, const QString& prefix, const QString& function, const QString& file, int line,
                        const QString& message) = 0;
+    // Returns once every line written so far has reached its place.
+    virtual void flush() {}
 };
 
 // The application-wide logger: writes nothing until destinations are added.
@@ -30,6 +32,8 @@ public:
     bool hasDestinations() const;
     // Credentials in the message are redacted before any destination sees it.
     void log(LogLevel level, const char* function, const char* file, int line, const QString& message);
+    // Before the process ends without running destructors.
+    void flush();
 
     static QString symbol(LogLevel level);
 

@@ -3,17 +3,28 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace krel {
 
-// A running instance answers at once and opens afterwards; a hung one must not hang the launch.
-inline constexpr int handOverTimeoutMs = 5000;
+// The running instance answers once it has opened what the request names; a hung one must not
+// hang the launch.
+inline constexpr int handOverTimeoutMs = 10000;
+
+struct HandOver {
+    enum class Status {
+        noInstance, // nobody owns the name (any more): this launch runs the application itself
+        opened,     // the running instance carried the request out
+        refused,    // it answered, but what the request names could not be opened: `message` says why
+        noAnswer,   // it owns the name but did not answer in time
+    };
+    Status status = Status::noInstance;
+    QString message;
+};
 
 // A later launch's request, handed to the running instance before this process has built its
-// application object (which costs more than the whole hand-over). Nothing when no instance
-// owns `serviceName`; true when it took the request; false when it did not answer.
-std::optional<bool> handOverToRunningInstance(const QString& serviceName, const QString& workingDirectory,
-                                              const QStringList& arguments);
+// application object (which costs more than the whole hand-over). An instance that quits while
+// the request is on its way drops the name without answering; the request then goes to whoever
+// owns the name next, or comes back as `noInstance`.
+HandOver handOverToRunningInstance(const QString& serviceName, const QString& workingDirectory,
+                                   const QStringList& arguments);
 
 } // namespace krel

@@ -19,11 +19,17 @@ SingleInstance::SingleInstance(QString serviceName, QObject* parent)
 
 SingleInstance::~SingleInstance()
 {
+    release();
+}
+
+void SingleInstance::release()
+{
     if (!owner_)
         return;
+    owner_ = false;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterObject(objectPath);
     bus.unregisterService(serviceName_);
+    bus.unregisterObject(objectPath);
 }
 
 SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, const QStringList& arguments)
@@ -46,15 +52,35 @@ SingleInstance::Claim SingleInstance::claim(const QString& workingDirectory, con
     if (exported)
         bus.unregisterObject(objectPath);
     // Another launch owns the name: it may have been a moment ahead of this one.
-    if (handOverToRunningInstance(serviceName_, workingDirectory, arguments).value_or(false))
+    const HandOver handOver = handOverToRunningInstance(serviceName_, workingDirectory, arguments);
+    switch (handOver.status) {
+    case HandOver::Status::opened:
         return Claim::handedOver;
+    case HandOver::Status::refused:
+        handOverMessage_ = handOver.message;
+        return Claim::refused;
+    case HandOver::Status::noInstance:
+        // It quit in the meantime.
+        return claim(workingDirectory, arguments);
+    case HandOver::Status::noAnswer:
+        break;
+    }
     logError(QStringLiteral("The running instance did not take the request"));
     return Claim::failed;
 }
 
-void SingleInstance::openRequest(const QString& workingDirectory, const QStringList& arguments)
+QString SingleInstance::openRequest(const QString& workingDirectory, const QStringList& arguments)
 {
-    emit openRequested(workingDirectory, arguments);
+    emit openRequested(workingDirectory, arguments, delayedReply());
+    return {};
+}
+
+DelayedBusReply SingleInstance::delayedReply()
+{
+    if (!calledFromDBus())
+        return {};
+    setDelayedReply(true);
+    return DelayedBusReply(connection(), message());
 }
 
 QString SingleInstance::askPasswdRequest(const QString& token, const QString& request, QString& /*response*/)
@@ -65,8 +91,8 @@ QString SingleInstance::askPasswdRequest(const QString& token, const QString& re
 
 QString SingleInstance::krelApi_Request(const QString& request)
 {
-    emit launcherRequested(request);
-    return QStringLiteral("handled");
+    emit launcherRequested(request, delayedReply());
+    return {};
 }
 
 QString SingleInstance::krelEditTodoListForRebase(const QString& token, const QString& path)
@@ -77,10 +103,9 @@ QString SingleInstance::krelEditTodoListForRebase(const QString& token, const QS
 
 void SingleInstance::delegate(const HelperHandler& handler, const QString& token, const QString& request)
 {
-    if (!calledFromDBus())
+    const DelayedBusReply reply = delayedReply();
+    if (!reply.isValid())
         return;
-    setDelayedReply(true);
-    const DelayedBusReply reply(connection(), message());
     if (handler)
         handler(token, request, reply);
     else

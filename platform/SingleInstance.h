@@ -21,7 +21,8 @@ class SingleInstance : public QObject, protected QDBusContext {
 public:
     enum class Claim {
         owned,      // this process now owns the name, or there is no session bus to share it on
-        handedOver, // another instance owns it and took this launch's request
+        handedOver, // another instance owns it and opened what this launch asked for
+        refused,    // another instance owns it and could not open it: `handOverMessage()` says why
         failed,     // another instance owns it but did not answer
     };
 
@@ -31,6 +32,10 @@ public:
     // `arguments` as this launch got them, the program first.
     Claim claim(const QString& workingDirectory, const QStringList& arguments);
     const QString& serviceName() const { return serviceName_; }
+    const QString& handOverMessage() const { return handOverMessage_; }
+    // Gives the name up, so that a launch from now on starts an instance of its own instead of
+    // handing its request to one that is quitting. Calls already on their way are not answered.
+    void release();
 
     // Called on the GUI thread with the caller's token, its request and the reply to send once
     // answered; without a handler every such call is refused.
@@ -39,25 +44,30 @@ public:
     void setTodoListHandler(HelperHandler handler) { todoListHandler_ = std::move(handler); }
 
 public slots:
-    // A later launch: its working directory and its arguments, the program first.
-    Q_SCRIPTABLE void openRequest(const QString& workingDirectory, const QStringList& arguments);
+    // A later launch: its working directory and its arguments, the program first. Answered once
+    // carried out: empty, or why what it names could not be opened.
+    Q_SCRIPTABLE QString openRequest(const QString& workingDirectory, const QStringList& arguments);
     // The askpass helper: answered with the response's name and its text.
     Q_SCRIPTABLE QString askPasswdRequest(const QString& token, const QString& request, QString& response);
-    // The command-line launcher: acknowledged at once, carried out afterwards.
+    // The command-line launcher: answered "handled" once carried out, else with why it failed.
     Q_SCRIPTABLE QString krelApi_Request(const QString& request);
     // The rebase editor: answered "krel_riFinish" or "krel_riCancel" once the todo list is edited.
     Q_SCRIPTABLE QString krelEditTodoListForRebase(const QString& token, const QString& path);
 
 signals:
-    void openRequested(const QString& workingDirectory, const QStringList& arguments);
-    void launcherRequested(const QString& request);
+    // The receiver sends the answer, a text as `openRequest` describes it, through `reply`.
+    void openRequested(const QString& workingDirectory, const QStringList& arguments, const krel::DelayedBusReply& reply);
+    void launcherRequested(const QString& request, const krel::DelayedBusReply& reply);
 
 private:
+    // The answer to the call being served, sent later; none when not called over the bus.
+    DelayedBusReply delayedReply();
     void delegate(const HelperHandler& handler, const QString& token, const QString& request);
 
     QString serviceName_;
     HelperHandler askPassHandler_;
     HelperHandler todoListHandler_;
+    QString handOverMessage_;
     bool owner_ = false;
 };
 

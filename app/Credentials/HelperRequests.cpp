@@ -21,7 +21,12 @@ void serveHelperRequests(SingleInstance& instance)
         if (!RebaseEditorChannel::shared().request(token, path, answer))
             reply.refuse(QStringLiteral("Refused"));
     });
-    QObject::connect(&instance, &SingleInstance::launcherRequested, &instance, &KrelCliRequest::execute);
+    QObject::connect(&instance, &SingleInstance::launcherRequested, &instance,
+                     [](const QString& request, const DelayedBusReply& reply) {
+                         KrelCliRequest::execute(request, [reply](const QString& failure) {
+                             reply.send({failure.isEmpty() ? KrelCliRequest::requestHandled : failure});
+                         });
+                     });
 }
 
 } // namespace krel

@@ -9,6 +9,7 @@
 #include "Diff/Text/SplitTextDiffView.h"
 #include "Git/Commands/Log/GetFileHistoryShaGitCommand.h"
 #include "Git/Commands/Log/GetFileRevisionGitCommand.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/DateText.h"
 #include "History/BlameLoader.h"
 #include "History/BlameTableView.h"
@@ -42,6 +43,7 @@ namespace krel {
 // One blame job: the diff it showed and the lines its blame has named so far.
 struct BlameWindow::BlameRun {
     BlameArgs args;
+    RevisionPtr revision; // the blamed revision, read before its diff
     std::shared_ptr<Job> job;
     DiffPtr diff;
     BlameLines lines;
@@ -174,6 +176,10 @@ void BlameWindow::loadHistory()
                 postToWindow<BlameWindow>(self, [error = newest.error()](BlameWindow& window) { window.showError(error); });
                 return;
             }
+            // Walking a long history takes seconds: the newest revision is blamed meanwhile.
+            postToWindow<BlameWindow>(self, [found = newest.value()](BlameWindow& window) {
+                window.refreshBlame(window.newestArgs(found));
+            });
             auto history = GetFileRevisionGitCommand::execute(
                 *module, submodules ? submodules->items : std::vector<Submodule>(), path, start);
             if (!history.ok()) {
@@ -229,7 +235,20 @@ void BlameWindow::selectRevision(const Sha& sha, const ChangedFile& file)
     // The entry's own record knows the name the file had before a rename in that revision.
     const BlameArgs args = argsAt(index).value_or(BlameArgs{revisions_[size_t(index)].revision()->sha(), file});
     refreshBlameAction_.cancel();
+    // The newest revision's blame started before its history arrived.
+    if (activeRun_ && activeRun_->args.sha == args.sha && activeRun_->args.parentPath() == args.parentPath() &&
+        activeRun_->args.file.path() == args.file.path())
+        return;
     refreshBlame(args);
+}
+
+BlameArgs BlameWindow::newestArgs(const Sha& newest) const
+{
+    // The name before a rename is known of the revision the window was opened at only.
+    if (newest == sha_)
+        return BlameArgs{newest, changedFile_};
+    return BlameArgs{newest, ChangedFile(std::nullopt, changedFile_.path(), ChangedFile::Status::modified,
+                                         ChangedFile::Status::none, false)};
 }
 
 void BlameWindow::revisionChosen(int index)
@@ -248,7 +267,7 @@ void BlameWindow::refreshBlame(const BlameArgs& args)
     const int tabWidth = gitModule_ ? int(gitModule_->settings().values().tabWidth) : 4;
     if (activeRun_)
         activeRun_->job->monitor()->cancel();
-    auto run = std::make_shared<BlameRun>(BlameRun{args, nullptr, nullptr, {}});
+    auto run = std::make_shared<BlameRun>(BlameRun{args, nullptr, nullptr, nullptr, {}, {}});
     activeRun_ = run;
     QPointer<BlameWindow> self(this);
     std::weak_ptr<BlameRun> weakRun = run;
@@ -263,6 +282,15 @@ void BlameWindow::refreshBlame(const BlameArgs& args)
                         work(window, run);
                 });
             };
+            const auto revision = loadRevisions({args.sha}, *module);
+            if (!revision.ok() || revision.value().empty()) {
+                const ResultError error = revision.ok() ? ResultError(ResultError::Kind::notFound) : revision.error();
+                deliver([error](BlameWindow& window, const auto&) { window.showError(error); });
+                return;
+            }
+            deliver([shown = revision.value().front()](BlameWindow&, const std::shared_ptr<BlameRun>& run) {
+                run->revision = shown;
+            });
             BlameLoader::run(
                 module, args, monitor,
                 {.failed = [&](const ResultError& error) {
@@ -315,11 +343,9 @@ void BlameWindow::applyBlame(const std::shared_ptr<BlameRun>& run, const std::ve
     // Rows are only built against the very diff on screen.
     if (!patch || !run->diff || patch->visualDiff.node != run->diff)
         return;
-    const int index = indexOf(run->args.sha);
-    if (index < 0)
+    if (!run->revision)
         return;
-    std::vector<BlameItem> items =
-        makeBlameItems(run->lines, patch->visualDiff, revisions_[size_t(index)].revision());
+    std::vector<BlameItem> items = makeBlameItems(run->lines, patch->visualDiff, run->revision);
     if (!complete) {
         table_->setItems(std::move(items), diffView_->textView()->lineHeight());
         run->sinceRows.start();

@@ -72,6 +72,8 @@ private:
     void loadHistory();
     void historyLoaded(std::vector<RevisionWithFiles> history, const Sha& newest);
     void selectRevision(const Sha& sha, const ChangedFile& file);
+    // What the first blame shows: the newest revision that changed the file.
+    BlameArgs newestArgs(const Sha& newest) const;
     void refreshBlame(const BlameArgs& args);
     void showDiff(const std::shared_ptr<BlameRun>& run, const DiffPtr& diff);
     void applyBlame(const std::shared_ptr<BlameRun>& run, const std::vector<BlameChunk>& chunks, bool complete);

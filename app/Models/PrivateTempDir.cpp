@@ -3,11 +3,19 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 namespace krel {
 
 QString PrivateTempDir::path()
 {
-    static QTemporaryDir dir(QDir::tempPath() + "/krel-XXXXXX");
+    static QTemporaryDir dir = [] {
+        QTemporaryDir made(QDir::tempPath() + "/krel-XXXXXX");
+        // The quit ends the process without running destructors.
+        if (made.isValid())
+            std::at_quick_exit([] { QDir(path()).removeRecursively(); });
+        return made;
+    }();
     return dir.isValid() ? dir.path() : QString();
 }
 

@@ -89,6 +89,8 @@ QString ResultError::description() const
         return "[bt] " + text;
     case Kind::gitWorkingDirectoryNotExists:
         return "Working directory does not exists: '" + text + "'";
+    case Kind::notARepository:
+        return "'" + text + "' is not a Git repository";
     case Kind::gitUnknownError:
     case Kind::tagMismatch:
     case Kind::lfsFileIsLocked:

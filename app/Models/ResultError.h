@@ -18,6 +18,7 @@ public:
     enum class Kind {
         btError,
         gitWorkingDirectoryNotExists,
+        notARepository, // a folder that holds no repository: `text` is its path
         gitUnknownError,
         gitCallbackUnknownError,
         tagMismatch,

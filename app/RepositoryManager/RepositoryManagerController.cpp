@@ -45,7 +45,7 @@ bool RepositoryManagerController::performDrop(const QStringList& paths)
         return false;
     QPointer<RepositoryManagerSidebarController> sidebar = sidebar_;
     for (const QString& path : paths) {
-        RepositoryScan::scanFolder(list_, path, this, [sidebar] {
+        RepositoryScan::scanFolder(list_, path, this, [sidebar](int) {
             if (sidebar)
                 sidebar->reloadData(true);
         });

@@ -368,11 +368,26 @@ void RepositoryManagerSidebarController::addRepositories(const QStringList& path
             collected.append(path);
             continue;
         }
-        QPointer<RepositoryManagerSidebarController> self(this);
-        RepositoryScan::scanFolder(list_, path, this, [self] { self->reloadData(true); });
+        RepositoryScan::scanFolder(list_, path, this, [this, path](int found) {
+            reloadData(true);
+            if (found == 0)
+                tellNothingFound(path);
+        });
     }
     list_.addRepositories(collected, false);
     list_.save();
+}
+
+QMessageBox* RepositoryManagerSidebarController::tellNothingFound(const QString& folder)
+{
+    auto* alert = new QMessageBox(QMessageBox::Information, tr("No Repositories Found"),
+                                  tr("No Git repository was found in '%1'.").arg(folder), QMessageBox::Ok,
+                                  host_.sheetParent());
+    alert->setObjectName(QStringLiteral("nothingFoundAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+    return alert;
 }
 
 QMessageBox* RepositoryManagerSidebarController::confirmRemoveRepositories(const QStringList& paths)

@@ -61,6 +61,8 @@ signals:
     void pathsChecked();
 
 private:
+    // A folder added that holds no repository: said, instead of nothing happening.
+    QMessageBox* tellNothingFound(const QString& folder);
     void itemRenamed(RepositoryTreeItem* item, const QString& name);
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void showSelectionDetails();

@@ -130,13 +130,25 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     if (status == SheetStatus::inProgress) {
         progressIndicator->show();
         statusImageView->hide();
-        return;
+    } else {
+        progressIndicator->hide();
+        const Theme& theme = Theme::shared();
+        const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
+        statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
+        statusImageView->show();
     }
-    progressIndicator->hide();
-    const Theme& theme = Theme::shared();
-    const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
-    statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
-    statusImageView->show();
+    if (message)
+        makeRoomForStatus();
+}
+
+void KrelSheetController::makeRoomForStatus()
+{
+    // A status that arrives once the sheet is shown (a prediction) would be cut short.
+    if (layout())
+        layout()->activate();
+    const int missing = statusLabel->fontMetrics().horizontalAdvance(statusLabel->text()) - statusLabel->width();
+    if (missing > 0)
+        resize(width() + missing, height());
 }
 
 void KrelSheetController::hideStatus()

@@ -74,6 +74,7 @@ protected:
     void reject() override { cancelSheet(); }
 
 private:
+    void makeRoomForStatus();
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;

@@ -178,25 +178,45 @@ void AppDelegate::welcomeCompleted()
     WindowManager::shared().openNewWindow();
 }
 
-bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString& workingDirectory)
+bool AppDelegate::handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer)
 {
-    if (arguments.size() < 2)
+    if (arguments.size() < 2) {
+        if (answer)
+            answer({});
         return false;
+    }
     logInfo(QStringLiteral("Command line arguments: '") + CredentialRedactor::redact(arguments.join(QStringLiteral(", "))) +
             u'\'');
     const LaunchArguments parsed = LaunchArguments::parse(arguments.mid(1), workingDirectory);
     for (const QString& url : parsed.urlEvents)
         handleUrlEvent(url);
+    // Each part answers once; the launch gets every failure together.
+    struct Pending {
+        int parts = 0;
+        QStringList failures;
+        Answer answer;
+    };
+    auto pending = std::make_shared<Pending>(Pending{int(parsed.launcherRequests.size() + parsed.fileUrls.size()) + 1, {},
+                                                     std::move(answer)});
+    const auto partDone = [pending](const QString& failure) {
+        if (!failure.isEmpty())
+            pending->failures.append(failure);
+        if (--pending->parts == 0 && pending->answer)
+            pending->answer(pending->failures.join(u'\n'));
+    };
     for (const QString& request : parsed.launcherRequests)
-        KrelCliRequest::execute(request);
-    openUrls(parsed.fileUrls);
-    openFiles(parsed.folders);
-    return !parsed.folders.isEmpty() || !parsed.fileUrls.isEmpty();
+        KrelCliRequest::execute(request, partDone);
+    for (const QUrl& url : parsed.fileUrls)
+        openRequestedFolder(url.path(), [partDone](const WindowManager::OpenResult& opened) {
+            partDone(opened.ok() ? QString() : opened.error().description());
+        });
+    openFiles(parsed.folders, partDone);
+    return !parsed.folders.isEmpty() || !parsed.fileUrls.isEmpty() || !parsed.launcherRequests.isEmpty();
 }
 
-void AppDelegate::handleOpenRequest(const QString& workingDirectory, const QStringList& arguments)
+void AppDelegate::handleOpenRequest(const QString& workingDirectory, const QStringList& arguments, Answer answer)
 {
-    if (handleCommandLine(arguments, workingDirectory))
+    if (handleCommandLine(arguments, workingDirectory, answer))
         return; // the opened repository comes forward by itself
     auto& manager = WindowManager::shared();
     if (manager.managedWindows().empty()) {
@@ -230,28 +250,37 @@ void AppDelegate::handleUrlEvent(const QString& url)
     shared<ShowCloneSheetCommand>().execute(window, *repository);
 }
 
-void AppDelegate::openFiles(const QStringList& paths)
+void AppDelegate::openFiles(const QStringList& paths, Answer answer)
 {
     for (const QString& path : paths)
         logInfo(QStringLiteral("Open file: ") + path);
-    QTimer::singleShot(0, this, [this, paths] { openInOrder(paths); });
+    QTimer::singleShot(0, this, [this, paths, answer] { openInOrder(paths, {}, answer); });
 }
 
-void AppDelegate::openInOrder(QStringList paths)
+void AppDelegate::openInOrder(QStringList paths, QStringList failures, Answer answer)
 {
-    if (paths.isEmpty())
+    if (paths.isEmpty()) {
+        if (answer)
+            answer(failures.join(u'\n'));
         return;
+    }
     // Each opens off the GUI thread; the next starts once the last is placed, so tabs keep the order.
     const QString path = paths.takeFirst();
-    WindowManager::shared().openRepository(path, nullptr, [this, paths](const WindowManager::OpenResult&) {
-        openInOrder(paths);
+    openRequestedFolder(path, [this, paths, failures, answer](const WindowManager::OpenResult& opened) mutable {
+        if (!opened.ok())
+            failures.append(opened.error().description());
+        openInOrder(paths, failures, answer);
     });
 }
 
-void AppDelegate::openUrls(const QList<QUrl>& urls)
+void AppDelegate::openRequestedFolder(const QString& path, WindowManager::OpenCompletion completion)
 {
-    for (const QUrl& url : urls)
-        WindowManager::shared().openRepository(url.path());
+    WindowManager::shared().openRepository(path, nullptr, [path, completion](const WindowManager::OpenResult& opened) {
+        if (!opened.ok() && showOpenFailure)
+            showOpenFailure(path, opened.error());
+        if (completion)
+            completion(opened);
+    });
 }
 
 void AppDelegate::applyAppearance(const std::optional<QString>& theme)
@@ -284,11 +313,17 @@ void AppDelegate::applyAppearance(const std::optional<QString>& theme)
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    // Quitting closes every window before the application ends; by then the session would
-    // only hold the record of closed windows.
-    if (watched == qApp && event->type() == QEvent::Quit)
-        applicationWillTerminate();
-    return false;
+    if (watched != qApp || event->type() != QEvent::Quit)
+        return false;
+    // Saved before the windows close: by then the session would only hold the record of closed windows.
+    applicationWillTerminate();
+    // Quitting is never vetoed: a window or sheet that keeps itself open (a rebase waiting for its
+    // todo list) has had its close, and the loops end all the same, nested ones included.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->close();
+    QCoreApplication::exit(0);
+    return true;
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -354,7 +389,7 @@ void AppDelegate::showOpenPanel()
         if (answer != QDialog::Accepted)
             return;
         for (const QString& path : chosen)
-            WindowManager::shared().openRepository(path);
+            openRequestedFolder(path);
     });
     panel->open();
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "Window/WindowManager.h"
+
 #include <functional>
 #include <optional>
 
@@ -41,16 +43,22 @@ public:
                                        const QString& workingDirectory = QDir::currentPath());
     // Saves the session; runs when quitting is asked for, while the windows are still open.
     void applicationWillTerminate();
+    // Why what a launch named could not be opened, one line each; empty when everything opened.
+    using Answer = std::function<void(const QString& failures)>;
     // The arguments of this launch or of a later one handed over (the program first), folders
-    // relative to `workingDirectory`. Answers whether they named anything to open.
-    bool handleCommandLine(const QStringList& arguments, const QString& workingDirectory);
+    // relative to `workingDirectory`. Answers whether they named anything to open; `answer` runs
+    // once all of it was tried.
+    bool handleCommandLine(const QStringList& arguments, const QString& workingDirectory, Answer answer = {});
     // A later launch handed its request over: opens what it names, else brings a window forward.
-    void handleOpenRequest(const QString& workingDirectory, const QStringList& arguments);
+    void handleOpenRequest(const QString& workingDirectory, const QStringList& arguments, Answer answer);
     // A URL of the clone schemes; an empty text is an event without a URL.
     void handleUrlEvent(const QString& url);
     // Folders opened from outside: each is logged at once, then they open one after another.
-    void openFiles(const QStringList& paths);
-    void openUrls(const QList<QUrl>& urls);
+    void openFiles(const QStringList& paths, Answer answer = {});
+    // A folder the user asked for (Open…, a launch, the shell command): opened, or shown why not.
+    static void openRequestedFolder(const QString& path, WindowManager::OpenCompletion completion = {});
+    // How such a failure is shown, installed by the window commands, which own the alerts.
+    static inline std::function<void(const QString& path, const ResultError& error)> showOpenFailure;
     // A second launch asked this instance to come forward; answers whether windows opened.
     bool applicationShouldOpenUntitledFile(bool isActive);
 
@@ -84,7 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void openInOrder(QStringList paths);
+    void openInOrder(QStringList paths, QStringList failures, Answer answer);
     void welcomeCompleted();
     // The first window: a main window once a source folder is set, else the first-run window.
     void openFirstWindow();

@@ -1,5 +1,6 @@
 #include "Window/KrelCliRequest.h"
 
+#include "Window/AppDelegate.h"
 #include "Window/CliCommand.h"
 #include "Commands/History/FileHistory.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -45,16 +46,20 @@ void showFileHistory(RepositoryController* repository, const QString& file)
 
 } // namespace
 
-void KrelCliRequest::execute(const QString& request)
+void KrelCliRequest::execute(const QString& request, Answer answer)
 {
     const QStringList pieces = request.split(workingDirectorySeparator);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [pieces] { handle(pieces); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [pieces, answer] { handle(pieces, answer); },
+                              Qt::QueuedConnection);
 }
 
-void KrelCliRequest::handle(const QStringList& pieces)
+void KrelCliRequest::handle(const QStringList& pieces, Answer answer)
 {
-    if (pieces.size() != 2)
+    if (pieces.size() != 2) {
+        if (answer)
+            answer({});
         return;
+    }
     const QString& workingDirectory = pieces[0];
     QStringList params = pieces[1].split(argumentSeparator);
     if (!params.isEmpty())
@@ -63,7 +68,9 @@ void KrelCliRequest::handle(const QStringList& pieces)
     const QString path =
         QDir::cleanPath(CliCommand::resolveWorkingDirectory(params, workingDirectory, command.type));
     bringFirstWindowForward();
-    WindowManager::shared().openRepository(path, nullptr, [command, path](const WindowManager::OpenResult& opened) {
+    AppDelegate::openRequestedFolder(path, [command, path, answer](const WindowManager::OpenResult& opened) {
+        if (answer)
+            answer(opened.ok() ? QString() : opened.error().description());
         if (command.type == CliCommand::Type::open || !opened.ok() || !opened.value() ||
             !opened.value()->repositoryController())
             return;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace krel {
 
 // A request of the shell launcher: its working directory, then its arguments, in one text.
@@ -13,10 +15,13 @@ public:
     static inline const QString argumentSeparator = QStringLiteral("#!_sep_!#");
     static inline const QString requestHandled = QStringLiteral("handled");
 
-    // From any thread: the work is queued on the GUI thread.
-    static void execute(const QString& request);
+    // Gets why the repository could not be opened; empty when it opened (or nothing was asked).
+    using Answer = std::function<void(const QString& failure)>;
+
+    // From any thread: the work is queued on the GUI thread, and so is the answer.
+    static void execute(const QString& request, Answer answer = {});
     // On the GUI thread; anything but a working directory and an argument list is ignored.
-    static void handle(const QStringList& pieces);
+    static void handle(const QStringList& pieces, Answer answer = {});
 };
 
 } // namespace krel

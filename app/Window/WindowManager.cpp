@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QThreadPool>
@@ -30,6 +31,15 @@ void stepAwayFrom(MainWindow& window, const std::vector<QPoint>& shownCorners)
 
 using OpenModuleResult = GitResult<GitModulePtr>;
 
+// What git itself looks for in a git directory.
+bool isBareRepository(const QString& path)
+{
+    const QDir folder(path);
+    return QFileInfo(folder.filePath(QStringLiteral("HEAD"))).isFile() &&
+           QFileInfo(folder.filePath(QStringLiteral("objects"))).isDir() &&
+           QFileInfo(folder.filePath(QStringLiteral("refs"))).isDir();
+}
+
 // Reads the folder on a worker thread: it may sit on a slow or network disk.
 OpenModuleResult openModule(const QString& path)
 {
@@ -39,8 +49,10 @@ OpenModuleResult openModule(const QString& path)
         module->settings(); // loaded here so that menus and views never wait for the file
         return OpenModuleResult(std::move(module));
     }
-    return OpenModuleResult(
-        ResultError(ResultError::Kind::generic, QStringLiteral("'") + path + QStringLiteral("' is not a Git repository")));
+    if (isBareRepository(path))
+        return OpenModuleResult(ResultError(ResultError::Kind::generic,
+                                            "'" + path + "' is a bare repository: it has no working tree to show"));
+    return OpenModuleResult(ResultError(ResultError::Kind::notARepository, path));
 }
 
 // Opens the paths in order on a worker, then hands the results to `done` on the GUI thread.

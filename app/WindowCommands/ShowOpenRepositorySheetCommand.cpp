@@ -2,13 +2,13 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Repository/InitRepositoryGitCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowManager.h"
 #include "WindowCommands/RepositoryFolderPanel.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 namespace krel {
@@ -25,34 +25,42 @@ void ShowOpenRepositorySheetCommand::execute(KrelWindowController* window) const
 
 void ShowOpenRepositorySheetCommand::openFolder(KrelWindowController* window, const QString& path) const
 {
-    if (!window)
-        return;
     QPointer<KrelWindowController> target(window);
-    // Looking for the repository may start git: off the GUI thread.
-    CommandSupport::runInOrder<bool>([path] { return OpenRepositoryGitCommand::execute(path).ok(); },
-                                     [target, path](bool isRepository) {
-        if (!target)
-            return;
-        if (isRepository) {
-            WindowManager::shared().openRepository(path);
-            return;
-        }
-        auto* alert = new OpenRepositoryAlertController(path);
-        QObject::connect(alert, &KrelSheetController::sheetEnded, target.data(), [target, path](KrelSheetController* ended) {
-            if (!target || ended->result.kind() != KrelSheetResult::Kind::success)
-                return;
-            CommandSupport::runInOrder<CommandSupport::Outcome>([path] { return InitRepositoryGitCommand::execute(path); },
-                                                                [target, path](CommandSupport::Outcome outcome) {
-                if (!target)
-                    return;
-                if (outcome.ok())
-                    WindowManager::shared().openRepository(path);
-                else
-                    target->showError(outcome.error());
-            });
-        });
-        alert->showSheet(target.data());
+    WindowManager::shared().openRepository(path, nullptr, [target, path](const WindowManager::OpenResult& opened) {
+        if (!opened.ok())
+            shared<ShowOpenRepositorySheetCommand>().showOpenFailure(target, path, opened.error());
     });
+}
+
+void ShowOpenRepositorySheetCommand::showOpenFailure(KrelWindowController* window, const QString& path,
+                                                     const ResultError& error) const
+{
+    if (!window) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Krel"), error.description());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    if (error.kind != ResultError::Kind::notARepository) {
+        window->showError(error);
+        return;
+    }
+    QPointer<KrelWindowController> target(window);
+    auto* alert = new OpenRepositoryAlertController(path);
+    QObject::connect(alert, &KrelSheetController::sheetEnded, window, [target, path](KrelSheetController* ended) {
+        if (!target || ended->result.kind() != KrelSheetResult::Kind::success)
+            return;
+        CommandSupport::runInOrder<CommandSupport::Outcome>([path] { return InitRepositoryGitCommand::execute(path); },
+                                                            [target, path](CommandSupport::Outcome outcome) {
+            if (!target)
+                return;
+            if (outcome.ok())
+                WindowManager::shared().openRepository(path);
+            else
+                target->showError(outcome.error());
+        });
+    });
+    alert->showSheet(window);
 }
 
 } // namespace krel

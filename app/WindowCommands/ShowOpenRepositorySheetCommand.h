@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/ResultError.h"
+
 #include <QString>
 
 namespace krel {
@@ -11,6 +13,9 @@ class ShowOpenRepositorySheetCommand {
 public:
     void execute(KrelWindowController* window) const;
     void openFolder(KrelWindowController* window, const QString& path) const;
+    // Why `path` did not open, told in `window` (an alert of its own without one): a plain
+    // folder is offered a new repository.
+    void showOpenFailure(KrelWindowController* window, const QString& path, const krel::ResultError& error) const;
 };
 
 } // namespace krel

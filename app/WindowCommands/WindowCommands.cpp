@@ -9,8 +9,10 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Statistics/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
+#include "Window/AppDelegate.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowActions.h"
+#include "Window/WindowManager.h"
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
 
@@ -36,6 +38,10 @@ void installWindowCommands()
         auto* window = dynamic_cast<KrelWindowController*>(tab);
         if (window && window->repositoryController())
             shared<ShowRepositorySettings>().execute(window->repositoryController());
+    };
+    AppDelegate::showOpenFailure = [](const QString& path, const ResultError& error) {
+        shared<ShowOpenRepositorySheetCommand>().showOpenFailure(WindowManager::shared().activeWindowController(), path,
+                                                                 error);
     };
     WindowActions::setHandler(QStringLiteral("openRepository"),
                               [](KrelWindowController* window) { shared<ShowOpenRepositorySheetCommand>().execute(window); });

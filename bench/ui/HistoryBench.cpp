@@ -72,9 +72,10 @@ bool anyKnownRow(const krel::BlameWindow& window)
     return false;
 }
 
-void BM_BlameWindowRows(benchmark::State& state)
+// From the command to the first rows git has named, and to all rows.
+void blameWindowRows(benchmark::State& state, const QString& repository, const QString& file)
 {
-    const auto tab = openBenchTab(state, blameRepository());
+    const auto tab = openBenchTab(state, repository);
     if (!tab)
         return;
     installWatchedWindows();
@@ -82,7 +83,7 @@ void BM_BlameWindowRows(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        krel::shared<krel::Blame>().execute(tab->repositoryController(), fileAt(blameBench::blamedFile));
+        krel::shared<krel::Blame>().execute(tab->repositoryController(), fileAt(file));
         auto* window = qobject_cast<krel::BlameWindow*>(lastOpened.data());
         waitUntil([&] { return anyKnownRow(*window); });
         firstRows += double(timer.elapsed());
@@ -93,17 +94,50 @@ void BM_BlameWindowRows(benchmark::State& state)
     }
     state.counters["first_rows_ms"] = firstRows / double(state.iterations());
 }
+
+// What the window blames: the parent of the newest revision that changed the file.
+void blameGitPorcelain(benchmark::State& state, const QString& repository, const QString& file)
+{
+    QProcess log;
+    log.setWorkingDirectory(repository);
+    log.start(QStringLiteral("git"), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%H"),
+                                      QStringLiteral("--"), file});
+    log.waitForFinished(-1);
+    const QString newest = QString::fromUtf8(log.readAllStandardOutput()).trimmed();
+    for (auto _ : state)
+        runBenchGit(repository, {QStringLiteral("blame"), QStringLiteral("--porcelain"), newest + u'~',
+                                 QStringLiteral("--"), file});
+}
+
+void BM_BlameWindowRows(benchmark::State& state)
+{
+    blameWindowRows(state, blameRepository(), blameBench::blamedFile);
+}
 BENCHMARK(BM_BlameWindowRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
-// The window blames the newest revision's parent.
 void BM_BlameGitPorcelain(benchmark::State& state)
 {
-    const QString dir = blameRepository();
-    for (auto _ : state)
-        runBenchGit(dir, {QStringLiteral("blame"), QStringLiteral("--porcelain"), QStringLiteral("HEAD~"),
-                          QStringLiteral("--"), blameBench::blamedFile});
+    blameGitPorcelain(state, blameRepository(), blameBench::blamedFile);
 }
 BENCHMARK(BM_BlameGitPorcelain)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+QString benchFile();
+
+// A file of $BENCH_REPO with a long history of its own ($BENCH_FILE), whose walk the window no
+// longer waits for before it blames.
+void BM_BlameWindowOfTheBenchFile(benchmark::State& state)
+{
+    if (const GitModulePtr module = benchRepository(state))
+        blameWindowRows(state, module->path(), benchFile());
+}
+BENCHMARK(BM_BlameWindowOfTheBenchFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_BlameGitOfTheBenchFile(benchmark::State& state)
+{
+    if (const GitModulePtr module = benchRepository(state))
+        blameGitPorcelain(state, module->path(), benchFile());
+}
+BENCHMARK(BM_BlameGitOfTheBenchFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QString benchFile()
 {

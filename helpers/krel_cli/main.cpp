@@ -17,7 +17,8 @@
 namespace {
 
 constexpr int version = 4;
-constexpr int acknowledgementTimeoutMs = 200;
+// The instance answers once the repository is open; one that hangs must not hang the shell.
+constexpr int answerTimeoutMs = 10000;
 const QString workingDirectorySeparator = QStringLiteral("#!_sep_w!#");
 const QString argumentSeparator = QStringLiteral("#!_sep_!#");
 
@@ -119,15 +120,18 @@ int main(int argc, char* argv[])
     const QString request = workingDirectory + workingDirectorySeparator + arguments.join(argumentSeparator);
     if (verbose)
         printLine(QStringLiteral("Sending notification to running Krel instance"));
-    const auto reply = krel::helpers::callApplication(QStringLiteral("krelApi_Request"), {request}, acknowledgementTimeoutMs);
+    const auto reply = krel::helpers::callApplication(QStringLiteral("krelApi_Request"), {request}, answerTimeoutMs);
     if (reply && !reply->isEmpty()) {
         if (verbose)
             printLine(QStringLiteral("Response received."));
-        if (reply->first().toString() == QLatin1String("handled")) {
+        const QString answer = reply->first().toString();
+        if (answer == QLatin1String("handled")) {
             if (verbose)
                 printLine(QStringLiteral("Request successfully handled."));
             return 0;
         }
+        krel::helpers::printError(QStringLiteral("krel: ") + answer);
+        return 1;
     }
     if (verbose)
         printLine(QStringLiteral("Didn't receive a response. Starting a new Krel instance"));

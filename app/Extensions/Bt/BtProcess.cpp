@@ -1,6 +1,7 @@
 #include "Extensions/Bt/BtProcess.h"
 #include "Extensions/Bt/BtError.h"
 #include "bt.h"
+#include "platform/GuiThreadWait.h"
 #include "platform/Log.h"
 
 #include <vector>
@@ -72,6 +73,11 @@ ResultError runnerError(BtResult result)
     return ResultError(ResultError::Kind::btError, BtError::lastMessage().value_or(QString()));
 }
 
+std::function<QString()> describe(const BtProcess::Command& command)
+{
+    return [&command] { return command.program + u' ' + command.arguments.join(u' '); };
+}
+
 QByteArray bytes(const uint8_t* data, size_t len)
 {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(len));
@@ -97,6 +103,7 @@ BtProcess::BtProcess(Command command) : command_(std::move(command)), token_(std
 
 GitResult<BtProcess::Output> BtProcess::collect() const
 {
+    const krel::GuiThreadWait wait("a child", describe(command_));
     const CommandArgs a(command_);
     BtProcessOutput raw{};
     const BtResult result =
@@ -111,6 +118,7 @@ GitResult<BtProcess::Output> BtProcess::collect() const
 
 GitResult<int> BtProcess::stream(const OnLine& onLine) const
 {
+    const krel::GuiThreadWait wait("a child", describe(command_));
     const CommandArgs a(command_);
     int32_t status = 0;
     const BtResult result = bt_spawn_process(a.program.constData(), a.currentDir(), a.args.data(), a.args.size(),

@@ -124,6 +124,7 @@ private:
 struct Pending {
     QMutex mutex;
     QStringList paths;
+    int found = 0;
     bool flushQueued = false;
 };
 
@@ -181,11 +182,12 @@ void RepositoryScan::rescan(RepositoryList& list, bool reset, QObject* context, 
     if (reset)
         list.reset();
     const RepositoryScanSettings settings = RepositoryScanSettings::of(list);
-    run(list, [settings](const Found& found) { scanSourceFolders(settings, found); }, context, std::move(done));
+    run(list, [settings](const Found& found) { scanSourceFolders(settings, found); }, context,
+        [done = std::move(done)](int) { done(); });
 }
 
 void RepositoryScan::scanFolder(RepositoryList& list, const QString& folder, QObject* context,
-                                std::function<void()> done)
+                                std::function<void(int found)> done)
 {
     const RepositoryScanSettings settings = RepositoryScanSettings::of(list);
     run(list, [settings, folder](const Found& found) { findRepositories(folder, settings.ignore, settings.depth, found); },
@@ -193,7 +195,7 @@ void RepositoryScan::scanFolder(RepositoryList& list, const QString& folder, QOb
 }
 
 void RepositoryScan::run(RepositoryList& list, std::function<void(const Found&)> work, QObject* context,
-                         std::function<void()> done)
+                         std::function<void(int found)> done)
 {
     auto pending = std::make_shared<Pending>();
     QPointer<RepositoryList> target(&list);
@@ -214,17 +216,18 @@ void RepositoryScan::run(RepositoryList& list, std::function<void(const Found&)>
         work([&](const QString& path) {
             QMutexLocker lock(&pending->mutex);
             pending->paths.append(path);
+            ++pending->found;
             if (!pending->flushQueued) {
                 pending->flushQueued = true;
                 QMetaObject::invokeMethod(target.data(), flush, Qt::QueuedConnection);
             }
         });
-        QMetaObject::invokeMethod(target.data(), [flush, target, context, done] {
+        QMetaObject::invokeMethod(target.data(), [flush, target, context, done, found = pending->found] {
             flush();
             if (target)
                 target->save();
             if (context && done)
-                done();
+                done(found);
         }, Qt::QueuedConnection);
     });
 }

@@ -40,12 +40,13 @@ public:
     // source folders off the GUI thread, adds what it finds to the list as it goes, saves, then
     // runs `done` on the GUI thread unless `context` is gone by then.
     static void rescan(RepositoryList& list, bool reset, QObject* context, std::function<void()> done);
-    // The same for one folder, whatever the source folders are.
-    static void scanFolder(RepositoryList& list, const QString& folder, QObject* context, std::function<void()> done);
+    // The same for one folder, whatever the source folders are; `done` gets how many it found.
+    static void scanFolder(RepositoryList& list, const QString& folder, QObject* context,
+                           std::function<void(int found)> done);
 
 private:
     static void run(RepositoryList& list, std::function<void(const Found&)> work, QObject* context,
-                    std::function<void()> done);
+                    std::function<void(int found)> done);
 };
 
 } // namespace krel

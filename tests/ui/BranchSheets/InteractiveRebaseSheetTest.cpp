@@ -12,6 +12,7 @@
 #include "Models/RebaseEditorChannel.h"
 #include "Widgets/InputEventHandlerTableView.h"
 #include "support/HelperBus.h"
+#include "ui/window/WindowTestSupport.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -337,6 +339,29 @@ TEST_F(InteractiveRebaseSheetTest, CancelLeavesTheRepositoryAsItWas)
         EXPECT_TRUE(history.unchanged());
         EXPECT_FALSE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
     }
+}
+
+TEST_F(InteractiveRebaseSheetTest, QuittingWhileTheListIsOpenCancelsTheRebaseAndStillEndsTheApplication)
+{
+    windowTestApplication(); // the application's delegate, which carries the quit out
+    RebaseHistory history;
+    auto* sheet = makeSheet(history);
+    QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
+    sheet->showSheet(tab);
+    ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }, 30000));
+
+    // The quit of a logout, in the application's own loop (which also leaves the next loops free to run).
+    QTimer::singleShot(0, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+    QTimer deadline;
+    deadline.callOnTimeout([] { QCoreApplication::exit(1); });
+    deadline.start(30000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    deadline.stop();
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"); }, 30000));
+    EXPECT_TRUE(history.unchanged());
 }
 
 TEST_F(InteractiveRebaseSheetTest, TheListArrivesDespiteAUserSequenceEditorAndOnlyWithTheToken)

@@ -108,6 +108,9 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return predicted.count() == 1; }));
             EXPECT_EQ(sheet->statusLabel->text(), c.prediction);
+            // Filled in after the sheet was laid out, yet shown whole.
+            QCoreApplication::sendPostedEvents();
+            EXPECT_GE(sheet->statusLabel->width(), sheet->statusLabel->fontMetrics().horizontalAdvance(c.prediction));
             sheet->optionsPopUpButton->setCurrentIndex(1);
         });
         ASSERT_TRUE(outcome);

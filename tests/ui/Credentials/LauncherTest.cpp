@@ -64,6 +64,21 @@ TEST_F(LauncherTest, TheLauncherStartsKrelThenHandsLaterRequestsToIt)
     EXPECT_EQ(quitAndReadSessionTabs(running), (QStringList{canonical(first.path()), canonical(second.path())}));
 }
 
+TEST_F(LauncherTest, AFolderWithoutARepositoryFailsTheLauncherAndIsToldInTheInstance)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "first");
+    QProcess* running = launch({}, canonical(repo.path()), launcher());
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+
+    TempDir plain;
+    QProcess* refused = launch({QStringLiteral("log")}, canonical(plain.path()), launcher());
+    ASSERT_TRUE(waitFor([refused] { return refused->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(refused->exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(refused->readAll()).contains(QStringLiteral("is not a Git repository")));
+    EXPECT_EQ(quitAndReadSessionTabs(running), QStringList{canonical(repo.path())});
+}
+
 TEST_F(LauncherTest, AnArgumentHoldingASeparatorIsRefused)
 {
     TestRepo repo;

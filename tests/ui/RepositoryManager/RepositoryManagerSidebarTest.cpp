@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
@@ -431,6 +432,30 @@ TEST_F(RepositoryManagerSidebarTest, AddPanelStartsInTheFirstSourceFolderElseHom
     QMetaObject::invokeMethod(panel, "accept");
     EXPECT_TRUE(list().repository(folder("src/chosen")));
     ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "chosen").isValid(); }));
+}
+
+TEST_F(RepositoryManagerSidebarTest, AnAddedFolderIsScannedAndOneHoldingNoRepositoryIsToldSo)
+{
+    makeRepository("holder/sub/inner");
+    QDir().mkpath(folder("empty"));
+    RepositoryManagerSidebarController* sidebar = openManager();
+    for (const QString& chosen : {folder("holder"), folder("empty")}) {
+        QFileDialog* panel = sidebar->showAddRepositoryPanel();
+        panel->selectFile(chosen);
+        QMetaObject::invokeMethod(panel, "accept");
+    }
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "inner").isValid(); }));
+    QList<QMessageBox*> alerts;
+    ASSERT_TRUE(waitFor([&] {
+        alerts.clear();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* alert = qobject_cast<QMessageBox*>(top); alert && alert->isVisible())
+                alerts.append(alert);
+        return !alerts.isEmpty();
+    }));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.front()->text().contains(folder("empty")));
+    alerts.front()->accept();
 }
 
 } // namespace

@@ -1,7 +1,18 @@
 #include "LaunchSupport.h"
 
+#include <sstream>
+
 namespace krel::test {
 namespace {
+
+// Gone, or a zombie that only waits for whoever adopted it to collect it.
+bool hasEnded(const std::string& pid)
+{
+    std::istringstream stat(fileBytes("/proc/" + pid + "/stat"));
+    std::string id, name, state;
+    stat >> id >> name >> state;
+    return state.empty() || state == "Z";
+}
 
 TEST_F(LaunchTest, ASecondLaunchFromElsewhereOpensItsFolderInTheRunningInstance)
 {
@@ -35,10 +46,68 @@ TEST_F(LaunchTest, SeveralFoldersAreLoggedFirstThenOpenedInOrderAndANonRepositor
     }
 
     TempDir plainFolder;
-    launchAgain({QString::fromStdString(plainFolder.path())}, QString::fromStdString(home_.path()));
+    QProcess* refused = launch({QString::fromStdString(plainFolder.path())}, QString::fromStdString(home_.path()));
+    ASSERT_TRUE(refused->waitForFinished(20000));
+    EXPECT_EQ(refused->exitCode(), 1);
     ASSERT_TRUE(waitForOutput(running, QStringLiteral("is not a Git repository")));
     EXPECT_EQ(quitAndReadSessionTabs(running),
               (QStringList{canonical(a.path()), canonical(b.path()), canonical(c.path())}));
+}
+
+TEST_F(LaunchTest, ALaterLaunchThatNamesNoRepositoryFailsAndSaysWhy)
+{
+    TestRepo repo(TestRepo::Kind::Normal), bare(TestRepo::Kind::Bare);
+    repo.commitFile("f.txt", "x", "commit");
+    QProcess* running = launch({canonical(repo.path())}, QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+
+    TempDir folders;
+    QDir().mkpath(QString::fromStdString(folders.file("plain")));
+    const struct {
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {folders.file("plain"), "is not a Git repository"},
+        {folders.file("missing"), "does not exist"},
+        {bare.path(), "is a bare repository"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        QProcess* later = launch({QString::fromStdString(c.path)}, QString::fromStdString(folders.path()));
+        ASSERT_TRUE(later->waitForFinished(20000));
+        EXPECT_EQ(later->exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(later->readAll()).contains(QLatin1String(c.said)));
+    }
+    EXPECT_EQ(quitAndReadSessionTabs(running), QStringList{canonical(repo.path())});
+}
+
+TEST_F(LaunchTest, QuitEndsAtOnceWithItsChildrenAndALaunchMeetingTheQuitOpensItsFolder)
+{
+    TestRepo first, stalled, later;
+    for (TestRepo* repo : {&first, &stalled, &later})
+        repo->commitFile("f.txt", "x", "commit");
+    // Every status of this repository hangs in git, as a clone from a stalled server does: a child
+    // still runs when the quit comes.
+    TempDir hooks;
+    const std::string childPid = hooks.file("child.pid");
+    writeFile(hooks.file("stall"), "#!/bin/sh\necho $$ > '" + childPid + "'\nexec sleep 600\n");
+    QFile(QString::fromStdString(hooks.file("stall"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    stalled.git({"config", "core.fsmonitor", hooks.file("stall")});
+
+    QProcess* running = launch({canonical(first.path()), canonical(stalled.path())}, QString::fromStdString(home_.path()));
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(first.path()) + QStringLiteral("' data")));
+    ASSERT_TRUE(waitFor([&] { return !fileBytes(childPid).empty(); }, 30000));
+    const std::string child = splitLines(fileBytes(childPid)).front();
+
+    running->terminate();
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Quitting on signal")));
+    QProcess* next = launch({canonical(later.path())}, QString::fromStdString(home_.path()));
+    EXPECT_TRUE(running->waitForFinished(1000));
+    EXPECT_EQ(running->exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return hasEnded(child); }, 10000));
+
+    ASSERT_TRUE(waitForOutput(next, QStringLiteral("Refresh '") + nameOf(later.path()) + QStringLiteral("' data")));
+    EXPECT_TRUE(quitAndReadSessionTabs(next).contains(canonical(later.path())));
 }
 
 TEST_F(LaunchTest, MakeRunOpensTheSourceRepository)

@@ -3,12 +3,16 @@
 
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
+#include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
 #include "Window/WindowActions.h"
+#include "WindowCommands/WindowCommands.h"
 
 #include <QAction>
+#include <QDir>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -209,6 +213,36 @@ TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)
     QPointer<PreferencesWindowController> preferences = PreferencesWindowController::shared();
     EXPECT_TRUE(waitFor([&] { return preferences->isVisible(); }));
     preferences->close();
+}
+
+TEST_F(MenusAndActionsTest, OpenOnAFolderWithoutARepositoryOffersToCreateOne)
+{
+    installWindowCommands();
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QFileDialog* panel = AppDelegate::instance().openPanel();
+    ASSERT_TRUE(panel);
+    const TempDir plain;
+    const QString folder = QDir(QString::fromStdString(plain.path())).canonicalPath();
+    panel->setDirectory(folder);
+    panel->selectFile(folder);
+    QMetaObject::invokeMethod(panel, "accept");
+    OpenRepositoryAlertController* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = window->findChild<OpenRepositoryAlertController*>()) && alert->isVisible(); }));
+    QPushButton* initialize = nullptr;
+    for (auto* button : alert->findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("Initialize Repository"))
+            initialize = button;
+    ASSERT_TRUE(initialize);
+    QTest::mouseClick(initialize, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return tabPaths(window).contains(folder); }));
+    EXPECT_EQ(TestRepo::at(plain.path()).git({"rev-parse", "--is-inside-work-tree"}), "true\n");
 }
 
 } // namespace
