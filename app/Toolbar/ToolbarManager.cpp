@@ -101,9 +101,9 @@ void ToolbarManager::runsWindowAction(QToolButton* button, const QString& action
     connect(sheet, &QAction::changed, button, update);
     connect(direct, &QAction::changed, button, update);
     update();
-    // Alt-click takes the form without a sheet.
+    // A click with the alternate key takes the form without a sheet.
     connect(button, &QToolButton::clicked, this, [sheet, direct] {
-        QAction* chosen = QGuiApplication::keyboardModifiers() == Qt::AltModifier ? direct : sheet;
+        QAction* chosen = QGuiApplication::keyboardModifiers() == alternateModifier ? direct : sheet;
         if (chosen->isEnabled())
             chosen->trigger();
     });

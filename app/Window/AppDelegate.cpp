@@ -12,6 +12,7 @@
 #include "Commands/Lfs/LfsTrack.h"
 #include "Commands/Remote/ShowCloneSheetCommand.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionsDataSource.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include "Window/KrelCliRequest.h"
@@ -462,6 +463,8 @@ void AppDelegate::updateViewMenu(QMenu* menu, KrelWindowController* controller)
             break;
         case 2004:
             item->setCheckable(true);
+            if (RepositoryController* repository = controller->repositoryController())
+                item->setChecked(repository->revisionsDataSource().collapseAllMode);
             break;
         case 2005:
             item->setCheckable(true);

@@ -10,6 +10,8 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,7 +29,7 @@ protected:
 
 };
 
-TEST_F(DirectRemoteCommandsTest, AltClickOnPushWithAnUpstreamReachesTheRemote)
+TEST_F(DirectRemoteCommandsTest, ShiftClickOnPushWithAnUpstreamReachesTheRemote)
 {
     Remote remote;
     TempDir folder;
@@ -36,11 +38,46 @@ TEST_F(DirectRemoteCommandsTest, AltClickOnPushWithAnUpstreamReachesTheRemote)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     recordSheets();
-    // Alt-click on the toolbar's Push.
+    // Shift-click on the toolbar's Push.
     auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
     ASSERT_TRUE(button && button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton, Qt::AltModifier);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Push 'main'")));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
+    EXPECT_EQ(errorSheetCount(controller), 0);
+    EXPECT_TRUE(openedSheets.isEmpty());
+}
+
+TEST_F(DirectRemoteCommandsTest, ShiftInTheRepositoryMenuOffersPushWithoutItsSheet)
+{
+    Remote remote;
+    TempDir folder;
+    TestRepo repo = cloneWithOrigin(remote, folder);
+    const std::string head = repo.commitFile("b.txt", "two\n", "second");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    recordSheets();
+    auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    const auto visibleTitles = [menu] {
+        QStringList titles;
+        for (const QAction* item : menu->actions())
+            if (item->isVisible() && !item->isSeparator())
+                titles << item->text();
+        return titles.mid(0, 4);
+    };
+    EXPECT_EQ(visibleTitles(), (QStringList{"Fetch…", "Pull…", "Push…", "Stash…"}));
+    QTest::keyPress(menu, Qt::Key_Shift);
+    EXPECT_EQ(visibleTitles(), (QStringList{"Fetch", "Pull", "Push", "Stash"}));
+    QAction* push = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->isVisible() && item->text() == "Push")
+            push = item;
+    ASSERT_TRUE(push && push->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(push).center());
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
     EXPECT_EQ(errorSheetCount(controller), 0);

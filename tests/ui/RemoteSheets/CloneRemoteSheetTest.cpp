@@ -8,6 +8,7 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "support/GitServers.h"
+#include "ui/PopupMenus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTcpServer>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -73,6 +75,25 @@ TEST_F(CloneRemoteSheetTest, ClipboardCloneCommandOpensTheCloneInATab)
     EXPECT_EQ(TestRepo::at(target.file("project")).revParse("HEAD"), served.seed.revParse("HEAD"));
     EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::recentCloneDirectories).value_or(QStringList()).front(),
               destination);
+}
+
+TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
+{
+    TempDir target;
+    KrelWindowController* window = manager().openNewWindow();
+    QApplication::clipboard()->clear();
+    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path())});
+    sheet->showSheet(window);
+    const QString url = QStringLiteral("ssh://root@127.0.0.1:18022/srv/x.git");
+    QLineEdit* field = sheet->urlField->urlTextField;
+    field->setFocus();
+    QTest::keyClicks(field, url);
+    QToolButton* protocol = sheet->urlField->networkProtocolPopUpButton;
+    ASSERT_TRUE(waitFor([&] { return protocol->isVisible(); }));
+    EXPECT_EQ(protocol->text(), "SSH");
+    EXPECT_TRUE(chooseFromPopup([&] { QTest::mouseClick(protocol, Qt::LeftButton); }, url));
+    EXPECT_EQ(field->text(), url);
+    sheet->cancelSheet();
 }
 
 TEST_F(CloneRemoteSheetTest, CancelledCloneRemovesOnlyTheFolderItMade)
