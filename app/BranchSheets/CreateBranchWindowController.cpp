@@ -47,6 +47,7 @@ CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGit
         updateSubmitTitle();
     });
     connect(branchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButton();
 }
 
 QString CreateBranchWindowController::objectName(const AnyGitPoint& point)

@@ -74,6 +74,9 @@ protected:
     void reject() override { cancelSheet(); }
 
 private:
+    // Gives the first text field the keys unless a field of the sheet has them already.
+    void focusFirstTextField();
+
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
