@@ -79,7 +79,7 @@ const ActionSpec actionSpecs[] = {
     {"showCreateTagSheet", "Create Tag…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_T).toCombined())},
     {"showAddWorktreeSheet", "Add Worktree…"},
     {"applyPatch", "Apply Patch…"},
-    {"bisectStart", "Start Bisect…"},
+    {"bisectStart", "Start Bisect"},
     {"revealRepositoryInFinder", "Show in File Manager"},
     {"openRepositoryInTerminal", "Open in Terminal"},
     {"showRepositorySettingsSheet", "Repository Settings…"},

@@ -1,6 +1,6 @@
 #pragma once
 
-// Choosing an item of a pop-up menu the way a user does: the menu opens in its own event loop,
+// Choosing an item of a menu the way a user does. A pop-up menu opens in its own event loop,
 // so the click is sent once it is on screen.
 
 #include <QAction>
@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -37,6 +38,22 @@ inline bool chooseFromPopup(const std::function<void()>& open, const QString& ti
     open();
     QTest::qWaitFor([&] { return !poll.isActive(); }, 15000);
     return chosen;
+}
+
+// Opens a menu of the menu bar and clicks its item, as the pointer would.
+inline void clickMenuItem(QMenu* menu, const QString& title)
+{
+    emit menu->aboutToShow();
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 15000));
+    QAction* item = nullptr;
+    for (QAction* candidate : menu->actions())
+        if (candidate->isVisible() && candidate->text() == title)
+            item = candidate;
+    ASSERT_TRUE(item) << title.toStdString();
+    ASSERT_TRUE(item->isEnabled()) << title.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 15000));
 }
 
 } // namespace krel::test

@@ -5,6 +5,7 @@
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
 #include "Window/WindowActions.h"
+#include "ui/PopupMenus.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -141,22 +142,6 @@ TEST_F(MenusAndActionsTest, CtrlFAndEditFindShowTheSearchBar)
     ASSERT_NE(find, items.end());
     (*find)->trigger();
     EXPECT_TRUE(bar->isBarVisible() && bar->isVisible());
-}
-
-// Opens the menu bar's menu and clicks its item, as the pointer would.
-void clickMenuItem(QMenu* menu, const QString& title)
-{
-    emit menu->aboutToShow();
-    menu->popup(QPoint(0, 0));
-    ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-    QAction* item = nullptr;
-    for (QAction* candidate : menu->actions())
-        if (candidate->isVisible() && candidate->text() == title)
-            item = candidate;
-    ASSERT_TRUE(item) << title.toStdString();
-    ASSERT_TRUE(item->isEnabled()) << title.toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    ASSERT_TRUE(waitFor([menu] { return !menu->isVisible(); }));
 }
 
 QMenu* editMenu(MainWindow* window)
