@@ -78,6 +78,8 @@ void FilterTextField::setPlaceholderString(const std::optional<QString>& placeho
 void FilterTextField::updatePlaceholder()
 {
     textField_->setPlaceholderText(placeholderString_.value_or(QString()));
+    // The placeholder is all a screen reader has to name the field by.
+    textField_->setAccessibleName(placeholderString_.value_or(tr("Filter")));
     QPalette palette = textField_->palette();
     palette.setColor(QPalette::PlaceholderText, Theme::shared().filterFieldPlaceholderColor.color(this->palette()));
     textField_->setPalette(palette);

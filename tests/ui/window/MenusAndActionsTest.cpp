@@ -1,10 +1,12 @@
 #include "WindowTestSupport.h"
 
 
+#include "CommitView/CommitViewInstaller.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
 #include "Window/WindowActions.h"
+#include "ui/AccessibleNames.h"
 #include "ui/PopupMenus.h"
 
 #include <QAction>
@@ -279,6 +281,25 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     ASSERT_TRUE(waitFor([&] { return !mainWindows().empty(); }));
     EXPECT_EQ(mainWindows()[0]->selectedWindow()->gitModule()->path(),
               QDir(QString::fromStdString(repo.path())).canonicalPath());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenusAndActionsTest, AScreenReaderFindsEveryControlOfTheMainWindowNamed)
+{
+    installCommitView();
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(unnamedControls(window).join(", ").toStdString(), "");
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    ASSERT_TRUE(waitFor([&] { return !tab->repositoryController()->isCommitViewHidden(); }));
+    EXPECT_EQ(unnamedControls(window).join(", ").toStdString(), "") << "the commit view";
 }
 
 } // namespace
