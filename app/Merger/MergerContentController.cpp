@@ -73,6 +73,9 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     previousButton_->setToolTip(tr("Previous Conflict"));
     nextButton_->setArrowType(Qt::DownArrow);
     nextButton_->setToolTip(tr("Next Conflict"));
+    // Icon buttons: their tool tips are what a screen reader announces.
+    for (QToolButton* button : {layoutOrientationButton_, previousButton_, nextButton_})
+        button->setAccessibleName(button->toolTip());
     connect(previousButton_, &QToolButton::clicked, this, [this] { nextChunk(false); });
     connect(nextButton_, &QToolButton::clicked, this, [this] { nextChunk(true); });
     mergeStatusLabel_->setObjectName(QStringLiteral("mergeStatusLabel"));

@@ -6,6 +6,7 @@
 #include "Merger/SideBySideMergeController.h"
 #include "platform/UserDefaults.h"
 #include "ui/Merger/MergerTestSupport.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Screenshots.h"
 
 #include <QCheckBox>
@@ -165,6 +166,35 @@ TEST_F(ConflictViewTest, MergeInKrelOpensTheSheetAndOneSideIsChosenAndStaged)
     ASSERT_TRUE(waitForStaged(repo));
     EXPECT_EQ(readWhole(repo.file("f")), local);
     EXPECT_EQ(repo.git({"show", ":f"}), local);
+}
+
+TEST_F(ConflictViewTest, AScreenReaderTogglesASideAndFindsTheMergerNamed)
+{
+    TestRepo repo;
+    makeThreeConflicts(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MergeConflictViewController* view = viewFor(controller, "f");
+    QAccessibleInterface* remote = QAccessible::queryAccessibleInterface(view->remoteCheckBox());
+    ASSERT_TRUE(remote && remote->actionInterface());
+    remote->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(view->remoteCheckBox()->isChecked());
+    EXPECT_FALSE(view->mergeConflictGraph()->remote);
+    EXPECT_EQ(view->resolveButton()->text(), "Choose 'main'");
+    remote->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(view->mergeConflictGraph()->remote);
+
+    view->resolveButton()->click();
+    QPointer<SideBySideMergeController> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<SideBySideMergeController*>(widget); found && found->isVisible() && !found->isLoading())
+                sheet = found;
+        return bool(sheet);
+    }));
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
+    sheet->cancelSheet();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
 }
 
 TEST_F(ConflictViewTest, ADeletedSideIsChosenByDeletingTheFile)
