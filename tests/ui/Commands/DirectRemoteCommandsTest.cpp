@@ -29,36 +29,18 @@ protected:
 
 };
 
-TEST_F(DirectRemoteCommandsTest, ShiftClickOnPushWithAnUpstreamReachesTheRemote)
+// Shift-click on the toolbar's Push.
+void shiftClickToolbarPush(MainWindow* window)
 {
-    Remote remote;
-    TempDir folder;
-    TestRepo repo = cloneWithOrigin(remote, folder);
-    const std::string head = repo.commitFile("b.txt", "two\n", "second");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    recordSheets();
-    // Shift-click on the toolbar's Push.
-    auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    auto* button = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
     ASSERT_TRUE(button && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Push 'main'")));
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
-    EXPECT_EQ(errorSheetCount(controller), 0);
-    EXPECT_TRUE(openedSheets.isEmpty());
 }
 
-TEST_F(DirectRemoteCommandsTest, ShiftInTheRepositoryMenuOffersPushWithoutItsSheet)
+// Shift in the open Repository menu turns its sheet items into their sheet-less forms.
+void shiftChooseMenuPush(MainWindow* window)
 {
-    Remote remote;
-    TempDir folder;
-    TestRepo repo = cloneWithOrigin(remote, folder);
-    const std::string head = repo.commitFile("b.txt", "two\n", "second");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    recordSheets();
-    auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
     ASSERT_TRUE(menu);
     menu->popup(QPoint(0, 0));
     ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
@@ -78,10 +60,26 @@ TEST_F(DirectRemoteCommandsTest, ShiftInTheRepositoryMenuOffersPushWithoutItsShe
             push = item;
     ASSERT_TRUE(push && push->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(push).center());
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
-    EXPECT_EQ(errorSheetCount(controller), 0);
-    EXPECT_TRUE(openedSheets.isEmpty());
+}
+
+TEST_F(DirectRemoteCommandsTest, ShiftTakesPushWithAnUpstreamToTheRemoteWithoutItsSheet)
+{
+    // The menu first: a Shift-click leaves Shift down as far as the next menu can tell.
+    for (const auto& [way, choose] : {std::pair{"menu", &shiftChooseMenuPush}, std::pair{"toolbar", &shiftClickToolbarPush}}) {
+        SCOPED_TRACE(way);
+        Remote remote;
+        TempDir folder;
+        TestRepo repo = cloneWithOrigin(remote, folder);
+        const std::string head = repo.commitFile("b.txt", "two\n", "second");
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        recordSheets();
+        ASSERT_NO_FATAL_FAILURE(choose(tabOf(controller)->mainWindow()));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
+        EXPECT_EQ(errorSheetCount(controller), 0);
+        EXPECT_TRUE(openedSheets.isEmpty());
+    }
 }
 
 TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWithTwo)

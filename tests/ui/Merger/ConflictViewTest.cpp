@@ -36,6 +36,19 @@ protected:
         return view_.get();
     }
 
+    // The merge sheet that Resolve opened, once it has loaded; null when none did.
+    static SideBySideMergeController* loadedMergeSheet()
+    {
+        SideBySideMergeController* sheet = nullptr;
+        waitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<SideBySideMergeController*>(widget); found && found->isVisible() && !found->isLoading())
+                    sheet = found;
+            return sheet != nullptr;
+        });
+        return sheet;
+    }
+
     static bool waitForStaged(TestRepo& repo)
     {
         return waitFor([&] { return repo.git({"ls-files", "-u"}).empty(); });
@@ -137,13 +150,8 @@ TEST_F(ConflictViewTest, MergeInKrelOpensTheSheetAndOneSideIsChosenAndStaged)
     EXPECT_TRUE(saveScreenshotsInBothPalettes(*view, "conflict-view"));
 
     view->resolveButton()->click();
-    QPointer<SideBySideMergeController> sheet;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<SideBySideMergeController*>(widget); found && found->isVisible() && !found->isLoading())
-                sheet = found;
-        return bool(sheet);
-    }));
+    QPointer<SideBySideMergeController> sheet = loadedMergeSheet();
+    ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->mergerContentController()->mergeStatusLabel()->text(), " 0/3 ");
     EXPECT_EQ(sheet->mergerContentController()->mergeStatusLabel()->toolTip(), "Resolved 0 conflicts of 3");
     sheet->cancelSheet();
@@ -185,13 +193,8 @@ TEST_F(ConflictViewTest, AScreenReaderTogglesASideAndFindsTheMergerNamed)
     EXPECT_TRUE(view->mergeConflictGraph()->remote);
 
     view->resolveButton()->click();
-    QPointer<SideBySideMergeController> sheet;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<SideBySideMergeController*>(widget); found && found->isVisible() && !found->isLoading())
-                sheet = found;
-        return bool(sheet);
-    }));
+    QPointer<SideBySideMergeController> sheet = loadedMergeSheet();
+    ASSERT_TRUE(sheet);
     EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
     sheet->cancelSheet();
     ASSERT_TRUE(waitForSheetEnd(sheet));
