@@ -132,9 +132,11 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     logInfo(welcome(userDefaults_));
     // Restoring the session replaces the windows, so what the launch names opens after it.
     auto afterSession = [this, arguments, workingDirectory] {
-        if (WindowManager::shared().managedWindows().empty())
-            openFirstWindow();
+        const bool noWindow = WindowManager::shared().managedWindows().empty();
         handleCommandLine(arguments, workingDirectory);
+        // After the repositories the launch names: the first-run window must not open behind them.
+        if (noWindow)
+            openFirstWindow();
     };
     if (const auto session = Session::read()) {
         WindowManager::shared().restoreSession(*session, std::nullopt, std::nullopt,
