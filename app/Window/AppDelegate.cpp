@@ -342,7 +342,8 @@ void AppDelegate::showOpenPanel()
         openPanel_->activateWindow();
         return;
     }
-    auto* panel = new QFileDialog(nullptr, tr("Open a directory that contains a Git repository"));
+    auto* panel = new QFileDialog(nullptr, tr("Open a directory that contains a Git repository"),
+                                  RepositoryList::shared().startFolder());
     panel->setObjectName(QStringLiteral("openPanel"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);

@@ -2,6 +2,7 @@
 
 
 #include "CommitView/CommitViewInstaller.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
@@ -264,6 +265,8 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     app.showOpenPanel();
     QPointer<QFileDialog> first = app.openPanel();
     ASSERT_TRUE(first);
+    // It starts where the repositories are, not in the folder Krel was started from.
+    EXPECT_EQ(first->directory(), QDir(RepositoryList::shared().startFolder()));
     app.showOpenPanel(); // while it is up, the same panel comes forward
     EXPECT_EQ(app.openPanel(), first);
     first->reject();
