@@ -670,6 +670,18 @@ QString CommitController::workTreePath() const
                                                                        : QString();
 }
 
+void CommitController::takeFocus(bool commitMessage)
+{
+    if (commitMessage) {
+        messageTextView_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    stageFileViewController_->restoreSelection();
+    // Nothing to list: the keys go to the unstaged list all the same.
+    if (!stageFileViewController_->isAncestorOf(QApplication::focusWidget()))
+        stageFileViewController_->unstagedFileListView()->fileListController().outlineView()->setFocus(Qt::OtherFocusReason);
+}
+
 void CommitController::setStageJob(std::shared_ptr<Job> job)
 {
     stageJob_ = std::move(job);
