@@ -28,6 +28,7 @@ RemoteUrlField::RemoteUrlField(KrelSheetController* sheet) : QWidget(sheet->cont
 {
     urlTextField = new QLineEdit(this);
     urlTextField->setMinimumWidth(320);
+    urlTextField->setAccessibleName(tr("Repository URL"));
     networkProtocolPopUpButton = new QToolButton(this);
     networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(networkProtocolPopUpButton);

@@ -48,6 +48,7 @@ FilterTextField::FilterTextField(QWidget* parent, int textFieldLeading)
     cancelButton_->setAutoRaise(true);
     cancelButton_->setFocusPolicy(Qt::NoFocus);
     cancelButton_->setIconSize({ 12, 12 });
+    cancelButton_->setAccessibleName(tr("Clear"));
     cancelButton_->hide();
     connect(cancelButton_, &QToolButton::clicked, this, &FilterTextField::clearFilter);
     connect(textField_, &QLineEdit::textEdited, this, [this] { textDidChange(); });

@@ -1,4 +1,5 @@
 #include "RemoteSheetsTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "Commands/Remote/EditRemote.h"
 #include "Commands/Remote/ShowCloneSheetCommand.h"
@@ -93,6 +94,7 @@ TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
     EXPECT_EQ(protocol->text(), "SSH");
     EXPECT_TRUE(chooseFromPopup([&] { QTest::mouseClick(protocol, Qt::LeftButton); }, url));
     EXPECT_EQ(field->text(), url);
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
     sheet->cancelSheet();
 }
 

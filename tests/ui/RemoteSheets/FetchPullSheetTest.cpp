@@ -1,4 +1,5 @@
 #include "RemoteSheetsTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
@@ -92,6 +93,7 @@ TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
     ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
     EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "team/alice");
     EXPECT_EQ(comboTitles(sheet->branchesPopUpButton), (QStringList{"main", "topic/one"}));
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
     EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "main");
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));

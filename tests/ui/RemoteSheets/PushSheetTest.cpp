@@ -1,4 +1,5 @@
 #include "RemoteSheetsTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Remote/Push.h"
@@ -86,6 +87,7 @@ TEST_F(PushSheetTest, ARemoteNamedWithASlashOffersItsExistingBranch)
     auto* sheet = openPushSheet(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "default (team/alice/main)");
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();

@@ -1,4 +1,5 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/CommandSheets.h"
@@ -107,6 +108,7 @@ TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
         }));
         // An empty name cannot be submitted; Return does nothing then.
         EXPECT_FALSE(sheet->submitButton->isEnabled());
+        EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
         // The field the sheet gives the keys to once the window manager activates it.
         auto* field = qobject_cast<QLineEdit*>(sheet->focusWidget());
         ASSERT_TRUE(field) << "the name field has the keys";
