@@ -28,6 +28,7 @@ CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGit
     gitPointView->setGitPoint(gitPoint_);
     auto* nameLabel = new QLabel(tr("Branch name:"), contentView());
     branchNameTextField = makeBranchNameField(contentView(), inputs_.repositoryReferences);
+    nameLabel->setBuddy(branchNameTextField);
     checkoutCheckbox = new QCheckBox(tr("Check out the new branch"), contentView());
     column()->addWidget(messageLabel);
     column()->addWidget(gitPointView);
@@ -47,6 +48,7 @@ CreateBranchWindowController::CreateBranchWindowController(Inputs inputs, AnyGit
         updateSubmitTitle();
     });
     connect(branchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButton();
 }
 
 QString CreateBranchWindowController::objectName(const AnyGitPoint& point)

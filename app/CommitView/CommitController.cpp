@@ -96,6 +96,8 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
         });
     messageTextView_->placeholder = tr("Subject");
     messageDescriptionTextView_->placeholder = tr("Description");
+    messageTextView_->setAccessibleName(messageTextView_->placeholder);
+    messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
     messageTextView_->customDelegate = this;
     messageDescriptionTextView_->customDelegate = this;
     messageDescriptionTextView_->setFont(Consts::messageEditorFont());
@@ -146,6 +148,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     connect(commitButton_, &QPushButton::clicked, this, &CommitController::commit);
     recentMessagesButton_->setArrowType(Qt::DownArrow);
     recentMessagesButton_->setToolTip(tr("Recent Commit Messages"));
+    recentMessagesButton_->setAccessibleName(tr("Recent Commit Messages"));
     connect(recentMessagesButton_, &QToolButton::clicked, this,
             [this] { RecentMessagesMenu::show(*this, recentMessagesButton_); });
     connect(amendCheckBox_, &QCheckBox::clicked, this, [this] {
@@ -696,6 +699,18 @@ QString CommitController::workTreePath() const
 {
     return repositoryController_ && repositoryController_->gitModule() ? repositoryController_->gitModule()->path()
                                                                        : QString();
+}
+
+void CommitController::takeFocus(bool commitMessage)
+{
+    if (commitMessage) {
+        messageTextView_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    stageFileViewController_->restoreSelection();
+    // Nothing to list: the keys go to the unstaged list all the same.
+    if (!stageFileViewController_->isAncestorOf(QApplication::focusWidget()))
+        stageFileViewController_->unstagedFileListView()->fileListController().outlineView()->setFocus(Qt::OtherFocusReason);
 }
 
 void CommitController::setStageJob(std::shared_ptr<Job> job)

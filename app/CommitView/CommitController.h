@@ -54,6 +54,9 @@ public:
     const std::optional<ChangedFile>& selectedFile() const { return selectedFile_; }
     const std::shared_ptr<krel::Job>& commitJob() const { return commitJob_; }
     krel::RepositoryController* repositoryController() const;
+    // Gives the keys to the commit message, or to the file list with its selection back; the tab
+    // calls it by name when it shows this view.
+    Q_INVOKABLE void takeFocus(bool commitMessage);
     // The stage, unstage or discard job that runs; while there is one the lists are disabled.
     const std::shared_ptr<krel::Job>& stageJob() const { return stageJob_; }
     void setStageJob(std::shared_ptr<krel::Job> job);

@@ -26,6 +26,7 @@ SshPassphraseController::SshPassphraseController(QString sshKeyName, QString ssh
     informativeLabel = new QLabel(QStringLiteral("Enter passphrase for SSH key '") + sshKeyName_ + u'\'', contentView());
     passwordSecureTextField = new QLineEdit(contentView());
     passwordSecureTextField->setEchoMode(QLineEdit::Password);
+    passwordSecureTextField->setAccessibleName(tr("Passphrase"));
     passwordSecureTextField->setMinimumWidth(280);
     grid->addWidget(messageLabel, 0, 0);
     grid->addWidget(informativeLabel, 1, 0);

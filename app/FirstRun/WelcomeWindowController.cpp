@@ -11,6 +11,7 @@
 #include "platform/Consts.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,11 +20,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace krel {
@@ -82,6 +88,8 @@ WelcomeWindowController::WelcomeWindowController(UserDefaults& userDefaults, Rep
 
     finishButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &WelcomeWindowController::quit);
+    // Repository windows the launch named open after this one; it stays in front of them.
+    qApp->installEventFilter(this);
     connect(finishButton_, &QPushButton::clicked, this, &WelcomeWindowController::finishButtonClicked);
 
     auto* folderRow = new QHBoxLayout;
@@ -224,10 +232,37 @@ void WelcomeWindowController::setInputEnabled(bool enabled)
         updateSourceDirectoryState();
 }
 
+bool WelcomeWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(watched); main && event->type() == QEvent::Show) {
+        QTimer::singleShot(0, this, [this, main = QPointer(main)] {
+            if (!isVisible() || !main)
+                return;
+            // Window managers keep a transient window above its parent, whatever is mapped later.
+            if (windowHandle() && main->windowHandle())
+                windowHandle()->setTransientParent(main->windowHandle());
+            raise();
+            activateWindow();
+        });
+    }
+    return false;
+}
+
+bool WelcomeWindowController::isRepositoryWindowOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return qobject_cast<const QMainWindow*>(window) && window->isVisible(); });
+}
+
 void WelcomeWindowController::quit()
 {
     quitting_ = true;
-    QCoreApplication::quit();
+    // Cancel ends the first run, not the repositories the user already opened.
+    if (isRepositoryWindowOpen())
+        close();
+    else
+        QCoreApplication::quit();
 }
 
 void WelcomeWindowController::closeEvent(QCloseEvent* event)
@@ -236,7 +271,8 @@ void WelcomeWindowController::closeEvent(QCloseEvent* event)
     // Closing the window before it is done means the same as Cancel.
     if (!completed_ && !quitting_) {
         quitting_ = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        if (!isRepositoryWindowOpen())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     }
 }
 

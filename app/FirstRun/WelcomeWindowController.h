@@ -43,6 +43,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void readGlobalIdentity();
@@ -51,6 +52,7 @@ private:
     void completeSetup(const QString& userName, const QString& email, const QString& sourceDirectory);
     void setInputEnabled(bool enabled);
     void quit();
+    static bool isRepositoryWindowOpen();
 
     UserDefaults& userDefaults_;
     RepositoryList& repositoryList_;

@@ -68,6 +68,8 @@ GitFlowStartController::GitFlowStartController(GitModulePtr gitModule, GitFlowBr
     nameRow->addWidget(nameTextField, 1);
     auto* form = new QFormLayout;
     form->addRow(title + " name:", nameRow);
+    // The label names the row, not the field inside it.
+    nameTextField->setAccessibleName(title + " name");
     form->addRow(tr("Start at:"), startPointPopUpButton);
     column->addWidget(messageLabel);
     column->addLayout(form);

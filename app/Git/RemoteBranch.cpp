@@ -15,6 +15,21 @@ std::shared_ptr<const RemoteBranch> RemoteBranch::create(const QString& fullRefe
                                                 rest.mid(slash + 1));
 }
 
+std::shared_ptr<const RemoteBranch> RemoteBranch::splitAtRemote(std::shared_ptr<const RemoteBranch> branch,
+                                                                const QStringList& remoteNames)
+{
+    const QString& rest = branch->name();
+    QString longest;
+    for (const QString& remote : remoteNames) {
+        if (remote.size() > longest.size() && rest.startsWith(remote + u'/'))
+            longest = remote;
+    }
+    if (longest.isEmpty() || longest == branch->remote())
+        return branch;
+    return std::make_shared<const RemoteBranch>(branch->sha(), branch->fullReference(), rest,
+                                                branch->committerDate(), longest, rest.mid(longest.size() + 1));
+}
+
 RemoteBranch::RemoteBranch(Sha sha, QString fullReference, QString name, QDateTime committerDate, QString remote,
                            QString shortName)
     : Branch(sha, std::move(fullReference), std::move(name), std::move(committerDate)), remote_(std::move(remote)),

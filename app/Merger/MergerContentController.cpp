@@ -73,6 +73,9 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     previousButton_->setToolTip(tr("Previous Conflict"));
     nextButton_->setArrowType(Qt::DownArrow);
     nextButton_->setToolTip(tr("Next Conflict"));
+    // Icon buttons: their tool tips are what a screen reader announces.
+    for (QToolButton* button : {layoutOrientationButton_, previousButton_, nextButton_})
+        button->setAccessibleName(button->toolTip());
     connect(previousButton_, &QToolButton::clicked, this, [this] { nextChunk(false); });
     connect(nextButton_, &QToolButton::clicked, this, [this] { nextChunk(true); });
     mergeStatusLabel_->setObjectName(QStringLiteral("mergeStatusLabel"));
@@ -430,9 +433,17 @@ void MergerContentController::nextChunk(bool next)
     const qsizetype e = visible->second;
     const QList<MergeConflictView::Chunk>& chunks = view->chunks();
     const MergeConflictView::Chunk* found = nullptr;
+    // Where the view scrolls to show a chunk: its first line three lines below the top.
+    const auto scrollTarget = [this](const MergeConflictView::Chunk& chunk) {
+        const QRectF rect = localTextView_->rectForCharacterRange(chunk.start, chunk.end());
+        return int(std::max(0.0, rect.top() - 3 * localTextView_->lineHeight()));
+    };
     if (next) {
+        // The next conflict is the first the view would scroll down to, even one that shows only
+        // its first line at the bottom edge.
+        const int current = localTextView_->verticalScrollBar()->value();
         for (const MergeConflictView::Chunk& chunk : chunks)
-            if (asConflict(chunk.origin) && chunk.end() >= s && chunk.start > s && chunk.start >= e) {
+            if (asConflict(chunk.origin) && chunk.start > s && scrollTarget(chunk) > current) {
                 found = &chunk;
                 break;
             }
@@ -448,8 +459,7 @@ void MergerContentController::nextChunk(bool next)
     }
     if (!found)
         return;
-    const QRectF rect = localTextView_->rectForCharacterRange(found->start, found->end());
-    localTextView_->verticalScrollBar()->setValue(int(std::max(0.0, rect.top() - 3 * localTextView_->lineHeight())));
+    localTextView_->verticalScrollBar()->setValue(scrollTarget(*found));
 }
 
 bool MergerContentController::shouldChangeText(qsizetype from, qsizetype to, const QString& text)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     : QWidget(parent)
@@ -47,15 +48,18 @@ MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     grid->addLayout(second, 1, 2, 1, 2);
     grid->setColumnStretch(2, 1);
     setMinimumHeight(40);
-    connect(checkbox_, &QCheckBox::clicked, this, &MergerSelectAllCheckbox::checkboxChanged);
+    // Toggled, not clicked: a screen reader's toggle action clicks nothing.
+    connect(checkbox_, &QCheckBox::toggled, this, &MergerSelectAllCheckbox::checkboxChanged);
 }
 
 void MergerSelectAllCheckbox::setOn(bool on)
 {
     on_ = on;
     update();
-    if (!updateInProgress_)
+    if (!updateInProgress_) {
+        const QSignalBlocker quiet(checkbox_);
         checkbox_->setChecked(on);
+    }
 }
 
 void MergerSelectAllCheckbox::checkboxChanged()
@@ -77,6 +81,8 @@ void MergerSelectAllCheckbox::setGitPoint(std::shared_ptr<const GitPoint> gitPoi
 {
     gitPoint_ = std::move(gitPoint);
     labels_.showGitPoint(gitPoint_);
+    // The box has no text of its own: a screen reader names it by the side it takes.
+    checkbox_->setAccessibleName(tr("Take all changes of %1").arg(labels_.gitPointTextField->text()));
     if (gitPoint_ && gitPoint_->friendlyName() == u"stash/patch")
         stashTextField_->show();
     update();

@@ -22,12 +22,12 @@ struct CommandSection {
 };
 
 CommandSection descriptorSection(const QString& title, const QString& query,
-                                 const std::vector<CommandDescriptor>& descriptors)
+                                 const std::vector<CommandDescriptor>& descriptors, const QIcon& icon)
 {
     CommandSection section{title, {}};
     for (const CommandDescriptor& descriptor : FuzzyMatcher::rank<CommandDescriptor>(
              query, descriptors, [](const CommandDescriptor& d) { return FuzzyMatcher::Text::of(d.name); }))
-        section.items.push_back(DefaultCommandProvider::item(descriptor));
+        section.items.push_back(DefaultCommandProvider::item(descriptor, icon));
     return section;
 }
 
@@ -50,12 +50,12 @@ CommandProviderItem DefaultCommandProvider::item(const RepositoryEntry& reposito
     return row;
 }
 
-CommandProviderItem DefaultCommandProvider::item(const CommandDescriptor& descriptor)
+CommandProviderItem DefaultCommandProvider::item(const CommandDescriptor& descriptor, const QIcon& icon)
 {
     CommandProviderItem row;
     row.kind = CommandProviderItem::Kind::command;
     row.title = descriptor.name;
-    row.icon = Theme::image(QStringLiteral("NSFolder"));
+    row.icon = icon;
     row.descriptor = descriptor;
     return row;
 }
@@ -81,8 +81,11 @@ void DefaultCommandProvider::filter(const QString& query)
             matching.items.push_back(item(repository));
         addSection(std::move(matching));
     }
-    addSection(descriptorSection(QStringLiteral("Commands"), query, allCommands_));
-    addSection(descriptorSection(QStringLiteral("Custom Commands"), query, allCustomCommands_));
+    // A command is no folder: commands show the palette's own symbol, custom commands theirs.
+    static const QIcon commandIcon = Theme::image(QStringLiteral("OpenQuicklyIcon"));
+    static const QIcon customCommandIcon = Theme::image(QStringLiteral("CustomCommandsIcon"));
+    addSection(descriptorSection(QStringLiteral("Commands"), query, allCommands_, commandIcon));
+    addSection(descriptorSection(QStringLiteral("Custom Commands"), query, allCustomCommands_, customCommandIcon));
 
     // A section is placed by its first title alone, even where path and title ranked it.
     const FuzzyMatcher::Text q = FuzzyMatcher::Text::of(query);

@@ -21,7 +21,7 @@ public:
     void filter(const QString& query) override;
 
     static CommandProviderItem item(const RepositoryEntry& repository);
-    static CommandProviderItem item(const CommandDescriptor& descriptor);
+    static CommandProviderItem item(const CommandDescriptor& descriptor, const QIcon& icon);
 
 private:
     const RepositoryList& repositories_;

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -94,6 +95,12 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
     // The first click already acted, and the list under the pointer may now be another one.
     tableView_->onDoubleClick = [](QMouseEvent*, int) {};
     layout->addWidget(tableView_, 1);
+    noResultsLabel_ = new QLabel(tr("No Results"), this);
+    noResultsLabel_->setObjectName(QStringLiteral("noResultsLabel"));
+    noResultsLabel_->setAlignment(Qt::AlignCenter);
+    noResultsLabel_->setEnabled(false);
+    noResultsLabel_->hide();
+    layout->addWidget(noResultsLabel_, 1);
 }
 
 QuickLaunchWindowController::~QuickLaunchWindowController()
@@ -214,6 +221,8 @@ void QuickLaunchWindowController::refreshCommandList()
     commandProvider_->filter(trimmedQuery(commandTextField_->text()));
     const std::vector<CommandProviderItem>& items = commandProvider_->items();
     model_->reset(items, commandTextField_->text());
+    tableView_->setVisible(!items.empty());
+    noResultsLabel_->setVisible(items.empty());
     for (size_t row = 0; row < items.size(); ++row)
         if (items[row].kind == CommandProviderItem::Kind::header)
             tableView_->setRowHeight(int(row), QuickLaunchRowDelegate::headerHeight);

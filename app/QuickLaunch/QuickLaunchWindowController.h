@@ -10,6 +10,7 @@
 #include <memory>
 
 class InputEventHandlerTableView;
+class QLabel;
 
 namespace krel {
 
@@ -70,6 +71,7 @@ private:
     QPointer<RepositoryController> repositoryController_;
     CommandTextField* commandTextField_;
     InputEventHandlerTableView* tableView_;
+    QLabel* noResultsLabel_;
     QuickLaunchListModel* model_;
     DelayedAction<bool> refreshCommandListAction_;
     std::unique_ptr<CommandProvider> commandProvider_;

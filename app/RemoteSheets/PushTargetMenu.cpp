@@ -45,11 +45,15 @@ PushTargetMenu PushTargetMenu::build(const Remote& remote, const LocalBranch* lo
         targetName = found->shortName();
     } else {
         QString wanted = localBranch->name();
-        const QString marker = QStringLiteral("refs/remotes/");
         if (const auto& upstreamReference = localBranch->upstreamFullReference()) {
+            // The upstream's remote may hold a slash itself ("team/alice"): prefer this remote's prefix.
+            const QString ownPrefix = "refs/remotes/" + remote.name() + u'/';
+            const QString marker = QStringLiteral("refs/remotes/");
             const qsizetype start = upstreamReference->indexOf(marker);
             const qsizetype slash = start < 0 ? -1 : upstreamReference->indexOf(u'/', start + marker.size());
-            if (slash >= 0)
+            if (upstreamReference->startsWith(ownPrefix))
+                wanted = upstreamReference->mid(ownPrefix.size());
+            else if (slash >= 0)
                 wanted = upstreamReference->mid(slash + 1);
         }
         targetName = wanted;

@@ -54,7 +54,14 @@ RemoteSheet::Branches RemoteSheet::Branches::read(const GitModule& gitModule)
     }
     const RepositoryReferences references(storage.value(), {}, {}, {}, false);
     branches.localBranches = references.localBranches();
-    branches.remoteBranches = references.remoteBranches();
+    QStringList remoteNames;
+    for (const RemotePtr& remote : branches.remotes)
+        remoteNames << remote->name();
+    for (const RemoteBranchPtr& branch : references.remoteBranches()) {
+        // The remote's default-branch pointer, seen only once the split is right.
+        if (RemoteBranchPtr split = RemoteBranch::splitAtRemote(branch, remoteNames); split->shortName() != u"HEAD")
+            branches.remoteBranches.append(std::move(split));
+    }
     return branches;
 }
 

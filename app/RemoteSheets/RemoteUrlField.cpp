@@ -28,6 +28,7 @@ RemoteUrlField::RemoteUrlField(KrelSheetController* sheet) : QWidget(sheet->cont
 {
     urlTextField = new QLineEdit(this);
     urlTextField->setMinimumWidth(320);
+    urlTextField->setAccessibleName(tr("Repository URL"));
     networkProtocolPopUpButton = new QToolButton(this);
     networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(networkProtocolPopUpButton);
@@ -105,9 +106,12 @@ void RemoteUrlField::updateNetworkProtocolTitle()
 
 void RemoteUrlField::updateNetworkProtocolMenu()
 {
-    const RepositoryUrlBuilder builder{RepositoryUrl(url())};
-    const auto https = builder.httpsCloneUrl();
-    const auto ssh = builder.sshCloneUrl();
+    const RepositoryUrl current(url());
+    const RepositoryUrlBuilder builder{current};
+    // The protocol in use keeps its URL as typed: the rebuilt form drops its user, port and path.
+    const auto protocol = current.networkProtocol();
+    const auto https = protocol == NetworkProtocol::Https ? url() : builder.httpsCloneUrl();
+    const auto ssh = protocol == NetworkProtocol::Ssh ? url() : builder.sshCloneUrl();
     httpsMenuItem->setVisible(https.has_value());
     httpsMenuItem->setText(https.value_or(QString()));
     sshMenuItem->setVisible(ssh.has_value());

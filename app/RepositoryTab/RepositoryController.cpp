@@ -374,7 +374,7 @@ void RepositoryController::toggleFindPanel()
     contextSearchBarView_->updateVisibility();
 }
 
-void RepositoryController::showCommitView(bool /*focusCommitMessage*/)
+void RepositoryController::showCommitView(bool focusCommitMessage)
 {
     if (!commitView_ && commitViewFactory) {
         commitView_ = commitViewFactory(this);
@@ -382,7 +382,9 @@ void RepositoryController::showCommitView(bool /*focusCommitMessage*/)
     }
     commitViewContainer_->show();
     contentSplitView_->hide();
-    commitViewContainer_->setFocus();
+    // The commit view is a feature of its own: it takes the keys by name.
+    if (!commitView_ || !QMetaObject::invokeMethod(commitView_, "takeFocus", Q_ARG(bool, focusCommitMessage)))
+        commitViewContainer_->setFocus();
     invalidatedSubdomains.insert(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
     refreshRepositoryCommand_->execute(this, RefreshSelection::keep(), false);
     emit contentViewShown(false);
@@ -395,7 +397,7 @@ void RepositoryController::showRevisionList()
     commitViewContainer_->hide();
     contentSplitView_->show();
     refreshWithAllBits(true);
-    contentSplitView_->setFocus();
+    tableView()->setFocus();
     emit contentViewShown(true);
 }
 

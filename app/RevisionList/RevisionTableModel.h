@@ -33,6 +33,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Rows may start a drag; the view decides what a row carries and where it may land.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // A stash made by git with a message of its own reads "On <branch>: <message>": show the message.
     static QString subjectText(const QString& message, bool isStash);

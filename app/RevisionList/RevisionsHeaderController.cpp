@@ -76,6 +76,7 @@ RevisionsHeaderController::RevisionsHeaderController(QWidget* parent)
     swapRevisionsButton_ = new QToolButton(this);
     swapRevisionsButton_->setIcon(Theme::image(QStringLiteral("Swap")));
     swapRevisionsButton_->setToolTip(QStringLiteral("Swap"));
+    swapRevisionsButton_->setAccessibleName(QStringLiteral("Swap"));
     swapRevisionsButton_->setAutoRaise(true);
     connect(swapRevisionsButton_, &QToolButton::clicked, this, &RevisionsHeaderController::swapRevisions);
 

@@ -91,6 +91,7 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     auto* layout = new QVBoxLayout(contentView());
     errorTextView_ = new QTextEdit(contentView());
     errorTextView_->setReadOnly(true);
+    errorTextView_->setAccessibleName(tr("Error details"));
     errorTextView_->setLineWrapMode(QTextEdit::WidgetWidth);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(12);

@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace krel {
 
@@ -202,8 +204,25 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         deleteLater();
     }, Qt::SingleShotConnection);
     open();
+    focusFirstTextField();
     if (critical)
         raise();
+}
+
+void KrelSheetController::focusFirstTextField()
+{
+    QWidget* focused = focusWidget();
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused))
+        return;
+    // Typing right after the sheet opens goes to its first field, as in any dialog.
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        if (field && field->isVisible() && field->isEnabled() && !field->isReadOnly()
+            && field->focusPolicy() & Qt::TabFocus) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void KrelSheetController::setMainMenuItemsEnabled(bool enabled)

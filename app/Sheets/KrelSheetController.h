@@ -75,6 +75,9 @@ protected:
 
 private:
     void makeRoomForStatus();
+    // Gives the first text field the keys unless a field of the sheet has them already.
+    void focusFirstTextField();
+
     bool isOperationInProgress_ = false;
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;

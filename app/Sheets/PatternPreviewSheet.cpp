@@ -26,6 +26,8 @@ PatternPreviewSheet::PatternPreviewSheet(GitModulePtr gitModule, QString initial
     patternTextView->setFont(InterfaceConstants::fixedPitchFont());
     previewTextView = new QPlainTextEdit(contentView());
     previewTextView->setReadOnly(true);
+    patternTextView->setAccessibleName(prompt);
+    previewTextView->setAccessibleName(tr("Preview"));
     previewTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
     matchesLabel = new QLabel(contentView());
     auto* column = new QVBoxLayout(contentView());

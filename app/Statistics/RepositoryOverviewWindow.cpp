@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -48,6 +49,8 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
     setObjectName(QStringLiteral("RepositoryTreemapWindow"));
     setWindowTitle(QFileInfo(gitModule_->path()).fileName() + " - Repository Treemap");
     resize(1100, 720);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

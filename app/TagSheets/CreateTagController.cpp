@@ -70,6 +70,8 @@ CreateTagController::CreateTagController(GitModulePtr gitModule, const QList<std
     tagNameTextField->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(tagReferences);
     tagMessageTextView = new QPlainTextEdit(contentView());
     tagMessageTextView->setPlaceholderText(tr("Message (optional)"));
+    tagNameTextField->setAccessibleName(tr("Tag name"));
+    tagMessageTextView->setAccessibleName(tr("Message"));
     pushCheckbox = new QCheckBox(remotes_.empty() ? tr("Push") : tr("Push to all remotes"), contentView());
     pushCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createTagSheetPush));
 

@@ -45,6 +45,7 @@ QToolButton* makeButton(QWidget* parent, const QIcon& icon, const QString& toolT
     button->setIcon(icon);
     button->setIconSize(QSize(side, side));
     button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
     button->setFixedSize(side + 2, side + 2);
     return button;
 }

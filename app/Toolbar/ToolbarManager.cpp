@@ -6,6 +6,7 @@
 #include "Widgets/AlternateMenuItems.h"
 #include "Widgets/DropdownButton.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ ToolbarManager::ToolbarManager(QToolBar* toolbar, ToolbarHost& host) : QObject(t
     openInPopUpButton_ = popUpButton(QStringLiteral("OpenInIcon"));
     toolbar->addWidget(captioned(QStringLiteral("openIn"), openInPopUpButton_, tr("Open in")));
     workspacesPopUpButton_ = popUpButton(QStringLiteral("WorkspaceIcon"));
+    workspacesPopUpButton_->setAccessibleName(tr("Workspaces"));
     toolbar->addWidget(captioned(QStringLiteral("workspaces"), workspacesPopUpButton_,
                                  workspaceLabel(host.workspaceNames(), host.activeWorkspaceIndex())));
     QToolButton* feedback = plainButton(QStringLiteral("FeedbackIcon"));
@@ -75,10 +77,17 @@ QWidget* ToolbarManager::fetchPullPushControl()
     auto* layout = new QHBoxLayout(control);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const auto& [image, action] : {std::pair{"FetchIcon", "showFetchSheet"}, std::pair{"PullIcon", "showPullSheet"},
-                                        std::pair{"PushIcon", "showPushSheet"}}) {
+    const struct {
+        const char* image;
+        const char* action;
+        QString name;
+    } segments[] = {{"FetchIcon", "showFetchSheet", tr("Fetch")},
+                    {"PullIcon", "showPullSheet", tr("Pull")},
+                    {"PushIcon", "showPushSheet", tr("Push")}};
+    for (const auto& [image, action, name] : segments) {
         auto* segment = new QToolButton(control);
         segment->setObjectName(QString::fromLatin1(action));
+        segment->setAccessibleName(name);
         segment->setIcon(Theme::image(QString::fromLatin1(image)));
         segment->setIconSize(QSize(24, 24));
         segment->setFixedSize(46, 26);
@@ -101,9 +110,9 @@ void ToolbarManager::runsWindowAction(QToolButton* button, const QString& action
     connect(sheet, &QAction::changed, button, update);
     connect(direct, &QAction::changed, button, update);
     update();
-    // Alt-click takes the form without a sheet.
+    // A click with the alternate key takes the form without a sheet.
     connect(button, &QToolButton::clicked, this, [sheet, direct] {
-        QAction* chosen = QGuiApplication::keyboardModifiers() == Qt::AltModifier ? direct : sheet;
+        QAction* chosen = QGuiApplication::keyboardModifiers() == alternateModifier ? direct : sheet;
         if (chosen->isEnabled())
             chosen->trigger();
     });
@@ -132,6 +141,9 @@ QWidget* ToolbarManager::captioned(const QString& identifier, QWidget* control, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(control, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // An icon alone says nothing to a screen reader: the button is named by its caption.
+    if (qobject_cast<QAbstractButton*>(control) && control->accessibleName().isEmpty())
+        control->setAccessibleName(label);
     auto* caption = new QLabel(label, container);
     caption->setObjectName(QStringLiteral("caption"));
     QFont font = caption->font();

@@ -33,7 +33,7 @@ namespace krel::ToolbarMenus {
 
 namespace {
 
-// An item and its Alt alternate: the command with its sheet, and at once without it.
+// An item and its alternate: the command with its sheet, and at once without it.
 void addCommandPair(QMenu* menu, RepositoryController& controller, const QString& title, const QString& alternateTitle,
                     const std::function<void(RepositoryController*, bool direct)>& action)
 {

@@ -32,11 +32,11 @@ protected:
         auto* menu = static_cast<QMenu*>(watched);
         switch (event->type()) {
         case QEvent::Show:
-            showAlternates(menu, QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
+            showAlternates(menu, QGuiApplication::queryKeyboardModifiers() & alternateModifier);
             break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+            if (static_cast<QKeyEvent*>(event)->key() == alternateKey)
                 showAlternates(menu, event->type() == QEvent::KeyPress);
             break;
         default:

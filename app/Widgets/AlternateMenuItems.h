@@ -1,14 +1,21 @@
 #pragma once
 
+#include <Qt>
+
 class QAction;
 class QMenu;
 
 namespace krel {
 
-// Marks `alternate` as the item that takes the place of the item before it while Alt is held.
+// The key that shows a menu's alternate items and makes a click take the form without a sheet.
+// Not Alt: on Linux it closes an open menu, and window managers take Alt-click.
+inline constexpr Qt::Key alternateKey = Qt::Key_Shift;
+inline constexpr Qt::KeyboardModifier alternateModifier = Qt::ShiftModifier;
+
+// Marks `alternate` as the item that takes the place of the item before it while the alternate key is held.
 void makeAlternate(QAction* alternate);
 bool isAlternate(const QAction* item);
-// Lets the menu swap its items for their alternates while Alt is down (and back on release).
+// Lets the menu swap its items for their alternates while the alternate key is down (and back on release).
 void enableAlternates(QMenu* menu);
 
 } // namespace krel

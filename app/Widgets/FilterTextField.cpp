@@ -48,6 +48,7 @@ FilterTextField::FilterTextField(QWidget* parent, int textFieldLeading)
     cancelButton_->setAutoRaise(true);
     cancelButton_->setFocusPolicy(Qt::NoFocus);
     cancelButton_->setIconSize({ 12, 12 });
+    cancelButton_->setAccessibleName(tr("Clear"));
     cancelButton_->hide();
     connect(cancelButton_, &QToolButton::clicked, this, &FilterTextField::clearFilter);
     connect(textField_, &QLineEdit::textEdited, this, [this] { textDidChange(); });
@@ -78,6 +79,8 @@ void FilterTextField::setPlaceholderString(const std::optional<QString>& placeho
 void FilterTextField::updatePlaceholder()
 {
     textField_->setPlaceholderText(placeholderString_.value_or(QString()));
+    // The placeholder is all a screen reader has to name the field by.
+    textField_->setAccessibleName(placeholderString_.value_or(tr("Filter")));
     QPalette palette = textField_->palette();
     palette.setColor(QPalette::PlaceholderText, Theme::shared().filterFieldPlaceholderColor.color(this->palette()));
     textField_->setPalette(palette);

@@ -13,6 +13,7 @@
 #include "Commands/Remote/ShowCloneSheetCommand.h"
 #include "RepositoryManager/MissingRepositoryAlert.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionsDataSource.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include "Window/KrelCliRequest.h"
@@ -132,9 +133,11 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     logInfo(welcome(userDefaults_));
     // Restoring the session replaces the windows, so what the launch names opens after it.
     auto afterSession = [this, arguments, workingDirectory] {
-        if (WindowManager::shared().managedWindows().empty())
-            openFirstWindow();
+        const bool noWindow = WindowManager::shared().managedWindows().empty();
         handleCommandLine(arguments, workingDirectory);
+        // After the repositories the launch names: the first-run window must not open behind them.
+        if (noWindow)
+            openFirstWindow();
     };
     if (const auto session = Session::read()) {
         WindowManager::shared().restoreSession(*session, std::nullopt, std::nullopt,
@@ -375,7 +378,8 @@ void AppDelegate::showOpenPanel()
         openPanel_->activateWindow();
         return;
     }
-    auto* panel = new QFileDialog(nullptr, tr("Open a directory that contains a Git repository"));
+    auto* panel = new QFileDialog(nullptr, tr("Open a directory that contains a Git repository"),
+                                  RepositoryList::shared().startFolder());
     panel->setObjectName(QStringLiteral("openPanel"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
@@ -514,6 +518,8 @@ void AppDelegate::updateViewMenu(QMenu* menu, KrelWindowController* controller)
             break;
         case 2004:
             item->setCheckable(true);
+            if (RepositoryController* repository = controller->repositoryController())
+                item->setChecked(repository->revisionsDataSource().collapseAllMode);
             break;
         case 2005:
             item->setCheckable(true);

@@ -49,6 +49,7 @@ const QStringList repositoryOnlyActions{
     QStringLiteral("toggleReferenceFilter"),
     QStringLiteral("toggleHideTagsInRevisionList"),
     QStringLiteral("toggleHideStashesInRevisionList"),
+    QStringLiteral("toggleShowFirstParent"),
     QStringLiteral("showQuickLaunchCheckout"),
     QStringLiteral("showCreateBranchSheet"),
     QStringLiteral("showCreateTagSheet"),

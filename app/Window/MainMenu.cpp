@@ -1,6 +1,7 @@
 #include "Window/MainMenu.h"
 
 #include "Window/AppDelegate.h"
+#include "Window/EditMenu.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
@@ -88,6 +89,7 @@ void MainMenu::build(MainWindow* window)
     });
     file->addAction(QObject::tr("Open…"), QKeySequence::Open, app, &AppDelegate::openDocument);
     rebuildOnOpening(addSubmenu(file, QObject::tr("Open Recent"), "openRecentMenu"));
+    addActions(file, actions, {"showQuickOpenWindow"});
     file->addSeparator();
     addActions(file, actions, {"showCloneSheet", "showCreateNewRepositorySheet", nullptr});
     file->addAction(QObject::tr("Close Tab"), QKeySequence::Close, window, [window] {
@@ -96,6 +98,8 @@ void MainMenu::build(MainWindow* window)
     });
 
     QMenu* edit = addMenu(bar, QObject::tr("&Edit"));
+    EditMenu::addStandardItems(edit);
+    edit->addSeparator();
     addActions(edit, actions, {"performFindPanelAction"});
 
     QMenu* view = addMenu(bar, QObject::tr("&View"), "viewMenu");
@@ -107,7 +111,7 @@ void MainMenu::build(MainWindow* window)
     view->addAction(tagged(actions->action(QStringLiteral("toggleHideTagsInRevisionList")), 2002));
     view->addAction(tagged(actions->action(QStringLiteral("toggleHideStashesInRevisionList")), 2005));
     view->addAction(tagged(actions->action(QStringLiteral("toggleReferenceFilter")), 2003));
-    view->addAction(tagged(view->addAction(QObject::tr("Collapse All Merges")), 2004));
+    view->addAction(tagged(actions->action(QStringLiteral("toggleShowFirstParent")), 2004));
     view->addSeparator();
     addActions(view, actions, {"refresh"});
     rebuildOnOpening(view);
@@ -116,7 +120,7 @@ void MainMenu::build(MainWindow* window)
     for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash"}) {
         repository->addAction(actions->action(QString::fromLatin1(name)));
         // The menu hides its alternate items, and a hidden action is disabled: the toolbar's
-        // Alt-click uses the window action itself, so the menu gets an item of its own.
+        // alternate click uses the window action itself, so the menu gets an item of its own.
         QAction* direct = actions->action(QString::fromLatin1(name) + QStringLiteral("Alternate"));
         QAction* item = repository->addAction(direct->text(), direct, &QAction::trigger);
         item->setObjectName(direct->objectName());

@@ -21,6 +21,7 @@
 #include "Commands/Tag/CreateTag.h"
 #include "Commands/Worktree/AddWorktree.h"
 #include "Git/RepositoryReferences.h"
+#include "Widgets/AlternateMenuItems.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 
@@ -54,7 +55,7 @@ const ActionSpec actionSpecs[] = {
     {"showPullSheet", "Pull…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined())},
     {"showPushSheet", "Push…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_P).toCombined())},
     {"saveStash", "Stash…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_S).toCombined())},
-    // What the menus show while Alt is held: the same work without its sheet.
+    // What the menus show while the alternate key is held: the same work without its sheet.
     {"showFetchSheetAlternate", "Fetch"},
     {"showPullSheetAlternate", "Pull"},
     {"showPushSheetAlternate", "Push"},
@@ -69,14 +70,16 @@ const ActionSpec actionSpecs[] = {
     {"toggleReferenceFilter", "Filter by Active Branch"},
     {"toggleHideTagsInRevisionList", "Hide Tags"},
     {"toggleHideStashesInRevisionList", "Hide Stashes"},
+    {"toggleShowFirstParent", "Collapse All Merges"},
     {"refresh", "Refresh", QKeySequence::Refresh, 0},
     {"showQuickLaunchCheckout", "Quick Checkout…"},
-    {"showQuickOpenWindow", "Quick Launch"},
-    {"showCreateBranchSheet", "Create Branch…"},
-    {"showCreateTagSheet", "Create Tag…"},
+    {"showQuickOpenWindow", "Quick Launch", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_O).toCombined())},
+    // The keys the context menus show beside New Branch… and New Tag….
+    {"showCreateBranchSheet", "Create Branch…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_B).toCombined())},
+    {"showCreateTagSheet", "Create Tag…", QKeySequence::UnknownKey, int((Qt::CTRL | Qt::SHIFT | Qt::Key_T).toCombined())},
     {"showAddWorktreeSheet", "Add Worktree…"},
     {"applyPatch", "Apply Patch…"},
-    {"bisectStart", "Start Bisect…"},
+    {"bisectStart", "Start Bisect"},
     {"revealRepositoryInFinder", "Show in File Manager"},
     {"openRepositoryInTerminal", "Open in Terminal"},
     {"showRepositorySettingsSheet", "Repository Settings…"},
@@ -174,6 +177,8 @@ void WindowActions::showView(KrelWindowController* controller, const QString& na
         repository->toggleHideTags();
     } else if (name == QLatin1String("toggleHideStashesInRevisionList")) {
         repository->toggleHideStashes();
+    } else if (name == QLatin1String("toggleShowFirstParent")) {
+        repository->toggleShowFirstParent();
     } else if (name.startsWith(QLatin1String("showAllCommitsCommit"))) {
         repository->showRevisionList();
         RevisionDetailsController* details = controller->revisionDetails();
@@ -204,8 +209,8 @@ void WindowActions::showHeadRevision(KrelWindowController* controller)
 bool WindowActions::performRepositoryCommand(RepositoryController* repository, const QString& name)
 {
     static const QString alternate = QStringLiteral("Alternate");
-    // An alternate item, or a click with exactly Alt held, asks for the form without a sheet.
-    const bool direct = name.endsWith(alternate) || QGuiApplication::keyboardModifiers() == Qt::AltModifier;
+    // An alternate item, or a click with exactly the alternate key held, asks for the form without a sheet.
+    const bool direct = name.endsWith(alternate) || QGuiApplication::keyboardModifiers() == alternateModifier;
     const QString base = name.endsWith(alternate) ? name.chopped(alternate.size()) : name;
     if (base == QLatin1String("showFetchSheet")) {
         shared<Fetch>().execute(repository, nullptr, direct);

@@ -2,20 +2,13 @@
 
 #include "Git/RepositoryList/RepositoryList.h"
 
-#include <QDir>
 #include <QFileDialog>
 
 namespace krel::RepositoryFolderPanel {
 
-QString startFolder()
-{
-    const QStringList& sources = RepositoryList::shared().sourceDirs();
-    return sources.isEmpty() ? QDir::homePath() : sources.front();
-}
-
 void open(QWidget* window, const QString& objectName, std::function<void(const QString& folder)> chosen)
 {
-    auto* panel = new QFileDialog(window, QString(), startFolder());
+    auto* panel = new QFileDialog(window, QString(), RepositoryList::shared().startFolder());
     panel->setObjectName(objectName);
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);

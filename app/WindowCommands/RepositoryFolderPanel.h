@@ -12,7 +12,6 @@ namespace krel {
 // time, starting in the first source folder (else the home folder). `chosen` runs on OK only.
 namespace RepositoryFolderPanel {
 
-QString startFolder();
 void open(QWidget* window, const QString& objectName, std::function<void(const QString& folder)> chosen);
 
 } // namespace RepositoryFolderPanel

@@ -3,7 +3,9 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Repository/InitRepositoryGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "Window/KrelWindowController.h"
+#include "Window/WindowManager.h"
 #include "WindowCommands/RepositoryFolderPanel.h"
 
 #include <QDir>
@@ -39,7 +41,7 @@ void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) con
     if (!window)
         return;
     QPointer<KrelWindowController> target(window);
-    const QString start = RepositoryFolderPanel::startFolder();
+    const QString start = RepositoryList::shared().startFolder();
     RepositoryFolderPanel::open(window, QStringLiteral("createRepositoryPanel"), [target, start](const QString& folder) {
         // Compared as the panel and the list spell them, trailing separators aside.
         if (QDir::cleanPath(folder) == QDir::cleanPath(start)) {
@@ -67,7 +69,8 @@ void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) con
                 else if (!created.outcome.ok())
                     target->showError(created.outcome.error());
                 else if (created.module)
-                    target->showRepository(created.module, true);
+                    // A tab of its own, as Open gives: the repository shown now stays.
+                    WindowManager::shared().openRepository(created.module->path());
             });
     });
 }

@@ -65,6 +65,8 @@ AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QWidget* 
     messageLabel = makeTitleLabel(tr("Add Submodule"));
     repositoryUrlTextField = new QLineEdit(contentView());
     folderPathTextField = new QLineEdit(contentView());
+    repositoryUrlTextField->setAccessibleName(tr("Repository URL"));
+    folderPathTextField->setAccessibleName(tr("Folder"));
     finalPathHintTextField = new QLabel(contentView());
     finalPathHintTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
     updateSubmoduleCheckbox = new QCheckBox(tr("Update submodules"), contentView());

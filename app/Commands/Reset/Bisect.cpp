@@ -15,7 +15,8 @@ void Bisect::execute(RepositoryController* controller, Action action) const
         [module = controller->gitModule(), action,
          submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
             const auto outcome = BisectGitCommand::execute(*module, action, monitor);
-            if (!outcome.ok())
+            // Starting checks nothing out: the submodules stay as they are.
+            if (!outcome.ok() || action == Action::start)
                 return outcome;
             return CommandSupport::updateSubmodules(*module, submodules, monitor);
         },

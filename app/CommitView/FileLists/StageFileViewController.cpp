@@ -90,6 +90,8 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
     settingsButton_->setPopupMode(QToolButton::InstantPopup);
     settingsButton_->setIcon(Theme::image(QStringLiteral("NSActionTemplate")));
     settingsButton_->setToolTip(tr("Settings"));
+    settingsButton_->setAccessibleName(tr("Settings"));
+    toggleStageAllButton_->setAccessibleName(tr("Stage All"));
     auto* settingsMenu = new QMenu(settingsButton_);
     settingsButton_->setMenu(settingsMenu);
     connect(settingsMenu, &QMenu::aboutToShow, this, [this, settingsMenu] {
@@ -253,11 +255,13 @@ void StageFileViewController::updateToggleStageAllButton()
         toggleStageAllButton_->setIcon(Theme::image(theme.resourceStageAll));
         toggleStageAllButton_->setProperty("imageName", theme.resourceStageAll);
         toggleStageAllButton_->setToolTip(tr("Stage All"));
+        toggleStageAllButton_->setAccessibleName(tr("Stage All"));
     } else if (!stagedFileListView_->isEmpty()) {
         toggleStageAllButton_->setEnabled(fileListsEnabled());
         toggleStageAllButton_->setIcon(Theme::image(theme.resourceUnstageAll));
         toggleStageAllButton_->setProperty("imageName", theme.resourceUnstageAll);
         toggleStageAllButton_->setToolTip(tr("Unstage All"));
+        toggleStageAllButton_->setAccessibleName(tr("Unstage All"));
     } else {
         toggleStageAllButton_->setEnabled(false);
     }

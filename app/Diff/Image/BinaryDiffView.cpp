@@ -460,7 +460,7 @@ void BinaryDiffView::saveAs(Side side)
     const ContentPtr content = sides_[side].content;
     if (!gitModule_ || !content)
         return;
-    const QString startFolder = krel::RepositoryList::shared().sourceDirs().value(0, QDir::homePath());
+    const QString startFolder = krel::RepositoryList::shared().startFolder();
     const QString proposed = QDir(startFolder).filePath(QFileInfo(content->path()).fileName());
     const auto path = chooseSaveLocation_(this, proposed);
     if (!path)

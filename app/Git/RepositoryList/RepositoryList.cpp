@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QSet>
 #include <QUrl>
 
@@ -40,6 +41,11 @@ RepositoryList::RepositoryList(std::optional<QString> filePath, std::optional<QS
                                UserDefaults& defaults)
     : filePath_(std::move(filePath)), legacyFilePath_(std::move(legacyFilePath)), defaults_(defaults)
 {
+}
+
+QString RepositoryList::startFolder() const
+{
+    return sourceDirs_.value(0, QDir::homePath());
 }
 
 void RepositoryList::setSourceDirs(const QStringList& folders)

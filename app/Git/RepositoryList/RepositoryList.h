@@ -29,6 +29,8 @@ public:
     RepositoryList(std::optional<QString> filePath, std::optional<QString> legacyFilePath, UserDefaults& defaults);
 
     const QStringList& sourceDirs() const { return sourceDirs_; }
+    // Where folder choosers start: the first source folder, else the home folder.
+    QString startFolder() const;
     // Stored with a trailing "/" each.
     void setSourceDirs(const QStringList& folders);
     quint8 scanDepth() const { return scanDepth_; }

@@ -112,7 +112,8 @@ MergeConflictViewController::MergeConflictViewController(krel::RepositoryControl
                                       static_cast<QAbstractButton*>(remoteVersionCheckBox_),
                                       static_cast<QAbstractButton*>(localCheckBox_),
                                       static_cast<QAbstractButton*>(remoteCheckBox_)})
-        connect(selector, &QAbstractButton::clicked, this, [this, selector] { versionSelectionChanged(selector); });
+        // Toggled, not clicked: a screen reader's toggle action clicks nothing.
+        connect(selector, &QAbstractButton::toggled, this, [this, selector] { versionSelectionChanged(selector); });
     connect(resolveButton_, &QPushButton::clicked, this, &MergeConflictViewController::resolve);
     connect(externalToolButton_, &QPushButton::clicked, this, &MergeConflictViewController::resolveInExternalMergeTool);
     connect(stageButton_, &QPushButton::clicked, this, &MergeConflictViewController::stageFile);

@@ -12,6 +12,7 @@
 #include "support/SecretTool.h"
 #include "support/TestRepo.h"
 #include "ui/Hosting/HostingFixtures.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Hosting/RecordingServer.h"
 
 #include <QComboBox>
@@ -179,6 +180,24 @@ TEST_F(LoginSheetsTest, EachSheetKeepsItsAccountAndItsTokenOnlyInTheKeychain)
     const QByteArray stored = file.readAll();
     EXPECT_TRUE(stored.contains("\"ann\""));
     EXPECT_FALSE(stored.contains("good"));
+}
+
+TEST_F(LoginSheetsTest, AFieldTakesTheKeysAndAScreenReaderNamesEveryControl)
+{
+    QWidget window;
+    window.resize(640, 480);
+    window.show();
+    for (LoginSheet* sheet : std::initializer_list<LoginSheet*>{new GiteaLoginController(nullptr),
+                                                                new GitHubLoginController(nullptr)}) {
+        SCOPED_TRACE(sheet->metaObject()->className());
+        QPointer<LoginSheet> shown(sheet);
+        sheet->showSheet(&window);
+        auto* field = qobject_cast<QLineEdit*>(sheet->focusWidget());
+        EXPECT_TRUE(field && field->isVisible()) << "typing right away goes to a field";
+        EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
+        sheet->cancelSheet();
+        ASSERT_TRUE(waitFor([&] { return !shown; }));
+    }
 }
 
 TEST_F(LoginSheetsTest, SubmitFollowsTheAddressRulesAndTokensEchoAsPasswords)

@@ -5,9 +5,15 @@
 #include "Commands/Reset/ResetBranch.h"
 #include "Git/RepositorySettings.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "WindowCommands/WindowCommands.h"
+#include "ui/PopupMenus.h"
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace krel::test {
 namespace {
@@ -164,6 +170,37 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     shared<AbortConflict>().execute(controller, stateOf(controller));
     ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/BISECT_LOG")); }));
     EXPECT_TRUE(waitForJobs(controller));
+}
+
+TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
+{
+    setenv("GIT_CONFIG_COUNT", "1", 1);
+    setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+    setenv("GIT_CONFIG_VALUE_0", "always", 1);
+    TempDir folder;
+    TestRepo origin;
+    {
+        TestRepo library;
+        library.commit("lib", {{"x.txt", "x\n"}});
+        origin.commitFile("a.txt", "a\n", "first");
+        origin.addSubmodule(library.path(), "lib/sub");
+        origin.git({"commit", "-q", "-m", "add submodule"});
+        origin.git({"clone", "-q", origin.path(), folder.file("clone")});
+    } // the submodule's source is gone: updating it would fail
+    unsetenv("GIT_CONFIG_COUNT");
+    TestRepo repo = TestRepo::at(folder.file("clone"));
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] { return !controller->submodulesToUpdateOnCheckout().empty(); }));
+
+    installWindowCommands();
+    auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(menu, QStringLiteral("Start Bisect")));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/BISECT_START")); }));
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(repo.file("lib/sub/x.txt"))));
 }
 
 TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuccess)

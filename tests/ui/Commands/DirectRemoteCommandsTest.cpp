@@ -10,6 +10,8 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -27,24 +29,57 @@ protected:
 
 };
 
-TEST_F(DirectRemoteCommandsTest, AltClickOnPushWithAnUpstreamReachesTheRemote)
+// Shift-click on the toolbar's Push.
+void shiftClickToolbarPush(MainWindow* window)
 {
-    Remote remote;
-    TempDir folder;
-    TestRepo repo = cloneWithOrigin(remote, folder);
-    const std::string head = repo.commitFile("b.txt", "two\n", "second");
-    RepositoryController* controller = openTab(repo);
-    ASSERT_TRUE(controller);
-    recordSheets();
-    // Alt-click on the toolbar's Push.
-    auto* button = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
+    auto* button = window->toolbar()->findChild<QToolButton*>(QStringLiteral("showPushSheet"));
     ASSERT_TRUE(button && button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton, Qt::AltModifier);
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Push 'main'")));
-    ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
-    EXPECT_EQ(errorSheetCount(controller), 0);
-    EXPECT_TRUE(openedSheets.isEmpty());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
+}
+
+// Shift in the open Repository menu turns its sheet items into their sheet-less forms.
+void shiftChooseMenuPush(MainWindow* window)
+{
+    auto* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
+    ASSERT_TRUE(menu);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    const auto visibleTitles = [menu] {
+        QStringList titles;
+        for (const QAction* item : menu->actions())
+            if (item->isVisible() && !item->isSeparator())
+                titles << item->text();
+        return titles.mid(0, 4);
+    };
+    EXPECT_EQ(visibleTitles(), (QStringList{"Fetch…", "Pull…", "Push…", "Stash…"}));
+    QTest::keyPress(menu, Qt::Key_Shift);
+    EXPECT_EQ(visibleTitles(), (QStringList{"Fetch", "Pull", "Push", "Stash"}));
+    QAction* push = nullptr;
+    for (QAction* item : menu->actions())
+        if (item->isVisible() && item->text() == "Push")
+            push = item;
+    ASSERT_TRUE(push && push->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(push).center());
+}
+
+TEST_F(DirectRemoteCommandsTest, ShiftTakesPushWithAnUpstreamToTheRemoteWithoutItsSheet)
+{
+    // The menu first: a Shift-click leaves Shift down as far as the next menu can tell.
+    for (const auto& [way, choose] : {std::pair{"menu", &shiftChooseMenuPush}, std::pair{"toolbar", &shiftClickToolbarPush}}) {
+        SCOPED_TRACE(way);
+        Remote remote;
+        TempDir folder;
+        TestRepo repo = cloneWithOrigin(remote, folder);
+        const std::string head = repo.commitFile("b.txt", "two\n", "second");
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        recordSheets();
+        ASSERT_NO_FATAL_FAILURE(choose(tabOf(controller)->mainWindow()));
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(trimmed(remote.bare.git({"rev-parse", "refs/heads/main"})), head);
+        EXPECT_EQ(errorSheetCount(controller), 0);
+        EXPECT_TRUE(openedSheets.isEmpty());
+    }
 }
 
 TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWithTwo)

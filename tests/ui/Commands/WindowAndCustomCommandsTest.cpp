@@ -98,10 +98,15 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryRefusesTheSourceFolderAndAnExis
     shared<ShowCreateRepositorySheetCommand>().execute(window);
     ASSERT_TRUE(chooseFolder(window, QStringLiteral("createRepositoryPanel"), fresh));
     ASSERT_TRUE(waitFor([&] { return QFileInfo(QString::fromStdString(fresh + "/.git")).isDir(); }));
+    // The new repository gets a tab of its own; the one shown before stays.
     ASSERT_TRUE(waitFor([&] {
-        return window->repositoryController() && window->repositoryController()->gitModule() &&
-               QDir(window->repositoryController()->gitModule()->path()) == QDir(QString::fromStdString(fresh));
+        const QStringList paths = tabPaths(window->mainWindow());
+        return std::any_of(paths.begin(), paths.end(),
+                           [&](const QString& path) { return QDir(path) == QDir(QString::fromStdString(fresh)); });
     }));
+    EXPECT_EQ(window->repositoryController(), controller);
+    EXPECT_EQ(QDir(controller->gitModule()->path()), QDir(QString::fromStdString(repo.path())));
+    EXPECT_EQ(tabPaths(window->mainWindow()).size(), 2);
 }
 
 TEST_F(WindowAndCustomCommandsTest, OpeningAFolderWithoutARepositoryOffersToInitialiseIt)

@@ -94,8 +94,8 @@ TEST_F(ContextMenusTest, RemoteMenuNamesItsHostingServiceAndSwapsFetchWithAlt)
     const QStringList origin{"Fetch origin…", "---", "Edit origin…", "Delete origin…", "---",
                              "Fetch origin automatically [x]", "---", "View on GitHub", "---", "Add New Remote…"};
     EXPECT_EQ(menuRows(menu), origin);
-    // Alt shows the immediate fetch under the same title.
-    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    // Shift shows the immediate fetch under the same title.
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     QApplication::sendEvent(menu, &altDown);
     EXPECT_EQ(menuRows(menu), origin);
     choose(menu, {"Fetch origin…"});

@@ -156,16 +156,16 @@ TEST_F(ContextMenusTest, SeveralRowsAndStashRows)
         EXPECT_EQ(menuRows(menu), c.expected) << c.commits.join(", ").toStdString();
         menu->hide();
     }
-    // Alt turns the copy of the ids into the copy of the whole commits, of every stash chosen.
+    // Shift turns the copy of the ids into the copy of the whole commits, of every stash chosen.
     QMenu* menu = openRevisionMenu(controller, {newest, older});
     ASSERT_TRUE(menu);
-    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     QApplication::sendEvent(menu, &altDown);
     EXPECT_EQ(menuRows(menu).last(), "Copy Commit Info Ctrl+Alt+C");
     choose(menu, {"Copy Commit Info"});
     ASSERT_EQ(invocations.size(), 1u);
     EXPECT_EQ(invocations.front(), (MenuInvocation{"CopyRevisionInfo", "execute", {newest + "," + older}}));
-    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
     menu = openRevisionMenu(controller, {newest, older});
     ASSERT_TRUE(menu);
     QApplication::sendEvent(menu, &altDown);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QTimer>
 
 using namespace krel;
@@ -58,9 +59,9 @@ protected:
     {
         return runProgram({"git", "config", "--global", key}, home_.path()).out;
     }
-    WelcomeWindowController* launch()
+    WelcomeWindowController* launch(const QStringList& arguments = {})
     {
-        AppDelegate::instance().applicationDidFinishLaunching({QStringLiteral("krel")});
+        AppDelegate::instance().applicationDidFinishLaunching(QStringList{QStringLiteral("krel")} + arguments);
         const auto shown = [] {
             WelcomeWindowController* welcome = AppDelegate::instance().welcomeWindowController();
             return welcome && welcome->isVisible();
@@ -185,6 +186,26 @@ TEST_F(WelcomeWindowTest, CancelQuitsAndKeepsAUsableGitChoice)
         EXPECT_TRUE(mainWindows().empty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(WelcomeWindowTest, OverARepositoryItComesFirstAndCancelKeepsTheRepositoryOpen)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    QPointer<WelcomeWindowController> welcome = launch({QString::fromStdString(repo.path())});
+    ASSERT_TRUE(welcome);
+    ASSERT_TRUE(waitFor([&] { return !mainWindows().empty() && mainWindows()[0]->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == welcome; })) << "the first-run window is in front";
+
+    // Cancel closes it alone: the loop below ends with 7 unless the application quits first.
+    QObject::connect(welcome, &QObject::destroyed, [] {
+        QTimer::singleShot(0, [] { QApplication::exit(7); });
+    });
+    QTimer::singleShot(0, welcome, [welcome] { welcome->cancelButton()->click(); });
+    EXPECT_EQ(QApplication::exec(), 7) << "Cancel quit the application";
+    EXPECT_FALSE(welcome);
+    ASSERT_EQ(mainWindows().size(), 1u);
+    EXPECT_TRUE(mainWindows()[0]->isVisible());
 }
 
 TEST_F(WelcomeWindowTest, WithASourceFolderStartAndReopenOpenAMainWindow)

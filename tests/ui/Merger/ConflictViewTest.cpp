@@ -6,6 +6,7 @@
 #include "Merger/SideBySideMergeController.h"
 #include "platform/UserDefaults.h"
 #include "ui/Merger/MergerTestSupport.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Screenshots.h"
 
 #include <QCheckBox>
@@ -33,6 +34,19 @@ protected:
     {
         view_.reset(conflictView(controller, path));
         return view_.get();
+    }
+
+    // The merge sheet that Resolve opened, once it has loaded; null when none did.
+    static SideBySideMergeController* loadedMergeSheet()
+    {
+        SideBySideMergeController* sheet = nullptr;
+        waitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<SideBySideMergeController*>(widget); found && found->isVisible() && !found->isLoading())
+                    sheet = found;
+            return sheet != nullptr;
+        });
+        return sheet;
     }
 
     static bool waitForStaged(TestRepo& repo)
@@ -136,13 +150,8 @@ TEST_F(ConflictViewTest, MergeInKrelOpensTheSheetAndOneSideIsChosenAndStaged)
     EXPECT_TRUE(saveScreenshotsInBothPalettes(*view, "conflict-view"));
 
     view->resolveButton()->click();
-    QPointer<SideBySideMergeController> sheet;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<SideBySideMergeController*>(widget); found && found->isVisible() && !found->isLoading())
-                sheet = found;
-        return bool(sheet);
-    }));
+    QPointer<SideBySideMergeController> sheet = loadedMergeSheet();
+    ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->mergerContentController()->mergeStatusLabel()->text(), " 0/3 ");
     EXPECT_EQ(sheet->mergerContentController()->mergeStatusLabel()->toolTip(), "Resolved 0 conflicts of 3");
     sheet->cancelSheet();
@@ -165,6 +174,30 @@ TEST_F(ConflictViewTest, MergeInKrelOpensTheSheetAndOneSideIsChosenAndStaged)
     ASSERT_TRUE(waitForStaged(repo));
     EXPECT_EQ(readWhole(repo.file("f")), local);
     EXPECT_EQ(repo.git({"show", ":f"}), local);
+}
+
+TEST_F(ConflictViewTest, AScreenReaderTogglesASideAndFindsTheMergerNamed)
+{
+    TestRepo repo;
+    makeThreeConflicts(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MergeConflictViewController* view = viewFor(controller, "f");
+    QAccessibleInterface* remote = QAccessible::queryAccessibleInterface(view->remoteCheckBox());
+    ASSERT_TRUE(remote && remote->actionInterface());
+    remote->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(view->remoteCheckBox()->isChecked());
+    EXPECT_FALSE(view->mergeConflictGraph()->remote);
+    EXPECT_EQ(view->resolveButton()->text(), "Choose 'main'");
+    remote->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(view->mergeConflictGraph()->remote);
+
+    view->resolveButton()->click();
+    QPointer<SideBySideMergeController> sheet = loadedMergeSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "");
+    sheet->cancelSheet();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
 }
 
 TEST_F(ConflictViewTest, ADeletedSideIsChosenByDeletingTheFile)

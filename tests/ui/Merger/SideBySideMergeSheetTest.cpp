@@ -1,6 +1,7 @@
 #include "Diff/File/FileMergeView.h"
 #include "Diff/Image/BinaryDiffView.h"
 #include "Git/Conflicts/ConflictedTextFile.h"
+#include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Content/LfsContent.h"
 #include "Git/GitModule.h"
 #include "Merger/MergerContentController.h"
@@ -384,6 +385,39 @@ TEST_F(SideBySideMergeSheetTest, RulerNumbersSkipAlignmentAndEmptyRowsAndTheStri
     EXPECT_DOUBLE_EQ(resolved[0].length, 0.01);
     // A thin block is still drawn 2 points high.
     EXPECT_DOUBLE_EQ(MergeDocumentSchemeView::blockRect(resolved[0], QRectF(0, 0, 14, 100)).height(), 2.0);
+}
+
+TEST_F(SideBySideMergeSheetTest, NextConflictGoesToAConflictShowingOnlyItsFirstLineAtTheBottom)
+{
+    TestRepo repo;
+    makeThreeConflicts(repo);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_TRUE(waitFor([merger] { return merger->isLoaded(); }));
+    MergeSourceTextView* local = merger->localTextView();
+    ASSERT_TRUE(local->mergeConflictView());
+    std::vector<QRectF> conflicts;
+    for (const MergeConflictView::Chunk& chunk : local->mergeConflictView()->chunks())
+        if (dynamic_cast<const MergeConflict::ConflictChunk*>(chunk.origin.get()))
+            conflicts.push_back(local->rectForCharacterRange(chunk.start, chunk.end()));
+    ASSERT_EQ(conflicts.size(), 3u);
+    // The second conflict's first line is the last, half-shown line of the pane.
+    const int viewport = local->viewport()->height();
+    const qreal line = local->lineHeight();
+    ASSERT_GT(viewport, 4 * line);
+    QScrollBar* scroll = local->verticalScrollBar();
+    scroll->setValue(int(conflicts[1].top() + line / 2 - viewport));
+    ASSERT_LT(scroll->value() + viewport, conflicts[1].top() + line) << "the sliver is shown";
+
+    QTest::mouseClick(merger->nextChunkButton(), Qt::LeftButton);
+    EXPECT_EQ(scroll->value(), int(std::max(0.0, conflicts[1].top() - 3 * line)));
+    QTest::mouseClick(merger->previousChunkButton(), Qt::LeftButton);
+    EXPECT_LT(scroll->value(), int(conflicts[1].top() - 3 * line));
+    sheet->cancelSheet();
+    ASSERT_TRUE(waitForSheetEnd(sheet));
 }
 
 TEST_F(SideBySideMergeSheetTest, LayoutSwitchesTwiceAndScrollingOnePaneMovesTheOthers)

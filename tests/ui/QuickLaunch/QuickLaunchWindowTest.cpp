@@ -10,10 +10,16 @@
 #include "platform/PreferenceKey.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/Accounts/OpenedUrls.h"
+#include "ui/Screenshots.h"
 #include "ui/tab/TabTestSupport.h"
+#include "Appearance/Theme.h"
+#include "Window/WindowActions.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
@@ -252,6 +258,51 @@ TEST_F(QuickLaunchWindowTest, ToolbarButtonAndBranchButtonOpenThePalette)
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->commandTextField()->badges(), QStringList{"Checkout Branch"});
     palette_ = opened;
+}
+
+TEST_F(QuickLaunchWindowTest, ItsKeyOpensItAndItsRowsAndEmptyListSayWhatTheyAre)
+{
+    QuickLaunch::install();
+    MainWindow* window = tabOf(controller_)->mainWindow();
+    QStringList fileItems;
+    for (QAction* item : window->menuBar()->actions())
+        if (item->text() == "&File")
+            for (const QAction* entry : item->menu()->actions())
+                fileItems << entry->text() + u' ' + entry->shortcut().toString();
+    EXPECT_TRUE(fileItems.contains("Quick Launch Ctrl+Shift+O")) << fileItems.join(", ").toStdString();
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    palette_ = QuickLaunch::current();
+    ASSERT_TRUE(palette_);
+    ASSERT_TRUE(waitFor([&] { return palette_->isVisible(); }));
+
+    // A command row shows a command's symbol, not a folder.
+    const QImage folder = Theme::image(QStringLiteral("NSFolder")).pixmap(16, 16).toImage();
+    const QuickLaunchListModel* model = palette_->model();
+    int commands = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->item(row)->kind != CommandProviderItem::Kind::command)
+            continue;
+        ++commands;
+        const QIcon icon = model->data(model->index(row, 0), Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icon.isNull()) << model->item(row)->title.toStdString();
+        EXPECT_NE(icon.pixmap(16, 16).toImage(), folder) << model->item(row)->title.toStdString();
+    }
+    EXPECT_GT(commands, 0);
+
+    auto* noResults = palette_->findChild<QLabel*>(QStringLiteral("noResultsLabel"));
+    ASSERT_TRUE(noResults);
+    EXPECT_FALSE(noResults->isVisible());
+    QTest::keyClicks(query(), QStringLiteral("qqqzzzxxx"));
+    ASSERT_TRUE(waitFor([&] { return noResults->isVisible(); }));
+    EXPECT_EQ(noResults->text(), "No Results");
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(*palette_, QStringLiteral("quick-launch-no-results")));
+
+    // The key toggles the palette off again.
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([&] { return !QuickLaunch::current(); }));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "RemoteSheetsTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "Commands/Remote/EditRemote.h"
 #include "Commands/Remote/ShowCloneSheetCommand.h"
@@ -9,6 +10,7 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Window/WindowActions.h"
 #include "support/GitServers.h"
+#include "ui/PopupMenus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTcpServer>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -92,6 +95,26 @@ TEST_F(CloneRemoteSheetTest, FileCloneStartsWithTheKeysInTheUrlField)
     QTest::keyClicks(QApplication::focusWidget(), "https://example.org/team/project.git");
     EXPECT_EQ(clone->urlField->urlTextField->text(), "https://example.org/team/project.git");
     clone->cancelSheet();
+}
+
+TEST_F(CloneRemoteSheetTest, TheProtocolInUseKeepsTheUrlAsTyped)
+{
+    TempDir target;
+    KrelWindowController* window = manager().openNewWindow();
+    QApplication::clipboard()->clear();
+    auto* sheet = new CloneController(CloneSheetInput{std::nullopt, QString::fromStdString(target.path())});
+    sheet->showSheet(window);
+    const QString url = QStringLiteral("ssh://root@127.0.0.1:18022/srv/x.git");
+    QLineEdit* field = sheet->urlField->urlTextField;
+    field->setFocus();
+    QTest::keyClicks(field, url);
+    QToolButton* protocol = sheet->urlField->networkProtocolPopUpButton;
+    ASSERT_TRUE(waitFor([&] { return protocol->isVisible(); }));
+    EXPECT_EQ(protocol->text(), "SSH");
+    EXPECT_TRUE(chooseFromPopup([&] { QTest::mouseClick(protocol, Qt::LeftButton); }, url));
+    EXPECT_EQ(field->text(), url);
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
+    sheet->cancelSheet();
 }
 
 TEST_F(CloneRemoteSheetTest, CancelledCloneRemovesOnlyTheFolderItMade)

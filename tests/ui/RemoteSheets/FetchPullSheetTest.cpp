@@ -1,4 +1,5 @@
 #include "RemoteSheetsTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
@@ -70,6 +71,34 @@ TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
     EXPECT_TRUE(next->fetchAllRemotesCheckbox->isChecked());
     next->cancelSheet();
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, false);
+}
+
+TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"remote", "rename", "origin", "team/alice"});
+    runProgram({"git", "clone", "-q", origin.bare.path(), folder.file("other")}, folder.path());
+    TestRepo other = TestRepo::at(folder.file("other"));
+    other.git({"push", "-q", "origin", "main:topic/one"});
+    const std::string remoteMain = other.commitFile("b.txt", "b\n", "remote work");
+    other.git({"push", "-q", "origin", "main"});
+    repo.git({"fetch", "-q", "team/alice"});
+
+    RepositoryController* controller = openTab(repo);
+    shared<Pull>().execute(controller, nullptr, false);
+    auto* sheet = shownSheet<PullWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "team/alice");
+    EXPECT_EQ(comboTitles(sheet->branchesPopUpButton), (QStringList{"main", "topic/one"}));
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
+    EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(repo.revParse("HEAD"), remoteMain);
 }
 
 TEST_F(FetchPullSheetTest, ClobberedTagOffersForceFetchWhichUpdatesIt)

@@ -1,4 +1,5 @@
 #include "RemoteSheetsTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Remote/Push.h"
@@ -75,6 +76,26 @@ TEST_F(PushSheetTest, NewBranchGetsItsRemoteBranchAndUpstream)
     EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/heads/feature"})), sha);
     EXPECT_EQ(configValue(repo, "branch.feature.merge"), "refs/heads/feature");
     EXPECT_EQ(configValue(repo, "branch.feature.remote"), "origin");
+}
+
+TEST_F(PushSheetTest, ARemoteNamedWithASlashOffersItsExistingBranch)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.git({"remote", "rename", "origin", "team/alice"});
+    repo.git({"fetch", "-q", "team/alice"});
+    repo.git({"branch", "-q", "--set-upstream-to=team/alice/main"});
+    const std::string sha = repo.commitFile("f.txt", "f\n", "more work");
+    RepositoryController* controller = openTab(repo);
+    auto* sheet = openPushSheet(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "default (team/alice/main)");
+    EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/heads/main"})), sha);
 }
 
 TEST_F(PushSheetTest, EachTargetLandsWhereItsTitleSays)

@@ -127,3 +127,19 @@ TEST(RepositoryOverviewWindow, ClosingWhileLoadingLeavesNoGitChild)
     EXPECT_TRUE(waitFor([&] { return overviewGitChildren(repo.path()) == before; }));
     EXPECT_TRUE(waitFor([&] { return !guard; }));
 }
+
+TEST(RepositoryOverviewWindow, EscapeAndCtrlWCloseIt)
+{
+    uiApplication();
+    TestRepo repo = overviewWindowRepository();
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        SCOPED_TRACE(key.toString().toStdString());
+        QPointer<RepositoryOverviewWindow> window = RepositoryOverviewWindow::open(nullptr, statisticsModuleOf(repo));
+        ASSERT_TRUE(waitFor([&] { return window->data() != nullptr; }));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keySequence(window->treemap(), key);
+        EXPECT_TRUE(waitFor([&] { return !window || !window->isVisible(); }));
+        delete window.data();
+    }
+}

@@ -1,5 +1,7 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/AccessibleNames.h"
 
+#include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/CommandSheets.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Remote.h"
@@ -10,9 +12,11 @@
 #include "Widgets/AutoCompleteWindowController.h"
 #include "support/ThrowawayGpgKey.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -78,6 +82,49 @@ protected:
         return {f.module, localBranchOf(references, "main"), references.tags(), f.remotes()};
     }
 };
+
+TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
+{
+    installBranchSheetFactories();
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    const struct {
+        Qt::Key key;
+        const char* typed;
+        const char* reference;
+    } cases[] = {{Qt::Key_B, "topic", "refs/heads/topic"}, {Qt::Key_T, "v2", "refs/tags/v2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, c.key, Qt::ControlModifier | Qt::ShiftModifier);
+        QPointer<KrelSheetController> sheet;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = window->findChild<KrelSheetController*>();
+            return sheet && sheet->isVisible();
+        }));
+        // An empty name cannot be submitted; Return does nothing then.
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
+        // The field the sheet gives the keys to once the window manager activates it.
+        auto* field = qobject_cast<QLineEdit*>(sheet->focusWidget());
+        ASSERT_TRUE(field) << "the name field has the keys";
+        sheet->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(sheet && sheet->isVisible());
+        QTest::keyClicks(field, c.typed);
+        EXPECT_TRUE(sheet->submitButton->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !sheet; }));
+        ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "-q", "--verify", c.reference}).exitCode == 0; }));
+        EXPECT_EQ(repo.revParse(std::string(c.reference) + "^{commit}"), repo.revParse("HEAD"));
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+}
 
 TEST_F(TagSheetsTest, CreateValidatesTheName)
 {

@@ -73,16 +73,16 @@ TEST_F(ToolbarMenusTest, TheStashMenuListsTheFirstFifteenStashesWithTheirAlterna
     EXPECT_EQ(expected[1], QStringLiteral("experiment 20"));
     EXPECT_TRUE(expected[5].startsWith(QLatin1String("WIP on main: "))) << expected[5].toStdString();
 
-    // Alt swaps each item for its alternate while it is held.
+    // Shift swaps each item for its alternate while it is held.
     menu->popup(QPoint(0, 0));
     ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
     EXPECT_TRUE(menu->actions()[1]->isVisible());
     EXPECT_FALSE(menu->actions()[2]->isVisible());
-    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
     QCoreApplication::sendEvent(menu, &altDown);
     EXPECT_FALSE(menu->actions()[1]->isVisible());
     EXPECT_TRUE(menu->actions()[2]->isVisible());
-    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
     QCoreApplication::sendEvent(menu, &altUp);
     EXPECT_TRUE(menu->actions()[1]->isVisible());
     menu->hide();

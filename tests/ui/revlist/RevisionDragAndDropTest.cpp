@@ -8,6 +8,7 @@
 #include "RevisionList/RevisionsDataSource.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -118,6 +119,29 @@ TEST_F(RevisionDragAndDropTest, RowDropsStartTheRebaseWithTheRightBaseAndAction)
     // Several selected rows cannot be dragged.
     table()->selectAll();
     EXPECT_EQ(controller->revisionDragAndDrop().rowDragData(r6), nullptr);
+}
+
+TEST_F(RevisionDragAndDropTest, PressingAndMovingTheMouseOnARowDragsIt)
+{
+    DropFixture f;
+    ASSERT_NO_FATAL_FAILURE(openWithActions(f.repo));
+    const int r6 = rowOfCommit(controller, f.c[6]);
+    ASSERT_TRUE(waitFor([&] { return table()->isVisible() && table()->visualRect(table()->model()->index(r6, 0)).isValid(); }));
+    const auto carries = table()->rowDragData;
+    std::optional<int> dragged;
+    table()->rowDragData = [&](int row) {
+        dragged = row;
+        return carries(row);
+    };
+    const QPoint start = table()->visualRect(table()->model()->index(r6, 0)).center();
+    QWidget* viewport = table()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    // The first move arms the drag, the next starts it.
+    QTest::mouseMove(viewport, start + QPoint(0, 2));
+    QTest::mouseMove(viewport, start + QPoint(0, 3 * QApplication::startDragDistance()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, 3 * QApplication::startDragDistance()));
+    table()->rowDragData = carries;
+    EXPECT_EQ(dragged, r6);
 }
 
 TEST_F(RevisionDragAndDropTest, DropsThatCannotBeTrustedAreRefused)

@@ -2,12 +2,15 @@
 
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/FileLists/StageFileViewController.h"
+#include "RevisionList/RevisionTableView.h"
 #include "Git/RepositorySettings.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSplitter>
 
 namespace krel::test {
@@ -51,6 +54,44 @@ TEST_F(ViewMenuTest, TheViewItemsSwitchBetweenTheListItsDetailsTabsAndTheCommitV
     trigger(controller, "showAllCommitsView");
     EXPECT_TRUE(controller->isCommitViewHidden());
     EXPECT_FALSE(controller->contentSplitView()->isHidden());
+}
+
+TEST_F(ViewMenuTest, SwitchingViewsByKeyGivesTheKeysToTheListShownWithItsSelection)
+{
+    installCommitView();
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    repo.commitFile("a.txt", "1", "second");
+    repo.write("a.txt", "changed");
+    repo.write("b.txt", "new");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    auto* commitView = qobject_cast<CommitController*>(controller->commitView());
+    ASSERT_TRUE(commitView);
+    StageFileViewController* lists = commitView->stageFileViewController();
+    ASSERT_TRUE(waitFor([&] { return lists->selectedItems().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return lists->isAncestorOf(QApplication::focusWidget()); }))
+        << "the file list takes the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return lists->selectedItems().size() == 1 && commitView->selectedFile(); }));
+    const QString chosen = commitView->selectedFile()->path();
+
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+    RevisionTableView* table = controller->tableView();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table; })) << "the revision list takes the keys";
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+
+    QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return lists->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(commitView->selectedFile());
+    EXPECT_EQ(commitView->selectedFile()->path(), chosen) << "the file-list selection comes back";
 }
 
 TEST_F(ViewMenuTest, TheReflogItemListsIgnoredFilesWhileTheCommitViewIsShown)

@@ -4,13 +4,18 @@
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
+#include "CommitView/CommitViewInstaller.h"
+#include "Git/RepositoryList/RepositoryList.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sheets/KrelSheetController.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
+#include "ui/AccessibleNames.h"
+#include "ui/PopupMenus.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QPushButton>
 #include <QFileDialog>
@@ -148,6 +153,88 @@ TEST_F(MenusAndActionsTest, CtrlFAndEditFindShowTheSearchBar)
     EXPECT_TRUE(bar->isBarVisible() && bar->isVisible());
 }
 
+QMenu* editMenu(MainWindow* window)
+{
+    for (QAction* item : window->menuBar()->actions())
+        if (item->text() == QStringLiteral("&Edit"))
+            return item->menu();
+    return nullptr;
+}
+
+TEST_F(MenusAndActionsTest, CollapseAllMergesFollowsTheFirstParentsAndBack)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", "1\n", "first");
+    repo.branch("side");
+    repo.checkout("side");
+    const std::string side = repo.commitFile("s.txt", "s\n", "on the side");
+    repo.checkout("main");
+    repo.commitFile("f.txt", "2\n", "second");
+    repo.merge({"side"}, "merge side");
+    KrelWindowController* tab = open(repo.path());
+    RepositoryController* controller = tab->repositoryController();
+    QAbstractItemModel* rows = controller->tableView()->model();
+    ASSERT_TRUE(waitFor([&] { return rows->rowCount() == 4; }));
+    QMenu* view = findMenu(tab->mainWindow(), "viewMenu");
+    emit view->aboutToShow();
+    EXPECT_FALSE(tagged(view, 2004)->isChecked());
+
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(view, QStringLiteral("Collapse All Merges")));
+    EXPECT_TRUE(waitFor([&] { return rows->rowCount() == 3; })) << "the side commit is hidden";
+    emit view->aboutToShow();
+    EXPECT_TRUE(tagged(view, 2004)->isChecked());
+
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(view, QStringLiteral("Collapse All Merges")));
+    EXPECT_TRUE(waitFor([&] { return rows->rowCount() == 4; }));
+    emit view->aboutToShow();
+    EXPECT_FALSE(tagged(view, 2004)->isChecked());
+}
+
+TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)
+{
+    TestRepo repo;
+    const std::string head = repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QMenu* edit = editMenu(window);
+    ASSERT_TRUE(edit);
+    QStringList titles;
+    for (const QAction* item : edit->actions())
+        titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(titles, (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "Select All", "-", "Find…"}));
+
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    ContextSearchBarView* bar = tab->repositoryController()->contextSearchBarView();
+    QLineEdit* field = bar->searchTextField();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClicks(field, "needle");
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(edit, QStringLiteral("Select All")));
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(edit, QStringLiteral("Cut")));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), "needle");
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(edit, QStringLiteral("Undo")));
+    EXPECT_EQ(field->text(), "needle");
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(edit, QStringLiteral("Redo")));
+    EXPECT_EQ(field->text(), QString());
+    ASSERT_NO_FATAL_FAILURE(clickMenuItem(edit, QStringLiteral("Paste")));
+    EXPECT_EQ(field->text(), "needle");
+
+    // Without a text field in focus the list keeps Ctrl+C for its commit ids.
+    QTest::keyClick(field, Qt::Key_Escape);
+    RevisionTableView* table = tab->repositoryController()->tableView();
+    table->setFocus();
+    table->selectRow(0);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return QApplication::clipboard()->text() == QString::fromStdString(head); }))
+        << QApplication::clipboard()->text().toStdString();
+    emit edit->aboutToShow();
+    for (const QAction* item : edit->actions())
+        if (!item->isSeparator() && item->text() != QStringLiteral("Find…"))
+            EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+}
+
 TEST_F(MenusAndActionsTest, ASheetLocksTheRepositoryMenuUntilItEnds)
 {
     KrelWindowController* tab = manager().openNewWindow();
@@ -184,6 +271,8 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     app.showOpenPanel();
     QPointer<QFileDialog> first = app.openPanel();
     ASSERT_TRUE(first);
+    // It starts where the repositories are, not in the folder Krel was started from.
+    EXPECT_EQ(first->directory(), QDir(RepositoryList::shared().startFolder()));
     app.showOpenPanel(); // while it is up, the same panel comes forward
     EXPECT_EQ(app.openPanel(), first);
     first->reject();
@@ -243,6 +332,25 @@ TEST_F(MenusAndActionsTest, OpenOnAFolderWithoutARepositoryOffersToCreateOne)
     QTest::mouseClick(initialize, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return tabPaths(window).contains(folder); }));
     EXPECT_EQ(TestRepo::at(plain.path()).git({"rev-parse", "--is-inside-work-tree"}), "true\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenusAndActionsTest, AScreenReaderFindsEveryControlOfTheMainWindowNamed)
+{
+    installCommitView();
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(unnamedControls(window).join(", ").toStdString(), "");
+    tab->mainWindow()->actions()->action(QStringLiteral("showCommitView"))->trigger();
+    ASSERT_TRUE(waitFor([&] { return !tab->repositoryController()->isCommitViewHidden(); }));
+    EXPECT_EQ(unnamedControls(window).join(", ").toStdString(), "") << "the commit view";
 }
 
 } // namespace
