@@ -37,6 +37,8 @@ public:
     void stageFile();
     void versionSelectionChanged(QObject* sender);
 
+    // The conflicted file the panel acts on.
+    const std::optional<ChangedFile>& changedFile() const { return changedFile_; }
     MergeConflictButton* localVersionCheckBox() const { return localVersionCheckBox_; }
     MergeConflictButton* remoteVersionCheckBox() const { return remoteVersionCheckBox_; }
     QCheckBox* localCheckBox() const { return localCheckBox_; }

@@ -95,13 +95,15 @@ protected:
         return view->commitDiffView()->findChildren<MergeConflictViewController*>();
     }
 
-    // The one panel once it is another than `old`.
-    static MergeConflictViewController* newPanel(CommitController* view, const MergeConflictViewController* old)
+    // The one panel, once it acts on `path` (a panel already showing that conflict stays).
+    static MergeConflictViewController* panelFor(CommitController* view, const QString& path)
     {
         MergeConflictViewController* found = nullptr;
         waitFor([&] {
             const auto shown = panels(view);
-            found = shown.size() == 1 && shown.front() != old ? shown.front() : nullptr;
+            found = shown.size() == 1 && shown.front()->changedFile() && shown.front()->changedFile()->path() == path
+                        ? shown.front()
+                        : nullptr;
             return found != nullptr;
         });
         EXPECT_EQ(panels(view).size(), 1);
@@ -144,10 +146,9 @@ TEST_F(ConflictCommitViewTest, OnePanelActsOnTheSelectedFileAndGoesWithTheConfli
     ASSERT_TRUE(view);
 
     ASSERT_TRUE(clickFile(view, "c.txt"));
-    QPointer<MergeConflictViewController> first = newPanel(view, nullptr);
-    ASSERT_TRUE(first);
+    ASSERT_TRUE(panelFor(view, "c.txt"));
     ASSERT_TRUE(clickFile(view, "a.txt"));
-    MergeConflictViewController* panel = newPanel(view, first);
+    MergeConflictViewController* panel = panelFor(view, "a.txt");
     ASSERT_TRUE(panel);
 
     QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
@@ -183,9 +184,8 @@ TEST_F(ConflictCommitViewTest, ACherryPickCommitsItsMessageWithoutGitsComments)
         EXPECT_EQ(view->messageDescriptionTextView()->toPlainText(), "Feature body");
 
         for (const char* file : {"a.txt", "c.txt"}) {
-            const QPointer<MergeConflictViewController> old = panels(view).isEmpty() ? nullptr : panels(view).front();
             ASSERT_TRUE(waitFor([&] { return clickFile(view, file); }));
-            MergeConflictViewController* panel = newPanel(view, old);
+            MergeConflictViewController* panel = panelFor(view, file);
             ASSERT_TRUE(panel);
             QTest::mouseClick(panel->localVersionCheckBox(), Qt::LeftButton);
             QTest::mouseClick(panel->resolveButton(), Qt::LeftButton);
@@ -392,9 +392,8 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
         if (c.ending == Ending::abort) {
             ASSERT_TRUE(abortInBar(controller, c.abortButton));
         } else {
-            const QPointer<MergeConflictViewController> old = panels(view).isEmpty() ? nullptr : panels(view).front();
             ASSERT_TRUE(waitFor([&] { return clickFile(view, "a.txt"); }));
-            MergeConflictViewController* panel = newPanel(view, old);
+            MergeConflictViewController* panel = panelFor(view, "a.txt");
             ASSERT_TRUE(panel);
             QTest::mouseClick(c.ending == Ending::incoming ? panel->localVersionCheckBox() : panel->remoteVersionCheckBox(),
                               Qt::LeftButton);
