@@ -59,7 +59,9 @@ void KrelSheetController::createStatusRow()
     image->hide();
     auto* label = new QLabel(row);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Wrapped, so that a long message widens the sheet only so far and still shows whole.
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
     label->setFont(font);
@@ -177,6 +179,11 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
         return;
     }
+    // Untitled, the window manager would show the application's name.
+    if (windowTitle().isEmpty())
+        setWindowTitle(messageLabel && !messageLabel->text().isEmpty() ? messageLabel->text()
+                       : submitButton                                  ? submitButton->text().remove(u'&')
+                                                                       : QString());
     setMainMenuItemsEnabled(false);
     presented_ = true;
     setParent(parent, windowFlags() | Qt::Dialog);

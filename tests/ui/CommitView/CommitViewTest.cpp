@@ -1,5 +1,8 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/FileLists/ChangedFileStatusDelegate.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewController.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Diff/File/CommitFileDiffView.h"
@@ -404,6 +407,75 @@ TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
     view->commitButton()->click();
     ASSERT_TRUE(waitForCommit(view));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "My own message\n");
+}
+
+// Staging takes the message fields out of editing for a moment; typed afterwards, the subject is
+// drawn in the text colour, not in the read-only grey.
+TEST_F(CommitViewTest, SubjectTypedAfterStagingIsDrawnInTheTextColour)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "one\n", "first");
+    repo.write("a.txt", "two\n");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    StageFileViewController* stage = view->stageFileViewController();
+    ChangedFileOutlineView* list = stage->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QTest::mouseClick(stage->stageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"diff", "--cached", "--name-only"}) == "a.txt\n"; }));
+    ASSERT_TRUE(waitFor([&] { return !view->stageJob() && !view->messageTextView()->isReadOnly(); }));
+    CommitHeaderTextView* subject = view->messageTextView();
+    QTest::mouseClick(subject->viewport(), Qt::LeftButton);
+    QTest::keyClicks(subject, "Subject");
+    ASSERT_EQ(subject->string(), "Subject");
+    const QImage drawn = subject->viewport()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    const int textGray = qGray(subject->palette().color(QPalette::Text).rgb());
+    EXPECT_LT(std::abs(darkest - textGray), 60) << "darkest " << darkest << ", text " << textGray;
+}
+
+// Each kind of change has its own icon ahead of the file's name.
+TEST_F(CommitViewTest, FileListsDrawTheStatusIconOfEachChange)
+{
+    TestRepo repo;
+    repo.commit("files", {{"modified.txt", "m\n"}, {"deleted.txt", "d\n"}, {"renamed.txt", "r\n"}});
+    repo.mergeConflicting("conflicted.txt", "base\n", "local\n", "remote\n");
+    repo.write("modified.txt", "changed\n");
+    repo.remove("deleted.txt");
+    repo.write("untracked.txt", "u\n");
+    repo.git({"mv", "renamed.txt", "moved.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    StageFileViewController* stage = view->stageFileViewController();
+    const auto iconOf = [&](const QString& name) {
+        for (FileListView* fileList : {stage->unstagedFileListView(), stage->stagedFileListView()}) {
+            ChangedFileOutlineView* list = fileList->fileListController().outlineView();
+            const QModelIndexList found =
+                list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            if (!found.isEmpty())
+                return list->viewport()->grab(ChangedFileStatusDelegate::statusIconRect(list->visualRect(found.first())))
+                    .toImage();
+        }
+        return QImage();
+    };
+    const QStringList names{"modified.txt", "deleted.txt", "untracked.txt", "moved.txt", "conflicted.txt"};
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(names.begin(), names.end(), [&](const QString& name) { return !iconOf(name).isNull(); });
+    }));
+    QList<QImage> icons;
+    for (const QString& name : names) {
+        const QImage icon = iconOf(name);
+        EXPECT_NE(icon.pixel(0, 0), icon.pixel(icon.width() / 2, icon.height() / 2)) << name.toStdString() << " has no icon";
+        for (qsizetype other = 0; other < icons.size(); ++other)
+            EXPECT_NE(icon, icons[other]) << name.toStdString() << " looks like " << names[other].toStdString();
+        icons << icon;
+    }
 }
 
 } // namespace

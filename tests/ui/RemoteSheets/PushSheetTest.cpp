@@ -8,6 +8,7 @@
 #include "RemoteSheets/PushMultipleTagsController.h"
 #include "RemoteSheets/PushWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "ui/Screenshots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,15 @@ TEST_F(PushSheetTest, NewBranchGetsItsRemoteBranchAndUpstream)
     EXPECT_FALSE(sheet->trackView->isHidden());
     EXPECT_TRUE(sheet->trackCheckBox->isChecked());
     EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/feature)");
+    // The pop-ups show their choice whole, and grow with the sheet.
+    for (QComboBox* popUp : {sheet->branchesPopUpButton.data(), sheet->remoteBranchesPopUpButton.data()}) {
+        const int wanted = popUp->fontMetrics().horizontalAdvance(popUp->currentText()) + popUp->iconSize().width();
+        EXPECT_GT(popUp->width(), wanted) << popUp->currentText().toStdString();
+        const int before = popUp->width();
+        sheet->resize(sheet->width() + 100, sheet->height());
+        EXPECT_TRUE(waitFor([&] { return popUp->width() > before; })) << popUp->currentText().toStdString();
+    }
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "push-sheet"));
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
