@@ -6,7 +6,9 @@
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Diff/File/CommitFileDiffView.h"
+#include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Patch/UnifiedDiffExporter.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -475,6 +478,38 @@ TEST_F(CommitViewTest, FileListsDrawTheStatusIconOfEachChange)
         for (qsizetype other = 0; other < icons.size(); ++other)
             EXPECT_NE(icon, icons[other]) << name.toStdString() << " looks like " << names[other].toStdString();
         icons << icon;
+    }
+}
+
+// The diff header's entire-file toggle reloads the selected file's diff, on and off.
+TEST_F(CommitViewTest, EntireFileToggleReloadsTheSelectedFilesDiff)
+{
+    TestRepo repo;
+    std::string lines;
+    for (int line = 1; line <= 40; ++line)
+        lines += "line " + std::to_string(line) + "\n";
+    repo.commitFile("a.txt", lines, "first");
+    repo.write("a.txt", "changed\n" + lines.substr(lines.find('\n') + 1));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    ChangedFileOutlineView* list =
+        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    CommitFileDiffView* diff = view->commitDiffView();
+    const auto shown = [diff] {
+        const auto& content = diff->content();
+        const auto parsed = content && content->ok()
+            ? std::dynamic_pointer_cast<const ParsedDiffContent>(content->value()) : nullptr;
+        return parsed && parsed->diff() ? UnifiedDiffExporter::exportString(*parsed->diff()) : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return shown().contains(" line 2\n"); }));
+    QToolButton* toggle = diff->headerController()->showEntireFileToggleButton();
+    for (const bool on : {true, false}) {
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return shown().contains(" line 40\n") == on && shown().contains(" line 2\n"); }))
+            << on << shown().toStdString();
     }
 }
 

@@ -308,5 +308,22 @@ TEST_F(ChangesTabTest, FileMenuByRowAndTarget)
     }
 }
 
+// The header's entire-file toggle shows the whole file at once, and its hunks again when off.
+TEST_F(ChangesTabTest, EntireFileToggleReloadsTheShownDiff)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    QToolButton* toggle = tab->fileDiffView()->headerController()->showEntireFileToggleButton();
+    ASSERT_TRUE(toggle->isVisible() && toggle->isEnabled());
+    for (const auto& [on, context] : {std::pair{true, "-U100000"}, std::pair{false, "-U3"}}) {
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->isChecked(), on);
+        const std::string expected = hunksOf(f.repo.git({"diff", context, f.changes + "^", f.changes, "--", "a.txt"}));
+        EXPECT_TRUE(waitFor([&] { return !tab->isLoadingDiff() && shownHunks() == expected; })) << shownHunks();
+    }
+}
+
 } // namespace
 } // namespace krel::test
