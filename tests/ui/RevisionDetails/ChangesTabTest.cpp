@@ -8,7 +8,12 @@
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QToolTip>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QToolButton>
@@ -323,6 +328,32 @@ TEST_F(ChangesTabTest, EntireFileToggleReloadsTheShownDiff)
         const std::string expected = hunksOf(f.repo.git({"diff", context, f.changes + "^", f.changes, "--", "a.txt"}));
         EXPECT_TRUE(waitFor([&] { return !tab->isLoadingDiff() && shownHunks() == expected; })) << shownHunks();
     }
+}
+
+// Resting the pointer on the code pops up nothing of the repository's tab; its tab keeps that tooltip.
+TEST_F(ChangesTabTest, DiffShowsNoTooltipOfTheRepositoryTab)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    QWidget* window = tab->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString path = QString::fromStdString(f.repo.path());
+    auto* tabBar = window->findChild<QTabBar*>();
+    ASSERT_TRUE(tabBar);
+    EXPECT_TRUE(tabBar->tabToolTip(tabBar->currentIndex()).contains(path));
+    QAbstractScrollArea* code = nullptr;
+    for (auto* area : tab->fileDiffView()->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible() && !code)
+            code = area;
+    ASSERT_TRUE(code);
+    const QPoint at = code->viewport()->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, code->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(code->viewport(), &rest);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().contains(path)) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 } // namespace
