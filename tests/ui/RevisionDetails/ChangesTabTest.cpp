@@ -1,5 +1,6 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
 #include "ui/RemoteSheets/LfsLocksServer.h"
+#include "support/LogCapture.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "CommitView/FileLists/FileListViewItem.h"
@@ -354,6 +355,18 @@ TEST_F(ChangesTabTest, DiffShowsNoTooltipOfTheRepositoryTab)
     QApplication::sendEvent(code->viewport(), &rest);
     EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().contains(path)) << QToolTip::text().toStdString();
     QToolTip::hideText();
+}
+
+// A root commit's files show their diff against nothing, and that is no error to log.
+TEST_F(ChangesTabTest, RootCommitDiffShowsWithoutAnError)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.root));
+    LogCapture log(LogLevel::Error);
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"show", "--format=", "-U3", f.root, "--", "a.txt"})));
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
 }
 
 } // namespace
