@@ -3,6 +3,8 @@
 #include "support/LogCapture.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
+#include "RevisionList/RevisionsHeaderController.h"
+#include "Widgets/RoundedBackgroundLabel.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Widgets/FilterTextField.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
@@ -367,6 +369,34 @@ TEST_F(ChangesTabTest, RootCommitDiffShowsWithoutAnError)
     ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
     EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"show", "--format=", "-U3", f.root, "--", "a.txt"})));
     EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
+}
+
+// One commit chosen after two: the header names that commit alone, nothing of the pair stays.
+TEST_F(ChangesTabTest, HeaderForgetsTheSecondCommitOfAReplacedPair)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    QWidget* window = details->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    RevisionsHeaderController* header = details->headerController();
+    const auto shownShas = [header] {
+        QStringList shas;
+        for (auto* label : header->findChildren<RoundedBackgroundLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shas << label->text();
+        shas.sort();
+        return shas;
+    };
+    const auto shortSha = [](const std::string& sha) { return idOf(sha).shortHexString(); };
+    ASSERT_TRUE(showTarget(std::make_shared<RevisionDiffTarget::Range>(idOf(f.later), idOf(f.root))));
+    EXPECT_TRUE(waitFor([&] { return shownShas() == QStringList{shortSha(f.later), shortSha(f.root)}; }))
+        << shownShas().join(' ').toStdString();
+    const int pairHeight = header->height();
+    ASSERT_TRUE(showCommit(f.changes));
+    EXPECT_TRUE(waitFor([&] { return shownShas() == QStringList{shortSha(f.changes)}; }))
+        << shownShas().join(' ').toStdString();
+    EXPECT_LT(header->height(), pairHeight);
 }
 
 } // namespace
