@@ -109,6 +109,38 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
     ASSERT_TRUE(waitFor([&] { return page.fallbackView()->titleLabel()->text() == "Not Enough Commits"; }));
 }
 
+// A start in the middle of a month stays where it was chosen: in the label once the result is
+// shown, and in the query when the end changes afterwards.
+TEST(StatisticsPage, AChosenStartSurvivesTheResultAndTheNextChange)
+{
+    uiApplication();
+    TestRepo repo = statisticsRepository();
+    // Periods select by commit date.
+    repo.git({"rebase", "-q", "--committer-date-is-author-date", "--root"});
+    StatisticsPage page;
+    page.resize(900, 700);
+    page.show();
+    page.setGitModule(statisticsModuleOf(repo));
+    page.reload();
+    ASSERT_TRUE(waitFor([&] { return page.chartJson().has_value(); }));
+    QSignalSpy queries(&page, &StatisticsPage::queryStarted);
+    QSignalSpy results(&page, &StatisticsPage::resultShown);
+    QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.popover());
+    page.popover()->startPicker()->setDate(QDate(2024, 2, 10));
+    ASSERT_TRUE(waitFor([&] { return results.count() == 1; })) << page.fallbackView()->subtitleLabel()->text().toStdString();
+    EXPECT_EQ(page.dateRangeLabel()->text(), mediumDate(QDate(2024, 2, 10)) + " - " + mediumDate(QDate(2024, 4, 1)));
+
+    QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.popover());
+    EXPECT_EQ(page.popover()->startPicker()->date(), QDate(2024, 2, 10));
+    page.popover()->endPicker()->setDate(QDate(2024, 4, 2));
+    ASSERT_TRUE(waitFor([&] { return queries.count() == 2; }));
+    EXPECT_EQ(queries[1][0].value<std::optional<QDateTime>>()->date(), QDate(2024, 2, 10));
+    ASSERT_TRUE(waitFor([&] { return results.count() == 2; }));
+    EXPECT_EQ(page.dateRangeLabel()->text(), mediumDate(QDate(2024, 2, 10)) + " - " + mediumDate(QDate(2024, 4, 2)));
+}
+
 TEST(StatisticsPage, ALateResultForAnotherRepositoryIsDropped)
 {
     uiApplication();
