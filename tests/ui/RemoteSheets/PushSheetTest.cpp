@@ -3,9 +3,11 @@
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Remote/Push.h"
 #include "Commands/Remote/PushMultipleTags.h"
+#include "Commands/Remote/PushTag.h"
 #include "RemoteSheets/AddCustomRefspecController.h"
 #include "RemoteSheets/PushMultipleBranchesWindowController.h"
 #include "RemoteSheets/PushMultipleTagsController.h"
+#include "RemoteSheets/PushTagController.h"
 #include "RemoteSheets/PushWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "ui/Screenshots.h"
@@ -216,6 +218,27 @@ TEST_F(PushSheetTest, PushedTagsAppearOnTheRemote)
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(refsUnder(origin.bare, "refs/tags/"), refsUnder(repo, "refs/tags/"));
+}
+
+// The job of a tag push tells what it did: the tag was pushed, or the remote had it already.
+TEST_F(PushSheetTest, TagPushJobSaysWhatItDid)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.tag("v1");
+    RepositoryController* controller = openTab(repo);
+    for (const char* said : {"Pushed refs/tags/v1", "everything is up to date"}) {
+        shared<PushTag>().execute(controller, referenceNamed<Tag>(controller, "refs/tags/v1"));
+        auto* sheet = shownSheet<PushTagController>(controller);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/tags/v1"})), trimmed(repo.git({"rev-parse", "v1"})));
+        const auto job = jobNamed(controller, "Push 'v1'");
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->monitor()->progressMessage(), said);
+    }
 }
 
 } // namespace
