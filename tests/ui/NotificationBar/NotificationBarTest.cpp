@@ -103,6 +103,17 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
                               " Amending '" + stopped + "'."};
          },
          resolve, std::pair{0, 2}},
+        {"interactive rebase stopped to edit, the commit amended",
+         [](TestRepo& repo) {
+             repo.commitFile("a.txt", "1\n", "one");
+             repo.commitFile("a.txt", "2\n", "two");
+             repo.commitFile("a.txt", "3\n", "three");
+             repo.git({"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-i", "HEAD~2"});
+             const std::string onto = shortOf(repo, "HEAD~1");
+             repo.git({"commit", "-q", "--amend", "-m", "two, amended"});
+             return std::pair{"Rebasing 'main' → '" + onto + "' (rebased 0/2 commits)", std::string()};
+         },
+         resolve, std::pair{0, 2}},
         {"rebase stopped on conflicts",
          [](TestRepo& repo) {
              divergeOn(repo, {"a.txt", "b.txt"});
