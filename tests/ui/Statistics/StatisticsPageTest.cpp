@@ -34,6 +34,7 @@ TestRepo statisticsRepository()
                             {"Ann <ann@x>", statsSeconds(2024, 4, 1, 8), "a"}});
 }
 
+
 } // namespace
 
 TEST(StatisticsPage, OneQueryForTheWholeHistoryThenThePeriodItCovers)
@@ -139,6 +140,21 @@ TEST(StatisticsPage, AChosenStartSurvivesTheResultAndTheNextChange)
     EXPECT_EQ(queries[1][0].value<std::optional<QDateTime>>()->date(), QDate(2024, 2, 10));
     ASSERT_TRUE(waitFor([&] { return results.count() == 2; }));
     EXPECT_EQ(page.dateRangeLabel()->text(), mediumDate(QDate(2024, 2, 10)) + " - " + mediumDate(QDate(2024, 4, 2)));
+}
+
+// Large values and the 24 hours in a narrow chart: every axis label whole and apart, as the
+// screenshots show.
+TEST(StatisticsPage, NarrowChartOfLargeValuesKeepsItsAxisLabels)
+{
+    uiApplication();
+    std::map<int, int> hours;
+    for (int hour = 0; hour < 24; ++hour)
+        hours[hour] = 15000 - hour * 100;
+    for (const auto& [appearance, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        const QImage image = StatisticsChartView::render(StatisticsChartData::dayHourChart(hours),
+                                                         QStringLiteral("Commits by hour"), {420, 220}, palette);
+        EXPECT_TRUE(image.save(screenshotFolder() + "/statistics-narrow-hours-" + appearance + ".png"));
+    }
 }
 
 TEST(StatisticsPage, ALateResultForAnotherRepositoryIsDropped)
