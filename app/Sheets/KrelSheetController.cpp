@@ -38,7 +38,7 @@ void KrelSheetController::addApplicationIcon()
 {
     createStatusRow();
     auto* icon = new QLabel(content_);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    icon->setPixmap(Theme::image(Theme::shared().resourceApplicationIcon).pixmap(64, 64));
     icon->setFixedSize(64, 64);
     icon->move(20, 20);
 }

@@ -76,6 +76,12 @@ TEST_F(PushSheetTest, NewBranchGetsItsRemoteBranchAndUpstream)
         sheet->resize(sheet->width() + 100, sheet->height());
         EXPECT_TRUE(waitFor([&] { return popUp->width() > before; })) << popUp->currentText().toStdString();
     }
+    // The corner kept for the application's icon shows it.
+    const auto icons = sheet->contentView()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](const QLabel* label) {
+        const QImage image = label->pixmap().toImage();
+        return label->size() == QSize(64, 64) && !image.isNull() && image.pixelColor(32, 32).alpha() > 0;
+    }));
     EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "push-sheet"));
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
