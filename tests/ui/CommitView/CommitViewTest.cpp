@@ -413,24 +413,28 @@ TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
 }
 
 // Staging takes the message fields out of editing for a moment; typed afterwards, the subject is
-// drawn in the text colour, not in the read-only grey.
-TEST_F(CommitViewTest, SubjectTypedAfterStagingIsDrawnInTheTextColour)
+// A rebase stopped on a conflict takes the message fields out of editing; once it is over, what
+// the user types is drawn in the text colour, not in the read-only grey.
+TEST_F(CommitViewTest, SubjectTypedAfterARebaseStopIsDrawnInTheTextColour)
 {
     TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    repo.write("a.txt", "two\n");
-    CommitController* view = commitViewOf(openTab(repo));
+    repo.commitFile("a.txt", "base\n", "base");
+    repo.branch("side");
+    repo.commitFile("a.txt", "main\n", "main change");
+    repo.checkout("side");
+    repo.commitFile("a.txt", "side\n", "side change");
+    repo.tryGit({"rebase", "main"});
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     ASSERT_TRUE(activateWindowOf(view));
-    StageFileViewController* stage = view->stageFileViewController();
-    ChangedFileOutlineView* list = stage->unstagedFileListView()->fileListController().outlineView();
-    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-    QTest::mouseClick(stage->stageButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return repo.git({"diff", "--cached", "--name-only"}) == "a.txt\n"; }));
-    ASSERT_TRUE(waitFor([&] { return !view->stageJob() && !view->messageTextView()->isReadOnly(); }));
     CommitHeaderTextView* subject = view->messageTextView();
+    ASSERT_TRUE(waitFor([&] { return subject->isReadOnly(); }));
+    repo.git({"rebase", "--abort"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return !subject->isReadOnly(); }));
     QTest::mouseClick(subject->viewport(), Qt::LeftButton);
+    subject->selectAll();
     QTest::keyClicks(subject, "Subject");
     ASSERT_EQ(subject->string(), "Subject");
     const QImage drawn = subject->viewport()->grab().toImage();
@@ -438,7 +442,7 @@ TEST_F(CommitViewTest, SubjectTypedAfterStagingIsDrawnInTheTextColour)
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
             darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
-    const int textGray = qGray(subject->palette().color(QPalette::Text).rgb());
+    const int textGray = qGray(view->palette().color(QPalette::Text).rgb());
     EXPECT_LT(std::abs(darkest - textGray), 60) << "darkest " << darkest << ", text " << textGray;
 }
 
