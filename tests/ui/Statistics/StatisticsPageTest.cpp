@@ -35,6 +35,17 @@ TestRepo statisticsRepository()
 }
 
 
+
+// Shows the page with the whole history of `repo`; whether its charts arrived.
+bool showWholeHistory(StatisticsPage& page, TestRepo& repo)
+{
+    page.resize(900, 700);
+    page.show();
+    page.setGitModule(statisticsModuleOf(repo));
+    page.reload();
+    return waitFor([&] { return page.chartJson().has_value(); });
+}
+
 } // namespace
 
 TEST(StatisticsPage, OneQueryForTheWholeHistoryThenThePeriodItCovers)
@@ -89,11 +100,7 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
     uiApplication();
     TestRepo repo = statisticsRepository();
     StatisticsPage page;
-    page.resize(900, 700);
-    page.show();
-    page.setGitModule(statisticsModuleOf(repo));
-    page.reload();
-    ASSERT_TRUE(waitFor([&] { return page.chartJson().has_value(); }));
+    ASSERT_TRUE(showWholeHistory(page, repo));
     QSignalSpy queries(&page, &StatisticsPage::queryStarted);
     page.showDateRangePopover();
     ASSERT_TRUE(page.popover());
@@ -119,11 +126,7 @@ TEST(StatisticsPage, AChosenStartSurvivesTheResultAndTheNextChange)
     // Periods select by commit date.
     repo.git({"rebase", "-q", "--committer-date-is-author-date", "--root"});
     StatisticsPage page;
-    page.resize(900, 700);
-    page.show();
-    page.setGitModule(statisticsModuleOf(repo));
-    page.reload();
-    ASSERT_TRUE(waitFor([&] { return page.chartJson().has_value(); }));
+    ASSERT_TRUE(showWholeHistory(page, repo));
     QSignalSpy queries(&page, &StatisticsPage::queryStarted);
     QSignalSpy results(&page, &StatisticsPage::resultShown);
     QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
