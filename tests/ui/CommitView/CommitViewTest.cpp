@@ -437,6 +437,8 @@ TEST_F(CommitViewTest, SubjectTypedAfterARebaseStopIsDrawnInTheTextColour)
     subject->selectAll();
     QTest::keyClicks(subject, "Subject");
     ASSERT_EQ(subject->string(), "Subject");
+    // Without the text cursor, which is drawn in the text colour whatever the text's own.
+    subject->clearFocus();
     const QImage drawn = subject->viewport()->grab().toImage();
     int darkest = 255;
     for (int y = 0; y < drawn.height(); ++y)
