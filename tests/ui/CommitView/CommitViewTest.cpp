@@ -6,6 +6,7 @@
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "Diff/File/CommitFileDiffView.h"
+#include "Diff/Image/BinaryDiffView.h"
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
@@ -517,6 +518,29 @@ TEST_F(CommitViewTest, EntireFileToggleReloadsTheSelectedFilesDiff)
         EXPECT_TRUE(waitFor([&] { return shown().contains(" line 40\n") == on && shown().contains(" line 2\n"); }))
             << on << shown().toStdString();
     }
+}
+
+// An added image shows as created: its new side alone, no empty old one beside it.
+TEST_F(CommitViewTest, AddedImageShowsOnlyItsNewSide)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(repo.file("pic.png"))));
+    repo.git({"add", "pic.png"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    ChangedFileOutlineView* list = view->stageFileViewController()->stagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    BinaryDiffView* binary = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        binary = view->commitDiffView()->findChild<BinaryDiffView*>();
+        return binary && binary->isVisible() && binary->container(BinaryDiffView::newSide)->isVisible();
+    }));
+    EXPECT_FALSE(binary->container(BinaryDiffView::oldSide)->isVisible());
 }
 
 } // namespace
