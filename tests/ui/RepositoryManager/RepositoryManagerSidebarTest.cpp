@@ -233,6 +233,35 @@ TEST_F(RepositoryManagerSidebarTest, ReturnEndsARenameWithoutOpeningTheRepositor
     EXPECT_EQ(manager().activeWindowController(), tab);
 }
 
+// A rescan rebuilds the list, which leaves nothing selected: the page shows its empty state, not
+// the last repository's details with the placeholder painted over them.
+TEST_F(RepositoryManagerSidebarTest, RescanLeavesThePageAsEmptyAsTheSelection)
+{
+    list().setSourceDirs({folder("src")});
+    const QString app = makeRepository("src/app");
+    writeFile((app + "/README.md").toStdString(), "# App\n");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "app").isValid(); }));
+    auto* page = sidebar->outlineView()->window()->findChild<RepositoryDetailsPage*>();
+    ASSERT_TRUE(page);
+    QWidget* window = sidebar->outlineView()->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QAbstractItemView* outlineView = sidebar->outlineView();
+    QTest::mouseClick(outlineView->viewport(), Qt::LeftButton, {},
+                      outlineView->visualRect(rowTitled(sidebar, "app")).center());
+    ASSERT_TRUE(waitFor([&] { return page->fallbackView()->isHidden(); }));
+    bool scanned = false;
+    RepositoryScan::rescan(list(), false, sidebar, [&] {
+        list().postDataUpdated();
+        scanned = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return scanned; }));
+    ASSERT_TRUE(waitFor([&] { return outlineView->selectionModel()->selectedRows().isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return page->fallbackView()->isVisible(); }));
+    EXPECT_TRUE(page->fallbackView()->titleLabel()->isHidden());
+}
+
 TEST_F(RepositoryManagerSidebarTest, DroppingAPlainFolderAddsWhatItHolds)
 {
     const QString x = makeRepository("drop/x");
