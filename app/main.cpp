@@ -1,3 +1,4 @@
+#include "Appearance/Theme.h"
 #include "AI/AiFeature.h"
 #include "Accounts/AccountsFeature.h"
 #include "Avatars/AvatarManager.h"
@@ -103,6 +104,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vastrimond"));
     QApplication::setApplicationName(QStringLiteral("Krel"));
     QApplication::setApplicationVersion(QStringLiteral(KREL_VERSION));
+    QApplication::setWindowIcon(Theme::image(Theme::shared().resourceApplicationIcon));
     // Closing the last window leaves the application running; a new launch brings it back.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -131,6 +131,8 @@ public:
     const QString resourceActiveBranch = QStringLiteral("ActiveBranchIcon");
     const QString resourceKeyIcon = QStringLiteral("KeyIcon");
     const QString resourceGitIcon = QStringLiteral("GitIcon");
+    // The application's own icon: windows and the sheets' top-left corner.
+    const QString resourceApplicationIcon = QStringLiteral("RepositoryIcon");
     const QString resourceJobManager = QStringLiteral("JobManagerIcon");
     const QString resourceCustomCommands = QStringLiteral("CustomCommandsIcon");
     const QString resourceCommitPreferences = QStringLiteral("CommitPreferencesIcon");

@@ -150,6 +150,9 @@ QLabel* BranchJobSheet::makeTitleLabel(const QString& text)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
+    // It names the sheet's window too.
+    if (!messageLabel)
+        messageLabel = label;
     return label;
 }
 

@@ -192,7 +192,8 @@ void CommitController::applyUserDefault(const QString& key)
     const UserDefaults& defaults = UserDefaults::standard();
     if (key == PreferenceKey::pushAutomacicallyOnCommit.key)
         updateCommitButtonTitle();
-    else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
+    else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key
+             || key == PreferenceKey::diffShowEntireFile.key)
         fileSelectionDidChange();
     else if (key == PreferenceKey::pageGuideLinePosition.key)
         messageDescriptionTextView_->setPageGuideLinePosition(defaults.value(PreferenceKey::pageGuideLinePosition));
@@ -680,16 +681,17 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
     const bool amended = file.staged() && amendCheckBox_->isChecked();
     const int contextSize = UserDefaults::standard().value(PreferenceKey::contextSize);
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
+    const bool showEntireFile = UserDefaults::standard().value(PreferenceKey::diffShowEntireFile);
     QThreadPool::globalInstance()->start([=] {
         // Amending shows what the amended commit would change: the index against HEAD's parent,
         // or against the empty tree for a first commit.
         const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
         FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-            module, file, amended ? &amend : nullptr, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+            module, file, amended ? &amend : nullptr, contextSize, ignoreWhitespaces, showEntireFile, loadLargeDiff, false);
         if (amended && !result.ok() && GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(result.error())) {
             const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
             result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-                module, file, &emptyTree, contextSize, ignoreWhitespaces, false, loadLargeDiff, false);
+                module, file, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile, loadLargeDiff, false);
         }
         QMetaObject::invokeMethod(qApp, [show, result] { show(result); }, Qt::QueuedConnection);
     });

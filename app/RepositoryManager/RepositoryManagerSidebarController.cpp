@@ -20,6 +20,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -140,11 +141,10 @@ void RepositoryManagerSidebarController::reloadData(bool restoreSelection)
     acceptedSelection_ = {};
     restoreExpandedItems();
     refresh();
-    if (!restoreSelection)
-        return;
-    if (selectedPath && selectRepository(*selectedPath, model_->repositoriesSection()))
-        return;
-    selectRow(std::max(lowestRow, 0), lowestRow >= 0);
+    if (restoreSelection && !(selectedPath && selectRepository(*selectedPath, model_->repositoriesSection())))
+        selectRow(std::max(lowestRow, 0), lowestRow >= 0);
+    // The rebuild drops the selection without a word: the details follow what is selected now.
+    showSelectionDetails();
 }
 
 void RepositoryManagerSidebarController::refresh(Item* item)
@@ -484,6 +484,9 @@ void RepositoryManagerSidebarController::startInitialRescan()
 
 bool RepositoryManagerSidebarController::keyDown(int key)
 {
+    // Keys typed into a rename editor reach the list too; Return there only ends the rename.
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != outlineView_ && outlineView_->isAncestorOf(focus))
+        return false;
     const QList<Item*> items = selectedOrClickedItems();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (items.size() == 1 && items.first()->kind == Kind::repository) {

@@ -249,6 +249,15 @@ void RevisionDetailsController::deliver(const std::shared_ptr<JobMonitor>& monit
     fullRevisionDetails_ = result.value();
     removePlaceholder();
     const auto target = target_;
+    // Filled first: the header's height follows what it holds.
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const BugtrackerCollection* bugtrackers = data ? data->bugtrackers.get() : nullptr;
+    if (const auto* range = dynamic_cast<const FullRevisionDetailsRange*>(fullRevisionDetails_.get()))
+        headerController_->show(range->revisionDetails(), bugtrackers, range->srcRevisionDetails(), false);
+    else
+        headerController_->show(
+            fullRevisionDetails_->revisionDetails(), bugtrackers, nullptr,
+            dynamic_cast<const FullRevisionDetailsWorkingDirectory*>(fullRevisionDetails_.get()) != nullptr);
     if (isSingleRevision(*target)) {
         tabButtons_[commitTab]->show();
         tabButtons_[fileTreeTab]->setVisible(mode_ != RevisionDetailsControllerMode::interactiveRebase);
@@ -268,14 +277,6 @@ void RevisionDetailsController::deliver(const std::shared_ptr<JobMonitor>& monit
         }
         updateHeaderHeight(*target);
     }
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
-    const BugtrackerCollection* bugtrackers = data ? data->bugtrackers.get() : nullptr;
-    if (const auto* range = dynamic_cast<const FullRevisionDetailsRange*>(fullRevisionDetails_.get()))
-        headerController_->show(range->revisionDetails(), bugtrackers, range->srcRevisionDetails(), false);
-    else
-        headerController_->show(
-            fullRevisionDetails_->revisionDetails(), bugtrackers, nullptr,
-            dynamic_cast<const FullRevisionDetailsWorkingDirectory*>(fullRevisionDetails_.get()) != nullptr);
     if (mode_ == RevisionDetailsControllerMode::detachedWindow)
         window()->setWindowTitle(fullRevisionDetails_->revisionDetails()->sha().shortHexString());
     if (fileToSelect_) {
@@ -329,6 +330,9 @@ void RevisionDetailsController::updateHeaderHeight(const RevisionDiffTarget& tar
     // The nominal heights, or what the header needs when its fonts are larger.
     const int nominal = single ? singleRevisionHeaderHeight : twoRevisionsHeaderHeight;
     headerController_->swapRevisionsButton()->setVisible(!single && mode_ != RevisionDetailsControllerMode::aiReview);
+    // Rows shown or hidden just now count only once the layout has taken them in.
+    headerController_->layout()->invalidate();
+    headerController_->layout()->activate();
     setHeaderHeight(std::max(nominal, headerController_->sizeHint().height()));
 }
 

@@ -4,7 +4,9 @@
 #include "Git/RemoteBranch.h"
 #include "Git/Tag.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -60,7 +62,8 @@ void ReferenceView::update(const DecoratedReference& reference)
 
 QSize ReferenceView::sizeHint() const
 {
-    return { labelLeading() + fontMetrics().horizontalAdvance(name_) + 4, 18 };
+    // Rounded up: the integer advance can be a fraction short of the drawn name, which then elides.
+    return { labelLeading() + qCeil(QFontMetricsF(font()).horizontalAdvance(name_)) + 4, 18 };
 }
 
 QSize ReferenceView::minimumSizeHint() const

@@ -126,6 +126,8 @@ void RevisionsHeaderController::show(const RevisionPtr& revision, const Bugtrack
         fill(secondRow(), *revision, bugtrackers, theme.diffAddedColor);
     } else {
         fill(firstRow(), *revision, bugtrackers, std::nullopt);
+        // What a comparison showed before must not stay beneath the one revision.
+        clear(secondRow());
     }
 }
 
@@ -153,9 +155,8 @@ void RevisionsHeaderController::fill(const Row& row, const Revision& revision,
     const QString& message = revision.header().message;
     const qsizetype lineFeed = message.indexOf(u'\n');
     const QString subject = (lineFeed < 0 ? message : message.left(lineFeed)).trimmed();
+    cancelLinkSearch(row);
     QFutureWatcher<QList<BugtrackerLink>>* search = linkSearch_[row.index];
-    search->disconnect(this);
-    search->cancel();
     row.textView->setText(subject);
     if (bugtrackers && !bugtrackers->bugtrackers().isEmpty()) {
         const bool enabled = krel::UserDefaults::standard().value(krel::PreferenceKey::showBugtrackerHyperlinks);
@@ -181,20 +182,34 @@ void RevisionsHeaderController::fill(const Row& row, const Revision& revision,
     row.dateLabel->show();
 
     row.avatar->setUser(revision.header().author);
+    row.avatar->show();
     swapRevisionsButton_->setEnabled(true);
+}
+
+void RevisionsHeaderController::clear(const Row& row)
+{
+    cancelLinkSearch(row);
+    for (QWidget* widget : std::initializer_list<QWidget*>{row.customLabel, row.avatar, row.authorLabel, row.dateLabel,
+                                                           row.textView, row.shaLabel})
+        widget->hide();
+}
+
+void RevisionsHeaderController::cancelLinkSearch(const Row& row)
+{
+    QFutureWatcher<QList<BugtrackerLink>>* search = linkSearch_[row.index];
+    search->disconnect(this);
+    search->cancel();
 }
 
 void RevisionsHeaderController::fillPlaceholder(const Row& row, const QString& text,
                                                 std::optional<ThemeColor> backgroundColor)
 {
-    QFutureWatcher<QList<BugtrackerLink>>* search = linkSearch_[row.index];
-    search->disconnect(this);
-    search->cancel();
-
+    cancelLinkSearch(row);
     row.customLabel->setText(text);
     row.customLabel->setBackgroundColor(std::move(backgroundColor));
     row.customLabel->show();
     row.avatar->setUser(UserIdentity{});
+    row.avatar->show();
     row.authorLabel->hide();
     row.dateLabel->hide();
     row.textView->hide();

@@ -59,6 +59,8 @@ private:
     void fill(const Row& row, const Revision& revision, const BugtrackerCollection* bugtrackers,
               std::optional<ThemeColor> badgeColor);
     void fillPlaceholder(const Row& row, const QString& text, std::optional<ThemeColor> backgroundColor);
+    void clear(const Row& row);
+    void cancelLinkSearch(const Row& row);
     void swapRevisions();
 
     AttributedTextLine* revisionHeaderTextView_;

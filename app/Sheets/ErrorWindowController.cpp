@@ -1,5 +1,6 @@
 #include "Sheets/ErrorWindowController.h"
 
+#include "Git/Commands/Bisect/BisectGitCommand.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Jobs/Job.h"
@@ -84,8 +85,11 @@ bool hasCommitHooks(const QString& workingDirectory)
 ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     : KrelSheetController(parent), error_(std::move(error))
 {
-    logError(error_.description());
-    setWindowTitle(tr("Error"));
+    // Bisect's found commit comes this way too; it is what the user asked for, no failure.
+    const bool bisectResult = BisectGitCommand::isFoundCulprit(error_);
+    if (!bisectResult)
+        logError(error_.description());
+    setWindowTitle(bisectResult ? tr("Bisect Result") : tr("Error"));
     resize(560, 320);
 
     auto* layout = new QVBoxLayout(contentView());

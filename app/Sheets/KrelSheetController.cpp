@@ -40,7 +40,7 @@ void KrelSheetController::addApplicationIcon()
 {
     createStatusRow();
     auto* icon = new QLabel(content_);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    icon->setPixmap(Theme::image(Theme::shared().resourceApplicationIcon).pixmap(64, 64));
     icon->setFixedSize(64, 64);
     icon->move(20, 20);
 }
@@ -61,9 +61,9 @@ void KrelSheetController::createStatusRow()
     image->hide();
     auto* label = new QLabel(row);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // A long message (a missing scope, git's refusal) wraps rather than being cut off.
+    // Wrapped, so that a long message widens the sheet only so far and still shows whole.
     label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
     label->setFont(font);
@@ -132,25 +132,13 @@ void KrelSheetController::setStatus(SheetStatus status, const QString* message)
     if (status == SheetStatus::inProgress) {
         progressIndicator->show();
         statusImageView->hide();
-    } else {
-        progressIndicator->hide();
-        const Theme& theme = Theme::shared();
-        const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
-        statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
-        statusImageView->show();
+        return;
     }
-    if (message)
-        makeRoomForStatus();
-}
-
-void KrelSheetController::makeRoomForStatus()
-{
-    // A status that arrives once the sheet is shown (a prediction) would be cut short.
-    if (layout())
-        layout()->activate();
-    const int missing = statusLabel->fontMetrics().horizontalAdvance(statusLabel->text()) - statusLabel->width();
-    if (missing > 0)
-        resize(width() + missing, height());
+    progressIndicator->hide();
+    const Theme& theme = Theme::shared();
+    const QString& image = status == SheetStatus::success ? theme.resourceCheckMarkStroked : theme.resourceCaution;
+    statusImageView->setPixmap(Theme::image(image).pixmap(18, 18));
+    statusImageView->show();
 }
 
 void KrelSheetController::hideStatus()
@@ -193,6 +181,11 @@ void KrelSheetController::showSheet(QWidget* parent, bool critical)
         logError(QStringLiteral("Cannot open sheet because parent controller doesn't have window"));
         return;
     }
+    // Untitled, the window manager would show the application's name.
+    if (windowTitle().isEmpty())
+        setWindowTitle(messageLabel && !messageLabel->text().isEmpty() ? messageLabel->text()
+                       : submitButton                                  ? submitButton->text().remove(u'&')
+                                                                       : QString());
     setMainMenuItemsEnabled(false);
     presented_ = true;
     setParent(parent, windowFlags() | Qt::Dialog);

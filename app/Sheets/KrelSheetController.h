@@ -74,7 +74,6 @@ protected:
     void reject() override { cancelSheet(); }
 
 private:
-    void makeRoomForStatus();
     // Gives the first text field the keys unless a field of the sheet has them already.
     void focusFirstTextField();
 

@@ -41,8 +41,14 @@ NavigationOutlineViewManager::NavigationOutlineViewManager(RepositoryController*
     model_->data_ = [](const SidebarItem& item, int role) -> QVariant {
         if (role == Qt::SizeHintRole)
             return QSize(0, 18);
-        if (role == Qt::FontRole && !dynamic_cast<const FolderSidebarItem*>(&item))
+        const bool title = dynamic_cast<const FolderSidebarItem*>(&item);
+        if (role == Qt::FontRole && !title)
             return SidebarCellDelegate::titleFont(false);
+        // The title row's own widget draws the name; painted below it too, it would show twice.
+        if (role == Qt::DisplayRole && title)
+            return QString();
+        if (role == Qt::AccessibleTextRole && title)
+            return item.title;
         return {};
     };
     outlineView_->setModel(model_);

@@ -23,7 +23,7 @@ SidebarRepositoryTitleTableCellView::SidebarRepositoryTitleTableCellView(QWidget
     textField_->setReadOnly(true);
     textField_->setFrame(false);
     textField_->setFocusPolicy(Qt::NoFocus);
-    textField_->setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"] { background: transparent; }"));
+    setTitleLook(true);
     textField_->installEventFilter(this);
     QFont font = textField_->font();
     font.setBold(true);
@@ -44,6 +44,7 @@ void SidebarRepositoryTitleTableCellView::beginEditing(const QString& text)
     editing_ = true;
     textField_->setText(text);
     textField_->setReadOnly(false);
+    setTitleLook(false);
     textField_->setFocusPolicy(Qt::StrongFocus);
     textField_->setFocus();
     textField_->deselect();
@@ -57,6 +58,7 @@ void SidebarRepositoryTitleTableCellView::finishEditing(bool commit)
     editing_ = false;
     const QString text = textField_->text();
     textField_->setReadOnly(true);
+    setTitleLook(true);
     textField_->setFocusPolicy(Qt::NoFocus);
     if (commit) {
         emit editingEnded(text);
@@ -64,6 +66,16 @@ void SidebarRepositoryTitleTableCellView::finishEditing(bool commit)
         textField_->setText(shownText_);
         textField_->clearFocus();
     }
+}
+
+void SidebarRepositoryTitleTableCellView::setTitleLook(bool title)
+{
+    // Only the background is the field's own: every other colour follows the appearance. (A style
+    // sheet would fix the text colour of the appearance at hand.)
+    QPalette palette;
+    if (title)
+        palette.setBrush(QPalette::Base, Qt::transparent);
+    textField_->setPalette(palette);
 }
 
 bool SidebarRepositoryTitleTableCellView::eventFilter(QObject* watched, QEvent* event)

@@ -31,6 +31,8 @@ protected:
 
 private:
     void finishEditing(bool commit);
+    // Transparent while it reads as a title; a plain field while it is edited.
+    void setTitleLook(bool title);
 
     ReferenceTextField* parentTextField_;
     QLineEdit* textField_;

@@ -127,6 +127,8 @@ void RepositoryDetailsPage::show(const Entry& entry)
 
 void RepositoryDetailsPage::showEmptyFallback()
 {
+    // Nothing is shown: what is still on its way for the last entry has no place to go.
+    entry_.reset();
     fallback_->setTitle(std::nullopt);
     fallback_->setSubtitle(std::nullopt);
     fallback_->setButtonTitle(std::nullopt);

@@ -35,9 +35,11 @@ int valueTop(int maximum)
 // Draws the value axis with its grid and returns the plot area.
 QRectF drawValueGrid(QPainter& painter, const QRectF& area, int maximum, const QPalette& palette)
 {
-    const QRectF plot = area.adjusted(axisMargin, 4, -4, -labelHeight - 2);
     const int step = gridStep(maximum);
     const int top = valueTop(maximum);
+    // As wide as the largest value's label, so that none runs off the left edge.
+    const double margin = std::max(axisMargin, painter.fontMetrics().horizontalAdvance(QString::number(top)) + 8.0);
+    const QRectF plot = area.adjusted(margin, 4, -4, -labelHeight - 2);
     QColor grid = palette.color(QPalette::WindowText);
     grid.setAlphaF(0.12f);
     for (int value = 0; value <= top; value += step) {
@@ -45,7 +47,7 @@ QRectF drawValueGrid(QPainter& painter, const QRectF& area, int maximum, const Q
         painter.setPen(grid);
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(palette.color(QPalette::PlaceholderText));
-        painter.drawText(QRectF(area.left(), y - 8, axisMargin - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRectF(area.left(), y - 8, margin - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(value));
     }
     return plot;
@@ -57,13 +59,19 @@ void drawBars(QPainter& painter, const QRectF& area, const BarChart& chart, cons
     const QRectF plot = drawValueGrid(painter, area, maximum, palette);
     const int top = valueTop(maximum);
     const double slot = plot.width() / std::max<qsizetype>(1, chart.values.size());
+    // Labels thinned to what fits beside each other.
+    double labelWidth = 0;
+    for (const QString& label : chart.labels)
+        labelWidth = std::max<double>(labelWidth, painter.fontMetrics().horizontalAdvance(label) + 6);
+    const qsizetype every = std::max<qsizetype>(1, qsizetype(std::ceil(labelWidth / std::max(1.0, slot))));
     painter.setPen(palette.color(QPalette::PlaceholderText));
     for (qsizetype i = 0; i < chart.values.size(); ++i) {
         const double height = plot.height() * chart.values[i] / top;
         painter.fillRect(QRectF(plot.left() + i * slot + slot * 0.15, plot.bottom() - height, slot * 0.7, height),
                          qColor(chart.color));
-        painter.drawText(QRectF(plot.left() + i * slot, plot.bottom() + 2, slot, labelHeight), Qt::AlignCenter,
-                         chart.labels.value(i));
+        if (i % every == 0)
+            painter.drawText(QRectF(plot.left() + i * slot, plot.bottom() + 2, slot, labelHeight),
+                             Qt::AlignCenter | Qt::TextDontClip, chart.labels.value(i));
     }
 }
 

@@ -87,11 +87,15 @@ void StatisticsPage::setDateRange(std::optional<QDateTime> start, std::optional<
 {
     start_ = std::move(start);
     end_ = std::move(end);
-    dateRangeLabel_->setText(start_ && end_ ? mediumDate(start_->toLocalTime().date()) + " - " +
-                                                  mediumDate(end_->toLocalTime().date())
-                                            : QString());
-    if (!dateRangeFromResult_)
-        refreshStats_.schedule();
+    showDateRange(start_, end_);
+    refreshStats_.schedule();
+}
+
+void StatisticsPage::showDateRange(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end)
+{
+    shownStart_ = start ? start->toLocalTime().date() : QDate();
+    shownEnd_ = end ? end->toLocalTime().date() : QDate();
+    dateRangeLabel_->setText(start && end ? mediumDate(shownStart_) + " - " + mediumDate(shownEnd_) : QString());
 }
 
 void StatisticsPage::showDateRangePopover()
@@ -100,10 +104,10 @@ void StatisticsPage::showDateRangePopover()
     if (popover_)
         popover_->disconnect(this);
     DateRangePopover* popover = popover_ ? popover_.data() : new DateRangePopover(this);
-    if (start_)
-        popover->start = start_->toLocalTime().date();
-    if (end_)
-        popover->end = end_->toLocalTime().date();
+    if (shownStart_.isValid())
+        popover->start = shownStart_;
+    if (shownEnd_.isValid())
+        popover->end = shownEnd_;
     popover->updateDatePickers();
     // Whole days: from the first day's start to the last day's end.
     connect(popover, &DateRangePopover::dateRangeChanged, this, [this, popover](QDate start, QDate end) {
@@ -159,9 +163,10 @@ void StatisticsPage::showFailure(const QString& title, const QString& message)
 
 void StatisticsPage::showResult(const RepositoryStats& stats)
 {
-    dateRangeFromResult_ = true;
-    setDateRange(stats.start, stats.end);
-    dateRangeFromResult_ = false;
+    // A chosen period stays as chosen (the result starts at its first month); the whole history
+    // is named by what it holds.
+    if (!start_ || !end_)
+        showDateRange(stats.start, stats.end);
 
     const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
     const QColor hover = Theme::shared().mergeConflictBorderColor.color(palette());

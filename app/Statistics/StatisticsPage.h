@@ -40,7 +40,7 @@ public:
     const GitModulePtr& gitModule() const { return gitModule_; }
     // Back to the whole history.
     void reload();
-    // Shows the period and refreshes after the quiet time, unless the period came from a result.
+    // The period the statistics count: shown at once, counted after the quiet time.
     void setDateRange(std::optional<QDateTime> start, std::optional<QDateTime> end);
     void showDateRangePopover();
 
@@ -63,11 +63,14 @@ private:
     void refresh();
     void showResult(const RepositoryStats& stats);
     void showFailure(const QString& title, const QString& message);
+    void showDateRange(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end);
 
     GitModulePtr gitModule_;
     std::optional<QDateTime> start_;
     std::optional<QDateTime> end_;
-    bool dateRangeFromResult_ = false;
+    // What the label names and the popover opens with.
+    QDate shownStart_;
+    QDate shownEnd_;
     krel::DelayedAction<void> refreshStats_;
     std::shared_ptr<krel::CancelationToken> runningQuery_;
     quint64 generation_ = 0;

@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -51,21 +52,36 @@ void restoreScrollAnchor(QTextEdit* view, const ScrollAnchor& anchor)
     bar->setValue(bar->value() + view->cursorRect(cursor).top() + anchor.distance);
 }
 
+namespace {
+
+// From the palette the view inherits: its own Text role holds the colour set last, so reading it
+// would keep a read-only field's grey once the field is editable again.
+QColor inheritedColor(const QTextEdit* view, const ThemeColor& color)
+{
+    return color.color(view->parentWidget() ? view->parentWidget()->palette() : QApplication::palette());
+}
+
+void setPaletteTextColor(QTextEdit* view, const QColor& color)
+{
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Text, color);
+    view->setPalette(palette);
+}
+
+} // namespace
+
 void enableEditing(QTextEdit* view)
 {
     view->setReadOnly(false);
     view->setTextInteractionFlags(Qt::TextEditorInteraction);
-    view->setTextColor(Theme::shared().textViewTextColor.color(view->palette()));
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Text, Theme::shared().textViewTextColor.color(view->palette()));
-    view->setPalette(palette);
+    const QColor color = inheritedColor(view, Theme::shared().textViewTextColor);
+    view->setTextColor(color);
+    setPaletteTextColor(view, color);
 }
 
 void disableEditing(QTextEdit* view)
 {
     view->setReadOnly(true);
     view->setTextInteractionFlags(Qt::NoTextInteraction);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Text, Theme::shared().textViewPlaceholderColor.color(view->palette()));
-    view->setPalette(palette);
+    setPaletteTextColor(view, inheritedColor(view, Theme::shared().textViewPlaceholderColor));
 }

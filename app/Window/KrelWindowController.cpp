@@ -207,9 +207,9 @@ void KrelWindowController::updateTabColorLabel(bool isDirty)
     isDirty_ = isDirty;
     if (gitModule_) {
         const QString path = QDir::toNativeSeparators(gitModule_->path());
-        setToolTip(QFileInfo(gitModule_->path()).fileName() + u'\n' + path);
+        tabToolTip_ = QFileInfo(gitModule_->path()).fileName() + u'\n' + path;
     } else {
-        setToolTip({});
+        tabToolTip_.clear();
     }
     emit contentChanged();
 }

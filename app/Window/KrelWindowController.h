@@ -42,6 +42,8 @@ public:
     // The main window whose tab this is; null before it is placed in one.
     MainWindow* mainWindow() const;
     QString title() const { return title_; }
+    // The tab's tooltip. Not the widget's own: every view inside without one would show it.
+    QString tabToolTip() const { return tabToolTip_; }
     void setTitle(const QString& title);
     // The repository view of the shown repository; null for the repository manager.
     RepositoryController* repositoryController() const { return repositoryController_; }
@@ -98,6 +100,7 @@ private:
     QPointer<RepositoryManagerController> repositoryManagerController_;
     QPointer<RepositoryManagerSidebarController> repositoryManagerSidebar_;
     QString title_;
+    QString tabToolTip_;
     bool isDirty_ = false;
     bool closed_ = false;
 };

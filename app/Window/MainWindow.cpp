@@ -116,7 +116,7 @@ void MainWindow::updateTab(KrelWindowController* controller)
     if (index < 0)
         return;
     tabs_->setTabText(index, controller->title());
-    tabs_->setTabToolTip(index, controller->toolTip());
+    tabs_->setTabToolTip(index, controller->tabToolTip());
     // Only the texts: treating a content change as a new selection would refresh the
     // repository again, and every refresh changes the content.
     if (controller == selectedWindow()) {

@@ -61,9 +61,14 @@ void updateSubmodulesAfterAbort(RepositoryController* controller, const Submodul
 
 std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryState& state)
 {
-    const QString lost = QStringLiteral("All uncommitted changes will be lost.");
-    const Alert merge{QStringLiteral("Do you want to abort the merge?"), lost, QStringLiteral("Abort merge")};
-    const Alert cherryPick{QStringLiteral("Do you want to abort cherry-pick?"), lost, QStringLiteral("Abort cherry-pick")};
+    // Each abort resets only what the operation changed: uncommitted changes elsewhere stay.
+    const auto undone = [](const QString& operation) {
+        return "Undo the " + operation + "; uncommitted changes it did not touch are kept.";
+    };
+    const Alert merge{QStringLiteral("Do you want to abort the merge?"), undone(QStringLiteral("merge")),
+                      QStringLiteral("Abort merge")};
+    const Alert cherryPick{QStringLiteral("Do you want to abort cherry-pick?"), undone(QStringLiteral("cherry-pick")),
+                           QStringLiteral("Abort cherry-pick")};
     return std::visit(
         [&](const auto& value) -> std::optional<Alert> {
             using Case = std::decay_t<decltype(value)>;
@@ -71,7 +76,7 @@ std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryStat
                           std::is_same_v<Case, RepositoryState::SquashInProgress>)
                 return merge;
             else if constexpr (std::is_same_v<Case, RepositoryState::UnmergedFiles>)
-                return Alert{merge.message, lost, QStringLiteral("Abort")};
+                return Alert{merge.message, merge.informativeText, QStringLiteral("Abort")};
             else if constexpr (std::is_same_v<Case, RepositoryState::RebaseInProgress>)
                 return Alert{QStringLiteral("Do you want to abort the rebase?"),
                              QStringLiteral("Undo the rebase and check out the original branch."), QStringLiteral("Abort rebase")};
@@ -79,9 +84,12 @@ std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryStat
                                std::is_same_v<Case, RepositoryState::SequencerInProgress>)
                 return cherryPick;
             else if constexpr (std::is_same_v<Case, RepositoryState::RevertInProgress>)
-                return Alert{QStringLiteral("Do you want to abort revert?"), lost, QStringLiteral("Abort revert")};
+                return Alert{QStringLiteral("Do you want to abort revert?"), undone(QStringLiteral("revert")),
+                             QStringLiteral("Abort revert")};
             else if constexpr (std::is_same_v<Case, RepositoryState::AmInProgress>)
-                return Alert{QStringLiteral("Do you want to abort applying patches?"), lost, QStringLiteral("Abort AM")};
+                return Alert{QStringLiteral("Do you want to abort applying patches?"),
+                             QStringLiteral("Undo the patches applied so far; uncommitted changes they did not touch are kept."),
+                             QStringLiteral("Abort AM")};
             else
                 return std::nullopt;
         },

@@ -1,5 +1,7 @@
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 
+#include "CommitView/FileLists/ChangedFileStatusDelegate.h"
+
 #include <QHeaderView>
 
 namespace {
@@ -46,6 +48,7 @@ ChangedFileOutlineView::ChangedFileOutlineView(QWidget* parent)
     // Drops land on the list as a whole, never between rows.
     setDragDropOverwriteMode(true);
     setIndentation(16);
+    setItemDelegate(new ChangedFileStatusDelegate(this));
 }
 
 void ChangedFileOutlineView::updateLayout()

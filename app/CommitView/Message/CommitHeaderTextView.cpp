@@ -12,10 +12,11 @@
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 using namespace krel;
 
 namespace {
-constexpr int counterWidth = 30;
 constexpr int counterInset = 20;
 
 int userPerceivedLength(const QString& text)
@@ -51,8 +52,7 @@ CommitHeaderTextView::CommitHeaderTextView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The counter sits beside the text, never over it.
-    setViewportMargins(0, 0, counterWidth + counterInset, 0);
+    placeCounter();
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         updateCharacterCount();
         updateGeometry();
@@ -80,6 +80,7 @@ void CommitHeaderTextView::updateCharacterCount()
     counterPalette.setColor(QPalette::WindowText, color);
     characterCountTextField_->setPalette(counterPalette);
     characterCountTextField_->setText(QString::number(low - length));
+    placeCounter();
     characterCountTextField_->setToolTip(
         tr("The recommended subject line should be %1 characters or less").arg(low));
     characterCountTextField_->show();
@@ -168,5 +169,17 @@ void CommitHeaderTextView::dropEvent(QDropEvent* event)
 void CommitHeaderTextView::resizeEvent(QResizeEvent* event)
 {
     PlaceHolderTextView::resizeEvent(event);
-    characterCountTextField_->setGeometry(width() - counterInset - counterWidth, 3, counterWidth, height());
+    placeCounter();
+}
+
+void CommitHeaderTextView::placeCounter()
+{
+    // As wide as its count with the sign, at least as wide as a short one, so that the text
+    // does not move at every keystroke; the text stops beside it, never under it.
+    const QFontMetrics metrics(characterCountTextField_->font());
+    const int width = std::max(metrics.horizontalAdvance(QStringLiteral("-99")),
+                               metrics.horizontalAdvance(characterCountTextField_->text())) + 4;
+    characterCountTextField_->setGeometry(this->width() - counterInset - width, 3, width, height());
+    if (viewportMargins().right() != width + counterInset)
+        setViewportMargins(0, 0, width + counterInset, 0);
 }

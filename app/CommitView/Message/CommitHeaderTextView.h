@@ -35,6 +35,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeCounter();
+
     QLabel* characterCountTextField_;
     QSyntaxHighlighter* spellChecker_ = nullptr;
     bool dropping_ = false;

@@ -116,6 +116,15 @@ void FileDiffView::reportHeight(const QString& path, qreal height) const
         heightChanged_(path, height);
 }
 
+template <class View>
+void FileDiffView::reportDefaultHeight(View* view, const QString& path)
+{
+    disconnect(view, &View::heightChanged, this, nullptr);
+    connect(view, &View::heightChanged, this, [this, path] { reportHeight(path, defaultHeight); });
+    // A view that keeps its size never resizes again: without this its row stays empty.
+    reportHeight(path, defaultHeight);
+}
+
 GitModulePtr FileDiffView::controllerGitModule() const
 {
     return repositoryController_ ? repositoryController_->gitModule() : nullptr;
@@ -319,8 +328,7 @@ BinaryDiffView* FileDiffView::showBinaryDiff(const ChangedFile& changedFile, con
         connect(view, &BinaryDiffView::diffImageChanged, this,
                 [this](bool exists) { header_->setHighlightPixelsToggleButtonEnabled(exists); });
     view->showDiff(gitModule, content, showTitle);
-    connect(view, &BinaryDiffView::heightChanged, this,
-            [this, path = changedFile.path()] { reportHeight(path, defaultHeight); });
+    reportDefaultHeight(view, changedFile.path());
     return view;
 }
 
@@ -367,8 +375,7 @@ void FileDiffView::showLargeDiffPlaceholder(const Result& result, const ChangedF
     view->setTitle(QStringLiteral("Large diffs are not rendered by default"));
     view->setButtonTitle(QStringLiteral("Load Diff"));
     connect(view, &FallbackView::buttonClicked, this, [this, result] { showDiff(result, true); });
-    connect(view, &FallbackView::heightChanged, this,
-            [this, path = changedFile.path()] { reportHeight(path, defaultHeight); });
+    reportDefaultHeight(view, changedFile.path());
 }
 
 void FileDiffView::showTooLargeUntracked(const ResultError& error)
@@ -391,7 +398,7 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error)
     view->setTitle(QStringLiteral("Error"));
     view->setSubtitle(error.description());
     if (!path.isEmpty())
-        connect(view, &FallbackView::heightChanged, this, [this, path] { reportHeight(path, defaultHeight); });
+        reportDefaultHeight(view, path);
 }
 
 void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view)

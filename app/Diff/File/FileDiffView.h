@@ -87,6 +87,9 @@ protected:
     void showHeader(const ChangedFile& changedFile, FileViewHeaderMode mode);
     void setHeaderHeight(int height);
     void reportHeight(const QString& path, qreal height) const;
+    // Rows of an inline list take `defaultHeight` for the view: reported now and at each resize.
+    template <class View>
+    void reportDefaultHeight(View* view, const QString& path);
 
     void cancelActiveRefreshJob();
     // The loaded content is handed to `show` on the GUI thread unless a newer request came, the

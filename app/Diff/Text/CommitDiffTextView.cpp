@@ -2,6 +2,7 @@
 
 #include "Diff/Text/DiffLineNumberRulerView.h"
 #include "Diff/Text/DiffSelectionStageBar.h"
+#include "Git/Patch/Diff.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -41,6 +42,14 @@ std::optional<size_t> customHunkIndexAt(const VisualChunk& chunk, qsizetype inde
         if (const auto range = customHunkRange(chunk, k); range && range->start <= index && index < range->end)
             return k;
     return std::nullopt;
+}
+
+std::optional<QString> filePathOf(const VisualPatch* patch)
+{
+    if (!patch || !patch->visualDiff.node)
+        return std::nullopt;
+    const Diff& diff = *patch->visualDiff.node;
+    return diff.newFilepath ? diff.newFilepath : diff.oldFilepath;
 }
 
 // The same hunk in another rendering of the same diff: both point at one parsed hunk.
@@ -91,12 +100,20 @@ void CommitDiffTextView::updateStageBarButtons()
 
 void CommitDiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch)
 {
+    const bool sameText = visualPatch() && patch && visualPatch()->text == patch->text;
+    const bool sameFile = filePathOf(visualPatch().get()) == filePathOf(patch.get());
     DiffTextView::setVisualPatch(std::move(patch));
-    // The old block points into the old rendering.
-    if (activeBlock_ && activeBlock_->isHover())
+    // The old block points into the old rendering; a selection made there would now cover other
+    // lines (staged lines turn into context).
+    if (activeBlock_ && (activeBlock_->isHover() || !sameText)) {
+        if (activeBlock_->isManual())
+            setSelection(0, 0);
         setActiveBlock(std::nullopt);
+    }
+    // Within the file, the group now under the resting pointer gets its bar; another file waits
+    // for the pointer to move.
     if (hovered_)
-        lastScreenMouseLocation_ = QCursor::pos();
+        lastScreenMouseLocation_ = sameFile ? std::optional(QCursor::pos()) : std::nullopt;
 }
 
 DiffViewMode CommitDiffTextView::role() const

@@ -64,9 +64,9 @@ BinaryDiffLoader::Bytes loadBytes(const Ids& ids, const GitModule& gitModule, co
     const auto sides = readSides<std::optional<QByteArray>>(ids, file, monitor, read);
     if (!sides.ok())
         return sides.error();
-    // The zero id of a side that does not exist reads as empty bytes.
-    return std::make_shared<const BinaryDiffContent>(file, sides.value().first.value_or(QByteArray()),
-                                                     sides.value().second.value_or(QByteArray()));
+    // A side that does not exist (the zero id of an added or deleted file) stays absent, as the
+    // sizes do: shown as empty bytes it would read as a blank old image.
+    return std::make_shared<const BinaryDiffContent>(file, sides.value().first, sides.value().second);
 }
 
 BinaryDiffLoader::Sizes loadSizes(const Ids& ids, const GitModule& gitModule, const ChangedFile& file,

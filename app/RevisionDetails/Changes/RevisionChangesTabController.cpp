@@ -90,7 +90,9 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == PreferenceKey::fileListLayout.key)
             applyFileListLayout();
-        else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key)
+        else if (key == PreferenceKey::diffIgnoreWhitespaces.key || key == PreferenceKey::contextSize.key
+                 || key == PreferenceKey::diffShowEntireFile.key
+                 || key == PreferenceKey::separateRevisionDiffShowEntireFile.key)
             reloadDiff();
     });
     applyFileListLayout();

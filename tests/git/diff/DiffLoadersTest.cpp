@@ -168,7 +168,8 @@ TEST(BinaryDiffLoader, BothSidesByIdOrFromTheWorkTree)
     } cases[] = {
         {"staged", stagedDiff, changed("data.bin", true), std::string("old\0bytes", 9), std::string("staged\0", 7)},
         {"unstaged", unstagedDiff, changed("data.bin", false), std::string("staged\0", 7), std::string("work\0tree", 9)},
-        {"added", addedDiff, ChangedFile(std::nullopt, "new.bin", Status::added, Status::none, false), "", std::string("n\0", 2)},
+        {"added", addedDiff, ChangedFile(std::nullopt, "new.bin", Status::added, Status::none, false), "<none>",
+         std::string("n\0", 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +180,7 @@ TEST(BinaryDiffLoader, BothSidesByIdOrFromTheWorkTree)
         const auto sizes = BinaryDiffLoader::loadUnknownBinaryDiffContent(*c.diff, *module, c.file, monitor);
         ASSERT_TRUE(sizes.ok());
         EXPECT_EQ(sizes.value()->dstSize(), qint64(c.dst.size()));
-        EXPECT_EQ(sizes.value()->srcSize(), c.src.empty() ? std::nullopt : std::optional(qint64(c.src.size())));
+        EXPECT_EQ(sizes.value()->srcSize(), c.src == "<none>" ? std::nullopt : std::optional(qint64(c.src.size())));
     }
 
     Diff noIds = *stagedDiff;

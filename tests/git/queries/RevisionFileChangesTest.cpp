@@ -59,15 +59,15 @@ TEST(RevisionFileChanges, DiffsOfCommitsRangesAndTheWorkingDirectory)
     const ChangedFile file = committed("f.txt", Status::modified);
 
     {
-        // The root commit has no parent: git refuses "~1", the diff is taken against the empty tree.
+        // The root commit has no parent: git refuses "~1", the diff is taken against the empty
+        // tree, and that is no error.
         LogCapture log(krel::LogLevel::Error);
         const auto content = parsed(FileChanges::execute(module, RevisionDiffTarget::Revision(shaOf(repo, root)),
             committed("f.txt", Status::added), 3, false, false, nullptr));
         ASSERT_TRUE(content && content->diff());
         EXPECT_FALSE(content->diff()->oldFilepath);
         EXPECT_EQ(content->diff()->lines.size(), 30);
-        ASSERT_FALSE(log.messages().isEmpty());
-        EXPECT_TRUE(log.messages().front().startsWith("Can't get changes for 'f.txt' between '"));
+        EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(u'\n').toStdString();
     }
 
     const auto hunks = parsed(FileChanges::execute(

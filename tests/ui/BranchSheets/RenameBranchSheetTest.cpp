@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace krel::test {
@@ -121,6 +122,37 @@ TEST_F(RenameBranchSheetTest, NoRemoteOptionWhenTheUpstreamHasAnotherName)
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     EXPECT_EQ(sheet->statusLabel->text(), "Branch feat already exists");
     delete sheet;
+}
+
+// What the user reads: the window names the sheet's work, and each problem shows whole beside its
+// icon, however narrow the sheet opened.
+TEST_F(RenameBranchSheetTest, ProblemsShowWholeInAWindowNamedAfterTheRename)
+{
+    PushedBranch f;
+    const auto references = referencesOf(*f.module);
+    auto* sheet = new RenameLocalBranchWindowController(f.module, references, localBranchOf(references, "feature"));
+    QPointer<KrelSheetController> shown(sheet);
+    sheet->showSheet(tab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->windowTitle(), "Rename 'feature'");
+    QLabel* label = sheet->statusLabel;
+    const auto readable = [label] {
+        const int longestWord = label->fontMetrics().horizontalAdvance(QStringLiteral("already"));
+        return label->isVisible() && label->width() >= longestWord
+            && label->height() >= label->heightForWidth(label->width());
+    };
+    const struct {
+        const char* typed;
+        const char* problem;
+    } cases[] = {{"main", "Branch main already exists"}, {"-x", "Name cannot begin with '-'"}};
+    for (const auto& c : cases) {
+        sheet->newBranchNameTextField->selectAll();
+        QTest::keyClicks(sheet->newBranchNameTextField, c.typed);
+        EXPECT_EQ(label->text(), c.problem);
+        EXPECT_TRUE(waitFor(readable)) << c.typed << ": " << label->width() << "x" << label->height();
+    }
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !shown; }));
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "WindowCommands/WindowCommands.h"
 #include "ui/PopupMenus.h"
+#include "Sheets/ErrorWindowController.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -115,6 +117,27 @@ TEST_F(AbortAndBisectTest, EachStateAsksWithItsOwnTextsAndLeavesNothingInProgres
     }
 }
 
+// Aborting a merge keeps the uncommitted changes it did not touch, and the alert says so.
+TEST_F(AbortAndBisectTest, AbortedMergeKeepsUntouchedChangesAsTheAlertSays)
+{
+    TestRepo repo;
+    makeConflictingSides(repo);
+    repo.write("a.txt", "mine\n");
+    repo.tryGit({"merge", "side"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    const RepositoryState state = stateOf(controller);
+    shared<AbortConflict>().execute(controller, state);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (alert = tabOf(controller)->findChild<QMessageBox*>("abortConflictAlert")); }));
+    EXPECT_EQ(alert->informativeText(), "Undo the merge; uncommitted changes it did not touch are kept.");
+    ASSERT_TRUE(chooseInAlert(controller, "abortConflictAlert", "Abort merge"));
+    ASSERT_TRUE(waitFor([&] { return !inProgress(repo); }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), " M a.txt\n");
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "mine\n");
+}
+
 TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)
 {
     TestRepo repo;
@@ -165,6 +188,10 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
     ASSERT_EQ(errorSheetCount(controller), 1);
     EXPECT_TRUE(lastErrorText(controller).contains(QString::fromStdString(bad) + " is the first bad commit"))
         << lastErrorText(controller).toStdString();
+    // A result, not a failure.
+    auto* sheet = tabOf(controller)->findChild<ErrorWindowController*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), "Bisect Result");
 
     // Abort in the bisect state asks nothing and ends the bisect.
     shared<AbortConflict>().execute(controller, stateOf(controller));

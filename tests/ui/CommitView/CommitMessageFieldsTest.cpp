@@ -89,6 +89,7 @@ TEST_F(CommitMessageFieldsTest, CounterShowsCharactersLeftInTheColourOfTheLimitR
         {QString(51, 'a'), "-1", secondary},
         {QString(70, 'a'), "-20", secondary},
         {QString(71, 'a'), "-21", QColor(255, 59, 48)},
+        {QString(1050, 'a'), "-1000", QColor(255, 59, 48)},
         // One user-perceived character each: e with a combining accent, a flag of two code points.
         {QString::fromUtf8("e\u0301\U0001F1E9\U0001F1EA"), "48", tertiary},
     };
@@ -99,6 +100,10 @@ TEST_F(CommitMessageFieldsTest, CounterShowsCharactersLeftInTheColourOfTheLimitR
         if (c.counter.isEmpty())
             continue;
         EXPECT_EQ(counter->text(), c.counter);
+        // Drawn whole, sign included, beside the text rather than over it.
+        const QRect inside = counter->contentsRect();
+        EXPECT_GE(inside.width(), counter->fontMetrics().horizontalAdvance(c.counter)) << c.counter.toStdString();
+        EXPECT_GE(counter->geometry().left(), subject.viewport()->geometry().right()) << c.counter.toStdString();
         EXPECT_EQ(counter->palette().color(QPalette::WindowText), c.color) << c.text.size();
         EXPECT_EQ(counter->toolTip(), "The recommended subject line should be 50 characters or less");
     }

@@ -1,5 +1,8 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
+#include "CommitView/FileLists/ChangedFileStatusDelegate.h"
+#include "CommitView/FileLists/FileListView.h"
+#include "CommitView/FileLists/FileListViewController.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/FileLists/FileListView.h"
@@ -7,7 +10,10 @@
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/File/SubmoduleDiffView.h"
+#include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Patch/UnifiedDiffExporter.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
@@ -21,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -445,6 +452,136 @@ TEST_F(CommitViewTest, CherryPickSequenceWithChangesCommitsTheTypedMessage)
     view->commitButton()->click();
     ASSERT_TRUE(waitForCommit(view));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "My own message\n");
+}
+
+// Staging takes the message fields out of editing for a moment; typed afterwards, the subject is
+// A rebase stopped on a conflict takes the message fields out of editing; once it is over, what
+// the user types is drawn in the text colour, not in the read-only grey.
+TEST_F(CommitViewTest, SubjectTypedAfterARebaseStopIsDrawnInTheTextColour)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "base\n", "base");
+    repo.branch("side");
+    repo.commitFile("a.txt", "main\n", "main change");
+    repo.checkout("side");
+    repo.commitFile("a.txt", "side\n", "side change");
+    repo.tryGit({"rebase", "main"});
+    RepositoryController* controller = openTab(repo);
+    CommitController* view = commitViewOf(controller);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    CommitHeaderTextView* subject = view->messageTextView();
+    ASSERT_TRUE(waitFor([&] { return subject->isReadOnly(); }));
+    repo.git({"rebase", "--abort"});
+    controller->refreshAll();
+    ASSERT_TRUE(waitFor([&] { return !subject->isReadOnly(); }));
+    QTest::mouseClick(subject->viewport(), Qt::LeftButton);
+    subject->selectAll();
+    QTest::keyClicks(subject, "Subject");
+    ASSERT_EQ(subject->string(), "Subject");
+    // Without the text cursor, which is drawn in the text colour whatever the text's own.
+    subject->clearFocus();
+    const QImage drawn = subject->viewport()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    const int textGray = qGray(view->palette().color(QPalette::Text).rgb());
+    EXPECT_LT(std::abs(darkest - textGray), 60) << "darkest " << darkest << ", text " << textGray;
+}
+
+// Each kind of change has its own icon ahead of the file's name.
+TEST_F(CommitViewTest, FileListsDrawTheStatusIconOfEachChange)
+{
+    TestRepo repo;
+    repo.commit("files", {{"modified.txt", "m\n"}, {"deleted.txt", "d\n"}, {"renamed.txt", "r\n"}});
+    repo.mergeConflicting("conflicted.txt", "base\n", "local\n", "remote\n");
+    repo.write("modified.txt", "changed\n");
+    repo.remove("deleted.txt");
+    repo.write("untracked.txt", "u\n");
+    repo.git({"mv", "renamed.txt", "moved.txt"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    StageFileViewController* stage = view->stageFileViewController();
+    const auto iconOf = [&](const QString& name) {
+        for (FileListView* fileList : {stage->unstagedFileListView(), stage->stagedFileListView()}) {
+            ChangedFileOutlineView* list = fileList->fileListController().outlineView();
+            const QModelIndexList found =
+                list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+            if (!found.isEmpty())
+                return list->viewport()->grab(ChangedFileStatusDelegate::statusIconRect(list->visualRect(found.first())))
+                    .toImage();
+        }
+        return QImage();
+    };
+    const QStringList names{"modified.txt", "deleted.txt", "untracked.txt", "moved.txt", "conflicted.txt"};
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(names.begin(), names.end(), [&](const QString& name) { return !iconOf(name).isNull(); });
+    }));
+    QList<QImage> icons;
+    for (const QString& name : names) {
+        const QImage icon = iconOf(name);
+        EXPECT_NE(icon.pixel(0, 0), icon.pixel(icon.width() / 2, icon.height() / 2)) << name.toStdString() << " has no icon";
+        for (qsizetype other = 0; other < icons.size(); ++other)
+            EXPECT_NE(icon, icons[other]) << name.toStdString() << " looks like " << names[other].toStdString();
+        icons << icon;
+    }
+}
+
+// The diff header's entire-file toggle reloads the selected file's diff, on and off.
+TEST_F(CommitViewTest, EntireFileToggleReloadsTheSelectedFilesDiff)
+{
+    TestRepo repo;
+    std::string lines;
+    for (int line = 1; line <= 40; ++line)
+        lines += "line " + std::to_string(line) + "\n";
+    repo.commitFile("a.txt", lines, "first");
+    repo.write("a.txt", "changed\n" + lines.substr(lines.find('\n') + 1));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    ChangedFileOutlineView* list =
+        view->stageFileViewController()->unstagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    CommitFileDiffView* diff = view->commitDiffView();
+    const auto shown = [diff] {
+        const auto& content = diff->content();
+        const auto parsed = content && content->ok()
+            ? std::dynamic_pointer_cast<const ParsedDiffContent>(content->value()) : nullptr;
+        return parsed && parsed->diff() ? UnifiedDiffExporter::exportString(*parsed->diff()) : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return shown().contains(" line 2\n"); }));
+    QToolButton* toggle = diff->headerController()->showEntireFileToggleButton();
+    for (const bool on : {true, false}) {
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return shown().contains(" line 40\n") == on && shown().contains(" line 2\n"); }))
+            << on << shown().toStdString();
+    }
+}
+
+// An added image shows as created: its new side alone, no empty old one beside it.
+TEST_F(CommitViewTest, AddedImageShowsOnlyItsNewSide)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "a\n", "first");
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(repo.file("pic.png"))));
+    repo.git({"add", "pic.png"});
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(activateWindowOf(view));
+    ChangedFileOutlineView* list = view->stageFileViewController()->stagedFileListView()->fileListController().outlineView();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    BinaryDiffView* binary = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        binary = view->commitDiffView()->findChild<BinaryDiffView*>();
+        return binary && binary->isVisible() && binary->container(BinaryDiffView::newSide)->isVisible();
+    }));
+    EXPECT_FALSE(binary->container(BinaryDiffView::oldSide)->isVisible());
 }
 
 } // namespace

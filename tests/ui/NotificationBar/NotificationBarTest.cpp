@@ -60,6 +60,15 @@ std::string shortOf(TestRepo& repo, const std::string& rev)
     return repo.revParse(rev).substr(0, 7);
 }
 
+// Three commits, and an interactive rebase of the last two stopped to edit the first of them.
+void stopRebaseToEdit(TestRepo& repo)
+{
+    repo.commitFile("a.txt", "1\n", "one");
+    repo.commitFile("a.txt", "2\n", "two");
+    repo.commitFile("a.txt", "3\n", "three");
+    repo.git({"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-i", "HEAD~2"});
+}
+
 // A merge of "feature" stopped on conflicts in `files`; `resolved` of them are added again.
 auto conflictedMerge(std::vector<std::string> files, size_t resolved, std::string text)
 {
@@ -94,14 +103,19 @@ TEST_F(NotificationBarTest, EachStateGitLeavesReadsAsItsLineWithItsButtons)
          resolve, std::nullopt},
         {"interactive rebase stopped to edit",
          [](TestRepo& repo) {
-             repo.commitFile("a.txt", "1\n", "one");
-             repo.commitFile("a.txt", "2\n", "two");
-             repo.commitFile("a.txt", "3\n", "three");
-             repo.git({"-c", "sequence.editor=sed -i 1s/^pick/edit/", "rebase", "-i", "HEAD~2"});
+             stopRebaseToEdit(repo);
              const std::string stopped = shortOf(repo, "HEAD");
              return std::pair{std::string("Rebasing 'main' → '") + shortOf(repo, "HEAD~1") +
                                   "' (rebased 0/2 commits)",
                               " Amending '" + stopped + "'."};
+         },
+         resolve, std::pair{0, 2}},
+        {"interactive rebase stopped to edit, the commit amended",
+         [](TestRepo& repo) {
+             stopRebaseToEdit(repo);
+             const std::string onto = shortOf(repo, "HEAD~1");
+             repo.git({"commit", "-q", "--amend", "-m", "two, amended"});
+             return std::pair{"Rebasing 'main' → '" + onto + "' (rebased 0/2 commits)", std::string()};
          },
          resolve, std::pair{0, 2}},
         {"rebase stopped on conflicts",

@@ -4,11 +4,14 @@
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Remote/Push.h"
 #include "Commands/Remote/PushMultipleTags.h"
+#include "Commands/Remote/PushTag.h"
 #include "RemoteSheets/AddCustomRefspecController.h"
 #include "RemoteSheets/PushMultipleBranchesWindowController.h"
 #include "RemoteSheets/PushMultipleTagsController.h"
+#include "RemoteSheets/PushTagController.h"
 #include "RemoteSheets/PushWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "ui/Screenshots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +73,21 @@ TEST_F(PushSheetTest, NewBranchGetsItsRemoteBranchAndUpstream)
     EXPECT_FALSE(sheet->trackView->isHidden());
     EXPECT_TRUE(sheet->trackCheckBox->isChecked());
     EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "new (origin/feature)");
+    // The pop-ups show their choice whole, and grow with the sheet.
+    for (QComboBox* popUp : {sheet->branchesPopUpButton.data(), sheet->remoteBranchesPopUpButton.data()}) {
+        const int wanted = popUp->fontMetrics().horizontalAdvance(popUp->currentText()) + popUp->iconSize().width();
+        EXPECT_GT(popUp->width(), wanted) << popUp->currentText().toStdString();
+        const int before = popUp->width();
+        sheet->resize(sheet->width() + 100, sheet->height());
+        EXPECT_TRUE(waitFor([&] { return popUp->width() > before; })) << popUp->currentText().toStdString();
+    }
+    // The corner kept for the application's icon shows it.
+    const auto icons = sheet->contentView()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(std::any_of(icons.begin(), icons.end(), [](const QLabel* label) {
+        const QImage image = label->pixmap().toImage();
+        return label->size() == QSize(64, 64) && !image.isNull() && image.pixelColor(32, 32).alpha() > 0;
+    }));
+    EXPECT_TRUE(saveScreenshotsInBothPalettes(*sheet, "push-sheet"));
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
@@ -231,6 +249,27 @@ TEST_F(PushSheetTest, PushedTagsAppearOnTheRemote)
     EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(refsUnder(origin.bare, "refs/tags/"), refsUnder(repo, "refs/tags/"));
+}
+
+// The job of a tag push tells what it did: the tag was pushed, or the remote had it already.
+TEST_F(PushSheetTest, TagPushJobSaysWhatItDid)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    repo.tag("v1");
+    RepositoryController* controller = openTab(repo);
+    for (const char* said : {"Pushed refs/tags/v1", "everything is up to date"}) {
+        shared<PushTag>().execute(controller, referenceNamed<Tag>(controller, "refs/tags/v1"));
+        auto* sheet = shownSheet<PushTagController>(controller);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+        ASSERT_TRUE(waitForJobs(controller));
+        EXPECT_EQ(trimmed(origin.bare.git({"rev-parse", "refs/tags/v1"})), trimmed(repo.git({"rev-parse", "v1"})));
+        const auto job = jobNamed(controller, "Push 'v1'");
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->monitor()->progressMessage(), said);
+    }
 }
 
 } // namespace

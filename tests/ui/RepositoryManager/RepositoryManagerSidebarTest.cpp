@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -209,6 +210,65 @@ TEST_F(RepositoryManagerSidebarTest, TheDetailsPageRemovesARepositoryThatIsGone)
     EXPECT_FALSE(list().repository(gone));
     EXPECT_TRUE(list().ignore().contains(gone) || list().ignore().contains(gone + u'/'));
     EXPECT_TRUE(waitFor([&] { return !rowTitled(sidebar, "gone").isValid(); }));
+    // Nothing is selected any more, so nothing is offered for removal.
+    EXPECT_TRUE(sidebar->outlineView()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return page->fallbackView()->titleLabel()->isHidden(); }))
+        << page->fallbackView()->titleLabel()->text().toStdString();
+    EXPECT_TRUE(page->fallbackView()->button()->isHidden());
+}
+
+// Return that ends a rename in the list renames only: the manager stays where it is.
+TEST_F(RepositoryManagerSidebarTest, ReturnEndsARenameWithoutOpeningTheRepository)
+{
+    list().setSourceDirs({folder("src")});
+    makeRepository("src/app");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "app").isValid(); }));
+    KrelWindowController* tab = manager().activeWindowController();
+    ASSERT_TRUE(tab && tab->repositoryManagerSidebar() == sidebar);
+    QWidget* window = sidebar->outlineView()->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    sidebar->beginRename(rowTitled(sidebar, "app"));
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (editor = sidebar->outlineView()->findChild<QLineEdit*>()) && editor->hasFocus(); }));
+    editor->selectAll();
+    QTest::keyClicks(editor, "Main App");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "Main App").isValid(); }));
+    EXPECT_EQ(list().repositories().front().alias, QString("Main App"));
+    EXPECT_EQ(tab->content(), KrelWindowController::Content::repositoryManager);
+    EXPECT_EQ(manager().activeWindowController(), tab);
+}
+
+// A rescan rebuilds the list, which leaves nothing selected: the page shows its empty state, not
+// the last repository's details with the placeholder painted over them.
+TEST_F(RepositoryManagerSidebarTest, RescanLeavesThePageAsEmptyAsTheSelection)
+{
+    list().setSourceDirs({folder("src")});
+    const QString app = makeRepository("src/app");
+    writeFile((app + "/README.md").toStdString(), "# App\n");
+    RepositoryManagerSidebarController* sidebar = openManager();
+    ASSERT_TRUE(waitFor([&] { return rowTitled(sidebar, "app").isValid(); }));
+    auto* page = sidebar->outlineView()->window()->findChild<RepositoryDetailsPage*>();
+    ASSERT_TRUE(page);
+    QWidget* window = sidebar->outlineView()->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QAbstractItemView* outlineView = sidebar->outlineView();
+    QTest::mouseClick(outlineView->viewport(), Qt::LeftButton, {},
+                      outlineView->visualRect(rowTitled(sidebar, "app")).center());
+    ASSERT_TRUE(waitFor([&] { return page->fallbackView()->isHidden(); }));
+    bool scanned = false;
+    RepositoryScan::rescan(list(), false, sidebar, [&] {
+        list().postDataUpdated();
+        scanned = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return scanned; }));
+    ASSERT_TRUE(waitFor([&] { return outlineView->selectionModel()->selectedRows().isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return page->fallbackView()->isVisible(); }));
+    EXPECT_TRUE(page->fallbackView()->titleLabel()->isHidden());
 }
 
 TEST_F(RepositoryManagerSidebarTest, TheDetailsGiveTheDateOfTheOldestRootCommit)

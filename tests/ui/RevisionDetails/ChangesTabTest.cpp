@@ -1,14 +1,22 @@
 #include "ui/RevisionDetails/RevisionTabsFixture.h"
 #include "ui/RemoteSheets/LfsLocksServer.h"
+#include "support/LogCapture.h"
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
+#include "RevisionList/RevisionsHeaderController.h"
+#include "Widgets/RoundedBackgroundLabel.h"
 #include "CommitView/FileLists/FileListViewItem.h"
 #include "Widgets/FilterTextField.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QToolTip>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QToolButton>
@@ -311,6 +319,89 @@ TEST_F(ChangesTabTest, FileMenuByRowAndTarget)
         EXPECT_FALSE(item(menu.get(), "Show in File Tree"));
         EXPECT_TRUE(resetEntries(menu.get()).isEmpty());
     }
+}
+
+// The header's entire-file toggle shows the whole file at once, and its hunks again when off.
+TEST_F(ChangesTabTest, EntireFileToggleReloadsTheShownDiff)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    QToolButton* toggle = tab->fileDiffView()->headerController()->showEntireFileToggleButton();
+    ASSERT_TRUE(toggle->isVisible() && toggle->isEnabled());
+    for (const auto& [on, context] : {std::pair{true, "-U100000"}, std::pair{false, "-U3"}}) {
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->isChecked(), on);
+        const std::string expected = hunksOf(f.repo.git({"diff", context, f.changes + "^", f.changes, "--", "a.txt"}));
+        EXPECT_TRUE(waitFor([&] { return !tab->isLoadingDiff() && shownHunks() == expected; })) << shownHunks();
+    }
+}
+
+// Resting the pointer on the code pops up nothing of the repository's tab; its tab keeps that tooltip.
+TEST_F(ChangesTabTest, DiffShowsNoTooltipOfTheRepositoryTab)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.changes));
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    QWidget* window = tab->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString path = QString::fromStdString(f.repo.path());
+    auto* tabBar = window->findChild<QTabBar*>();
+    ASSERT_TRUE(tabBar);
+    EXPECT_TRUE(tabBar->tabToolTip(tabBar->currentIndex()).contains(path));
+    QAbstractScrollArea* code = nullptr;
+    for (auto* area : tab->fileDiffView()->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible() && !code)
+            code = area;
+    ASSERT_TRUE(code);
+    const QPoint at = code->viewport()->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, code->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(code->viewport(), &rest);
+    EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().contains(path)) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}
+
+// A root commit's files show their diff against nothing, and that is no error to log.
+TEST_F(ChangesTabTest, RootCommitDiffShowsWithoutAnError)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    ASSERT_TRUE(showCommit(f.root));
+    LogCapture log(LogLevel::Error);
+    ASSERT_TRUE(selectFile(QStringLiteral("a.txt")));
+    EXPECT_EQ(shownHunks(), hunksOf(f.repo.git({"show", "--format=", "-U3", f.root, "--", "a.txt"})));
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join('\n').toStdString();
+}
+
+// One commit chosen after two: the header names that commit alone, nothing of the pair stays.
+TEST_F(ChangesTabTest, HeaderForgetsTheSecondCommitOfAReplacedPair)
+{
+    auto& f = revisionTabsRepo();
+    ASSERT_NO_FATAL_FAILURE(openChanges());
+    QWidget* window = details->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    RevisionsHeaderController* header = details->headerController();
+    const auto shownShas = [header] {
+        QStringList shas;
+        for (auto* label : header->findChildren<RoundedBackgroundLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shas << label->text();
+        shas.sort();
+        return shas;
+    };
+    const auto shortSha = [](const std::string& sha) { return idOf(sha).shortHexString(); };
+    ASSERT_TRUE(showTarget(std::make_shared<RevisionDiffTarget::Range>(idOf(f.later), idOf(f.root))));
+    EXPECT_TRUE(waitFor([&] { return shownShas() == QStringList{shortSha(f.later), shortSha(f.root)}; }))
+        << shownShas().join(' ').toStdString();
+    const int pairHeight = header->height();
+    ASSERT_TRUE(showCommit(f.changes));
+    EXPECT_TRUE(waitFor([&] { return shownShas() == QStringList{shortSha(f.changes)}; }))
+        << shownShas().join(' ').toStdString();
+    EXPECT_LT(header->height(), pairHeight);
 }
 
 } // namespace

@@ -91,5 +91,39 @@ TEST_F(InlineDiffsTest, ASubmoduleThatMovedShowsEveryCommitBetween)
     EXPECT_LE(table->rowViewportPosition(3) + table->rowHeight(3), table->viewport()->height());
 }
 
+// Binary, image and LFS files open to a diff as tall as any other, not to an empty row.
+TEST_F(InlineDiffsTest, BinaryImageAndLfsSectionsOpenToAVisibleDiff)
+{
+    TestRepo repo;
+    const std::string pointer = "version https://git-lfs.github.com/spec/v1\noid sha256:";
+    repo.commit("root", {{".gitattributes", "big.bin filter=lfs diff=lfs merge=lfs -text\n"},
+                         {"data.bin", std::string("one\0\1", 5)},
+                         {"pic.png", "\x89PNG one"},
+                         {"big.bin", pointer + std::string(64, '1') + "\nsize 10\n"}});
+    const std::string changes = repo.commit("changes", {{"data.bin", std::string("two\0\2", 5)},
+                                                        {"pic.png", "\x89PNG two"},
+                                                        {"big.bin", pointer + std::string(64, '2') + "\nsize 20\n"}});
+    controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    details->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(details->window()));
+    ASSERT_TRUE(showCommit(changes));
+    files = details->summaryTab()->changedFilesView();
+    for (const QString& path : {QStringLiteral("data.bin"), QStringLiteral("pic.png"), QStringLiteral("big.bin")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QModelIndex index = files->headerModel()->index(rowOf(path));
+        const QRect header = files->visualRect(index);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, QPoint(header.center().x(), header.top() + 5));
+        ASSERT_TRUE(files->isRowExpanded(index.row()));
+        EXPECT_TRUE(waitFor([&] {
+            FileDiffView* diff = files->diffView(index.row());
+            return diff && diff->isVisible() && diff->height() > 100
+                && files->visualRect(index).height() >= RevisionChangedFilesOutlineView::headerRowHeight + 100;
+        })) << files->visualRect(index).height();
+    }
+}
+
 } // namespace
 } // namespace krel::test

@@ -8,6 +8,7 @@
 #include "RevisionDetails/RevisionFileMenu.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
 #include "RevisionList/RevisionTableView.h"
+#include "RevisionList/ReferencePanelView.h"
 #include "RevisionList/RevisionsHeaderController.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/TooltipTextView.h"
@@ -385,6 +386,31 @@ TEST_F(RevisionDetailsPaneTest, DetachedWindowsWorkAloneAndUnregisterOnClose)
     EXPECT_EQ(windows[1]->revisionDetailsController()->fullRevisionDetails()->revisionDetails()->sha().hexString(),
               QString::fromStdString(f.message));
     windows[1]->close();
+}
+
+// The reference labels of a commit show their names whole when there is room for them.
+TEST_F(RevisionDetailsPaneTest, ReferenceLabelsShowTheirNamesWhole)
+{
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "a\n"}});
+    repo.branch("feature");
+    repo.tag("v1.0");
+    repo.annotatedTag("release-candidate", "rc");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    auto* details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
+    ASSERT_TRUE(details);
+    details->window()->resize(1200, 800);
+    details->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(details->window()));
+    controller->selectRevision(*Sha::fromString(QString::fromStdString(repo.revParse("HEAD"))));
+    QList<ReferenceView*> labels;
+    ASSERT_TRUE(waitFor([&] {
+        labels = details->summaryTab()->findChildren<ReferenceView*>();
+        return labels.size() == 4 && std::all_of(labels.begin(), labels.end(), [](auto* l) { return l->isVisible(); });
+    })) << labels.size();
+    for (ReferenceView* label : labels)
+        EXPECT_EQ(label->shownText(), label->toolTip());
 }
 
 } // namespace

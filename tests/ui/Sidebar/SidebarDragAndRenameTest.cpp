@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QMenu>
 #include <QMimeData>
+#include <QSet>
 #include <QToolButton>
 
 namespace krel::test {
@@ -252,6 +253,31 @@ TEST_F(SidebarTest, SubmoduleTabCannotBeRenamed)
     navigation->renameRepository();
     EXPECT_FALSE(navigation->titleCell()->isEditing());
     EXPECT_TRUE(navigation->repositoryTitleItem().parentName.has_value());
+}
+
+// Only the title's own field draws the name: the row beneath it stays empty, else the name
+// shows twice, a few pixels apart.
+TEST_F(SidebarTest, RepositoryTitleIsDrawnOnce)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    NavigationOutlineViewManager* navigation = sidebar->navigation();
+    QWidget* window = sidebar->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SidebarRepositoryTitleTableCellView* cell = navigation->titleCell();
+    ASSERT_FALSE(cell->textField()->text().isEmpty());
+    auto* view = qobject_cast<QAbstractItemView*>(cell->parentWidget()->parentWidget());
+    ASSERT_TRUE(view);
+    // The row as the view paints it, without its child widgets.
+    const QRect row = cell->geometry();
+    QImage beneath(row.size(), QImage::Format_ARGB32);
+    view->viewport()->render(&beneath, QPoint(), QRegion(row), QWidget::DrawWindowBackground);
+    QSet<QRgb> colours;
+    for (int y = 0; y < beneath.height(); ++y)
+        for (int x = 0; x < beneath.width(); ++x)
+            colours.insert(beneath.pixel(x, y));
+    EXPECT_EQ(colours.size(), 1) << "text is painted beneath the title field";
 }
 
 } // namespace krel::test

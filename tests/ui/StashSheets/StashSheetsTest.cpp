@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSheets.h"
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
+#include "Sheets/ErrorWindowController.h"
 #include "StashSheets/ApplyStashController.h"
 #include "StashSheets/CreatePartialStashController.h"
 #include "StashSheets/PartialStashModel.h"
@@ -198,6 +199,27 @@ TEST_F(StashSheetsTest, CleanPopRemovesTheStash)
     EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt"}));
     ASSERT_TRUE(loggedJob("Apply stash 'WIP on main: keep'"));
+}
+
+// A stash that cannot be applied says so first, then why, in git's words; the stash stays.
+TEST_F(StashSheetsTest, FailedApplyLeadsWithWhatFailedAndWhy)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "stashed\n");
+    repo.stash("WIP on main: parked");
+    repo.write("a.txt", "in the way\n");
+    const auto module = moduleOf(repo);
+    auto* sheet = static_cast<ApplyStashController*>(CommandSheets::applyStash({module, stashesOf(*module).front()}));
+    const auto outcome = submit(sheet);
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    const QStringList shown = ErrorWindowController::text(*outcome->error()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0], "Could not apply the stash.");
+    EXPECT_TRUE(shown[1].startsWith("error: Your local changes")) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
+    EXPECT_EQ(fileBytes(repo.file("a.txt")), "in the way\n");
 }
 
 TEST_F(StashSheetsTest, WithoutAJobQueueTheSheetEndsWithAnError)

@@ -34,6 +34,18 @@ TestRepo statisticsRepository()
                             {"Ann <ann@x>", statsSeconds(2024, 4, 1, 8), "a"}});
 }
 
+
+
+// Shows the page with the whole history of `repo`; whether its charts arrived.
+bool showWholeHistory(StatisticsPage& page, TestRepo& repo)
+{
+    page.resize(900, 700);
+    page.show();
+    page.setGitModule(statisticsModuleOf(repo));
+    page.reload();
+    return waitFor([&] { return page.chartJson().has_value(); });
+}
+
 } // namespace
 
 TEST(StatisticsPage, OneQueryForTheWholeHistoryThenThePeriodItCovers)
@@ -88,11 +100,7 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
     uiApplication();
     TestRepo repo = statisticsRepository();
     StatisticsPage page;
-    page.resize(900, 700);
-    page.show();
-    page.setGitModule(statisticsModuleOf(repo));
-    page.reload();
-    ASSERT_TRUE(waitFor([&] { return page.chartJson().has_value(); }));
+    ASSERT_TRUE(showWholeHistory(page, repo));
     QSignalSpy queries(&page, &StatisticsPage::queryStarted);
     page.showDateRangePopover();
     ASSERT_TRUE(page.popover());
@@ -107,6 +115,49 @@ TEST(StatisticsPage, ThePeriodChosenInThePopoverRunsOneBoundedQuery)
     EXPECT_TRUE(queries[0][1].value<std::optional<QDateTime>>());
     // One commit in that day: the period is refused with its reason.
     ASSERT_TRUE(waitFor([&] { return page.fallbackView()->titleLabel()->text() == "Not Enough Commits"; }));
+}
+
+// A start in the middle of a month stays where it was chosen: in the label once the result is
+// shown, and in the query when the end changes afterwards.
+TEST(StatisticsPage, AChosenStartSurvivesTheResultAndTheNextChange)
+{
+    uiApplication();
+    TestRepo repo = statisticsRepository();
+    // Periods select by commit date.
+    repo.git({"rebase", "-q", "--committer-date-is-author-date", "--root"});
+    StatisticsPage page;
+    ASSERT_TRUE(showWholeHistory(page, repo));
+    QSignalSpy queries(&page, &StatisticsPage::queryStarted);
+    QSignalSpy results(&page, &StatisticsPage::resultShown);
+    QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.popover());
+    page.popover()->startPicker()->setDate(QDate(2024, 2, 10));
+    ASSERT_TRUE(waitFor([&] { return results.count() == 1; })) << page.fallbackView()->subtitleLabel()->text().toStdString();
+    EXPECT_EQ(page.dateRangeLabel()->text(), mediumDate(QDate(2024, 2, 10)) + " - " + mediumDate(QDate(2024, 4, 1)));
+
+    QTest::mouseClick(page.dateRangeButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.popover());
+    EXPECT_EQ(page.popover()->startPicker()->date(), QDate(2024, 2, 10));
+    page.popover()->endPicker()->setDate(QDate(2024, 4, 2));
+    ASSERT_TRUE(waitFor([&] { return queries.count() == 2; }));
+    EXPECT_EQ(queries[1][0].value<std::optional<QDateTime>>()->date(), QDate(2024, 2, 10));
+    ASSERT_TRUE(waitFor([&] { return results.count() == 2; }));
+    EXPECT_EQ(page.dateRangeLabel()->text(), mediumDate(QDate(2024, 2, 10)) + " - " + mediumDate(QDate(2024, 4, 2)));
+}
+
+// Large values and the 24 hours in a narrow chart: every axis label whole and apart, as the
+// screenshots show.
+TEST(StatisticsPage, NarrowChartOfLargeValuesKeepsItsAxisLabels)
+{
+    uiApplication();
+    std::map<int, int> hours;
+    for (int hour = 0; hour < 24; ++hour)
+        hours[hour] = 15000 - hour * 100;
+    for (const auto& [appearance, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        const QImage image = StatisticsChartView::render(StatisticsChartData::dayHourChart(hours),
+                                                         QStringLiteral("Commits by hour"), {420, 220}, palette);
+        EXPECT_TRUE(image.save(screenshotFolder() + "/statistics-narrow-hours-" + appearance + ".png"));
+    }
 }
 
 TEST(StatisticsPage, ALateResultForAnotherRepositoryIsDropped)

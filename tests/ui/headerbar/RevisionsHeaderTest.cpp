@@ -141,7 +141,7 @@ TEST_F(RevisionsHeaderTest, DiffTargetCases)
         bool workingDirectory;
         RevisionPtr other;
         RowView first;
-        std::optional<RowView> second; // none: the row keeps what it showed
+        std::optional<RowView> second; // none: the row is hidden
         bool swapEnabled;
     } cases[] = {
         {true, other, {"aaaaaaa", "DiffRemovedColor"}, RowView{"Local Changes", "none"}, false},
@@ -153,7 +153,11 @@ TEST_F(RevisionsHeaderTest, DiffTargetCases)
         header.show(revisionWith(Sha{}, "previous"), nullptr, nullptr, true);
         header.show(revision, nullptr, c.other, c.workingDirectory);
         EXPECT_EQ(first(), c.first);
-        EXPECT_EQ(second(), c.second.value_or(RowView{"Local Changes", "none"}));
+        if (c.second)
+            EXPECT_EQ(second(), *c.second);
+        else
+            EXPECT_TRUE(header.otherRevisionCustomLabel()->isHidden() && header.otherRevisionShaLabel()->isHidden()
+                        && header.otherRevisionHeaderTextView()->isHidden());
         EXPECT_EQ(header.swapRevisionsButton()->isEnabled(), c.swapEnabled);
     }
     header.show(revision, nullptr, nullptr, true);

@@ -1,7 +1,10 @@
 #include "WindowTestSupport.h"
 
+#include "Sidebar/SidebarRepositoryTitleTableCellView.h"
+
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -35,6 +38,33 @@ TEST_F(MainWindowScreenshotTest, MainWindowWithTwoRepositoryTabs)
     const QImage image = window->grab().toImage();
     const QString file = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("main-window-two-tabs.png"));
     ASSERT_TRUE(image.save(file));
+}
+
+// The dark appearance reaches the sidebar's title as every other part of the window (the whole
+// window is kept as a screenshot).
+TEST_F(MainWindowScreenshotTest, DarkAppearanceReachesTheToolbarAndTheSidebar)
+{
+    TestRepo repo;
+    repo.commit("first", {{"f.txt", "x"}});
+    KrelWindowController* tab = open(repo.path());
+    MainWindow* window = tab->mainWindow();
+    window->resize(1000, 640);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* title = window->findChild<SidebarRepositoryTitleTableCellView*>();
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(waitFor([&] { return !title->textField()->text().isEmpty(); }));
+    AppDelegate::instance().applyAppearance(QStringLiteral("dark"));
+    QCoreApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    const QImage titleImage = title->textField()->grab().toImage();
+    AppDelegate::instance().applyAppearance(QStringLiteral("light"));
+    int lightest = 0;
+    for (int y = 0; y < titleImage.height(); ++y)
+        for (int x = 0; x < titleImage.width(); ++x)
+            lightest = std::max(lightest, qGray(titleImage.pixel(x, y)));
+    EXPECT_GT(lightest, 150) << "the sidebar title is dark on dark";
+    ASSERT_TRUE(image.save(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("main-window-dark.png"))));
 }
 
 } // namespace

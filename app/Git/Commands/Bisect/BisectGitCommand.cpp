@@ -6,6 +6,8 @@ using krel::ResultError;
 
 namespace {
 
+QLatin1String culpritText() { return QLatin1String("is the first bad commit"); }
+
 QString word(BisectGitCommand::BisectCommand action)
 {
     switch (action) {
@@ -32,7 +34,12 @@ krel::GitResult<std::monostate> BisectGitCommand::execute(const GitModule& gitMo
     if (!response.ok())
         return response.error();
     const QString& report = response.value().stdoutText;
-    if (report.contains(QLatin1String("is the first bad commit")))
+    if (report.contains(culpritText()))
         return ResultError(ResultError::Kind::generic, report);
     return std::monostate();
+}
+
+bool BisectGitCommand::isFoundCulprit(const ResultError& error)
+{
+    return error.kind == ResultError::Kind::generic && error.text.contains(culpritText());
 }

@@ -17,4 +17,6 @@ public:
     // the caller shows it.
     static krel::GitResult<std::monostate> execute(const GitModule& gitModule, BisectCommand action,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
+    // Whether `error` is that report: a result to show, not a failure.
+    static bool isFoundCulprit(const krel::ResultError& error);
 };

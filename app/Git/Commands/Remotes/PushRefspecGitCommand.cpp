@@ -11,5 +11,5 @@ krel::GitResult<std::monostate> PushRefspecGitCommand::execute(const GitModule& 
         return *refused;
     const QStringList args{QStringLiteral("push"), remote.name(), refspec, QStringLiteral("--progress"),
                            QStringLiteral("--verbose")};
-    return PushRun{QStringLiteral("everything is up to date")}.execute(gitModule, args, monitor);
+    return PushRun{"Pushed " + refspec}.execute(gitModule, args, monitor);
 }

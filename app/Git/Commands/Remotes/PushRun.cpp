@@ -13,7 +13,10 @@ krel::GitResult<std::monostate> PushRun::execute(const GitModule& gitModule, con
     if (remoterun::isCanceled(*monitor))
         return ResultError(ResultError::Kind::canceled);
     if (response.ok()) {
-        monitor->succeed(successMessage);
+        // git's own word when the remote had it all already; what was pushed otherwise.
+        monitor->succeed(handler.stderrText().contains(QLatin1String("Everything up-to-date"))
+                             ? QStringLiteral("everything is up to date")
+                             : successMessage);
         return std::monostate{};
     }
     monitor->fail(QStringLiteral("push failed"));

@@ -8,8 +8,9 @@
 
 #include <memory>
 
-// The push of a ready refspec list: "pushing…", git's output streamed into the monitor, a fixed
-// message on success and "push failed" on any failure.
+// The push of a ready refspec list: "pushing…", git's output streamed into the monitor, on
+// success the given message ("everything is up to date" when git had nothing to send) and "push
+// failed" on any failure.
 struct PushRun {
     // What a refused push carries for the error sheet.
     enum class Failure { errorOutput, wholeOutput };

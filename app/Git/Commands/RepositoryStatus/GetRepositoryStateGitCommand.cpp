@@ -90,9 +90,12 @@ public:
         const int64_t todo = GetRepositoryStateGitCommand::countTodoLines(dir.filePath("git-rebase-todo"));
         const auto done = GetRepositoryStateGitCommand::readDoneShas(dir.filePath("done"));
         const std::optional<Sha> current = done.empty() ? std::nullopt : std::optional<Sha>(done.back());
-        const std::optional<Sha> amend = QFileInfo::exists(dir.filePath("current-fixups"))
-                                             ? std::nullopt
-                                             : GetRepositoryStateGitCommand::readShaFromFile(dir.filePath("amend"));
+        std::optional<Sha> amend = QFileInfo::exists(dir.filePath("current-fixups"))
+                                       ? std::nullopt
+                                       : GetRepositoryStateGitCommand::readShaFromFile(dir.filePath("amend"));
+        // git keeps the file until the rebase goes on; once HEAD has moved, the commit is amended.
+        if (amend && GetRepositoryStateGitCommand::readShaFromFile(file(QStringLiteral("HEAD"))) != amend)
+            amend.reset();
         const auto count = int64_t(done.size());
         return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{
             onto.value(), oldHead.value(), current, count - 1, count + todo, std::move(unmerged), true, amend}));

@@ -62,17 +62,19 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::execute(const 
     if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target))
         return workingDirectoryDiff(
             gitModule, target.sha(), changedFile, contextSize, ignoreWhitespaces, showEntireFile);
-    if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
-        return executeInternal(gitModule, range->src().hexString(), target.sha().hexString(), changedFile, contextSize,
-            ignoreWhitespaces, showEntireFile, monitor);
-    const QString sha = target.sha().hexString();
-    auto result = executeInternal(gitModule, sha + QStringLiteral("~1"), sha, changedFile, contextSize,
-        ignoreWhitespaces, showEntireFile, monitor);
-    // A root commit has no parent: its changes are against the empty tree.
-    if (!result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
-        && result.error().stderrText.contains(QLatin1String("fatal: bad revision")))
-        return executeInternal(gitModule, Sha::emptyTree().hexString(), sha, changedFile, contextSize,
-            ignoreWhitespaces, showEntireFile, monitor);
+    const QString dst = target.sha().hexString();
+    const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target);
+    QString src = range ? range->src().hexString() : dst + QStringLiteral("~1");
+    auto result = executeInternal(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
+    // A root commit has no parent: its changes are against the empty tree, and that is no failure.
+    if (!range && !result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
+        && result.error().stderrText.contains(QLatin1String("fatal: bad revision"))) {
+        src = Sha::emptyTree().hexString();
+        result = executeInternal(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
+    }
+    if (!result.ok() && result.error().kind != ResultError::Kind::canceled
+        && result.error().kind != ResultError::Kind::parseError)
+        logError("Can't get changes for '" + changedFile.path() + "' between '" + src + "' and '" + dst + "'");
     return result;
 }
 
@@ -108,10 +110,8 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::executeInterna
     const auto response = request.run({ .monitor = monitor });
     if (isCanceled(monitor))
         return ResultError(ResultError::Kind::canceled);
-    if (!response.ok()) {
-        logError("Can't get changes for '" + changedFile.path() + "' between '" + src + "' and '" + dst + "'");
+    if (!response.ok())
         return response.error();
-    }
     const auto patch = PatchParser().parse(response.value().stdoutText, srcPrefix(), dstPrefix());
     if (!patch.ok())
         return ResultError(ResultError::Kind::parseError,

@@ -7,6 +7,8 @@
 #include "Diff/Text/DiffSelectionStageBar.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
@@ -106,6 +108,59 @@ TEST_F(LineStagingTest, ReturnOnAHoveredGroupStagesExactlyThatGroupInBothLayouts
         EXPECT_EQ(repo.git({"show", ":f.txt"}), numberedRows(20, {{15, "second-change"}}));
         EXPECT_EQ(repo.git({"diff", "--", "f.txt"}).find("second-change"), std::string::npos);
     }
+}
+
+// Staged lines turn into context: their selection and bar go with them, a selection does not
+// follow the user to another file, and a file that comes under a resting pointer shows no bar
+// until the pointer moves.
+TEST_F(LineStagingTest, NoSelectionOrBarOutlivesTheLinesItWasFor)
+{
+    TestRepo repo;
+    repo.commit("base", {{"f.txt", numberedRows(20)}, {"g.txt", numberedRows(20)}});
+    repo.write("f.txt", numberedRows(20, {{3, "first-change"}, {15, "second-change"}}));
+    repo.write("g.txt", numberedRows(20, {{10, "other-change"}}));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    view->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    auto views = showDiff(view, "f.txt", 0);
+    ASSERT_EQ(views.size(), 1u);
+    CommitDiffTextView* textView = views.front();
+    textView->setSelection(textView->text().indexOf("row-3"), textView->text().indexOf("first-change") + 5);
+    ASSERT_TRUE(textView->stageBar()->isVisibleTo(textView));
+    QTest::mouseClick(textView->stageBar()->stageButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(20, {{3, "first-change"}}); }));
+    ASSERT_TRUE(waitFor([&] { return !textView->text().contains("first-change"); })) << textView->text().toStdString();
+    EXPECT_FALSE(textView->activeBlock());
+    EXPECT_EQ(textView->selectedRange().first, textView->selectedRange().second);
+    EXPECT_FALSE(textView->stageBar()->isVisibleTo(textView));
+
+    const qsizetype second = textView->text().indexOf("second-change");
+    textView->setSelection(second, second + 5);
+    ASSERT_TRUE(textView->activeBlock() && textView->activeBlock()->isManual());
+    views = showDiff(view, "g.txt", 0);
+    ASSERT_TRUE(waitFor([&] { return views.front()->text().contains("other-change"); }));
+    EXPECT_FALSE(views.front()->activeBlock());
+    EXPECT_FALSE(views.front()->stageBar()->isVisibleTo(views.front()));
+
+    // The pointer rests on g.txt's only group and Return stages it: f.txt comes under the pointer.
+    textView = views.front();
+    hover(textView, "other-change");
+    QEnterEvent enter(QPointF(30, 3), QPointF(30, 3), textView->viewport()->mapToGlobal(QPointF(30, 3)));
+    QApplication::sendEvent(textView->viewport(), &enter);
+    ASSERT_TRUE(textView->activeBlock() && textView->activeBlock()->isHover());
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return repo.git({"diff", "--name-only", "--", "g.txt"}).empty(); }));
+    CommitDiffTextView* next = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        CommitTextDiffViewSubview* diff = view->commitDiffView()->commitTextDiff();
+        next = diff ? diff->commitTextViews().back() : nullptr;
+        return next && next->text().contains("second-change");
+    }));
+    next->refreshActiveBlock();
+    EXPECT_FALSE(next->activeBlock());
+    EXPECT_FALSE(next->stageBar()->isVisibleTo(next));
 }
 
 TEST_F(LineStagingTest, StagedGroupIsUnstagedFromTheBar)
