@@ -33,7 +33,6 @@ public:
     // Loaded on first use, once, whichever thread asks first; the same object afterwards.
     RepositorySettings& settings();
 
-    bool hasPrepareCommitMsgHook() const;
     // The message a new commit starts with: SQUASH_MSG, MERGE_MSG, rebase-apply/final-commit,
     // else the settings' draft.
     QString loadPreparedCommitMessage();
