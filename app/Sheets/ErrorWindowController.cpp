@@ -6,6 +6,7 @@
 #include "Jobs/JobQueue.h"
 #include "Git/RepositorySettings.h"
 #include "Sheets/SheetHost.h"
+#include "Widgets/GitOutputHighlighter.h"
 #include "Models/GitRequest.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QThreadPool>
 #include <QUrl>
@@ -109,7 +111,9 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    errorTextView_->setPlainText(text(error_));
+    QTextCursor start(errorTextView_->document());
+    GitOutputHighlighter::insert(start, GitOutputHighlighter::highlight(text(error_)));
+    errorTextView_->moveCursor(QTextCursor::Start);
 }
 
 QString ErrorWindowController::gitHubHints(int accounts, const std::optional<QString>& clientId)
