@@ -8,48 +8,21 @@
 #include "Widgets/AlternateMenuItems.h"
 #include "Widgets/FilepathLabel.h"
 #include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/WindowFrameAutosave.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QShortcut>
 #include <QWidget>
 
 namespace krel {
 
-namespace {
-
-class FrameSaver : public QObject {
-public:
-    FrameSaver(QWidget* window, QString name) : QObject(window), window_(window), name_(std::move(name))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == window_ && event->type() == QEvent::Close)
-            QSettings().setValue(name_, window_->saveGeometry());
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    QString name_;
-};
-
-} // namespace
-
 void setUpWindow(QWidget* window, const QString& name, QSize size)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    new FrameSaver(window, name);
     QObject::connect(new QShortcut(QKeySequence::Cancel, window), &QShortcut::activated, window, &QWidget::close);
-    if (!window->restoreGeometry(QSettings().value(name).toByteArray()))
-        window->resize(size);
+    autosaveWindowFrame(window, name, size);
 }
 
 void showFilePath(QLabel* icon, FilepathLabel* label, const QString& path)
