@@ -7,6 +7,7 @@
 #include "Git/StashRevision.h"
 #include "Widgets/AlternateMenuItems.h"
 #include "support/LogCapture.h"
+#include "support/StubPrograms.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -186,12 +187,9 @@ TEST_F(ToolbarMenusTest, TheOpenInMenuListsInstalledEditorsQuietlyAndLogsAFailed
 {
     TestRepo repo;
     repo.commitFile("a.txt", "0", "first");
-    TempDir bin;
+    ProgramsOnPath bin;
     const std::string openedWith = bin.file("opened-with");
-    writeFile(bin.file("code"), "#!/bin/sh\necho \"$@\" > '" + openedWith + "'\n");
-    QFile::setPermissions(QString::fromStdString(bin.file("code")), QFile::ReadOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray::fromStdString(bin.path()) + ':' + path);
+    const std::string code = bin.add("code", "echo \"$@\" > '" + openedWith + "'\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     ToolbarManager* toolbar = toolbarOf(controller);
@@ -211,9 +209,8 @@ TEST_F(ToolbarMenusTest, TheOpenInMenuListsInstalledEditorsQuietlyAndLogsAFailed
     EXPECT_TRUE(log.messages().isEmpty());
 
     // Uninstalled while the menu was open.
-    QFile::remove(QString::fromStdString(bin.file("code")));
+    QFile::remove(QString::fromStdString(code));
     item("Open in Visual Studio Code")->trigger();
-    qputenv("PATH", path);
     EXPECT_EQ(log.messages(LogLevel::Error),
               QStringList{"Cannot find runner of external repo editor 'Visual Studio Code'."});
 }

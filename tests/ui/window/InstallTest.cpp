@@ -1,5 +1,7 @@
 #include "LaunchSupport.h"
 
+#include "support/StubPrograms.h"
+
 namespace krel::test {
 namespace {
 
@@ -44,8 +46,7 @@ TEST_F(InstallTest, TheShellCommandStartsTheInstalledKrelWhoseGitFindsItsHelpers
     // git runs this while it reads the status, with the environment Krel gave it.
     TempDir hookDir;
     const std::string environmentFile = hookDir.file("environment");
-    writeFile(hookDir.file("hook"), "#!/bin/sh\nenv > '" + environmentFile + "'\nexit 1\n");
-    QFile(QString::fromStdString(hookDir.file("hook"))).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    writeScript(hookDir.file("hook"), "env > '" + environmentFile + "'\nexit 1\n");
     repo.git({"config", "core.fsmonitor", hookDir.file("hook")});
 
     QProcess* running = launch({QStringLiteral("status")}, canonical(repo.path()), QString::fromStdString(staged("bin/krel")));

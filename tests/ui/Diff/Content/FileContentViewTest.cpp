@@ -16,12 +16,12 @@
 #include "Widgets/RoundedBackgroundLabel.h"
 #include "platform/UserDefaults.h"
 #include "support/ShaText.h"
+#include "support/StubPrograms.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 
 #include <QLabel>
 #include <QMenu>
-#include <QFile>
 #include <QDir>
 #include <QCursor>
 #include <QPushButton>
@@ -196,12 +196,9 @@ TEST(FileContentView, contextMenuOffersCopy)
 // The line under the pointer opens in an installed code editor, at that line of the work tree's file.
 TEST(FileContentView, contextMenuRevealsTheLineUnderThePointerInAnEditor)
 {
-    TempDir bin;
+    ProgramsOnPath bin;
     const std::string openedWith = bin.file("opened-with");
-    krel::test::writeFile(bin.file("code"), "#!/bin/sh\necho \"$@\" > '" + openedWith + "'\n");
-    QFile::setPermissions(QString::fromStdString(bin.file("code")), QFile::ReadOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray::fromStdString(bin.path()) + ':' + path);
+    bin.add("code", "echo \"$@\" > '" + openedWith + "'\n");
     FileContentPane pane;
     pane.show("src/main.cpp");
     ASSERT_TRUE(pane.text());
@@ -219,7 +216,6 @@ TEST(FileContentView, contextMenuRevealsTheLineUnderThePointerInAnEditor)
     reveal->trigger();
     const std::string file = QDir(pane.fixture.module->path()).filePath("src/main.cpp").toStdString();
     EXPECT_TRUE(waitFor([&] { return fileBytes(openedWith) == "--goto " + file + ":3:0\n"; })) << fileBytes(openedWith);
-    qputenv("PATH", path);
 }
 
 TEST(TextContentView, syntaxColoursFollowTheSwitch)
