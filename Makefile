@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan fuzz tsan clean
+.PHONY: all deps configure build run test bench install deb asan fuzz tsan clean
 
 all: build
 
@@ -28,6 +28,15 @@ test: build
 
 bench: build
 	bench/run $(BUILD)
+
+# To /usr/local unless PREFIX says otherwise; DESTDIR stages it for a package.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files, installing to /usr.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # The core library's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -G Ninja -DKREL_SANITIZE=ON -DKREL_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug

@@ -1,7 +1,6 @@
 #include "platform/ExternalRepositoryEditor.h"
 
 #include "platform/DesktopApplications.h"
-#include "platform/Log.h"
 
 namespace krel {
 
@@ -49,17 +48,9 @@ QIcon ExternalRepositoryEditor::icon() const
     return DesktopApplications::icon(QLatin1String(known(kind_).desktopId));
 }
 
-bool ExternalRepositoryEditor::isInstalled() const
-{
-    return findProgram(kind_).has_value();
-}
-
 std::optional<QString> ExternalRepositoryEditor::launchPath() const
 {
-    const auto program = findProgram(kind_);
-    if (!program)
-        logError("Cannot find runner of external repo editor '" + title() + "'.");
-    return program;
+    return findProgram(kind_);
 }
 
 std::optional<QStringList> ExternalRepositoryEditor::lineArguments(const QString& path, int line) const
@@ -95,7 +86,7 @@ std::vector<ExternalRepositoryEditor> ExternalRepositoryEditor::installed(std::i
 {
     std::vector<ExternalRepositoryEditor> editors;
     for (const Kind kind : order) {
-        if (ExternalRepositoryEditor(kind).isInstalled())
+        if (ExternalRepositoryEditor(kind).launchPath())
             editors.emplace_back(kind);
     }
     return editors;

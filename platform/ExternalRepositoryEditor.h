@@ -20,7 +20,8 @@ public:
 
     QString title() const;
     QIcon icon() const;
-    // The launcher's absolute path; nothing (and an error logged) when the editor is not installed.
+    // The launcher's absolute path; nothing when the editor is not installed. Menus ask for every
+    // known editor, so a missing one is no error here.
     std::optional<QString> launchPath() const;
     // The launcher's arguments that open the file at the line; nothing for Unity.
     std::optional<QStringList> lineArguments(const QString& path, int line) const;
@@ -34,7 +35,6 @@ public:
     friend bool operator==(const ExternalRepositoryEditor&, const ExternalRepositoryEditor&) = default;
 
 private:
-    bool isInstalled() const;
     static std::vector<ExternalRepositoryEditor> installed(std::initializer_list<Kind> order);
 
     Kind kind_;

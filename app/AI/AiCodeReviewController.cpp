@@ -17,6 +17,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/FallbackView.h"
+#include "Widgets/WindowFrameAutosave.h"
 #include "platform/Log.h"
 
 #include <QFile>
@@ -74,7 +75,7 @@ AiCodeReviewController::AiCodeReviewController(RepositoryController* repositoryC
 {
     setObjectName(QStringLiteral("AiResultWindow"));
     setWindowTitle(windowTitleFor(target_, aiAgent_));
-    resize(1200, 800);
+    autosaveWindowFrame(this, QStringLiteral("AiResultWindow"), QSize(1200, 800));
     QFont headline = titleTextField_->font();
     headline.setBold(true);
     titleTextField_->setFont(headline);

@@ -4,17 +4,16 @@
 #include "ContextMenus/MenuCommand.h"
 
 #include "Commands/Branch/UpdateTrackingReference.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/CreatePullRequestCommand.h"
 #include "Commands/Flow/GitFlow.h"
 #include "Commands/Remote/Push.h"
 #include "Commands/Remote/PushTag.h"
-#include "CustomCommands/RunCustomCommand.h"
 #include "FlowSheets/GitFlowStartController.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
 #include "Git/LeanBranching.h"
-#include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/NumericCompare.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/RepositorySettings.h"
@@ -297,34 +296,9 @@ void addCustomCommandItems(QMenu* menu, const MenuContext& context, CustomComman
                            const std::function<bool(const CustomCommand&)>& keep,
                            const CustomCommandEnvironment::Parameter& parameter)
 {
-    if (!context.data || !context.gitModule)
-        return;
-    CustomCommands commands = CustomCommandManager::shared().commands(*context.data, target);
-    std::erase_if(commands, [&](const CustomCommandPtr& command) { return !keep(*command); });
-    if (commands.empty())
-        return;
-    addMenuSeparator(menu);
-    const CustomCommandEnvironment environment(context.gitModule, {parameter});
-    for (const CustomCommandPtr& command : commands) {
-        if (command->os == CustomCommand::OS::windows)
-            continue;
-        QStringList parts = command->name.split(u'/');
-        QMenu* into = menu;
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-            QMenu* found = nullptr;
-            for (QAction* item : into->actions()) {
-                if (item->menu() && item->text() == parts[i])
-                    found = item->menu();
-            }
-            into = found ? found : addSubmenu(into, parts[i]);
-        }
-        const QString title = environment.expandVariables(parts.last()) + (command->ui ? QStringLiteral("…") : QString());
-        addCommandItem(into, title, context.controller,
-                       {"RunCustomCommand", "execute", {command->name, parameter.reference ? describeArgument(parameter.reference) : parameter.text}},
-                       [command, environment](RepositoryController* controller) {
-                           RunCustomCommand::execute(controller, command, environment);
-                       });
-    }
+    if (context.gitModule)
+        CustomCommandMenuItems::addSection(menu, context.controller, target,
+                                           CustomCommandEnvironment(context.gitModule, {parameter}), keep);
 }
 
 void addReferenceCustomCommandItems(QMenu* menu, const MenuContext& context, const ReferencePtr& reference)

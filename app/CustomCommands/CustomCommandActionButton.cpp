@@ -1,6 +1,7 @@
 #include "CustomCommands/CustomCommandActionButton.h"
 
 #include "Appearance/Theme.h"
+#include "Widgets/TruncatingLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,9 +11,9 @@ namespace krel {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, bool title)
+template <typename Label>
+Label* styled(Label* label, bool title)
 {
-    auto* label = new QLabel(parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = label->font();
     font.setPointSize(13);
@@ -26,13 +27,6 @@ QLabel* makeLabel(QWidget* parent, bool title)
     return label;
 }
 
-// Cut at the head so that the end of a long path or address stays readable.
-void setHeadTruncated(QLabel* label, const QString& text)
-{
-    label->setProperty("fullText", text);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideLeft, std::max(40, label->width())));
-}
-
 } // namespace
 
 CustomCommandPreviewButton::CustomCommandPreviewButton(const QString& dots, bool withDetails, QWidget* parent)
@@ -41,20 +35,26 @@ CustomCommandPreviewButton::CustomCommandPreviewButton(const QString& dots, bool
     setMinimumHeight(28);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
-    title_ = makeLabel(this, true);
-    layout->addWidget(title_);
     if (withDetails) {
+        title_ = styled(new QLabel(this), true);
+        layout->addWidget(title_);
         layout->addSpacing(10);
-        details_ = makeLabel(this, false);
-        details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->addWidget(details_, 1);
-    } else {
-        title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->setStretch(0, 1);
     }
-    auto* dotsLabel = makeLabel(this, false);
+    // The summary is cut at the head, on every resize, so that the end of a long path or address
+    // stays readable; the whole text is its tool tip.
+    summary_ = styled(new TruncatingLabel({}, Qt::ElideLeft, this), !withDetails);
+    (withDetails ? details_ : title_) = summary_;
+    layout->addWidget(summary_, 1);
+    auto* dotsLabel = styled(new QLabel(this), false);
     dotsLabel->setText(dots);
     layout->addWidget(dotsLabel);
+}
+
+void CustomCommandPreviewButton::showSummary(const QString& text, const QString& toolTip)
+{
+    summary_->setFullText(text);
+    // The labels let the mouse through, so the button carries the tip.
+    setToolTip(toolTip.isEmpty() ? text : toolTip);
 }
 
 void CustomCommandPreviewButton::paintEvent(QPaintEvent* event)
@@ -62,7 +62,7 @@ void CustomCommandPreviewButton::paintEvent(QPaintEvent* event)
     QPushButton::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::shared().secondaryLabelColor.color(), 1));
+    painter.setPen(QPen(Theme::shared().controlBorderColor.color(), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
 }
 
@@ -78,22 +78,19 @@ void CustomCommandActionButton::updateContent()
     switch (action.kind) {
     case CustomCommandAction::Kind::process:
         titleTextField()->setText(tr("Process"));
-        setHeadTruncated(detailsTextField(), action.path + u' ' + action.parameters);
-        detailsTextField()->setToolTip(action.path);
+        showSummary(action.path + u' ' + action.parameters);
         break;
     case CustomCommandAction::Kind::sh:
         titleTextField()->setText(tr("Bash Command"));
-        setHeadTruncated(detailsTextField(), QStringLiteral("Run bash Script"));
-        detailsTextField()->setToolTip(action.script);
+        showSummary(QStringLiteral("Run bash Script"), action.script);
         break;
     case CustomCommandAction::Kind::url:
         titleTextField()->setText(tr("Open Url"));
-        setHeadTruncated(detailsTextField(), action.urlText);
-        detailsTextField()->setToolTip(action.urlText);
+        showSummary(action.urlText);
         break;
     case CustomCommandAction::Kind::cancel:
         titleTextField()->setText(tr("Cancel"));
-        setHeadTruncated(detailsTextField(), QStringLiteral("close dialog"));
+        showSummary(QStringLiteral("close dialog"));
         break;
     }
 }
@@ -111,8 +108,7 @@ void CustomCommandUIControlsButton::updateContent()
     QString text = titles.join(QStringLiteral(", "));
     if (text.isEmpty() || std::all_of(titles.begin(), titles.end(), [](const QString& t) { return t.isEmpty(); }))
         text = QStringLiteral("No controls");
-    setHeadTruncated(titleTextField(), text);
-    titleTextField()->setToolTip(text);
+    showSummary(text);
 }
 
 } // namespace krel

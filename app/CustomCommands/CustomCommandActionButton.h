@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 class QLabel;
+class TruncatingLabel;
 
 namespace krel {
 
@@ -21,10 +22,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The summary goes into the details, or the title without them; its tool tip is the whole
+    // text unless one is given.
+    void showSummary(const QString& text, const QString& toolTip = {});
 
 private:
     QLabel* title_;
     QLabel* details_ = nullptr;
+    TruncatingLabel* summary_;
 };
 
 class CustomCommandActionButton : public CustomCommandPreviewButton {

@@ -8,7 +8,6 @@
 #include "Window/KrelWindowController.h"
 
 #include <QFileInfo>
-#include <QMenu>
 #include <QPointer>
 
 namespace krel {
@@ -47,47 +46,6 @@ void RunCustomCommand::execute(RepositoryController* controller, const CustomCom
         run(target, command, env);
     });
     sheet->showSheet(CustomCommandExecution::windowOf(controller));
-}
-
-} // namespace krel
-
-namespace krel {
-
-void RunCustomCommand::addMenuItems(QMenu* menu, RepositoryController* controller, const CustomCommands& commands,
-                                    const CustomCommandEnvironment& env, int position)
-{
-    QPointer<RepositoryController> target(controller);
-    for (const CustomCommandPtr& command : commands) {
-        if (command->os == CustomCommand::OS::windows)
-            continue;
-        const QStringList parts = command->name.split(u'/');
-        QMenu* parent = menu;
-        int at = position;
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-            QMenu* found = nullptr;
-            for (QAction* action : parent->actions())
-                if (action->menu() && action->text() == parts[i])
-                    found = action->menu();
-            if (!found) {
-                found = new QMenu(parts[i], parent);
-                const QList<QAction*> actions = parent->actions();
-                parent->insertMenu(at < actions.size() ? actions[at] : nullptr, found);
-                if (parent == menu)
-                    ++position;
-            }
-            parent = found;
-            at = int(parent->actions().size());
-        }
-        auto* item = new QAction(parts.last(), parent);
-        QObject::connect(item, &QAction::triggered, parent, [target, command, env] {
-            if (target)
-                execute(target, command, env);
-        });
-        const QList<QAction*> actions = parent->actions();
-        parent->insertAction(at < actions.size() ? actions[at] : nullptr, item);
-        if (parent == menu)
-            ++position;
-    }
 }
 
 } // namespace krel

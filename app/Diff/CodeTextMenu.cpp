@@ -1,8 +1,10 @@
 #include "Diff/CodeTextMenu.h"
 
 #include "Diff/Text/CodeTextView.h"
+#include "Widgets/LineUnderMouse.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 
@@ -20,4 +22,12 @@ void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, std::funct
                 view->copy();
         },
         &menu));
+}
+
+std::optional<int> CodeTextMenu::lineNumberUnderMouse(const CodeTextView& view)
+{
+    if (view.text().isEmpty())
+        return std::nullopt;
+    const QPointF point = view.documentPoint(view.viewport()->mapFromGlobal(QCursor::pos()));
+    return krel::lineNumberAt(view.text(), view.characterAt(point));
 }

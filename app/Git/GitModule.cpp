@@ -93,12 +93,6 @@ RepositorySettings& GitModule::settings()
     return *settings_;
 }
 
-bool GitModule::hasPrepareCommitMsgHook() const
-{
-    const QFileInfo hook(QDir(mainGitDirectory()).filePath("hooks/prepare-commit-msg"));
-    return hook.isFile() && hook.isExecutable();
-}
-
 QString GitModule::loadPreparedCommitMessage()
 {
     const QDir gitDir(gitDirectory_);

@@ -33,7 +33,6 @@ public:
     // Loaded on first use, once, whichever thread asks first; the same object afterwards.
     RepositorySettings& settings();
 
-    bool hasPrepareCommitMsgHook() const;
     // The message a new commit starts with: SQUASH_MSG, MERGE_MSG, rebase-apply/final-commit
     // without git's comment lines, else the settings' draft. Runs git: not on the GUI thread.
     QString loadPreparedCommitMessage();

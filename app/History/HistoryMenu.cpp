@@ -1,12 +1,11 @@
 #include "History/HistoryMenu.h"
 
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Files/OpenFileInEditor.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "Commands/Files/SaveFile.h"
 #include "Commands/Tools/OpenExternalDiff.h"
-#include "CustomCommands/RunCustomCommand.h"
-#include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/RepositoryData.h"
 #include "History/HistoryItem.h"
 #include "History/HistoryWindow.h"
@@ -60,26 +59,11 @@ public:
         menu_->addSeparator();
     }
 
-    void customCommands(CustomCommand::Target target, const CustomCommandEnvironment::Parameter& parameter,
-                        int position)
-    {
-        RepositoryController* controller = controller_;
-        RunCustomCommand::addMenuItems(menu_, controller,
-                                       CustomCommandManager::shared().commands(*controller->repositoryData(), target),
-                                       CustomCommandEnvironment(window_->gitModule(), {parameter}), position);
-    }
-
     void revisionPart(const HistoryItem& item)
     {
         if (!controller_->repositoryData())
             return;
-        const int start = int(menu_->actions().size());
-        const bool any = !CustomCommandManager::shared()
-                              .commands(*controller_->repositoryData(), CustomCommand::Target::revision)
-                              .empty();
-        customCommands(CustomCommand::Target::revision, CustomCommandEnvironment::Parameter::revision(item.sha()), start);
-        if (any)
-            menu_->addSeparator();
+        CustomCommandMenuItems::addMenuItems(menu_, controller_, item.sha());
         addCopyRevisionItems(menu_, item.revision.revision());
     }
 
@@ -117,12 +101,9 @@ public:
         add(QObject::tr("Save as…"), [file, sha](HistoryWindow&, RepositoryController& controller) {
             shared<SaveFile>().execute(&controller, file, sha.hexString());
         });
-        if (!CustomCommandManager::shared().commands(*controller_->repositoryData(), CustomCommand::Target::file).empty()) {
-            menu_->addSeparator();
-            customCommands(CustomCommand::Target::file,
-                           CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha),
-                           int(menu_->actions().size()));
-        }
+        CustomCommandMenuItems::addSection(
+            menu_, controller_, CustomCommand::Target::file,
+            CustomCommandEnvironment(window_->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(file.path(), sha)}));
     }
 
 private:

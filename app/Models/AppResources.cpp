@@ -1,6 +1,5 @@
 #include "Models/AppResources.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace krel {
@@ -8,9 +7,7 @@ namespace krel {
 QString AppResources::resourcePath(const QString& name)
 {
     static const QString appDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    const QString beside = appDir + '/' + name;
-    const QString installed = QDir::cleanPath(appDir + "/../libexec/krel/" + name);
-    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
+    return appDir + '/' + name;
 }
 
 QString AppResources::askPassHelperPath()

@@ -4,8 +4,8 @@
 
 namespace krel {
 
-// Programs and files installed with the application: beside the executable in a build tree,
-// or in <prefix>/libexec/krel/ once installed.
+// Programs and files installed with the application: beside its executable, in the build tree
+// as in <prefix>/libexec/krel/.
 class AppResources {
 public:
     static QString resourcePath(const QString& name);

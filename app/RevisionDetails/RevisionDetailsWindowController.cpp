@@ -2,9 +2,8 @@
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/WindowFrameAutosave.h"
 
-#include <QCloseEvent>
-#include <QSettings>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -26,8 +25,7 @@ RevisionDetailsWindowController::RevisionDetailsWindowController(RepositoryContr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(revisionDetailsController_);
     connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
-    if (!restoreGeometry(QSettings().value(frameAutosaveName).toByteArray()))
-        resize(720, 640);
+    autosaveWindowFrame(this, frameAutosaveName, QSize(720, 640));
 }
 
 void RevisionDetailsWindowController::showEvent(QShowEvent* event)
@@ -37,12 +35,6 @@ void RevisionDetailsWindowController::showEvent(QShowEvent* event)
         return;
     loaded_ = true;
     revisionDetailsController_->show(repositoryController_->gitModule(), target_, fileToSelect_);
-}
-
-void RevisionDetailsWindowController::closeEvent(QCloseEvent* event)
-{
-    QSettings().setValue(frameAutosaveName, saveGeometry());
-    QWidget::closeEvent(event);
 }
 
 } // namespace krel

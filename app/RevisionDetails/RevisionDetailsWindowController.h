@@ -29,7 +29,6 @@ public:
 protected:
     // The target is loaded when the window first appears.
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::shared_ptr<const RevisionDiffTarget> target_;

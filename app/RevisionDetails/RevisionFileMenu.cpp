@@ -4,7 +4,7 @@
 #include "Commands/Lfs/LfsInit.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionDetails/CustomCommandItems.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Widgets/AlternateMenuItems.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "Git/PathHelpers.h"
@@ -70,7 +70,7 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
     addItem(menu, QObject::tr("Show in File Tree"), Action::showInFileTree, context);
     shared<LfsInit>().addMenuItems(menu, context.repositoryController, file);
     if (context.repositoryController && context.repositoryController->gitModule())
-        addCustomCommandItems(menu, context.repositoryController, CustomCommand::Target::file,
+        CustomCommandMenuItems::addSection(menu, context.repositoryController, CustomCommand::Target::file,
                               CustomCommandEnvironment(context.repositoryController->gitModule(),
                                                        {CustomCommandEnvironment::Parameter::repositoryFile(
                                                            file.path(), context.sha)}));

@@ -7,6 +7,7 @@
 #include "Jobs/JobQueue.h"
 #include "Git/RepositorySettings.h"
 #include "Sheets/SheetHost.h"
+#include "Widgets/GitOutputHighlighter.h"
 #include "Models/GitRequest.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QThreadPool>
 #include <QUrl>
@@ -114,7 +116,9 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    errorTextView_->setPlainText(text(error_));
+    QTextCursor start(errorTextView_->document());
+    GitOutputHighlighter::insert(start, GitOutputHighlighter::highlight(text(error_)));
+    errorTextView_->moveCursor(QTextCursor::Start);
 }
 
 QString ErrorWindowController::gitHubHints(int accounts, const std::optional<QString>& clientId)

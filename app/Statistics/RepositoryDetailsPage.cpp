@@ -12,6 +12,8 @@
 #include "Git/Statistics/RepositoryDetailsData.h"
 #include "Jobs/WorkerPool.h"
 #include "Statistics/ReadmeBrowser.h"
+#include "Commands/Files/RevealInFinder.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Statistics/StatisticsPage.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/HyperlinkTextField.h"
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -68,7 +71,7 @@ QWidget* remoteCell(const Remote& remote, QWidget* parent)
 RepositoryDetailsPage::RepositoryDetailsPage(QWidget* parent)
     : QWidget(parent), updateTimer_(0.1, [this] { updateDetails(); }),
       summaryButton_(new QPushButton(tr("Summary"), this)), statisticsButton_(new QPushButton(tr("Statistics"), this)),
-      name_(new QLabel(this)), path_(new QLabel(this)), size_(new QLabel(this)), commitNumber_(new QLabel(this)),
+      name_(new QLabel(this)), path_(new QLabel(this)), revealButton_(new QToolButton(this)), size_(new QLabel(this)), commitNumber_(new QLabel(this)),
       status_(new QLabel(this)), firstCommit_(new QLabel(this)), lastCommit_(new QLabel(this)),
       remotesTable_(new QTableWidget(0, 1, this)), content_(new QStackedWidget(this)), readme_(new ReadmeBrowser(this)),
       statistics_(new StatisticsPage(this)), fallback_(new FallbackView(this))
@@ -83,7 +86,16 @@ RepositoryDetailsPage::RepositoryDetailsPage(QWidget* parent)
     name_->setFont(title);
     layout->addWidget(name_);
     path_->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(path_);
+    revealButton_->setIcon(Theme::image(QStringLiteral("ShowInFinderIcon")));
+    revealButton_->setToolTip(tr("Show in File Manager"));
+    revealButton_->setAccessibleName(tr("Show in File Manager"));
+    revealButton_->setAutoRaise(true);
+    connect(revealButton_, &QToolButton::clicked, this, &RepositoryDetailsPage::revealInFileManager);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(path_);
+    pathRow->addWidget(revealButton_);
+    pathRow->addStretch(1);
+    layout->addLayout(pathRow);
     auto* form = new QFormLayout;
     form->addRow(tr("Size:"), size_);
     form->addRow(tr("Commits:"), commitNumber_);
@@ -170,6 +182,12 @@ QString RepositoryDetailsPage::displayPath() const
     if (path.startsWith(home + u'/'))
         return "~/" + path.mid(home.size() + 1);
     return path;
+}
+
+void RepositoryDetailsPage::revealInFileManager()
+{
+    if (entry_)
+        krel::shared<krel::RevealInFinder>().execute({entry_->path});
 }
 
 template<typename Result>

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
+class QToolButton;
 class ReadmeBrowser;
 class StatisticsPage;
 
@@ -42,12 +43,15 @@ public:
     void showStatistics();
     // The entry's path with the home folder written "~/".
     QString displayPath() const;
+    // Shows the entry's folder in the desktop's file manager.
+    void revealInFileManager();
 
     const std::optional<Entry>& entry() const { return entry_; }
     const GitModulePtr& gitModule() const { return gitModule_; }
     FallbackView* fallbackView() const { return fallback_; }
     QLabel* nameField() const { return name_; }
     QLabel* pathField() const { return path_; }
+    QToolButton* revealButton() const { return revealButton_; }
     QLabel* sizeField() const { return size_; }
     QLabel* commitNumberField() const { return commitNumber_; }
     QLabel* statusField() const { return status_; }
@@ -85,6 +89,7 @@ private:
     QPushButton* statisticsButton_;
     QLabel* name_;
     QLabel* path_;
+    QToolButton* revealButton_;
     QLabel* size_;
     QLabel* commitNumber_;
     QLabel* status_;

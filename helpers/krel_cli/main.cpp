@@ -55,15 +55,11 @@ bool holdsSeparator(const QString& text)
     return text.contains(workingDirectorySeparator) || text.contains(argumentSeparator);
 }
 
-// Installed as <prefix>/libexec/krel/krel_cli beside <prefix>/bin/krel; in the build tree beside krel.
+// Krel lies beside this program, installed (in libexec/krel) as in the build tree.
 QString applicationPath()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {dir + QStringLiteral("/krel"), QDir::cleanPath(dir + QStringLiteral("/../../bin/krel"))}) {
-        if (QFileInfo(candidate).isExecutable())
-            return candidate;
-    }
-    return {};
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/krel");
+    return QFileInfo(path).isExecutable() ? path : QString();
 }
 
 // Replaces this process by the application with the request as its only argument; returns only on failure.

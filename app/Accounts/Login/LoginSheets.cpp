@@ -7,7 +7,6 @@
 #include "Accounts/Login/GitLabLoginController.h"
 #include "Accounts/Login/GiteaLoginController.h"
 #include "platform/Consts.h"
-#include "platform/Log.h"
 
 namespace krel {
 
@@ -33,7 +32,7 @@ LoginSheet* loginController(RemoteType kind, const AccountPtr& account)
     case RemoteType::Unknown:
         break;
     }
-    logError(displayName(kind) + " login sheet it not implemented yet");
+    // No account, and so no tile or token to renew, is ever of these kinds.
     return nullptr;
 }
 

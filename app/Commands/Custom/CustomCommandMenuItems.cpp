@@ -57,26 +57,25 @@ void addPart(RepositoryController* controller, const CustomCommandPtr& command, 
     addPart(controller, command, environment, submenu, 0, tag, parts, level + 1);
 }
 
-// The target's commands that run here, after a separator; nothing at all when there are none.
+} // namespace
+
 void addSection(QMenu* menu, RepositoryController* controller, CustomCommand::Target target,
-                const CustomCommandEnvironment::Parameter& parameter, std::optional<int> tag)
+                const CustomCommandEnvironment& environment, const std::function<bool(const CustomCommand&)>& keep,
+                std::optional<int> tag)
 {
-    if (!menu || !controller || !controller->gitModule())
+    if (!menu || !controller)
         return;
     CustomCommands commands = commandsFor(*controller, target);
-    std::erase_if(commands, [](const CustomCommandPtr& command) { return !runsHere(*command); });
+    std::erase_if(commands, [&](const CustomCommandPtr& command) { return !runsHere(*command) || (keep && !keep(*command)); });
     if (commands.empty())
         return;
     QAction* separator = menu->addSeparator();
     if (tag)
         separator->setProperty("tag", *tag);
     const int start = int(menu->actions().size());
-    const CustomCommandEnvironment environment(controller->gitModule(), {parameter});
     for (const CustomCommandPtr& command : commands)
         addCommandItem(controller, command, environment, menu, start, tag);
 }
-
-} // namespace
 
 void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision)
 {
@@ -97,8 +96,9 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const std::opti
 
 void addFileMenuItems(QMenu* menu, RepositoryController* controller, const QString& path)
 {
-    addSection(menu, controller, CustomCommand::Target::file, CustomCommandEnvironment::Parameter::repositoryFile(path),
-               std::nullopt);
+    if (controller && controller->gitModule())
+        addSection(menu, controller, CustomCommand::Target::file,
+                   CustomCommandEnvironment(controller->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(path)}));
 }
 
 void addCommandItem(RepositoryController* controller, const CustomCommandPtr& command,
@@ -111,8 +111,10 @@ void addCommandItem(RepositoryController* controller, const CustomCommandPtr& co
 
 void addRepositoryMenuItems(QMenu* menu, RepositoryController* controller)
 {
-    addSection(menu, controller, CustomCommand::Target::repository, CustomCommandEnvironment::Parameter::dummy(),
-               repositoryMenuTag);
+    if (controller && controller->gitModule())
+        addSection(menu, controller, CustomCommand::Target::repository,
+                   CustomCommandEnvironment(controller->gitModule(), {CustomCommandEnvironment::Parameter::dummy()}), {},
+                   repositoryMenuTag);
 }
 
 } // namespace krel::CustomCommandMenuItems

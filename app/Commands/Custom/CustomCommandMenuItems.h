@@ -25,6 +25,13 @@ inline std::function<void(RepositoryController*, const CustomCommandPtr&, const 
 // another system are left out. A revision menu that has commands ends with a separator.
 void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision = std::nullopt);
 
+// The target's commands that run here and that `keep` (when given) accepts, after a separator,
+// each run with `environment`; nothing at all when there are none. The tag, when given, marks
+// every item made.
+void addSection(QMenu* menu, RepositoryController* controller, CustomCommand::Target target,
+                const CustomCommandEnvironment& environment, const std::function<bool(const CustomCommand&)>& keep = {},
+                std::optional<int> tag = std::nullopt);
+
 // The file target's commands for one file of the work tree, after a separator; nothing at all
 // when there are none.
 void addFileMenuItems(QMenu* menu, RepositoryController* controller, const QString& path);

@@ -28,13 +28,19 @@ void OpenFileInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* c
 bool OpenFileInExternalEditor::execute(const ExternalRepositoryEditor& editor, const QStringList& arguments) const
 {
     const auto launchPath = editor.launchPath();
-    if (!launchPath)
+    if (!launchPath) {
+        logError("Cannot find runner of external repo editor '" + editor.title() + "'.");
         return false;
+    }
     if (!QFileInfo::exists(*launchPath)) {
         logError("Launch path " + *launchPath + " doesn't exist");
         return false;
     }
-    return QProcess::startDetached(*launchPath, arguments);
+    if (!QProcess::startDetached(*launchPath, arguments)) {
+        logError("Cannot start " + editor.title() + " (" + *launchPath + ")");
+        return false;
+    }
+    return true;
 }
 
 } // namespace krel

@@ -15,7 +15,7 @@ class RepositoryController;
 class OpenFileInExternalEditor {
 public:
     // One item per installed editor that can open a file at a line. `path` is relative to the
-    // work tree; `line` is 1-based (the line under the pointer, see lineNumberUnderMouse).
+    // work tree; `line` is 1-based (the line under the pointer).
     void addMenuItems(QMenu* menu, RepositoryController* controller, const QString& path, int line) const;
     // Starts the editor's launcher, detached; false when it is not installed or cannot start.
     bool execute(const ExternalRepositoryEditor& editor, const QStringList& arguments) const;

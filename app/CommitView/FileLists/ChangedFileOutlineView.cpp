@@ -3,14 +3,11 @@
 #include "CommitView/FileLists/ChangedFileStatusDelegate.h"
 
 #include <QHeaderView>
+#include <QSettings>
 
 namespace {
-// The widths last saved by any combined list of this run.
-QList<int>& sharedCombinedWidths()
-{
-    static QList<int> widths;
-    return widths;
-}
+// Where every combined list keeps its one set of column widths, across launches.
+const QString combinedWidthsKey = QStringLiteral("FileListOutlineView_CombinedMode");
 } // namespace
 
 QString ChangedFileOutlineView::rawValue(LayoutMode mode)
@@ -67,14 +64,14 @@ void ChangedFileOutlineView::saveColumnWidths()
 {
     if (layoutMode_ != LayoutMode::combinedList || !model() || model()->columnCount() < 2)
         return;
-    sharedCombinedWidths() = {columnWidth(0), columnWidth(1)};
+    QSettings().setValue(combinedWidthsKey, QVariantList{columnWidth(0), columnWidth(1)});
 }
 
 void ChangedFileOutlineView::restoreColumnWidths()
 {
     if (layoutMode_ != LayoutMode::combinedList || !model() || model()->columnCount() < 2)
         return;
-    const QList<int>& widths = sharedCombinedWidths();
-    if (widths.size() == 2)
-        setColumnWidth(0, widths[0]);
+    const QVariantList widths = QSettings().value(combinedWidthsKey).toList();
+    if (widths.size() == 2 && widths[0].toInt() > 0)
+        setColumnWidth(0, widths[0].toInt());
 }

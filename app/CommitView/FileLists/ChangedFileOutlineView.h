@@ -22,7 +22,7 @@ public:
     void setLayoutMode(LayoutMode mode) { layoutMode_ = mode; }
     // Indentation and header for the mode; the column count follows the model.
     void updateLayout();
-    // Every combined list shares one set of column widths.
+    // Every combined list shares one set of column widths, kept across launches.
     void saveColumnWidths();
     void restoreColumnWidths();
 

@@ -68,7 +68,7 @@ QString itemTitle(const QString& message)
     return first.size() > 50 ? first.left(50) + QChar(0x2026) : first;
 }
 
-void build(CommitController& commitView, QMenu* menu, const QStringList& recentMessages)
+void build(CommitController& commitView, QMenu* menu, const QStringList& recentMessages, bool offersHook)
 {
     menu->clear();
     RepositoryController* controller = commitView.repositoryController();
@@ -93,7 +93,7 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
     for (const Generator& generator : generators)
         if (generator.available())
             addGenerator(generator.title, generator.generate);
-    if (controller->gitModule()->hasPrepareCommitMsgHook()) {
+    if (offersHook) {
         addItem(menu, QObject::tr("Run prepare-commit-msg hook"), true, [view] {
             if (view)
                 runPrepareCommitMsgHookJob(*view);
@@ -120,13 +120,19 @@ void show(CommitController& commitView, QWidget* anchor)
     ReferencePtr branch = data && data->references ? data->references->activeBranch() : nullptr;
     QPointer<CommitController> view(&commitView);
     QPointer<QWidget> at(anchor);
-    CommandSupport::runInOrder<QStringList>(
-        [module = controller->gitModule(), branch] { return GetRecentCommitMessagesGitCommand::execute(*module, branch); },
-        [view, at](QStringList messages) {
+    struct Contents {
+        QStringList messages;
+        bool offersHook = false;
+    };
+    CommandSupport::runInOrder<Contents>(
+        [module = controller->gitModule(), branch] {
+            return Contents{GetRecentCommitMessagesGitCommand::execute(*module, branch), hasPrepareCommitMsgHook(*module)};
+        },
+        [view, at](Contents contents) {
             if (!view || !at)
                 return;
             QMenu* menu = view->recentMessagesMenu();
-            build(*view, menu, messages);
+            build(*view, menu, contents.messages, contents.offersHook);
             menu->popup(at->mapToGlobal(QPoint(0, at->height())));
         });
 }

@@ -30,9 +30,10 @@ struct Generator {
 };
 inline std::vector<Generator> generators;
 
-// Reads the recent messages off the GUI thread, then pops the menu up below `anchor`.
+// Reads the recent messages and looks for the hook off the GUI thread, then pops the menu up
+// below `anchor`.
 void show(CommitController& commitView, QWidget* anchor);
-void build(CommitController& commitView, QMenu* menu, const QStringList& recentMessages);
+void build(CommitController& commitView, QMenu* menu, const QStringList& recentMessages, bool offersHook);
 // The first line, cut to 50 characters and an ellipsis when longer.
 QString itemTitle(const QString& message);
 

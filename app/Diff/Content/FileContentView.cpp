@@ -1,6 +1,7 @@
 #include "Diff/Content/FileContentView.h"
 
 #include "Commands/History/HunkHistory.h"
+#include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Diff/CodeTextMenu.h"
 #include "Diff/Content/BinaryFileContentView.h"
 #include "Diff/Content/TextContentView.h"
@@ -119,6 +120,8 @@ void FileContentView::showContent(const Result& result, bool loadLargeDiff)
                     krel::shared<krel::HunkHistory>().execute(controller, path, lines->first, lines->second);
             };
         CodeTextMenu::appendCommonItems(*menu, codeView, std::move(lineHistory));
+        if (const auto line = CodeTextMenu::lineNumberUnderMouse(*codeView))
+            krel::shared<krel::OpenFileInExternalEditor>().addMenuItems(menu.get(), pane->repositoryController_, path, *line);
         return menu;
     });
     view->show(text, tabWidth_);

@@ -1,6 +1,6 @@
 #include "RevisionDetails/Changes/ChangesFileMenu.h"
 
-#include "RevisionDetails/CustomCommandItems.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/ResetFileToStateAtRevision.h"
@@ -218,7 +218,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
         menu->addMenu(lfs);
     }
     if (single)
-        addCustomCommandItems(
+        CustomCommandMenuItems::addSection(
             menu, controller, CustomCommand::Target::file,
             CustomCommandEnvironment(context.gitModule,
                                      {CustomCommandEnvironment::Parameter::repositoryFile(first.path, sha)}));

@@ -1,6 +1,6 @@
 #include "RevisionDetails/FileTree/RevisionFileTreeMenu.h"
 
-#include "RevisionDetails/CustomCommandItems.h"
+#include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/OpenFileInEditor.h"
 #include "Commands/Files/RevealInFinder.h"
@@ -110,10 +110,10 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
         }
     }
     if (submodule)
-        addCustomCommandItems(menu, controller, CustomCommand::Target::submodule,
+        CustomCommandMenuItems::addSection(menu, controller, CustomCommand::Target::submodule,
                               CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::submodule(path)}));
     else
-        addCustomCommandItems(
+        CustomCommandMenuItems::addSection(
             menu, controller, CustomCommand::Target::file,
             CustomCommandEnvironment(gitModule, {CustomCommandEnvironment::Parameter::repositoryFile(path, sha)}));
     menu->addSeparator();

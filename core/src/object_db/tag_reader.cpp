@@ -31,12 +31,14 @@ Status parse_tag(std::string_view text, AnnotatedTag& tag)
     tag.tagger_time = tagger->time;
 
     // "Name <address>": the name without the blank before "<", the address without the brackets.
+    // Only a blank goes: cutting a byte blindly splits a name ending in a non-ASCII letter.
     const std::string identity = decode_text(tagger->identity);
     const size_t open = identity.find('<');
     if (open == std::string::npos) {
         tag.tagger_name = identity;
     } else {
-        tag.tagger_name = identity.substr(0, open == 0 ? 0 : open - 1);
+        const size_t nameEnd = open > 0 && identity[open - 1] == ' ' ? open - 1 : open;
+        tag.tagger_name = identity.substr(0, nameEnd);
         tag.tagger_email = identity.substr(open + 1, identity.size() - open - 2);
     }
 

@@ -160,6 +160,38 @@ TEST(Tag, EqualsCatFile)
     }
 }
 
+TEST(Tag, TaggerNameLosesOnlyTheBlankBeforeTheAddress)
+{
+    TestRepo repo;
+    const std::string head = repo.commit("one", {{"a", "a\n"}});
+    struct Case {
+        const char* identity;
+        const char* name;
+        bool gitAgrees; // git names no tagger without the blank
+    };
+    const Case cases[] = {
+        {"Jos\xc3\xa9 <j@example.com>", "Jos\xc3\xa9", true},
+        {"\xe5\xbc\xa0\xe4\xbc\x9f <z@example.com>", "\xe5\xbc\xa0\xe4\xbc\x9f", true},
+        {"Ann  <a@example.com>", "Ann ", true},
+        {"<n@example.com>", "", true},
+        {"Jos\xc3\xa9<j@example.com>", "Jos\xc3\xa9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identity);
+        const std::string id = rawObject("tag", "object " + head + "\ntype commit\ntag t\ntagger " + c.identity +
+                                                    " 1700000000 +0000\n\nm\n", repo);
+        BtTag tag{};
+        const BtOid oid = btOid(id);
+        ASSERT_EQ(bt_get_tag(repo.gitDir().c_str(), &oid, &tag).rawValue, 0u) << lastError();
+        EXPECT_STREQ(tag.tagger_name, c.name);
+        if (c.gitAgrees) {
+            repo.git({"update-ref", "refs/tags/t", id});
+            EXPECT_EQ(repo.git({"for-each-ref", "--format=%(taggername)", "refs/tags/t"}), std::string(c.name) + "\n");
+        }
+        bt_free_tag(&tag);
+    }
+}
+
 TEST(Tag, AnnotatedAndTagOfTagFromGit)
 {
     TestRepo repo;

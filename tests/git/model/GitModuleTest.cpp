@@ -72,31 +72,6 @@ TEST(GitModule, PathsMatchGitForEveryKindOfRepository)
     EXPECT_FALSE(GitModule::locate(q(outside.path())));
 }
 
-TEST(GitModule, PrepareCommitMsgHookIsLookedUpInTheMainGitDirectory)
-{
-    TestRepo repo;
-    repo.commit("base");
-    TempDir parent;
-    repo.addWorktree(parent.file("wt"), "feature");
-    const auto main = GitModule::locate(q(repo.path()));
-    const auto linked = GitModule::locate(q(parent.file("wt")));
-    ASSERT_TRUE(main && linked);
-
-    const QString hook = QDir(q(repo.gitDir())).filePath("hooks/prepare-commit-msg");
-    EXPECT_FALSE(main->hasPrepareCommitMsgHook());
-    QFile file(hook);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n");
-    file.close();
-    EXPECT_FALSE(linked->hasPrepareCommitMsgHook()); // not executable
-    file.setPermissions(file.permissions() | QFile::ExeOwner);
-    EXPECT_TRUE(main->hasPrepareCommitMsgHook());
-    EXPECT_TRUE(linked->hasPrepareCommitMsgHook());
-
-    std::filesystem::remove_all(repo.gitDir() + "/hooks");
-    EXPECT_FALSE(main->hasPrepareCommitMsgHook());
-}
-
 TEST(GitModule, EqualityIncludesTheSuperProject)
 {
     EXPECT_EQ(GitModule("/r", "/r/.git"), GitModule("/r", "/r/.git"));

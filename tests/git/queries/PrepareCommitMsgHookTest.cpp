@@ -66,11 +66,14 @@ TEST(PrepareCommitMsgHook, FoundWhereGitLooksForHooks)
     auto linkedModule = std::make_shared<GitModule>(
         QString::fromStdString(linked), QString::fromStdString(repo.gitDir() + "/worktrees/linked"));
     const auto monitor = std::make_shared<krel::JobMonitor>();
+    EXPECT_TRUE(hasPrepareCommitMsgHook(*linkedModule));
     EXPECT_EQ(runPrepareCommitMsgHook(*linkedModule, monitor).value(), "common hooks\n");
 
     // core.hooksPath wins, a relative one counted from the work tree.
     repo.git({ "config", "core.hooksPath", "team-hooks" });
+    EXPECT_FALSE(hasPrepareCommitMsgHook(*linkedModule));
     writeHook(linked + "/team-hooks", "echo team hooks\n");
+    EXPECT_TRUE(hasPrepareCommitMsgHook(*linkedModule));
     EXPECT_EQ(runPrepareCommitMsgHook(*linkedModule, monitor).value(), "team hooks\n");
 
     repo.git({ "config", "core.hooksPath", outside.file("none") });

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTextBlock>
 
@@ -168,6 +169,25 @@ TEST_F(AiCodeReviewWindowTest, AgentReviewShowsTheToolsAnswerOrItsFailure)
     // A page that cannot be rendered is a failure too.
     window->showRendered(ResultError(ResultError::Kind::generic, QStringLiteral("cannot render")));
     ASSERT_TRUE(notified("AI Code Review Failed", 3));
+}
+
+// A review opens where the last one was closed, at its size.
+TEST_F(AiCodeReviewWindowTest, TheWindowOpensWithTheFrameItWasClosedWith)
+{
+    StubClaude tool(StubClaude::homeToolPath(), "printf '## Looks good\\n'\n");
+    AiCodeReviewController* first = review(AiAgent::claude);
+    ASSERT_TRUE(first);
+    first->resize(700, 500);
+    ASSERT_TRUE(waitFor([&] { return first->size() == QSize(700, 500); }));
+    QPointer<AiCodeReviewController> closed(first);
+    first->close();
+    ASSERT_TRUE(waitFor([&] { return !closed; }));
+
+    AiCodeReviewController* second = review(AiAgent::claude);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), QSize(700, 500));
+    second->close();
+    QSettings().remove(QStringLiteral("AiResultWindow"));
 }
 
 TEST_F(AiCodeReviewWindowTest, ClosingDuringTheRunPostsNothing)

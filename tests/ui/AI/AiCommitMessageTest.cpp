@@ -53,14 +53,14 @@ TEST_F(AiCommitMessageTest, GeneratorsFillTheMessageFromTheStagedChanges)
     ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
 
     QMenu menu;
-    RecentMessagesMenu::build(*view, &menu, {});
+    RecentMessagesMenu::build(*view, &menu, {}, false);
     QAction* claude = item(menu, "Generate commit message with Claude");
     ASSERT_TRUE(claude && claude->isEnabled());
     claude->trigger();
     EXPECT_TRUE(waitFor([&] { return view->commitMessage().startsWith("feat: from claude"); }));
 
     view->amendCheckBox()->setChecked(true);
-    RecentMessagesMenu::build(*view, &menu, {});
+    RecentMessagesMenu::build(*view, &menu, {}, false);
     QAction* hosted = item(menu, "Generate commit message with OpenAI");
     ASSERT_TRUE(hosted && hosted->isEnabled());
     hosted->trigger();
@@ -81,7 +81,7 @@ TEST_F(AiCommitMessageTest, NothingStagedDisablesTheGeneratorsAndAFailureKeepsTh
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     QMenu menu;
-    RecentMessagesMenu::build(*view, &menu, {});
+    RecentMessagesMenu::build(*view, &menu, {}, false);
     QAction* claude = item(menu, "Generate commit message with Claude");
     ASSERT_TRUE(claude);
     EXPECT_FALSE(claude->isEnabled());
@@ -92,7 +92,7 @@ TEST_F(AiCommitMessageTest, NothingStagedDisablesTheGeneratorsAndAFailureKeepsTh
     controller->refreshAll();
     ASSERT_TRUE(waitFor([&] { return !listFiles(view, true).empty(); }));
     view->setCommitMessage("Typed");
-    RecentMessagesMenu::build(*view, &menu, {});
+    RecentMessagesMenu::build(*view, &menu, {}, false);
     claude = item(menu, "Generate commit message with Claude");
     ASSERT_TRUE(claude && claude->isEnabled());
     claude->trigger();

@@ -7,6 +7,7 @@
 #include "Accounts/Login/LoginSheet.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "platform/Consts.h"
+#include "support/LogCapture.h"
 #include "ui/window/WindowTestSupport.h"
 
 #include <QLabel>
@@ -65,6 +66,29 @@ TEST_F(AddAccountTest, SevenTilesInOrderAndADoubleClickOpensTheKindsLoginSheet)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_FALSE(sheet->outAccount);
     EXPECT_EQ(view->selectionModel()->selectedIndexes().value(0), gitLab);
+    sheet->cancelButton->click();
+}
+
+TEST_F(AddAccountTest, EveryTileOpensALoginSheet)
+{
+    QWidget host;
+    host.show();
+    auto* sheet = new AddServiceWindowController(accounts_);
+    sheet->showSheet(&host);
+    LogCapture log(LogLevel::Warning);
+    QListView* view = sheet->collectionView;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex tile = view->model()->index(row, 0);
+        SCOPED_TRACE(tile.data().toString().toStdString());
+        const QPoint centre = view->visualRect(tile).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        LoginSheet* login = shownLoginSheet(sheet);
+        ASSERT_TRUE(login);
+        login->cancelButton->click();
+        ASSERT_TRUE(waitFor([&] { return !shownLoginSheet(sheet); }));
+    }
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(u'\n').toStdString();
     sheet->cancelButton->click();
 }
 

@@ -121,6 +121,37 @@ TEST_F(CustomCommandsPaneTest, FiveTargetsGiveTheGlobalFileAndEditsKeepTheComman
     host->hide();
 }
 
+// A long address is cut at its head to the button's width, again whenever the window is resized.
+TEST_F(CustomCommandsPaneTest, TheActionButtonCutsItsSummaryToItsWidth)
+{
+    TempDir dir;
+    CustomCommandManager manager(QString::fromStdString(dir.file("custom-commands.json")));
+    const QString url = "https://example.com/" + QString(300, u'a') + "/end-of-address";
+    auto command = std::make_shared<CustomCommand>(*paneCommand("Open", false));
+    command->action = CustomCommandAction::url(url);
+    manager.customCommands = {command};
+    pane->manager = &manager;
+    show();
+    pane->selectRow(0);
+    ASSERT_TRUE(pane->isShowingDetails());
+    CustomCommandActionButton* button = pane->actionButton();
+    QLabel* details = button->detailsTextField();
+    // What the label shows is the address cut to the label's width at that moment.
+    const auto fitted = [&] { return details->text() == details->fontMetrics().elidedText(url, Qt::ElideLeft, details->width()); };
+    const QString wide = details->text();
+    EXPECT_TRUE(wide.startsWith(QChar(0x2026)) && wide.endsWith("/end-of-address")) << wide.toStdString();
+    EXPECT_TRUE(fitted());
+    EXPECT_EQ(button->toolTip(), url);
+
+    host->resize(host->width() - 300, host->height());
+    ASSERT_TRUE(waitFor([&] { return details->text().size() < wide.size(); }));
+    EXPECT_TRUE(fitted());
+    const QString narrow = details->text();
+    host->resize(host->width() + 300, host->height());
+    ASSERT_TRUE(waitFor([&] { return details->text().size() > narrow.size(); }));
+    EXPECT_TRUE(fitted());
+}
+
 TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
 {
     TestRepo repo;

@@ -4,8 +4,10 @@
 #include "Commands/History/HunkHistory.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/CustomCommands/CustomCommandUI.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
+#include "WindowCommands/WindowCommands.h"
 #include "History/HistoryDiffView.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryMenu.h"
@@ -239,6 +241,7 @@ TEST_F(HistoryTest, ContextMenuFollowsTheRowsItActsOn)
 
 TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
 {
+    installWindowCommands();
     HistoryFixture fixture;
     RepositoryController* controller = openTab(fixture.repo);
     ASSERT_TRUE(controller);
@@ -274,6 +277,37 @@ TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
     for (auto* sheet : tabOf(controller)->findChildren<RunSharedCustomCommandConfirmationController*>())
         if (sheet->isVisible())
             sheet->cancel();
+}
+
+// The history menu titles its custom commands as every other menu does.
+TEST_F(HistoryTest, CustomCommandTitlesAreExpandedAndMarkADialog)
+{
+    HistoryFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    CustomCommands commands;
+    for (const char* name : {"Mark ${sha}", "Ask"}) {
+        auto command = std::make_shared<CustomCommand>();
+        command->name = QString::fromUtf8(name);
+        command->target = CustomCommand::Target::revision;
+        command->action = CustomCommandAction::sh(QStringLiteral("true"), false);
+        if (command->name == "Ask")
+            command->ui = std::make_shared<CustomCommandUI>();
+        commands.push_back(command);
+    }
+    CustomCommandManager::saveRepositoryCommands(commands, *controller->gitModule());
+    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 2; }));
+
+    HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
+    ASSERT_TRUE(window);
+    const std::unique_ptr<QMenu> menu = HistoryMenu::make(*window, window->selectedRevisions());
+    const QString sha = window->selectedRevisions().front()->sha().hexString();
+    const QStringList shown = titles(*menu);
+    const qsizetype first = shown.indexOf("Ask…");
+    ASSERT_GE(first, 0) << shown.join(u',').toStdString();
+    EXPECT_EQ(shown.mid(first, 3), (QStringList{"Ask…", "Mark " + sha, "-"}));
 }
 
 TEST_F(HistoryTest, ClosingWhileTheHistoryLoadsAppliesNothing)

@@ -2,6 +2,7 @@
 #include "Statistics/RepositoryDetailsPage.h"
 #include "Statistics/StatisticsPage.h"
 #include "Widgets/FallbackView.h"
+#include "ui/Commands/RecordingFileManager.h"
 #include "ui/Statistics/StatisticsFixtures.h"
 #include "ui/UiApplication.h"
 
@@ -11,6 +12,9 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +149,22 @@ TEST(RepositoryDetailsPage, OnlyTheLastOfQuickSelectionsIsLoaded)
     ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(second.path())));
     EXPECT_EQ(page.commitNumberField()->text(), "2");
     EXPECT_EQ(page.gitModule()->path(), QString::fromStdString(second.path()));
+}
+
+TEST(RepositoryDetailsPage, TheRevealButtonShowsTheFolderInTheFileManager)
+{
+    uiApplication();
+    RecordingFileManager fileManager;
+    ASSERT_TRUE(fileManager.registered());
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "a");
+    RepositoryDetailsPage page;
+    page.resize(800, 700);
+    page.QWidget::show();
+    ASSERT_TRUE(showDetailsAndWait(page, detailsEntry(repo.path())));
+    ASSERT_TRUE(page.revealButton()->isVisible());
+    QTest::mouseClick(page.revealButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown.size(), 1);
+    EXPECT_EQ(QUrl(fileManager.shown.value(0)).toLocalFile(), QString::fromStdString(repo.path()));
 }

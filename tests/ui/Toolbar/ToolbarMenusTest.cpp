@@ -6,6 +6,8 @@
 #include "Toolbar/ToolbarMenus.h"
 #include "Git/StashRevision.h"
 #include "Widgets/AlternateMenuItems.h"
+#include "support/LogCapture.h"
+#include "support/StubPrograms.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -177,6 +179,40 @@ TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRun
     EXPECT_TRUE(waitFor([&] { return repo.lines({"stash", "list"}).size() == 2; }));
     EXPECT_EQ(contents(), "stashed");
     EXPECT_TRUE(waitForRefresh(controller));
+}
+
+// Opening the menu asks for every known editor; only the one installed is listed, and nothing is
+// logged until a launch fails.
+TEST_F(ToolbarMenusTest, TheOpenInMenuListsInstalledEditorsQuietlyAndLogsAFailedLaunch)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "0", "first");
+    ProgramsOnPath bin;
+    const std::string openedWith = bin.file("opened-with");
+    const std::string code = bin.add("code", "echo \"$@\" > '" + openedWith + "'\n");
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ToolbarManager* toolbar = toolbarOf(controller);
+    LogCapture log(LogLevel::Warning);
+    QMenu* menu = opened(toolbar, toolbar->openInPopUpButton()->menu());
+    const auto item = [menu](const QString& title) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    };
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(u'\n').toStdString();
+    ASSERT_TRUE(item("Open in Visual Studio Code")) << layout(menu).join(u',').toStdString();
+    EXPECT_FALSE(item("Open in Zed"));
+    item("Open in Visual Studio Code")->trigger();
+    EXPECT_TRUE(waitFor([&] { return fileBytes(openedWith) == repo.path() + "\n"; })) << fileBytes(openedWith);
+    EXPECT_TRUE(log.messages().isEmpty());
+
+    // Uninstalled while the menu was open.
+    QFile::remove(QString::fromStdString(code));
+    item("Open in Visual Studio Code")->trigger();
+    EXPECT_EQ(log.messages(LogLevel::Error),
+              QStringList{"Cannot find runner of external repo editor 'Visual Studio Code'."});
 }
 
 TEST_F(ToolbarMenusTest, WorkspacesNestByTheirPathAndTheActiveOneNamesTheItem)

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "Sheets/ErrorWindowController.h"
+#include "Widgets/GitOutputHighlighter.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 
@@ -87,8 +88,17 @@ TEST_F(ErrorSheetTest, TheSheetShowsTheTextAndACancelledJobShowsNothing)
     EXPECT_EQ(window->showError(ResultError(Kind::canceled)), nullptr);
     EXPECT_EQ(window->visibleSheet(), nullptr);
 
-    ErrorWindowController* sheet = show(ResultError::gitUnknownError("fatal: bad", "error: worse"));
-    EXPECT_EQ(sheet->errorTextView()->toPlainText(), QStringLiteral("fatal: bad\nerror: worse"));
+    ErrorWindowController* sheet = show(ResultError::gitUnknownError("fatal: bad", "error: worse\nhint: try this"));
+    EXPECT_EQ(sheet->errorTextView()->toPlainText(), QStringLiteral("fatal: bad\nerror: worse\nhint: try this"));
+    // Styled as the activity window styles git's output.
+    const auto styleAt = [sheet](const QString& text) {
+        QTextCursor cursor(sheet->errorTextView()->document()->find(text));
+        return cursor.charFormat();
+    };
+    using Style = GitOutputHighlighter::Style;
+    EXPECT_EQ(styleAt("bad").fontWeight(), GitOutputHighlighter::format(Style::important).fontWeight());
+    EXPECT_EQ(styleAt("try").foreground(), GitOutputHighlighter::format(Style::hint).foreground());
+    EXPECT_NE(GitOutputHighlighter::format(Style::hint).foreground(), GitOutputHighlighter::format(Style::output).foreground());
     EXPECT_TRUE(sheet->errorTextView()->isReadOnly());
     EXPECT_FALSE(sheet->firstButton()->isVisible());
     EXPECT_EQ(window->visibleSheet(), sheet);

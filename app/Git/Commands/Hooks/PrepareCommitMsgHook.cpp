@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 using krel::ResultError;
@@ -53,20 +54,37 @@ private:
     QString path_;
 };
 
-} // namespace
-
-krel::GitResult<QString> runPrepareCommitMsgHook(
-    const GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<QString> hookPath(const GitModule& gitModule)
 {
     const auto hooks = getHooksDirectory(gitModule.path());
     if (!hooks.ok())
         return hooks.error();
+    return QDir(hooks.value()).filePath(QStringLiteral("prepare-commit-msg"));
+}
+
+} // namespace
+
+bool hasPrepareCommitMsgHook(const GitModule& gitModule)
+{
+    const auto path = hookPath(gitModule);
+    if (!path.ok())
+        return false;
+    const QFileInfo hook(path.value());
+    return hook.isFile() && hook.isExecutable();
+}
+
+krel::GitResult<QString> runPrepareCommitMsgHook(
+    const GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto hook = hookPath(gitModule);
+    if (!hook.ok())
+        return hook.error();
     monitor->update(100, QStringLiteral("running…"), krel::JobMonitorState::inProgress);
     const MessageFile message;
     if (message.path().isEmpty())
         return ResultError(ResultError::Kind::generic, QStringLiteral("Cannot create the commit message file"));
     krel::GitRequest request;
-    request.path = QDir(hooks.value()).filePath(QStringLiteral("prepare-commit-msg"));
+    request.path = hook.value();
     request.currentDir = gitModule.path();
     request.command = QStringList { message.path() };
     const auto toJobOutput = krel::StreamOutput::filtered([&monitor](const QString& line) {

@@ -7,6 +7,9 @@
 
 class GitModule;
 
+// Whether git would find an executable prepare-commit-msg hook (core.hooksPath honoured). Runs git.
+bool hasPrepareCommitMsgHook(const GitModule& gitModule);
+
 // Runs the repository's prepare-commit-msg hook (where git would find it) as git does: on an
 // empty message file given as its argument. Gives the message the hook wrote into that file,
 // else what it printed. Its output goes to the job's output as it comes.

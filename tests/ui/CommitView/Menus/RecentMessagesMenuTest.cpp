@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QTest>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -32,26 +34,68 @@ TEST_F(RecentMessagesMenuTest, TitlesAreFirstLinesCutAtFiftyCharacters)
         EXPECT_EQ(RecentMessagesMenu::itemTitle(message), title) << message.toStdString();
 }
 
+void writeHook(TestRepo& repo, const std::string& relative)
+{
+    repo.write(relative, "#!/bin/sh\nprintf 'From hook\\n' > \"$1\"\n");
+    QFile::setPermissions(QString::fromStdString(repo.file(relative)),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The menu as the button pops it up: its contents are looked up off the GUI thread.
+QMenu* popUpRecentMessages(CommitController& view)
+{
+    QTest::mouseClick(view.recentMessagesButton(), Qt::LeftButton);
+    return waitFor([&] { return view.recentMessagesMenu()->isVisible(); }) ? view.recentMessagesMenu() : nullptr;
+}
+
+void click(QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title)
+            return QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+    ADD_FAILURE() << "no item " << title.toStdString();
+}
+
 TEST_F(RecentMessagesMenuTest, MenuOffersTheHookAndTheRecentMessages)
 {
     TestRepo repo;
     repo.commitFile("a.txt", "1\n", "First subject\n\nFirst body");
     repo.commitFile("a.txt", "2\n", "Second");
-    repo.write(".git/hooks/prepare-commit-msg", "#!/bin/sh\nprintf 'From hook\\n' > \"$1\"\n");
-    QFile::setPermissions(QString::fromStdString(repo.file(".git/hooks/prepare-commit-msg")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    writeHook(repo, ".git/hooks/prepare-commit-msg");
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
-    QMenu menu;
-    RecentMessagesMenu::build(*view, &menu, {"Second", "First subject\n\nFirst body"});
-    EXPECT_EQ(recentMenuTitles(menu),
+    QMenu* menu = popUpRecentMessages(*view);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(recentMenuTitles(*menu),
               (QStringList{"Run prepare-commit-msg hook", "—",
                            "  Recent Commit Messages", "—", "Second", "First subject"}));
-    menu.actions().last()->trigger();
+    click(*menu, "First subject");
     EXPECT_EQ(view->commitMessage(), "First subject\n\nFirst body");
 
     view->setCommitMessage(QString());
-    RecentMessagesMenu::runPrepareCommitMsgHookJob(*view);
+    menu = popUpRecentMessages(*view);
+    ASSERT_TRUE(menu);
+    click(*menu, "Run prepare-commit-msg hook");
+    EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "From hook"; }));
+}
+
+// A hook manager's core.hooksPath is where git runs hooks from, and so is where the menu looks.
+TEST_F(RecentMessagesMenuTest, TheHookIsFoundInCoreHooksPath)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "First");
+    writeHook(repo, ".githooks/prepare-commit-msg");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    QMenu* menu = popUpRecentMessages(*view);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(recentMenuTitles(*menu).contains("Run prepare-commit-msg hook"));
+    menu->close();
+
+    repo.git({"config", "core.hooksPath", ".githooks"});
+    menu = popUpRecentMessages(*view);
+    ASSERT_TRUE(menu);
+    click(*menu, "Run prepare-commit-msg hook");
     EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "From hook"; }));
 }
 

@@ -4,6 +4,11 @@
 #include "CommitView/Staging/StageFilesJob.h"
 #include "Git/RepositoryStatus.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
+#include "CommitView/FileLists/StageFileViewController.h"
+#include "platform/UserDefaults.h"
+
+#include <QHeaderView>
+#include <QSettings>
 
 namespace krel::test {
 namespace {
@@ -186,6 +191,36 @@ TEST(StageFilesJobNames, CountAndPlural)
     EXPECT_EQ(StageFilesJob::jobName(true, 1), "Stage 1 File");
     EXPECT_EQ(StageFilesJob::jobName(false, 2), "Unstage 2 Files");
     EXPECT_EQ(StageFilesJob::jobName(true, 0), "Stage 0 File");
+}
+
+// The combined list's first column keeps the width the user dragged it to, in both lists and in
+// the lists of a tab opened later, as after a new launch: the width is in the settings.
+TEST_F(StagingTest, CombinedListColumnWidthsAreKeptInTheSettings)
+{
+    UserDefaults::standard().set(PreferenceKey::fileListLayout, std::optional<QString>("combinedList"));
+    TestRepo first, second;
+    for (TestRepo* repo : {&first, &second}) {
+        repo->commitFile("a.txt", "1\n", "first");
+        repo->write("a.txt", "2\n");
+    }
+    first.write("b.txt", "new\n");
+    first.git({"add", "b.txt"});
+    CommitController* view = commitViewOf(openTab(first));
+    ASSERT_TRUE(view);
+    const auto outline = [](CommitController* of, bool staged) {
+        StageFileViewController* lists = of->stageFileViewController();
+        return (staged ? lists->stagedFileListView() : lists->unstagedFileListView())->fileListController().outlineView();
+    };
+    ASSERT_FALSE(outline(view, false)->isHeaderHidden());
+    const int dragged = outline(view, false)->columnWidth(0) + 37;
+    outline(view, false)->header()->resizeSection(0, dragged);
+    EXPECT_TRUE(waitFor([&] { return outline(view, true)->columnWidth(0) == dragged; }));
+    EXPECT_EQ(QSettings().value("FileListOutlineView_CombinedMode").toList().value(0).toInt(), dragged);
+
+    CommitController* later = commitViewOf(openTab(second));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(outline(later, false)->columnWidth(0), dragged);
+    QSettings().remove("FileListOutlineView_CombinedMode");
 }
 
 } // namespace

@@ -16,11 +16,14 @@
 #include "Widgets/RoundedBackgroundLabel.h"
 #include "platform/UserDefaults.h"
 #include "support/ShaText.h"
+#include "support/StubPrograms.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QDir>
+#include <QCursor>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QToolButton>
@@ -188,6 +191,31 @@ TEST(FileContentView, contextMenuOffersCopy)
     EXPECT_TRUE(menu->actions()[1]->isEnabled()) << menu->actions()[1]->text().toStdString();
     TextContentView bare;
     EXPECT_FALSE(bare.menu(nullptr, bare.codeTextView()));
+}
+
+// The line under the pointer opens in an installed code editor, at that line of the work tree's file.
+TEST(FileContentView, contextMenuRevealsTheLineUnderThePointerInAnEditor)
+{
+    ProgramsOnPath bin;
+    const std::string openedWith = bin.file("opened-with");
+    bin.add("code", "echo \"$@\" > '" + openedWith + "'\n");
+    FileContentPane pane;
+    pane.show("src/main.cpp");
+    ASSERT_TRUE(pane.text());
+    CodeTextView* code = pane.text()->codeTextView();
+    const qsizetype thirdLine = code->text().indexOf(u'\n', code->text().indexOf(u'\n') + 1) + 1;
+    const QPointF point = code->characterPoint(thirdLine) + QPointF(2, code->lineHeight() / 2);
+    QCursor::setPos(code->viewport()->mapToGlobal(QPointF(point.x(), code->viewportY(point.y())).toPoint()));
+    std::unique_ptr<QMenu> menu = pane.text()->menu(nullptr, code);
+    ASSERT_TRUE(menu);
+    QAction* reveal = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Reveal Line in Visual Studio Code")
+            reveal = action;
+    ASSERT_TRUE(reveal);
+    reveal->trigger();
+    const std::string file = QDir(pane.fixture.module->path()).filePath("src/main.cpp").toStdString();
+    EXPECT_TRUE(waitFor([&] { return fileBytes(openedWith) == "--goto " + file + ":3:0\n"; })) << fileBytes(openedWith);
 }
 
 TEST(TextContentView, syntaxColoursFollowTheSwitch)

@@ -1,0 +1,42 @@
+# `cmake --install` and the Debian package: the application and its helpers in libexec/krel (it finds
+# them beside itself), the shell command `krel`, the desktop entry, the icon and the AppStream data.
+include(GNUInstallDirs)
+set(KREL_LIBEXEC ${CMAKE_INSTALL_LIBEXECDIR}/krel)
+set(KREL_RESOURCES ${CMAKE_SOURCE_DIR}/app/Resources)
+
+install(TARGETS krel ${KREL_HELPER_PROGRAMS} RUNTIME DESTINATION ${KREL_LIBEXEC})
+file(GLOB helper_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/Helpers/*)
+install(PROGRAMS ${helper_scripts} DESTINATION ${KREL_LIBEXEC})
+
+# The shell command is the launcher, so that `krel status` in a repository reaches a running Krel.
+file(RELATIVE_PATH launcher_target /${CMAKE_INSTALL_BINDIR} /${KREL_LIBEXEC}/krel_cli)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install)
+file(CREATE_LINK ${launcher_target} ${CMAKE_BINARY_DIR}/install/krel SYMBOLIC)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/install/krel DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The entry names the application by its full path, known only once the prefix is (a package
+# installs to another prefix than the one configured).
+install(CODE "
+  set(KREL_APPLICATION \"\${CMAKE_INSTALL_PREFIX}/${KREL_LIBEXEC}/krel\")
+  configure_file(\"${KREL_RESOURCES}/com.Vastrimond.Krel.desktop.in\"
+                 \"${CMAKE_BINARY_DIR}/install/com.Vastrimond.Krel.desktop\" @ONLY)
+  file(INSTALL \"${CMAKE_BINARY_DIR}/install/com.Vastrimond.Krel.desktop\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+")
+install(FILES ${KREL_RESOURCES}/com.Vastrimond.Krel.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${KREL_RESOURCES}/com.vastrimond.Krel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME krel)
+set(CPACK_PACKAGE_VENDOR Vastrimond)
+set(CPACK_PACKAGE_CONTACT "Vastrimond")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fast graphical client for Git")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION vcs)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads the SVG plugins of libqt6svg6 at run time, so no library dependency names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "git-lfs, gnome-keyring, openssh-client, gnupg, xdg-utils, qt6-image-formats-plugins")
+include(CPack)

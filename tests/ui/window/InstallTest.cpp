@@ -1,0 +1,66 @@
+#include "LaunchSupport.h"
+
+#include "support/StubPrograms.h"
+
+namespace krel::test {
+namespace {
+
+// The build installed as `make install` does it: to a prefix, staged below DESTDIR.
+class InstallTest : public LaunchTest {
+protected:
+    void SetUp() override
+    {
+        LaunchTest::SetUp();
+        const RunResult result = runProgram({"cmake", "--install", KREL_BINARY_DIR, "--prefix", prefix}, destDir_.path(),
+                                            {}, {{"DESTDIR", destDir_.path()}});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    }
+    std::string staged(const std::string& relative) const { return destDir_.path() + prefix + '/' + relative; }
+
+    static constexpr const char* prefix = "/opt/krel";
+    TempDir destDir_;
+};
+
+TEST_F(InstallTest, TheDesktopEntryIconAndAppStreamDataPassTheirValidators)
+{
+    const std::string entry = staged("share/applications/com.Vastrimond.Krel.desktop");
+    const RunResult desktop = runProgram({"desktop-file-validate", entry}, destDir_.path());
+    EXPECT_EQ(desktop.exitCode, 0) << desktop.out << desktop.err;
+    const RunResult appStream =
+        runProgram({"appstreamcli", "validate", "--no-net", staged("share/metainfo/com.vastrimond.Krel.metainfo.xml")},
+                   destDir_.path());
+    EXPECT_EQ(appStream.exitCode, 0) << appStream.out << appStream.err;
+
+    // The entry starts the installed application, where it lands once DESTDIR is gone, and takes URLs.
+    const std::string text = fileBytes(entry);
+    EXPECT_NE(text.find("\nExec=/opt/krel/libexec/krel/krel %U\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("x-scheme-handler/x-github-client;x-scheme-handler/sourcetree;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=com.Vastrimond.Krel\n"), std::string::npos) << text;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(staged("share/icons/hicolor/scalable/apps/com.Vastrimond.Krel.svg"))));
+}
+
+TEST_F(InstallTest, TheShellCommandStartsTheInstalledKrelWhoseGitFindsItsHelpers)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1", "first");
+    // git runs this while it reads the status, with the environment Krel gave it.
+    TempDir hookDir;
+    const std::string environmentFile = hookDir.file("environment");
+    writeScript(hookDir.file("hook"), "env > '" + environmentFile + "'\nexit 1\n");
+    repo.git({"config", "core.fsmonitor", hookDir.file("hook")});
+
+    QProcess* running = launch({QStringLiteral("status")}, canonical(repo.path()), QString::fromStdString(staged("bin/krel")));
+    ASSERT_TRUE(waitForOutput(running, QStringLiteral("Refresh '") + nameOf(repo.path()) + QStringLiteral("' data")));
+    ASSERT_TRUE(waitFor([&] { return fileBytes(environmentFile).find("GIT_ASKPASS=") != std::string::npos; }, 30000));
+
+    const std::string helpers = QFileInfo(QString::fromStdString(staged("libexec/krel"))).canonicalFilePath().toStdString();
+    const std::string environment = fileBytes(environmentFile);
+    for (const char* line : {"\nGIT_ASKPASS=", "\nSSH_ASKPASS="})
+        EXPECT_NE(environment.find(line + helpers + "/krel_askpasswd\n"), std::string::npos) << line << environment;
+    for (const char* helper : {"krel_askpasswd", "krel_ri", "krel_cli", "krel_passphrase_askpass", "gpg.sh"})
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(helpers + '/' + helper)).isExecutable()) << helper;
+    EXPECT_EQ(quitAndReadSessionTabs(running), QStringList{canonical(repo.path())});
+}
+
+} // namespace
+} // namespace krel::test
