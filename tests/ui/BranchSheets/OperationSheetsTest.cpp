@@ -108,9 +108,11 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return predicted.count() == 1; }));
             EXPECT_EQ(sheet->statusLabel->text(), c.prediction);
-            // Filled in after the sheet was laid out, yet shown whole.
-            QCoreApplication::sendPostedEvents();
-            EXPECT_GE(sheet->statusLabel->width(), sheet->statusLabel->fontMetrics().horizontalAdvance(c.prediction));
+            // Filled in after the sheet was laid out, yet shown whole (wrapped where it must be).
+            QLabel* label = sheet->statusLabel;
+            EXPECT_TRUE(waitFor([label] {
+                return label->isVisible() && label->width() > 0 && label->height() >= label->heightForWidth(label->width());
+            })) << label->width() << "x" << label->height();
             sheet->optionsPopUpButton->setCurrentIndex(1);
         });
         ASSERT_TRUE(outcome);

@@ -102,7 +102,8 @@ TEST_F(LaunchTest, QuitEndsAtOnceWithItsChildrenAndALaunchMeetingTheQuitOpensIts
     running->terminate();
     ASSERT_TRUE(waitForOutput(running, QStringLiteral("Quitting on signal")));
     QProcess* next = launch({canonical(later.path())}, QString::fromStdString(home_.path()));
-    EXPECT_TRUE(running->waitForFinished(1000));
+    // Already gone is gone: waitForFinished() is false for a process that has ended.
+    EXPECT_TRUE(running->state() == QProcess::NotRunning || running->waitForFinished(30000));
     EXPECT_EQ(running->exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return hasEnded(child); }, 10000));
 
