@@ -207,7 +207,13 @@ TEST_F(ChangesTabTest, LfsItemsLockAndUnlockTheFile)
     ASSERT_TRUE(controller);
     details = controller->commitDetailsContainer()->findChild<RevisionDetailsController*>();
     ASSERT_TRUE(details);
-    details->activateChangesTab();
+    // The tab shows its only commit already: the user opens Changes with its button.
+    QToolButton* changesButton = nullptr;
+    for (auto* button : details->findChildren<QToolButton*>())
+        if (button->text() == "Changes")
+            changesButton = button;
+    ASSERT_TRUE(changesButton);
+    QTest::mouseClick(changesButton, Qt::LeftButton);
     tab = details->changesTabController();
     ASSERT_TRUE(showCommit(repo.revParse("HEAD")));
     ASSERT_TRUE(selectFile("a.bin"));
