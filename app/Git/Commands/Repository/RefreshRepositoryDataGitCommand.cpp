@@ -88,7 +88,13 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     // Configuration.
     const QString configPath = mainGitDir.filePath(QStringLiteral("config"));
     const auto configDate = modificationDate(configPath);
-    const bool configUnchanged = previous && configDate == previous->gitConfigUpdateTime;
+    // A file whose time is too close to the last read may have changed again within the file
+    // system's clock tick, its time unchanged: only an older time proves it unchanged.
+    const auto unchangedSinceLastRead = [&previous](const std::optional<QDateTime>& date,
+                                                    const std::optional<QDateTime>& recorded) {
+        return previous && date == recorded && (!date || *date < previous->lastUpdateTime.addSecs(-2));
+    };
+    const bool configUnchanged = unchangedSinceLastRead(configDate, previous ? previous->gitConfigUpdateTime : std::nullopt);
     if (configUnchanged) {
         data->gitConfig = previous->gitConfig;
     } else {
@@ -151,13 +157,16 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     // Submodules.
     const QString gitmodulesPath = QDir(gitModule.path()).filePath(QStringLiteral(".gitmodules"));
     const auto gitmodulesDate = modificationDate(gitmodulesPath);
-    if (previous && (!subdomains.contains(Subdomain::submodules) || gitmodulesDate == previous->submodules->updateTime)) {
+    if (previous && (!subdomains.contains(Subdomain::submodules) ||
+                     unchangedSinceLastRead(gitmodulesDate, previous->submodules->updateTime))) {
         data->submodules = previous->submodules;
     } else {
         const auto submodules = Submodule::load(gitmodulesPath);
         data->submodules = submodules.ok()
                                ? std::make_shared<const SubmoduleStorage>(SubmoduleStorage{submodules.value(), gitmodulesDate})
                                : std::make_shared<const SubmoduleStorage>();
+        if (previous && equalObjects(previous->submodules, data->submodules))
+            data->submodules = previous->submodules;
     }
 
     // Worktrees.
@@ -183,7 +192,8 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     const auto prePushDate = modificationDate(mainGitDir.filePath(QStringLiteral("hooks/pre-push")));
     data->gitLfsUpdateTime = prePushDate;
     data->gitLfsInitialized =
-        previous && prePushDate == previous->gitLfsUpdateTime ? previous->gitLfsInitialized : hasLfsPrePushHook(gitModule);
+        unchangedSinceLastRead(prePushDate, previous ? previous->gitLfsUpdateTime : std::nullopt) ? previous->gitLfsInitialized
+                                                                                                  : hasLfsPrePushHook(gitModule);
 
     const bool topoOrder = options.topoOrder;
     data->lastUpdateTime = QDateTime::currentDateTime();
