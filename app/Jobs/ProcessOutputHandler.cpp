@@ -46,4 +46,11 @@ void ProcessOutputHandler::clear()
     stderr_.clear();
 }
 
+ResultError ProcessOutputHandler::failure(const ResultError& runError) const
+{
+    if (runError.exitStatus <= 0)
+        return runError;
+    return ResultError::gitUnknownError({}, stderrText(), runError.exitStatus);
+}
+
 } // namespace krel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Jobs/JobMonitor.h"
+#include "Models/ResultError.h"
 
 #include <QString>
 
@@ -22,6 +23,8 @@ public:
     QString stdoutText() const;
     QString stderrText() const;
     void clear();
+    // A failed run's error as git's own message: the streamed lines never reached the error itself.
+    ResultError failure(const ResultError& runError) const;
     const std::shared_ptr<JobMonitor>& monitor() const { return monitor_; }
 
 private:

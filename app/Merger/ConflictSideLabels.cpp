@@ -7,9 +7,10 @@
 
 #include <QLabel>
 
-QLabel* ConflictSideLabels::makeLabel(QWidget* parent, qreal pointSize, bool secondary)
+namespace {
+
+void styleLabel(QLabel* label, qreal pointSize, bool secondary)
 {
-    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     // Clicks go to the control the label sits on.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -18,6 +19,21 @@ QLabel* ConflictSideLabels::makeLabel(QWidget* parent, qreal pointSize, bool sec
     label->setFont(font);
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
+}
+
+} // namespace
+
+QLabel* ConflictSideLabels::makeLabel(QWidget* parent, qreal pointSize, bool secondary)
+{
+    auto* label = new QLabel(parent);
+    styleLabel(label, pointSize, secondary);
+    return label;
+}
+
+TruncatingLabel* ConflictSideLabels::makeSubjectLabel(QWidget* parent)
+{
+    auto* label = new TruncatingLabel({}, Qt::ElideRight, parent);
+    styleLabel(label, 9, false);
     return label;
 }
 
@@ -43,7 +59,7 @@ void ConflictSideLabels::showRevisionDetails(const RevisionDetailsPtr& details) 
     }
     const QString subject = details ? ConflictSides::subject(details->header().message) : QString();
     if (subjectTextField) {
-        subjectTextField->setText(subject);
+        subjectTextField->setFullText(subject);
         subjectTextField->setToolTip(details ? details->header().message : QString());
     }
     if (authorDateTextField)

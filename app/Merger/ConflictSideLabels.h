@@ -2,6 +2,7 @@
 
 #include "Git/GitPoint.h"
 #include "Git/RevisionDetails.h"
+#include "Widgets/TruncatingLabel.h"
 
 #include <QPointer>
 
@@ -17,11 +18,13 @@ struct ConflictSideLabels {
     QPointer<QLabel> gitPointTextField;
     QPointer<QLabel> gitPointImageView;
     QPointer<GitAvatarImageView> avatarImageView;
-    QPointer<QLabel> subjectTextField;
+    QPointer<TruncatingLabel> subjectTextField;
     QPointer<QLabel> authorDateTextField;
 
     // A plain-text label of the side headers, in the secondary colour when asked.
     static QLabel* makeLabel(QWidget* parent, qreal pointSize, bool secondary);
+    // The subject gives way to the date: it is cut short, never drawn under it.
+    static TruncatingLabel* makeSubjectLabel(QWidget* parent);
 
     void showGitPoint(const std::shared_ptr<const GitPoint>& gitPoint) const;
     void showRevisionDetails(const RevisionDetailsPtr& details) const;

@@ -19,16 +19,15 @@ MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     labels_.gitPointTextField = ConflictSideLabels::makeLabel(this, 10, false);
     labels_.gitPointImageView = new QLabel(this);
     labels_.avatarImageView = new GitAvatarImageView(this);
-    labels_.subjectTextField = ConflictSideLabels::makeLabel(this, 9, false);
+    labels_.subjectTextField = ConflictSideLabels::makeSubjectLabel(this);
     labels_.authorDateTextField = ConflictSideLabels::makeLabel(this, 8.5, true);
     labels_.gitPointImageView->setFixedSize(14, 14);
     labels_.gitPointImageView->setScaledContents(true);
     labels_.avatarImageView->setFixedSize(16, 16);
     labels_.avatarImageView->hide();
     labels_.gitPointImageView->hide();
-    // Long names and subjects give way; the date keeps its width.
+    // Long names give way; the date keeps its width.
     labels_.gitPointTextField->setMinimumWidth(20);
-    labels_.subjectTextField->setMinimumWidth(20);
     labels_.authorDateTextField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     stashTextField_->setText(tr("Applied changes"));
     stashTextField_->hide();

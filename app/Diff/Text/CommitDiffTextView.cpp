@@ -199,7 +199,8 @@ void CommitDiffTextView::placeStageBar(const QRectF& blockRect)
     stageBar_->adjustSize();
     // Never above the visible top, however far the block's top has scrolled away.
     const int y = std::max(int(viewportY(blockRect.top())) + stageBarInset, stageBarInset);
-    stageBar_->move(viewport()->width() - stageBarTrailing - stageBar_->width(), y);
+    // A pane narrowed by a wide gutter gives up the gap before any of the bar.
+    stageBar_->move(std::max(0, viewport()->width() - stageBarTrailing - stageBar_->width()), y);
 }
 
 std::optional<std::vector<qint64>> CommitDiffTextView::selectedLineIndexes() const

@@ -17,7 +17,7 @@ MergeConflictButton::MergeConflictButton(QWidget* parent)
     labels_.gitPointTextField = ConflictSideLabels::makeLabel(this, 11, false);
     labels_.gitPointImageView = new QLabel(this);
     labels_.avatarImageView = new GitAvatarImageView(this);
-    labels_.subjectTextField = ConflictSideLabels::makeLabel(this, 9, false);
+    labels_.subjectTextField = ConflictSideLabels::makeSubjectLabel(this);
     labels_.authorDateTextField = ConflictSideLabels::makeLabel(this, 8.5, true);
     for (QWidget* image : {static_cast<QWidget*>(labels_.gitPointImageView.data()),
                            static_cast<QWidget*>(changeTypeImageView_), static_cast<QWidget*>(labels_.avatarImageView.data())}) {
@@ -29,7 +29,6 @@ MergeConflictButton::MergeConflictButton(QWidget* parent)
     labels_.gitPointImageView->hide();
     labels_.avatarImageView->hide();
     labels_.gitPointTextField->setMinimumWidth(20);
-    labels_.subjectTextField->setMinimumWidth(20);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);

@@ -8,11 +8,13 @@
 #include "WindowCommands/WindowCommands.h"
 #include "ui/PopupMenus.h"
 #include "Sheets/ErrorWindowController.h"
+#include "NotificationBar/NotificationBarController.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,26 @@ protected:
             if (QFileInfo::exists(QString::fromStdString(repo.gitDir() + "/" + marker)))
                 return true;
         return !repo.git({"diff", "--name-only", "--diff-filter=U"}).empty();
+    }
+
+    // A clone in `folder` whose submodule was never initialised and whose source is gone:
+    // updating it fails.
+    static TestRepo cloneWithLostSubmodule(const TempDir& folder)
+    {
+        setenv("GIT_CONFIG_COUNT", "1", 1);
+        setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
+        setenv("GIT_CONFIG_VALUE_0", "always", 1);
+        {
+            TestRepo origin;
+            TestRepo library;
+            library.commit("lib", {{"x.txt", "x\n"}});
+            origin.commitFile("a.txt", "a\n", "first");
+            origin.addSubmodule(library.path(), "lib/sub");
+            origin.git({"commit", "-q", "-m", "add submodule"});
+            origin.git({"clone", "-q", origin.path(), folder.file("clone")});
+        }
+        unsetenv("GIT_CONFIG_COUNT");
+        return TestRepo::at(folder.file("clone"));
     }
 
     static RepositoryState stateOf(RepositoryController* controller)
@@ -201,21 +223,8 @@ TEST_F(AbortAndBisectTest, BisectNamesTheFirstBadCommitAndAbortResetsIt)
 
 TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
 {
-    setenv("GIT_CONFIG_COUNT", "1", 1);
-    setenv("GIT_CONFIG_KEY_0", "protocol.file.allow", 1);
-    setenv("GIT_CONFIG_VALUE_0", "always", 1);
     TempDir folder;
-    TestRepo origin;
-    {
-        TestRepo library;
-        library.commit("lib", {{"x.txt", "x\n"}});
-        origin.commitFile("a.txt", "a\n", "first");
-        origin.addSubmodule(library.path(), "lib/sub");
-        origin.git({"commit", "-q", "-m", "add submodule"});
-        origin.git({"clone", "-q", origin.path(), folder.file("clone")});
-    } // the submodule's source is gone: updating it would fail
-    unsetenv("GIT_CONFIG_COUNT");
-    TestRepo repo = TestRepo::at(folder.file("clone"));
+    TestRepo repo = cloneWithLostSubmodule(folder);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     ASSERT_TRUE(waitFor([&] { return !controller->submodulesToUpdateOnCheckout().empty(); }));
@@ -228,6 +237,29 @@ TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(repo.file("lib/sub/x.txt"))));
+}
+
+TEST_F(AbortAndBisectTest, AFailedSubmoduleUpdateAfterABisectStepShowsGitsOwnMessage)
+{
+    TempDir folder;
+    TestRepo repo = cloneWithLostSubmodule(folder);
+    repo.git({"bisect", "start"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] { return !controller->submodulesToUpdateOnCheckout().empty(); }));
+    auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
+    ASSERT_TRUE(bar);
+    QPushButton* bad = bar->button(1);
+    ASSERT_TRUE(waitFor([&] { return bad->isVisible(); }));
+    ASSERT_EQ(bad->text(), "Bad");
+
+    QTest::mouseClick(bad, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
+    EXPECT_TRUE(waitForJobs(controller));
+    EXPECT_NE(repo.git({"bisect", "log"}).find("git bisect bad"), std::string::npos);
+    const QString shown = lastErrorText(controller);
+    EXPECT_FALSE(shown.contains("[Internal bug]")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Failed to clone 'lib/sub' a second time, aborting")) << shown.toStdString();
 }
 
 TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuccess)

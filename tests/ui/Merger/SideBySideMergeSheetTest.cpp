@@ -13,10 +13,12 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "Widgets/BusyIndicator.h"
+#include "Widgets/TruncatingLabel.h"
 #include "ui/Merger/MergerTestSupport.h"
 #include "support/LogCapture.h"
 #include "ui/Screenshots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -198,6 +200,37 @@ TEST_F(SideBySideMergeSheetTest, ChoicesByRulerButtonAndCheckboxResolveAsGitMerg
     ASSERT_TRUE(waitForSheetEnd(sheet));
     EXPECT_EQ(repo.git({"show", ":f"}), expected);
     EXPECT_EQ(repo.git({"ls-files", "-u"}), "");
+}
+
+TEST_F(SideBySideMergeSheetTest, ALongSubjectIsCutShortLeftOfTheDateInTheSideHeader)
+{
+    TestRepo repo;
+    const std::string subject = "Rework the loader so that every repository opens without reading the whole pack "
+                                "index twice and without blocking the window while it waits for the disk";
+    repo.commitFile("f", "base\n", "base");
+    repo.branch("feature");
+    repo.commitFile("f", "local\n", subject);
+    repo.checkout("feature");
+    repo.commitFile("f", "remote\n", "remote");
+    repo.checkout("-");
+    repo.tryGit({"merge", "feature"});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+    ASSERT_TRUE(sheet);
+    MergerSelectAllCheckbox* header = sheet->mergerContentController()->allLocalCheckbox();
+    TruncatingLabel* subjectLabel = header->labels().subjectTextField;
+    QLabel* dateLabel = header->labels().authorDateTextField;
+    ASSERT_TRUE(waitFor([&] { return !dateLabel->text().isEmpty() && !subjectLabel->text().isEmpty(); }));
+    QApplication::processEvents();
+
+    EXPECT_EQ(subjectLabel->fullText().toStdString(), subject);
+    EXPECT_TRUE(subjectLabel->text().endsWith(QChar(0x2026))) << subjectLabel->text().toStdString();
+    EXPECT_LE(subjectLabel->fontMetrics().horizontalAdvance(subjectLabel->text()), subjectLabel->width());
+    EXPECT_LT(subjectLabel->geometry().right(), dateLabel->geometry().left());
+    EXPECT_GE(dateLabel->width(), dateLabel->fontMetrics().horizontalAdvance(dateLabel->text()));
+    EXPECT_TRUE(dateLabel->isVisible());
+    sheet->cancelSheet();
 }
 
 TEST_F(SideBySideMergeSheetTest, TypingSplittingAndRefusedAlignmentRowsReachTheModelAndTheFile)

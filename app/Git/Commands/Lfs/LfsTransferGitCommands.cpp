@@ -27,9 +27,7 @@ krel::GitResult<std::monostate> transfer(const GitModule& gitModule, const QStri
     if (response.ok())
         return std::monostate();
     monitor->fail(failureMessage);
-    if (response.error().exitStatus > 0)
-        return ResultError::gitUnknownError(QString(), handler.stderrText(), response.error().exitStatus);
-    return response.error();
+    return handler.failure(response.error());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ krel::GitResult<std::monostate> update(const GitModule& gitModule, const QString
     if (monitor->state() == krel::JobMonitorState::canceled)
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok())
-        return response.error();
+        return handler.failure(response.error());
     return std::monostate();
 }
 

@@ -163,6 +163,42 @@ TEST_F(LineStagingTest, NoSelectionOrBarOutlivesTheLinesItWasFor)
     EXPECT_FALSE(next->stageBar()->isVisibleTo(next));
 }
 
+// Four-digit line numbers widen the gutter and narrow the text beside it: the bar still shows
+// whole, in a pane just wide enough for it.
+TEST_F(LineStagingTest, TheBarFitsBesideFourDigitLineNumbersAndStagesItsGroup)
+{
+    for (const int layout : {0, 1}) {
+        SCOPED_TRACE(layout);
+        TestRepo repo;
+        repo.commitFile("f.txt", numberedRows(1600), "base");
+        repo.write("f.txt", numberedRows(1600, {{1500, "late-change"}}));
+        CommitController* view = commitViewOf(openTab(repo));
+        ASSERT_TRUE(view);
+        QWidget* window = view->window();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const auto views = showDiff(view, "f.txt", layout);
+        ASSERT_FALSE(views.empty());
+        CommitDiffTextView* textView = views.back();
+        DiffSelectionStageBar* bar = textView->stageBar();
+        hover(textView, "late-change");
+        ASSERT_TRUE(bar->isVisibleTo(textView));
+        // Side by side, the window grows until the pane just holds the bar.
+        for (int width = window->width(); textView->viewport()->width() < bar->width() + 4 && width < 4000; width += 4) {
+            window->resize(width, window->height());
+            QApplication::processEvents();
+        }
+        hover(textView, "late-change");
+        ASSERT_TRUE(bar->isVisibleTo(textView));
+        EXPECT_TRUE(textView->viewport()->rect().contains(bar->geometry()))
+            << bar->geometry().x() << "+" << bar->width() << " in " << textView->viewport()->width();
+        for (QToolButton* button : {bar->stageButton(), bar->discardButton()})
+            EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->text().toStdString();
+        QTest::mouseClick(bar->stageButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(1600, {{1500, "late-change"}}); }));
+    }
+}
+
 TEST_F(LineStagingTest, StagedGroupIsUnstagedFromTheBar)
 {
     TestRepo repo;
