@@ -110,8 +110,10 @@ TEST_F(FileTreeTabTest, LevelsAndContentAgreeWithGit)
     const QModelIndex folder = rowNamed("adir");
     ASSERT_TRUE(folder.isValid());
     tab->outlineView()->expand(folder);
+    // The view asks for the folder's rows once it lays out: the tab may be idle before that.
+    const auto inner = lsTreeNamesInTabOrder(f.repo, f.changes + ":adir");
+    EXPECT_TRUE(waitFor([&] { return namesAt(folder) == inner; }));
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(namesAt(folder), lsTreeNamesInTabOrder(f.repo, f.changes + ":adir"));
 
     for (const std::string path : {"a.txt", "adir/inner.txt"}) {
         SCOPED_TRACE(path);
