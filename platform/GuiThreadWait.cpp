@@ -21,7 +21,6 @@ GuiThreadWait::~GuiThreadWait()
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_);
     if (waited <= frame)
         return;
-    ++logged_;
     logWarning(QStringLiteral("GUI thread waited %1 ms for %2: %3").arg(waited.count()).arg(QLatin1String(kind_), describe_()));
 }
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -19,8 +18,6 @@ public:
     ~GuiThreadWait();
 
     static constexpr std::chrono::milliseconds frame{16};
-    // How many waits this process logged so far.
-    static int logged() { return logged_.load(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -28,7 +25,6 @@ private:
     std::function<QString()> describe_;
     bool onGuiThread_;
     Clock::time_point start_;
-    static inline std::atomic<int> logged_ = 0;
 };
 
 } // namespace krel
