@@ -43,6 +43,9 @@ public:
         }
     }
 
+    // Leaves the order as it is.
+    bool contains(const Key& key) const { return index_.contains(key); }
+
     int size() const { return int(index_.size()); }
 
 private:

@@ -6,7 +6,9 @@
 #include "Accounts/WebLinks.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
+#include "Widgets/ImageCache.h"
 #include "Widgets/ReferenceTextField.h"
+#include "Widgets/UrlImageView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,9 +23,15 @@
 
 namespace krel {
 
+namespace {
+
+constexpr int avatarSide = 64;
+
+} // namespace
+
 AccountDetailsController::AccountDetailsController(AccountManager& accounts,
                                                    RemoteServiceNotificationManager& notifications, QWidget* parent)
-    : QWidget(parent), accounts_(accounts), notifications_(notifications)
+    : QWidget(parent), accounts_(accounts), notifications_(notifications), avatarCache_(std::make_shared<ImageCache>())
 {
     auto* layout = new QVBoxLayout(this);
     auto* navigation = new QHBoxLayout;
@@ -49,9 +57,16 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     headerLoginLabel = new QLabel(accountTab);
     headerProfileUrlLabel = new ReferenceTextField(accountTab);
     headerProfileUrlLabel->referenceDelegate = this;
-    accountLayout->addWidget(headerUsernameLabel);
-    accountLayout->addWidget(headerLoginLabel);
-    accountLayout->addWidget(headerProfileUrlLabel);
+    avatarImageView = new UrlImageView(accountTab);
+    avatarImageView->setFixedSize(avatarSide, avatarSide);
+    auto* header = new QHBoxLayout;
+    header->addWidget(avatarImageView, 0, Qt::AlignTop);
+    auto* headerLabels = new QVBoxLayout;
+    headerLabels->addWidget(headerUsernameLabel);
+    headerLabels->addWidget(headerLoginLabel);
+    headerLabels->addWidget(headerProfileUrlLabel);
+    header->addLayout(headerLabels, 1);
+    accountLayout->addLayout(header);
 
     auto* form = new QFormLayout;
     serviceLogoImageView = new QLabel(accountTab);
@@ -107,6 +122,11 @@ void AccountDetailsController::setStatusImage(const QColor& color)
     statusImageView->show();
 }
 
+void AccountDetailsController::loadAvatar(const std::optional<QUrl>& url)
+{
+    avatarImageView->load(url, QImage(), avatarCache_);
+}
+
 void AccountDetailsController::updateView()
 {
     if (!account)
@@ -119,6 +139,7 @@ void AccountDetailsController::updateView()
     headerUsernameLabel->setText(QString());
     loginLabel->setText(account->username());
     headerLoginLabel->setText(account->username());
+    loadAvatar(account->avatarUrl());
     authenticationType->setText(account->authenticationType() == RestServiceAuthenticationType::oAuth
                                     ? QStringLiteral("OAuth")
                                     : QStringLiteral("Access Token"));
@@ -143,6 +164,7 @@ void AccountDetailsController::updateView()
                 self->headerUsernameLabel->setText(profile.displayName.value_or(profile.username));
                 self->loginLabel->setText(profile.username);
                 self->headerLoginLabel->setText(profile.username);
+                self->loadAvatar(profile.avatarUrl);
                 self->setStatusImage(QColor(0x28, 0xc8, 0x40));
                 self->statusLabel->setText(QStringLiteral("Online"));
                 if (profile.profileUrl) {

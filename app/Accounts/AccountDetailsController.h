@@ -6,11 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class ImageCache;
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class ReferenceTextField;
+class UrlImageView;
 
 namespace krel {
 
@@ -39,6 +44,7 @@ public:
     QStackedWidget* tabView = nullptr;
     QPushButton* accountNavButton = nullptr;
     QPushButton* repositoriesNavButton = nullptr;
+    UrlImageView* avatarImageView = nullptr;
     QLabel* headerUsernameLabel = nullptr;
     QLabel* headerLoginLabel = nullptr;
     ReferenceTextField* headerProfileUrlLabel = nullptr;
@@ -60,9 +66,12 @@ signals:
 
 private:
     void setStatusImage(const QColor& color);
+    void loadAvatar(const std::optional<QUrl>& url);
 
     AccountManager& accounts_;
     RemoteServiceNotificationManager& notifications_;
+    // This pane's own: the avatars it has shown come back without a download.
+    std::shared_ptr<ImageCache> avatarCache_;
 };
 
 } // namespace krel

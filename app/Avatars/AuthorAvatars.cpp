@@ -3,6 +3,8 @@
 #include "Avatars/AvatarManager.h"
 #include "Widgets/GitAvatarImageView.h"
 
+#include <QPainter>
+
 namespace krel {
 
 struct AuthorAvatars::Entry {
@@ -22,13 +24,22 @@ AuthorAvatars::~AuthorAvatars() = default;
 
 QImage AuthorAvatars::image(const UserIdentity& user)
 {
-    std::shared_ptr<Entry>& entry = entries_[user.email];
+    std::shared_ptr<Entry> entry = entries_.value(user.email).value_or(nullptr);
     if (!entry) {
         entry = std::make_shared<Entry>();
         entry->initials = AvatarManager::initialsAvatar(user);
         entry->view->setUser(user);
+        entries_.setValue(entry, user.email);
     }
     return entry->view->image().isNull() ? entry->initials : entry->view->image();
+}
+
+void AuthorAvatars::paint(QPainter& painter, const QRect& rect, const UserIdentity& user)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, image(user));
+    painter.restore();
 }
 
 } // namespace krel

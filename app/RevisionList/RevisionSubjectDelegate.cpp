@@ -9,21 +9,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-DecoratedRevision* rowOf(const QModelIndex& index)
-{
-    return static_cast<DecoratedRevision*>(index.data(RevisionTableModel::DecoratedRevisionRole).value<void*>());
-}
-
-} // namespace
-
 void RevisionSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const DecoratedRevision* row = rowOf(index);
+    const DecoratedRevision* row = RevisionTableModel::decoratedRevision(index);
     const QString text = opt.text;
     opt.text.clear();
     const QWidget* widget = option.widget;
@@ -48,7 +39,7 @@ void RevisionSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 bool RevisionSubjectDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                           const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const DecoratedRevision* row = rowOf(index);
+    const DecoratedRevision* row = RevisionTableModel::decoratedRevision(index);
     if (!row)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);

@@ -27,6 +27,11 @@ RevisionTableModel::RevisionTableModel(RevisionsDataSource& source, QObject* par
     });
 }
 
+DecoratedRevision* RevisionTableModel::decoratedRevision(const QModelIndex& index)
+{
+    return static_cast<DecoratedRevision*>(index.data(DecoratedRevisionRole).value<void*>());
+}
+
 DecoratedRevision* RevisionTableModel::decoratedRow(int row) const
 {
     return source_.decorated(row).get();

@@ -28,6 +28,8 @@ public:
     // The view's palette, for the colours that follow the light or dark appearance.
     void setPalette(const QPalette& palette) { palette_ = palette; }
     DecoratedRevision* decoratedRow(int row) const;
+    // The row a cell of this model stands for, as its delegates read it.
+    static DecoratedRevision* decoratedRevision(const QModelIndex& index);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,5 +1,6 @@
 #include "RevisionList/RevisionTableView.h"
 
+#include "Avatars/AuthorAvatars.h"
 #include "RevisionList/RevisionListGraphPainter.h"
 
 #include <QDrag>
@@ -12,8 +13,9 @@
 
 RevisionTableView::RevisionTableView(QWidget* parent)
     : QTableView(parent)
+    , avatars_(new krel::AuthorAvatars(this))
     , delegate_(new RevisionSubjectDelegate(this))
-    , textDelegate_(new RevisionTextDelegate(this))
+    , textDelegate_(new RevisionTextDelegate(*avatars_, this))
     , mergePopoverOpener_(new MergePointPopoverOpener(this))
 {
     verticalHeader()->hide();
@@ -44,6 +46,7 @@ RevisionTableView::RevisionTableView(QWidget* parent)
             &MergePointPopoverOpener::cancelPending);
     for (int column : {RevisionTableModel::Author, RevisionTableModel::ShaColumn, RevisionTableModel::Date})
         setItemDelegateForColumn(column, textDelegate_);
+    connect(avatars_, &krel::AuthorAvatars::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 void RevisionTableView::setRevisionModel(RevisionTableModel* model)

@@ -12,6 +12,9 @@
 #include <optional>
 
 class Branch;
+namespace krel {
+class AuthorAvatars;
+}
 class QMimeData;
 
 // The revision list of a repository tab: Subject (with the graph), Author, Sha and Date, one
@@ -83,6 +86,7 @@ private:
 
     RevisionTableModel* model_ = nullptr;
     std::optional<std::pair<int, DropPosition>> dropIndicator_;
+    krel::AuthorAvatars* avatars_;
     RevisionSubjectDelegate* delegate_;
     RevisionTextDelegate* textDelegate_;
     MergePointPopoverOpener* mergePopoverOpener_;

@@ -1,8 +1,9 @@
 #include "RevisionList/RevisionTextDelegate.h"
 
-#include "Widgets/DecoratedText.h"
-#include "RevisionList/RevisionTableModel.h"
 #include "Appearance/Theme.h"
+#include "Avatars/AuthorAvatars.h"
+#include "RevisionList/RevisionTableModel.h"
+#include "Widgets/DecoratedText.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -12,8 +13,16 @@ namespace {
 constexpr qreal markDiameter = 6;
 constexpr qreal markMargin = 6;
 constexpr int textInset = 2;
+constexpr int avatarSide = 16;
+constexpr int avatarBottomInset = 3;
+constexpr int authorTextLeft = 20;
 
 } // namespace
+
+RevisionTextDelegate::RevisionTextDelegate(krel::AuthorAvatars& avatars, QObject* parent)
+    : QStyledItemDelegate(parent), avatars_(avatars)
+{
+}
 
 QColor RevisionTextDelegate::textColor(const QStyleOptionViewItem& option, const QModelIndex& index)
 {
@@ -35,6 +44,11 @@ QRectF RevisionTextDelegate::searchMarkRect(const QRect& cell)
         markDiameter, markDiameter);
 }
 
+QRect RevisionTextDelegate::avatarRect(const QRect& cell)
+{
+    return QRect(cell.left(), cell.bottom() + 1 - avatarBottomInset - avatarSide, avatarSide, avatarSide);
+}
+
 void RevisionTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
@@ -46,6 +60,12 @@ void RevisionTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     QRect textRect = option.rect.adjusted(textInset, 0, -textInset, 0);
+    if (index.column() == RevisionTableModel::Author) {
+        textRect.setLeft(option.rect.left() + authorTextLeft);
+        // A row whose header has not come yet shows no avatar.
+        if (const DecoratedRevision* row = RevisionTableModel::decoratedRevision(index); row && row->revisionHeader)
+            avatars_.paint(*painter, avatarRect(option.rect), row->revisionHeader->author);
+    }
     if (index.data(RevisionTableModel::SearchMatchRole).toBool()) {
         const QRectF mark = searchMarkRect(option.rect);
         textRect.setRight(int(mark.left() - markMargin));

@@ -2,6 +2,7 @@
 
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/Theme.h"
+#include "Avatars/AuthorAvatars.h"
 #include "Search/SearchResultsModel.h"
 #include "Widgets/DecoratedText.h"
 
@@ -18,9 +19,15 @@ constexpr int iconSide = 16;
 
 } // namespace
 
-SearchResultDelegate::SearchResultDelegate(const SearchResultsModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model)
+SearchResultDelegate::SearchResultDelegate(const SearchResultsModel& model, krel::AuthorAvatars& avatars,
+                                           QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), avatars_(avatars)
 {
+}
+
+QRect SearchResultDelegate::avatarRect(const QRect& row)
+{
+    return QRect(row.left() + inset, row.center().y() - iconSide / 2 + 1, iconSide, iconSide);
 }
 
 void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -49,7 +56,11 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         return;
     }
 
-    const QDateTime date = model_.revision(index).revision()->header().authorDate;
+    const RevisionHeader& header = model_.revision(index).revision()->header();
+    const QRect avatar = avatarRect(option.rect);
+    avatars_.paint(*painter, avatar, header.author);
+    rect.setLeft(avatar.right() + 1 + inset);
+    const QDateTime date = header.authorDate;
     const QString dateText = QLocale().toString(date.toLocalTime().date(), QLocale::ShortFormat);
     QFont dateFont = opt.font;
     dateFont.setPointSizeF(dateFont.pointSizeF() * 0.9);

@@ -1,5 +1,6 @@
 #include "Search/SearchTabController.h"
 
+#include "Avatars/AuthorAvatars.h"
 #include "Git/Commands/Log/RevisionSearchGitCommand.h"
 #include "Git/GitModule.h"
 #include "Jobs/Job.h"
@@ -105,7 +106,8 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     , cancelSearchButton_(new QPushButton(tr("Cancel"), this))
     , outlineView_(new InputEventHandlerTreeView(this))
     , model_(new SearchResultsModel(this))
-    , delegate_(new SearchResultDelegate(*model_, this))
+    , avatars_(new AuthorAvatars(this))
+    , delegate_(new SearchResultDelegate(*model_, *avatars_, this))
     , refreshSearchHighlighting_(highlightDelay, [this] {
         if (repositoryController_)
             repositoryController_->revisionsDataSource().reloadDecoratedRows();
@@ -120,6 +122,7 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     outlineView_->setObjectName(QStringLiteral("searchResults"));
     outlineView_->setModel(model_);
     outlineView_->setItemDelegate(delegate_);
+    connect(avatars_, &AuthorAvatars::changed, outlineView_->viewport(), qOverload<>(&QWidget::update));
     outlineView_->setHeaderHidden(true);
     outlineView_->setUniformRowHeights(true);
     outlineView_->setRootIsDecorated(false);

@@ -25,6 +25,7 @@ class SearchTextField;
 
 namespace krel {
 
+class AuthorAvatars;
 class Job;
 class RepositoryController;
 class RevisionDetailsController;
@@ -96,6 +97,7 @@ private:
     QPushButton* cancelSearchButton_;
     InputEventHandlerTreeView* outlineView_;
     SearchResultsModel* model_;
+    AuthorAvatars* avatars_;
     SearchResultDelegate* delegate_;
     DelayedAction<void> refreshSearchHighlighting_;
     std::shared_ptr<Job> activeSearchJob_;

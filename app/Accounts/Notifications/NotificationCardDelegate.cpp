@@ -2,6 +2,7 @@
 
 #include "Accounts/Notifications/NotificationListModel.h"
 #include "Appearance/Theme.h"
+#include "Widgets/UrlImageLoader.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,11 @@ namespace {
 constexpr int rowHeight = 55;
 constexpr int bandHeight = 25;
 
+QRect cardRect(const QRect& row)
+{
+    return row.adjusted(5, 2, -5, -2);
+}
+
 QIcon targetIcon(int type)
 {
     static const QIcon icons[] = {Theme::image(QStringLiteral("RevisionIcon")), Theme::image(QStringLiteral("IssueIcon")),
@@ -21,6 +27,17 @@ QIcon targetIcon(int type)
 }
 
 } // namespace
+
+NotificationCardDelegate::NotificationCardDelegate(UrlImageLoader& avatars, QObject* parent)
+    : QStyledItemDelegate(parent), avatars_(avatars)
+{
+}
+
+QRect NotificationCardDelegate::avatarRect(const QRect& row)
+{
+    const QRect card = cardRect(row);
+    return QRect(card.left() + 8, card.top() + (bandHeight - avatarSide) / 2, avatarSide, avatarSide);
+}
 
 QSize NotificationCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
@@ -31,12 +48,12 @@ void NotificationCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
                                      const QModelIndex& index) const
 {
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QColor window = option.palette.color(QPalette::Window);
     const bool dark = Theme::isDark(option.palette);
     const QColor card = dark ? window.darker(125) : window.lighter(170);
     const QColor band = dark ? window.darker(200) : window.lighter(130);
-    const QRect rect = option.rect.adjusted(5, 2, -5, -2);
+    const QRect rect = cardRect(option.rect);
     QPainterPath path;
     path.addRoundedRect(rect, 5, 5);
     painter->fillPath(path, card);
@@ -50,9 +67,14 @@ void NotificationCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         painter->setPen(Qt::NoPen);
         painter->drawEllipse(QRect(rect.left() - 3, rect.top() + 9, 7, 7));
     }
+    // Until the avatar is in (or when it cannot be had) its place stays empty.
+    const QRect avatar = avatarRect(option.rect);
+    if (const std::optional<QImage> image = avatars_.image(index.data(NotificationListModel::RepositoryAvatarRole).toUrl()))
+        painter->drawImage(avatar, *image);
     painter->setPen(option.palette.color(QPalette::Text));
     const QRect bandText(left, rect.top(), rect.width() - 16, bandHeight);
-    painter->drawText(bandText, Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+    painter->drawText(bandText.adjusted(avatarSide + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      index.data(Qt::DisplayRole).toString());
     painter->drawText(bandText, Qt::AlignVCenter | Qt::AlignRight, index.data(NotificationListModel::TargetIdRole).toString());
     targetIcon(index.data(NotificationListModel::TargetTypeRole).toInt())
         .paint(painter, QRect(left, rect.top() + bandHeight + 6, 16, 16));

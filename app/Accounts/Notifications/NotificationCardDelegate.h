@@ -2,17 +2,27 @@
 
 #include <QStyledItemDelegate>
 
+class UrlImageLoader;
+
 namespace krel {
 
-// One notification as a card: a band with the repository and the item's number, the title and
-// date below, and a dot while it is unread.
+// One notification as a card: a band with the repository's avatar and name and the item's
+// number, the title and date below, and a dot while it is unread.
 class NotificationCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int avatarSide = 16;
+
+    NotificationCardDelegate(UrlImageLoader& avatars, QObject* parent);
+
+    // Where a card drawn in `row` shows the repository's avatar.
+    static QRect avatarRect(const QRect& row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    UrlImageLoader& avatars_;
 };
 
 } // namespace krel

@@ -51,6 +51,8 @@ QVariant NotificationListModel::data(const QModelIndex& index, int role) const
         return item->unread;
     case TargetTypeRole:
         return int(item->targetType);
+    case RepositoryAvatarRole:
+        return item->repositoryAvatarUrl;
     default:
         return {};
     }

@@ -12,7 +12,7 @@ class RemoteServiceNotificationManager;
 class NotificationListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { TitleRole = Qt::UserRole + 1, TargetIdRole, DateRole, UnreadRole, TargetTypeRole };
+    enum Role { TitleRole = Qt::UserRole + 1, TargetIdRole, DateRole, UnreadRole, TargetTypeRole, RepositoryAvatarRole };
 
     explicit NotificationListModel(RemoteServiceNotificationManager& manager, QObject* parent = nullptr);
 

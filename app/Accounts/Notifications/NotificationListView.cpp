@@ -5,6 +5,7 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Accounts/WebLinks.h"
 #include "Appearance/Theme.h"
+#include "Widgets/UrlImageLoader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,10 @@ NotificationListView::NotificationListView(RemoteServiceNotificationManager& man
     header->addWidget(refreshButton_);
     layout->addLayout(header);
     tableView_->setModel(model_);
-    tableView_->setItemDelegate(new NotificationCardDelegate(tableView_));
+    // A loader per opening tries again what failed before; what came in stays in the manager's cache.
+    auto* avatars = new UrlImageLoader(this, manager.avatarCache());
+    tableView_->setItemDelegate(new NotificationCardDelegate(*avatars, tableView_));
+    connect(avatars, &UrlImageLoader::imageReady, tableView_->viewport(), qOverload<>(&QWidget::update));
     tableView_->setSelectionMode(QAbstractItemView::NoSelection);
     tableView_->setUniformItemSizes(true);
     tableView_->setMouseTracking(true);

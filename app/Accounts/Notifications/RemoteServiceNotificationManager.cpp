@@ -7,6 +7,7 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
+#include "Widgets/ImageCache.h"
 #include "platform/Log.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ RemoteServiceNotificationManager& RemoteServiceNotificationManager::shared()
 }
 
 RemoteServiceNotificationManager::RemoteServiceNotificationManager(AccountManager& accounts, QObject* parent)
-    : QObject(parent), accounts_(accounts), processingQueue_(new QThreadPool(this))
+    : QObject(parent), accounts_(accounts), processingQueue_(new QThreadPool(this)),
+      avatarCache_(std::make_shared<ImageCache>())
 {
     processingQueue_->setMaxThreadCount(1);
     repeatingTimer_.setInterval(defaultUpdateInterval * 1000);

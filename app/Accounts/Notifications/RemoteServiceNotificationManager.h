@@ -7,6 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
+class ImageCache;
+
 class QSystemTrayIcon;
 class QThreadPool;
 
@@ -46,6 +50,8 @@ public:
     void handleActivation(const QVariantMap& userInfo);
 
     DesktopNotifications& desktopNotifications() { return desktop_; }
+    // The repositories' avatars, kept across openings of the list so that none is fetched twice.
+    const std::shared_ptr<ImageCache>& avatarCache() const { return avatarCache_; }
 
 signals:
     void isUpdatingChanged();
@@ -66,6 +72,7 @@ private:
     QSystemTrayIcon* statusItem_ = nullptr;
     QPointer<NotificationListView> popover_;
     QList<RemoteServiceNotification> notifications_;
+    std::shared_ptr<ImageCache> avatarCache_;
     bool isActive_ = false;
     bool isUpdating_ = false;
     bool passRunning_ = false;

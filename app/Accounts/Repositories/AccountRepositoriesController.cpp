@@ -1,7 +1,7 @@
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 
 #include "Accounts/AccountManager.h"
-#include "Accounts/Repositories/OwnerAvatarLoader.h"
+#include "Widgets/UrlImageLoader.h"
 #include "Accounts/Repositories/RepositoryListModel.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Commands/CommandSheets.h"
@@ -20,7 +20,7 @@
 namespace krel {
 
 AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
-    : QWidget(parent), model_(new RepositoryListModel(this)), avatars_(new OwnerAvatarLoader(this)),
+    : QWidget(parent), model_(new RepositoryListModel(this)), avatars_(new UrlImageLoader(this)),
       generation_(std::make_shared<std::atomic<quint64>>(0))
 {
     auto* layout = new QVBoxLayout(this);
@@ -65,7 +65,7 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
         if (const RemoteRepositoryItem* item = model_->item(index); item && item->repository)
             cloneRepository(*item->repository);
     });
-    connect(avatars_, &OwnerAvatarLoader::imageReady, tableView->viewport(), qOverload<>(&QWidget::update));
+    connect(avatars_, &UrlImageLoader::imageReady, tableView->viewport(), qOverload<>(&QWidget::update));
 }
 
 AccountRepositoriesController::~AccountRepositoriesController()

@@ -13,11 +13,11 @@ class FallbackView;
 class QLineEdit;
 class QListView;
 class QRadioButton;
+class UrlImageLoader;
 
 namespace krel {
 
 class AccountManager;
-class OwnerAvatarLoader;
 class RepositoryListModel;
 
 // An account's own or starred repositories, fetched off the GUI thread, filtered by name or
@@ -68,7 +68,7 @@ private:
     AccountPtr account_;
     QList<GitServiceRepository> allRepositories_;
     RepositoryListModel* model_;
-    OwnerAvatarLoader* avatars_;
+    UrlImageLoader* avatars_;
     std::shared_ptr<std::atomic<quint64>> generation_;
 };
 

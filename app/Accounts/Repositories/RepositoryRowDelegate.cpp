@@ -1,6 +1,6 @@
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 
-#include "Accounts/Repositories/OwnerAvatarLoader.h"
+#include "Widgets/UrlImageLoader.h"
 #include "Accounts/Repositories/RepositoryListModel.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@ constexpr int repositoryAvatarSize = 20;
 
 } // namespace
 
-RepositoryRowDelegate::RepositoryRowDelegate(const RepositoryListModel& model, OwnerAvatarLoader& avatars, QObject* parent)
+RepositoryRowDelegate::RepositoryRowDelegate(const RepositoryListModel& model, UrlImageLoader& avatars, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), avatars_(avatars)
 {
 }

@@ -2,9 +2,10 @@
 
 #include <QStyledItemDelegate>
 
+class UrlImageLoader;
+
 namespace krel {
 
-class OwnerAvatarLoader;
 class RepositoryListModel;
 
 // Paints the rows of an account's repository list: owners with their avatar, repositories with
@@ -12,7 +13,7 @@ class RepositoryListModel;
 class RepositoryRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    RepositoryRowDelegate(const RepositoryListModel& model, OwnerAvatarLoader& avatars, QObject* parent = nullptr);
+    RepositoryRowDelegate(const RepositoryListModel& model, UrlImageLoader& avatars, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -26,7 +27,7 @@ signals:
 
 private:
     const RepositoryListModel& model_;
-    OwnerAvatarLoader& avatars_;
+    UrlImageLoader& avatars_;
 };
 
 } // namespace krel

@@ -1,14 +1,13 @@
 #include "Accounts/AccountManager.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
-#include "Accounts/Repositories/OwnerAvatarLoader.h"
+#include "Widgets/UrlImageLoader.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "Widgets/FallbackView.h"
 #include "ui/Hosting/HostingFixtures.h"
+#include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -171,18 +170,10 @@ TEST_F(AccountRepositoriesTest, OwnersGroupInPlainTextOrderAndTheFilterMatchesNa
 
 TEST_F(AccountRepositoriesTest, EachOwnerAvatarIsDownloadedOncePerLoad)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage red(8, 8, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    red.save(&buffer, "PNG");
-    RecordingServer server([png](const RecordedRequest& request) {
+    RecordingServer server([](const RecordedRequest& request) {
         if (request.path != QStringLiteral("/a.png"))
             return CannedReply::json(R"({"message":"Not Found"})", 404);
-        CannedReply reply = CannedReply::json(png);
-        reply.contentType = "image/png";
-        return reply;
+        return pictureReply(Qt::red);
     });
     const QUrl avatar = server.url("/a.png");
     const QUrl missing = server.url("/none.png");
@@ -193,8 +184,8 @@ TEST_F(AccountRepositoriesTest, EachOwnerAvatarIsDownloadedOncePerLoad)
         paths.sort();
         return paths;
     };
-    OwnerAvatarLoader avatars;
-    QSignalSpy ready(&avatars, &OwnerAvatarLoader::imageReady);
+    UrlImageLoader avatars;
+    QSignalSpy ready(&avatars, &UrlImageLoader::imageReady);
     QStringList expected;
     // The second round follows a clear, as a new load of the list does.
     for (int round = 1; round <= 2; ++round) {

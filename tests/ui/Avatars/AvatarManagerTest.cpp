@@ -2,10 +2,9 @@
 #include "Widgets/GitAvatarImageView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
-#include "ui/Hosting/RecordingServer.h"
+#include "ui/Hosting/PictureReplies.h"
 #include "ui/UiApplication.h"
 
-#include <QBuffer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -14,17 +13,6 @@
 
 namespace krel::test {
 namespace {
-
-QByteArray avatarPng(QColor color)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QByteArray gitHubPlaceholderBytes()
 {
@@ -88,7 +76,7 @@ TEST(AvatarInitials, FromTheWordsOfTheName)
 TEST_F(AvatarManagerTest, GitHubPlaceholderFallsThroughToGravatar)
 {
     gitHubReply = CannedReply{200, gitHubPlaceholderBytes(), "image/png"};
-    gravatarReply = CannedReply{200, avatarPng(Qt::red), "image/png"};
+    gravatarReply = pictureReply(Qt::red);
     const UserIdentity user{QStringLiteral("Ada Lovelace"), uniqueEmail(QStringLiteral("ada"))};
     GitAvatarImageView view;
     view.setUser(user);
@@ -124,7 +112,7 @@ TEST_F(AvatarManagerTest, TwoFailuresKeepTheInitialsAndAreNotAskedAgain)
 
 TEST_F(AvatarManagerTest, OverlappingRequestsMakeOneDownload)
 {
-    gitHubReply = CannedReply{200, avatarPng(Qt::blue), "image/png"};
+    gitHubReply = pictureReply(Qt::blue);
     gitHubReply.delayMs = 200;
     const QString email = uniqueEmail(QStringLiteral("shared"));
     GitAvatarImageView first, second, other;

@@ -1,9 +1,8 @@
 #include "Widgets/ImageCache.h"
 #include "Widgets/UrlImageView.h"
-#include "ui/Hosting/RecordingServer.h"
+#include "ui/Hosting/PictureReplies.h"
 #include "ui/UiApplication.h"
 
-#include <QBuffer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -12,29 +11,6 @@
 
 namespace krel::test {
 namespace {
-
-QImage solidPicture(QColor color, int width = 8, int height = 8)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
-}
-
-QByteArray pngOf(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-CannedReply pictureReply(QColor color, int delayMs = 0)
-{
-    CannedReply reply{200, pngOf(solidPicture(color)), "image/png"};
-    reply.delayMs = delayMs;
-    return reply;
-}
 
 TEST(ImageCache, KeysAreTheAddressesAsGivenAndAReplacementKeepsTheCostRight)
 {

@@ -1,17 +1,15 @@
-#include "Accounts/Repositories/OwnerAvatarLoader.h"
+#include "Widgets/UrlImageLoader.h"
 
 #include "Widgets/ImageCache.h"
 #include "Widgets/ImageDownload.h"
 
-namespace krel {
-
-OwnerAvatarLoader::OwnerAvatarLoader(QObject* parent)
+UrlImageLoader::UrlImageLoader(QObject* parent, std::shared_ptr<ImageCache> store)
     : QObject(parent)
-    , images_(std::make_shared<ImageCache>())
+    , images_(store ? std::move(store) : std::make_shared<ImageCache>())
 {
 }
 
-std::optional<QImage> OwnerAvatarLoader::image(const QUrl& url)
+std::optional<QImage> UrlImageLoader::image(const QUrl& url)
 {
     if (std::optional<QImage> stored = images_->image(url))
         return stored;
@@ -25,10 +23,8 @@ std::optional<QImage> OwnerAvatarLoader::image(const QUrl& url)
     return std::nullopt;
 }
 
-void OwnerAvatarLoader::clear()
+void UrlImageLoader::clear()
 {
     images_ = std::make_shared<ImageCache>();
     requested_.clear();
 }
-
-} // namespace krel
