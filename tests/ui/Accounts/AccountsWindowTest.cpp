@@ -4,10 +4,13 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "support/SecretTool.h"
+#include "ui/DrawnPixels.h"
+#include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/window/WindowTestSupport.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/ReferenceTextField.h"
+#include "Widgets/UrlImageView.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -51,11 +55,12 @@ protected:
             accounts_.logOut(*account);
     }
     QString path() const { return QDir(QString::fromStdString(dir_.path())).filePath(QStringLiteral("accounts.json")); }
-    AccountPtr add(RemoteType type, const QString& user, const QString& token)
+    AccountPtr add(RemoteType type, const QString& user, const QString& token,
+                   const std::optional<QUrl>& avatar = std::nullopt)
     {
         PrivateAccessTokenAuthentication(server_.url(), user, Secret(token)).save();
         AccountPtr account = Account::create(type, RestServiceAuthenticationType::accessToken, server_.url(),
-                                             std::nullopt, user, std::nullopt);
+                                             std::nullopt, user, avatar);
         accounts_.addOrReplace(account);
         accounts_.save();
         return account;
@@ -164,6 +169,56 @@ TEST_F(AccountsWindowTest, TheNotificationSwitchSavesAndPollsOnlyOnAChange)
     const QDateTime written = QFileInfo(path()).lastModified();
     accounts->accountDetailsController()->enableNotificationsChanged(); // unchanged: nothing written
     EXPECT_EQ(QFileInfo(path()).lastModified(), written);
+}
+
+TEST_F(AccountsWindowTest, TheDetailsShowTheProfilesAvatarElseTheAccountsAndNoneThatCannotBeHad)
+{
+    // Ann's profile has a picture, Bob's points at none; Eve's token is refused.
+    server_.setHandler([this](const RecordedRequest& request) {
+        if (request.path == "/ann.png")
+            return pictureReply(Qt::red);
+        if (request.path == "/stored.png")
+            return pictureReply(Qt::blue);
+        if (request.path.endsWith(".png"))
+            return CannedReply{404, {}, "text/plain"};
+        const QByteArray picture = request.header("Authorization") == "Bearer good" ? "/ann.png" : "/missing.png";
+        if (request.path.endsWith("/user") && request.header("Authorization") != "Bearer bad")
+            return CannedReply::json(R"({"login":"x","avatar_url":")" + server_.url(picture).toEncoded() + R"("})");
+        return profileReply(request);
+    });
+    add(RemoteType::GitHubEnterprise, "ann", "good", server_.url("/stored.png"));
+    add(RemoteType::GitHubEnterprise, "bob", "none");
+    add(RemoteType::GitHubEnterprise, "eve", "bad", server_.url("/stored.png"));
+    auto accounts = window();
+    accounts->show();
+    QTableWidget* table = accounts->tableView();
+    UrlImageView* avatar = accounts->accountDetailsController()->avatarImageView;
+    const auto choose = [&](int row) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(row, 1)).center());
+        return waitForStatus(*accounts);
+    };
+    const auto requestsOf = [&](const QString& path) {
+        const QList<RecordedRequest> requests = server_.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const RecordedRequest& request) { return request.path == path; });
+    };
+
+    ASSERT_TRUE(waitForStatus(*accounts));
+    EXPECT_TRUE(waitFor([&] { return showsColour(avatar, avatar->rect(), Qt::red); }));
+
+    QSignalSpy ended(avatar, &UrlImageView::downloadEnded);
+    ASSERT_TRUE(choose(1));
+    ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().at(0).toUrl() == server_.url("/missing.png"); }));
+    EXPECT_TRUE(avatar->image().isNull());
+
+    ASSERT_TRUE(choose(2));
+    EXPECT_EQ(accounts->accountDetailsController()->statusLabel->text(), "GitHub error: Bad credentials");
+    EXPECT_TRUE(waitFor([&] { return showsColour(avatar, avatar->rect(), Qt::blue); }));
+
+    // Shown before: from the pane's cache, without a download.
+    ASSERT_TRUE(choose(0));
+    EXPECT_TRUE(showsColour(avatar, avatar->rect(), Qt::red));
+    EXPECT_EQ(requestsOf("/ann.png"), 1);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "Accounts/AccountManager.h"
+#include "Accounts/Notifications/NotificationCardDelegate.h"
 #include "Accounts/Notifications/NotificationListModel.h"
 #include "Accounts/Notifications/NotificationListView.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "FakeNotificationServer.h"
 #include "OpenedUrls.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
+#include "ui/DrawnPixels.h"
+#include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/window/WindowTestSupport.h"
 
@@ -20,7 +23,8 @@ namespace krel::test {
 namespace {
 
 QJsonObject notificationJson(const QString& id, const QDateTime& date, bool unread, const QString& type,
-                             const QString& subjectPath, const QString& repository = QStringLiteral("owner/repo"))
+                             const QString& subjectPath, const QString& repository = QStringLiteral("owner/repo"),
+                             const QUrl& avatar = QUrl(QStringLiteral("https://ghe.example.com/a.png")))
 {
     return QJsonObject{
         {"id", id},
@@ -29,15 +33,20 @@ QJsonObject notificationJson(const QString& id, const QDateTime& date, bool unre
         {"subject", QJsonObject{{"title", "Title " + id}, {"type", type},
                                 {"url", "https://ghe.example.com/api/v3/repos/" + repository + subjectPath}}},
         {"repository", QJsonObject{{"full_name", repository},
-                                   {"owner", QJsonObject{{"avatar_url", "https://ghe.example.com/a.png"}}}}},
+                                   {"owner", QJsonObject{{"avatar_url", avatar.toString()}}}}},
     };
 }
 
-// A GitHub Enterprise server whose clock runs an hour behind ours.
+// A GitHub Enterprise server whose clock runs an hour behind ours; of the avatars it has the
+// red "/owner.png".
 class NotificationServer {
 public:
     NotificationServer()
-        : server_([this](const RecordedRequest&) {
+        : server_([this](const RecordedRequest& request) {
+              if (request.path == QStringLiteral("/owner.png"))
+                  return pictureReply(Qt::red);
+              if (request.path.endsWith(QStringLiteral(".png")))
+                  return CannedReply{404, {}, "text/plain"};
               std::lock_guard lock(mutex_);
               CannedReply reply = CannedReply::json(QJsonDocument(items_).toJson(QJsonDocument::Compact));
               reply.delayMs = delayMs_;
@@ -55,8 +64,14 @@ public:
         items_ = std::move(items);
         delayMs_ = delayMs;
     }
-    QUrl url() const { return server_.url(); }
+    QUrl url(const QString& path = QString()) const { return server_.url(path); }
     qsizetype requestCount() const { return server_.requests().size(); }
+    qsizetype requestsFor(const QString& path) const
+    {
+        const QList<RecordedRequest> requests = server_.requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const RecordedRequest& request) { return request.path == path; });
+    }
 
 private:
     std::mutex mutex_;
@@ -181,6 +196,44 @@ TEST_F(NotificationsTest, OnlyWebAddressesOpenAndOtherClicksDoNothing)
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened.urls.isEmpty());
     EXPECT_FALSE(manager_.notificationPopover());
+}
+
+TEST_F(NotificationsTest, RowsShowTheRepositorysAvatarAndReopeningDownloadsOnlyWhatFailed)
+{
+    NotificationServer server;
+    addAccount(server, QStringLiteral("ann"));
+    pass();
+    server.setItems({notificationJson("a", NotificationServer::serverNow().addSecs(30), true, "Issue", "/issues/1",
+                                      "owner/repo", server.url("/owner.png")),
+                     notificationJson("b", NotificationServer::serverNow().addSecs(20), true, "Issue", "/issues/2",
+                                      "other/lib", server.url("/other.png"))});
+    pass();
+    ASSERT_TRUE(waitFor([this] { return desktop_.shown().size() == 1; }));
+    const auto openList = [this] {
+        desktop_.click(desktop_.shown()[0].id);
+        return waitFor([this] { return manager_.notificationPopover() && manager_.notificationPopover()->isVisible(); });
+    };
+    const auto avatarAt = [this](int row) {
+        QListView* view = manager_.notificationPopover()->tableView();
+        return NotificationCardDelegate::avatarRect(view->visualRect(view->model()->index(row, 0)));
+    };
+    // A point of the card's band beside the avatar's place.
+    const auto bandBeside = [](const QRect& avatar) { return QPoint(avatar.left() - 3, avatar.top()); };
+
+    ASSERT_TRUE(openList());
+    QWidget* viewport = manager_.notificationPopover()->tableView()->viewport();
+    EXPECT_TRUE(waitFor([&] { return showsColour(viewport, avatarAt(0), Qt::red); }));
+    ASSERT_TRUE(waitFor([&] { return server.requestsFor("/other.png") == 1; }));
+    viewport->repaint();
+    EXPECT_TRUE(showsColour(viewport, avatarAt(1), drawnColour(viewport, bandBeside(avatarAt(1)))));
+
+    manager_.closeNotificationsPopover();
+    ASSERT_TRUE(waitFor([this] { return !manager_.notificationPopover(); }));
+    ASSERT_TRUE(openList());
+    viewport = manager_.notificationPopover()->tableView()->viewport();
+    EXPECT_TRUE(showsColour(viewport, avatarAt(0), Qt::red));
+    EXPECT_TRUE(waitFor([&] { return server.requestsFor("/other.png") == 2; }));
+    EXPECT_EQ(server.requestsFor("/owner.png"), 1);
 }
 
 } // namespace

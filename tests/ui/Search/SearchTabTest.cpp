@@ -5,6 +5,7 @@
 #include "Jobs/Job.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "Search/SearchResultDelegate.h"
 #include "Search/SearchResultsModel.h"
 #include "Search/SearchTabController.h"
 #include "Sheets/ErrorWindowController.h"
@@ -12,6 +13,7 @@
 #include "Widgets/FilterTextField.h"
 #include "Widgets/InputEventHandlerTreeView.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "ui/Avatars/AvatarServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -411,6 +413,40 @@ TEST_F(SearchTabTest, DeleteRemovesResultRowsButNotTheMarks)
     EXPECT_EQ(results(tab), found);
     EXPECT_EQ(tab->resultsLabel()->text(), QStringLiteral("%1 results").arg(found.size()));
     EXPECT_EQ(controller->revisionsDataSource().sidebarSearch->matches.size(), marks);
+}
+
+TEST_F(SearchTabTest, CommitRowsShowTheAuthorsAvatarOrInitials)
+{
+    const UserIdentity known{QStringLiteral("Known Author"), AvatarServer::uniqueEmail(QStringLiteral("known"))};
+    const UserIdentity unknown{QStringLiteral("Unknown Author"), AvatarServer::uniqueEmail(QStringLiteral("unknown"))};
+    AvatarServer avatars({{known.email, Qt::red}});
+    TestRepo own;
+    for (const UserIdentity& author : {known, unknown}) {
+        own.git({"commit", "-q", "--allow-empty", "-m", "by " + author.name.toStdString(),
+                 "--author=" + author.name.toStdString() + " <" + author.email.toStdString() + ">"});
+    }
+    RepositoryController* controller = openTab(own);
+    ASSERT_TRUE(controller);
+    SearchTabController* tab = searchTabOf(controller);
+    showSearchTab(tab);
+    ASSERT_TRUE(submit(tab, Type::author, Scope::repository, QStringLiteral("author")));
+    SearchResultsModel* model = tab->resultsModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    InputEventHandlerTreeView* outline = tab->outlineView();
+    ASSERT_TRUE(waitFor([&] { return outline->isVisible() && outline->viewport()->height() > 2 * SearchResultDelegate::rowHeight; }));
+    const auto avatarOf = [&](const UserIdentity& author) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (model->revision(index).revision()->header().author == author)
+                return SearchResultDelegate::avatarRect(outline->visualRect(index));
+        }
+        return QRect();
+    };
+
+    EXPECT_TRUE(waitFor([&] { return showsColour(outline->viewport(), avatarOf(known), Qt::red); }));
+    ASSERT_TRUE(waitFor([&] { return avatars.requestsFor(unknown.email) == 2; }));
+    EXPECT_TRUE(waitFor([&] { return showsInitials(outline->viewport(), avatarOf(unknown), unknown); }));
+    EXPECT_EQ(avatars.requestsFor(known.email), 1);
 }
 
 } // namespace

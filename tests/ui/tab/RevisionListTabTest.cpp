@@ -6,11 +6,14 @@
 #include "Git/RevisionDiffTarget.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionListStatusBar.h"
+#include "RevisionList/RevisionTextDelegate.h"
+#include "ui/Avatars/AvatarServer.h"
 
 #include <QLayout>
 #include "RevisionList/RevisionsDataSource.h"
 
 #include <QItemSelectionModel>
+#include <QTest>
 
 namespace krel::test {
 namespace {
@@ -175,6 +178,55 @@ TEST_F(RevisionListTabTest, StatusBarAndSearchBarStandAboveTheTableAndFollowTheF
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(controller->revisionListStatusBar()->heightConstraint(), RevisionListStatusBar::totalHeight);
     EXPECT_EQ(controller->tableView()->model()->rowCount(), 1);
+}
+
+// Enough commits, their authors taking turns, for the list to scroll.
+void commitInTurns(TestRepo& repo, const std::vector<UserIdentity>& authors, int count)
+{
+    std::string stream;
+    for (int i = 0; i < count; ++i) {
+        const UserIdentity& author = authors[size_t(i) % authors.size()];
+        const std::string person = author.name.toStdString() + " <" + author.email.toStdString() + "> "
+                                   + std::to_string(1700000000 + i) + " +0000\n";
+        const std::string message = "commit " + std::to_string(i) + "\n";
+        stream += "commit refs/heads/main\nauthor " + person + "committer " + person + "data "
+                  + std::to_string(message.size()) + "\n" + message + "\n";
+    }
+    repo.git({"fast-import", "--quiet"}, stream);
+}
+
+TEST_F(RevisionListTabTest, AuthorsShowTheirAvatarOrTheirInitialsAndScrollingFetchesNothingAgain)
+{
+    const UserIdentity known{QStringLiteral("Known Author"), AvatarServer::uniqueEmail(QStringLiteral("known"))};
+    const UserIdentity unknown{QStringLiteral("Unknown Author"), AvatarServer::uniqueEmail(QStringLiteral("unknown"))};
+    AvatarServer avatars({{known.email, Qt::red}});
+    TestRepo repo;
+    commitInTurns(repo, {known, unknown}, 120);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    RevisionTableView* table = controller->tableView();
+    QWidget* viewport = table->viewport();
+    // Rows 1 and 2: neither is selected.
+    const auto avatarOf = [&](int row) {
+        return RevisionTextDelegate::avatarRect(table->visualRect(table->model()->index(row, RevisionTableModel::Author)));
+    };
+    const auto authorOf = [&](int row) { return table->model()->index(row, RevisionTableModel::Author).data().toString(); };
+    ASSERT_TRUE(waitFor([&] { return !authorOf(2).isEmpty(); }));
+    const int knownRow = authorOf(1) == known.name ? 1 : 2;
+    const int unknownRow = 3 - knownRow;
+
+    EXPECT_TRUE(waitFor([&] { return showsColour(viewport, avatarOf(knownRow), Qt::red); }));
+    ASSERT_TRUE(waitFor([&] { return avatars.requestsFor(unknown.email) == 2; }));
+    EXPECT_TRUE(waitFor([&] { return showsInitials(viewport, avatarOf(unknownRow), unknown); }));
+
+    QTest::keyClick(table, Qt::Key_End);
+    ASSERT_TRUE(waitFor([&] { return table->visualRect(table->model()->index(0, 0)).bottom() < 0; }));
+    viewport->repaint();
+    QTest::keyClick(table, Qt::Key_Home);
+    ASSERT_TRUE(waitFor([&] { return table->visualRect(table->model()->index(0, 0)).top() >= 0; }));
+    EXPECT_TRUE(showsColour(viewport, avatarOf(knownRow), Qt::red));
+    EXPECT_EQ(avatars.requestsFor(known.email), 1);
+    EXPECT_EQ(avatars.requestsFor(unknown.email), 2);
 }
 
 } // namespace
