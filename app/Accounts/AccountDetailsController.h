@@ -9,7 +9,6 @@
 #include <memory>
 
 class ImageCache;
-
 class QCheckBox;
 class QLabel;
 class QPushButton;

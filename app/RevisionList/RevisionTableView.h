@@ -12,10 +12,10 @@
 #include <optional>
 
 class Branch;
+class QMimeData;
 namespace krel {
 class AuthorAvatars;
 }
-class QMimeData;
 
 // The revision list of a repository tab: Subject (with the graph), Author, Sha and Date, one
 // fixed row height so that scrolling never measures rows.

@@ -10,7 +10,6 @@
 #include <memory>
 
 class ImageCache;
-
 class QSystemTrayIcon;
 class QThreadPool;
 

@@ -1,12 +1,12 @@
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 
 #include "Accounts/AccountManager.h"
-#include "Widgets/UrlImageLoader.h"
 #include "Accounts/Repositories/RepositoryListModel.h"
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Commands/CommandSheets.h"
 #include "Sheets/KrelSheetController.h"
 #include "Widgets/FallbackView.h"
+#include "Widgets/UrlImageLoader.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
