@@ -105,7 +105,7 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
         if (account)
             emit updateTokenRequested(account);
     });
-    connect(enableNotificationsCheckBox, &QCheckBox::clicked, this, &AccountDetailsController::enableNotificationsChanged);
+    connect(enableNotificationsCheckBox, &QCheckBox::toggled, this, &AccountDetailsController::enableNotificationsChanged);
     activateAccountView();
 }
 

@@ -4,6 +4,7 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "support/SecretTool.h"
+#include "ui/AccessibleActions.h"
 #include "ui/DrawnPixels.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
@@ -164,7 +165,7 @@ TEST_F(AccountsWindowTest, TheNotificationSwitchSavesAndPollsOnlyOnAChange)
                 return !notifications_.isUpdating();
         return false;
     }));
-    box->click();
+    ASSERT_TRUE(doAccessibleAction(box)); // a screen reader's toggle saves as a click does
     EXPECT_FALSE(AccountManager(path()).accounts().value(0)->enableNotifications());
     const QDateTime written = QFileInfo(path()).lastModified();
     accounts->accountDetailsController()->enableNotificationsChanged(); // unchanged: nothing written
