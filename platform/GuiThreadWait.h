@@ -12,12 +12,21 @@ namespace krel {
 // input meanwhile. Off the GUI thread it costs one comparison.
 class GuiThreadWait {
 public:
-    // `describe` names what was waited for; asked only when the wait is logged.
+    // `describe` names what was waited for; asked only when the wait is logged or observed.
     GuiThreadWait(const char* kind, std::function<QString()> describe);
     GuiThreadWait(const GuiThreadWait&) = delete;
     ~GuiThreadWait();
 
+    // A read or write of repository files that can be large or slow, named by `what`.
+    static GuiThreadWait onDisk(QString what);
+
     static constexpr std::chrono::milliseconds frame{16};
+
+    // Told of every GUI-thread wait, however short, with its kind and description: how long one
+    // takes depends on the machine's load, whether it happens at all only on the code. Set once,
+    // before the GUI thread waits; the interface tests fail a case on any.
+    using Observer = std::function<void(const QString& kind, const QString& what)>;
+    static void setObserver(Observer observer);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -219,13 +219,18 @@ void CommitController::setCommitMessage(const QString& message)
 
 void CommitController::showPreparedMessage()
 {
+    showMessageReadBy([](GitModule& module) { return module.loadPreparedCommitMessage(); });
+}
+
+void CommitController::showMessageReadBy(std::function<QString(GitModule&)> read)
+{
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
     if (!module)
         return;
     const uint64_t generation = ++preparedMessageGeneration_;
     QPointer<CommitController> self(this);
-    QThreadPool::globalInstance()->start([self, module, generation] {
-        const QString message = module->loadPreparedCommitMessage();
+    QThreadPool::globalInstance()->start([self, module, generation, read = std::move(read)] {
+        const QString message = read(*module);
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, message] {
@@ -548,7 +553,7 @@ void CommitController::amendStateChanged()
     if (module) {
         if (amendCheckBox_->isChecked()) {
             RepositorySettings::saveDraftMessage(*module, commitMessage());
-            setCommitMessage(GetLastCommitMessageGitCommand::execute(*module));
+            showMessageReadBy(GetLastCommitMessageGitCommand::execute);
         } else {
             showPreparedMessage();
         }

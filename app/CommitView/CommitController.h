@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,8 @@ private:
     void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
     void messageFieldFocusChanged(bool focused);
     void loadCommitTemplate();
+    // Replaces the message with what `read` answers off the GUI thread, unless it changed before.
+    void showMessageReadBy(std::function<QString(GitModule&)> read);
     bool messageIsEmptyOrTemplate() const;
     void applyUserDefault(const QString& key);
     void refreshStatus();

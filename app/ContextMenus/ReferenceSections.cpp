@@ -20,7 +20,9 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
+#include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -265,10 +267,10 @@ void addCodeReviewItems(QMenu* menu, const MenuContext& context, const Reference
     const auto upstream = main ? leanbranching::upstreamBranch(references, *main) : nullptr;
     if (!upstream)
         return;
-    const bool ahead = GetRevisionStorageGitCommand::isAhead(*branch, *context.gitModule, *upstream);
     QMenu* ai = addSubmenu(menu, QStringLiteral("AI"));
+    QList<QPointer<QAction>> reviews;
     for (const std::optional<AiAgent>& agent : ShowAiCodeReview::offeredAgents()) {
-        addCommandItem(
+        reviews << addCommandItem(
             ai, ShowAiCodeReview::itemTitle(agent), context.controller,
             {"ShowAiCodeReview", "execute", {describeArgument(branch.get()), ShowAiCodeReview::itemTitle(agent)}},
             [module = context.gitModule, upstream, branch, agent](RepositoryController* controller) {
@@ -288,8 +290,18 @@ void addCodeReviewItems(QMenu* menu, const MenuContext& context, const Reference
                             agent);
                     });
             },
-            {}, ahead);
+            {}, false);
     }
+    // Counting walks history: the items wait for it off the GUI thread, the menu shows at once.
+    CommandSupport::runInOrder<bool>(
+        [module = context.gitModule, branch, upstream] {
+            return GetRevisionStorageGitCommand::isAhead(*branch, *module, *upstream);
+        },
+        [reviews](bool ahead) {
+            for (const QPointer<QAction>& item : reviews)
+                if (item)
+                    item->setEnabled(ahead);
+        });
 }
 
 void addCustomCommandItems(QMenu* menu, const MenuContext& context, CustomCommand::Target target,

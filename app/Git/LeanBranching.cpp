@@ -33,6 +33,18 @@ std::shared_ptr<const RemoteBranch> upstreamBranch(const RepositoryReferences& r
     return nullptr;
 }
 
+namespace {
+
+std::shared_ptr<const Branch> newer(const std::shared_ptr<const LocalBranch>& localMain,
+                                    const std::shared_ptr<const RemoteBranch>& upstream, int localOnlyCommits)
+{
+    if (localOnlyCommits > 0 || localMain->sha() == upstream->sha())
+        return localMain;
+    return upstream;
+}
+
+} // namespace
+
 std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const std::shared_ptr<const LocalBranch>& localMain,
                                          const std::shared_ptr<const RemoteBranch>& upstream)
 {
@@ -40,12 +52,11 @@ std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const std::
     if (!counts.ok())
         return nullptr;
     // (commits only the local branch has, commits only the upstream has)
-    if (counts.value().first > 0 || localMain->sha() == upstream->sha())
-        return localMain;
-    return upstream;
+    return newer(localMain, upstream, counts.value().first);
 }
 
-std::shared_ptr<const Branch> mainBranch(GitModule& gitModule, const RepositoryReferences& references)
+std::shared_ptr<const Branch> mainBranch(GitModule& gitModule, const RepositoryReferences& references,
+                                         const UpstreamStatusCache* upstreamStatus)
 {
     const auto localMain = localMainBranch(references, gitModule.settings().values().leanBranchingMainBranch);
     if (!localMain)
@@ -53,7 +64,11 @@ std::shared_ptr<const Branch> mainBranch(GitModule& gitModule, const RepositoryR
     const auto upstream = upstreamBranch(references, *localMain);
     if (!upstream)
         return localMain;
-    return mainBranch(gitModule, localMain, upstream);
+    const auto& statuses = upstreamStatus ? upstreamStatus->upstreamStatusCache() : QMap<QString, UpstreamStatus>();
+    const auto status = statuses.constFind(localMain->fullReference());
+    if (status == statuses.cend())
+        return nullptr;
+    return newer(localMain, upstream, status->ahead);
 }
 
 } // namespace krel::leanbranching

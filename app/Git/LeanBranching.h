@@ -4,6 +4,7 @@
 #include "Git/LocalBranch.h"
 #include "Git/RemoteBranch.h"
 #include "Git/RepositoryReferences.h"
+#include "Git/UpstreamStatusCache.h"
 
 #include <memory>
 #include <optional>
@@ -23,9 +24,11 @@ std::shared_ptr<const RemoteBranch> upstreamBranch(const RepositoryReferences& r
 std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const std::shared_ptr<const LocalBranch>& localMain,
                                          const std::shared_ptr<const RemoteBranch>& upstream);
 
-// The same from the repository's references and its chosen main branch: the local main branch
-// when it has no upstream; none without a local main branch or when the count fails.
-std::shared_ptr<const Branch> mainBranch(GitModule& gitModule, const RepositoryReferences& references);
+// The same from the repository's references and its chosen main branch, with the counts the
+// refresh made, so that no history is walked here: the local main branch when it has no upstream;
+// none without a local main branch or without its counts.
+std::shared_ptr<const Branch> mainBranch(GitModule& gitModule, const RepositoryReferences& references,
+                                         const UpstreamStatusCache* upstreamStatus);
 
 } // namespace leanbranching
 } // namespace krel

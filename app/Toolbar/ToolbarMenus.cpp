@@ -60,7 +60,9 @@ void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const 
     const auto localMain =
         leanbranching::localMainBranch(references, controller.gitModule()->settings().values().leanBranchingMainBranch);
     const auto upstream = localMain ? leanbranching::upstreamBranch(references, *localMain) : nullptr;
-    const auto main = upstream ? leanbranching::mainBranch(*controller.gitModule(), references) : nullptr;
+    const auto main = upstream ? leanbranching::mainBranch(*controller.gitModule(), references,
+                                                           controller.repositoryData()->upstreamStatus.get())
+                               : nullptr;
     if (!main)
         return;
     menu->addSeparator();

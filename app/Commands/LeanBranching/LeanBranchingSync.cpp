@@ -2,7 +2,6 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanSyncSteps.h"
-#include "Git/BehindAhead.h"
 #include "Git/LeanBranching.h"
 #include "RepositoryTab/RepositoryController.h"
 
@@ -47,17 +46,15 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
     const auto mainUpstream = leanbranching::upstreamBranch(references, *localMain);
     if (!mainUpstream)
         return;
-    const auto main = leanbranching::mainBranch(*module, references);
+    const UpstreamStatusCache* upstreamStatus = controller->repositoryData()->upstreamStatus.get();
+    const auto main = leanbranching::mainBranch(*module, references, upstreamStatus);
     const auto current = references.activeBranch();
     if (!main || !current)
         return;
     if (current->fullReference() != localMain->fullReference() && localMain->sha() != mainUpstream->sha()) {
-        const auto counts = behindAhead(*module, localMain->sha(), mainUpstream->sha());
-        if (!counts.ok()) {
-            controller->showError(counts.error());
-            return;
-        }
-        if (counts.value().first >= 1 && counts.value().second >= 1) {
+        // The refresh counted them: the main branch could not have been found without.
+        const UpstreamStatus counts = upstreamStatus->upstreamStatusCache().value(localMain->fullReference());
+        if (counts.ahead >= 1 && counts.behind >= 1) {
             CommandSupport::explain(controller, "'" + localMain->name() + "' is not in sync with '" + mainUpstream->name() +
                                                     "'. You must checkout and sync '" + localMain->name() + "' first.");
             return;

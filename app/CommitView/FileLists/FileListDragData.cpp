@@ -11,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-const QString dragUriListType = QStringLiteral("text/uri-list");
 
 bool copyDraggedPath(const QString& source, const QString& destination)
 {
@@ -29,6 +28,38 @@ bool copyDraggedPath(const QString& source, const QString& destination)
         ok = copyDraggedPath(source + QLatin1Char('/') + entry, destination + QLatin1Char('/') + entry) && ok;
     return ok;
 }
+
+QList<QUrl> copiesIn(const QTemporaryDir& copyFolder, const QStringList& absolutePaths)
+{
+    QList<QUrl> copies;
+    if (!copyFolder.isValid())
+        return copies;
+    // One sub-folder per drag, so two dragged files of one name do not meet.
+    QDir folder(copyFolder.path());
+    const QString dragFolder =
+        QStringLiteral("drag-%1").arg(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    folder.mkdir(dragFolder);
+    folder.cd(dragFolder);
+    for (const QString& path : absolutePaths) {
+        QString name = QFileInfo(path).fileName();
+        QString target = folder.filePath(name);
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = folder.filePath(QStringLiteral("%1 %2").arg(n).arg(name));
+        // A file that cannot be copied (deleted in the work tree) is left out.
+        if (copyDraggedPath(path, target))
+            copies.append(QUrl::fromLocalFile(target));
+    }
+    return copies;
+}
+
+std::function<QList<QUrl>()> copying(QStringList absolutePaths, std::shared_ptr<QTemporaryDir> copyFolder)
+{
+    if (absolutePaths.isEmpty() || !copyFolder)
+        return {};
+    return [absolutePaths = std::move(absolutePaths), copyFolder = std::move(copyFolder)] {
+        return copiesIn(*copyFolder, absolutePaths);
+    };
+}
 } // namespace
 
 QString FileListDragData::unstagedFilesType()
@@ -43,8 +74,7 @@ QString FileListDragData::stagedFilesType()
 
 FileListDragData::FileListDragData(const QString& type, const std::vector<ChangedFile>& files,
                                    QStringList absolutePaths, std::shared_ptr<QTemporaryDir> copyFolder)
-    : absolutePaths_(std::move(absolutePaths))
-    , copyFolder_(std::move(copyFolder))
+    : DraggedFileCopies(copying(std::move(absolutePaths), std::move(copyFolder)))
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -80,51 +110,4 @@ std::vector<ChangedFile> FileListDragData::files(const QMimeData* data, const QS
             found.push_back(*it);
     }
     return found;
-}
-
-QStringList FileListDragData::formats() const
-{
-    QStringList types = QMimeData::formats();
-    if (!absolutePaths_.isEmpty())
-        types.append(dragUriListType);
-    return types;
-}
-
-bool FileListDragData::hasFormat(const QString& type) const
-{
-    return formats().contains(type);
-}
-
-QVariant FileListDragData::retrieveData(const QString& type, QMetaType preferredType) const
-{
-    if (type != dragUriListType)
-        return QMimeData::retrieveData(type, preferredType);
-    QList<QVariant> urls;
-    for (const QUrl& url : copies())
-        urls.append(url);
-    return urls;
-}
-
-QList<QUrl> FileListDragData::copies() const
-{
-    if (copies_)
-        return *copies_;
-    copies_.emplace();
-    if (!copyFolder_ || !copyFolder_->isValid())
-        return *copies_;
-    // One sub-folder per drag, so two dragged files of one name do not meet.
-    QDir folder(copyFolder_->path());
-    const QString dragFolder = QStringLiteral("drag-%1").arg(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-    folder.mkdir(dragFolder);
-    folder.cd(dragFolder);
-    for (const QString& path : absolutePaths_) {
-        QString name = QFileInfo(path).fileName();
-        QString target = folder.filePath(name);
-        for (int n = 2; QFileInfo::exists(target); ++n)
-            target = folder.filePath(QStringLiteral("%1 %2").arg(n).arg(name));
-        // A file that cannot be copied (deleted in the work tree) is left out.
-        if (copyDraggedPath(path, target))
-            copies_->append(QUrl::fromLocalFile(target));
-    }
-    return *copies_;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/ChangedFile.h"
+#include "Widgets/DraggedFileCopies.h"
 
-#include <QMimeData>
 #include <QStringList>
 
 #include <memory>
@@ -12,8 +12,8 @@ class QTemporaryDir;
 
 // The data of a drag out of a changed-file list. Between the lists it names the files by path
 // and change type, so a list that changed during the drag cannot turn it into other files.
-// Other applications get copies of the files, made in a private folder only when they ask.
-class FileListDragData : public QMimeData {
+// Other applications get copies of the files, made in a private folder as the drag starts.
+class FileListDragData : public DraggedFileCopies {
     Q_OBJECT
 public:
     static QString unstagedFilesType();
@@ -25,17 +25,4 @@ public:
     // The files a drag of `type` names, looked up in `source`; files no longer listed are left out.
     static std::vector<ChangedFile> files(const QMimeData* data, const QString& type,
                                           const std::vector<ChangedFile>& source);
-
-    QStringList formats() const override;
-    bool hasFormat(const QString& type) const override;
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType preferredType) const override;
-
-private:
-    QList<QUrl> copies() const;
-
-    QStringList absolutePaths_;
-    std::shared_ptr<QTemporaryDir> copyFolder_;
-    mutable std::optional<QList<QUrl>> copies_;
 };

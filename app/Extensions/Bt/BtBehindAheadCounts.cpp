@@ -2,10 +2,12 @@
 
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtOwned.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<QList<BtBehindAheadCounts::Counts>> BtBehindAheadCounts::read(const QString& gitDir,
                                                                              const QList<std::pair<Sha, Sha>>& pairs)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("behind and ahead counts in ") + gitDir);
     std::vector<BtOidPair> oidPairs;
     oidPairs.reserve(size_t(pairs.size()));
     for (const auto& [first, second] : pairs)

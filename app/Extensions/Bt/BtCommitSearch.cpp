@@ -3,12 +3,14 @@
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtOwned.h"
 #include "Extensions/Bt/BtWalkCancellation.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<std::vector<Sha>> BtCommitSearch::search(const QString& gitDir, const QString& query,
                                                          const std::vector<Sha>& candidates,
                                                          const std::vector<Sha>& knownMatches,
                                                          std::shared_ptr<krel::JobMonitor> monitor)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("a commit search in ") + gitDir);
     const std::vector<BtOid> oids = Sha::toBt(candidates);
     const std::vector<BtOid> known = Sha::toBt(knownMatches);
     BtOwned<BtArray, bt_free_array> found;

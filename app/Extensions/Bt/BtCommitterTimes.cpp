@@ -4,10 +4,12 @@
 #include "Extensions/Bt/BtOwned.h"
 #include "Extensions/Bt/BtValues.h"
 #include "Extensions/Bt/CommitGraphCache.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<QList<QDateTime>> BtCommitterTimes::read(const QString& gitDir, const QList<Sha>& shas,
                                                          const CommitGraphCache& cache)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("committer times in ") + gitDir);
     const std::vector<BtOid> oids = Sha::toBt(std::span<const Sha>(shas.constData(), size_t(shas.size())));
     BtOwned<BtArray, bt_free_array> times;
     const BtResult result =

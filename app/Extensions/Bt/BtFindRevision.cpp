@@ -2,10 +2,12 @@
 
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/CommitGraphCache.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<Sha> BtFindRevision::find(const QString& gitDir, const Sha& preferred, const std::vector<Sha>& heads,
                                           const Sha& target, const CommitGraphCache* cache)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("a revision's place in ") + gitDir);
     const BtOid preferredOid = preferred.toBt();
     const BtOid targetOid = target.toBt();
     const std::vector<BtOid> headOids = Sha::toBt(heads);

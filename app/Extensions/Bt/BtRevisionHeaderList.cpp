@@ -3,11 +3,13 @@
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtOwned.h"
 #include "Extensions/Bt/BtValues.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<std::vector<RevisionHeader>> BtRevisionHeaderList::read(const QString& workTree,
                                                                         const QString& gitDir,
                                                                         const std::vector<Sha>& shas)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("commit headers in ") + gitDir);
     const std::vector<BtOid> oids = Sha::toBt(shas);
     BtOwned<BtRevisionHeaders, bt_free_revision_headers> raw;
     const BtResult result = bt_get_revision_headers(workTree.toUtf8().constData(), gitDir.toUtf8().constData(),

@@ -3,11 +3,13 @@
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtWalkCancellation.h"
 #include "Extensions/Bt/CommitGraphCache.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<BtRevisionWalk> BtRevisionWalk::run(const QString& gitDir, const Request& request,
                                                     const CommitGraphCache& cache,
                                                     const std::shared_ptr<krel::JobMonitor>& monitor)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("a history walk in ") + gitDir);
     const std::vector<BtOid> starts = Sha::toBt(request.starts);
     const std::vector<BtOid> priority = Sha::toBt(request.priority);
     BtRevisionWalk walk;
@@ -28,6 +30,7 @@ krel::GitResult<BtRevisionWalk> BtRevisionWalk::ofCommit(const QString& gitDir, 
                                                          const CommitGraphCache& cache,
                                                          const std::shared_ptr<krel::JobMonitor>& monitor)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("a history walk in ") + gitDir);
     const BtOid oid = Sha::toBt(std::span(&commit, 1)).front();
     BtRevisionWalk walk;
     BtResult result;
@@ -44,6 +47,7 @@ krel::GitResult<BtRevisionWalk> BtRevisionWalk::ofCommit(const QString& gitDir, 
 krel::GitResult<BtRevisionWalk> BtRevisionWalk::range(const QString& gitDir, const Sha& first, const Sha& second,
                                                       const CommitGraphCache& cache)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("a history walk in ") + gitDir);
     const BtOid firstOid = Sha::toBt(std::span(&first, 1)).front();
     const BtOid secondOid = Sha::toBt(std::span(&second, 1)).front();
     BtRevisionWalk walk;

@@ -3,10 +3,12 @@
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtOwned.h"
 #include "Extensions/Bt/BtValues.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<std::vector<std::shared_ptr<const StashRevision>>> BtStashList::read(const QString& workTree,
                                                                                    const QString& gitDir)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("the stashes of ") + gitDir);
     BtOwned<BtStashes, bt_free_stashes> raw;
     const BtResult result = bt_get_stashes(workTree.toUtf8().constData(), gitDir.toUtf8().constData(), raw.out());
     if (result.rawValue != BT_OK)

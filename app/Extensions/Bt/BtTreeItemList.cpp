@@ -3,10 +3,12 @@
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtOwned.h"
 #include "Extensions/Bt/BtValues.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<std::vector<BtTreeItemList::Entry>> BtTreeItemList::read(const QString& gitDir,
                                                                           const Sha& treeOrCommit)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("a tree in ") + gitDir);
     const BtOid oid = treeOrCommit.toBt();
     BtOwned<BtTreeItems, bt_free_tree_items> raw;
     const BtResult result = bt_get_tree_items(gitDir.toUtf8().constData(), &oid, raw.out());

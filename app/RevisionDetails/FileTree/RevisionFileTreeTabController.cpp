@@ -6,6 +6,7 @@
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/CodeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Widgets/DraggedFileCopies.h"
 #include "Widgets/InputEventHandlerTreeView.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
@@ -317,18 +318,19 @@ QMimeData* RevisionFileTreeTabController::writeItems(const std::vector<const Rev
         return nullptr;
     // The versions wait in a private folder; the file manager copies them and asks before it
     // replaces anything at the drop.
-    const QString folder = PrivateTempDir::uniqueFolder();
-    if (folder.isEmpty())
-        return nullptr;
-    QList<QUrl> urls;
+    QStringList paths;
     for (const RevisionFileTreeItem* file : files)
-        if (const auto written = SaveBlobGitCommand::execute(*gitModule_, *sha_, file->fileTreeItem.filePath, folder))
-            urls.append(QUrl::fromLocalFile(*written));
-    if (urls.isEmpty())
-        return nullptr;
-    auto* data = new QMimeData;
-    data->setUrls(urls);
-    return data;
+        paths.append(file->fileTreeItem.filePath);
+    return new DraggedFileCopies([module = gitModule_, sha = *sha_, paths] {
+        QList<QUrl> urls;
+        const QString folder = PrivateTempDir::uniqueFolder();
+        if (folder.isEmpty())
+            return urls;
+        for (const QString& path : paths)
+            if (const auto written = SaveBlobGitCommand::execute(*module, sha, path, folder))
+                urls.append(QUrl::fromLocalFile(*written));
+        return urls;
+    });
 }
 
 } // namespace krel

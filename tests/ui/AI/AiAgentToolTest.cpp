@@ -3,6 +3,7 @@
 #include "AI/AiAgentTool.h"
 #include "AI/AiPrompts.h"
 #include "Jobs/JobMonitor.h"
+#include "support/TestWaitsHere.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -47,7 +48,7 @@ TEST_F(AiAgentToolTest, RunsInTheWorkTreeWithReadOnlyToolsAndAnswersItsStandardO
     ASSERT_EQ(AiAgentTool::findClaudeExecutable().value_or(""), tool.path());
     ASSERT_EQ(AiAgentTool::availableAgents(), QList<AiAgent>{AiAgent::claude});
     auto monitor = std::make_shared<JobMonitor>();
-    const auto answer = AiAgentTool::generateCommitMessage(workTree(), true, monitor);
+    const auto answer = testWaitsFor([&] { return AiAgentTool::generateCommitMessage(workTree(), true, monitor); });
     ASSERT_TRUE(answer.ok()) << answer.error().description().toStdString();
     EXPECT_EQ(answer.value(), "feat: add a\n\nBody\n");
     EXPECT_EQ(monitor->progressMessage().value_or(""), "\"feat: add a\"");
@@ -70,7 +71,9 @@ TEST_F(AiAgentToolTest, FoundOnPathWhenNotInTheHomeFolder)
     const Sha a = *Sha::fromString(QStringLiteral("1111111111111111111111111111111111111111"));
     const Sha b = *Sha::fromString(QStringLiteral("2222222222222222222222222222222222222222"));
     auto monitor = std::make_shared<JobMonitor>();
-    const auto answer = AiAgentTool::reviewCode(AiCodeReviewTarget::range(a, b), workTree(), monitor);
+    const auto answer = testWaitsFor([&] {
+        return AiAgentTool::reviewCode(AiCodeReviewTarget::range(a, b), workTree(), monitor);
+    });
     qputenv("PATH", path);
     EXPECT_EQ(found.value_or(""), tool.path());
     ASSERT_TRUE(answer.ok());
@@ -84,7 +87,9 @@ TEST_F(AiAgentToolTest, FailuresReadAsTheUserSeesThem)
     auto monitor = std::make_shared<JobMonitor>();
     {
         StubClaude tool(StubClaude::homeToolPath(), "echo 'partial answer'\necho 'not logged in' >&2\nexit 3\n");
-        const auto failed = AiAgentTool::generateCommitMessage(workTree(), false, monitor);
+        const auto failed = testWaitsFor([&] {
+            return AiAgentTool::generateCommitMessage(workTree(), false, monitor);
+        });
         ASSERT_FALSE(failed.ok());
         EXPECT_EQ(failed.error().kind, ResultError::Kind::gitCallbackUnknownError);
         // Both streams, in the order they arrived.
@@ -92,7 +97,7 @@ TEST_F(AiAgentToolTest, FailuresReadAsTheUserSeesThem)
         EXPECT_TRUE(failed.error().description().contains("not logged in\n"));
     }
     EXPECT_TRUE(AiAgentTool::availableAgents().isEmpty());
-    const auto missing = AiAgentTool::generateCommitMessage(workTree(), false, monitor);
+    const auto missing = testWaitsFor([&] { return AiAgentTool::generateCommitMessage(workTree(), false, monitor); });
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().description(), "[Internal bug] Cannot find Claude");
 }

@@ -58,8 +58,10 @@ TEST_F(AiReviewMenuTest, BranchItemsNeedTheMainBranchUpstreamAndCommitsAhead)
     const bool ahead = mainRepo().git({"rev-list", "--count", "origin/develop..feature/a"}) != "0\n";
     QMenu* menu = openSidebarMenu(sidebar, {"Branches > feature > a"});
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menuRows(submenu(menu, "AI")),
-              QStringList{QStringLiteral("Code Review with OpenAI…") + (ahead ? "" : " [off]")});
+    // The menu shows before the count: the item follows when it arrives.
+    const QStringList expected{QStringLiteral("Code Review with OpenAI…") + (ahead ? "" : " [off]")};
+    EXPECT_TRUE(waitFor([&] { return menuRows(submenu(menu, "AI")) == expected; }))
+        << menuRows(submenu(menu, "AI")).join(u',').toStdString();
     menu->hide();
 }
 

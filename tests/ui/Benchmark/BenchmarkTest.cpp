@@ -2,6 +2,7 @@
 #include "Jobs/JobMonitor.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
+#include "support/TestWaitsHere.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -91,6 +92,8 @@ protected:
     {
         Run result;
         auto monitor = std::make_shared<JobMonitor>();
+        // The application runs it as a job; here the test waits for it.
+        const TestWaitsHere testWaits;
         result.outcome = Benchmark::run(GitModule::locate(QString::fromStdString(path)), monitor,
                                         [&](const BenchmarkResult& snapshot) {
                                             result.snapshots.push_back(snapshot);

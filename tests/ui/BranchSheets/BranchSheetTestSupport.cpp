@@ -3,6 +3,7 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Jobs/JobQueue.h"
+#include "support/TestWaitsHere.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,7 +25,7 @@ RepositoryReferences BranchSheetTest::referencesOf(const GitModule& module)
 {
     const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
     EXPECT_TRUE(config.ok());
-    const auto storage = GetReferencesGitCommand::executeNew(module, *config.value());
+    const auto storage = testWaitsFor([&] { return GetReferencesGitCommand::executeNew(module, *config.value()); });
     EXPECT_TRUE(storage.ok());
     const auto settings = const_cast<GitModule&>(module).settings().values();
     return RepositoryReferences(storage.value(), settings.pinnedReferences, settings.hiddenReferences,

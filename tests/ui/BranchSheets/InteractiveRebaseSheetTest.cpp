@@ -30,6 +30,7 @@
 
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "platform/PreferenceKey.h"
+#include "support/TestWaitsHere.h"
 
 namespace krel::test {
 namespace {
@@ -89,7 +90,7 @@ protected:
     {
         const GitModulePtr module = moduleOf(history.repo);
         const auto references = referencesOf(*module);
-        const auto base = loadRevisions({*Sha::fromString(qs(history.base))}, *module);
+        const auto base = testWaitsFor([&] { return loadRevisions({*Sha::fromString(qs(history.base))}, *module); });
         InteractiveRebaseSheetInput input{nullptr,
                                           module,
                                           references.activeBranch(),
@@ -290,7 +291,7 @@ TEST_F(InteractiveRebaseSheetTest, SquashesFoldedIntoAnEditStepKeepTheirMessages
     EXPECT_EQ(written, history.line('p', 'A') + history.line('p', 'B') + history.line('e', 'C', "C") + history.line('s', 'D'));
     // git stopped at C; going on folds D in with the message shown in the list.
     ASSERT_TRUE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
-    ASSERT_TRUE(ContinueRebaseGitCommand::execute(*moduleOf(history.repo)).ok());
+    ASSERT_TRUE(testWaitsFor([&] { return ContinueRebaseGitCommand::execute(*moduleOf(history.repo)); }).ok());
     EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\nD", "B", "A"}));
     EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), history.tree);
 }

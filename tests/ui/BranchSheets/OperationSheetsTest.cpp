@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include "platform/PreferenceKey.h"
+#include "support/TestWaitsHere.h"
 
 #include <filesystem>
 
@@ -42,7 +43,7 @@ protected:
     static RevisionPtr revisionOf(TestRepo& repo, const std::string& rev)
     {
         const auto sha = Sha::fromString(qs(repo.revParse(rev)));
-        const auto revisions = loadRevisions({*sha}, *moduleOf(repo));
+        const auto revisions = testWaitsFor([&] { return loadRevisions({*sha}, *moduleOf(repo)); });
         EXPECT_TRUE(revisions.ok());
         return revisions.value().front();
     }

@@ -4,6 +4,7 @@
 #include "Git/BehindAhead.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "support/TestWaitsHere.h"
 
 namespace krel::test {
 namespace {
@@ -47,7 +48,9 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
         ASSERT_TRUE(remoteBranch && local);
 
         // The counts the routing reads are git's.
-        const auto counts = behindAhead(*controller->gitModule(), local->sha(), remoteBranch->sha());
+        const auto counts = testWaitsFor([&] {
+            return behindAhead(*controller->gitModule(), local->sha(), remoteBranch->sha());
+        });
         ASSERT_TRUE(counts.ok());
         EXPECT_EQ(trimmed(repo.git({"rev-list", "--left-right", "--count", "main...origin/main"})),
                   std::to_string(counts.value().first) + "\t" + std::to_string(counts.value().second));

@@ -10,6 +10,7 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "support/ThrowawayGpgKey.h"
+#include "support/TestWaitsHere.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,7 +133,7 @@ TEST_F(LeanSyncTest, StepsFailInsteadOfLosingTheirPlace)
     {
         LeanSyncLock running(*controller->gitModule());
         ASSERT_TRUE(running.acquired());
-        const auto refused = steps().continueSync();
+        const auto refused = testWaitsFor([&] { return steps().continueSync(); });
         ASSERT_FALSE(refused.ok());
         EXPECT_TRUE(refused.error().description().contains("already running"));
     }
@@ -140,7 +141,7 @@ TEST_F(LeanSyncTest, StepsFailInsteadOfLosingTheirPlace)
     // The recorded stash is gone: the sync ends and says which stash it was.
     ASSERT_TRUE(directory.write(LeanSyncFile::stash, QString::fromStdString(first)));
     ASSERT_TRUE(directory.write(LeanSyncFile::nextStep, QStringLiteral("5")));
-    const auto gone = steps().continueSync();
+    const auto gone = testWaitsFor([&] { return steps().continueSync(); });
     ASSERT_FALSE(gone.ok());
     EXPECT_TRUE(gone.error().description().contains(QString::fromStdString(first)));
     EXPECT_FALSE(directory.exists());
@@ -185,7 +186,9 @@ TEST_F(LeanSyncTest, MainBranchIsTheChosenOneElseDevelopMainMaster)
     ASSERT_TRUE(module);
     const auto found = [&](std::optional<QString> chosen) {
         const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
-        const auto storage = GetReferencesGitCommand::executeNew(*module, *config.value());
+        const auto storage = testWaitsFor([&] {
+            return GetReferencesGitCommand::executeNew(*module, *config.value());
+        });
         const RepositoryReferences references(storage.value(), {}, {}, {}, false);
         const auto branch = leanbranching::localMainBranch(references, chosen);
         return branch ? branch->name().toStdString() : std::string("<none>");

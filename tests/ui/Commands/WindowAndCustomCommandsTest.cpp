@@ -16,6 +16,7 @@
 #include "WindowCommands/WindowCommands.h"
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
+#include "support/TestWaitsHere.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -254,15 +255,21 @@ TEST_F(WindowAndCustomCommandsTest, TrackedChangesAndReinitialising)
     repo.commitFile("a.txt", "a\n", "first");
     const auto module = [&] { return GitModule(QString::fromStdString(repo.path()), QString::fromStdString(repo.gitDir())); };
     repo.write("u.txt", "untracked\n");
-    EXPECT_FALSE(RepositoryStatusManager::hasTrackedChanges(module()));
+    EXPECT_FALSE(testWaitsFor([&] { return RepositoryStatusManager::hasTrackedChanges(module()); }));
     repo.write("a.txt", "staged\n");
     repo.git({"add", "a.txt"});
-    EXPECT_TRUE(RepositoryStatusManager::hasTrackedChanges(module()));
-    EXPECT_FALSE(RepositoryStatusManager::hasTrackedChanges(GitModule(QStringLiteral("/nonexistent/krel"), QString())));
+    EXPECT_TRUE(testWaitsFor([&] { return RepositoryStatusManager::hasTrackedChanges(module()); }));
+    EXPECT_FALSE(testWaitsFor([&] {
+        return RepositoryStatusManager::hasTrackedChanges(GitModule(QStringLiteral("/nonexistent/krel"), QString()));
+    }));
 
     // git reinitialises an existing repository, which is no failure.
-    EXPECT_TRUE(InitRepositoryGitCommand::execute(QString::fromStdString(repo.path())).ok());
-    EXPECT_FALSE(InitRepositoryGitCommand::execute(QStringLiteral("/nonexistent/krel")).ok());
+    EXPECT_TRUE(testWaitsFor([&] {
+        return InitRepositoryGitCommand::execute(QString::fromStdString(repo.path()));
+    }).ok());
+    EXPECT_FALSE(testWaitsFor([&] {
+        return InitRepositoryGitCommand::execute(QStringLiteral("/nonexistent/krel"));
+    }).ok());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/UiApplication.h"
 #include "Widgets/FilterTextField.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/DraggedFileCopies.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -182,6 +183,8 @@ TEST(StageFileViewController, OtherApplicationsGetCopiesInAPrivateFolder)
     // Tree rows: dir/, b.txt, a.txt, gone.txt.
     std::unique_ptr<QMimeData> drag(model.mimeData({model.index(0, 0), model.index(1, 0), model.index(2, 0)}));
     ASSERT_TRUE(drag->hasUrls());
+    // The copies are made as the drag starts; the drop comes later.
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<DraggedFileCopies*>(drag.get())->copiesReady(); }));
     const QList<QUrl> urls = drag->urls();
     ASSERT_EQ(urls.size(), 2); // the deleted file has nothing to copy
     for (const QUrl& url : urls) {

@@ -11,6 +11,7 @@
 #include "Models/PrivateTempDir.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
+#include "support/TestWaitsHere.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -234,7 +235,9 @@ TEST_F(FlowSheetsTest, LeanStartBranchesFromTheNewerMain)
     const auto newest = [&] {
         const auto references = referencesOf(*module);
         const auto local = leanbranching::localMainBranch(references, std::nullopt);
-        return leanbranching::mainBranch(*module, local, leanbranching::upstreamBranch(references, *local));
+        return testWaitsFor([&] {
+            return leanbranching::mainBranch(*module, local, leanbranching::upstreamBranch(references, *local));
+        });
     };
     EXPECT_EQ(newest()->name(), "main"); // level: the local one
     f.repo.commit("ahead", {{"b.txt", "b\n"}});

@@ -25,6 +25,7 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "support/HelperBus.h"
+#include "support/TestWaitsHere.h"
 
 #include <QSignalSpy>
 
@@ -313,8 +314,10 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             repo.commit("third", {{"t.txt", "t\n"}});
             controller->refreshAll();
             ASSERT_TRUE(waitForRefresh(controller));
-            const auto base = loadRevisions({*Sha::fromString(QString::fromStdString(repo.revParse("main~1")))},
-                                            *controller->gitModule());
+            const auto base = testWaitsFor([&] {
+                return loadRevisions({*Sha::fromString(QString::fromStdString(repo.revParse("main~1")))},
+                                     *controller->gitModule());
+            });
             ASSERT_TRUE(base.ok());
             auto* sheet = static_cast<RebaseInteractiveController*>(CommandSheets::interactiveRebase(
                 {controller, controller->gitModule(), controller->repositoryData()->references->activeBranch(),

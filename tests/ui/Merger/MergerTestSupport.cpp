@@ -8,6 +8,7 @@
 #include "Merger/MergerInstaller.h"
 #include "Merger/SideBySideMergeController.h"
 #include "support/TestRepo.h"
+#include "support/TestWaitsHere.h"
 
 #include <QApplication>
 
@@ -63,8 +64,10 @@ bool MergerTest::waitForSheetEnd(const QPointer<SideBySideMergeController>& shee
 MergeConflictViewController* MergerTest::conflictView(RepositoryController* controller, const QString& path)
 {
     const ChangedFile file = unmergedFile(controller, path);
-    const auto content = GetWorkingDirectoryFileChangesGitCommand::executeInternal(controller->gitModule(), file, nullptr,
-                                                                                   3, false, false, false, false);
+    const auto content = testWaitsFor([&] {
+        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(controller->gitModule(), file, nullptr, 3,
+                                                                         false, false, false, false);
+    });
     EXPECT_TRUE(content.ok());
     auto* view = new MergeConflictViewController(controller);
     view->showConflict(content.value(), controller->gitModule(), file, controller->repositoryStatus()->repositoryState,

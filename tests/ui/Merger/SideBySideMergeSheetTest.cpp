@@ -17,6 +17,7 @@
 #include "ui/Merger/MergerTestSupport.h"
 #include "support/LogCapture.h"
 #include "ui/Screenshots.h"
+#include "support/TestWaitsHere.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -374,8 +375,10 @@ TEST_F(SideBySideMergeSheetTest, RulerNumbersSkipAlignmentAndEmptyRowsAndTheStri
     makeWorkedExample(repo);
     const auto module = std::make_shared<GitModule>(QString::fromStdString(repo.path()),
                                                     QString::fromStdString(repo.gitDir()));
-    const auto loaded = ConflictedTextFile::load(*module, ChangedFile(std::nullopt, "f", ChangedFile::Status::unmerged,
-                                                                      ChangedFile::Status::unmerged, false));
+    const auto loaded = testWaitsFor([&] {
+        return ConflictedTextFile::load(*module, ChangedFile(std::nullopt, "f", ChangedFile::Status::unmerged,
+                                                             ChangedFile::Status::unmerged, false));
+    });
     ASSERT_TRUE(loaded.ok());
     const auto model = loaded.value().mergeConflict;
     MergeSourceTextView local;

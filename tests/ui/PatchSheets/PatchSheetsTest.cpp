@@ -7,6 +7,7 @@
 #include "PatchSheets/SaveAsPatchController.h"
 #include "Widgets/GitPointsView.h"
 #include "platform/UserDefaults.h"
+#include "support/TestWaitsHere.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -31,7 +32,9 @@ protected:
 
     static RevisionPtr revisionOf(const GitModule& module, const std::string& sha)
     {
-        const auto listed = GetPatchSubjectsGitCommand::execute(module, Sha::fromString(qs(sha)).value());
+        const auto listed = testWaitsFor([&] {
+            return GetPatchSubjectsGitCommand::execute(module, Sha::fromString(qs(sha)).value());
+        });
         EXPECT_TRUE(listed.ok() && listed.value().size() == 1);
         return listed.value().front();
     }

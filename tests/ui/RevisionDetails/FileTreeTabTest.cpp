@@ -5,6 +5,7 @@
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/CodeTextView.h"
 #include "Widgets/InputEventHandlerTreeView.h"
+#include "Widgets/DraggedFileCopies.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -191,6 +192,8 @@ TEST_F(FileTreeTabTest, DraggedFilesAreTheStoredVersions)
     std::unique_ptr<QMimeData> data(
         tab->model()->mimeData({rowNamed("a.txt"), rowNamed("pic.png"), rowNamed("adir"), rowNamed("mod")}));
     ASSERT_TRUE(data);
+    // The versions are written as the drag starts; the drop comes later.
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<DraggedFileCopies*>(data.get())->copiesReady(); }));
     const QList<QUrl> urls = data->urls();
     ASSERT_EQ(urls.size(), 2);
     for (const auto& [url, path] : {std::pair(urls[0], "a.txt"), std::pair(urls[1], "pic.png")}) {

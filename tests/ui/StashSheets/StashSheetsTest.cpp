@@ -10,6 +10,7 @@
 #include "StashSheets/RenameStashController.h"
 #include "StashSheets/StashChangesSheet.h"
 #include "StashSheets/StashSheetFactories.h"
+#include "support/TestWaitsHere.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ protected:
 
     static std::vector<StashPtr> stashesOf(const GitModule& module)
     {
-        const auto stashes = GetStashesGitCommand::execute(module);
+        const auto stashes = testWaitsFor([&] { return GetStashesGitCommand::execute(module); });
         EXPECT_TRUE(stashes.ok());
         return stashes.ok() ? stashes.value() : std::vector<StashPtr>();
     }

@@ -7,6 +7,7 @@
 #include "Git/GitModule.h"
 #include "support/ShaText.h"
 #include "support/TestRepo.h"
+#include "support/TestWaitsHere.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,16 @@ struct ControlsRepository {
     QList<ReferencePtr> references()
     {
         const auto result
-            = GetReferencesGitCommand::execute(*module, Subdomain { Subdomain::branches | Subdomain::tags });
+            = testWaitsFor([&] {
+                return GetReferencesGitCommand::execute(*module, Subdomain { Subdomain::branches | Subdomain::tags });
+            });
         EXPECT_TRUE(result.ok());
         return result.ok() ? result.value() : QList<ReferencePtr> {};
     }
 
     std::vector<std::shared_ptr<const StashRevision>> stashes()
     {
-        const auto result = GetStashesGitCommand::execute(*module);
+        const auto result = testWaitsFor([&] { return GetStashesGitCommand::execute(*module); });
         EXPECT_TRUE(result.ok());
         return result.ok() ? result.value() : std::vector<std::shared_ptr<const StashRevision>> {};
     }

@@ -5,6 +5,7 @@
 #include "Git/RepositoryReferences.h"
 #include "support/CoreReferences.h"
 #include "support/ShaText.h"
+#include "support/TestWaitsHere.h"
 
 namespace krel::test {
 
@@ -32,7 +33,7 @@ RevisionStoragePtr readRevisions(TestRepo& repo)
 
 RepositoryStashesPtr readStashes(TestRepo& repo)
 {
-    const auto stashes = BtStashList::read(q(repo.path()), q(repo.gitDir()));
+    const auto stashes = testWaitsFor([&] { return BtStashList::read(q(repo.path()), q(repo.gitDir())); });
     return std::make_shared<const RepositoryStashes>(
         stashes.ok() ? stashes.value() : std::vector<std::shared_ptr<const StashRevision>>{});
 }

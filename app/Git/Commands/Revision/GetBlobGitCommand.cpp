@@ -1,6 +1,7 @@
 #include "Git/Commands/Revision/GetBlobGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
+#include "platform/GuiThreadWait.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ GitResult<std::optional<QByteArray>> catFile(const GitModule& gitModule, const Q
 GitResult<std::optional<QByteArray>> readWorkTreeFile(const GitModule& gitModule, const QString& path)
 {
     QFile file(QDir(gitModule.path()).filePath(path));
+    const auto wait = krel::GuiThreadWait::onDisk(file.fileName());
     if (!file.exists())
         return std::optional<QByteArray>();
     if (!file.open(QIODevice::ReadOnly)) {

@@ -6,6 +6,7 @@
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "platform/UserDefaults.h"
+#include "support/TestWaitsHere.h"
 
 #include <QHeaderView>
 #include <QSettings>
@@ -145,8 +146,10 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     RepositoryController* controller = view->repositoryController();
     const auto base = controller->repositoryStatus();
     repo.git({"add", "--", "mod.txt"});
-    const auto read = RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
-                                                     {"mod.txt"}, false, nullptr);
+    const auto read = testWaitsFor([&] {
+        return RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
+                                              {"mod.txt"}, false, nullptr);
+    });
     const uint64_t stamp = RepositoryController::nextStatusStamp();
     repo.write("late.txt", "late\n");
     CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
@@ -158,8 +161,10 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     EXPECT_TRUE(listFile(view, true, "mod.txt"));
 
     // A status read before the job's began but delivered after the job's snapshot: merged.
-    const auto stale = RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
-                                                      {"late.txt"}, false, nullptr);
+    const auto stale = testWaitsFor([&] {
+        return RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
+                                              {"late.txt"}, false, nullptr);
+    });
     controller->setRepositoryStatus(stale.status);
     RefreshFileStatusCommand::deliver(controller, read, {"mod.txt"}, base, RepositoryController::nextStatusStamp());
     EXPECT_TRUE(listFile(view, false, "late.txt"));

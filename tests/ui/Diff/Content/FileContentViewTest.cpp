@@ -19,6 +19,7 @@
 #include "support/StubPrograms.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
+#include "support/TestWaitsHere.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -67,7 +68,9 @@ struct FileContentFixture {
         static FileContentFixture fixture;
         return fixture;
     }
-    FileContentView::Result load(const QString& path) const { return loadFileContent(*module, sha(commit), path); }
+    FileContentView::Result load(const QString& path) const { return testWaitsFor([&] {
+        return loadFileContent(*module, sha(commit), path);
+    }); }
 };
 
 struct FileContentPane {

@@ -14,6 +14,7 @@
 #include "support/ShaText.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
+#include "support/TestWaitsHere.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -107,13 +108,17 @@ struct FileDiffFixture {
     GitResult<DiffContentPtr> revisionDiff(const QString& path, bool isSubmodule = false) const
     {
         const ChangedFile file = committed(path, isSubmodule);
-        return GetRevisionFileChangesGitCommand::execute(module, RevisionDiffTarget::Revision(sha(changeCommit)), file,
-                                                         3, false, false, std::make_shared<JobMonitor>());
+        return testWaitsFor([&] {
+            return GetRevisionFileChangesGitCommand::execute(module, RevisionDiffTarget::Revision(sha(changeCommit)),
+                                                             file, 3, false, false, std::make_shared<JobMonitor>());
+        });
     }
     GitResult<DiffContentPtr> workingDirectoryDiff(const ChangedFile& file) const
     {
-        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(module, file, nullptr, 3, false, false, false,
-                                                                         false);
+        return testWaitsFor([&] {
+            return GetWorkingDirectoryFileChangesGitCommand::executeInternal(module, file, nullptr, 3, false, false,
+                                                                             false, false);
+        });
     }
 };
 

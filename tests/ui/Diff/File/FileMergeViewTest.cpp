@@ -9,6 +9,7 @@
 #include "Jobs/Job.h"
 #include "Widgets/FallbackView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
+#include "support/TestWaitsHere.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -52,9 +53,9 @@ struct ConflictFixture {
     }
     FileDiffView::Result conflict(const QString& path) const
     {
-        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+        return testWaitsFor([&] { return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
             module, ChangedFile(std::nullopt, path, ChangedFile::Status::unmerged, ChangedFile::Status::unmerged, false),
-            nullptr, 3, false, false, false, false);
+            nullptr, 3, false, false, false, false); });
     }
 };
 
@@ -148,8 +149,10 @@ TEST(CommitFileDiffView, rendersWhereTheChangeIsAndOffersItsStagingItems)
     ConflictPane<CommitFileDiffView> pane;
     const ChangedFile untracked(std::nullopt, "new.txt", ChangedFile::Status::untracked,
                                 ChangedFile::Status::untracked, false);
-    pane.show(GetWorkingDirectoryFileChangesGitCommand::executeInternal(pane.fixture.module, untracked, nullptr, 3,
-                                                                        false, false, false, false));
+    pane.show(testWaitsFor([&] {
+        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(pane.fixture.module, untracked, nullptr, 3,
+                                                                         false, false, false, false);
+    }));
     auto* text = qobject_cast<TextDiffView*>(pane.view->subView());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->target(), TextDiffView::Target::commit);
