@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QThreadPool>
@@ -151,7 +152,8 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     recentMessagesButton_->setAccessibleName(tr("Recent Commit Messages"));
     connect(recentMessagesButton_, &QToolButton::clicked, this,
             [this] { RecentMessagesMenu::show(*this, recentMessagesButton_); });
-    connect(amendCheckBox_, &QCheckBox::clicked, this, [this] {
+    // toggled, not clicked: a screen reader toggles the box without a click.
+    connect(amendCheckBox_, &QCheckBox::toggled, this, [this] {
         amendStateChanged();
         refreshStatus();
     });
@@ -340,7 +342,7 @@ void CommitController::repositoryStatusUpdated()
         if (!rebase->amendSha) {
             showPreparedMessage();
         } else if (rebase->amendSha != rebaseAmendSha_) {
-            amendCheckBox_->setChecked(true);
+            setAmend(true);
             amendStateChanged();
         }
         rebaseAmendSha_ = rebase->amendSha;
@@ -547,6 +549,12 @@ void CommitController::updateDetachedHeadWarning()
         warningLabel_->setText(tr("Repository is in detached HEAD state"));
 }
 
+void CommitController::setAmend(bool on)
+{
+    const QSignalBlocker quiet(amendCheckBox_);
+    amendCheckBox_->setChecked(on);
+}
+
 void CommitController::amendStateChanged()
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
@@ -606,7 +614,7 @@ void CommitController::commit()
             if (outcome.ok()) {
                 RepositorySettings::saveDraftMessage(*module, QString());
                 self->setCommitMessage(QString());
-                self->amendCheckBox_->setChecked(false);
+                self->setAmend(false);
             } else {
                 RepositorySettings::saveDraftMessage(*module, self->commitMessage());
             }

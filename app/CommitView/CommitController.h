@@ -47,6 +47,8 @@ public:
     CommitHeaderTextView* messageTextView() const { return messageTextView_; }
     CommitDescriptionTextView* messageDescriptionTextView() const { return messageDescriptionTextView_; }
     QCheckBox* amendCheckBox() const { return amendCheckBox_; }
+    // Ticks or clears the box as the program does, without the swap of messages a user's tick makes.
+    void setAmend(bool on);
     QPushButton* commitButton() const { return commitButton_; }
     QToolButton* recentMessagesButton() const { return recentMessagesButton_; }
     QMenu* recentMessagesMenu() const { return recentMessagesMenu_; }

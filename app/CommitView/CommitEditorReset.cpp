@@ -9,7 +9,7 @@ void installCommitEditorReset()
 {
     krel::CommandSupport::clearCommitEditor = [](QWidget* view) {
         if (auto* commitView = qobject_cast<CommitController*>(view)) {
-            commitView->amendCheckBox()->setChecked(false);
+            commitView->setAmend(false);
             commitView->setCommitMessage(QString());
         }
     };

@@ -95,7 +95,7 @@ void start(CommitController& commitView, Kind kind)
             if (finished->clearMessage) {
                 RepositorySettings::saveDraftMessage(*module, QString());
                 self->setCommitMessage(QString());
-                self->amendCheckBox()->setChecked(false);
+                self->setAmend(false);
             }
             self->setCommittingInProgress(false);
             if (controller)

@@ -59,7 +59,7 @@ TEST_F(AiCommitMessageTest, GeneratorsFillTheMessageFromTheStagedChanges)
     claude->trigger();
     EXPECT_TRUE(waitFor([&] { return view->commitMessage().startsWith("feat: from claude"); }));
 
-    view->amendCheckBox()->setChecked(true);
+    view->setAmend(true);
     RecentMessagesMenu::build(*view, &menu, {}, false);
     QAction* hosted = item(menu, "Generate commit message with OpenAI");
     ASSERT_TRUE(hosted && hosted->isEnabled());

@@ -19,6 +19,7 @@
 #include "Jobs/Job.h"
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
+#include "ui/AccessibleActions.h"
 #include "ui/tab/TabTestSupport.h"
 
 #include <QCheckBox>
@@ -287,7 +288,7 @@ TEST_F(CommitViewTest, AmendListsTheLastCommitsFilesWithTheStagedOnes)
         CommitController* view = commitViewOf(openTab(repo));
         ASSERT_TRUE(view) << c.name;
         EXPECT_EQ(stagedPathsOf(view), QStringList{"c.txt"}) << c.name;
-        view->amendCheckBox()->click();
+        ASSERT_TRUE(doAccessibleAction(view->amendCheckBox())) << c.name; // as a screen reader ticks it
         EXPECT_TRUE(waitFor([&] { return stagedPathsOf(view) == c.amended; }))
             << c.name << stagedPathsOf(view).join(",").toStdString();
         // The first file was not changed since HEAD: only the amended comparison has a diff for it.
