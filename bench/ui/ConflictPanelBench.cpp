@@ -6,6 +6,7 @@
 #include "ui/BenchGit.h"
 #include "ui/BenchRepository.h"
 #include "ui/BenchTab.h"
+#include "ui/ConflictedMerge.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "Diff/File/CommitFileDiffView.h"
@@ -13,11 +14,8 @@
 #include "Git/Conflicts/ConflictedTextFile.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/MergerContentController.h"
 #include "Merger/MergerInstaller.h"
 #include "Merger/SideBySideMergeController.h"
-#include "Merger/Text/MergeSourceTextView.h"
-#include "Merger/Text/MergeTextView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -25,25 +23,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int panelFileLines = 20000;
 constexpr int panelConflicts = 200;
-
-bool writePanelFile(const QString& path, const QByteArray& side)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray content;
-    const int every = panelFileLines / panelConflicts;
-    for (int line = 1; line <= panelFileLines; ++line)
-        content += "    total += weigh(items[" + QByteArray::number(line) + "]); // " +
-            (line % every == every / 2 ? side : QByteArray("step")) + '\n';
-    return file.write(content) == content.size();
-}
 
 // A merge stopped on "f.cpp", beside a small changed file to select in between.
 struct ConflictPanelRepository {
@@ -57,17 +45,9 @@ ConflictPanelRepository* conflictPanelRepository()
     static ConflictPanelRepository* made = [] {
         auto* repository = new ConflictPanelRepository;
         const QString dir = repository->directory.path();
-        const QStringList identity{"-c", "user.name=Bench", "-c", "user.email=b@example.com"};
-        const bool ok = runBenchGit(dir, {"init", "-q", "-b", "main"}) && writePanelFile(dir + "/f.cpp", "base") &&
-            runBenchGit(dir, {"add", "f.cpp"}) && runBenchGit(dir, identity + QStringList{"commit", "-qm", "base"}) &&
-            runBenchGit(dir, {"branch", "feature"}) && writePanelFile(dir + "/f.cpp", "local") &&
-            runBenchGit(dir, identity + QStringList{"commit", "-qam", "local"}) &&
-            runBenchGit(dir, {"checkout", "-q", "feature"}) && writePanelFile(dir + "/f.cpp", "remote") &&
-            runBenchGit(dir, identity + QStringList{"commit", "-qam", "remote"}) &&
-            runBenchGit(dir, {"checkout", "-q", "main"});
-        runBenchGit(dir, identity + QStringList{"merge", "feature"}); // stops on the conflicts
         QFile note(dir + "/note.txt");
-        if (!ok || !note.open(QIODevice::WriteOnly) || note.write("a change\n") <= 0)
+        if (!makeConflictedMerge(dir, panelFileLines, panelConflicts) || !note.open(QIODevice::WriteOnly) ||
+            note.write("a change\n") <= 0)
             return static_cast<ConflictPanelRepository*>(nullptr);
         return repository;
     }();
@@ -81,100 +61,82 @@ bool panelShown(CommitController& view)
         panel->remoteVersionCheckBox()->revisionDetails();
 }
 
-// The commit view showing the conflicted file's panel; null when it did not open.
-std::unique_ptr<krel::KrelWindowController> openPanelTab(benchmark::State& state, ConflictPanelRepository& repository)
+// A tab on the repository, its commit view shown with the files listed.
+struct PanelTab {
+    ConflictPanelRepository* repository;
+    std::unique_ptr<krel::KrelWindowController> tab;
+    CommitController* view;
+
+    void select(const QString& path) const
+    {
+        view->stageFileViewController()->unstagedFileListView()->fileListController().select(path);
+    }
+};
+
+// The benchmark is skipped without it.
+std::optional<PanelTab> openPanelTab(benchmark::State& state)
 {
+    ConflictPanelRepository* repository = conflictPanelRepository();
+    if (!repository) {
+        state.SkipWithError("no conflicted repository");
+        return std::nullopt;
+    }
     installCommitView();
     krel::installMerger();
-    auto tab = openBenchTab(state, repository.directory.path());
+    auto tab = openBenchTab(state, repository->directory.path());
     if (!tab)
-        return nullptr;
+        return std::nullopt;
     tab->resize(1400, 900);
     tab->show();
     krel::RepositoryController* controller = tab->repositoryController();
     controller->showCommitView(false);
     auto* view = qobject_cast<CommitController*>(controller->commitView());
     waitUntil([&] { return !view->stageFileViewController()->unstagedFileListView()->isEmpty(); });
-    return tab;
-}
-
-CommitController& commitView(krel::KrelWindowController& tab)
-{
-    return *qobject_cast<CommitController*>(tab.repositoryController()->commitView());
-}
-
-void selectFile(CommitController& view, const QString& path)
-{
-    view.stageFileViewController()->unstagedFileListView()->fileListController().select(path);
+    return PanelTab{repository, std::move(tab), view};
 }
 
 void BM_ConflictPanelOf20000Lines(benchmark::State& state)
 {
-    ConflictPanelRepository* repository = conflictPanelRepository();
-    const auto tab = repository ? openPanelTab(state, *repository) : nullptr;
-    if (!tab) {
-        state.SkipWithError("no conflicted repository");
+    const auto panel = openPanelTab(state);
+    if (!panel)
         return;
-    }
-    CommitController& view = commitView(*tab);
     for (auto _ : state) {
         state.PauseTiming();
-        selectFile(view, QStringLiteral("note.txt"));
-        waitUntil([&] { return view.commitDiffView()->commitTextDiff() != nullptr; });
+        panel->select(QStringLiteral("note.txt"));
+        waitUntil([&] { return panel->view->commitDiffView()->commitTextDiff() != nullptr; });
         state.ResumeTiming();
-        selectFile(view, repository->conflicted.path());
-        waitUntil([&] { return panelShown(view); });
+        panel->select(panel->repository->conflicted.path());
+        waitUntil([&] { return panelShown(*panel->view); });
     }
 }
 BENCHMARK(BM_ConflictPanelOf20000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MergeSheetFromThePanel(benchmark::State& state)
 {
-    ConflictPanelRepository* repository = conflictPanelRepository();
-    const auto tab = repository ? openPanelTab(state, *repository) : nullptr;
-    if (!tab) {
-        state.SkipWithError("no conflicted repository");
+    const auto panel = openPanelTab(state);
+    if (!panel)
         return;
-    }
-    CommitController& view = commitView(*tab);
-    selectFile(view, repository->conflicted.path());
-    waitUntil([&] { return panelShown(view); });
-    auto* panel = qobject_cast<MergeConflictViewController*>(view.commitDiffView()->subView());
+    panel->select(panel->repository->conflicted.path());
+    waitUntil([&] { return panelShown(*panel->view); });
+    auto* controls = qobject_cast<MergeConflictViewController*>(panel->view->commitDiffView()->subView());
     for (auto _ : state) {
-        panel->resolveButton()->click();
-        auto* sheet = qobject_cast<SideBySideMergeController*>(tab->visibleSheet());
+        controls->resolveButton()->click();
+        SideBySideMergeController* sheet = nullptr;
         waitUntil([&] {
-            sheet = qobject_cast<SideBySideMergeController*>(tab->visibleSheet());
+            sheet = qobject_cast<SideBySideMergeController*>(panel->tab->visibleSheet());
             return sheet && !sheet->isLoading() && sheet->mergerContentController()->mergeConflict;
         });
-        MergerContentController* merger = sheet->mergerContentController();
-        for (MergeTextView* pane : {static_cast<MergeTextView*>(merger->localTextView()),
-                                    static_cast<MergeTextView*>(merger->remoteTextView()), merger->resultTextView()})
-            benchmark::DoNotOptimize(pane->viewport()->grab());
+        paintMergerPanes(*sheet->mergerContentController());
         state.PauseTiming();
         sheet->cancel();
-        waitUntil([&] { return !tab->visibleSheet(); });
+        waitUntil([&] { return !panel->tab->visibleSheet(); });
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_MergeSheetFromThePanel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The combined diff of the whole file the merge sheet reads.
-void BM_MergeSheetGitDiff(benchmark::State& state)
-{
-    ConflictPanelRepository* repository = conflictPanelRepository();
-    if (!repository) {
-        state.SkipWithError("no conflicted repository");
-        return;
-    }
-    const QStringList arguments = ConflictedTextFile::diffArguments(repository->conflicted.path(), panelFileLines);
-    for (auto _ : state)
-        runBenchGit(repository->directory.path(), arguments);
-}
-BENCHMARK(BM_MergeSheetGitDiff)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The diff of the file the panel's load runs, with the commit view's settings.
-void BM_ConflictPanelGitDiff(benchmark::State& state)
+// git alone, with the arguments `arguments` gives for the conflicted file.
+void timeGit(benchmark::State& state, const std::function<QStringList(const ChangedFile&)>& arguments)
 {
     ConflictPanelRepository* repository = conflictPanelRepository();
     if (!repository) {
@@ -182,14 +144,29 @@ void BM_ConflictPanelGitDiff(benchmark::State& state)
         return;
     }
     benchApplication();
-    const auto& defaults = krel::UserDefaults::standard();
-    const QStringList arguments = GetWorkingDirectoryFileChangesGitCommand::fileDiffArguments(
-        repository->conflicted, nullptr, defaults.value(krel::PreferenceKey::contextSize),
-        defaults.value(krel::PreferenceKey::diffIgnoreWhitespaces), defaults.value(krel::PreferenceKey::diffShowEntireFile),
-        false);
+    const QStringList run = arguments(repository->conflicted);
     for (auto _ : state)
-        runBenchGit(repository->directory.path(), arguments);
+        runBenchGit(repository->directory.path(), run);
+}
+
+// The diff the panel's load runs, with the commit view's settings.
+void BM_ConflictPanelGitDiff(benchmark::State& state)
+{
+    timeGit(state, [](const ChangedFile& file) {
+        const auto& defaults = krel::UserDefaults::standard();
+        return GetWorkingDirectoryFileChangesGitCommand::fileDiffArguments(
+            file, nullptr, defaults.value(krel::PreferenceKey::contextSize),
+            defaults.value(krel::PreferenceKey::diffIgnoreWhitespaces),
+            defaults.value(krel::PreferenceKey::diffShowEntireFile), false);
+    });
 }
 BENCHMARK(BM_ConflictPanelGitDiff)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The combined diff of the whole file the merge sheet reads.
+void BM_MergeSheetGitDiff(benchmark::State& state)
+{
+    timeGit(state, [](const ChangedFile& file) { return ConflictedTextFile::diffArguments(file.path(), panelFileLines); });
+}
+BENCHMARK(BM_MergeSheetGitDiff)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -123,23 +123,26 @@ void BM_BlameGitPorcelain(benchmark::State& state)
 }
 BENCHMARK(BM_BlameGitPorcelain)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// A file whose history is as long and deep as diff.c's in git's own repository.
-void BM_BlameWindowOfADeepFile(benchmark::State& state)
+// The repository whose history is as long and deep as git's own around diff.c; empty, and the
+// benchmark skipped, when it could not be made.
+QString deepRepository(benchmark::State& state)
 {
     const QString repository = deepHistory::repository();
     if (repository.isEmpty())
         state.SkipWithError("no repository");
-    else
+    return repository;
+}
+
+void BM_BlameWindowOfADeepFile(benchmark::State& state)
+{
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
         blameWindowRows(state, repository, deepHistory::file);
 }
 BENCHMARK(BM_BlameWindowOfADeepFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_BlameGitOfADeepFile(benchmark::State& state)
 {
-    const QString repository = deepHistory::repository();
-    if (repository.isEmpty())
-        state.SkipWithError("no repository");
-    else
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
         blameGitPorcelain(state, repository, deepHistory::file);
 }
 BENCHMARK(BM_BlameGitOfADeepFile)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -202,20 +205,14 @@ const QString deepFolder = QStringLiteral("other");
 
 void BM_HistoryWindowOfAFolder(benchmark::State& state)
 {
-    const QString repository = deepHistory::repository();
-    if (repository.isEmpty())
-        state.SkipWithError("no repository");
-    else
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
         historyWindowRows(state, repository, {krel::FileHistoryMode::Directory{deepFolder}});
 }
 BENCHMARK(BM_HistoryWindowOfAFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_HistoryGitLogOfAFolder(benchmark::State& state)
 {
-    const QString repository = deepHistory::repository();
-    if (repository.isEmpty())
-        state.SkipWithError("no repository");
-    else
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
         historyGitLog(state, repository, deepFolder);
 }
 BENCHMARK(BM_HistoryGitLogOfAFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
