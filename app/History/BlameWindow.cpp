@@ -47,8 +47,10 @@ struct BlameWindow::BlameRun {
     std::shared_ptr<Job> job;
     DiffPtr diff;
     BlameLines lines;
-    // Since the rows were last rebuilt while git was still blaming.
+    // Since the rows were last rebuilt while git was still blaming, and how long until the next
+    // rebuild: each rebuild lays out and paints the whole table again, so the waits double.
     QElapsedTimer sinceRows;
+    qint64 rowsInterval = 200;
 };
 
 BlameWindow::BlameWindow(const BlameWindowInput& input, QWidget* parent)
@@ -143,7 +145,12 @@ BlameWindow::BlameWindow(const BlameWindowInput& input, QWidget* parent)
     QMetaObject::invokeMethod(this, &BlameWindow::loadHistory, Qt::QueuedConnection);
 }
 
-BlameWindow::~BlameWindow() = default;
+BlameWindow::~BlameWindow()
+{
+    // A long history's blame ends with the window.
+    if (activeRun_)
+        activeRun_->job->monitor()->cancel();
+}
 
 bool BlameWindow::isBusy() const { return !busyIndicator_->isHidden(); }
 
@@ -267,7 +274,7 @@ void BlameWindow::refreshBlame(const BlameArgs& args)
     const int tabWidth = gitModule_ ? int(gitModule_->settings().values().tabWidth) : 4;
     if (activeRun_)
         activeRun_->job->monitor()->cancel();
-    auto run = std::make_shared<BlameRun>(BlameRun{args, nullptr, nullptr, nullptr, {}, {}});
+    auto run = std::make_shared<BlameRun>(BlameRun{args, nullptr, nullptr, nullptr, {}, {}, 200});
     activeRun_ = run;
     QPointer<BlameWindow> self(this);
     std::weak_ptr<BlameRun> weakRun = run;
@@ -335,9 +342,8 @@ void BlameWindow::applyBlame(const std::shared_ptr<BlameRun>& run, const std::ve
     run->lines.add(chunks);
     if (complete)
         run->lines.finish();
-    // While git blames, the rows follow a few times a second, not with every batch.
-    constexpr qint64 partialRowsInterval = 200;
-    if (!complete && !chunks.empty() && run->sinceRows.isValid() && run->sinceRows.elapsed() < partialRowsInterval)
+    // While git blames, the rows follow now and then, not with every batch.
+    if (!complete && !chunks.empty() && run->sinceRows.isValid() && run->sinceRows.elapsed() < run->rowsInterval)
         return;
     const auto& patch = diffView_->textView()->visualPatch();
     // Rows are only built against the very diff on screen.
@@ -348,6 +354,8 @@ void BlameWindow::applyBlame(const std::shared_ptr<BlameRun>& run, const std::ve
     std::vector<BlameItem> items = makeBlameItems(run->lines, patch->visualDiff, run->revision);
     if (!complete) {
         table_->setItems(std::move(items), diffView_->textView()->lineHeight());
+        if (run->sinceRows.isValid())
+            run->rowsInterval = std::min<qint64>(run->rowsInterval * 2, 1600);
         run->sinceRows.start();
         table_->verticalScrollBar()->setValue(diffView_->textView()->verticalScrollBar()->value());
         return;

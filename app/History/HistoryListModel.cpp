@@ -6,11 +6,13 @@
 
 namespace krel {
 
-void HistoryListModel::setItems(std::vector<HistoryItemPtr> items)
+void HistoryListModel::appendItems(std::vector<HistoryItemPtr> items)
 {
-    beginResetModel();
-    items_ = std::move(items);
-    endResetModel();
+    if (items.empty())
+        return;
+    beginInsertRows({}, int(items_.size()), int(items_.size() + items.size()) - 1);
+    std::move(items.begin(), items.end(), std::back_inserter(items_));
+    endInsertRows();
 }
 
 HistoryItem* HistoryListModel::item(const QModelIndex& index) const

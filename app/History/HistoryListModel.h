@@ -12,7 +12,8 @@ class HistoryListModel : public QAbstractItemModel {
 public:
     using QAbstractItemModel::QAbstractItemModel;
 
-    void setItems(std::vector<HistoryItemPtr> items);
+    // New rows below the others, as a history arrives.
+    void appendItems(std::vector<HistoryItemPtr> items);
     const std::vector<HistoryItemPtr>& items() const { return items_; }
     HistoryItem* item(const QModelIndex& index) const;
     QModelIndex indexOf(const HistoryItem* item) const;

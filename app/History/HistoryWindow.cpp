@@ -45,11 +45,6 @@ ChangedFile hunkFile(const QString& path)
     return ChangedFile(std::nullopt, path, ChangedFile::Status::modified, ChangedFile::Status::none, false);
 }
 
-struct LoadedHistory {
-    std::vector<RevisionWithFiles> revisions;
-    QStringList patches;
-};
-
 } // namespace
 
 HistoryWindow::HistoryWindow(const FileHistoryWindowInput& input, QWidget* parent)
@@ -136,7 +131,12 @@ HistoryWindow::HistoryWindow(const FileHistoryWindowInput& input, QWidget* paren
     QMetaObject::invokeMethod(this, &HistoryWindow::loadHistory, Qt::QueuedConnection);
 }
 
-HistoryWindow::~HistoryWindow() = default;
+HistoryWindow::~HistoryWindow()
+{
+    // A long history's git run ends with the window.
+    if (historyJob_)
+        historyJob_->monitor()->cancel();
+}
 
 bool HistoryWindow::isDirectoryMode() const { return std::holds_alternative<FileHistoryMode::Directory>(mode_.value); }
 
@@ -163,36 +163,46 @@ void HistoryWindow::loadHistory()
     const std::optional<Sha> start = targetReference_ ? std::optional(targetReference_->sha()) : std::nullopt;
     const auto submodules = repositoryController_->repositoryData()->submodules;
     QPointer<HistoryWindow> self(this);
-    auto job = std::make_shared<Job>(
+    historyJob_ = std::make_shared<Job>(
         "Load history for '" + modePath() + "'", 0,
-        [self, module = gitModule_, mode = mode_, start, submodules](const std::shared_ptr<JobMonitor>&) {
-            GitResult<LoadedHistory> loaded = ResultError(ResultError::Kind::unknown);
+        [self, module = gitModule_, mode = mode_, start, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+            GitResult<std::monostate> read = std::monostate();
             if (const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&mode.value)) {
                 auto history =
                     GetLineHistoryGitCommand::execute(*module, hunk->path, hunk->firstLine, hunk->lastLine, start);
-                loaded = history.ok() ? GitResult<LoadedHistory>(
-                                            LoadedHistory{std::move(history.value().first), history.value().second})
-                                      : GitResult<LoadedHistory>(history.error());
+                if (history.ok())
+                    postToWindow<HistoryWindow>(self, [history = std::move(history.value())](HistoryWindow& window) mutable {
+                        window.patches_ = std::move(history.second);
+                        window.revisionsArrived(std::move(history.first));
+                    });
+                else
+                    read = history.error();
             } else {
                 const QString path = std::visit([](const auto& m) { return m.path; }, mode.value);
-                auto history = GetFileRevisionGitCommand::execute(
-                    *module, submodules ? submodules->items : std::vector<Submodule>(), path, start);
-                loaded = history.ok() ? GitResult<LoadedHistory>(LoadedHistory{std::move(history.value()), {}})
-                                      : GitResult<LoadedHistory>(history.error());
+                read = GetFileRevisionGitCommand::stream(
+                    *module, submodules ? submodules->items : std::vector<Submodule>(), path, start, monitor,
+                    [self](std::vector<RevisionWithFiles> batch) {
+                        postToWindow<HistoryWindow>(self, [batch = std::move(batch)](HistoryWindow& window) mutable {
+                            window.revisionsArrived(std::move(batch));
+                        });
+                    });
             }
-            postToWindow<HistoryWindow>(self, [loaded = std::move(loaded)](HistoryWindow& window) mutable {
-                if (loaded.ok())
-                    window.historyLoaded(std::move(loaded.value().revisions), std::move(loaded.value().patches));
+            if (monitor->isCanceled())
+                return;
+            postToWindow<HistoryWindow>(self, [read](HistoryWindow& window) {
+                if (read.ok())
+                    window.historyEnded();
                 else
-                    window.showLoadError(loaded.error());
+                    window.showLoadError(read.error());
             });
         });
-    jobQueue_->schedule(job);
+    jobQueue_->schedule(historyJob_);
 }
 
-void HistoryWindow::historyLoaded(std::vector<RevisionWithFiles> revisions, QStringList patches)
+void HistoryWindow::revisionsArrived(std::vector<RevisionWithFiles> revisions)
 {
     std::vector<HistoryItemPtr> items;
+    items.reserve(revisions.size());
     for (const RevisionWithFiles& revision : revisions) {
         auto item = std::make_shared<HistoryItem>(HistoryItem{HistoryItem::Kind::revision, revision, std::nullopt, {}, nullptr});
         if (isDirectoryMode()) {
@@ -207,18 +217,38 @@ void HistoryWindow::historyLoaded(std::vector<RevisionWithFiles> revisions, QStr
         }
         items.push_back(std::move(item));
     }
-    patches_ = std::move(patches);
-    timeline_->setRevisions(std::move(revisions));
+    timeline_->appendRevisions(std::move(revisions));
     timeline_->update();
-    model_->setItems(std::move(items));
-    list_->expandAll();
+    const int first = model_->rowCount();
+    model_->appendItems(std::move(items));
+    if (isDirectoryMode())
+        for (int row = first; row < model_->rowCount(); ++row)
+            list_->expand(model_->index(row, 0));
+    selectArrivedRow();
+}
+
+void HistoryWindow::historyEnded()
+{
     loaded_ = true;
-    if (HistoryItem* item = itemToSelect(revisionToSelect_)) {
-        const QModelIndex index = model_->indexOf(item);
-        list_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
-        list_->setCurrentIndex(index);
-        list_->scrollTo(index);
-    }
+    selectArrivedRow();
+}
+
+void HistoryWindow::selectArrivedRow()
+{
+    if (!awaitingSelection_)
+        return;
+    HistoryItem* item = itemToSelect(revisionToSelect_);
+    const bool arrived = item && (!revisionToSelect_ || item->sha() == *revisionToSelect_);
+    if (!loaded_ && !arrived)
+        return;
+    awaitingSelection_ = false;
+    // A row the user picked meanwhile stays picked.
+    if (!item || list_->selectionModel()->hasSelection())
+        return;
+    const QModelIndex index = model_->indexOf(item);
+    list_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    list_->setCurrentIndex(index);
+    list_->scrollTo(index);
 }
 
 void HistoryWindow::showLoadError(const ResultError& error)

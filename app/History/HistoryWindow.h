@@ -28,7 +28,8 @@ class RevisionTimelineView;
 
 // The history of a file, a folder or some lines of a file: its revisions in a list beside the
 // diff of the selected one (or of two selected ones, in a file's history), over a timeline. The
-// history is read once, in a job of the window's own queue; so is each diff.
+// history is read once, in a job of the window's own queue, its rows shown as git lists them; so
+// is each diff.
 class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -64,7 +65,10 @@ public:
 
 private:
     void loadHistory();
-    void historyLoaded(std::vector<RevisionWithFiles> revisions, QStringList patches);
+    void revisionsArrived(std::vector<RevisionWithFiles> revisions);
+    void historyEnded();
+    // The row asked for once it arrived, else the newest one once the history ended.
+    void selectArrivedRow();
     void showLoadError(const ResultError& error);
     HistoryItem* itemToSelect(const std::optional<Sha>& sha) const;
     void selectionChanged();
@@ -77,10 +81,12 @@ private:
     std::optional<Sha> revisionToSelect_;
     ReferencePtr targetReference_;
     std::shared_ptr<JobQueue> jobQueue_;
+    std::shared_ptr<Job> historyJob_;
     std::shared_ptr<Job> showDiffJob_;
     QStringList patches_;
     std::vector<HistoryItem*> selectedRevisions_;
     bool loaded_ = false;
+    bool awaitingSelection_ = true;
 
     QLabel* fileIcon_;
     FilepathLabel* pathLabel_;

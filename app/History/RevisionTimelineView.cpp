@@ -48,12 +48,19 @@ RevisionTimelineView::RevisionTimelineView(QWidget* parent) : QWidget(parent)
 
 void RevisionTimelineView::setRevisions(std::vector<RevisionWithFiles> revisions)
 {
-    revisions_ = std::move(revisions);
+    revisions_.clear();
     times_.clear();
-    times_.reserve(revisions_.size());
-    for (const RevisionWithFiles& revision : revisions_)
-        times_.push_back(revision.revision()->header().authorDate.toMSecsSinceEpoch());
-    oldest_ = times_.empty() ? 0 : *std::min_element(times_.begin(), times_.end());
+    appendRevisions(std::move(revisions));
+}
+
+void RevisionTimelineView::appendRevisions(std::vector<RevisionWithFiles> revisions)
+{
+    for (RevisionWithFiles& revision : revisions) {
+        const qint64 time = revision.revision()->header().authorDate.toMSecsSinceEpoch();
+        oldest_ = times_.empty() ? time : std::min(oldest_, time);
+        times_.push_back(time);
+        revisions_.push_back(std::move(revision));
+    }
 }
 
 std::optional<RevisionTimelineView::Axis> RevisionTimelineView::axis(qreal width) const

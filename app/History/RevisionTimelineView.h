@@ -24,6 +24,8 @@ public:
 
     // Newest first.
     void setRevisions(std::vector<RevisionWithFiles> revisions);
+    // Older revisions after the others, as a history arrives.
+    void appendRevisions(std::vector<RevisionWithFiles> revisions);
     const std::vector<RevisionWithFiles>& revisions() const { return revisions_; }
     std::optional<Sha> activeRevisionSha;
     std::optional<Sha> activeRevisionSha2;

@@ -29,12 +29,9 @@ void ScrollBarOverlay::setOverBar(bool over)
 
 bool ScrollBarOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    // The strip follows the bar's size and its repaints.
-    if (strip_ && watched == area_->verticalScrollBar()) {
-        if (event->type() == QEvent::Resize)
-            strip_->setGeometry(area_->verticalScrollBar()->rect());
-        else if (event->type() == QEvent::Paint)
-            strip_->update();
-    }
+    // The strip follows the bar's size. It is repainted with the bar as its child; asking for
+    // that on each of the bar's repaints repainted the bar beneath it again, without end.
+    if (strip_ && watched == area_->verticalScrollBar() && event->type() == QEvent::Resize)
+        strip_->setGeometry(area_->verticalScrollBar()->rect());
     return QObject::eventFilter(watched, event);
 }

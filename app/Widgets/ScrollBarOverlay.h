@@ -7,7 +7,7 @@ class QAbstractScrollArea;
 class QWidget;
 
 // Lays a strip over a scroll area's vertical scroll bar and keeps it covering the bar as the bar
-// resizes and repaints. While not laid over, the strip waits hidden on the scroll area.
+// resizes. While not laid over, the strip waits hidden on the scroll area.
 class ScrollBarOverlay : public QObject {
     Q_OBJECT
 public:

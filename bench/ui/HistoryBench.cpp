@@ -1,12 +1,14 @@
-// The blame window on a 10,000-line file with 2,000 commits, from the command to its first rows
-// and to all rows, beside git blame --porcelain of the same revision; the history window of a
-// file of $BENCH_REPO ($BENCH_FILE, else src/dir0/file0.txt) beside git log --follow
-// --name-status; and the timeline painting 100,000 revisions.
+// The blame window on a 10,000-line file with 2,000 commits and on a file with a history as deep
+// as diff.c's in git's own repository, from the command to its first rows and to all rows, beside
+// git blame --porcelain of the same revision; the history window of a
+// file of $BENCH_REPO ($BENCH_FILE, else src/dir0/file0.txt) and of a folder of the deep
+// history, beside the git log run they wrap; and the timeline painting 100,000 revisions.
 
 #include "git/BlameHistory.h"
 #include "ui/BenchGit.h"
 #include "ui/BenchRepository.h"
 #include "ui/BenchTab.h"
+#include "ui/DeepFileHistory.h"
 
 #include "Commands/CommandViews.h"
 #include "Commands/History/Blame.h"
@@ -121,23 +123,29 @@ void BM_BlameGitPorcelain(benchmark::State& state)
 }
 BENCHMARK(BM_BlameGitPorcelain)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-QString benchFile();
-
-// A file of $BENCH_REPO with a long history of its own ($BENCH_FILE), whose walk the window no
-// longer waits for before it blames.
-void BM_BlameWindowOfTheBenchFile(benchmark::State& state)
+// The repository whose history is as long and deep as git's own around diff.c; empty, and the
+// benchmark skipped, when it could not be made.
+QString deepRepository(benchmark::State& state)
 {
-    if (const GitModulePtr module = benchRepository(state))
-        blameWindowRows(state, module->path(), benchFile());
+    const QString repository = deepHistory::repository();
+    if (repository.isEmpty())
+        state.SkipWithError("no repository");
+    return repository;
 }
-BENCHMARK(BM_BlameWindowOfTheBenchFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-void BM_BlameGitOfTheBenchFile(benchmark::State& state)
+void BM_BlameWindowOfADeepFile(benchmark::State& state)
 {
-    if (const GitModulePtr module = benchRepository(state))
-        blameGitPorcelain(state, module->path(), benchFile());
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
+        blameWindowRows(state, repository, deepHistory::file);
 }
-BENCHMARK(BM_BlameGitOfTheBenchFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BlameWindowOfADeepFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_BlameGitOfADeepFile(benchmark::State& state)
+{
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
+        blameGitPorcelain(state, repository, deepHistory::file);
+}
+BENCHMARK(BM_BlameGitOfADeepFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 QString benchFile()
 {
@@ -145,39 +153,69 @@ QString benchFile()
     return file.isEmpty() ? QStringLiteral("src/dir0/file0.txt") : QString::fromLocal8Bit(file);
 }
 
-void BM_HistoryWindowOfAFile(benchmark::State& state)
+// From the command to the first rows and to the whole list.
+void historyWindowRows(benchmark::State& state, const QString& repository, const krel::FileHistoryMode& mode)
 {
-    const GitModulePtr module = benchRepository(state);
-    if (!module)
-        return;
-    const auto tab = openBenchTab(state, module->path());
+    const auto tab = openBenchTab(state, repository);
     if (!tab)
         return;
     installWatchedWindows();
+    double firstRows = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        krel::shared<krel::FileHistory>().execute(tab->repositoryController(),
-                                                  {krel::FileHistoryMode::File{benchFile()}});
+        krel::shared<krel::FileHistory>().execute(tab->repositoryController(), {mode});
         auto* window = qobject_cast<krel::HistoryWindow*>(lastOpened.data());
+        waitUntil([&] { return window->model().rowCount() > 0 || window->isLoaded(); });
+        firstRows += double(timer.elapsed());
         waitUntil([&] { return window->isLoaded(); });
         state.SetIterationTime(double(timer.elapsed()) / 1000.0);
         state.counters["revisions"] = double(window->model().items().size());
         delete window;
     }
+    state.counters["first_rows_ms"] = firstRows / double(state.iterations());
+}
+
+// The git run the window wraps.
+void historyGitLog(benchmark::State& state, const QString& repository, const QString& path)
+{
+    for (auto _ : state)
+        runBenchGit(repository, {QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
+                                 QStringLiteral("--no-show-signature"), QStringLiteral("--name-status"),
+                                 QStringLiteral("-z"), QStringLiteral("--follow"),
+                                 QStringLiteral("--pretty=format:%H%n%aN%n%aE%n%at%n%s"), QStringLiteral("--"), path});
+}
+
+void BM_HistoryWindowOfAFile(benchmark::State& state)
+{
+    if (const GitModulePtr module = benchRepository(state))
+        historyWindowRows(state, module->path(), {krel::FileHistoryMode::File{benchFile()}});
 }
 BENCHMARK(BM_HistoryWindowOfAFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_HistoryGitLogFollow(benchmark::State& state)
 {
-    const GitModulePtr module = benchRepository(state);
-    if (!module)
-        return;
-    for (auto _ : state)
-        runBenchGit(module->path(), {QStringLiteral("log"), QStringLiteral("--follow"), QStringLiteral("--name-status"),
-                                     QStringLiteral("--"), benchFile()});
+    if (const GitModulePtr module = benchRepository(state))
+        historyGitLog(state, module->path(), benchFile());
 }
 BENCHMARK(BM_HistoryGitLogFollow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The folder of the deep history's other files: one row for nearly every one of its commits.
+const QString deepFolder = QStringLiteral("other");
+
+void BM_HistoryWindowOfAFolder(benchmark::State& state)
+{
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
+        historyWindowRows(state, repository, {krel::FileHistoryMode::Directory{deepFolder}});
+}
+BENCHMARK(BM_HistoryWindowOfAFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_HistoryGitLogOfAFolder(benchmark::State& state)
+{
+    if (const QString repository = deepRepository(state); !repository.isEmpty())
+        historyGitLog(state, repository, deepFolder);
+}
+BENCHMARK(BM_HistoryGitLogOfAFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TimelinePaint100000(benchmark::State& state)
 {

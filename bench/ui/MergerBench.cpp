@@ -5,13 +5,13 @@
 
 #include "ui/BenchGit.h"
 #include "ui/BenchTab.h"
+#include "ui/ConflictedMerge.h"
 #include "Git/Conflicts/ConflictedTextFile.h"
 #include "Git/GitModule.h"
 #include "Merger/MergerContentController.h"
 #include "Merger/Text/MergeSourceTextView.h"
 
 #include <QDir>
-#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -21,21 +21,6 @@ namespace {
 
 constexpr int mergerBenchLines = 50000;
 constexpr int mergerBenchConflicts = 200;
-
-bool writeMergerBenchFile(const QString& path, const QByteArray& side)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray content;
-    const int every = mergerBenchLines / mergerBenchConflicts;
-    for (int line = 1; line <= mergerBenchLines; ++line) {
-        const bool conflicted = line % every == every / 2;
-        content += QByteArray("    const int value") + QByteArray::number(line) + " = compute(input, " +
-                   QByteArray::number(line) + "); // " + (conflicted ? side : QByteArray("step")) + "\n";
-    }
-    return file.write(content) == content.size();
-}
 
 struct MergerBenchRepository {
     QTemporaryDir directory;
@@ -50,17 +35,8 @@ MergerBenchRepository* mergerBenchRepository()
     static MergerBenchRepository* made = [] {
         auto* repository = new MergerBenchRepository;
         const QString dir = repository->directory.path();
-        const QStringList identity{"-c", "user.name=Bench", "-c", "user.email=b@example.com"};
-        const bool ok = runBenchGit(dir, {"init", "-q", "-b", "main"}) && writeMergerBenchFile(dir + "/f.cpp", "base") &&
-            runBenchGit(dir, {"add", "f.cpp"}) && runBenchGit(dir, identity + QStringList{"commit", "-qm", "base"}) &&
-            runBenchGit(dir, {"branch", "feature"}) && writeMergerBenchFile(dir + "/f.cpp", "local") &&
-            runBenchGit(dir, identity + QStringList{"commit", "-qam", "local"}) &&
-            runBenchGit(dir, {"checkout", "-q", "feature"}) && writeMergerBenchFile(dir + "/f.cpp", "remote") &&
-            runBenchGit(dir, identity + QStringList{"commit", "-qam", "remote"}) &&
-            runBenchGit(dir, {"checkout", "-q", "main"});
-        if (!ok)
+        if (!makeConflictedMerge(dir, mergerBenchLines, mergerBenchConflicts))
             return static_cast<MergerBenchRepository*>(nullptr);
-        runBenchGit(dir, identity + QStringList{"merge", "feature"}); // stops on the conflicts
         repository->tab = openLoadedTab(dir);
         return repository->tab ? repository : nullptr;
     }();
@@ -102,13 +78,6 @@ std::unique_ptr<MergerContentController> showMerger(MergerBenchRepository& repos
     return merger;
 }
 
-void paintPanes(MergerContentController& merger)
-{
-    for (MergeTextView* pane : {static_cast<MergeTextView*>(merger.localTextView()),
-                                static_cast<MergeTextView*>(merger.remoteTextView()), merger.resultTextView()})
-        benchmark::DoNotOptimize(pane->viewport()->grab());
-}
-
 void BM_MergerGitCombinedDiff(benchmark::State& state)
 {
     MergerBenchRepository* repository = mergerBenchRepository();
@@ -146,7 +115,7 @@ void BM_MergerOpenToFirstPaintedScreen(benchmark::State& state)
         return;
     for (auto _ : state) {
         auto merger = showMerger(*input->repository, input->model);
-        paintPanes(*merger);
+        paintMergerPanes(*merger);
         state.PauseTiming();
         merger.reset();
         state.ResumeTiming();
@@ -160,12 +129,12 @@ void BM_MergerScrollFrameOfThreePanes(benchmark::State& state)
     if (!input)
         return;
     auto merger = showMerger(*input->repository, input->model);
-    paintPanes(*merger);
+    paintMergerPanes(*merger);
     QScrollBar* bar = merger->localTextView()->verticalScrollBar();
     for (auto _ : state) {
         const int next = bar->value() + bar->pageStep();
         bar->setValue(next > bar->maximum() ? 0 : next);
-        paintPanes(*merger);
+        paintMergerPanes(*merger);
     }
 }
 BENCHMARK(BM_MergerScrollFrameOfThreePanes)->Unit(benchmark::kMillisecond);
@@ -191,7 +160,7 @@ void BM_MergerChoiceRepaint(benchmark::State& state)
         local->setActiveChunk(MergeSourceTextView::ActiveChunk{local->rectForCharacterRange(chunk->start, chunk->end()),
                                                                 chunk->start, chunk->length, *chunk});
         local->selectChunkClicked(); // takes it, and on the next round drops it
-        paintPanes(*merger);
+        paintMergerPanes(*merger);
     }
 }
 BENCHMARK(BM_MergerChoiceRepaint)->Unit(benchmark::kMillisecond);
@@ -210,7 +179,7 @@ void BM_MergerKeystrokeRepaint(benchmark::State& state)
         result->setCursorPosition(at);
         result->replaceSelection(QStringLiteral("x"));
         ++at;
-        paintPanes(*merger);
+        paintMergerPanes(*merger);
     }
 }
 BENCHMARK(BM_MergerKeystrokeRepaint)->Unit(benchmark::kMillisecond);

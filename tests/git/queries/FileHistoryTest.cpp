@@ -55,6 +55,30 @@ TEST(FileHistory, FollowsRenames)
     EXPECT_EQ(paths(odd.value()[0]), std::vector<std::string>{"new\nline.txt"});
 }
 
+TEST(FileHistory, StreamsCommitsAsGitListsThemAndStopsWhenCanceled)
+{
+    HistoryFixture fixture;
+    const auto module = moduleOf(fixture.repo);
+    std::vector<std::vector<RevisionWithFiles>> batches;
+    const auto collect = [&](std::vector<RevisionWithFiles> batch) { batches.push_back(std::move(batch)); };
+    // No wait between deliveries: each commit is handed on as soon as it is read.
+    ASSERT_TRUE(GetFileRevisionGitCommand::stream(*module, {}, "moved/new.txt", std::nullopt, nullptr, collect, 0, 0).ok());
+    std::vector<RevisionWithFiles> streamed;
+    for (auto& batch : batches) {
+        EXPECT_EQ(batch.size(), 1u);
+        std::move(batch.begin(), batch.end(), std::back_inserter(streamed));
+    }
+    EXPECT_EQ(ids(streamed), fixture.repo.lines({"log", "--follow", "--format=%H", "--", "moved/new.txt"}));
+
+    batches.clear();
+    auto monitor = std::make_shared<krel::JobMonitor>();
+    monitor->cancel();
+    const auto canceled = GetFileRevisionGitCommand::stream(*module, {}, "moved/new.txt", std::nullopt, monitor, collect);
+    ASSERT_FALSE(canceled.ok());
+    EXPECT_EQ(canceled.error().kind, krel::ResultError::Kind::canceled);
+    EXPECT_TRUE(batches.empty());
+}
+
 TEST(FileHistory, ReaderTakesOutputInAnyPieces)
 {
     const QString header = "1111111111111111111111111111111111111111\nA\na@x\n100\n";

@@ -161,6 +161,44 @@ TEST_F(BlameWindowTest, OpensWholeOnItsScreenAndRowsStayBesideTheLastLines)
     EXPECT_NEAR(rowBottom, textBottom, 1.0);
 }
 
+// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(BlameWindowTest, TheTextStopsRepaintingOnceItWasScrolled)
+{
+    BlameFixture fixture;
+    RepositoryController* controller = openTab(fixture.repo);
+    ASSERT_TRUE(controller);
+    BlameWindow* window = openBlame(controller, QStringLiteral("f.txt"));
+    ASSERT_TRUE(window);
+    // Short enough for the text to scroll: the strip of changes lies over its scroll bar.
+    window->resize(600, 160);
+    QCoreApplication::processEvents();
+    DiffTextView* textView = window->diffView()->textView();
+    QScrollBar* bar = textView->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    PaintCount count(bar);
+    textView->setFocus();
+    QTest::keyClick(textView, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_GT(bar->value(), 0);
+    // Each round paints what the last one asked for; a repaint that asks for another never ends.
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_GE(count.paints, 1);
+    EXPECT_LE(count.paints, 3);
+}
+
 TEST_F(BlameWindowTest, BlameAtARevisionListsTheCheckedOutBranchThatHoldsIt)
 {
     BlameFixture fixture;

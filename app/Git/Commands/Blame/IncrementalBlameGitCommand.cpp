@@ -2,9 +2,9 @@
 
 #include "Git/Commands/Blame/GetBlameGitCommand.h"
 #include "Git/GitModule.h"
+#include "Jobs/Batches.h"
 #include "Models/GitRequest.h"
 
-#include <QElapsedTimer>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -64,22 +64,15 @@ krel::GitResult<std::vector<BlameChunk>> IncrementalBlameGitCommand::execute(
 {
     Parser parser;
     std::vector<BlameChunk> all;
-    std::vector<BlameChunk> fresh;
-    QElapsedTimer sinceReport;
-    sinceReport.start();
+    krel::Batches<BlameChunk> fresh(progress, progressInterval);
     // The reader thread calls the handler one line at a time, so nothing here needs a lock.
     const auto handler = [&](const QString& line) {
         std::optional<BlameChunk> chunk = parser.feed(line);
         if (!chunk)
             return;
         all.push_back(*chunk);
-        if (!progress)
-            return;
-        fresh.push_back(std::move(*chunk));
-        if (sinceReport.elapsed() >= progressInterval) {
-            progress(std::exchange(fresh, {}));
-            sinceReport.restart();
-        }
+        if (progress)
+            fresh.add(std::move(*chunk));
     };
     krel::GitRequest request;
     request.currentDir = gitModule.path();
@@ -94,8 +87,7 @@ krel::GitResult<std::vector<BlameChunk>> IncrementalBlameGitCommand::execute(
             return std::vector<BlameChunk>();
         return response.error();
     }
-    if (progress && !fresh.empty())
-        progress(std::move(fresh));
+    fresh.flush();
     std::sort(all.begin(), all.end(),
               [](const BlameChunk& a, const BlameChunk& b) { return a.lineNumber < b.lineNumber; });
     return all;

@@ -2,10 +2,26 @@
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "Git/Commands/ModuleRun.h"
+#include "Jobs/Batches.h"
 
 krel::GitResult<std::vector<RevisionWithFiles>> GetFileRevisionGitCommand::execute(
     const GitModule& gitModule, const std::vector<Submodule>& submodules, const QString& path,
     const std::optional<Sha>& sha)
+{
+    std::vector<RevisionWithFiles> all;
+    const auto read = stream(gitModule, submodules, path, sha, nullptr, [&](std::vector<RevisionWithFiles> batch) {
+        std::move(batch.begin(), batch.end(), std::back_inserter(all));
+    });
+    if (!read.ok())
+        return read.error();
+    return all;
+}
+
+krel::GitResult<std::monostate> GetFileRevisionGitCommand::stream(const GitModule& gitModule,
+                                                                  const std::vector<Submodule>& submodules,
+                                                                  const QString& path, const std::optional<Sha>& sha,
+                                                                  const std::shared_ptr<krel::JobMonitor>& monitor,
+                                                                  const Batch& batch, int interval, int maxInterval)
 {
     QStringList args{QStringLiteral("-c"),          QStringLiteral("core.quotepath=false"),
                      QStringLiteral("log"),         QStringLiteral("--no-show-signature"),
@@ -14,8 +30,20 @@ krel::GitResult<std::vector<RevisionWithFiles>> GetFileRevisionGitCommand::execu
     if (sha)
         args << QStringLiteral("--end-of-options") << sha->hexString();
     args << QStringLiteral("--") << path;
-    const auto response = runInModule(gitModule, std::move(args));
+    krel::Batches<RevisionWithFiles> fresh(batch, interval, maxInterval);
+    LogNameStatusReader reader(submodules, [&](RevisionWithFiles revision) { fresh.add(std::move(revision)); });
+    const auto canceled = [&] { return monitor && monitor->isCanceled(); };
+    // The reader thread calls the handler one piece at a time, so nothing here needs a lock.
+    const auto response = runInModule(
+        gitModule, std::move(args), {.monitor = monitor, .out = krel::StreamOutput::lines([&](const QString& text) {
+                                         if (!canceled())
+                                             reader.feed(text);
+                                     })});
+    if (canceled())
+        return krel::ResultError(krel::ResultError::Kind::canceled);
     if (!response.ok())
         return response.error();
-    return LogNameStatusReader::readAll(response.value().stdoutText, submodules);
+    reader.finish();
+    fresh.flush();
+    return std::monostate();
 }
