@@ -561,7 +561,7 @@ void CommitController::amendStateChanged()
 void CommitController::refreshStatus()
 {
     if (repositoryController_)
-        CommandSupport::refresh(repositoryController_, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+        CommandSupport::refresh(repositoryController_, Subdomain::workingCopy,
                                 RefreshSelection::keep(), false);
 }
 
@@ -824,7 +824,7 @@ void CommitController::stageAll()
     }
     CommandSupport::runGitInOrder(
         controller, [module = controller->gitModule()] { return StageAllGitCommand::execute(*module); },
-        Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}, CommandSupport::always(false));
+        Subdomain::workingCopy, CommandSupport::always(false));
 }
 
 void CommitController::stageAllUnstagedFiles()

@@ -174,7 +174,7 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
                                                        const std::shared_ptr<JobMonitor>& monitor,
                                                        const std::shared_ptr<DeliveryGroup>& group)
 {
-    if (!snapshot.invalidatedSubdomains.intersects(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles})
+    if (!snapshot.invalidatedSubdomains.intersects(Subdomain::workingCopy)
         || isCanceled(monitor))
         return;
 
@@ -231,7 +231,7 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
                     .arg(controller->displayName())
                     .arg(status->changedFilesCount));
         controller->applyFullStatus(status, stamp);
-        controller->invalidatedSubdomains.remove(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+        controller->invalidatedSubdomains.remove(Subdomain::workingCopy);
     });
 }
 
