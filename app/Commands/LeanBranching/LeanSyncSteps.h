@@ -2,6 +2,7 @@
 
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/RemoteBranch.h"
 #include "Git/RevisionStorage.h"
 #include "Git/Sha.h"
 #include "Jobs/JobMonitor.h"

@@ -45,8 +45,6 @@ bool isExitFailure(const krel::ResultError& error)
     return error.exitStatus > 0 && error.kind != krel::ResultError::Kind::canceled;
 }
 
-bool isCanceled(const krel::JobMonitor& monitor) { return monitor.state() == krel::JobMonitorState::canceled; }
-
 std::optional<QString> firstCapture(const QString& text, const QString& pattern)
 {
     const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
