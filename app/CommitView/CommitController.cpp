@@ -26,7 +26,7 @@
 #include "Git/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
-#include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/TextViewHelpers.h"
@@ -100,7 +100,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
     messageTextView_->customDelegate = this;
     messageDescriptionTextView_->customDelegate = this;
-    messageDescriptionTextView_->setFont(Consts::messageEditorFont());
+    messageDescriptionTextView_->setFont(DesignConsts::messageEditorFont());
     messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
                                        static_cast<PlaceHolderTextView*>(messageDescriptionTextView_)}) {
