@@ -3,7 +3,7 @@
 #include "CustomCommands/CustomCommandResultController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitRequest.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -25,7 +25,7 @@
 #include "Widgets/ClearMenu.h"
 #include "Window/WindowManager.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "Models/CredentialRedactor.h"
+#include "Jobs/CredentialRedactor.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/LogSetup.h"

@@ -4,7 +4,7 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/RepositoryUrl.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 
 #include <QApplication>
 

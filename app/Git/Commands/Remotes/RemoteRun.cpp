@@ -1,6 +1,6 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 
-#include "Models/CredentialRedactor.h"
+#include "Jobs/CredentialRedactor.h"
 
 #include <QRegularExpression>
 
