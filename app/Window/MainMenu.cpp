@@ -99,7 +99,8 @@ void MainMenu::build(MainWindow* window)
                {"showCommitView", "showAllCommitsView", "showAllCommitsCommitDetailsView",
                 "showAllCommitsCommitChangesView", "showAllCommitsCommitFileTreeView", nullptr, "showHeadRevision",
                 nullptr, "toggleShowReflogInRevisionList", "toggleHideTagsInRevisionList",
-                "toggleHideStashesInRevisionList", "toggleReferenceFilter", "toggleShowFirstParent", nullptr, "refresh"});
+                "toggleHideStashesInRevisionList", "toggleReferenceFilter", "toggleShowFirstParent", nullptr,
+                "refresh"});
     rebuildOnOpening(view);
 
     QMenu* repository = addMenu(bar, QObject::tr("&Repository"), "repositoryMenu");
