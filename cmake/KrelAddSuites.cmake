@@ -1,7 +1,9 @@
 # Run after a test program is built: registers one CTest test for each of its GoogleTest suites.
 # A process per suite instead of per case spares the start of Qt and the fixtures for every case,
 # which is most of a case's cost.
-#   cmake -D PROGRAM=<exe> -D OUTPUT=<file> -D LABELS=<labels> -D TIMEOUT=<s> -P KrelAddSuites.cmake
+# Every suite but the slow ones (SLOW, comma-separated test names) also gets the label `fast`.
+#   cmake -D PROGRAM=<exe> -D OUTPUT=<file> -D LABELS=<labels> -D SLOW=<tests> -D TIMEOUT=<s> -P KrelAddSuites.cmake
+cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
@@ -10,6 +12,7 @@ endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+string(REPLACE "," ";" slow "${SLOW}")
 set(content "")
 foreach(line IN LISTS lines)
   # Suites stand at the start of a line ("Suite." or "Prefix/Suite/0.  # TypeParam = …");
@@ -18,9 +21,13 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     # Programs may share a suite's name; the label keeps the tests apart.
     set(test "${LABELS}:${suite}")
+    set(labels "${LABELS}")
+    if(NOT test IN_LIST slow)
+      string(APPEND labels ";fast")
+    endif()
     string(APPEND content
       "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${LABELS}]==] TIMEOUT ${TIMEOUT})\n")
+      "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT})\n")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${content}")

@@ -49,13 +49,15 @@ function(krel_test name dir)
 endfunction()
 
 # krel_add_suites(<target> <labels>): once the program is built, one CTest test for each of its
-# suites (see KrelAddSuites.cmake); `-R Suite` selects one, `--gtest_filter` a single case.
+# suites (see KrelAddSuites.cmake); `-R Suite` selects one, `--gtest_filter` a single case. The
+# suites named in KREL_SLOW_SUITES stay out of the `fast` label.
 function(krel_add_suites target labels)
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  list(JOIN KREL_SLOW_SUITES "," slow)
   add_custom_command(TARGET ${target} POST_BUILD
                      BYPRODUCTS ${suites_file}
                      COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUTPUT=${suites_file}
-                             -D LABELS=${labels} -D TIMEOUT=900 -P ${CMAKE_SOURCE_DIR}/cmake/KrelAddSuites.cmake
+                             -D LABELS=${labels} -D SLOW=${slow} -D TIMEOUT=900 -P ${CMAKE_SOURCE_DIR}/cmake/KrelAddSuites.cmake
                      VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(WRITE ${include_file}

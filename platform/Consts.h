@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,7 +10,8 @@
 
 namespace krel {
 
-// Fixed values several parts of the application share. Each is made once, on first use.
+// Fixed values several parts of the application share. Each is made once, on first use. The fonts
+// and colours are in DesignConsts.
 class Consts {
 public:
     static const QUrl& websiteUrl();
@@ -27,17 +26,6 @@ public:
     // The first of gpgPaths() at which a file exists, else nothing.
     static std::optional<QString> gpgPath();
 
-    // Design (main thread: fonts need the font database)
-    static QFont sidebarHeavyFont();
-    static QFont sidebarFont();
-    static QFont messageEditorFont();
-    static QFont monospacedDigitFont();
-    static QFont monospacedDigitSemiboldFont();
-    static QFont monospacedDigitBoldFont();
-    static QFont smallSystemFont();
-
-    static const QList<QColor>& graphColors();
-    static const QList<QPair<QColor, QColor>>& avatarGradients();
     // Names of the named colours of the reference labels, index 0 to 8.
     static const QStringList& referenceLabelBorderColorNames();
     static const QStringList& referenceLabelBackgroundColorNames();

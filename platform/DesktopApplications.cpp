@@ -37,25 +37,19 @@ GObjectPtr<GDesktopAppInfo> entry(const QString& desktopId)
     return GObjectPtr<GDesktopAppInfo>(g_desktop_app_info_new(id.constData()));
 }
 
-QIcon iconOf(GIcon* gicon)
+QStringList iconNamesOf(GIcon* gicon)
 {
-    if (!gicon)
-        return {};
-    if (G_IS_FILE_ICON(gicon)) {
+    QStringList names;
+    if (gicon && G_IS_FILE_ICON(gicon)) {
         char* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(gicon)));
-        const QIcon icon(QString::fromUtf8(path));
+        if (path)
+            names << QString::fromUtf8(path);
         g_free(path);
-        return icon;
+    } else if (gicon && G_IS_THEMED_ICON(gicon)) {
+        for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(gicon)); name && *name; ++name)
+            names << QString::fromUtf8(*name);
     }
-    if (G_IS_THEMED_ICON(gicon)) {
-        const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(gicon));
-        for (; names && *names; ++names) {
-            const QIcon icon = QIcon::fromTheme(QString::fromUtf8(*names));
-            if (!icon.isNull())
-                return icon;
-        }
-    }
-    return {};
+    return names;
 }
 
 QByteArray mimeTypeOf(const QString& filePath)
@@ -66,7 +60,7 @@ QByteArray mimeTypeOf(const QString& filePath)
 DesktopApplications::Application applicationOf(GAppInfo* info)
 {
     return {QString::fromUtf8(g_app_info_get_id(info)), QString::fromUtf8(g_app_info_get_name(info)),
-            iconOf(g_app_info_get_icon(info))};
+            iconNamesOf(g_app_info_get_icon(info))};
 }
 
 QByteArray schemeType(const QString& scheme)
@@ -180,13 +174,13 @@ std::optional<QString> DesktopApplications::executable(const QString& desktopId)
     return path;
 }
 
-QIcon DesktopApplications::icon(const QString& desktopId)
+QStringList DesktopApplications::iconNames(const QString& desktopId)
 {
     const auto info = entry(desktopId);
-    return info ? iconOf(g_app_info_get_icon(G_APP_INFO(info.get()))) : QIcon();
+    return info ? iconNamesOf(g_app_info_get_icon(G_APP_INFO(info.get()))) : QStringList();
 }
 
-QIcon DesktopApplications::fileIcon(const QString& path)
+QStringList DesktopApplications::fileIconNames(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return {};
@@ -195,7 +189,7 @@ QIcon DesktopApplications::fileIcon(const QString& path)
     gchar* type = g_content_type_guess(name.constData(), nullptr, 0, &uncertain);
     GObjectPtr<GIcon> gicon(g_content_type_get_icon(type));
     g_free(type);
-    return iconOf(gicon.get());
+    return iconNamesOf(gicon.get());
 }
 
 } // namespace krel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -16,17 +15,19 @@ public:
     struct Application {
         QString desktopId;
         QString name;
-        QIcon icon;
+        // What DesktopIcons::icon() makes the icon of.
+        QStringList iconNames;
     };
 
     // The program the entry starts, as an existing absolute path.
     static std::optional<QString> executable(const QString& desktopId);
     // A launcher on PATH, else the program of the desktop entry; nothing when neither is there.
     static std::optional<QString> program(const QString& launcher, const QString& desktopId);
-    // The entry's icon; a null icon when there is no such entry.
-    static QIcon icon(const QString& desktopId);
-    // The icon of an existing file's type.
-    static QIcon fileIcon(const QString& path);
+    // The entry's icon: the absolute path of its file, or theme names to try in order; none when
+    // there is no such entry.
+    static QStringList iconNames(const QString& desktopId);
+    // The same for the icon of an existing file's type.
+    static QStringList fileIconNames(const QString& path);
 
     // The application that opens the file by default, its type told by its name and content.
     static std::optional<Application> defaultFor(const QString& filePath);

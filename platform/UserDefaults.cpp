@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 
 namespace krel {
 
@@ -264,34 +263,6 @@ void UserDefaults::setGitInstance(const GitInstanceType& instance)
         remove(PreferenceKey::customGitInstancePath);
     QMutexLocker lock(&mutex_);
     warned_.clear(); // a new choice deserves its own warning when it goes missing
-}
-
-QFont UserDefaults::diffFont()
-{
-    if (diffFont_)
-        return *diffFont_;
-    if (const auto name = value(PreferenceKey::diffFontName)) {
-        double size = value(PreferenceKey::diffFontSize);
-        if (size <= 0)
-            size = 11;
-        if (QFontDatabase::hasFamily(*name)) {
-            QFont font(*name);
-            font.setPointSizeF(size);
-            diffFont_ = font;
-            return font;
-        }
-    }
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(11);
-    diffFont_ = fixed;
-    return fixed;
-}
-
-void UserDefaults::setDiffFont(const QFont& font)
-{
-    set(PreferenceKey::diffFontName, font.family());
-    set(PreferenceKey::diffFontSize, font.pointSizeF());
-    diffFont_ = font;
 }
 
 struct UserDefaults::ToolKeys {

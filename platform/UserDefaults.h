@@ -5,7 +5,6 @@
 #include "platform/MergeTool.h"
 #include "platform/PreferenceKey.h"
 
-#include <QFont>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -46,10 +45,6 @@ public:
     void setGitInstance(const GitInstanceType& instance);
     static QString executablePath(const GitInstanceType& instance);
 
-    // Main thread only: needs the font database.
-    QFont diffFont();
-    void setDiffFont(const QFont& font);
-
     MergeTool externalMergeTool() const;
     void setExternalMergeTool(const MergeTool& tool);
     MergeTool externalDiffTool() const;
@@ -80,7 +75,6 @@ private:
     mutable QMutex mutex_;
     std::unique_ptr<QSettings> settings_;
     mutable QSet<QString> warned_;
-    std::optional<QFont> diffFont_;
 };
 
 } // namespace krel

@@ -2,7 +2,7 @@
 
 #include "AI/AiPrompts.h"
 #include "Jobs/JobMonitor.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitRequest.h"
 #include "platform/UserDefaults.h"
 

@@ -33,9 +33,9 @@ bool listed(const Job& job, int mode)
     case ActivityManagerController::all:
         return job.flags() & Job::logged;
     case ActivityManagerController::background:
-        return (job.flags() & 9) == 9;
+        return (job.flags() & (Job::logged | Job::background)) == (Job::logged | Job::background);
     default:
-        return (job.flags() & 9) == 1;
+        return (job.flags() & (Job::logged | Job::background)) == Job::logged;
     }
 }
 

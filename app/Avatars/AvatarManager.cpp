@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Widgets/GitAvatarImageView.h"
-#include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 #include "platform/MD5Digest.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -257,7 +257,7 @@ QImage AvatarManager::initialsAvatar(const UserIdentity& user)
 
 std::pair<QColor, QColor> AvatarManager::gradientColors(const QString& email)
 {
-    const auto& gradients = krel::Consts::avatarGradients();
+    const auto& gradients = krel::DesignConsts::avatarGradients();
     const auto& pair = gradients.at(int(qHash(email) % size_t(gradients.size())));
     return {pair.first, pair.second};
 }

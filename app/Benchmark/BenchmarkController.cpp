@@ -155,7 +155,7 @@ void BenchmarkController::runBenchmark()
     QPointer<BenchmarkController> self(this);
     const QString name = QStringLiteral("Benchmark ") + QFileInfo(module->path()).fileName();
     auto job = std::make_shared<Job>(
-        name, Job::logged | Job::activatable | Job::shownAtOnce, [self, module](const std::shared_ptr<JobMonitor>& monitor) {
+        name, Job::foreground, [self, module](const std::shared_ptr<JobMonitor>& monitor) {
             // Each snapshot shows with the progress its own job reports when it arrives.
             const auto snapshot = [self, monitor](const BenchmarkResult& result) {
                 QMetaObject::invokeMethod(

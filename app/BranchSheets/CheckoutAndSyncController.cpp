@@ -173,7 +173,7 @@ void CheckoutAndSyncController::submit()
     UserDefaults::standard().set(PreferenceKey::checkoutAndSyncSheetStashAndReapply, stash);
     const SyncJob job{gitModule_, localBranch_, remoteBranch_, submodulesToUpdate_, selectedAction(),
                       stash && workingDirectoryIsDirty_};
-    startJob("Checkout '" + localBranch_->name() + "'", 7,
+    startJob("Checkout '" + localBranch_->name() + "'", Job::foreground,
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.end(job.run(sheet, monitor));
              });

@@ -25,7 +25,7 @@ public:
 protected:
     QString targetName() const override { return localBranch_->name(); }
     QString jobName() const override { return "Checkout '" + localBranch_->name() + "'"; }
-    uint8_t jobFlags() const override { return 7; }
+    uint8_t jobFlags() const override { return Job::foreground; }
     void configure(LocalChangesCheckout& checkout, const Handle& handle) const override;
 
 private:

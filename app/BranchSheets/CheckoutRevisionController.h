@@ -23,7 +23,7 @@ protected:
     QString targetName() const override { return friendlyName(gitPoint_); }
     QString targetSuffix() const override { return QStringLiteral("' (detached HEAD) "); }
     QString jobName() const override { return "Checkout '" + targetName() + "'"; }
-    uint8_t jobFlags() const override { return 7; }
+    uint8_t jobFlags() const override { return Job::foreground; }
     void configure(LocalChangesCheckout& checkout, const Handle& handle) const override;
 
 private:

@@ -40,7 +40,7 @@ protected:
 
     QString targetName() const override { return targetName_; }
     QString jobName() const override { return "Create branch '" + targetName_ + "'"; }
-    uint8_t jobFlags() const override { return 1; }
+    uint8_t jobFlags() const override { return Job::logged; }
     bool prepareSubmit() override;
     std::optional<LocalChangesChoice> effectiveChoice(const LocalChangesChoice& chosen) const override;
     void configure(LocalChangesCheckout& checkout, const Handle& handle) const override;

@@ -204,7 +204,7 @@ void RebaseController::submit()
     UserDefaults::standard().set(PreferenceKey::rebaseSheetUpdateRefs, updateRefsCheckbox->isChecked());
     UserDefaults::standard().set(PreferenceKey::rebaseSheetAutostash, stashAndReapplyCheckbox->isChecked());
     startJob("Rebase '" + srcBranch_->name() + "' onto '" + rebaseOn_->friendlyName() + "'",
-             Job::logged | Job::activatable | Job::shownAtOnce,
+             Job::foreground,
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
 }
 

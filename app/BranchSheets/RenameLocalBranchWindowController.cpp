@@ -157,7 +157,7 @@ void RenameLocalBranchWindowController::submit()
         return;
     const RenameJob job{gitModule_, branch_, newName,
                         renameRemoteBranchCheckbox->isChecked() ? remoteBranch_ : nullptr};
-    startJob("Rename branch '" + newName + "'", 1, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+    startJob("Rename branch '" + newName + "'", Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         sheet.end(job.run(sheet, monitor));
     });
 }

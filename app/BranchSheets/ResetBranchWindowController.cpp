@@ -128,7 +128,7 @@ void ResetBranchWindowController::submit()
     const ResetJob job{gitModule_, revision_->sha(), mode, submodulesToUpdate_};
     const auto reset = [this, job, name] {
         startJob("Reset '" + name + "' (" + QLatin1String(resetModes[size_t(job.mode)].word) + ")",
-                 Job::logged | Job::activatable | Job::shownAtOnce,
+                 Job::foreground,
                  [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
     };
     if (mode != hardReset) {

@@ -62,7 +62,7 @@ void RevertController::submit()
     const RevertJob job{gitModule_, revision_->sha(), commitChangesCheckbox->isChecked(), mainline(),
                         submodulesToUpdate_};
     startJob("Revert commit '" + revision_->sha().hexString().left(7) + "'",
-             Job::logged | Job::activatable | Job::shownAtOnce,
+             Job::foreground,
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });
 }
 

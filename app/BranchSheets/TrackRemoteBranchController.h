@@ -28,7 +28,7 @@ public:
 protected:
     QString targetName() const override { return targetName_; }
     QString jobName() const override { return "Track '" + remoteBranch_->name() + "'"; }
-    uint8_t jobFlags() const override { return 1; }
+    uint8_t jobFlags() const override { return Job::logged; }
     bool prepareSubmit() override;
     void configure(LocalChangesCheckout& checkout, const Handle& handle) const override;
 

@@ -3,6 +3,7 @@
 #include "Commands/CommandSheets.h"
 #include "RepositoryTab/RefreshSelection.h"
 #include "Git/Subdomain.h"
+#include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"
@@ -42,10 +43,10 @@ void showBesideTab(QWidget* tab, QWidget* window);
 // Sets the bits (all replaces the value) and asks the tab's refresh command for a refresh.
 void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst);
 
-// Flags 7 unless told: kept in the job log, shown in the status view, shown there at once.
+// A foreground job unless told.
 // Nothing is scheduled for a view in no tab. The job holds the controller weakly.
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
-                                 JobCompletion completion, uint8_t flags = 7);
+                                 JobCompletion completion, uint8_t flags = Job::foreground);
 
 // The usual end of a command's job: a failure shown (never one of a cancelled job), then the
 // bits and the refresh, whatever the outcome.

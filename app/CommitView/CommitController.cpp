@@ -26,7 +26,7 @@
 #include "Git/RepositoryStatus.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
-#include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/TextViewHelpers.h"
@@ -101,7 +101,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
     messageTextView_->customDelegate = this;
     messageDescriptionTextView_->customDelegate = this;
-    messageDescriptionTextView_->setFont(Consts::messageEditorFont());
+    messageDescriptionTextView_->setFont(DesignConsts::messageEditorFont());
     messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
                                        static_cast<PlaceHolderTextView*>(messageDescriptionTextView_)}) {
@@ -574,7 +574,7 @@ void CommitController::amendStateChanged()
 void CommitController::refreshStatus()
 {
     if (repositoryController_)
-        CommandSupport::refresh(repositoryController_, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+        CommandSupport::refresh(repositoryController_, Subdomain::workingCopy,
                                 RefreshSelection::keep(), false);
 }
 
@@ -837,7 +837,7 @@ void CommitController::stageAll()
     }
     CommandSupport::runGitInOrder(
         controller, [module = controller->gitModule()] { return StageAllGitCommand::execute(*module); },
-        Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}, CommandSupport::always(false));
+        Subdomain::workingCopy, CommandSupport::always(false));
 }
 
 void CommitController::stageAllUnstagedFiles()

@@ -3,7 +3,7 @@
 #include "CustomCommands/CustomCommandResultController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitRequest.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -115,7 +115,7 @@ std::shared_ptr<Job> CustomCommandExecution::execute(const CustomCommandActionPt
     const GitRequest request = requestFor(*action, env);
     QPointer<RepositoryController> target(controller);
     std::weak_ptr<const CustomCommandAction> weakAction = action;
-    auto job = std::make_shared<Job>(jobName, Job::logged | Job::activatable | Job::shownAtOnce,
+    auto job = std::make_shared<Job>(jobName, Job::foreground,
                                      [action, request, target, weakAction, jobName](const std::shared_ptr<JobMonitor>& monitor) {
                                          const GitResponse response = run(request, monitor);
                                          QMetaObject::invokeMethod(

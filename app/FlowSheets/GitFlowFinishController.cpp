@@ -138,7 +138,7 @@ void GitFlowFinishController::submit()
                                 backMergeIntoDevelopCheckbox && !backMergeIntoDevelopCheckbox->isChecked()};
     const std::optional<QString> message =
         messageTextView ? std::optional<QString>(messageTextView->toPlainText()) : std::nullopt;
-    startJob("Finish Git Flow " + gitFlowKindTitle(kind_) + " '" + name + "'", 7,
+    startJob("Finish Git Flow " + gitFlowKindTitle(kind_) + " '" + name + "'", Job::foreground,
              [module = gitModule_, options, name, message](const Handle& sheet,
                                                           const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus("Finishing " + options.word + "…");

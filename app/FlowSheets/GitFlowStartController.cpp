@@ -117,7 +117,7 @@ void GitFlowStartController::submit()
     const QString startPoint = branches_[startPointPopUpButton->currentIndex()]->name();
     const QString word = gitFlowKindWord(kind_);
     const bool feature = kind_ == GitFlowBranchKind::feature;
-    startJob("Start Git Flow " + gitFlowKindTitle(kind_) + " '" + name + "'", 7,
+    startJob("Start Git Flow " + gitFlowKindTitle(kind_) + " '" + name + "'", Job::foreground,
              [module = gitModule_, name, startPoint, word, feature](const Handle& sheet,
                                                                     const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus("Starting " + word + "…");

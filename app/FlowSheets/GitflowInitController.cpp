@@ -75,7 +75,7 @@ void GitflowInitController::submit()
     const GitFlowSettings settings{productionBranchTextField->text(), developmentBranchTextField->text(),
                                    featurePrefixTextField->text(),    releasePrefixTextField->text(),
                                    hotfixPrefixTextField->text(),     versionTagPrefixTextField->text()};
-    startJob(QStringLiteral("GitFlow Init"), 7,
+    startJob(QStringLiteral("GitFlow Init"), Job::foreground,
              [module = gitModule_, settings](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  const auto done = InitGitFlowGitCommand::execute(*module, settings, monitor);
                  sheet.end(done.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(done.error()));

@@ -210,7 +210,7 @@ void LeanBranchingFinishController::submit()
     const FinishJob job{gitModule_, found->localMain, found->mainUpstream, found->current, submodulesToUpdate_,
                         gitModule_->settings().values().leanBranchingNoFastForward};
     setStatus(SheetStatus::hidden);
-    startJob("Finish '" + found->current->name() + "'", 1,
+    startJob("Finish '" + found->current->name() + "'", Job::logged,
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { job.run(sheet, monitor); });
 }
 

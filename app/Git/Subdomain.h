@@ -29,6 +29,10 @@ struct Subdomain {
     static constexpr int64_t none = 0;
     static constexpr int64_t branches = 0xc00;
     static constexpr int64_t references = 0x1c00;
+    // What the index and the working tree hold: git status and its file list.
+    static constexpr int64_t workingCopy = 0x6000;
+    // Settings read from files of the checked-out tree, so a checkout changes them.
+    static constexpr int64_t checkedOutSettings = 0x180;
     static constexpr int64_t repositoryData = 0x9fff;
     static constexpr int64_t all = -1;
 

@@ -14,6 +14,7 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 
 #include <QDir>
 #include <QPointer>
@@ -80,10 +81,11 @@ public:
             const QString location = QDir(window_->gitModule()->path()).filePath(path);
             QPointer<RepositoryController> controller = controller_;
             for (const DesktopApplications::Application& application : DesktopApplications::allFor(location)) {
-                with->addAction(application.icon, application.name, with, [controller, sha, path, id = application.desktopId] {
-                    if (controller)
-                        shared<OpenFileInEditor>().execute(controller, sha, path, id);
-                });
+                with->addAction(DesktopIcons::icon(application.iconNames), application.name, with,
+                                [controller, sha, path, id = application.desktopId] {
+                                    if (controller)
+                                        shared<OpenFileInEditor>().execute(controller, sha, path, id);
+                                });
             }
             externalDiff(file, sha, std::nullopt);
         }

@@ -25,6 +25,8 @@ public:
     static constexpr uint8_t activatable = 2; // may become the window's active job
     static constexpr uint8_t shownAtOnce = 4; // active while running and briefly after a message
     static constexpr uint8_t background = 8; // listed under "Background", not "User"
+    // What an operation the user started and waits for usually is.
+    static constexpr uint8_t foreground = logged | activatable | shownAtOnce;
 
     Job(QString name, uint8_t flags, Action action);
 

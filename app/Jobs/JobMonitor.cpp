@@ -1,5 +1,5 @@
 #include "Jobs/JobMonitor.h"
-#include "Models/CredentialRedactor.h"
+#include "Jobs/CredentialRedactor.h"
 
 #include <QRegularExpression>
 

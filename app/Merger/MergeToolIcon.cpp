@@ -2,6 +2,7 @@
 
 #include "Git/Conflicts/ExternalMergeTool.h"
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 
 namespace krel {
 
@@ -9,9 +10,9 @@ QIcon mergeToolIcon(const MergeTool& tool)
 {
     const MergeTool shown = ExternalMergeTool::available(tool);
     if (shown.kind == MergeTool::Kind::Custom)
-        return DesktopApplications::fileIcon(shown.customPath);
+        return DesktopIcons::icon(DesktopApplications::fileIconNames(shown.customPath));
     const auto desktopId = ExternalMergeTool::desktopId(shown.kind);
-    return desktopId ? DesktopApplications::icon(*desktopId) : QIcon();
+    return desktopId ? DesktopIcons::icon(DesktopApplications::iconNames(*desktopId)) : QIcon();
 }
 
 } // namespace krel

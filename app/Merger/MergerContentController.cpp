@@ -13,6 +13,7 @@
 #include "Widgets/BusyIndicator.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -241,7 +242,7 @@ void MergerContentController::reloadPanes(bool rebuildLines)
         return;
     // Typing that keeps the lines keeps the panes' font and tabs as well.
     if (rebuildLines) {
-        const QFont font = krel::UserDefaults::standard().diffFont();
+        const QFont font = krel::DiffFont::of(krel::UserDefaults::standard());
         const qint64 tabWidth = repositoryController_->gitModule()->settings().values().tabWidth;
         const qreal tabStop = qreal(tabWidth) * QFontMetricsF(font).horizontalAdvance(u' ');
         for (MergeTextView* view : {static_cast<MergeTextView*>(remoteTextView_),

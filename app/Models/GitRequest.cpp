@@ -1,7 +1,7 @@
 #include "Models/GitRequest.h"
 #include "Models/ChildProcess.h"
 #include "Models/CredentialRuns.h"
-#include "Models/CredentialRedactor.h"
+#include "Jobs/CredentialRedactor.h"
 #include "Models/GitRunSettings.h"
 #include "Models/OutputText.h"
 #include "Models/RunOutput.h"

@@ -1,5 +1,5 @@
 #include "Models/RunOptions.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 
 namespace krel {
 

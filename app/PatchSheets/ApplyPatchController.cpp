@@ -97,7 +97,7 @@ void ApplyPatchController::submit()
     // An absolute path can never be read as an option.
     const QString path = QFileInfo(trimmedPath()).absoluteFilePath();
     const bool createCommits = !createCommitsCheckboxView->isHidden() && createCommitsCheckbox->isChecked();
-    startJob(QStringLiteral("Apply patch"), 7,
+    startJob(QStringLiteral("Apply patch"), Job::foreground,
              [module = gitModule_, path, createCommits](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying patch…"));
                  const auto applied =

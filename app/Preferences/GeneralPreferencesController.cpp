@@ -10,6 +10,7 @@
 #include "RemoteSheets/CloneController.h"
 #include "Widgets/ConfirmationAlert.h"
 #include "Window/AppDelegate.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
@@ -172,7 +173,7 @@ void GeneralPreferencesController::build()
     auto* fontButton = new QPushButton(tr("Select…"), this);
     fontButton->setObjectName(QStringLiteral("fontButton"));
     connect(fontButton, &QPushButton::clicked, this, [this] {
-        auto* panel = new QFontDialog(UserDefaults::standard().diffFont(), window());
+        auto* panel = new QFontDialog(DiffFont::of(UserDefaults::standard()), window());
         panel->setObjectName(QStringLiteral("fontPanel"));
         panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setOption(QFontDialog::MonospacedFonts);
@@ -347,14 +348,14 @@ void GeneralPreferencesController::showContextMenu(const QPoint& position)
 
 void GeneralPreferencesController::setDiffFont(const QFont& font)
 {
-    UserDefaults::standard().setDiffFont(font);
+    DiffFont::set(UserDefaults::standard(), font);
     emit DiffDisplayEvents::shared().diffFontChanged();
     updateFontPreview();
 }
 
 void GeneralPreferencesController::updateFontPreview()
 {
-    const QFont font = UserDefaults::standard().diffFont();
+    const QFont font = DiffFont::of(UserDefaults::standard());
     double size = font.pointSizeF();
     fontLabel_->setText(QStringLiteral("%1 - %2").arg(font.family(), QString::number(size, 'f', size == int(size) ? 1 : 2)));
     const auto patch = PatchParser().parse(diffExample, QStringLiteral("krelSrcPrefix/"), QStringLiteral("krelDstPrefix/"));

@@ -6,7 +6,8 @@
 #include "Merger/MergeToolIcon.h"
 #include "Preferences/CommandLineLauncher.h"
 #include "platform/DesktopApplications.h"
-#include "platform/TerminalClient.h"
+#include "platform/Gui/DesktopIcons.h"
+#include "platform/Gui/TerminalClient.h"
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
@@ -300,7 +301,7 @@ void IntegrationPreferencesController::updateDefaultEditorPopUp(QComboBox* popUp
     const auto current = DesktopApplications::defaultHandlerFor(scheme);
     int selected = -1;
     for (const auto& handler : DesktopApplications::handlersFor(scheme)) {
-        popUp->addItem(handler.icon, handler.name, handler.desktopId);
+        popUp->addItem(DesktopIcons::icon(handler.iconNames), handler.name, handler.desktopId);
         if (current && *current == handler.desktopId)
             selected = popUp->count() - 1;
     }

@@ -339,7 +339,7 @@ void CloneController::submit()
     for (QWidget* parent = parentWidget(); parent && !window; parent = parent->parentWidget())
         window = qobject_cast<KrelWindowController*>(parent);
     queue->schedule(std::make_shared<Job>(
-        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        name, Job::foreground,
         [url, recurse, destination, window](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<GitResult<std::monostate>>(
                 CloneGitCommand::execute(url, recurse, destination, monitor));

@@ -16,7 +16,7 @@
 #include "Widgets/ConfirmationAlert.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 #include "platform/Log.h"
-#include "platform/RevealInFileManager.h"
+#include "platform/Gui/RevealInFileManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QAbstractItemView>

@@ -28,7 +28,7 @@ void RefreshFileStatusCommand::deliver(RepositoryController* controller, const P
 {
     if (outcome.error) {
         controller->showError(*outcome.error);
-        controller->invalidatedSubdomains.insert(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+        controller->invalidatedSubdomains.insert(Subdomain::workingCopy);
         controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), false);
         return;
     }

@@ -22,11 +22,6 @@ namespace krel {
 
 namespace {
 
-bool isCanceled(const std::shared_ptr<JobMonitor>& monitor)
-{
-    return monitor->state() == JobMonitorState::canceled;
-}
-
 // Of a folder deleted under its tab git only says that it cannot read a file in it.
 bool isFolderGone(const ::GitModule& module)
 {
@@ -85,7 +80,7 @@ void RefreshRepositoryCommand::execute(RepositoryController* controller, Refresh
     auto job = std::make_shared<Job>(QStringLiteral("Refresh Repository"), 0,
                                      [snapshot = std::move(snapshot), dataFirst](const std::shared_ptr<JobMonitor>& monitor) {
                                          auto group = std::make_shared<DeliveryGroup>();
-                                         if (snapshot.command.isNull() || isCanceled(monitor))
+                                         if (snapshot.command.isNull() || monitor->isCanceled())
                                              return;
                                          if (dataFirst) {
                                              RepositoryDataPtr data = refreshRepositoryData(snapshot, monitor, group);
@@ -97,7 +92,7 @@ void RefreshRepositoryCommand::execute(RepositoryController* controller, Refresh
                                          // A cancel while waiting must not leave this thread parked on the
                                          // deliveries of a refresh nobody wants any more.
                                          monitor->setCancelationAction([group] { group->abandon(); });
-                                         if (isCanceled(monitor)) {
+                                         if (monitor->isCanceled()) {
                                              logInfo(QStringLiteral("RefreshRepository canceled"));
                                              return;
                                          }
@@ -116,20 +111,20 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
                                                                   const std::shared_ptr<JobMonitor>& monitor,
                                                                   const std::shared_ptr<DeliveryGroup>& group)
 {
-    if (!snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryData) || isCanceled(monitor))
+    if (!snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryData) || monitor->isCanceled())
         return snapshot.repositoryData;
 
     auto result = RefreshRepositoryDataGitCommand::execute(*snapshot.gitModule, snapshot.showReflogInRevisionList,
                                                            snapshot.revisionListOptions, snapshot.repositoryData,
                                                            snapshot.invalidatedSubdomains, *snapshot.commitGraphCache,
                                                            monitor);
-    if (isCanceled(monitor))
+    if (monitor->isCanceled())
         return snapshot.repositoryData;
 
     if (result.ok()) {
         RepositoryDataPtr data = result.value();
         group->enqueue([controller = snapshot.controller, monitor, data, selection = snapshot.selection] {
-            if (!controller || isCanceled(monitor))
+            if (!controller || monitor->isCanceled())
                 return;
             logInfo(QStringLiteral("Refresh '%1' data. Updated").arg(controller->displayName()));
             controller->setRepositoryData(data, selection);
@@ -140,7 +135,7 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
 
     if (result.error().kind == ResultError::Kind::noChanges) {
         group->enqueue([controller = snapshot.controller, monitor] {
-            if (controller && !isCanceled(monitor))
+            if (controller && !monitor->isCanceled())
                 controller->invalidatedSubdomains.remove(Subdomain::repositoryData);
         });
         return snapshot.repositoryData;
@@ -174,8 +169,8 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
                                                        const std::shared_ptr<JobMonitor>& monitor,
                                                        const std::shared_ptr<DeliveryGroup>& group)
 {
-    if (!snapshot.invalidatedSubdomains.intersects(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles})
-        || isCanceled(monitor))
+    if (!snapshot.invalidatedSubdomains.intersects(Subdomain::workingCopy)
+        || monitor->isCanceled())
         return;
 
     Stopwatch stopwatch(QStringLiteral("GetRepositoryStatusGitCommand"));
@@ -211,27 +206,27 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
     }
     stopwatch.traceElapsedTime();
 
-    if (isCanceled(monitor))
+    if (monitor->isCanceled())
         return;
     if (failure) {
         logError(QStringLiteral("Repository Status failed: ") + failure->description());
         // A folder that is gone is reported once, by the data step.
         if (snapshot.userRequested && !isFolderGone(*snapshot.gitModule)) {
             group->enqueue([controller = snapshot.controller, monitor, error = *failure] {
-                if (controller && !isCanceled(monitor))
+                if (controller && !monitor->isCanceled())
                     controller->showError(error);
             });
         }
         return;
     }
     group->enqueue([controller = snapshot.controller, monitor, status = RepositoryStatusPtr(status), stamp] {
-        if (!controller || isCanceled(monitor))
+        if (!controller || monitor->isCanceled())
             return;
         logInfo(QStringLiteral("Refresh '%1' status. Updated (%2 files)")
                     .arg(controller->displayName())
                     .arg(status->changedFilesCount));
         controller->applyFullStatus(status, stamp);
-        controller->invalidatedSubdomains.remove(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+        controller->invalidatedSubdomains.remove(Subdomain::workingCopy);
     });
 }
 

@@ -385,7 +385,7 @@ void RepositoryController::showCommitView(bool focusCommitMessage)
     // The commit view is a feature of its own: it takes the keys by name.
     if (!commitView_ || !QMetaObject::invokeMethod(commitView_, "takeFocus", Q_ARG(bool, focusCommitMessage)))
         commitViewContainer_->setFocus();
-    invalidatedSubdomains.insert(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+    invalidatedSubdomains.insert(Subdomain::workingCopy);
     refreshRepositoryCommand_->execute(this, RefreshSelection::keep(), false);
     emit contentViewShown(false);
 }

@@ -348,7 +348,7 @@ void ErrorWindowController::runRepairWork(const QString& name, RepairWork work,
     QPointer<ErrorWindowController> self(this);
     firstButton_->setEnabled(false);
     tab->jobQueue()->schedule(std::make_shared<Job>(
-        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        name, Job::foreground,
         [self, module, work, onSuccess, refreshAfter](const std::shared_ptr<JobMonitor>& monitor) {
             const std::optional<ResultError> failure = work(module, monitor);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, module, failure, onSuccess, refreshAfter] {

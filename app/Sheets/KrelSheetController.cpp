@@ -225,7 +225,7 @@ void KrelSheetController::setMainMenuItemsEnabled(bool enabled)
         if (!window || !window->menuBar())
             continue;
         for (QAction* item : window->menuBar()->actions()) {
-            if (item->property("tag").toInt() != 4 || !item->menu())
+            if (!item->menu() || item->menu()->objectName() != QLatin1String("repositoryMenu"))
                 continue;
             for (QAction* sub : item->menu()->actions())
                 sub->setEnabled(enabled);

@@ -47,7 +47,7 @@ void ApplyStashController::submit()
     const bool pop = deleteAfterApplyCheckbox->isChecked();
     UserDefaults::standard().set(PreferenceKey::deleteStashAfterApply, pop);
     const QString title = StashRevision::displayText(stash_->header().message);
-    startJob("Apply stash '" + title + "'", 1,
+    startJob("Apply stash '" + title + "'", Job::logged,
              [module = gitModule_, name = stash_->reflogName(), pop](const Handle& sheet,
                                                                       const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying stash…"));

@@ -65,7 +65,7 @@ void CreatePartialStashController::submit()
     if (longOperationInProgress || !isInputValid())
         return;
     const QString text = stashMessageTextField->text();
-    startJob(QStringLiteral("Partial stash"), 1,
+    startJob(QStringLiteral("Partial stash"), Job::logged,
              [module = gitModule_, message = text.isEmpty() ? std::nullopt : std::optional<QString>(text),
               files = model_->tickedFiles()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Stashing…"));

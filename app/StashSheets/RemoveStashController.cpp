@@ -49,7 +49,7 @@ void RemoveStashController::submit()
     const QString name = stashes_.size() == 1 ? "Delete '" + stashes_.front()->reflogName() + " " +
                                                     stashes_.front()->header().message + "'"
                                               : "Delete " + QString::number(stashes_.size()) + " stashes";
-    startJob(name, 1, [module = gitModule_, stashes = stashes_](const Handle& sheet,
+    startJob(name, Job::logged, [module = gitModule_, stashes = stashes_](const Handle& sheet,
                                                                  const std::shared_ptr<JobMonitor>& monitor) {
         sheet.showStatus(QStringLiteral("Deleting..."));
         const auto dropped = dropStash(*module, stashes, monitor);

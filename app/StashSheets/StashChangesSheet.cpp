@@ -50,7 +50,7 @@ void StashChangesSheet::submit()
     const Request request{gitModule_, text.isEmpty() ? std::nullopt : std::optional<QString>(text),
                           stageNewFilesCheckbox->isChecked()};
     UserDefaults::standard().set(PreferenceKey::saveStashSheetStageNewFiles, request.stageNewFiles);
-    startJob(jobName(), 1, [request, work = work()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+    startJob(jobName(), Job::logged, [request, work = work()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         sheet.showStatus(QStringLiteral("Stashing..."));
         sheet.end(work(request, monitor));
     });

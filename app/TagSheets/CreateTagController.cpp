@@ -125,7 +125,7 @@ void CreateTagController::submit()
                            push ? remotes_ : std::vector<std::shared_ptr<const Remote>>()};
     UserDefaults::standard().set(PreferenceKey::createTagSheetPush, push);
     const QString jobName = (push ? "Create and push tag '" : "Create tag '") + job.name + "'";
-    startJob(jobName, 1, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+    startJob(jobName, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         sheet.end(job.run(sheet, monitor));
     });
 }

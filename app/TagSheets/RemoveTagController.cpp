@@ -75,7 +75,7 @@ void RemoveTagController::submit()
             remotes.append(*remote);
     const QString name =
         tags_.size() == 1 ? "Delete tag '" + tags_.front()->name() + "'" : "Delete " + QString::number(tags_.size()) + " tags";
-    startJob(name, 1, [module = gitModule_, tags, remotes, references](const Handle& sheet,
+    startJob(name, Job::logged, [module = gitModule_, tags, remotes, references](const Handle& sheet,
                                                                        const std::shared_ptr<JobMonitor>& monitor) {
         sheet.showStatus(QStringLiteral("Deleting…"));
         const auto deleted = DeleteRemoteTagGitCommand::execute(*module, tags, remotes, monitor);

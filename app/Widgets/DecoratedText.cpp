@@ -2,7 +2,7 @@
 
 #include "Widgets/AttributedRanges.h"
 #include "Appearance/Theme.h"
-#include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -24,8 +24,8 @@ DecoratedText::Attributes makeAttributes(const QPalette& palette)
 {
     const Theme& theme = Theme::shared();
     DecoratedText::Attributes attributes;
-    attributes.subjectPrefix.setFont(sized(krel::Consts::monospacedDigitSemiboldFont(), 12));
-    attributes.moreLinesMarker.setFont(sized(krel::Consts::smallSystemFont(), 10));
+    attributes.subjectPrefix.setFont(sized(krel::DesignConsts::monospacedDigitSemiboldFont(), 12));
+    attributes.moreLinesMarker.setFont(sized(krel::DesignConsts::smallSystemFont(), 10));
     attributes.moreLinesMarker.setForeground(theme.secondaryLabelColor.color(palette));
     attributes.searchMatch.setBackground(theme.revisionSearchHighlightingBackgroundColor.color(palette));
     attributes.searchMatch.setForeground(theme.revisionSearchHighlightingFontColor.color(palette));

@@ -25,7 +25,7 @@
 #include "Widgets/ClearMenu.h"
 #include "Window/WindowManager.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "Models/CredentialRedactor.h"
+#include "Jobs/CredentialRedactor.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/LogSetup.h"
@@ -434,7 +434,7 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu)
             updateViewMenu(menu, controller);
     } else if (role == QLatin1String("repositoryMenu")) {
         for (QAction* item : menu->actions()) {
-            if (item->property("tag").toInt() == 1000) {
+            if (item->property("tag").toInt() == CustomCommandMenuItems::repositoryMenuTag) {
                 menu->removeAction(item);
                 if (QMenu* submenu = item->menu(); submenu && submenu->parent() == menu)
                     submenu->deleteLater();
@@ -502,31 +502,24 @@ void AppDelegate::updateViewMenu(QMenu* menu, KrelWindowController* controller)
 {
     const auto settings = controller->gitModule()->settings().values();
     for (QAction* item : menu->actions()) {
-        switch (item->property("tag").toInt()) {
-        case 2001:
+        const QString name = item->objectName();
+        if (name == QLatin1String("toggleShowReflogInRevisionList")) {
             // The commit view's ignored-files toggle takes this place once the commit view exists.
             item->setText(tr("Show Lost Commits (Reflog)"));
             item->setCheckable(true);
             item->setChecked(false);
-            break;
-        case 2002:
+        } else if (name == QLatin1String("toggleHideTagsInRevisionList")) {
             item->setText(settings.hideTags ? tr("Show Tags") : tr("Hide Tags"));
-            break;
-        case 2003:
+        } else if (name == QLatin1String("toggleReferenceFilter")) {
             item->setText(settings.filterReferences.isEmpty() ? tr("Filter by Active Branch")
                                                               : tr("Clear Branch Filter"));
-            break;
-        case 2004:
+        } else if (name == QLatin1String("toggleShowFirstParent")) {
             item->setCheckable(true);
             if (RepositoryController* repository = controller->repositoryController())
                 item->setChecked(repository->revisionsDataSource().collapseAllMode);
-            break;
-        case 2005:
+        } else if (name == QLatin1String("toggleHideStashesInRevisionList")) {
             item->setCheckable(true);
             item->setChecked(settings.hideStashes);
-            break;
-        default:
-            break;
         }
     }
 }

@@ -16,13 +16,11 @@ namespace krel {
 
 namespace {
 
-QMenu* addMenu(QMenuBar* bar, const QString& title, const char* objectName = nullptr, int tag = 0)
+QMenu* addMenu(QMenuBar* bar, const QString& title, const char* objectName = nullptr)
 {
     QMenu* menu = bar->addMenu(title);
     if (objectName)
         menu->setObjectName(QString::fromLatin1(objectName));
-    if (tag)
-        menu->menuAction()->setProperty("tag", tag);
     return menu;
 }
 
@@ -47,12 +45,6 @@ void addActions(QMenu* menu, WindowActions* actions, std::initializer_list<const
         else
             menu->addAction(actions->action(QString::fromLatin1(name)));
     }
-}
-
-QAction* tagged(QAction* action, int tag)
-{
-    action->setProperty("tag", tag);
-    return action;
 }
 
 } // namespace
@@ -106,17 +98,12 @@ void MainMenu::build(MainWindow* window)
     addActions(view, actions,
                {"showCommitView", "showAllCommitsView", "showAllCommitsCommitDetailsView",
                 "showAllCommitsCommitChangesView", "showAllCommitsCommitFileTreeView", nullptr, "showHeadRevision",
-                nullptr});
-    view->addAction(tagged(actions->action(QStringLiteral("toggleShowReflogInRevisionList")), 2001));
-    view->addAction(tagged(actions->action(QStringLiteral("toggleHideTagsInRevisionList")), 2002));
-    view->addAction(tagged(actions->action(QStringLiteral("toggleHideStashesInRevisionList")), 2005));
-    view->addAction(tagged(actions->action(QStringLiteral("toggleReferenceFilter")), 2003));
-    view->addAction(tagged(actions->action(QStringLiteral("toggleShowFirstParent")), 2004));
-    view->addSeparator();
-    addActions(view, actions, {"refresh"});
+                nullptr, "toggleShowReflogInRevisionList", "toggleHideTagsInRevisionList",
+                "toggleHideStashesInRevisionList", "toggleReferenceFilter", "toggleShowFirstParent", nullptr,
+                "refresh"});
     rebuildOnOpening(view);
 
-    QMenu* repository = addMenu(bar, QObject::tr("&Repository"), "repositoryMenu", 4);
+    QMenu* repository = addMenu(bar, QObject::tr("&Repository"), "repositoryMenu");
     for (const char* name : {"showFetchSheet", "showPullSheet", "showPushSheet", "saveStash"}) {
         repository->addAction(actions->action(QString::fromLatin1(name)));
         // The menu hides its alternate items, and a hidden action is disabled: the toolbar's

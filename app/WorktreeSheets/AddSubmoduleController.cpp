@@ -4,7 +4,7 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/RepositoryUrl.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 
 #include <QApplication>
 
@@ -34,7 +34,7 @@ struct AddSubmoduleJob {
                                           {QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("--force"),
                                            QStringLiteral("--progress"), QStringLiteral("--"), url, folder},
                                           {}, handler);
-        if (remoterun::isCanceled(*monitor))
+        if (monitor->isCanceled())
             return KrelSheetResult::cancel();
         if (!added.ok())
             return KrelSheetResult::failure(
@@ -49,7 +49,7 @@ struct AddSubmoduleJob {
                                                    QStringLiteral("--init"), QStringLiteral("--recursive"),
                                                    QStringLiteral("--"), folder},
                                                   {.monitor = monitor});
-        if (remoterun::isCanceled(*monitor))
+        if (monitor->isCanceled())
             return KrelSheetResult::cancel();
         return updated.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(updated.error());
     }
@@ -164,7 +164,7 @@ void AddSubmoduleController::submit()
         return;
     const AddSubmoduleJob job{gitModule_, repositoryUrlTextField->text().trimmed(),
                               folderPathTextField->text().trimmed(), updateSubmoduleCheckbox->isChecked()};
-    startJob(QStringLiteral("Add Submodule"), 7, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+    startJob(QStringLiteral("Add Submodule"), Job::foreground, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
         sheet.end(job.run(sheet, monitor));
     });
 }

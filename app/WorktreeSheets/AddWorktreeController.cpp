@@ -141,7 +141,7 @@ void AddWorktreeController::submit()
         return;
     // Absolute and without a trailing "/", so that git never reads it as an option.
     const QString path = targetPath();
-    startJob(QStringLiteral("Add Worktree"), 7,
+    startJob(QStringLiteral("Add Worktree"), Job::foreground,
              [module = gitModule_, path, name = branch->name()](const Handle& sheet,
                                                                 const std::shared_ptr<JobMonitor>& monitor) {
                  const auto added =

@@ -55,7 +55,7 @@ void RemoveWorktreeController::submit()
     if (forceCheckbox->isChecked())
         arguments.append(QStringLiteral("--force"));
     arguments.append(worktree_.path);
-    startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", 1,
+    startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
              [module = gitModule_, arguments](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Deleting…"));
                  const auto removed = runOperationInModule(*module, arguments, {.monitor = monitor});

@@ -7,7 +7,7 @@
 #include "ui/BenchApplication.h"
 #include "ui/GuiStallMeter.h"
 #include "CustomCommands/CustomCommandResultController.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitRequest.h"
 
 #include <QDir>

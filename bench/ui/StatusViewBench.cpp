@@ -61,7 +61,7 @@ struct Windows {
             for (krel::KrelWindowController* tab : window->tabWindows()) {
                 tab->showRepository(module.value(), false);
                 auto job = std::make_shared<krel::Job>(
-                    QStringLiteral("Fetch"), krel::Job::logged | krel::Job::activatable | krel::Job::shownAtOnce,
+                    QStringLiteral("Fetch"), krel::Job::foreground,
                     [this](const std::shared_ptr<krel::JobMonitor>& monitor) {
                         for (int step = 0; !stop; step = (step + 1) % 100) {
                             monitor->update(step, QStringLiteral("Receiving objects: %1%").arg(step),

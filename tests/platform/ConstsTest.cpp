@@ -1,9 +1,11 @@
 #include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 using krel::Consts;
+using krel::DesignConsts;
 
 TEST(Consts, ExecutablesAndAddresses)
 {
@@ -19,7 +21,7 @@ TEST(Consts, ExecutablesAndAddresses)
         EXPECT_EQ(url->scheme(), "https");
     }
     EXPECT_EQ(Consts::gitHubProfileSettingsUrl().path(), "/settings/profile");
-    EXPECT_EQ(Consts::graphColors().size(), 9);
-    EXPECT_EQ(Consts::graphColors()[5], QColor(28, 173, 248));
+    EXPECT_EQ(DesignConsts::graphColors().size(), 9);
+    EXPECT_EQ(DesignConsts::graphColors()[5], QColor(28, 173, 248));
     EXPECT_EQ(Consts::referenceLabelBackgroundColorNames().last(), "ReferenceLabelBackgroundColor8");
 }

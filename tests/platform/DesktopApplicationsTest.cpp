@@ -22,10 +22,10 @@ void writeText(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
-QByteArray desktopEntry(const QString& name, const QString& exec)
+QByteArray desktopEntry(const QString& name, const QString& exec, const QString& icon)
 {
-    return "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + exec.toUtf8()
-        + "\nMimeType=text/plain;\n";
+    return "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + exec.toUtf8() + "\nIcon="
+        + icon.toUtf8() + "\nMimeType=text/plain;\n";
 }
 
 } // namespace
@@ -37,8 +37,10 @@ TEST(DesktopApplications, ListsTheDefaultFirstAndLaunchesAnEntryOnTheFiles)
     krel::test::TempDir dir;
     const QString root = QString::fromStdString(dir.path());
     writeText(root + "/system/applications/krel-test-alpha.desktop",
-              desktopEntry("Alpha", "/bin/sh -c 'printf %s \"$1\" > " + root + "/launched' alpha %f"));
-    writeText(root + "/data/applications/krel-test-beta.desktop", desktopEntry("Beta", "/bin/true %f"));
+              desktopEntry("Alpha", "/bin/sh -c 'printf %s \"$1\" > " + root + "/launched' alpha %f",
+                           "krel-test-alpha"));
+    writeText(root + "/data/applications/krel-test-beta.desktop",
+              desktopEntry("Beta", "/bin/true %f", root + "/beta.png"));
     // What update-desktop-database leaves beside the entries; GIO lists a type's applications from it.
     writeText(root + "/system/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=krel-test-alpha.desktop;\n");
     writeText(root + "/data/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=krel-test-beta.desktop;\n");
@@ -73,6 +75,12 @@ TEST(DesktopApplicationsInOwnFolders, DefaultFirstThenTheOthersAndLaunch)
     ASSERT_TRUE(preferred);
     EXPECT_EQ(preferred->desktopId, "krel-test-beta.desktop");
     EXPECT_EQ(preferred->name, "Beta");
+    // An icon file by its path, a themed icon by its names.
+    EXPECT_EQ(preferred->iconNames, QStringList{root + "/beta.png"});
+    const QStringList alphaIcon = DesktopApplications::iconNames("krel-test-alpha.desktop");
+    ASSERT_FALSE(alphaIcon.isEmpty());
+    EXPECT_EQ(alphaIcon.front(), "krel-test-alpha");
+    EXPECT_TRUE(DesktopApplications::iconNames("krel-test-missing.desktop").isEmpty());
     QStringList ids;
     for (const auto& application : DesktopApplications::allFor(file))
         ids << application.desktopId;

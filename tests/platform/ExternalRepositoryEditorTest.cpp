@@ -1,4 +1,4 @@
-#include "platform/ExternalRepositoryEditor.h"
+#include "platform/Gui/ExternalRepositoryEditor.h"
 #include "support/TestRepo.h"
 
 #include <QFile>

@@ -2,18 +2,12 @@
 #include "Widgets/BadgeLabel.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/FilepathLabel.h"
-#include "Widgets/HorizontalScrollArea.h"
 #include "Widgets/HyperlinkTextField.h"
 #include "Widgets/InputEventHandlerTableView.h"
-#include "Widgets/OnlyIntegerValidator.h"
-#include "Widgets/RecessedPopUpButton.h"
 #include "Widgets/TruncatingLabel.h"
-#include "Appearance/Theme.h"
-#include "Widgets/TableViewWithDoubleClick.h"
 #include "Widgets/ThinProgressIndicator.h"
 #include "UiApplication.h"
 #include "Appearance/FileStatusIconService.h"
-#include "Appearance/ImageHelper.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -101,22 +95,6 @@ TEST(Controls, HyperlinkOnlyForWebAddresses)
     EXPECT_FALSE(field.text().contains("example.com"));
 }
 
-TEST(Controls, IntegerValidator)
-{
-    uiApplication();
-    OnlyIntegerValidator validator;
-    const std::pair<const char*, QValidator::State> cases[] = {
-        {"", QValidator::Acceptable},    {"42", QValidator::Acceptable},  {"-7", QValidator::Acceptable},
-        {" 12 ", QValidator::Acceptable}, {"-", QValidator::Intermediate}, {"1.5", QValidator::Invalid},
-        {"12a", QValidator::Invalid},    {"abc", QValidator::Invalid},
-    };
-    for (const auto& [text, state] : cases) {
-        QString input = text;
-        int position = 0;
-        EXPECT_EQ(validator.validate(input, position), state) << text;
-    }
-}
-
 TEST(Controls, AttributedRangesLaterListWins)
 {
     QTextCharFormat bold, red;
@@ -139,39 +117,6 @@ TEST(Controls, AttributedRangesLaterListWins)
     EXPECT_EQ(std::pair(matches[1].start, matches[1].length), std::pair(5, 1));
 }
 
-TEST(Controls, TableReportsClicksAndReturn)
-{
-    uiApplication();
-    QStandardItemModel model(3, 1);
-    TableViewWithDoubleClick table;
-    table.setModel(&model);
-    table.resize(200, 200);
-    table.show();
-    QList<int> clicks, doubles, returns;
-    QObject::connect(&table, &TableViewWithDoubleClick::rowClicked, [&](int row) { clicks << row; });
-    QObject::connect(&table, &TableViewWithDoubleClick::rowDoubleClicked, [&](int row) { doubles << row; });
-    QObject::connect(&table, &TableViewWithDoubleClick::returnPressedOnRow, [&](int row) { returns << row; });
-
-    QTest::keyClick(&table, Qt::Key_Return); // nothing selected
-    EXPECT_TRUE(returns.isEmpty());
-
-    const QPoint row1 = table.visualRect(model.index(1, 0)).center();
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, row1);
-    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, row1);
-    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(5, 190)); // below the last row
-    EXPECT_EQ(clicks.first(), 1);
-    EXPECT_FALSE(clicks.contains(-1));
-    EXPECT_EQ(doubles, QList<int>{1});
-
-    table.selectRow(2);
-    QTest::keyClick(&table, Qt::Key_Return);
-    EXPECT_EQ(returns, QList<int>{2});
-
-    EXPECT_EQ(table.selectedOrClickedRows(0), QList<int>{0});
-    EXPECT_EQ(table.selectedOrClickedRows(2), QList<int>{2});
-    EXPECT_EQ(table.selectedOrClickedRows(-1), QList<int>{2});
-}
-
 TEST(Controls, FallbackViewShowsOnlyWhatIsSet)
 {
     uiApplication();
@@ -191,7 +136,7 @@ TEST(Controls, FallbackViewShowsOnlyWhatIsSet)
     EXPECT_TRUE(view.subtitleLabel()->isHidden());
 }
 
-TEST(Controls, StatusIconsAndRoundedBitmap)
+TEST(Controls, StatusIcons)
 {
     uiApplication();
     auto& icons = FileStatusIconService::shared();
@@ -199,13 +144,6 @@ TEST(Controls, StatusIconsAndRoundedBitmap)
     EXPECT_EQ(icons.icon('M').cacheKey(), icons.icon('M').cacheKey());
     EXPECT_EQ(icons.icon('M').cacheKey(), icons.icon('T').cacheKey());
     EXPECT_FALSE(icons.icon('U').isNull());
-
-    QImage big(300, 200, QImage::Format_RGB32);
-    big.fill(Qt::blue);
-    const QImage rounded = ImageHelper::roundedBitmap(big, 10, 10);
-    EXPECT_EQ(rounded.size(), QSize(94, 94));
-    EXPECT_EQ(qAlpha(rounded.pixel(0, 0)), 0);
-    EXPECT_EQ(QColor(rounded.pixel(47, 47)), QColor(Qt::blue));
 }
 
 TEST(Controls, TakenClicksDoNotSelect)
@@ -227,23 +165,9 @@ TEST(Controls, TakenClicksDoNotSelect)
     EXPECT_TRUE(table.selectionModel()->isRowSelected(2, {}));
 }
 
-TEST(Controls, RecessedButtonHoverAndTruncation)
+TEST(Controls, TruncatingLabelElidesToItsWidth)
 {
     uiApplication();
-    RecessedPopUpButton button("All Branches");
-    button.setCheckable(true);
-    const QColor normal = button.titleColor();
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(&button, &enter);
-    EXPECT_TRUE(button.isMouseOver());
-    EXPECT_EQ(button.titleColor(), Theme::shared().recessedButtonHoveredTextColor.color(button.palette()));
-    button.setChecked(true); // on: hovering does not change the title colour
-    const QColor on = button.titleColor();
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&button, &leave);
-    EXPECT_EQ(button.titleColor(), on);
-    EXPECT_NE(on, normal);
-
     TruncatingLabel label("/a/very/long/path/to/some/file.txt", Qt::ElideLeft);
     label.resize(60, 20);
     label.show();

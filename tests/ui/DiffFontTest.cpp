@@ -1,4 +1,5 @@
 #include "UiApplication.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 #include <QFontDatabase>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace PreferenceKey = krel::PreferenceKey;
+using krel::DiffFont;
 using krel::UserDefaults;
 
 TEST(DiffFont, FallsBackToTheFixedFontAtEleven)
@@ -31,7 +33,7 @@ TEST(DiffFont, FallsBackToTheFixedFontAtEleven)
         UserDefaults defaults(dir.filePath(QString("case%1.conf").arg(n++)));
         defaults.set(PreferenceKey::diffFontName, c.name ? QString(c.name) : installed);
         defaults.set(PreferenceKey::diffFontSize, c.size);
-        const QFont font = defaults.diffFont();
+        const QFont font = DiffFont::of(defaults);
         EXPECT_EQ(font.family(), c.family);
         EXPECT_EQ(font.pointSizeF(), c.expectedSize);
     }
@@ -39,8 +41,8 @@ TEST(DiffFont, FallsBackToTheFixedFontAtEleven)
     UserDefaults defaults(dir.filePath("set.conf"));
     QFont chosen(installed);
     chosen.setPointSizeF(13);
-    defaults.setDiffFont(chosen);
+    DiffFont::set(defaults, chosen);
     EXPECT_EQ(defaults.value(PreferenceKey::diffFontName), installed);
     EXPECT_EQ(defaults.value(PreferenceKey::diffFontSize), 13);
-    EXPECT_EQ(UserDefaults(dir.filePath("set.conf")).diffFont().pointSizeF(), 13);
+    EXPECT_EQ(DiffFont::of(UserDefaults(dir.filePath("set.conf"))).pointSizeF(), 13);
 }

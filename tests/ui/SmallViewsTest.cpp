@@ -1,29 +1,12 @@
 #include "Widgets/DraggableView.h"
-#include "Widgets/ExpandingTextView.h"
-#include "Widgets/KeyDownObservableView.h"
 #include "Widgets/WidgetExtensions.h"
 #include "UiApplication.h"
 
-#include <QLineEdit>
 #include <QSplitter>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace krel::test;
-
-TEST(SmallViews, ExpandingTextViewFollowsItsText)
-{
-    uiApplication();
-    ExpandingTextView view;
-    view.resize(200, 10);
-    view.show();
-    view.setPlainText("one line");
-    const int one = view.height();
-    view.setPlainText("one\ntwo\nthree\nfour");
-    EXPECT_GT(view.height(), one * 2);
-    EXPECT_TRUE(view.isReadOnly());
-}
 
 TEST(SmallViews, DraggingTheHandleMovesTheDivider)
 {
@@ -50,32 +33,6 @@ TEST(SmallViews, DraggingTheHandleMovesTheDivider)
     QMouseEvent later(QEvent::MouseMove, QPointF(5, 80), QPointF(5, 80), Qt::NoButton, Qt::NoButton, {});
     QApplication::sendEvent(&handle, &later); // released: no more dragging
     EXPECT_EQ(split.sizes()[0], before + 30);
-}
-
-TEST(SmallViews, KeysOfferedOnlyWhileFocusIsInside)
-{
-    uiApplication();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* observed = new KeyDownObservableView;
-    auto* inner = new QLineEdit(observed);
-    auto* outside = new QLineEdit;
-    layout->addWidget(observed);
-    layout->addWidget(outside);
-    window.show();
-    window.activateWindow();
-    int offered = 0;
-    observed->handleKeyDown = [&](QKeyEvent*) {
-        ++offered;
-        return true;
-    };
-    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_K, Qt::ControlModifier);
-    outside->setFocus();
-    QApplication::sendEvent(observed, &shortcut);
-    EXPECT_EQ(offered, 0);
-    inner->setFocus();
-    QApplication::sendEvent(observed, &shortcut);
-    EXPECT_EQ(offered, 1);
 }
 
 TEST(SmallViews, ResizeKeepsRightEdgeAndVerticalCentre)

@@ -1,14 +1,9 @@
 #include "Widgets/BadgeLabel.h"
-#include "Widgets/BorderedView.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/FilepathLabel.h"
-#include "Widgets/HeaderView.h"
 #include "Widgets/HyperlinkTextField.h"
-#include "Widgets/LabelRadioButton.h"
-#include "Widgets/SearchMatchView.h"
 #include "Widgets/ThemedLabel.h"
 #include "Widgets/ThemedLine.h"
-#include "Widgets/ThemedSplitView.h"
 #include "Widgets/ThemedTextField.h"
 #include "Widgets/ThemedTextView.h"
 #include "Widgets/ThemedView.h"
@@ -22,6 +17,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -58,7 +54,7 @@ QWidget* buildGallery()
 {
     auto* root = new ThemedView;
     auto* layout = new QVBoxLayout(root);
-    auto* header = new HeaderView;
+    auto* header = new QWidget;
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->addWidget(new ThemedLabel("Changes"));
     headerLayout->addWidget(new ThemedLabel("3 files", nullptr, ThemedLabel::Emphasis::Secondary));
@@ -72,7 +68,7 @@ QWidget* buildGallery()
     layout->addWidget(header);
     layout->addWidget(new ThemedLine);
 
-    auto* bordered = new BorderedView;
+    auto* bordered = new QWidget;
     auto* borderedLayout = new QVBoxLayout(bordered);
     auto* field = new ThemedTextField;
     field->setText("feature/branch");
@@ -92,28 +88,18 @@ QWidget* buildGallery()
     }
     layout->addWidget(bordered);
 
-    auto* radios = new QHBoxLayout;
-    auto* on = new LabelRadioButton("Commit");
-    on->setChecked(true);
-    radios->addWidget(on);
-    radios->addWidget(new LabelRadioButton("Changes"));
     auto* link = new HyperlinkTextField("Open the web site");
     link->setUrl("https://example.com");
-    radios->addWidget(link);
-    layout->addLayout(radios);
+    layout->addWidget(link);
 
     auto* progress = new ThinProgressIndicator;
     progress->setFixedHeight(3);
     layout->addWidget(progress);
 
-    auto* split = new ThemedSplitView(Qt::Horizontal);
+    auto* split = new QSplitter(Qt::Horizontal);
     auto* text = new ThemedTextView;
     text->setPlainText("Subject line\n\nBody of the commit message.");
     split->addWidget(text);
-    auto* match = new SearchMatchView;
-    match->setSearchMatch(true);
-    match->setMinimumSize(80, 40);
-    split->addWidget(match);
     auto* fallback = new FallbackView;
     fallback->setTitle(QString("Large diffs are not rendered by default"));
     fallback->setButtonTitle(QString("Load Diff"));

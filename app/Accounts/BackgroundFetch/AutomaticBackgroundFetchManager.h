@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/GitModule.h"
+#include "Jobs/Job.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +24,7 @@ class AutomaticBackgroundFetchManager : public QObject {
     Q_OBJECT
 public:
     static constexpr int defaultUpdateInterval = 600; // seconds
-    static constexpr uint8_t jobFlags = 15;
+    static constexpr uint8_t jobFlags = Job::foreground | Job::background;
 
     explicit AutomaticBackgroundFetchManager(UserDefaults& userDefaults, QObject* parent = nullptr);
     ~AutomaticBackgroundFetchManager() override;

@@ -9,6 +9,14 @@
 
 namespace krel {
 
+namespace {
+
+// What checking out the new branch changes besides it.
+constexpr Subdomain checkoutOfNewBranchChanges{Subdomain::stashes, Subdomain::worktrees, Subdomain::checkedOutSettings,
+                                               Subdomain::workingCopy};
+
+} // namespace
+
 void CreateBranch::execute(RepositoryController* controller, GitPointPtr revision) const
 {
     if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus())
@@ -32,7 +40,7 @@ void CreateBranch::execute(RepositoryController* controller, GitPointPtr revisio
                                           target->showError(*sheet.result.error());
                                       Subdomain bits{Subdomain::head, Subdomain::localBranches};
                                       if (sheet.property(CommandSheets::checkoutProperty).toBool())
-                                          bits.insert(0x61a8);
+                                          bits.insert(checkoutOfNewBranchChanges);
                                       CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
                                   });
     });

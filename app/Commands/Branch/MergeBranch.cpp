@@ -9,6 +9,9 @@ namespace krel {
 
 namespace {
 
+constexpr Subdomain mergeChanges{Subdomain::head, Subdomain::revisions, Subdomain::checkedOutSettings,
+                                 Subdomain::references, Subdomain::workingCopy};
+
 constexpr int squashMerge = 2;
 constexpr int noCommitMerge = 3;
 
@@ -24,7 +27,7 @@ void MergeBranch::execute(RepositoryController* controller, ReferencePtr source,
     CommandSupport::openSheet(controller, CommandSheets::merge, input, [target](KrelSheetController& sheet) {
         if (!target)
             return;
-        target->invalidatedSubdomains.insert(0x7d85);
+        target->invalidatedSubdomains.insert(mergeChanges);
         if (sheet.result.kind() == KrelSheetResult::Kind::error) {
             target->showCommitView(false);
             if (sheet.result.error())

@@ -7,6 +7,13 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain rebaseChanges{Subdomain::head, Subdomain::revisions, Subdomain::checkedOutSettings,
+                                  Subdomain::references, Subdomain::workingCopy};
+
+} // namespace
+
 void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch, GitPointPtr rebaseOn) const
 {
     if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !branch || !rebaseOn)
@@ -15,7 +22,7 @@ void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Bra
                            CommandSupport::submodulesToUpdate(*controller),
                            CommandSupport::isWorkingDirectoryDirty(*controller)};
     CommandSupport::openSheet(controller, CommandSheets::rebase, input,
-                              CommandSupport::showErrorAndRefresh(controller, 0x7d85, RefreshSelection::keep(),
+                              CommandSupport::showErrorAndRefresh(controller, rebaseChanges, RefreshSelection::keep(),
                                                                   CommandSupport::always(true)));
 }
 

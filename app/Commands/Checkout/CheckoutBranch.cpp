@@ -10,6 +10,16 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain sheetCheckoutChanges{Subdomain::head, Subdomain::stashes, Subdomain::submodules,
+                                         Subdomain::worktrees, Subdomain::checkedOutSettings, Subdomain::references,
+                                         Subdomain::workingCopy};
+constexpr Subdomain directCheckoutChanges{Subdomain::head, Subdomain::submodules, Subdomain::worktrees,
+                                          Subdomain::checkedOutSettings, Subdomain::references};
+
+} // namespace
+
 void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch) const
 {
     if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
@@ -88,7 +98,8 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
         CheckoutBranchSheetInput input{controller->gitModule(), branch, fastForwardTo, submodules, dirty,
                                        controller->repositoryData()->references};
         CommandSupport::openSheet(controller, CommandSheets::checkoutBranch, input,
-                                  CommandSupport::showErrorAndRefresh(controller, 0x7db9, RefreshSelection::of({selected}),
+                                  CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
+                                                                      RefreshSelection::of({selected}),
                                                                       CommandSupport::always(true)));
         return;
     }
@@ -112,7 +123,7 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
                 return;
             if (!outcome.ok())
                 target->showError(outcome.error());
-            CommandSupport::refresh(target, 0x1db1, RefreshSelection::keep(), true);
+            CommandSupport::refresh(target, directCheckoutChanges, RefreshSelection::keep(), true);
         });
 }
 

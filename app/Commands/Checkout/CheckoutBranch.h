@@ -23,7 +23,6 @@ public:
 private:
     // False when no worktree has the branch checked out.
     bool openWorktreeOf(RepositoryController* controller, const LocalBranch& branch) const;
-    void checkoutTracking(RepositoryController* controller, LocalBranchPtr tracking, RemoteBranchPtr remoteBranch) const;
     void route(RepositoryController* controller, LocalBranchPtr tracking, RemoteBranchPtr remoteBranch, int ahead,
                int behind) const;
 };

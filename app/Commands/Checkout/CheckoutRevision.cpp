@@ -5,6 +5,13 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain revisionCheckoutChanges{Subdomain::head, Subdomain::stashes, Subdomain::submodules,
+                                            Subdomain::worktrees, Subdomain::references, Subdomain::workingCopy};
+
+} // namespace
+
 void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr revision) const
 {
     if (!controller || !controller->gitModule() || !revision)
@@ -14,7 +21,8 @@ void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr rev
                                      CommandSupport::isWorkingDirectoryDirty(*controller),
                                      controller->repositoryData() ? controller->repositoryData()->references : nullptr};
     CommandSupport::openSheet(controller, CommandSheets::checkoutRevision, input,
-                              CommandSupport::showErrorAndRefresh(controller, 0x7c39, RefreshSelection::keep(),
+                              CommandSupport::showErrorAndRefresh(controller, revisionCheckoutChanges,
+                                                                  RefreshSelection::keep(),
                                                                   CommandSupport::always(true)));
 }
 

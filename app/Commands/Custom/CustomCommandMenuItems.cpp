@@ -11,8 +11,6 @@ namespace krel::CustomCommandMenuItems {
 
 namespace {
 
-constexpr int repositoryMenuTag = 1000;
-
 CustomCommands commandsFor(const RepositoryController& controller, CustomCommand::Target target)
 {
     if (!controller.repositoryData())

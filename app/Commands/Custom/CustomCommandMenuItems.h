@@ -42,8 +42,12 @@ void addCommandItem(RepositoryController* controller, const CustomCommandPtr& co
                     const CustomCommandEnvironment& environment, QMenu* menu, int startIndex,
                     std::optional<int> tag = std::nullopt);
 
-// The application's Repository menu: a separator and the repository commands, all tagged 1000
-// so that the menu can drop them before it lists them again.
+// Marks the items of the application's Repository menu made here, so that the menu can drop them
+// before it lists them again.
+constexpr int repositoryMenuTag = 1000;
+
+// The application's Repository menu: a separator and the repository commands, all tagged
+// `repositoryMenuTag`.
 void addRepositoryMenuItems(QMenu* menu, RepositoryController* controller);
 
 } // namespace CustomCommandMenuItems

@@ -45,7 +45,7 @@ void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* contr
                 [module = target->gitModule(), others](const std::shared_ptr<JobMonitor>& monitor) {
                     return DiscardFilesGitCommand::execute(*module, others, monitor);
                 },
-                Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles, Subdomain::submodules},
+                Subdomain{Subdomain::workingCopy, Subdomain::submodules},
                 [staging, submodulePaths](RepositoryController* controller) {
                     shared<DiscardSubmoduleChanges>().execute(staging, controller, submodulePaths);
                 });

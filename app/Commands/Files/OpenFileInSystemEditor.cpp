@@ -2,6 +2,7 @@
 
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 
 #include <QDir>
 #include <QMenu>
@@ -20,7 +21,7 @@ void OpenFileInSystemEditor::addMenuItems(QMenu* menu, RepositoryController* con
     open->setEnabled(DesktopApplications::defaultFor(path).has_value());
     QMenu* with = menu->addMenu(QObject::tr("Open With"));
     for (const DesktopApplications::Application& application : DesktopApplications::allFor(path)) {
-        with->addAction(application.icon, application.name, menu,
+        with->addAction(DesktopIcons::icon(application.iconNames), application.name, menu,
                         [id = application.desktopId, path] { DesktopApplications::launch(id, {path}); });
     }
 }

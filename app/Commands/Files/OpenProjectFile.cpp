@@ -2,6 +2,7 @@
 
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 #include "platform/FileHelper.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ void OpenProjectFile::addItems(QMenu* menu, const QString& folder) const
         const QString name = QFileInfo(path).fileName();
         if (name != QLatin1String("Package.swift"))
             continue;
-        menu->addAction(DesktopApplications::fileIcon(path), QObject::tr("Open ") + name, menu,
+        menu->addAction(DesktopIcons::icon(DesktopApplications::fileIconNames(path)), QObject::tr("Open ") + name, menu,
                         [this, path] { open(path); });
     }
 }

@@ -20,7 +20,7 @@ void ResolveConflictWithExistingVersion::execute(RepositoryController* controlle
             }
             return std::monostate{};
         },
-        Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}, CommandSupport::always(false));
+        Subdomain::workingCopy, CommandSupport::always(false));
 }
 
 } // namespace krel

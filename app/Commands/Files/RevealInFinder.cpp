@@ -1,6 +1,6 @@
 #include "Commands/Files/RevealInFinder.h"
 
-#include "platform/RevealInFileManager.h"
+#include "platform/Gui/RevealInFileManager.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -12,7 +12,7 @@ void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, 
     CommandSupport::openSheet(controller, CommandSheets::sideBySideMerge,
                               SideBySideMergeSheetInput{controller, controller->gitModule(), file},
                               CommandSupport::showErrorAndRefresh(controller,
-                                                                  Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+                                                                  Subdomain::workingCopy,
                                                                   RefreshSelection::keep(), CommandSupport::always(false)));
 }
 

@@ -14,8 +14,9 @@ namespace krel {
 
 namespace {
 
-constexpr int64_t gitFlowSettingsBits = 0x1c44; // settings, references, revisions
-constexpr int64_t finishedBranchBits = 0x7c05;  // head, revisions, references, status, changed files
+constexpr Subdomain gitFlowSettingsBits{Subdomain::revisions, Subdomain::gitFlowSettings, Subdomain::references};
+constexpr Subdomain finishedBranchBits{Subdomain::head, Subdomain::revisions, Subdomain::references,
+                                       Subdomain::workingCopy};
 
 void addGitFlowItem(QMenu* menu, RepositoryController* controller, const QString& title,
                     std::function<void(RepositoryController*)> command)

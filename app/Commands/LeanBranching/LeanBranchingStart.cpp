@@ -5,6 +5,13 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain leanStartChanges{Subdomain::head, Subdomain::stashes, Subdomain::checkedOutSettings,
+                                     Subdomain::localBranches, Subdomain::workingCopy};
+
+} // namespace
+
 void LeanBranchingStart::execute(RepositoryController* controller, std::shared_ptr<const Branch> mainBranch) const
 {
     if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData() ||
@@ -16,7 +23,8 @@ void LeanBranchingStart::execute(RepositoryController* controller, std::shared_p
                                        controller->repositoryData()->references};
     CommandSupport::openSheet(
         controller, CommandSheets::leanBranchingStart, input,
-        CommandSupport::showErrorAndRefresh(controller, Subdomain(0x6589), RefreshSelection::head(), CommandSupport::always(true)));
+        CommandSupport::showErrorAndRefresh(controller, leanStartChanges, RefreshSelection::head(),
+                                            CommandSupport::always(true)));
 }
 
 } // namespace krel

@@ -9,6 +9,11 @@ namespace krel {
 
 namespace {
 
+constexpr Subdomain leanSyncChanges{Subdomain::head, Subdomain::revisions, Subdomain::stashes,
+                                    Subdomain::checkedOutSettings, Subdomain::references, Subdomain::workingCopy};
+constexpr Subdomain failedLeanSyncChanges{Subdomain::head, Subdomain::revisions, Subdomain::stashes,
+                                          Subdomain::references, Subdomain::workingCopy};
+
 // The end of a sync job: the changes re-read, the error of a paused sync shown (also for a
 // cancelled job, which leaves the sync paused all the same).
 void finishLeanSync(RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&)
@@ -16,11 +21,11 @@ void finishLeanSync(RepositoryController* controller, const CommandSupport::Outc
     if (!controller)
         return;
     if (outcome.ok()) {
-        CommandSupport::refresh(controller, Subdomain(0x7d8d), RefreshSelection::keep(), true);
+        CommandSupport::refresh(controller, leanSyncChanges, RefreshSelection::keep(), true);
         return;
     }
     controller->showError(outcome.error());
-    CommandSupport::refresh(controller, Subdomain(0x7c0d), RefreshSelection::keep(), true);
+    CommandSupport::refresh(controller, failedLeanSyncChanges, RefreshSelection::keep(), true);
 }
 
 } // namespace

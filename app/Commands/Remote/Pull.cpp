@@ -20,6 +20,9 @@ namespace krel {
 
 namespace {
 
+constexpr Subdomain pullChanges{Subdomain::head, Subdomain::revisions, Subdomain::stashes, Subdomain::submodules,
+                                Subdomain::checkedOutSettings, Subdomain::references, Subdomain::workingCopy};
+
 struct PullOptions {
     bool rebase = false;
     bool tags = false;
@@ -176,7 +179,7 @@ std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Targ
          submodules](const std::shared_ptr<JobMonitor>& monitor) {
             return pull(module, remote, branch, options, submodules, monitor);
         },
-        CommandSupport::showFailureAndRefresh(0x7d9d, RefreshSelection::keep(), true));
+        CommandSupport::showFailureAndRefresh(pullChanges, RefreshSelection::keep(), true));
 }
 
 const std::vector<CommandDescriptor>& Pull::quickLaunchCommands()

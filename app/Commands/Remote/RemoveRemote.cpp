@@ -9,6 +9,12 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain remoteRemovalChanges{Subdomain::remotes, Subdomain::revisions, Subdomain::references};
+
+} // namespace
+
 void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) const
 {
     QWidget* tab = CommandSupport::tabOf(controller);
@@ -29,7 +35,8 @@ void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) c
         if (alert->clickedButton() != remove || !target)
             return;
         CommandSupport::runGitInOrder(
-            target, [module = target->gitModule(), remote] { return removeRemote(*module, *remote); }, 0x1c06,
+            target, [module = target->gitModule(), remote] { return removeRemote(*module, *remote); },
+            remoteRemovalChanges,
             CommandSupport::always(true));
     });
     alert->open();

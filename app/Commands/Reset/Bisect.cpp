@@ -6,6 +6,12 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain bisectStepChanges{Subdomain::head, Subdomain::references, Subdomain::workingCopy};
+
+} // namespace
+
 void Bisect::execute(RepositoryController* controller, Action action) const
 {
     if (!controller || !controller->gitModule())
@@ -25,7 +31,7 @@ void Bisect::execute(RepositoryController* controller, Action action) const
                 return;
             if (!outcome.ok())
                 target->showError(outcome.error());
-            CommandSupport::refresh(target, Subdomain(0x7c01), RefreshSelection::keep(), true);
+            CommandSupport::refresh(target, bisectStepChanges, RefreshSelection::keep(), true);
         });
 }
 

@@ -8,7 +8,8 @@ namespace krel {
 
 namespace {
 
-constexpr int64_t appliedBits = 0x7c0d;
+constexpr Subdomain appliedBits{Subdomain::head, Subdomain::revisions, Subdomain::stashes, Subdomain::references,
+                                Subdomain::workingCopy};
 
 } // namespace
 

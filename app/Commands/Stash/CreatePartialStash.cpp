@@ -5,6 +5,13 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain partialStashChanges{Subdomain::revisions, Subdomain::stashes, Subdomain::references,
+                                        Subdomain::workingCopy};
+
+} // namespace
+
 void CreatePartialStash::execute(RepositoryController* controller, std::vector<ChangedFile> files) const
 {
     if (!controller || !controller->gitModule() || !controller->repositoryStatus())
@@ -12,7 +19,8 @@ void CreatePartialStash::execute(RepositoryController* controller, std::vector<C
     CreatePartialStashSheetInput input{controller->gitModule(), std::move(files),
                                        controller->repositoryStatus()->changedFiles};
     CommandSupport::openSheet(controller, CommandSheets::createPartialStash, input,
-                              CommandSupport::showErrorAndRefresh(controller, 0x7c0c, RefreshSelection::keep(),
+                              CommandSupport::showErrorAndRefresh(controller, partialStashChanges,
+                                                                  RefreshSelection::keep(),
                                                                   CommandSupport::always(false)));
 }
 

@@ -5,6 +5,13 @@
 
 namespace krel {
 
+namespace {
+
+constexpr Subdomain stashRenameChanges{Subdomain::head, Subdomain::revisions, Subdomain::stashes,
+                                       Subdomain::references};
+
+} // namespace
+
 void RenameStash::execute(RepositoryController* controller, StashPtr stash) const
 {
     if (!controller || !controller->gitModule() || !stash)
@@ -13,7 +20,7 @@ void RenameStash::execute(RepositoryController* controller, StashPtr stash) cons
     CommandSupport::openSheet(controller, CommandSheets::renameStash,
                               RenameStashSheetInput{controller->gitModule(), std::move(stash)},
                               // A failed rename is shown like every other sheet's failure.
-                              CommandSupport::showErrorAndRefresh(target, 0x1c0d, RefreshSelection::keep(),
+                              CommandSupport::showErrorAndRefresh(target, stashRenameChanges, RefreshSelection::keep(),
                                                                   CommandSupport::always(true)));
 }
 

@@ -10,7 +10,7 @@ namespace krel {
 
 namespace {
 
-constexpr int64_t snapshotBits = 0x600c;
+constexpr Subdomain snapshotBits{Subdomain::revisions, Subdomain::stashes, Subdomain::workingCopy};
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace krel {
 
 namespace {
 
-constexpr int64_t stashedBits = 0x600c;
+constexpr Subdomain stashedBits{Subdomain::revisions, Subdomain::stashes, Subdomain::workingCopy};
 
 } // namespace
 

@@ -38,7 +38,7 @@ void DiscardSubmoduleChanges::execute(StagingSlot* slot, RepositoryController* c
                     }
                     return std::monostate{};
                 },
-                Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles});
+                Subdomain::workingCopy);
         });
 }
 

@@ -34,7 +34,7 @@ void UpdateSubmodule::execute(RepositoryController* controller, const std::vecto
                 completion(outcome);
                 return;
             }
-            CommandSupport::showFailureAndRefresh(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+            CommandSupport::showFailureAndRefresh(Subdomain::workingCopy,
                                                   RefreshSelection::keep(), true)(controller, outcome, monitor);
         });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ExternalRepositoryEditor.h"
+#include "platform/Gui/ExternalRepositoryEditor.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Submodule.h"
-#include "platform/ExternalRepositoryEditor.h"
+#include "platform/Gui/ExternalRepositoryEditor.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
-#include "platform/TerminalClient.h"
+#include "platform/Gui/TerminalClient.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

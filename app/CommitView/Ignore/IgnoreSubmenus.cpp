@@ -20,7 +20,7 @@ namespace IgnoreSubmenus {
 
 namespace {
 
-const Subdomain statusBits{Subdomain::repositoryStatus, Subdomain::changedFiles};
+const Subdomain statusBits = Subdomain::workingCopy;
 
 void addItem(QMenu* menu, const QString& title, std::function<void()> action)
 {

@@ -37,7 +37,7 @@ QAction* checkItem(QMenu* menu, const QString& title, bool checked, std::functio
 void refreshAfterToggle(CommitController& commitView)
 {
     RepositoryController* controller = commitView.repositoryController();
-    CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+    CommandSupport::refresh(controller, Subdomain::workingCopy,
                             RefreshSelection::keep(), false);
     commitView.stageFileViewController()->updateUnstagedStatusLabel(
         controller->gitModule()->settings().values().hideUntrackedFiles, controller->showIgnoredFiles());

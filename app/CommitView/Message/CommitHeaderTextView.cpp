@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "CommitView/Message/CommitHeaderTextViewDelegate.h"
-#include "platform/SpellCheckHighlighter.h"
+#include "platform/Gui/SpellCheckHighlighter.h"
 #include "platform/UserDefaults.h"
 
 #include <QKeyEvent>

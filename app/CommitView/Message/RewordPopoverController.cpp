@@ -3,7 +3,7 @@
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Message/CommitMessage.h"
-#include "platform/Consts.h"
+#include "platform/Gui/DesignConsts.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     messageTextView_->customDelegate = this;
     messageDescriptionTextView_->customDelegate = this;
     messageDescriptionTextView_->setShowWhenFirstResponderOnly(false);
-    messageDescriptionTextView_->setFont(Consts::messageEditorFont());
+    messageDescriptionTextView_->setFont(DesignConsts::messageEditorFont());
     messageDescriptionTextView_->setMinimumSize(460, 160);
     submitButton_->setDefault(true);
     connect(cancelButton_, &QPushButton::clicked, this, &RewordPopoverController::cancelReword);

@@ -87,7 +87,7 @@ void StageFilesJob::complete(RepositoryController* controller, const Snapshot& s
 {
     if (!controller)
         return;
-    const Subdomain statusBits{Subdomain::repositoryStatus, Subdomain::changedFiles};
+    const Subdomain statusBits = Subdomain::workingCopy;
     if (!result.git.ok()) {
         controller->showError(result.git.error());
         CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);

@@ -5,6 +5,7 @@
 #include "Diff/Text/LineNumberRulerView.h"
 #include "Diff/Text/SyntaxHighlighting.h"
 #include "Widgets/WidgetExtensions.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 #include <QFontMetricsF>
@@ -20,7 +21,7 @@ TextContentView::TextContentView(bool hasVerticalScroller, QWidget* parent)
     codeTextView_->setup();
     WidgetExtensions::addFillingSubview(this, codeTextView_);
     codeTextView_->setWordWrap(krel::UserDefaults::standard().value(krel::PreferenceKey::diffWordWrapKey));
-    codeTextView_->setTextFont(krel::UserDefaults::standard().diffFont());
+    codeTextView_->setTextFont(krel::DiffFont::of(krel::UserDefaults::standard()));
 
     auto& events = DiffDisplayEvents::shared();
     connect(&events, &DiffDisplayEvents::diffFontChanged, this, &TextContentView::updateFont);
@@ -32,7 +33,7 @@ void TextContentView::show(const std::shared_ptr<const TextContent>& content, in
 {
     content_ = content;
     tabWidth_ = tabWidth;
-    const QFont font = krel::UserDefaults::standard().diffFont();
+    const QFont font = krel::DiffFont::of(krel::UserDefaults::standard());
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(Theme::shared().codeTextColor.color(palette()));
@@ -55,7 +56,7 @@ void TextContentView::updateHighlighting()
 
 void TextContentView::updateFont()
 {
-    const QFont font = krel::UserDefaults::standard().diffFont();
+    const QFont font = krel::DiffFont::of(krel::UserDefaults::standard());
     codeTextView_->setTextFont(font);
     codeTextView_->setTabStopDistance(tabWidth_ * QFontMetricsF(font).horizontalAdvance(u' '));
 }

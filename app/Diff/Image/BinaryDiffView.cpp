@@ -404,7 +404,7 @@ void BinaryDiffView::startSmudge(Side side, const LfsContent& content, const std
     state.view->setSmudgeProgress(0);
     cancelSmudgeJob(side);
     auto job = std::make_shared<Job>(
-        smudgeJobName, Job::logged | Job::activatable | Job::shownAtOnce,
+        smudgeJobName, Job::foreground,
         [view = QPointer(this), module = gitModule_, pointer = content.lfsPointer(), side,
          saveTo](const std::shared_ptr<JobMonitor>& monitor) {
             GitResult<QByteArray> result = LfsSmudgeGitCommand::execute(*module, pointer, monitor);

@@ -5,6 +5,7 @@
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/DiffTextViewScrollPositionCache.h"
 #include "Widgets/ThemedLine.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 #include <QHBoxLayout>
@@ -106,7 +107,7 @@ void SideBySideTextDiffView::updateShowsInvisibles()
 
 void SideBySideTextDiffView::updateFont()
 {
-    const QFont font = krel::UserDefaults::standard().diffFont();
+    const QFont font = krel::DiffFont::of(krel::UserDefaults::standard());
     left_->setTextFont(font);
     right_->setTextFont(font);
 }

@@ -5,6 +5,7 @@
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/DiffTextViewScrollPositionCache.h"
 #include "Widgets/WidgetExtensions.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 SplitTextDiffView::SplitTextDiffView(bool hasVerticalScroller, QWidget* parent)
@@ -61,4 +62,7 @@ void SplitTextDiffView::updateWordWrap()
 
 void SplitTextDiffView::updateShowsInvisibles() { applyShowsInvisibles(*textView_); }
 
-void SplitTextDiffView::updateFont() { textView_->setTextFont(krel::UserDefaults::standard().diffFont()); }
+void SplitTextDiffView::updateFont()
+{
+    textView_->setTextFont(krel::DiffFont::of(krel::UserDefaults::standard()));
+}

@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Diff/DiffDisplayEvents.h"
 #include "Diff/Text/CommitDiffTextView.h"
+#include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
 #include <QEvent>
@@ -50,7 +51,7 @@ DiffTextView* TextDiffChildView::makeTextView(bool hasVerticalScroller)
 
 QTextCharFormat TextDiffChildView::baseFormat(DiffTextView& textView) const
 {
-    const QFont font = krel::UserDefaults::standard().diffFont();
+    const QFont font = krel::DiffFont::of(krel::UserDefaults::standard());
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(Theme::shared().codeTextColor.color(palette()));

@@ -245,7 +245,7 @@ void MergeConflictViewController::updateResolveButton()
 void MergeConflictViewController::refreshStatus()
 {
     if (repositoryController_)
-        krel::CommandSupport::refresh(repositoryController_, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
+        krel::CommandSupport::refresh(repositoryController_, Subdomain::workingCopy,
                                       krel::RefreshSelection::keep(), false);
     setAllSelectors(true);
 }

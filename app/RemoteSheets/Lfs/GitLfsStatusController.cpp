@@ -195,7 +195,7 @@ void GitLfsStatusController::scheduleLockJob(bool lock)
     setStatus(SheetStatus::inProgress, text);
     QPointer<GitLfsStatusController> self(this);
     queue->schedule(std::make_shared<Job>(
-        lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"), Job::logged | Job::activatable | Job::shownAtOnce,
+        lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"), Job::foreground,
         [self, module = gitModule_, paths, lock](const std::shared_ptr<JobMonitor>& monitor) {
             post<GitResult<std::monostate>>(self,
                                             lock ? LfsLockGitCommand::execute(module, paths, monitor)

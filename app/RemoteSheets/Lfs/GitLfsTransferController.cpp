@@ -57,7 +57,7 @@ void GitLfsTransferController::submit()
     }
     QPointer<GitLfsTransferController> self(this);
     queue->schedule(std::make_shared<Job>(
-        name, Job::logged | Job::activatable | Job::shownAtOnce,
+        name, Job::foreground,
         [self, kind = kind_, module = gitModule_, remote](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<GitResult<std::monostate>>(
                 kind == Kind::pull ? pullLfsFiles(*module, remote, monitor)

@@ -24,6 +24,7 @@
 #include "Git/Remote.h"
 #include "Git/SubmoduleStorage.h"
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -176,7 +177,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
             open->setEnabled(true);
         for (const auto& application : DesktopApplications::allFor(location)) {
             openWith->menuAction()->setEnabled(true);
-            openWith->addAction(application.icon, application.name, openWith,
+            openWith->addAction(DesktopIcons::icon(application.iconNames), application.name, openWith,
                                 [id = application.desktopId, location] { DesktopApplications::launch(id, {location}); });
         }
         if (first.file && data && data->gitLfsInitialized && lfsRemoteAvailable(*data)) {

@@ -18,6 +18,7 @@
 #include "Git/Remote.h"
 #include "Git/SubmoduleStorage.h"
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 
 #include <QDir>
 #include <QMenu>
@@ -53,7 +54,7 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
         QMenu* openWith = menu->addMenu(QObject::tr("Open With"));
         if (!folder)
             for (const auto& application : DesktopApplications::allFor(workingCopy))
-                openWith->addAction(application.icon, application.name, openWith,
+                openWith->addAction(DesktopIcons::icon(application.iconNames), application.name, openWith,
                                     [controller, sha, path, id = application.desktopId] {
                                         shared<OpenFileInEditor>().execute(controller, sha, path, id);
                                     });

@@ -1,5 +1,5 @@
 #include "Jobs/JobMonitor.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitFailure.h"
 #include "Models/GitRequest.h"
 #include "Models/GitRunSettings.h"

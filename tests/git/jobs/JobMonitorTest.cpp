@@ -1,5 +1,5 @@
 #include "Jobs/JobMonitor.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/GetFilesMatchingPatternsGitCommand.h"
+#include "Git/Commands/Lfs/GetFilesMatchingPatternsGitCommand.h"
 #include "git/queries/QueryHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/Stash/ApplyStash.h"
-#include "Commands/Stash/NewBranchPattern.h"
 #include "Commands/Stash/SaveSnapshot.h"
 #include "Commands/Stash/SaveStash.h"
 #include "Jobs/JobQueue.h"
@@ -67,13 +66,6 @@ TEST_F(StashCommandsTest, DirectStashTakesUntrackedFilesAndNothingToStashIsNoFai
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);
     EXPECT_EQ(errorSheetCount(controller), 0);
-}
-
-TEST(NewBranchPatternTest, FindsTheBranchOnAnyLine)
-{
-    const auto match = newBranchPattern().match(QStringLiteral("Saved working directory\nSwitched to a new branch 'x/y'\n"));
-    ASSERT_TRUE(match.hasMatch());
-    EXPECT_EQ(match.captured(1), QStringLiteral("x/y"));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Message/RewordPopoverController.h"
-#include "platform/SpellCheckHighlighter.h"
+#include "platform/Gui/SpellCheckHighlighter.h"
 #include "platform/UserDefaults.h"
 #include "ui/UiApplication.h"
 

@@ -3,7 +3,7 @@
 #include "ui/Palettes.h"
 
 #include "Jobs/JobQueue.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Git/RepositoryReferences.h"
 #include "Models/GitRequest.h"
 #include "Toolbar/RepositoryStatusView.h"

@@ -2,7 +2,6 @@
 #include "Appearance/Theme.h"
 #include "Git/SymbolicReference.h"
 #include "RevisionList/ReferencePanelView.h"
-#include "Widgets/ColorLabelView.h"
 #include "Widgets/GitPointView.h"
 #include "Widgets/GitPointsView.h"
 #include "Widgets/ReferenceTextField.h"
@@ -167,21 +166,6 @@ TEST(GitPoints, ReferenceTextFieldIsALinkOnlyOverItsText)
     field.setText(QString(200, QChar('x')) + "tail");
     field.resize(120, 20);
     EXPECT_LE(field.textRect().width(), 120);
-}
-
-TEST(GitPoints, ColorLabelRingDotOrNothing)
-{
-    uiApplication();
-    ColorLabelView view;
-    const auto centre = [&] { return view.grab().toImage().pixelColor(4, 4); };
-    const QColor blank = centre();
-    view.isDirty = true;
-    EXPECT_EQ(centre(), QColor(Qt::lightGray));
-    view.color = QColor(Qt::red);
-    EXPECT_EQ(centre(), QColor(Qt::red));
-    view.isDirty = false;
-    EXPECT_EQ(centre(), blank); // a ring leaves the middle empty
-    EXPECT_EQ(view.sizeHint(), QSize(9, 9));
 }
 
 TEST(FileIcons, EachExtensionTextIsLookedUpOnce)

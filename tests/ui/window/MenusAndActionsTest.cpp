@@ -41,11 +41,11 @@ QStringList titles(const QMenu* menu)
     return list;
 }
 
-QAction* tagged(QMenu* menu, int tag)
+QAction* item(QMenu* menu, const char* name)
 {
-    for (QAction* item : menu->actions()) {
-        if (item->property("tag").toInt() == tag)
-            return item;
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(name))
+            return action;
     }
     return nullptr;
 }
@@ -106,10 +106,10 @@ TEST_F(MenusAndActionsTest, ViewMenuFollowsTheRepositorySettings)
     KrelWindowController* tab = open(repo.path());
     QMenu* view = findMenu(tab->mainWindow(), "viewMenu");
     emit view->aboutToShow();
-    EXPECT_EQ(tagged(view, 2002)->text(), QStringLiteral("Hide Tags"));
-    EXPECT_EQ(tagged(view, 2003)->text(), QStringLiteral("Filter by Active Branch"));
-    EXPECT_FALSE(tagged(view, 2005)->isChecked());
-    EXPECT_EQ(tagged(view, 2001)->text(), QStringLiteral("Show Lost Commits (Reflog)"));
+    EXPECT_EQ(item(view, "toggleHideTagsInRevisionList")->text(), QStringLiteral("Hide Tags"));
+    EXPECT_EQ(item(view, "toggleReferenceFilter")->text(), QStringLiteral("Filter by Active Branch"));
+    EXPECT_FALSE(item(view, "toggleHideStashesInRevisionList")->isChecked());
+    EXPECT_EQ(item(view, "toggleShowReflogInRevisionList")->text(), QStringLiteral("Show Lost Commits (Reflog)"));
 
     tab->gitModule()->settings().modify([](RepositorySettings::Values& values) {
         values.hideTags = true;
@@ -117,9 +117,9 @@ TEST_F(MenusAndActionsTest, ViewMenuFollowsTheRepositorySettings)
         values.filterReferences = {QStringLiteral("refs/heads/main")};
     });
     emit view->aboutToShow();
-    EXPECT_EQ(tagged(view, 2002)->text(), QStringLiteral("Show Tags"));
-    EXPECT_EQ(tagged(view, 2003)->text(), QStringLiteral("Clear Branch Filter"));
-    EXPECT_TRUE(tagged(view, 2005)->isChecked());
+    EXPECT_EQ(item(view, "toggleHideTagsInRevisionList")->text(), QStringLiteral("Show Tags"));
+    EXPECT_EQ(item(view, "toggleReferenceFilter")->text(), QStringLiteral("Clear Branch Filter"));
+    EXPECT_TRUE(item(view, "toggleHideStashesInRevisionList")->isChecked());
 }
 
 TEST_F(MenusAndActionsTest, CtrlFAndEditFindShowTheSearchBar)
@@ -177,17 +177,17 @@ TEST_F(MenusAndActionsTest, CollapseAllMergesFollowsTheFirstParentsAndBack)
     ASSERT_TRUE(waitFor([&] { return rows->rowCount() == 4; }));
     QMenu* view = findMenu(tab->mainWindow(), "viewMenu");
     emit view->aboutToShow();
-    EXPECT_FALSE(tagged(view, 2004)->isChecked());
+    EXPECT_FALSE(item(view, "toggleShowFirstParent")->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(view, QStringLiteral("Collapse All Merges")));
     EXPECT_TRUE(waitFor([&] { return rows->rowCount() == 3; })) << "the side commit is hidden";
     emit view->aboutToShow();
-    EXPECT_TRUE(tagged(view, 2004)->isChecked());
+    EXPECT_TRUE(item(view, "toggleShowFirstParent")->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(clickMenuItem(view, QStringLiteral("Collapse All Merges")));
     EXPECT_TRUE(waitFor([&] { return rows->rowCount() == 4; }));
     emit view->aboutToShow();
-    EXPECT_FALSE(tagged(view, 2004)->isChecked());
+    EXPECT_FALSE(item(view, "toggleShowFirstParent")->isChecked());
 }
 
 TEST_F(MenusAndActionsTest, EditItemsActOnTheFocusedFieldAndLeaveTheListItsCopy)

@@ -8,11 +8,6 @@ using krel::ResultError;
 
 namespace {
 
-bool isCanceled(const LocalChangesCheckout::Monitor& monitor)
-{
-    return monitor->state() == krel::JobMonitorState::canceled;
-}
-
 // A cancel after the stash was made must not leave the user without a word about it.
 ResultError canceledWith(const std::optional<Sha>& stash)
 {
@@ -44,7 +39,7 @@ LocalChangesCheckout::Result LocalChangesCheckout::leaveAsStash(const Monitor& m
 
 void LocalChangesCheckout::updateSubmodulesAfterFailure(const Monitor& monitor) const
 {
-    if (submodulesToUpdate.submodules.empty() || isCanceled(monitor))
+    if (submodulesToUpdate.submodules.empty() || monitor->isCanceled())
         return;
     showStatus(QStringLiteral("Updating submodules…"));
     UpdateSubmodulesGitCommand::execute(*gitModule, submodulesToUpdate, monitor);
@@ -54,13 +49,13 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
                                                             const Monitor& monitor) const
 {
     // A cancel that came while the first stash ran still counts.
-    if (!isCanceled(monitor))
+    if (!monitor->isCanceled())
         monitor->setState(krel::JobMonitorState::inProgress);
 
     std::optional<Sha> stash;
     if (mode == LocalChangesMode::stashAndReapply) {
         showStatus(QStringLiteral("Stashing…"));
-        if (isCanceled(monitor))
+        if (monitor->isCanceled())
             return ResultError(ResultError::Kind::canceled);
         const auto stashed = autostash::save(*gitModule, autostashMessage(), monitor);
         if (!stashed.ok())
@@ -70,11 +65,11 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
 
     for (size_t index = 0; index < steps.size(); ++index) {
         const Step& step = steps[index];
-        if (isCanceled(monitor))
+        if (monitor->isCanceled())
             return canceledWith(stash);
         showStatus(step.statusText);
         const Result result = step.run(force, monitor);
-        if (isCanceled(monitor))
+        if (monitor->isCanceled())
             return canceledWith(stash);
         if (!result.ok()) {
             if (result.error().kind == step.localChangesRefusal && mode == LocalChangesMode::stashIfNeeded) {
@@ -91,11 +86,11 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
     }
 
     if (stash) {
-        if (isCanceled(monitor))
+        if (monitor->isCanceled())
             return canceledWith(stash);
         showStatus(QStringLiteral("Applying stash…"));
         const Result popped = autostash::pop(*gitModule, *stash, monitor);
-        if (!popped.ok() && isCanceled(monitor))
+        if (!popped.ok() && monitor->isCanceled())
             return canceledWith(stash);
         if (!popped.ok()) {
             updateSubmodulesAfterFailure(monitor);
@@ -105,7 +100,7 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
 
     if (submodulesToUpdate.submodules.empty())
         return std::monostate();
-    if (isCanceled(monitor))
+    if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     showStatus(QStringLiteral("Updating submodules…"));
     return UpdateSubmodulesGitCommand::execute(*gitModule, submodulesToUpdate, monitor);

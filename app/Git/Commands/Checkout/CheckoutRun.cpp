@@ -1,7 +1,7 @@
 #include "Git/Commands/Checkout/CheckoutRun.h"
 
 #include "Git/GitModule.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitLfsProgressHandler.h"
 #include "Models/GitRequest.h"
 

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/MessageFile.h"
 #include "Git/Commands/Signing.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/ChildEnvironment.h"
 #include "Models/GitRequest.h"
 #include "Models/GitRunSettings.h"

@@ -38,7 +38,7 @@ krel::GitResult<std::monostate> CloneGitCommand::execute(const QString& url, boo
     monitor->update(0, QStringLiteral("cloning…"), krel::JobMonitorState::inProgress);
     const auto response =
         remoterun::run(std::nullopt, arguments(url, recurseSubmodules, destinationDirectory), {}, handler);
-    if (remoterun::isCanceled(*monitor)) {
+    if (monitor->isCanceled()) {
         if (!destinationExisted && QFileInfo::exists(destinationDirectory) &&
             !QDir(destinationDirectory).removeRecursively()) {
             logError("Cannot remove '" + destinationDirectory + "' after canceled clone");

@@ -46,7 +46,7 @@ krel::GitResult<std::monostate> FetchGitCommand::execute(const std::shared_ptr<c
     const auto response =
         remoterun::run(gitModule->path(), arguments(target, tags, force),
                        {{QStringLiteral("NO_PROMPT"), noPrompt ? QStringLiteral("1") : QStringLiteral("0")}}, handler);
-    if (remoterun::isCanceled(*monitor))
+    if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     const QString stderrText = handler.stderrText();
     if (response.ok()) {

@@ -35,7 +35,7 @@ krel::GitResult<std::monostate> PullGitCommand::execute(const std::shared_ptr<co
     monitor->update(0, QStringLiteral("pulling…"), krel::JobMonitorState::inProgress);
     const auto response = remoterun::run(gitModule->path(), arguments(*remote, branch, rebase, tags, autostash),
                                          {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
-    if (remoterun::isCanceled(*monitor))
+    if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     if (response.ok()) {
         const QString output = monitor->output();

@@ -51,7 +51,7 @@ krel::GitResult<std::monostate> PushGitCommand::execute(const GitModule& gitModu
     const auto response =
         remoterun::run(gitModule.path(), arguments(remote, localBranch, remoteBranch, remoteBranchName, options),
                        {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
-    if (remoterun::isCanceled(*monitor))
+    if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     const QString stderrText = handler.stderrText();
     if (response.ok()) {

@@ -10,7 +10,7 @@ krel::GitResult<std::monostate> PushRun::execute(const GitModule& gitModule, con
     krel::ProcessOutputHandler handler(monitor);
     monitor->update(0, QStringLiteral("pushing…"), krel::JobMonitorState::inProgress);
     const auto response = remoterun::run(gitModule.path(), arguments, {}, handler);
-    if (remoterun::isCanceled(*monitor))
+    if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     if (response.ok()) {
         // git's own word when the remote had it all already; what was pushed otherwise.

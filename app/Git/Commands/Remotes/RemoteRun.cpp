@@ -1,6 +1,6 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 
-#include "Models/CredentialRedactor.h"
+#include "Jobs/CredentialRedactor.h"
 
 #include <QRegularExpression>
 
@@ -44,8 +44,6 @@ bool isExitFailure(const krel::ResultError& error)
 {
     return error.exitStatus > 0 && error.kind != krel::ResultError::Kind::canceled;
 }
-
-bool isCanceled(const krel::JobMonitor& monitor) { return monitor.state() == krel::JobMonitorState::canceled; }
 
 std::optional<QString> firstCapture(const QString& text, const QString& pattern)
 {

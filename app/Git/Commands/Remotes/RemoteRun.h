@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitRequest.h"
 
 #include <QString>
@@ -25,7 +25,6 @@ krel::GitResponse run(const std::optional<QString>& workingDirectory, QStringLis
 
 // git started and ended with a failure status.
 bool isExitFailure(const krel::ResultError& error);
-bool isCanceled(const krel::JobMonitor& monitor);
 
 // Group 1 of the first match; "^" and "$" match at line boundaries.
 std::optional<QString> firstCapture(const QString& text, const QString& pattern);

@@ -37,11 +37,6 @@ std::optional<QDateTime> modificationDate(const QString& path)
     return info.lastModified();
 }
 
-bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
-{
-    return monitor && monitor->state() == krel::JobMonitorState::canceled;
-}
-
 template <class T>
 bool equalItems(const std::vector<std::shared_ptr<const T>>& a, const std::vector<std::shared_ptr<const T>>& b)
 {
@@ -80,7 +75,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     const krel::Stopwatch stopwatch(QStringLiteral("RefreshRepositoryDataGitCommand"));
     const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
     const ResultError canceled(ResultError::Kind::canceled);
-    if (isCanceled(monitor))
+    if (monitor && monitor->isCanceled())
         return canceled;
     auto data = std::make_shared<RepositoryData>();
     const QDir mainGitDir(gitModule.mainGitDirectory());
@@ -151,7 +146,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     if (!references.ok())
         return references.error();
     data->references = references.value();
-    if (isCanceled(monitor))
+    if (monitor && monitor->isCanceled())
         return canceled;
 
     // Submodules.
@@ -207,7 +202,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
         equalObjects(data->stashes, previous->stashes) && equalObjects(data->submodules, previous->submodules) &&
         data->worktrees == previous->worktrees && data->gitFlowSettings == previous->gitFlowSettings)
         return ResultError(ResultError::Kind::noChanges);
-    if (isCanceled(monitor))
+    if (monitor && monitor->isCanceled())
         return canceled;
 
     // Revisions.
@@ -225,14 +220,14 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     } else {
         data->revisionStorage = previous->revisionStorage;
     }
-    if (isCanceled(monitor))
+    if (monitor && monitor->isCanceled())
         return canceled;
 
     auto upstream = getUpstreamStatus(gitModule, *data->references);
     if (!upstream.ok())
         return upstream.error();
     data->upstreamStatus = upstream.value();
-    if (isCanceled(monitor))
+    if (monitor && monitor->isCanceled())
         return canceled;
     return RepositoryDataPtr(std::move(data));
 }

@@ -23,11 +23,6 @@ const QString& dstPrefix()
     return GetWorkingDirectoryFileChangesGitCommand::dstPrefix;
 }
 
-bool isCanceled(const std::shared_ptr<krel::JobMonitor>& monitor)
-{
-    return monitor && monitor->state() == krel::JobMonitorState::canceled;
-}
-
 DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
     const Patch& patch, bool showEntireFile)
 {
@@ -102,13 +97,13 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::executeInterna
     const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst, const ChangedFile& changedFile,
     int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
-    if (isCanceled(monitor))
+    if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     krel::GitRequest request;
     request.currentDir = gitModule->path();
     request.command = diffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
     const auto response = request.run({ .monitor = monitor });
-    if (isCanceled(monitor))
+    if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok())
         return response.error();

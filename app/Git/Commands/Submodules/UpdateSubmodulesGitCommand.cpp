@@ -2,7 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/GitModule.h"
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
 

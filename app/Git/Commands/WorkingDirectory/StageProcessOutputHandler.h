@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 
 #include <QSet>
 #include <QString>

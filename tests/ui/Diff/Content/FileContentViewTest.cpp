@@ -1,5 +1,4 @@
 #include "Diff/Content/BinaryFileContentView.h"
-#include "Diff/Content/ContentContainerView.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/DiffDisplayEvents.h"
@@ -239,19 +238,4 @@ TEST(TextContentView, syntaxColoursFollowTheSwitch)
     emit DiffDisplayEvents::shared().diffDisableSyntaxHighlightingChanged();
     EXPECT_FALSE(code->temporaryForegroundAt(keyword));
     defaults.remove(krel::PreferenceKey::disableSyntaxHighlighting);
-}
-
-TEST(ContentContainerView, replacesItsOneChild)
-{
-    uiApplication();
-    ContentContainerView container;
-    QWidget first, second;
-    container.setChildView(&first);
-    EXPECT_EQ(first.parentWidget(), &container);
-    container.setChildView(&second);
-    EXPECT_EQ(first.parentWidget(), nullptr);
-    EXPECT_EQ(container.childView(), &second);
-    container.clear();
-    EXPECT_EQ(container.childView(), nullptr);
-    EXPECT_EQ(second.parentWidget(), nullptr);
 }

@@ -1,6 +1,7 @@
-#include "platform/TerminalClient.h"
+#include "platform/Gui/TerminalClient.h"
 
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 
 #include <QStandardPaths>
 
@@ -43,7 +44,8 @@ std::vector<TerminalClient::Client> TerminalClient::installed()
         if (!terminal.launcher)
             continue;
         if (DesktopApplications::program(QLatin1String(terminal.launcher), QLatin1String(terminal.desktopId)))
-            clients.push_back({int(value), QLatin1String(terminal.title), DesktopApplications::icon(QLatin1String(terminal.desktopId))});
+            clients.push_back({int(value), QLatin1String(terminal.title),
+                               DesktopIcons::icon(DesktopApplications::iconNames(QLatin1String(terminal.desktopId)))});
     }
     return clients;
 }

@@ -1,4 +1,4 @@
-#include "platform/SpellCheckHighlighter.h"
+#include "platform/Gui/SpellCheckHighlighter.h"
 
 #include "platform/Log.h"
 

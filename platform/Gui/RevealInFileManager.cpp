@@ -1,4 +1,4 @@
-#include "platform/RevealInFileManager.h"
+#include "platform/Gui/RevealInFileManager.h"
 
 #include "platform/Log.h"
 

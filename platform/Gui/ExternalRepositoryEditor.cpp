@@ -1,6 +1,7 @@
-#include "platform/ExternalRepositoryEditor.h"
+#include "platform/Gui/ExternalRepositoryEditor.h"
 
 #include "platform/DesktopApplications.h"
+#include "platform/Gui/DesktopIcons.h"
 
 namespace krel {
 
@@ -45,7 +46,7 @@ QString ExternalRepositoryEditor::title() const
 
 QIcon ExternalRepositoryEditor::icon() const
 {
-    return DesktopApplications::icon(QLatin1String(known(kind_).desktopId));
+    return DesktopIcons::icon(DesktopApplications::iconNames(QLatin1String(known(kind_).desktopId)));
 }
 
 std::optional<QString> ExternalRepositoryEditor::launchPath() const

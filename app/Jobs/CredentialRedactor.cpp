@@ -1,4 +1,4 @@
-#include "Models/CredentialRedactor.h"
+#include "Jobs/CredentialRedactor.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "Jobs/ProcessOutputHandler.h"
+#include "Models/ProcessOutputHandler.h"
 
 namespace krel {
 

@@ -1,0 +1,28 @@
+#include "platform/Gui/DiffFont.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QFontDatabase>
+
+namespace krel {
+
+QFont DiffFont::of(const UserDefaults& defaults)
+{
+    if (const auto name = defaults.value(PreferenceKey::diffFontName); name && QFontDatabase::hasFamily(*name)) {
+        const double size = defaults.value(PreferenceKey::diffFontSize);
+        QFont font(*name);
+        font.setPointSizeF(size > 0 ? size : 11);
+        return font;
+    }
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(11);
+    return fixed;
+}
+
+void DiffFont::set(UserDefaults& defaults, const QFont& font)
+{
+    defaults.set(PreferenceKey::diffFontName, font.family());
+    defaults.set(PreferenceKey::diffFontSize, font.pointSizeF());
+}
+
+} // namespace krel
