@@ -188,7 +188,11 @@ TEST(FileContentView, contextMenuOffersCopy)
     // A selection has lines whose history can be shown.
     pane.text()->codeTextView()->setSelection(0, 3);
     menu = pane.text()->menu(nullptr, pane.text()->codeTextView());
-    EXPECT_TRUE(menu->actions()[1]->isEnabled()) << menu->actions()[1]->text().toStdString();
+    const QList<QAction*> items = menu->actions();
+    const auto history = std::find_if(items.begin(), items.end(),
+                                      [](QAction* item) { return item->text() == "History for Selected Lines"; });
+    ASSERT_NE(history, items.end());
+    EXPECT_TRUE((*history)->isEnabled());
     TextContentView bare;
     EXPECT_FALSE(bare.menu(nullptr, bare.codeTextView()));
 }
