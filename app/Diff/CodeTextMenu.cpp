@@ -19,14 +19,13 @@ void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const Show
     if (lineUnderMouse)
         krel::shared<krel::OpenFileInExternalEditor>().addMenuItems(&menu, file.controller, file.path, *lineUnderMouse);
     menu.addSeparator();
-    std::function<void()> lineHistory;
-    if (selectedLines)
-        lineHistory = [controller = QPointer(file.controller), path = file.path, lines = *selectedLines] {
-            if (controller)
-                krel::shared<krel::HunkHistory>().execute(controller, path, lines.first, lines.second);
-        };
-    menu.addAction(krel::makeMenuItem(QStringLiteral("History for Selected Lines"), bool(lineHistory), {},
-                                      std::move(lineHistory), &menu));
+    menu.addAction(krel::makeMenuItem(
+        QStringLiteral("History for Selected Lines"), selectedLines.has_value(), {},
+        [controller = QPointer(file.controller), path = file.path, selectedLines] {
+            if (controller && selectedLines)
+                krel::shared<krel::HunkHistory>().execute(controller, path, selectedLines->first, selectedLines->second);
+        },
+        &menu));
     menu.addSeparator();
     menu.addAction(krel::makeMenuItem(
         QStringLiteral("Copy"), true, QKeySequence(Qt::CTRL | Qt::Key_C),

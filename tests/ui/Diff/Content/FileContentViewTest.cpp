@@ -5,6 +5,7 @@
 #include "Diff/DiffDisplayEvents.h"
 #include "Diff/Image/BinaryContentView.h"
 #include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Text/CodeFindBar.h"
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Commands/Revision/LoadFileContent.h"
 #include "Git/Content/ImageContent.h"
@@ -21,6 +22,7 @@
 #include "ui/UiApplication.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QDir>
 #include <QCursor>
@@ -255,4 +257,69 @@ TEST(ContentContainerView, replacesItsOneChild)
     container.clear();
     EXPECT_EQ(container.childView(), nullptr);
     EXPECT_EQ(second.parentWidget(), nullptr);
+}
+
+// Ctrl+F in the text opens its find bar, which searches as the user types and steps through
+// the matches with the keys and buttons a desktop's find bar has.
+TEST(CodeFindBar, findsCountsStepsAndClosesWithTheKeyboard)
+{
+    FileContentPane pane;
+    pane.show("src/main.cpp");
+    ASSERT_TRUE(pane.text());
+    CodeTextView* code = pane.text()->codeTextView();
+    pane.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane.window));
+    QTest::mouseClick(code->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(code->hasFocus());
+
+    QTest::keyClick(code, Qt::Key_F, Qt::ControlModifier);
+    CodeFindBar* bar = code->findBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    ASSERT_TRUE(bar->field()->hasFocus());
+    // Below the bar, the text's first row is still in sight.
+    EXPECT_GE(code->viewport()->geometry().top(), bar->geometry().bottom());
+
+    // "int main()\n{\n\treturn 0; // done\n}\n": "IN" ignores case, in "int" and in "main".
+    QTest::keyClicks(QApplication::focusWidget(), "IN");
+    const auto state = [&] {
+        return std::pair(bar->countLabel()->text().toStdString(), code->selectedText().toStdString() + "@" +
+                                                                        std::to_string(code->selectedRange().first));
+    };
+    struct Step {
+        std::function<void()> act;
+        std::pair<std::string, std::string> expected;
+    };
+    QWidget* field = bar->field();
+    const std::vector<Step> steps{
+        {[] {}, {"1 of 2", "in@0"}},
+        {[&] { QTest::keyClick(field, Qt::Key_Return); }, {"2 of 2", "in@6"}},
+        {[&] { QTest::keyClick(field, Qt::Key_Return); }, {"1 of 2", "in@0"}},
+        {[&] { QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); }, {"2 of 2", "in@6"}},
+        {[&] { QTest::keyClick(field, Qt::Key_F3); }, {"1 of 2", "in@0"}},
+        {[&] { QTest::mouseClick(bar->previousButton(), Qt::LeftButton); }, {"2 of 2", "in@6"}},
+        {[&] { QTest::mouseClick(bar->nextButton(), Qt::LeftButton); }, {"1 of 2", "in@0"}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].act();
+        EXPECT_EQ(state(), steps[i].expected);
+    }
+
+    // Escape hands the keys back to the text, which keeps the match selected.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(code->hasFocus());
+    EXPECT_EQ(code->selectedText(), "in");
+    // F3 in the text comes back to the same search, one match further.
+    QTest::keyClick(code, Qt::Key_F3);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(state(), std::pair(std::string("2 of 2"), std::string("in@6")));
+
+    QTest::keyClick(code, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(bar->field()->selectedText(), "IN");
+    QTest::keyClicks(bar->field(), "zz");
+    EXPECT_EQ(bar->countLabel()->text(), "No matches");
+    QTest::mouseClick(bar->doneButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(code->viewport()->geometry().top(), code->contentsRect().top());
 }
