@@ -590,17 +590,20 @@ void CodeTextView::paintRow(QPainter& painter, int row, qreal y, const QRectF& e
     const QTextLayout& layout = rowLayout(row);
     const QPointF origin(textInset - horizontalScrollBar()->value(), y);
     QList<QTextLayout::FormatRange> selections;
+    const auto [selectionStart, selectionEnd] = selectedRange();
     if (!findMatches_.empty()) {
         QTextCharFormat match;
         match.setBackground(Theme::shared().searchHighlightingBackgroundColor.color(palette()));
         auto it = std::lower_bound(findMatches_.begin(), findMatches_.end(), start - findMatchLength_ + 1);
         for (; it != findMatches_.end() && *it < start + length; ++it) {
+            // The current match shows as the selection, apart from the others.
+            if (*it == selectionStart && *it + findMatchLength_ == selectionEnd)
+                continue;
             const qsizetype from = std::max(*it, start) - start;
             const qsizetype to = std::min(*it + findMatchLength_, start + length) - start;
             selections.append({int(from), int(to - from), match});
         }
     }
-    const auto [selectionStart, selectionEnd] = selectedRange();
     const QColor selectionColor = Theme::shared().codeSelectionBackgroundColor.color(palette());
     if (selectionStart < selectionEnd && selectionStart <= start + length && selectionEnd > start) {
         QTextCharFormat format;
