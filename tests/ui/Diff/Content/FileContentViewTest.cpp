@@ -1,3 +1,4 @@
+#include "Appearance/Theme.h"
 #include "Diff/Content/BinaryFileContentView.h"
 #include "Diff/Content/ContentContainerView.h"
 #include "Diff/Content/FileContentView.h"
@@ -21,6 +22,8 @@
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 
+#include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -271,8 +274,16 @@ TEST(CodeFindBar, findsCountsStepsAndClosesWithTheKeyboard)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&pane.window));
     QTest::mouseClick(code->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(code->hasFocus());
+    // The window's own Find, which the text's find bar goes before.
+    QAction windowFind;
+    windowFind.setShortcut(QKeySequence::Find);
+    windowFind.setShortcutContext(Qt::ApplicationShortcut);
+    int windowFinds = 0;
+    QObject::connect(&windowFind, &QAction::triggered, [&] { ++windowFinds; });
+    pane.window.addAction(&windowFind);
 
     QTest::keyClick(code, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(windowFinds, 0);
     CodeFindBar* bar = code->findBar();
     ASSERT_TRUE(bar && bar->isVisible());
     ASSERT_TRUE(bar->field()->hasFocus());
@@ -304,6 +315,18 @@ TEST(CodeFindBar, findsCountsStepsAndClosesWithTheKeyboard)
         steps[i].act();
         EXPECT_EQ(state(), steps[i].expected);
     }
+    // Every other match is painted in the search colour; the current one as the selection.
+    const auto paintedInSearchColour = [&](qsizetype character) {
+        const QImage shown = code->viewport()->grab().toImage();
+        const QColor search = Theme::shared().searchHighlightingBackgroundColor.color(code->palette());
+        const QPointF top = code->characterPoint(character) - code->documentPoint({0, 0});
+        for (int dy = 1; dy < int(code->lineHeight()) - 1; ++dy)
+            if (shown.pixelColor((top + QPointF(1, dy)).toPoint()).rgb() == search.rgb())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(paintedInSearchColour(6));
+    EXPECT_FALSE(paintedInSearchColour(0));
 
     // Escape hands the keys back to the text, which keeps the match selected.
     QTest::keyClick(field, Qt::Key_Escape);
