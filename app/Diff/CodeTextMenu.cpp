@@ -1,19 +1,31 @@
 #include "Diff/CodeTextMenu.h"
 
+#include "Commands/History/HunkHistory.h"
+#include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Diff/Text/CodeTextView.h"
-#include "Widgets/LineUnderMouse.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
 #include "Widgets/MenuItemWithActionHandler.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
 
-void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, std::function<void()> lineHistory)
+void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const ShownFile& file,
+                                     std::optional<int> lineUnderMouse,
+                                     std::optional<std::pair<int, int>> selectedLines)
 {
     menu.addSeparator();
-    const bool selected = bool(lineHistory);
-    menu.addAction(
-        krel::makeMenuItem(QStringLiteral("History for Selected Lines"), selected, {}, std::move(lineHistory), &menu));
+    if (lineUnderMouse)
+        krel::shared<krel::OpenFileInExternalEditor>().addMenuItems(&menu, file.controller, file.path, *lineUnderMouse);
+    menu.addSeparator();
+    menu.addAction(krel::makeMenuItem(
+        QStringLiteral("History for Selected Lines"), selectedLines.has_value(), {},
+        [controller = QPointer(file.controller), path = file.path, selectedLines] {
+            if (controller && selectedLines)
+                krel::shared<krel::HunkHistory>().execute(controller, path, selectedLines->first, selectedLines->second);
+        },
+        &menu));
     menu.addSeparator();
     menu.addAction(krel::makeMenuItem(
         QStringLiteral("Copy"), true, QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -24,10 +36,10 @@ void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, std::funct
         &menu));
 }
 
-std::optional<int> CodeTextMenu::lineNumberUnderMouse(const CodeTextView& view)
+std::optional<qsizetype> CodeTextMenu::characterUnderMouse(const CodeTextView& view)
 {
     if (view.text().isEmpty())
         return std::nullopt;
     const QPointF point = view.documentPoint(view.viewport()->mapFromGlobal(QCursor::pos()));
-    return krel::lineNumberAt(view.text(), view.characterAt(point));
+    return view.characterAt(point);
 }

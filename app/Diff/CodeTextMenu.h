@@ -3,15 +3,28 @@
 class CodeTextView;
 class QMenu;
 
-#include <functional>
-#include <optional>
+namespace krel {
+class RepositoryController;
+}
 
-// The items every context menu of code shows below its own: the line history of the selection
-// and Copy.
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// The items every context menu of code shows below its own: the editors that open the shown
+// file at the line under the pointer, the line history of the selection, and Copy.
 class CodeTextMenu {
 public:
-    // `lineHistory` opens the history of the selected lines; without one the item is disabled.
-    static void appendCommonItems(QMenu& menu, CodeTextView* view, std::function<void()> lineHistory = {});
-    // The 1-based line of the text under the mouse pointer; nothing when the view holds no text.
-    static std::optional<int> lineNumberUnderMouse(const CodeTextView& view);
+    // The work-tree file a code view shows, and the tab it belongs to.
+    struct ShownFile {
+        krel::RepositoryController* controller = nullptr;
+        QString path;
+    };
+    // `lineUnderMouse` and `selectedLines` are 1-based lines of that file; without them the
+    // editor items are left out and the history item is disabled.
+    static void appendCommonItems(QMenu& menu, CodeTextView* view, const ShownFile& file,
+                                  std::optional<int> lineUnderMouse, std::optional<std::pair<int, int>> selectedLines);
+    // The character under the mouse pointer; nothing when the view holds no text.
+    static std::optional<qsizetype> characterUnderMouse(const CodeTextView& view);
 };

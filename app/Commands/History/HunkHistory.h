@@ -5,8 +5,6 @@
 #include <optional>
 #include <utility>
 
-class QMenu;
-
 namespace krel {
 
 class RepositoryController;
@@ -16,7 +14,7 @@ class RepositoryController;
 class HunkHistory {
 public:
     // The character positions that name the first and last selected line of a diff's text: the
-    // end steps back off a line break it stops on. Nothing for an empty selection.
+    // first and the last selected character. Nothing for an empty selection.
     static std::optional<std::pair<qsizetype, qsizetype>> selectedLineRange(const QString& text, qsizetype location,
                                                                             qsizetype length);
     // The first and last line (1-based) of a selection in a file's content; a selection that
@@ -25,9 +23,6 @@ public:
                                                                qsizetype length);
     // Opens the history of lines first…last of the file; nothing when the range is reversed.
     void execute(RepositoryController* controller, const QString& path, int firstLine, int lastLine) const;
-    // The content view's item, enabled only for a selection.
-    void addMenuItems(QMenu* menu, RepositoryController* controller, const QString& path, const QString& text,
-                      qsizetype location, qsizetype length) const;
 };
 
 } // namespace krel

@@ -1,14 +1,13 @@
 #include "Diff/Content/FileContentView.h"
 
 #include "Commands/History/HunkHistory.h"
-#include "Commands/Tools/OpenFileInExternalEditor.h"
 #include "Diff/CodeTextMenu.h"
 #include "Diff/Content/BinaryFileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Content/BinaryContent.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "RepositoryTab/SharedCommand.h"
+#include "Widgets/LineUnderMouse.h"
 #include "Widgets/FallbackView.h"
 #include "platform/Log.h"
 
@@ -113,15 +112,11 @@ void FileContentView::showContent(const Result& result, bool loadLargeDiff)
         if (!pane || !pane->repositoryController_)
             return menu;
         const auto [start, end] = codeView->selectedRange();
-        std::function<void()> lineHistory;
-        if (const auto lines = krel::HunkHistory::contentLineRange(codeView->text(), start, end - start))
-            lineHistory = [controller = pane->repositoryController_, path, lines] {
-                if (controller)
-                    krel::shared<krel::HunkHistory>().execute(controller, path, lines->first, lines->second);
-            };
-        CodeTextMenu::appendCommonItems(*menu, codeView, std::move(lineHistory));
-        if (const auto line = CodeTextMenu::lineNumberUnderMouse(*codeView))
-            krel::shared<krel::OpenFileInExternalEditor>().addMenuItems(menu.get(), pane->repositoryController_, path, *line);
+        const auto under = CodeTextMenu::characterUnderMouse(*codeView);
+        CodeTextMenu::appendCommonItems(
+            *menu, codeView, {pane->repositoryController_, path},
+            under ? std::optional(krel::lineNumberAt(codeView->text(), *under)) : std::nullopt,
+            krel::HunkHistory::contentLineRange(codeView->text(), start, end - start));
         return menu;
     });
     view->show(text, tabWidth_);

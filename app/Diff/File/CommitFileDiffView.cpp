@@ -115,8 +115,8 @@ void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDi
     TextDiffViewSubview* child =
         showTextDiff(file, content->diff(), content->entireFile(),
                      staged ? VisualDiff::Location::staged : VisualDiff::Location::unstaged,
-                     [pane = QPointer(this), staged](CodeTextView* view) {
-                         return pane && pane->repositoryController() ? pane->makeContextMenu(view, staged)
+                     [pane = QPointer(this), staged, path = file.path()](CodeTextView* view) {
+                         return pane && pane->repositoryController() ? pane->makeContextMenu(view, staged, path)
                                                                      : std::make_unique<QMenu>();
                      },
                      false);
@@ -127,7 +127,8 @@ void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDi
     }
 }
 
-std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, bool staged) const
+std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, bool staged,
+                                                           const QString& path) const
 {
     if (!qobject_cast<DiffTextView*>(view))
         return std::make_unique<QMenu>();
@@ -150,6 +151,6 @@ std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, b
         menu->addSeparator();
         menu->addAction(item(QStringLiteral("Discard Changes…"), discard_));
     }
-    appendTextDiffItems(*menu, view);
+    appendTextDiffItems(*menu, view, path);
     return menu;
 }

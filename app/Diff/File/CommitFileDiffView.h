@@ -29,7 +29,7 @@ public:
 private:
     void showConflict(const DiffContentPtr& content);
     void showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content);
-    std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged) const;
+    std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged, const QString& path) const;
 
     CommitTextDiffViewSubview::LineAction toggleStage_;
     CommitTextDiffViewSubview::LineAction discard_;

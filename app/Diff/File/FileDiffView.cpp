@@ -202,10 +202,10 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
             showLargeDiffPlaceholder(result, file);
         } else {
             showTextDiff(file, diff, content->entireFile(), location,
-                         [pane = QPointer(this)](CodeTextView* view) {
+                         [pane = QPointer(this), path = file.path()](CodeTextView* view) {
                              auto menu = std::make_unique<QMenu>();
-                             if (pane && pane->repositoryController_ && qobject_cast<DiffTextView*>(view))
-                                 appendTextDiffItems(*menu, view);
+                             if (pane && pane->repositoryController_)
+                                 pane->appendTextDiffItems(*menu, view, path);
                              return menu;
                          },
                          true);
@@ -401,12 +401,17 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error)
         reportDefaultHeight(view, path);
 }
 
-void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view)
+void FileDiffView::appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path) const
 {
-    menu.addSeparator();
-    CodeTextMenu::appendCommonItems(menu, view);
+    auto* diffView = qobject_cast<DiffTextView*>(view);
+    if (!diffView)
+        return;
+    const auto under = CodeTextMenu::characterUnderMouse(*diffView);
+    CodeTextMenu::appendCommonItems(menu, view, {repositoryController_, path},
+                                    under ? diffView->fileLineAt(*under) : std::nullopt,
+                                    diffView->selectedFileLines());
     menu.addAction(krel::makeMenuItem(QStringLiteral("Copy as Patch"), true, {},
-                                      [view = QPointer(qobject_cast<DiffTextView*>(view))] {
+                                      [view = QPointer(diffView)] {
                                           if (view)
                                               copySelectionAsPatch(*view);
                                       },

@@ -125,7 +125,7 @@ protected:
     GitModulePtr controllerGitModule() const;
 
     // The items of a text diff's context menu: those of every code view and the patch copy.
-    static void appendTextDiffItems(QMenu& menu, CodeTextView* view);
+    void appendTextDiffItems(QMenu& menu, CodeTextView* view, const QString& path) const;
     // The selected lines (in the commit view also the hovered group of changes) as a patch on the
     // clipboard; nothing without a selection.
     static void copySelectionAsPatch(const DiffTextView& view);

@@ -1,6 +1,7 @@
 #include "Diff/Text/CodeTextView.h"
 
 #include "Appearance/Theme.h"
+#include "Diff/Text/CodeFindBar.h"
 #include "Diff/Text/InvisibleMarks.h"
 #include "Diff/Text/LineNumberRulerView.h"
 
@@ -161,6 +162,10 @@ void CodeTextView::contentDidChange()
     updateScrollBars();
     if (ruler_)
         ruler_->textDidChange();
+    if (findBar_ && findBar_->isOpen())
+        findBar_->collectMatches();
+    else
+        findMatches_.clear();
     viewport()->update();
 }
 
@@ -252,7 +257,18 @@ void CodeTextView::setRulerThickness(int thickness)
     if (rulerThickness_ == thickness)
         return;
     rulerThickness_ = thickness;
-    setViewportMargins(thickness, 0, 0, 0);
+    updateViewportMargins();
+}
+
+void CodeTextView::updateViewportMargins()
+{
+    const bool barShown = findBar_ && findBar_->isOpen();
+    const int barHeight = barShown ? findBar_->sizeHint().height() : 0;
+    setViewportMargins(rulerThickness_, barHeight, 0, 0);
+    if (barShown) {
+        const QRect area = contentsRect();
+        findBar_->setGeometry(area.left(), area.top(), area.width(), barHeight);
+    }
     placeRuler();
 }
 
@@ -398,6 +414,34 @@ void CodeTextView::copy() const
 }
 
 void CodeTextView::selectAll() { setSelection(0, text_.size()); }
+
+void CodeTextView::revealCharacter(qsizetype position)
+{
+    const QPointF point = characterPoint(position);
+    const QRectF visible = visibleRect();
+    const qreal height = rowHeight(rowOfCharacter(position));
+    if (point.y() < visible.top() || point.y() + height > visible.bottom())
+        verticalScrollBar()->setValue(int(std::round(point.y() - (visible.height() - height) / 2)));
+    if (point.x() < visible.left() || point.x() + textInset > visible.right())
+        horizontalScrollBar()->setValue(int(std::round(point.x() - visible.width() / 3)));
+}
+
+CodeFindBar* CodeTextView::showFindBar()
+{
+    if (!findBar_) {
+        findBar_ = new CodeFindBar(this);
+        connect(findBar_, &CodeFindBar::openChanged, this, &CodeTextView::updateViewportMargins);
+    }
+    findBar_->open();
+    return findBar_;
+}
+
+void CodeTextView::setFindMatches(std::vector<qsizetype> starts, qsizetype length)
+{
+    findMatches_ = std::move(starts);
+    findMatchLength_ = length;
+    viewport()->update();
+}
 
 QTextLayout& CodeTextView::rowLayout(int row) const
 {
@@ -547,6 +591,19 @@ void CodeTextView::paintRow(QPainter& painter, int row, qreal y, const QRectF& e
     const QPointF origin(textInset - horizontalScrollBar()->value(), y);
     QList<QTextLayout::FormatRange> selections;
     const auto [selectionStart, selectionEnd] = selectedRange();
+    if (!findMatches_.empty()) {
+        QTextCharFormat match;
+        match.setBackground(Theme::shared().searchHighlightingBackgroundColor.color(palette()));
+        auto it = std::lower_bound(findMatches_.begin(), findMatches_.end(), start - findMatchLength_ + 1);
+        for (; it != findMatches_.end() && *it < start + length; ++it) {
+            // The current match shows as the selection, apart from the others.
+            if (*it == selectionStart && *it + findMatchLength_ == selectionEnd)
+                continue;
+            const qsizetype from = std::max(*it, start) - start;
+            const qsizetype to = std::min(*it + findMatchLength_, start + length) - start;
+            selections.append({int(from), int(to - from), match});
+        }
+    }
     const QColor selectionColor = Theme::shared().codeSelectionBackgroundColor.color(palette());
     if (selectionStart < selectionEnd && selectionStart <= start + length && selectionEnd > start) {
         QTextCharFormat format;
@@ -575,7 +632,7 @@ void CodeTextView::resizeEvent(QResizeEvent* event)
         updateRowTops();
     }
     updateScrollBars();
-    placeRuler();
+    updateViewportMargins();
 }
 
 void CodeTextView::scrollContentsBy(int dx, int dy)
@@ -616,9 +673,30 @@ void CodeTextView::mouseDoubleClickEvent(QMouseEvent* event)
     setSelection(start, end);
 }
 
+bool CodeTextView::isFindKey(const QKeyEvent& event) const
+{
+    return CodeFindBar::isFindKey(event.keyCombination()) ||
+        (event.key() == Qt::Key_Escape && findBar_ && findBar_->isOpen());
+}
+
+bool CodeTextView::event(QEvent* event)
+{
+    // The view's own find comes before the window's.
+    if (event->type() == QEvent::ShortcutOverride && isFindKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void CodeTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy)) {
+    if (isFindKey(*event)) {
+        if (!findBar_)
+            showFindBar();
+        else
+            findBar_->handleKey(event->keyCombination());
+    } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();

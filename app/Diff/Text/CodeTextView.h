@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CodeFindBar;
 class CodeTextView;
 class LineNumberRulerView;
 
@@ -104,6 +105,14 @@ public:
     QString selectedText() const;
     void copy() const;
     void selectAll();
+    // Scrolls the least that brings the character's row and column into sight.
+    void revealCharacter(qsizetype position);
+
+    // The find bar, made the first time the user asks for it.
+    CodeFindBar* findBar() const { return findBar_; }
+    CodeFindBar* showFindBar();
+    // Matches of `length` characters at the sorted positions, highlighted until replaced.
+    void setFindMatches(std::vector<qsizetype> starts, qsizetype length);
 
     // The viewport's y of a document y.
     qreal viewportY(qreal documentY) const;
@@ -121,6 +130,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -140,6 +150,8 @@ private:
     void updateRowTops();
     void updateScrollBars();
     void placeRuler();
+    void updateViewportMargins();
+    bool isFindKey(const QKeyEvent& event) const;
     qreal textWidth() const;
 
     QString text_;
@@ -165,4 +177,7 @@ private:
     CodeTextViewMenuDelegate* menuDelegate_ = nullptr;
     LineNumberRulerView* ruler_ = nullptr;
     int rulerThickness_ = 0;
+    CodeFindBar* findBar_ = nullptr;
+    std::vector<qsizetype> findMatches_;
+    qsizetype findMatchLength_ = 0;
 };

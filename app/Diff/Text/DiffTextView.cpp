@@ -1,5 +1,7 @@
 #include "Diff/Text/DiffTextView.h"
 
+#include "Commands/History/HunkHistory.h"
+
 #include "Diff/DiffDisplayEvents.h"
 #include "Diff/Text/DiffDocumentSchemeView.h"
 #include "Diff/Text/DiffLineNumberRulerView.h"
@@ -58,6 +60,29 @@ void DiffTextView::updateLineNumbers()
     }
     if (ruler())
         ruler()->update();
+}
+
+std::optional<int> DiffTextView::fileLineAt(qsizetype position) const
+{
+    if (!visualPatch_ || position < 0 || position >= text().size())
+        return std::nullopt;
+    const auto line = lineNumbers_.fileLine(rowOfCharacter(position));
+    return line ? std::optional<int>(int(*line)) : std::nullopt;
+}
+
+std::optional<std::pair<int, int>> DiffTextView::selectedFileLines() const
+{
+    if (!visualPatch_)
+        return std::nullopt;
+    const auto [start, end] = selectedRange();
+    const auto positions = krel::HunkHistory::selectedLineRange(text(), start, end - start);
+    if (!positions)
+        return std::nullopt;
+    const auto first = fileLineAt(positions->first);
+    const auto last = fileLineAt(positions->second);
+    if (!first || !last)
+        return std::nullopt;
+    return std::pair{*first, *last};
 }
 
 void DiffTextView::updateDocumentSchemePlacement()

@@ -26,6 +26,11 @@ public:
     void visualPatchDidChange();
 
     const LineNumbersMap& lineNumbers() const { return lineNumbers_; }
+    // The file line shown at a character (LineNumbersMap::fileLine).
+    std::optional<int> fileLineAt(qsizetype position) const;
+    // The file lines of the selection's first and last diff line; nothing without a selection or
+    // when either end lies on no file line.
+    std::optional<std::pair<int, int>> selectedFileLines() const;
     DiffDocumentSchemeView* diffDocumentSchemeView() const { return scheme_; }
     void setShowDocumentSchemeInRuler(bool show) { showDocumentSchemeInRuler_ = show; }
     bool showDocumentSchemeInRuler() const { return showDocumentSchemeInRuler_; }

@@ -48,3 +48,11 @@ int LineNumbersMap::maxDigits() const
         return 0;
     return std::max(src > 0 ? digits(src) : 0, dst > 0 ? digits(dst) : 0);
 }
+
+std::optional<qint64> LineNumbersMap::fileLine(int row) const
+{
+    if (row < 0 || size_t(row) >= visualLines_.size())
+        return std::nullopt;
+    const SourceLineNumbers& numbers = visualLines_[size_t(row)];
+    return numbers.dst ? numbers.dst : numbers.src;
+}

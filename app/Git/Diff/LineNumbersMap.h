@@ -17,6 +17,9 @@ public:
     void update(const VisualDiff* visualDiff);
     // Decimal digits of the largest numbers shown; 0 when there are none.
     int maxDigits() const;
+    // The file line a row shows: the new file's for context and added rows, the old file's for
+    // deleted rows; nothing for headers, alignment and no-newline rows.
+    std::optional<qint64> fileLine(int row) const;
 
     const std::vector<SourceLineNumbers>& visualLines() const { return visualLines_; }
 

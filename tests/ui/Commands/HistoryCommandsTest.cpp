@@ -46,8 +46,9 @@ TEST(HunkHistoryLines, DiffSelectionEndingOnABreakStaysOnItsLine)
 {
     const QString text = QStringLiteral("a\nbc\nd");
     EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 2), (std::pair<qsizetype, qsizetype>{2, 3}));
-    EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 3), (std::pair<qsizetype, qsizetype>{2, 5}));
-    EXPECT_EQ(HunkHistory::selectedLineRange(text, 5, 1), (std::pair<qsizetype, qsizetype>{5, 6}));
+    // The line with its break is still that one line.
+    EXPECT_EQ(HunkHistory::selectedLineRange(text, 2, 3), (std::pair<qsizetype, qsizetype>{2, 4}));
+    EXPECT_EQ(HunkHistory::selectedLineRange(text, 5, 1), (std::pair<qsizetype, qsizetype>{5, 5}));
     EXPECT_FALSE(HunkHistory::selectedLineRange(text, 2, 0));
 }
 

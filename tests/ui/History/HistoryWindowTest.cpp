@@ -17,7 +17,12 @@
 #include "Widgets/AlternateMenuItems.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/InputEventHandlerTreeView.h"
+#include "Diff/Text/DiffTextView.h"
+#include "support/StubPrograms.h"
+#include "ui/PopupMenus.h"
 
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 
@@ -150,6 +155,78 @@ TEST_F(HistoryTest, FileFolderAndLineHistoriesListWhatGitLists)
         const auto& content = hunk->diffView()->content();
         return content && content->ok();
     }));
+}
+
+// The diff of the file's newest commit: two lines inserted on top, so that old and new line
+// numbers differ, and a line changed further down.
+TEST_F(HistoryTest, SelectedDiffLinesOpenTheHistoryOfThoseFileLinesAndTheEditorAtThePointer)
+{
+    ProgramsOnPath bin;
+    const std::string openedWith = bin.file("opened-with");
+    bin.add("code", "echo \"$@\" > '" + openedWith + "'\n");
+    TestRepo repo;
+    repo.commit("numbers", {{"n.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"}});
+    repo.commit("six", {{"n.txt", "1\n2\n3\n4\n5\nsix\n7\n8\n9\n10\n"}});
+    repo.commit("on top", {{"n.txt", "new1\nnew2\n1\n2\n3\n4\n5\nSIX\n7\n8\n9\n10\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    HistoryWindow* file = openHistory(controller, {FileHistoryMode::File{QStringLiteral("n.txt")}});
+    ASSERT_TRUE(file);
+    DiffTextView* diff = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (DiffTextView* view : file->diffView()->findChildren<DiffTextView*>())
+            if (view->isVisible() && view->text().contains("SIX"))
+                diff = view;
+        return diff != nullptr;
+    }));
+    // The start of the row that shows `line`, with or without its +/- marker.
+    const auto rowOf = [diff](const QString& line) -> qsizetype {
+        for (int row = 0; row < diff->rowCount(); ++row) {
+            const QString text = diff->text().mid(diff->rowStart(row), diff->rowLength(row));
+            if (text == line || text.mid(1) == line)
+                return diff->rowStart(row);
+        }
+        return -1;
+    };
+    const auto pointAt = [diff](qsizetype character) {
+        const QPointF point = diff->characterPoint(character) + QPointF(2, diff->lineHeight() / 2);
+        return (point - diff->documentPoint({0, 0})).toPoint();
+    };
+    ASSERT_GE(rowOf("3"), 0);
+    ASSERT_GE(rowOf("SIX"), 0);
+
+    // Context line "3" through the changed line: lines 5 to 8 of the file as the commit left it.
+    QWidget* viewport = diff->viewport();
+    // What a right click with the pointer there delivers.
+    const auto rightClick = [viewport](QPoint point) {
+        const QPoint global = viewport->mapToGlobal(point);
+        QCursor::setPos(global);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, global);
+        QApplication::sendEvent(viewport, &event);
+    };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointAt(rowOf("3")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, pointAt(rowOf("SIX") + 1));
+    ASSERT_TRUE(chooseFromPopup([&] { rightClick(pointAt(rowOf("SIX"))); }, QStringLiteral("History for Selected Lines")));
+    HistoryWindow* lines = lastWindow<HistoryWindow>();
+    ASSERT_TRUE(lines && lines != file && waitFor([lines] { return lines->isLoaded(); }));
+    const auto* hunk = std::get_if<FileHistoryMode::Hunk>(&lines->mode().value);
+    ASSERT_TRUE(hunk);
+    EXPECT_EQ(std::tuple(hunk->path, hunk->firstLine, hunk->lastLine), std::tuple(QStringLiteral("n.txt"), 5, 8));
+    std::vector<std::string> shown;
+    for (const HistoryItemPtr& item : lines->model().items())
+        shown.push_back(item->sha().hexString().toStdString());
+    EXPECT_EQ(shown, shasOf(repo, {"log", "-L", "5,8:n.txt", "--format=%H", "--no-patch"}));
+    ASSERT_TRUE(waitForQueue(lines->jobQueue()));
+    // A deleted line names its line in the file before the commit.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointAt(rowOf("six")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, pointAt(rowOf("six") + 2));
+    EXPECT_EQ(diff->selectedFileLines(), (std::pair{6, 6}));
+
+    // The editor opens the work tree's file at the line under the pointer.
+    ASSERT_TRUE(
+        chooseFromPopup([&] { rightClick(pointAt(rowOf("SIX"))); }, QStringLiteral("Reveal Line in Visual Studio Code")));
+    EXPECT_TRUE(waitFor([&] { return fileBytes(openedWith) == "--goto " + repo.path() + "/n.txt:8:0\n"; }))
+        << fileBytes(openedWith);
 }
 
 TEST_F(HistoryTest, TwoRowsCompareTheirRevisionsAndThreeAskForTwo)

@@ -1,9 +1,11 @@
+#include "Appearance/Theme.h"
 #include "Diff/Content/BinaryFileContentView.h"
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/DiffDisplayEvents.h"
 #include "Diff/Image/BinaryContentView.h"
 #include "Diff/Image/BinaryDiffView.h"
+#include "Diff/Text/CodeFindBar.h"
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Commands/Revision/LoadFileContent.h"
 #include "Git/Content/ImageContent.h"
@@ -20,7 +22,10 @@
 #include "ui/UiApplication.h"
 #include "support/TestWaitsHere.h"
 
+#include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QDir>
 #include <QCursor>
@@ -190,7 +195,11 @@ TEST(FileContentView, contextMenuOffersCopy)
     // A selection has lines whose history can be shown.
     pane.text()->codeTextView()->setSelection(0, 3);
     menu = pane.text()->menu(nullptr, pane.text()->codeTextView());
-    EXPECT_TRUE(menu->actions()[1]->isEnabled()) << menu->actions()[1]->text().toStdString();
+    const QList<QAction*> items = menu->actions();
+    const auto history = std::find_if(items.begin(), items.end(),
+                                      [](QAction* item) { return item->text() == "History for Selected Lines"; });
+    ASSERT_NE(history, items.end());
+    EXPECT_TRUE((*history)->isEnabled());
     TextContentView bare;
     EXPECT_FALSE(bare.menu(nullptr, bare.codeTextView()));
 }
@@ -238,4 +247,89 @@ TEST(TextContentView, syntaxColoursFollowTheSwitch)
     emit DiffDisplayEvents::shared().diffDisableSyntaxHighlightingChanged();
     EXPECT_FALSE(code->temporaryForegroundAt(keyword));
     defaults.remove(krel::PreferenceKey::disableSyntaxHighlighting);
+}
+
+// Ctrl+F in the text opens its find bar, which searches as the user types and steps through
+// the matches with the keys and buttons a desktop's find bar has.
+TEST(CodeFindBar, findsCountsStepsAndClosesWithTheKeyboard)
+{
+    FileContentPane pane;
+    pane.show("src/main.cpp");
+    ASSERT_TRUE(pane.text());
+    CodeTextView* code = pane.text()->codeTextView();
+    pane.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane.window));
+    QTest::mouseClick(code->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(code->hasFocus());
+    // The window's own Find, which the text's find bar goes before.
+    QAction windowFind;
+    windowFind.setShortcut(QKeySequence::Find);
+    windowFind.setShortcutContext(Qt::ApplicationShortcut);
+    int windowFinds = 0;
+    QObject::connect(&windowFind, &QAction::triggered, [&] { ++windowFinds; });
+    pane.window.addAction(&windowFind);
+
+    QTest::keyClick(code, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(windowFinds, 0);
+    CodeFindBar* bar = code->findBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    ASSERT_TRUE(bar->field()->hasFocus());
+    // Below the bar, the text's first row is still in sight.
+    EXPECT_GE(code->viewport()->geometry().top(), bar->geometry().bottom());
+
+    // "int main()\n{\n\treturn 0; // done\n}\n": "IN" ignores case, in "int" and in "main".
+    QTest::keyClicks(QApplication::focusWidget(), "IN");
+    const auto state = [&] {
+        return std::pair(bar->countLabel()->text().toStdString(), code->selectedText().toStdString() + "@" +
+                                                                        std::to_string(code->selectedRange().first));
+    };
+    struct Step {
+        std::function<void()> act;
+        std::pair<std::string, std::string> expected;
+    };
+    QWidget* field = bar->field();
+    const std::vector<Step> steps{
+        {[] {}, {"1 of 2", "in@0"}},
+        {[&] { QTest::keyClick(field, Qt::Key_Return); }, {"2 of 2", "in@6"}},
+        {[&] { QTest::keyClick(field, Qt::Key_Return); }, {"1 of 2", "in@0"}},
+        {[&] { QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); }, {"2 of 2", "in@6"}},
+        {[&] { QTest::keyClick(field, Qt::Key_F3); }, {"1 of 2", "in@0"}},
+        {[&] { QTest::mouseClick(bar->previousButton(), Qt::LeftButton); }, {"2 of 2", "in@6"}},
+        {[&] { QTest::mouseClick(bar->nextButton(), Qt::LeftButton); }, {"1 of 2", "in@0"}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].act();
+        EXPECT_EQ(state(), steps[i].expected);
+    }
+    // Every other match is painted in the search colour; the current one as the selection.
+    const auto paintedInSearchColour = [&](qsizetype character) {
+        const QImage shown = code->viewport()->grab().toImage();
+        const QColor search = Theme::shared().searchHighlightingBackgroundColor.color(code->palette());
+        const QPointF top = code->characterPoint(character) - code->documentPoint({0, 0});
+        for (int dy = 1; dy < int(code->lineHeight()) - 1; ++dy)
+            if (shown.pixelColor((top + QPointF(1, dy)).toPoint()).rgb() == search.rgb())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(paintedInSearchColour(6));
+    EXPECT_FALSE(paintedInSearchColour(0));
+
+    // Escape hands the keys back to the text, which keeps the match selected.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(code->hasFocus());
+    EXPECT_EQ(code->selectedText(), "in");
+    // F3 in the text comes back to the same search, one match further.
+    QTest::keyClick(code, Qt::Key_F3);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(state(), std::pair(std::string("2 of 2"), std::string("in@6")));
+
+    QTest::keyClick(code, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(bar->field()->selectedText(), "IN");
+    QTest::keyClicks(bar->field(), "zz");
+    EXPECT_EQ(bar->countLabel()->text(), "No matches");
+    QTest::mouseClick(bar->doneButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(code->viewport()->geometry().top(), code->contentsRect().top());
 }
