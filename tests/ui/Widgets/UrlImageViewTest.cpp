@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-
 namespace krel::test {
 namespace {
 
