@@ -24,11 +24,12 @@ void installFlowSheetFactories()
         return new GitflowInitController(input.gitModule, localBranchesOf(input.references));
     };
     CommandSheets::gitFlowStart = [](const GitFlowStartSheetInput& input) -> KrelSheetController* {
-        return new GitFlowStartController(input.gitModule, input.kind, localBranchesOf(input.references));
+        return new GitFlowStartController(input.gitModule, input.kind, localBranchesOf(input.references),
+                                          input.settings);
     };
     CommandSheets::gitFlowFinish = [](const GitFlowFinishSheetInput& input) -> KrelSheetController* {
         return new GitFlowFinishController(input.gitModule, input.kind, localBranchesOf(input.references),
-                                           input.branch);
+                                           input.branch, input.settings);
     };
     CommandSheets::leanBranchingStart = [](const LeanBranchingStartSheetInput& input) -> KrelSheetController* {
         return new LeanBranchingStartController(

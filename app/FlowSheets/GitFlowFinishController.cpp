@@ -21,9 +21,10 @@ namespace krel {
 
 GitFlowFinishController::GitFlowFinishController(GitModulePtr gitModule, GitFlowBranchKind kind,
                                                  QList<std::shared_ptr<const LocalBranch>> localBranches,
-                                                 std::shared_ptr<const LocalBranch> branch, QWidget* parent)
+                                                 std::shared_ptr<const LocalBranch> branch,
+                                                 std::optional<GitFlowSettings> settings, QWidget* parent)
     : BranchJobSheet(parent), gitModule_(std::move(gitModule)), kind_(kind), localBranches_(std::move(localBranches)),
-      branch_(std::move(branch))
+      branch_(std::move(branch)), gitflow_(std::move(settings))
 {
     auto* column = makeColumn(kind_ == GitFlowBranchKind::release);
     const QString title = gitFlowKindTitle(kind_);
@@ -69,8 +70,7 @@ void GitFlowFinishController::refresh(bool)
         rebaseCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureRebase));
         noFastForwardCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureNoFastForward));
     }
-    if (const auto settings = gitflow::readSettings(*gitModule_)) {
-        gitflow_ = settings;
+    if (gitflow_) {
         const QString& prefix = gitFlowPrefix(*gitflow_, kind_);
         QList<std::shared_ptr<const LocalBranch>> branches;
         for (const auto& branch : localBranches_)

@@ -79,12 +79,7 @@ void EditRemoteController::refresh(bool keepInput)
 {
     if (!repositoryController_ || !repositoryController_->gitModule())
         return;
-    const auto read = readRemotes(*repositoryController_->gitModule());
-    if (!read.ok()) {
-        endWithError(read.error());
-        return;
-    }
-    remotes_ = read.value();
+    remotes_ = knownRemotes();
     urlField->resetTestStatus();
     if (keepInput) {
         updateSubmitButton();

@@ -42,15 +42,7 @@ void FetchWindowController::reloadRemotes()
         updateSubmitButton();
         return;
     }
-    const auto read = readRemotes(*repositoryController_->gitModule());
-    if (!read.ok()) {
-        remotes_.clear();
-        remotesPopUpButton->clear();
-        endWithError(read.error());
-        updateSubmitButton();
-        return;
-    }
-    remotes_ = read.value();
+    remotes_ = knownRemotes();
     fetchAllRemotesCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes));
     int selected = remote_ ? indexOfRemote(remotes_, remote_->name()) : -1;
     if (selected < 0)

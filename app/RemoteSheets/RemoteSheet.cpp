@@ -21,12 +21,10 @@ RemoteSheet::RemoteSheet(QPointer<RepositoryController> repositoryController, QW
 {
 }
 
-GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitModule)
+std::vector<RemotePtr> RemoteSheet::knownRemotes() const
 {
-    const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
-    if (!config.ok())
-        return config.error();
-    return remotesOf(*config.value());
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    return data ? data->remotes : std::vector<RemotePtr>();
 }
 
 std::vector<RemotePtr> RemoteSheet::remotesOf(const GitConfig& config)
@@ -81,18 +79,12 @@ void RemoteSheet::fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& re
         popUp->addItem(Theme::image(iconName(remote->repositoryUrl().remoteType())), remote->name());
 }
 
-void RemoteSheet::refillRemotes(QComboBox* popUp, const GitModule& gitModule, std::vector<RemotePtr>& remotes,
-                                bool keepSelection, const RemotePtr& preferred)
+void RemoteSheet::refillRemotes(QComboBox* popUp, std::vector<RemotePtr>& remotes, bool keepSelection,
+                                const RemotePtr& preferred)
 {
     const QString previous = popUp->currentIndex() >= 0 ? popUp->currentText() : QString();
     popUp->clear();
-    const auto read = readRemotes(gitModule);
-    if (!read.ok()) {
-        remotes.clear();
-        endWithError(read.error());
-        return;
-    }
-    remotes = read.value();
+    remotes = knownRemotes();
     QString name = keepSelection ? previous : (preferred ? preferred->name() : QString());
     if (name.isEmpty())
         name = QStringLiteral("origin");

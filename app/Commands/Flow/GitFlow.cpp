@@ -46,7 +46,8 @@ void GitFlow::start(RepositoryController* controller, GitFlowBranchKind kind) co
     if (!controller || !controller->gitModule() || !controller->repositoryData())
         return;
     CommandSupport::openSheet(controller, CommandSheets::gitFlowStart,
-                              GitFlowStartSheetInput{controller->gitModule(), kind, controller->repositoryData()->references},
+                              GitFlowStartSheetInput{controller->gitModule(), kind, controller->repositoryData()->references,
+                                                     controller->repositoryData()->gitFlowSettings},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }
@@ -58,7 +59,8 @@ void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, L
     QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(
         controller, CommandSheets::gitFlowFinish,
-        GitFlowFinishSheetInput{controller->gitModule(), kind, controller->repositoryData()->references, std::move(branch)},
+        GitFlowFinishSheetInput{controller->gitModule(), kind, controller->repositoryData()->references, std::move(branch),
+                                controller->repositoryData()->gitFlowSettings},
         [target](KrelSheetController& sheet) {
             if (!target)
                 return;
