@@ -1,15 +1,14 @@
 #include "Widgets/IconTextField.h"
 
 #include "Appearance/Theme.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QAction>
 
 IconTextField::IconTextField(QWidget* parent)
     : QLineEdit(parent)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, Theme::shared().textFieldTextColor.color(p));
-    setPalette(p);
+    setThemeColor(this, QPalette::Text, Theme::shared().textFieldTextColor);
 }
 
 void IconTextField::setImage(const QIcon& image)
