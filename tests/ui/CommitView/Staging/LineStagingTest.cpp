@@ -199,6 +199,41 @@ TEST_F(LineStagingTest, TheBarFitsBesideFourDigitLineNumbersAndStagesItsGroup)
     }
 }
 
+TEST_F(LineStagingTest, InAPaneNarrowerThanTheBarEveryButtonIsWhollyShownAndStages)
+{
+    TestRepo repo;
+    repo.commitFile("f.txt", numberedRows(20), "base");
+    repo.write("f.txt", numberedRows(20, {{10, "changed"}}));
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    QWidget* window = view->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto views = showDiff(view, "f.txt", 1);
+    ASSERT_FALSE(views.empty());
+    CommitDiffTextView* textView = views.back();
+    DiffSelectionStageBar* bar = textView->stageBar();
+    hover(textView, "changed");
+    ASSERT_TRUE(bar->isVisibleTo(textView));
+    const int rowWidth = bar->width();
+    // Side by side, the window narrows until the pane is about 120 px, less than the bar's row.
+    for (int width = window->width(); textView->viewport()->width() > 120 && width > 200; width -= 8) {
+        window->resize(width, window->height());
+        QApplication::processEvents();
+    }
+    ASSERT_LT(textView->viewport()->width(), rowWidth);
+    hover(textView, "changed");
+    ASSERT_TRUE(bar->isVisibleTo(textView));
+    EXPECT_TRUE(textView->viewport()->rect().contains(bar->geometry()))
+        << bar->geometry().x() << "+" << bar->width() << " in " << textView->viewport()->width();
+    for (QToolButton* button : {bar->stageButton(), bar->discardButton()}) {
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->text().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    QTest::mouseClick(bar->stageButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(20, {{10, "changed"}}); }));
+}
+
 TEST_F(LineStagingTest, StagedGroupIsUnstagedFromTheBar)
 {
     TestRepo repo;
