@@ -41,6 +41,7 @@ TagDetailsController::TagDetailsController(GitModulePtr gitModule, std::shared_p
     setWindowTitle(tr("Tag Details"));
     tagDetailsTextView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     tagDetailsTextView_->setReadOnly(true);
+    tagDetailsTextView_->setAccessibleName(tr("Tag message"));
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(12);
     tagDetailsTextView_->setFont(font);

@@ -1,0 +1,176 @@
+// What a screen reader finds on each sheet the repository's menus and the window's actions open:
+// every button, check box and field must be named.
+
+#include "ContextMenusTestSupport.h"
+
+#include "Accounts/AccountsFeature.h"
+#include "BranchSheets/BranchSheetFactories.h"
+#include "FlowSheets/FlowSheetFactories.h"
+#include "PatchSheets/PatchSheetFactories.h"
+#include "Preferences/PreferencesFeature.h"
+#include "Preferences/PreferencesWindowController.h"
+#include "RemoteSheets/RemoteSheetFactories.h"
+#include "RepositorySettings/RepositorySettingsFactories.h"
+#include "RevisionDetails/TagDetails/TagDetailsController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Sheets/KrelSheetController.h"
+#include "StashSheets/StashSheetFactories.h"
+#include "TagSheets/TagSheetFactories.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowActions.h"
+#include "WindowCommands/WindowCommands.h"
+#include "WorktreeSheets/WorktreeSheetFactories.h"
+#include "platform/UserDefaults.h"
+#include "ui/AccessibleNames.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace krel::test {
+namespace {
+
+class SheetWalkTest : public ContextMenusTest {
+protected:
+    void SetUp() override
+    {
+        ContextMenusTest::SetUp();
+        // This suite runs alone in its process: the real sheets stay installed.
+        installBranchSheetFactories();
+        installAccounts(UserDefaults::standard());
+        installTagSheetFactories();
+        installStashSheetFactories();
+        installPatchSheetFactories();
+        installWorktreeSheetFactories();
+        installFlowSheetFactories();
+        installRemoteSheetFactories();
+        installTagDetailsSheet();
+        installWindowCommands();
+        installPreferences();
+        installRepositorySettingsSheet();
+        runCommands = true;
+    }
+
+    static KrelSheetController* shownSheet()
+    {
+        KrelSheetController* shown = nullptr;
+        waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* sheet = qobject_cast<KrelSheetController*>(widget); sheet && sheet->isVisible())
+                    shown = sheet;
+            return shown != nullptr;
+        });
+        return shown;
+    }
+
+    // The unnamed controls of the sheet that `open` shows, which is then left with Cancel, or with
+    // its one button where it has no Cancel, or with Escape where it has no button.
+    static QString unnamedOnSheet(const std::function<void()>& open)
+    {
+        open();
+        KrelSheetController* sheet = shownSheet();
+        if (!sheet)
+            return QStringLiteral("no sheet");
+        const QString found = unnamedControls(sheet).join(u", ");
+        QPointer<KrelSheetController> guard(sheet);
+        QPushButton* leave = sheet->cancelButton && sheet->cancelButton->isVisible() ? sheet->cancelButton : sheet->submitButton;
+        if (leave)
+            QTest::mouseClick(leave, Qt::LeftButton);
+        else
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        if (!waitFor([&] { return !guard || !guard->isVisible(); }))
+            return found + QStringLiteral(" (%1 did not close)").arg(QString::fromLatin1(guard->metaObject()->className()));
+        return found;
+    }
+};
+
+TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    auto* window = qobject_cast<MainWindow*>(sidebar->window());
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    struct SidebarCase {
+        QString row;
+        QStringList item;
+    };
+    const SidebarCase sidebarCases[] = {
+        {"Branches > develop", {"Rename 'develop'…"}},
+        {"Branches > develop", {"Merge into 'main'…"}},
+        {"Branches > develop", {"Rebase on 'develop'…"}},
+        {"Branches > develop", {"Interactively Rebase on 'develop'…"}},
+        {"Branches > develop", {"Push 'develop' to", "origin…"}},
+        {"Branches > develop", {"Git Flow", "Start Feature…"}},
+        {"Branches > develop", {"Delete 'develop'…"}},
+        {"Remotes", {"Add New Remote…"}},
+        {"Remotes > origin", {"Fetch origin…"}},
+        {"Remotes > origin", {"Edit origin…"}},
+        {"Remotes > origin > develop", {"Pull 'origin/develop' into 'main'…"}},
+        {"Remotes > origin > develop", {"Delete 'origin/develop'…"}},
+        {"Tags > v1.0", {"Push 'v1.0' to", "origin…"}},
+        {"Tags > v1.0", {"Delete 'v1.0'…"}},
+        {"Tags > v2.0", {"Show 'v2.0' Details…"}},
+        {"Stashes > fix typo", {"Apply 'fix typo'…"}},
+        {"Stashes > fix typo", {"Rename 'fix typo'…"}},
+        {"Stashes > fix typo", {"Delete 'fix typo'…"}},
+        {"Submodules", {"Add New Submodule…"}},
+    };
+    for (const SidebarCase& c : sidebarCases) {
+        const QString found = unnamedOnSheet([&] {
+            QMenu* menu = openSidebarMenu(sidebar, {c.row});
+            ASSERT_TRUE(menu) << c.row.toStdString();
+            choose(menu, c.item);
+        });
+        EXPECT_EQ(found.toStdString(), "") << c.row.toStdString() << " › " << c.item.join(" › ").toStdString();
+    }
+
+    const QStringList revisionItems[] = {{"Reset 'main' to Here…"},
+                                         {"Checkout Commit…"},
+                                         {"Cherry-pick Commit…"},
+                                         {"Revert Commit…"},
+                                         {"Save as Patch…"},
+                                         {"Interactive Rebase", "Interactively Rebase 'main' to Here…"}};
+    for (const QStringList& item : revisionItems) {
+        const QString found = unnamedOnSheet([&] {
+            QMenu* menu = openRevisionMenu(sidebar->repositoryController(), {sha("main~1")});
+            ASSERT_TRUE(menu);
+            choose(menu, item);
+        });
+        EXPECT_EQ(found.toStdString(), "") << item.join(" › ").toStdString();
+    }
+
+    const char* actions[] = {"showFetchSheet",        "showPullSheet",          "showPushSheet",
+                             "showCreateBranchSheet", "showCreateTagSheet",     "saveStash",
+                             "applyPatch",            "showAddWorktreeSheet",   "showCloneSheet",
+                             "showAccountsSheet",     "showConfigureSshKeysSheet", "showConfigureWorkspacesSheet",
+                             "showRepositorySettingsSheet", "showCreateNewRepositorySheet"};
+    for (const char* name : actions) {
+        const QString found = unnamedOnSheet([&] { window->actions()->action(QString::fromLatin1(name))->trigger(); });
+        EXPECT_EQ(found.toStdString(), "") << name;
+    }
+
+    const QString error = unnamedOnSheet([&] {
+        auto* sheet = new ErrorWindowController(ResultError(ResultError::Kind::generic, QStringLiteral("remote: denied")));
+        sheet->showSheet(window);
+    });
+    EXPECT_EQ(error.toStdString(), "");
+}
+
+TEST_F(SheetWalkTest, EveryPreferencesPaneNamesItsControls)
+{
+    PreferencesWindowController* preferences = PreferencesWindowController::shared();
+    preferences->showPreferencesWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences));
+    for (QAction* pane : preferences->toolbar()->actions()) {
+        QTest::mouseClick(preferences->toolbar()->widgetForAction(pane), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(unnamedControls(preferences).join(u", ").toStdString(), "") << pane->text().toStdString();
+    }
+    preferences->close();
+}
+
+} // namespace
+} // namespace krel::test
