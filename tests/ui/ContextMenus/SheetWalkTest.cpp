@@ -4,7 +4,10 @@
 #include "ContextMenusTestSupport.h"
 
 #include "Accounts/AccountsFeature.h"
+#include "Benchmark/ShowRepositoryBenchmark.h"
 #include "BranchSheets/BranchSheetFactories.h"
+#include "Commands/CommandSheets.h"
+#include "Feedback/ShowFeedbackSheetCommand.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "PatchSheets/PatchSheetFactories.h"
 #include "Preferences/PreferencesFeature.h"
@@ -48,6 +51,8 @@ protected:
         installWindowCommands();
         installPreferences();
         installRepositorySettingsSheet();
+        ShowRepositoryBenchmark::install();
+        ShowFeedbackSheetCommand::install();
         runCommands = true;
     }
 
@@ -146,10 +151,29 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                              "showCreateBranchSheet", "showCreateTagSheet",     "saveStash",
                              "applyPatch",            "showAddWorktreeSheet",   "showCloneSheet",
                              "showAccountsSheet",     "showConfigureSshKeysSheet", "showConfigureWorkspacesSheet",
-                             "showRepositorySettingsSheet", "showCreateNewRepositorySheet"};
+                             "showRepositorySettingsSheet", "showCreateNewRepositorySheet",
+                             "showBenchmarkSheet",    "showFeedbackSheet",      "showRepositoryStatisticsSheet"};
     for (const char* name : actions) {
         const QString found = unnamedOnSheet([&] { window->actions()->action(QString::fromLatin1(name))->trigger(); });
         EXPECT_EQ(found.toStdString(), "") << name;
+    }
+
+    // The LFS sheets, as the LFS menu makes them.
+    const GitModulePtr module = sidebar->repositoryController()->gitModule();
+    const std::function<KrelSheetController*()> lfsSheets[] = {
+        [&] { return CommandSheets::lfsPull({module}); },
+        [&] { return CommandSheets::lfsFetch({module}); },
+        [&] { return CommandSheets::lfsStatus({module}); },
+        [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
+    };
+    for (const auto& make : lfsSheets) {
+        QString name;
+        const QString found = unnamedOnSheet([&] {
+            KrelSheetController* sheet = make();
+            name = QString::fromLatin1(sheet->metaObject()->className());
+            sheet->showSheet(window);
+        });
+        EXPECT_EQ(found.toStdString(), "") << name.toStdString();
     }
 
     const QString error = unnamedOnSheet([&] {
