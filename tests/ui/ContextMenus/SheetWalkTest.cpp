@@ -4,6 +4,10 @@
 #include "ContextMenusTestSupport.h"
 
 #include "Accounts/AccountsFeature.h"
+#include "Accounts/AccountsWindowController.h"
+#include "Accounts/AddServiceWindowController.h"
+#include "Accounts/SshKeys/ConfigureSshKeysController.h"
+#include "Accounts/SshKeys/GenerateSshKeyController.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/CommandSheets.h"
@@ -56,12 +60,13 @@ protected:
         runCommands = true;
     }
 
-    static KrelSheetController* shownSheet()
+    template <class Sheet>
+    static Sheet* shownSheet()
     {
-        KrelSheetController* shown = nullptr;
+        Sheet* shown = nullptr;
         waitFor([&] {
             for (QWidget* widget : QApplication::allWidgets())
-                if (auto* sheet = qobject_cast<KrelSheetController*>(widget); sheet && sheet->isVisible())
+                if (auto* sheet = qobject_cast<Sheet*>(widget); sheet && sheet->isVisible())
                     shown = sheet;
             return shown != nullptr;
         });
@@ -70,10 +75,11 @@ protected:
 
     // The unnamed controls of the sheet that `open` shows, which is then left with Cancel, or with
     // its one button where it has no Cancel, or with Escape where it has no button.
+    template <class Sheet = KrelSheetController>
     static QString unnamedOnSheet(const std::function<void()>& open)
     {
         open();
-        KrelSheetController* sheet = shownSheet();
+        KrelSheetController* sheet = shownSheet<Sheet>();
         if (!sheet)
             return QStringLiteral("no sheet");
         const QString found = unnamedControls(sheet).join(u", ");
@@ -181,6 +187,36 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
         sheet->showSheet(window);
     });
     EXPECT_EQ(error.toStdString(), "");
+}
+
+TEST_F(SheetWalkTest, SheetsOpenedFromTheAccountsAndSshKeysSheetsNameTheirControls)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    auto* window = qobject_cast<MainWindow*>(sidebar->window());
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    window->actions()->action(QStringLiteral("showAccountsSheet"))->trigger();
+    auto* accounts = shownSheet<AccountsWindowController>();
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(unnamedOnSheet<AddServiceWindowController>([&] { QTest::mouseClick(accounts->addButton(), Qt::LeftButton); })
+                  .toStdString(),
+              "");
+    accounts->cancelSheet();
+
+    window->actions()->action(QStringLiteral("showConfigureSshKeysSheet"))->trigger();
+    auto* keys = shownSheet<ConfigureSshKeysController>();
+    ASSERT_TRUE(keys);
+    QPushButton* generate = nullptr;
+    for (QPushButton* button : keys->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Generate New…"))
+            generate = button;
+    ASSERT_TRUE(generate);
+    EXPECT_EQ(unnamedOnSheet<GenerateSshKeyController>([&] { QTest::mouseClick(generate, Qt::LeftButton); }).toStdString(),
+              "");
+    keys->cancelSheet();
 }
 
 TEST_F(SheetWalkTest, EveryPreferencesPaneNamesItsControls)
