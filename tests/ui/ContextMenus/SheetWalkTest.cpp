@@ -12,7 +12,10 @@
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/CommandSheets.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
+#include "CustomCommands/EditCustomCommandActionWindowController.h"
+#include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "FlowSheets/FlowSheetFactories.h"
+#include "Merger/EditCustomMergeToolController.h"
 #include "PatchSheets/PatchSheetFactories.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
@@ -217,6 +220,37 @@ TEST_F(SheetWalkTest, SheetsOpenedFromTheAccountsAndSshKeysSheetsNameTheirContro
     EXPECT_EQ(unnamedOnSheet<GenerateSshKeyController>([&] { QTest::mouseClick(generate, Qt::LeftButton); }).toStdString(),
               "");
     keys->cancelSheet();
+}
+
+TEST_F(SheetWalkTest, TheEditorSheetsOfThePreferencesNameTheirControls)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    QWidget* window = sidebar->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto command = std::make_shared<CustomCommand>();
+    const std::function<KrelSheetController*()> editors[] = {
+        [] { return new EditCustomMergeToolController(QString(), {}, true); },
+        [] {
+            return new EditCustomCommandUIControlsWindowController(
+                {CustomCommandControl::genericTextBox("Text"), CustomCommandControl::checkBox("Force", false),
+                 CustomCommandControl::dropdown("Branch", "refs/heads/")});
+        },
+        [&] {
+            return new EditCustomCommandActionWindowController(
+                command, CustomCommandAction::process(QStringLiteral("$git"), QStringLiteral("log"), false, false), true);
+        },
+    };
+    for (const auto& make : editors) {
+        QString name;
+        const QString found = unnamedOnSheet([&] {
+            KrelSheetController* sheet = make();
+            name = QString::fromLatin1(sheet->metaObject()->className());
+            sheet->showSheet(window);
+        });
+        EXPECT_EQ(found.toStdString(), "") << name.toStdString();
+    }
 }
 
 TEST_F(SheetWalkTest, EveryPreferencesPaneNamesItsControls)
