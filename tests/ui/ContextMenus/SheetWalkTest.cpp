@@ -96,16 +96,35 @@ protected:
             return found + QStringLiteral(" (%1 did not close)").arg(QString::fromLatin1(guard->metaObject()->className()));
         return found;
     }
+
+    static MainWindow* shownWindow(SidebarController* sidebar)
+    {
+        auto* window = qobject_cast<MainWindow*>(sidebar->window());
+        window->show();
+        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
+    // Each sheet made and shown on `window`, as the feature that opens it does.
+    static void expectNamedControls(const std::vector<std::function<KrelSheetController*()>>& sheets, QWidget* window)
+    {
+        for (const auto& make : sheets) {
+            QString name;
+            const QString found = unnamedOnSheet([&] {
+                KrelSheetController* sheet = make();
+                name = QString::fromLatin1(sheet->metaObject()->className());
+                sheet->showSheet(window);
+            });
+            EXPECT_EQ(found.toStdString(), "") << name.toStdString();
+        }
+    }
 };
 
 TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
 {
     SidebarController* sidebar = openSidebar();
     ASSERT_TRUE(sidebar);
-    auto* window = qobject_cast<MainWindow*>(sidebar->window());
+    MainWindow* window = shownWindow(sidebar);
     ASSERT_TRUE(window);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     struct SidebarCase {
         QString row;
@@ -167,39 +186,25 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
         EXPECT_EQ(found.toStdString(), "") << name;
     }
 
-    // The LFS sheets, as the LFS menu makes them.
+    // The LFS sheets as the LFS menu makes them, and the error sheet.
     const GitModulePtr module = sidebar->repositoryController()->gitModule();
-    const std::function<KrelSheetController*()> lfsSheets[] = {
-        [&] { return CommandSheets::lfsPull({module}); },
-        [&] { return CommandSheets::lfsFetch({module}); },
-        [&] { return CommandSheets::lfsStatus({module}); },
-        [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
-    };
-    for (const auto& make : lfsSheets) {
-        QString name;
-        const QString found = unnamedOnSheet([&] {
-            KrelSheetController* sheet = make();
-            name = QString::fromLatin1(sheet->metaObject()->className());
-            sheet->showSheet(window);
-        });
-        EXPECT_EQ(found.toStdString(), "") << name.toStdString();
-    }
-
-    const QString error = unnamedOnSheet([&] {
-        auto* sheet = new ErrorWindowController(ResultError(ResultError::Kind::generic, QStringLiteral("remote: denied")));
-        sheet->showSheet(window);
-    });
-    EXPECT_EQ(error.toStdString(), "");
+    expectNamedControls({[&] { return CommandSheets::lfsPull({module}); },
+                         [&] { return CommandSheets::lfsFetch({module}); },
+                         [&] { return CommandSheets::lfsStatus({module}); },
+                         [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
+                         [] {
+                             return new ErrorWindowController(
+                                 ResultError(ResultError::Kind::generic, QStringLiteral("remote: denied")));
+                         }},
+                        window);
 }
 
 TEST_F(SheetWalkTest, SheetsOpenedFromTheAccountsAndSshKeysSheetsNameTheirControls)
 {
     SidebarController* sidebar = openSidebar();
     ASSERT_TRUE(sidebar);
-    auto* window = qobject_cast<MainWindow*>(sidebar->window());
+    MainWindow* window = shownWindow(sidebar);
     ASSERT_TRUE(window);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     window->actions()->action(QStringLiteral("showAccountsSheet"))->trigger();
     auto* accounts = shownSheet<AccountsWindowController>();
@@ -226,31 +231,22 @@ TEST_F(SheetWalkTest, TheEditorSheetsOfThePreferencesNameTheirControls)
 {
     SidebarController* sidebar = openSidebar();
     ASSERT_TRUE(sidebar);
-    QWidget* window = sidebar->window();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    MainWindow* window = shownWindow(sidebar);
+    ASSERT_TRUE(window);
     auto command = std::make_shared<CustomCommand>();
-    const std::function<KrelSheetController*()> editors[] = {
-        [] { return new EditCustomMergeToolController(QString(), {}, true); },
-        [] {
-            return new EditCustomCommandUIControlsWindowController(
-                {CustomCommandControl::genericTextBox("Text"), CustomCommandControl::checkBox("Force", false),
-                 CustomCommandControl::dropdown("Branch", "refs/heads/")});
-        },
-        [&] {
-            return new EditCustomCommandActionWindowController(
-                command, CustomCommandAction::process(QStringLiteral("$git"), QStringLiteral("log"), false, false), true);
-        },
-    };
-    for (const auto& make : editors) {
-        QString name;
-        const QString found = unnamedOnSheet([&] {
-            KrelSheetController* sheet = make();
-            name = QString::fromLatin1(sheet->metaObject()->className());
-            sheet->showSheet(window);
-        });
-        EXPECT_EQ(found.toStdString(), "") << name.toStdString();
-    }
+    expectNamedControls({[] { return new EditCustomMergeToolController(QString(), {}, true); },
+                         [] {
+                             return new EditCustomCommandUIControlsWindowController(
+                                 {CustomCommandControl::genericTextBox("Text"),
+                                  CustomCommandControl::checkBox("Force", false),
+                                  CustomCommandControl::dropdown("Branch", "refs/heads/")});
+                         },
+                         [&] {
+                             return new EditCustomCommandActionWindowController(
+                                 command, CustomCommandAction::process(QStringLiteral("$git"), QStringLiteral("log"), false, false),
+                                 true);
+                         }},
+                        window);
 }
 
 TEST_F(SheetWalkTest, EveryPreferencesPaneNamesItsControls)
