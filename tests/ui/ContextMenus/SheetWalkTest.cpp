@@ -127,37 +127,42 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
     ASSERT_TRUE(window);
 
     struct SidebarCase {
-        QString row;
+        QStringList rows;
         QStringList item;
     };
     const SidebarCase sidebarCases[] = {
-        {"Branches > develop", {"Rename 'develop'…"}},
-        {"Branches > develop", {"Merge into 'main'…"}},
-        {"Branches > develop", {"Rebase on 'develop'…"}},
-        {"Branches > develop", {"Interactively Rebase on 'develop'…"}},
-        {"Branches > develop", {"Push 'develop' to", "origin…"}},
-        {"Branches > develop", {"Git Flow", "Start Feature…"}},
-        {"Branches > develop", {"Delete 'develop'…"}},
-        {"Remotes", {"Add New Remote…"}},
-        {"Remotes > origin", {"Fetch origin…"}},
-        {"Remotes > origin", {"Edit origin…"}},
-        {"Remotes > origin > develop", {"Pull 'origin/develop' into 'main'…"}},
-        {"Remotes > origin > develop", {"Delete 'origin/develop'…"}},
-        {"Tags > v1.0", {"Push 'v1.0' to", "origin…"}},
-        {"Tags > v1.0", {"Delete 'v1.0'…"}},
-        {"Tags > v2.0", {"Show 'v2.0' Details…"}},
-        {"Stashes > fix typo", {"Apply 'fix typo'…"}},
-        {"Stashes > fix typo", {"Rename 'fix typo'…"}},
-        {"Stashes > fix typo", {"Delete 'fix typo'…"}},
-        {"Submodules", {"Add New Submodule…"}},
+        {{"Branches > develop"}, {"Rename 'develop'…"}},
+        {{"Branches > develop"}, {"Merge into 'main'…"}},
+        {{"Branches > develop"}, {"Rebase on 'develop'…"}},
+        {{"Branches > develop"}, {"Interactively Rebase on 'develop'…"}},
+        {{"Branches > develop"}, {"Push 'develop' to", "origin…"}},
+        {{"Branches > develop"}, {"Git Flow", "Start Feature…"}},
+        {{"Branches > develop"}, {"Delete 'develop'…"}},
+        {{"Remotes"}, {"Add New Remote…"}},
+        {{"Remotes > origin"}, {"Fetch origin…"}},
+        {{"Remotes > origin"}, {"Edit origin…"}},
+        {{"Remotes > origin > develop"}, {"Pull 'origin/develop' into 'main'…"}},
+        {{"Remotes > origin > develop"}, {"Delete 'origin/develop'…"}},
+        {{"Tags > v1.0"}, {"Push 'v1.0' to", "origin…"}},
+        {{"Tags > v1.0"}, {"Delete 'v1.0'…"}},
+        {{"Tags > v2.0"}, {"Show 'v2.0' Details…"}},
+        {{"Stashes > fix typo"}, {"Apply 'fix typo'…"}},
+        {{"Stashes > fix typo"}, {"Rename 'fix typo'…"}},
+        {{"Stashes > fix typo"}, {"Delete 'fix typo'…"}},
+        {{"Submodules"}, {"Add New Submodule…"}},
+        {{"Remotes > origin > develop"}, {"Checkout 'origin/develop'"}},
+        {{"Branches > develop", "Branches > main"}, {"Push 2 Branches to", "origin…"}},
+        {{"Branches > develop", "Branches > main"}, {"Delete 2 Branches…"}},
+        {{"Tags > v1.0", "Tags > v2.0"}, {"Push 2 Tags to", "origin…"}},
+        {{mainWorktreeRow(sidebar) + " > my tree"}, {"Delete 'my tree'…"}},
     };
     for (const SidebarCase& c : sidebarCases) {
         const QString found = unnamedOnSheet([&] {
-            QMenu* menu = openSidebarMenu(sidebar, {c.row});
-            ASSERT_TRUE(menu) << c.row.toStdString();
+            QMenu* menu = openSidebarMenu(sidebar, c.rows);
+            ASSERT_TRUE(menu) << c.rows.join(", ").toStdString();
             choose(menu, c.item);
         });
-        EXPECT_EQ(found.toStdString(), "") << c.row.toStdString() << " › " << c.item.join(" › ").toStdString();
+        EXPECT_EQ(found.toStdString(), "") << c.rows.join(", ").toStdString() << " › " << c.item.join(" › ").toStdString();
     }
 
     const QStringList revisionItems[] = {{"Reset 'main' to Here…"},
