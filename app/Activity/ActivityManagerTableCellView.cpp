@@ -4,6 +4,7 @@
 #include "Appearance/Theme.h"
 #include "Widgets/BusyIndicator.h"
 #include "Widgets/ThinProgressIndicator.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,17 +12,6 @@
 #include <QToolButton>
 
 namespace krel {
-
-namespace {
-
-void setTextColor(QLabel* label, const ThemeColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.color());
-    label->setPalette(palette);
-}
-
-} // namespace
 
 ActivityManagerTableCellView::ActivityManagerTableCellView(QWidget* parent) : QWidget(parent)
 {
@@ -80,9 +70,10 @@ void ActivityManagerTableCellView::configure(const JobItem& item)
 void ActivityManagerTableCellView::setSelected(bool selected)
 {
     const Theme& theme = Theme::shared();
-    setTextColor(jobNameTextField_, selected ? theme.tableViewSelectedTextColor : theme.tableViewTextColor);
-    setTextColor(jobDetailsTextField_, selected ? theme.tableViewSelectedText30Color : theme.tableViewText30Color);
-    setTextColor(finishTimeTextField_, selected ? theme.tableViewSelectedText30Color : theme.tableViewText30Color);
+    const ThemeColor& detail = selected ? theme.tableViewSelectedText30Color : theme.tableViewText30Color;
+    setThemeColor(jobNameTextField_, QPalette::WindowText, selected ? theme.tableViewSelectedTextColor : theme.tableViewTextColor);
+    setThemeColor(jobDetailsTextField_, QPalette::WindowText, detail);
+    setThemeColor(finishTimeTextField_, QPalette::WindowText, detail);
 }
 
 } // namespace krel

@@ -86,7 +86,7 @@ RenameLocalBranchWindowController::RenameLocalBranchWindowController(GitModulePt
     auto* column = new QVBoxLayout(contentView());
     column->setContentsMargins(20, 20, 20, 12);
     column->addWidget(messageLabel);
-    column->addWidget(new QLabel(tr("New name:"), contentView()));
+    column->addWidget(fieldLabel(tr("New name:"), newBranchNameTextField));
     column->addWidget(newBranchNameTextField);
     column->addWidget(renameRemoteBranchCheckbox);
     column->addStretch(1);

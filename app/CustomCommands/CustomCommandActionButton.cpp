@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Widgets/TruncatingLabel.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,10 +21,7 @@ Label* styled(Label* label, bool title)
     if (title)
         font.setWeight(QFont::Medium);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     (title ? Theme::shared().labelColor : Theme::shared().secondaryLabelColor).color());
-    label->setPalette(palette);
+    setThemeColor(label, QPalette::WindowText, title ? Theme::shared().labelColor : Theme::shared().secondaryLabelColor);
     return label;
 }
 

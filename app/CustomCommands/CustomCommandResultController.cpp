@@ -2,6 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "CustomCommands/AlertSheetLayout.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -43,9 +44,7 @@ CustomCommandResultController::CustomCommandResultController(QString customComma
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(12);
     outputTextView_->setFont(font);
-    QPalette palette = outputTextView_->palette();
-    palette.setColor(QPalette::Text, Theme::shared().codeTextColor.color());
-    outputTextView_->setPalette(palette);
+    setThemeColor(outputTextView_, QPalette::Text, Theme::shared().codeTextColor);
     frame.body()->addWidget(outputTextView_, 1);
 
     messageLabel->setText(customCommandName);

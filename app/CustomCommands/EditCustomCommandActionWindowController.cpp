@@ -29,8 +29,11 @@ QWidget* row(QWidget* parent, const QString& title, QWidget* field, QWidget* ext
     auto* container = new QWidget(parent);
     auto* layout = new QHBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (!title.isEmpty())
-        layout->addWidget(new QLabel(title, container));
+    if (!title.isEmpty()) {
+        auto* label = new QLabel(title, container);
+        label->setBuddy(field); // names the field to a screen reader
+        layout->addWidget(label);
+    }
     field->setParent(container);
     layout->addWidget(field, 1);
     if (extra) {
@@ -99,6 +102,7 @@ EditCustomCommandActionWindowController::EditCustomCommandActionWindowController
         frame.body()->addWidget(container, container == shContainer_ ? 1 : 0);
     description_ = CustomCommandHelpTexts::makeView(content);
     description_->setMinimumHeight(140);
+    description_->setAccessibleName(tr("Help"));
     frame.body()->addWidget(description_, 1);
 
     connect(pathField_, &QLineEdit::textEdited, this, [this] { validateScriptPath(); });

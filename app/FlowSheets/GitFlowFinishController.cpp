@@ -50,8 +50,7 @@ GitFlowFinishController::GitFlowFinishController(GitModulePtr gitModule, GitFlow
             column->addWidget(backMergeIntoDevelopCheckbox);
         }
         messageTextView = new QPlainTextEdit(contentView());
-        messageTextView->setAccessibleName(tr("Tag message"));
-        column->addWidget(new QLabel(tr("Tag message:"), contentView()));
+        column->addWidget(fieldLabel(tr("Tag message:"), messageTextView));
         column->addWidget(messageTextView, 1);
     }
     if (kind_ == GitFlowBranchKind::hotfix)

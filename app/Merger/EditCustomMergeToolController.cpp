@@ -26,9 +26,12 @@ EditCustomMergeToolController::EditCustomMergeToolController(const QString& path
     pathTextField = new QLineEdit(path, contentView());
     pathTextField->setPlaceholderText(mergeTool ? tr("Select merge tool location") : tr("Select diff tool location"));
     pathTextField->setMinimumWidth(320);
+    // A placeholder is gone once the field holds text: a screen reader needs a name.
+    pathTextField->setAccessibleName(mergeTool ? tr("Merge tool location") : tr("Diff tool location"));
     chooseButton = new QPushButton(tr("Choose…"), contentView());
     argumentsTextField = new QLineEdit(contentView());
     argumentsTextField->setPlaceholderText(mergeTool ? tr("Merge tool arguments") : tr("Diff tool arguments"));
+    argumentsTextField->setAccessibleName(argumentsTextField->placeholderText());
     argumentsTextField->setText(!arguments.isEmpty()
                                     ? arguments.join(u' ')
                                     : (mergeTool ? QStringLiteral("$LOCAL $REMOTE $BASE $MERGED")

@@ -35,7 +35,7 @@ ApplyPatchController::ApplyPatchController(GitModulePtr gitModule, const QString
     pathRow->addWidget(pathTextField, 1);
     pathRow->addWidget(browseButton);
     column->addWidget(messageLabel);
-    column->addWidget(new QLabel(tr("Patch file:"), contentView()));
+    column->addWidget(fieldLabel(tr("Patch file:"), pathTextField));
     column->addLayout(pathRow);
     column->addWidget(createCommitsCheckboxView);
     column->addStretch(1);

@@ -28,6 +28,10 @@ CommitPreferencesController::CommitPreferencesController(QWidget* parent) : QWid
     pageGuide_->setObjectName(QStringLiteral("pageGuideAtColumnCheckbox"));
     pageGuideColumn_ = new QLineEdit(this);
     pageGuideColumn_->setObjectName(QStringLiteral("pageGuideAtColumnTextField"));
+    // The fields sit beside the texts that say what they hold, with no label of their own.
+    lowLimit_->setAccessibleName(tr("Lower subject length warning"));
+    highLimit_->setAccessibleName(tr("Upper subject length warning"));
+    pageGuideColumn_->setAccessibleName(tr("Page guide column"));
     login_ = new QPushButton(tr("Log in to OpenAI…"), this);
     login_->setObjectName(QStringLiteral("openAiLoginButton"));
     logout_ = new QPushButton(tr("Log Out"), this);

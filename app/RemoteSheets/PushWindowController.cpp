@@ -76,6 +76,9 @@ PushWindowController::PushWindowController(QPointer<RepositoryController> reposi
     form->addRow(tr("Push branch:"), branchesPopUpButton);
     remotesView = row(contentView(), {remotesPopUpButton.data()});
     form->addRow(tr("To remote:"), remotesView);
+    // The row's label names the row, not the pop-up in it: a screen reader would read only the
+    // chosen remote, and nothing before the remotes are loaded.
+    remotesPopUpButton->setAccessibleName(tr("To remote"));
     form->addRow(tr("As:"), remoteBranchesPopUpButton);
     trackView = row(contentView(), {trackCheckBox.data()});
     form->addRow(QString(), trackView);

@@ -25,6 +25,7 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "Jobs/JobQueue.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QCoreApplication>
 
@@ -204,9 +205,7 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     QFont descriptionFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     descriptionFont.setPointSize(11);
     descriptionView_->setFont(descriptionFont);
-    QPalette descriptionPalette = descriptionView_->palette();
-    descriptionPalette.setColor(QPalette::Text, Theme::shared().commitDetailsDescriptionTextColor.color());
-    descriptionView_->setPalette(descriptionPalette);
+    setThemeColor(descriptionView_, QPalette::Text, Theme::shared().commitDetailsDescriptionTextColor);
     auto* descriptionLayout = new QVBoxLayout(descriptionBox_);
     descriptionLayout->addWidget(descriptionView_);
 

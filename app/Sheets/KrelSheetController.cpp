@@ -148,6 +148,13 @@ void KrelSheetController::hideStatus()
     statusLabel->hide();
 }
 
+QLabel* KrelSheetController::fieldLabel(const QString& text, QWidget* field) const
+{
+    auto* label = new QLabel(text, content_);
+    label->setBuddy(field);
+    return label;
+}
+
 std::shared_ptr<JobQueue> KrelSheetController::jobQueue() const
 {
     if (SheetHost* host = SheetHost::of(this))

@@ -63,6 +63,8 @@ public:
 
     // The area subclasses fill; the status row sits below it.
     QWidget* contentView() const { return content_; }
+    // A label of the content that also names `field` to a screen reader.
+    QLabel* fieldLabel(const QString& text, QWidget* field) const;
 
 signals:
     // Before the menus are given back; `sheet` still holds its result.

@@ -43,7 +43,7 @@ CreatePartialStashController::CreatePartialStashController(GitModulePtr gitModul
     stashMessageTextField->setPlaceholderText(tr("Message (optional)"));
     column->addWidget(messageLabel);
     column->addWidget(tableView, 1);
-    column->addWidget(new QLabel(tr("Message:"), contentView()));
+    column->addWidget(fieldLabel(tr("Message:"), stashMessageTextField));
     column->addWidget(stashMessageTextField);
     resize(560, 420);
     updateSubmitButton();

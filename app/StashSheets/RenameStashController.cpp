@@ -19,7 +19,7 @@ RenameStashController::RenameStashController(GitModulePtr gitModule, std::shared
     messageLabel = makeTitleLabel("Rename '" + stash_->reflogName() + "'");
     newStashNameTextField = new QLineEdit(contentView());
     column->addWidget(messageLabel);
-    column->addWidget(new QLabel(tr("New message:"), contentView()));
+    column->addWidget(fieldLabel(tr("New message:"), newStashNameTextField));
     column->addWidget(newStashNameTextField);
     column->addStretch(1);
     resize(460, 150);

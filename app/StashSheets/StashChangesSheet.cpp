@@ -35,7 +35,7 @@ StashChangesSheet::StashChangesSheet(GitModulePtr gitModule, const QString& titl
     stageNewFilesCheckbox = new QCheckBox(tr("Stage new files"), contentView());
     stageNewFilesCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles));
     column->addWidget(messageLabel);
-    column->addWidget(new QLabel(tr("Message:"), contentView()));
+    column->addWidget(fieldLabel(tr("Message:"), stashMessageTextField));
     column->addWidget(stashMessageTextField);
     column->addWidget(stageNewFilesCheckbox);
     column->addStretch(1);

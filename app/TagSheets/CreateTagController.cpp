@@ -70,16 +70,14 @@ CreateTagController::CreateTagController(GitModulePtr gitModule, const QList<std
     tagNameTextField->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(tagReferences);
     tagMessageTextView = new QPlainTextEdit(contentView());
     tagMessageTextView->setPlaceholderText(tr("Message (optional)"));
-    tagNameTextField->setAccessibleName(tr("Tag name"));
-    tagMessageTextView->setAccessibleName(tr("Message"));
     pushCheckbox = new QCheckBox(remotes_.empty() ? tr("Push") : tr("Push to all remotes"), contentView());
     pushCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createTagSheetPush));
 
     column->addWidget(messageLabel);
     column->addWidget(gitPointView);
-    column->addWidget(new QLabel(tr("Tag name:"), contentView()));
+    column->addWidget(fieldLabel(tr("Tag name:"), tagNameTextField));
     column->addWidget(tagNameTextField);
-    column->addWidget(new QLabel(tr("Message:"), contentView()));
+    column->addWidget(fieldLabel(tr("Message:"), tagMessageTextView));
     column->addWidget(tagMessageTextView, 1);
     column->addWidget(pushCheckbox);
     resize(520, 360);

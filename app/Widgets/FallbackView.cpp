@@ -1,6 +1,7 @@
 #include "Widgets/FallbackView.h"
 
 #include "Appearance/Theme.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,9 +18,7 @@ QLabel* makeLabel(const QString& text, double points, QWidget* parent)
     font.setPointSizeF(points);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Theme::shared().secondaryLabelColor.color(p));
-    label->setPalette(p);
+    setThemeColor(label, QPalette::WindowText, Theme::shared().secondaryLabelColor);
     label->hide();
     return label;
 }

@@ -3,6 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Widgets/SearchDropdownButton.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,9 +82,7 @@ void FilterTextField::updatePlaceholder()
     textField_->setPlaceholderText(placeholderString_.value_or(QString()));
     // The placeholder is all a screen reader has to name the field by.
     textField_->setAccessibleName(placeholderString_.value_or(tr("Filter")));
-    QPalette palette = textField_->palette();
-    palette.setColor(QPalette::PlaceholderText, Theme::shared().filterFieldPlaceholderColor.color(this->palette()));
-    textField_->setPalette(palette);
+    setThemeColor(textField_, QPalette::PlaceholderText, Theme::shared().filterFieldPlaceholderColor);
 }
 
 void FilterTextField::showClearButtonForText()

@@ -1,8 +1,8 @@
 #include "Widgets/TextViewHelpers.h"
 
 #include "Appearance/Theme.h"
+#include "Widgets/ThemeColorRoles.h"
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -52,36 +52,17 @@ void restoreScrollAnchor(QTextEdit* view, const ScrollAnchor& anchor)
     bar->setValue(bar->value() + view->cursorRect(cursor).top() + anchor.distance);
 }
 
-namespace {
-
-// From the palette the view inherits: its own Text role holds the colour set last, so reading it
-// would keep a read-only field's grey once the field is editable again.
-QColor inheritedColor(const QTextEdit* view, const ThemeColor& color)
-{
-    return color.color(view->parentWidget() ? view->parentWidget()->palette() : QApplication::palette());
-}
-
-void setPaletteTextColor(QTextEdit* view, const QColor& color)
-{
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Text, color);
-    view->setPalette(palette);
-}
-
-} // namespace
-
 void enableEditing(QTextEdit* view)
 {
     view->setReadOnly(false);
     view->setTextInteractionFlags(Qt::TextEditorInteraction);
-    const QColor color = inheritedColor(view, Theme::shared().textViewTextColor);
-    view->setTextColor(color);
-    setPaletteTextColor(view, color);
+    setThemeColor(view, QPalette::Text, Theme::shared().textViewTextColor);
+    view->setTextColor(view->palette().color(QPalette::Text));
 }
 
 void disableEditing(QTextEdit* view)
 {
     view->setReadOnly(true);
     view->setTextInteractionFlags(Qt::NoTextInteraction);
-    setPaletteTextColor(view, inheritedColor(view, Theme::shared().textViewPlaceholderColor));
+    setThemeColor(view, QPalette::Text, Theme::shared().textViewPlaceholderColor);
 }

@@ -1,13 +1,12 @@
 #include "Widgets/ThemedTextField.h"
 
 #include "Appearance/Theme.h"
+#include "Widgets/ThemeColorRoles.h"
 
 ThemedTextField::ThemedTextField(QWidget* parent, bool secure)
     : QLineEdit(parent)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, Theme::shared().textFieldTextColor.color(p));
-    setPalette(p);
+    setThemeColor(this, QPalette::Text, Theme::shared().textFieldTextColor);
     if (secure)
         setEchoMode(QLineEdit::Password);
 }

@@ -7,11 +7,4 @@ class ThemedTextView : public QTextEdit {
     Q_OBJECT
 public:
     explicit ThemedTextView(QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyBackground();
-    bool applying_ = false;
 };

@@ -291,9 +291,9 @@ void AppDelegate::applyAppearance(const std::optional<QString>& theme)
     if (theme == QLatin1String("light")) {
         QApplication::setPalette(QApplication::style()->standardPalette());
     } else if (theme == QLatin1String("dark")) {
-        QPalette dark;
         const QColor window(45, 45, 48), base(30, 30, 32), text(230, 230, 230), disabled(130, 130, 130);
-        dark.setColor(QPalette::Window, window);
+        // The bevels' light, mid, dark and shadow follow from the button: the defaults are a light theme's.
+        QPalette dark(window, window);
         dark.setColor(QPalette::WindowText, text);
         dark.setColor(QPalette::Base, base);
         dark.setColor(QPalette::AlternateBase, window);

@@ -65,16 +65,14 @@ AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QWidget* 
     messageLabel = makeTitleLabel(tr("Add Submodule"));
     repositoryUrlTextField = new QLineEdit(contentView());
     folderPathTextField = new QLineEdit(contentView());
-    repositoryUrlTextField->setAccessibleName(tr("Repository URL"));
-    folderPathTextField->setAccessibleName(tr("Folder"));
     finalPathHintTextField = new QLabel(contentView());
     finalPathHintTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
     updateSubmoduleCheckbox = new QCheckBox(tr("Update submodules"), contentView());
     updateSubmoduleCheckbox->setChecked(true);
     column->addWidget(messageLabel);
-    column->addWidget(new QLabel(tr("Repository URL:"), contentView()));
+    column->addWidget(fieldLabel(tr("Repository URL:"), repositoryUrlTextField));
     column->addWidget(repositoryUrlTextField);
-    column->addWidget(new QLabel(tr("Folder:"), contentView()));
+    column->addWidget(fieldLabel(tr("Folder:"), folderPathTextField));
     column->addWidget(folderPathTextField);
     column->addWidget(finalPathHintTextField);
     column->addWidget(updateSubmoduleCheckbox);

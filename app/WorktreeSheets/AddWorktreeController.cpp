@@ -34,9 +34,9 @@ AddWorktreeController::AddWorktreeController(GitModulePtr gitModule, std::vector
     pathRow->addWidget(pathTextField, 1);
     pathRow->addWidget(browseButton);
     column->addWidget(messageLabel);
-    column->addWidget(new QLabel(tr("Branch:"), contentView()));
+    column->addWidget(fieldLabel(tr("Branch:"), branchesPopUpButton));
     column->addWidget(branchesPopUpButton);
-    column->addWidget(new QLabel(tr("Folder:"), contentView()));
+    column->addWidget(fieldLabel(tr("Folder:"), pathTextField));
     column->addLayout(pathRow);
     column->addStretch(1);
     resize(560, 220);

@@ -95,7 +95,7 @@ void CommitDiffTextView::updateStageBarButtons()
     stageBar_->stageButton()->setVisible(!isStaged_);
     stageBar_->unstageButton()->setVisible(isStaged_);
     stageBar_->discardButton()->setVisible(!isStaged_);
-    stageBar_->adjustSize();
+    stageBar_->fitWidth(viewport()->width());
 }
 
 void CommitDiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch)
@@ -196,7 +196,7 @@ void CommitDiffTextView::updateStageBar()
 
 void CommitDiffTextView::placeStageBar(const QRectF& blockRect)
 {
-    stageBar_->adjustSize();
+    stageBar_->fitWidth(viewport()->width());
     // Never above the visible top, however far the block's top has scrolled away.
     const int y = std::max(int(viewportY(blockRect.top())) + stageBarInset, stageBarInset);
     // A pane narrowed by a wide gutter gives up the gap before any of the bar.

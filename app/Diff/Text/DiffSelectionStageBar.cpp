@@ -25,6 +25,18 @@ DiffSelectionStageBar::DiffSelectionStageBar(CommitDiffTextView* textView)
 
 CommitDiffTextView* DiffSelectionStageBar::textView() const { return textView_; }
 
+void DiffSelectionStageBar::fitWidth(int available)
+{
+    // A pane narrower than the row would cut buttons off: stacked, each keeps its whole title.
+    auto* box = static_cast<QBoxLayout*>(layout());
+    box->setDirection(QBoxLayout::LeftToRight);
+    adjustSize();
+    if (width() > available) {
+        box->setDirection(QBoxLayout::TopToBottom);
+        adjustSize();
+    }
+}
+
 QToolButton* DiffSelectionStageBar::addButton(const QString& title,
                                               void (DiffSelectionStageBarDelegate::*action)(CommitDiffTextView*))
 {

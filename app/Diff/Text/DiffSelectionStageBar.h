@@ -28,6 +28,8 @@ public:
     // The delegate owns the text view, so it outlives the bar.
     void setDelegate(DiffSelectionStageBarDelegate* delegate) { delegate_ = delegate; }
     CommitDiffTextView* textView() const;
+    // Sizes the bar to its buttons, stacked when side by side they are wider than `available`.
+    void fitWidth(int available);
 
     QToolButton* stageButton() const { return stageButton_; }
     QToolButton* unstageButton() const { return unstageButton_; }

@@ -6,6 +6,7 @@
 #include "Widgets/TextViewHelpers.h"
 #include "Appearance/Theme.h"
 #include "Git/Commands/References/GetTagMessageGitCommand.h"
+#include "Widgets/ThemeColorRoles.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -40,12 +41,11 @@ TagDetailsController::TagDetailsController(GitModulePtr gitModule, std::shared_p
     setWindowTitle(tr("Tag Details"));
     tagDetailsTextView_->setLineWrapMode(QPlainTextEdit::NoWrap);
     tagDetailsTextView_->setReadOnly(true);
+    tagDetailsTextView_->setAccessibleName(tr("Tag message"));
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(12);
     tagDetailsTextView_->setFont(font);
-    QPalette palette = tagDetailsTextView_->palette();
-    palette.setColor(QPalette::Text, Theme::shared().codeTextColor.color());
-    tagDetailsTextView_->setPalette(palette);
+    setThemeColor(tagDetailsTextView_, QPalette::Text, Theme::shared().codeTextColor);
     if (tag_)
         gitPointView_->setGitPoint(AnyGitPoint(std::static_pointer_cast<const GitPoint>(tag_)));
     taggerAvatarImageView_->setFixedSize(32, 32);

@@ -157,6 +157,12 @@ SidebarController* ContextMenusTest::openSidebar(const std::string& path)
     return loadedSidebar(open(path.empty() ? mainRepo().path() : path));
 }
 
+QString ContextMenusTest::mainWorktreeRow(SidebarController* sidebar)
+{
+    const QStringList titles = SidebarTest::childTitles(SidebarTest::sidebarRow(sidebar, "Worktrees"));
+    return titles.isEmpty() ? QString() : "Worktrees > " + titles.first();
+}
+
 QMenu* ContextMenusTest::openSidebarMenu(SidebarController* sidebar, const QStringList& paths)
 {
     SidebarOutlineView* view = sidebar->outlineView();

@@ -54,6 +54,8 @@ public:
     // Right-clicks the sidebar rows at "Group > folder > title" (the first is clicked, all are
     // selected) and answers the open menu.
     static QMenu* openSidebarMenu(SidebarController* sidebar, const QStringList& paths);
+    // The path of the main worktree's row; its linked worktrees are below it.
+    static QString mainWorktreeRow(SidebarController* sidebar);
     // Right-clicks the revision-list rows of the commits (the first is clicked, all selected);
     // `atPoint`: on the clicked row's commit point.
     static QMenu* openRevisionMenu(RepositoryController* controller, const QStringList& commits, bool atPoint = false);

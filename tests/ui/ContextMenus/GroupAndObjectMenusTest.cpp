@@ -14,17 +14,6 @@
 #include <QUrl>
 
 namespace krel::test {
-namespace {
-
-// The path of the main worktree's row and of its linked one below it.
-QString mainWorktreeRow(SidebarController* sidebar)
-{
-    const SidebarItem* group = SidebarTest::sidebarRow(sidebar, "Worktrees");
-    const QStringList titles = SidebarTest::childTitles(group);
-    return titles.isEmpty() ? QString() : "Worktrees > " + titles.first();
-}
-
-} // namespace
 
 TEST_F(ContextMenusTest, GroupMenusOfferCreationAndCheckTheStoredSortOrder)
 {

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QPushButton>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -290,6 +291,43 @@ TEST_F(MenusAndActionsTest, OpenWorksAgainAfterTheOpenPanelWasCancelled)
     ASSERT_TRUE(waitFor([&] { return !mainWindows().empty(); }));
     EXPECT_EQ(mainWindows()[0]->selectedWindow()->gitModule()->path(),
               QDir(QString::fromStdString(repo.path())).canonicalPath());
+}
+
+TEST_F(MenusAndActionsTest, OpenOnARepositoryAlreadyOpenSelectsItsTabHoweverItIsSpelled)
+{
+    TestRepo repo, other;
+    repo.commit("first", {{"sub/f.txt", "x"}});
+    other.commit("first", {{"f.txt", "x"}});
+    const QString path = QDir(QString::fromStdString(repo.path())).canonicalPath();
+    const TempDir links;
+    const QString link = QDir(QString::fromStdString(links.path())).filePath(QStringLiteral("repo"));
+    ASSERT_TRUE(QFile::link(path, link));
+    KrelWindowController* repoTab = open(repo.path());
+    KrelWindowController* otherTab = open(other.path());
+    MainWindow* window = repoTab->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    for (const QString& spelling : {path + u'/', link, path + QStringLiteral("/sub"), path + QStringLiteral("/.git")}) {
+        SCOPED_TRACE(spelling.toStdString());
+        window->selectWindow(otherTab);
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QFileDialog* panel = AppDelegate::instance().openPanel();
+        ASSERT_TRUE(panel);
+        auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+        // Typed where the user types: the panel rewrites a field without focus from its list.
+        ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClicks(field, spelling);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !AppDelegate::instance().openPanel(); }));
+        EXPECT_TRUE(waitFor([&] { return window->selectedWindow() == repoTab; }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(tabPaths(window).count(path), 1);
+        EXPECT_EQ(tabPaths(window).size(), 2);
+    }
 }
 
 TEST_F(MenusAndActionsTest, CtrlCommaOpensPreferences)

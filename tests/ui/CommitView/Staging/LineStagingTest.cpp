@@ -69,6 +69,25 @@ protected:
         textView->refreshActiveBlock();
     }
 
+    // The diff of f.txt, `rows` rows with row `changed` replaced by "changed", shown in a window in
+    // `layout` with the pointer resting on the change; null unless its stage bar shows.
+    CommitDiffTextView* hoveredChange(TestRepo& repo, int rows, int changed, int layout)
+    {
+        repo.commitFile("f.txt", numberedRows(rows), "base");
+        repo.write("f.txt", numberedRows(rows, {{changed, "changed"}}));
+        CommitController* view = commitViewOf(openTab(repo));
+        if (!view)
+            return nullptr;
+        view->window()->show();
+        if (!QTest::qWaitForWindowExposed(view->window()))
+            return nullptr;
+        const auto views = showDiff(view, "f.txt", layout);
+        if (views.empty())
+            return nullptr;
+        hover(views.back(), "changed");
+        return views.back()->stageBar()->isVisibleTo(views.back()) ? views.back() : nullptr;
+    }
+
     // The index after git stages only the second group of changes.
     std::string expectedIndexDiff(const std::string& staged)
     {
@@ -170,33 +189,50 @@ TEST_F(LineStagingTest, TheBarFitsBesideFourDigitLineNumbersAndStagesItsGroup)
     for (const int layout : {0, 1}) {
         SCOPED_TRACE(layout);
         TestRepo repo;
-        repo.commitFile("f.txt", numberedRows(1600), "base");
-        repo.write("f.txt", numberedRows(1600, {{1500, "late-change"}}));
-        CommitController* view = commitViewOf(openTab(repo));
-        ASSERT_TRUE(view);
-        QWidget* window = view->window();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        const auto views = showDiff(view, "f.txt", layout);
-        ASSERT_FALSE(views.empty());
-        CommitDiffTextView* textView = views.back();
+        CommitDiffTextView* textView = hoveredChange(repo, 1600, 1500, layout);
+        ASSERT_TRUE(textView);
+        QWidget* window = textView->window();
         DiffSelectionStageBar* bar = textView->stageBar();
-        hover(textView, "late-change");
-        ASSERT_TRUE(bar->isVisibleTo(textView));
         // Side by side, the window grows until the pane just holds the bar.
         for (int width = window->width(); textView->viewport()->width() < bar->width() + 4 && width < 4000; width += 4) {
             window->resize(width, window->height());
             QApplication::processEvents();
         }
-        hover(textView, "late-change");
+        hover(textView, "changed");
         ASSERT_TRUE(bar->isVisibleTo(textView));
         EXPECT_TRUE(textView->viewport()->rect().contains(bar->geometry()))
             << bar->geometry().x() << "+" << bar->width() << " in " << textView->viewport()->width();
         for (QToolButton* button : {bar->stageButton(), bar->discardButton()})
             EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->text().toStdString();
         QTest::mouseClick(bar->stageButton(), Qt::LeftButton);
-        EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(1600, {{1500, "late-change"}}); }));
+        EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(1600, {{1500, "changed"}}); }));
     }
+}
+
+TEST_F(LineStagingTest, InAPaneNarrowerThanTheBarEveryButtonIsWhollyShownAndStages)
+{
+    TestRepo repo;
+    CommitDiffTextView* textView = hoveredChange(repo, 20, 10, 1);
+    ASSERT_TRUE(textView);
+    QWidget* window = textView->window();
+    DiffSelectionStageBar* bar = textView->stageBar();
+    const int rowWidth = bar->width();
+    // Side by side, the window narrows until the pane is about 120 px, less than the bar's row.
+    for (int width = window->width(); textView->viewport()->width() > 120 && width > 200; width -= 8) {
+        window->resize(width, window->height());
+        QApplication::processEvents();
+    }
+    ASSERT_LT(textView->viewport()->width(), rowWidth);
+    hover(textView, "changed");
+    ASSERT_TRUE(bar->isVisibleTo(textView));
+    EXPECT_TRUE(textView->viewport()->rect().contains(bar->geometry()))
+        << bar->geometry().x() << "+" << bar->width() << " in " << textView->viewport()->width();
+    for (QToolButton* button : {bar->stageButton(), bar->discardButton()}) {
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << button->text().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    }
+    QTest::mouseClick(bar->stageButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return repo.git({"show", ":f.txt"}) == numberedRows(20, {{10, "changed"}}); }));
 }
 
 TEST_F(LineStagingTest, StagedGroupIsUnstagedFromTheBar)

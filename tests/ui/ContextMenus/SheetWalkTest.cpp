@@ -1,0 +1,271 @@
+// What a screen reader finds on each sheet the repository's menus and the window's actions open:
+// every button, check box and field must be named.
+
+#include "ContextMenusTestSupport.h"
+
+#include "Accounts/AccountsFeature.h"
+#include "Accounts/AccountsWindowController.h"
+#include "Accounts/AddServiceWindowController.h"
+#include "Accounts/SshKeys/ConfigureSshKeysController.h"
+#include "Accounts/SshKeys/GenerateSshKeyController.h"
+#include "Benchmark/ShowRepositoryBenchmark.h"
+#include "BranchSheets/BranchSheetFactories.h"
+#include "Commands/CommandSheets.h"
+#include "Feedback/ShowFeedbackSheetCommand.h"
+#include "CustomCommands/EditCustomCommandActionWindowController.h"
+#include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
+#include "FlowSheets/FlowSheetFactories.h"
+#include "Merger/EditCustomMergeToolController.h"
+#include "PatchSheets/PatchSheetFactories.h"
+#include "Preferences/PreferencesFeature.h"
+#include "Preferences/PreferencesWindowController.h"
+#include "RemoteSheets/RemoteSheetFactories.h"
+#include "RepositorySettings/RepositorySettingsFactories.h"
+#include "RevisionDetails/TagDetails/TagDetailsController.h"
+#include "Sheets/ErrorWindowController.h"
+#include "Sheets/KrelSheetController.h"
+#include "StashSheets/StashSheetFactories.h"
+#include "TagSheets/TagSheetFactories.h"
+#include "Window/MainWindow.h"
+#include "Window/WindowActions.h"
+#include "WindowCommands/WindowCommands.h"
+#include "WorktreeSheets/WorktreeSheetFactories.h"
+#include "platform/UserDefaults.h"
+#include "ui/AccessibleNames.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace krel::test {
+namespace {
+
+class SheetWalkTest : public ContextMenusTest {
+protected:
+    void SetUp() override
+    {
+        ContextMenusTest::SetUp();
+        // This suite runs alone in its process: the real sheets stay installed.
+        installBranchSheetFactories();
+        installAccounts(UserDefaults::standard());
+        installTagSheetFactories();
+        installStashSheetFactories();
+        installPatchSheetFactories();
+        installWorktreeSheetFactories();
+        installFlowSheetFactories();
+        installRemoteSheetFactories();
+        installTagDetailsSheet();
+        installWindowCommands();
+        installPreferences();
+        installRepositorySettingsSheet();
+        ShowRepositoryBenchmark::install();
+        ShowFeedbackSheetCommand::install();
+        runCommands = true;
+    }
+
+    template <class Sheet>
+    static Sheet* shownSheet()
+    {
+        Sheet* shown = nullptr;
+        waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* sheet = qobject_cast<Sheet*>(widget); sheet && sheet->isVisible())
+                    shown = sheet;
+            return shown != nullptr;
+        });
+        return shown;
+    }
+
+    // The unnamed controls of the sheet that `open` shows, which is then left with Cancel, or with
+    // its one button where it has no Cancel, or with Escape where it has no button.
+    template <class Sheet = KrelSheetController>
+    static QString unnamedOnSheet(const std::function<void()>& open)
+    {
+        open();
+        KrelSheetController* sheet = shownSheet<Sheet>();
+        if (!sheet)
+            return QStringLiteral("no sheet");
+        const QString found = unnamedControls(sheet).join(u", ");
+        QPointer<KrelSheetController> guard(sheet);
+        QPushButton* leave = sheet->cancelButton && sheet->cancelButton->isVisible() ? sheet->cancelButton : sheet->submitButton;
+        if (leave)
+            QTest::mouseClick(leave, Qt::LeftButton);
+        else
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        if (!waitFor([&] { return !guard || !guard->isVisible(); }))
+            return found + QStringLiteral(" (%1 did not close)").arg(QString::fromLatin1(guard->metaObject()->className()));
+        return found;
+    }
+
+    static MainWindow* shownWindow(SidebarController* sidebar)
+    {
+        auto* window = qobject_cast<MainWindow*>(sidebar->window());
+        window->show();
+        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
+    // Each sheet made and shown on `window`, as the feature that opens it does.
+    static void expectNamedControls(const std::vector<std::function<KrelSheetController*()>>& sheets, QWidget* window)
+    {
+        for (const auto& make : sheets) {
+            QString name;
+            const QString found = unnamedOnSheet([&] {
+                KrelSheetController* sheet = make();
+                name = QString::fromLatin1(sheet->metaObject()->className());
+                sheet->showSheet(window);
+            });
+            EXPECT_EQ(found.toStdString(), "") << name.toStdString();
+        }
+    }
+};
+
+TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    MainWindow* window = shownWindow(sidebar);
+    ASSERT_TRUE(window);
+
+    struct SidebarCase {
+        QStringList rows;
+        QStringList item;
+    };
+    const SidebarCase sidebarCases[] = {
+        {{"Branches > develop"}, {"Rename 'develop'…"}},
+        {{"Branches > develop"}, {"Merge into 'main'…"}},
+        {{"Branches > develop"}, {"Rebase on 'develop'…"}},
+        {{"Branches > develop"}, {"Interactively Rebase on 'develop'…"}},
+        {{"Branches > develop"}, {"Push 'develop' to", "origin…"}},
+        {{"Branches > develop"}, {"Git Flow", "Start Feature…"}},
+        {{"Branches > develop"}, {"Delete 'develop'…"}},
+        {{"Remotes"}, {"Add New Remote…"}},
+        {{"Remotes > origin"}, {"Fetch origin…"}},
+        {{"Remotes > origin"}, {"Edit origin…"}},
+        {{"Remotes > origin > develop"}, {"Pull 'origin/develop' into 'main'…"}},
+        {{"Remotes > origin > develop"}, {"Delete 'origin/develop'…"}},
+        {{"Tags > v1.0"}, {"Push 'v1.0' to", "origin…"}},
+        {{"Tags > v1.0"}, {"Delete 'v1.0'…"}},
+        {{"Tags > v2.0"}, {"Show 'v2.0' Details…"}},
+        {{"Stashes > fix typo"}, {"Apply 'fix typo'…"}},
+        {{"Stashes > fix typo"}, {"Rename 'fix typo'…"}},
+        {{"Stashes > fix typo"}, {"Delete 'fix typo'…"}},
+        {{"Submodules"}, {"Add New Submodule…"}},
+        {{"Remotes > origin > develop"}, {"Checkout 'origin/develop'"}},
+        {{"Branches > develop", "Branches > main"}, {"Push 2 Branches to", "origin…"}},
+        {{"Branches > develop", "Branches > main"}, {"Delete 2 Branches…"}},
+        {{"Tags > v1.0", "Tags > v2.0"}, {"Push 2 Tags to", "origin…"}},
+        {{mainWorktreeRow(sidebar) + " > my tree"}, {"Delete 'my tree'…"}},
+    };
+    for (const SidebarCase& c : sidebarCases) {
+        const QString found = unnamedOnSheet([&] {
+            QMenu* menu = openSidebarMenu(sidebar, c.rows);
+            ASSERT_TRUE(menu) << c.rows.join(", ").toStdString();
+            choose(menu, c.item);
+        });
+        EXPECT_EQ(found.toStdString(), "") << c.rows.join(", ").toStdString() << " › " << c.item.join(" › ").toStdString();
+    }
+
+    const QStringList revisionItems[] = {{"Reset 'main' to Here…"},
+                                         {"Checkout Commit…"},
+                                         {"Cherry-pick Commit…"},
+                                         {"Revert Commit…"},
+                                         {"Save as Patch…"},
+                                         {"Interactive Rebase", "Interactively Rebase 'main' to Here…"}};
+    for (const QStringList& item : revisionItems) {
+        const QString found = unnamedOnSheet([&] {
+            QMenu* menu = openRevisionMenu(sidebar->repositoryController(), {sha("main~1")});
+            ASSERT_TRUE(menu);
+            choose(menu, item);
+        });
+        EXPECT_EQ(found.toStdString(), "") << item.join(" › ").toStdString();
+    }
+
+    const char* actions[] = {"showFetchSheet",        "showPullSheet",          "showPushSheet",
+                             "showCreateBranchSheet", "showCreateTagSheet",     "saveStash",
+                             "applyPatch",            "showAddWorktreeSheet",   "showCloneSheet",
+                             "showAccountsSheet",     "showConfigureSshKeysSheet", "showConfigureWorkspacesSheet",
+                             "showRepositorySettingsSheet", "showCreateNewRepositorySheet",
+                             "showBenchmarkSheet",    "showFeedbackSheet",      "showRepositoryStatisticsSheet"};
+    for (const char* name : actions) {
+        const QString found = unnamedOnSheet([&] { window->actions()->action(QString::fromLatin1(name))->trigger(); });
+        EXPECT_EQ(found.toStdString(), "") << name;
+    }
+
+    // The LFS sheets as the LFS menu makes them, and the error sheet.
+    const GitModulePtr module = sidebar->repositoryController()->gitModule();
+    expectNamedControls({[&] { return CommandSheets::lfsPull({module}); },
+                         [&] { return CommandSheets::lfsFetch({module}); },
+                         [&] { return CommandSheets::lfsStatus({module}); },
+                         [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
+                         [] {
+                             return new ErrorWindowController(
+                                 ResultError(ResultError::Kind::generic, QStringLiteral("remote: denied")));
+                         }},
+                        window);
+}
+
+TEST_F(SheetWalkTest, SheetsOpenedFromTheAccountsAndSshKeysSheetsNameTheirControls)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    MainWindow* window = shownWindow(sidebar);
+    ASSERT_TRUE(window);
+
+    window->actions()->action(QStringLiteral("showAccountsSheet"))->trigger();
+    auto* accounts = shownSheet<AccountsWindowController>();
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(unnamedOnSheet<AddServiceWindowController>([&] { QTest::mouseClick(accounts->addButton(), Qt::LeftButton); })
+                  .toStdString(),
+              "");
+    accounts->cancelSheet();
+
+    window->actions()->action(QStringLiteral("showConfigureSshKeysSheet"))->trigger();
+    auto* keys = shownSheet<ConfigureSshKeysController>();
+    ASSERT_TRUE(keys);
+    QPushButton* generate = nullptr;
+    for (QPushButton* button : keys->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Generate New…"))
+            generate = button;
+    ASSERT_TRUE(generate);
+    EXPECT_EQ(unnamedOnSheet<GenerateSshKeyController>([&] { QTest::mouseClick(generate, Qt::LeftButton); }).toStdString(),
+              "");
+    keys->cancelSheet();
+}
+
+TEST_F(SheetWalkTest, TheEditorSheetsOfThePreferencesNameTheirControls)
+{
+    SidebarController* sidebar = openSidebar();
+    ASSERT_TRUE(sidebar);
+    MainWindow* window = shownWindow(sidebar);
+    ASSERT_TRUE(window);
+    auto command = std::make_shared<CustomCommand>();
+    expectNamedControls({[] { return new EditCustomMergeToolController(QString(), {}, true); },
+                         [] {
+                             return new EditCustomCommandUIControlsWindowController(
+                                 {CustomCommandControl::genericTextBox("Text"),
+                                  CustomCommandControl::checkBox("Force", false),
+                                  CustomCommandControl::dropdown("Branch", "refs/heads/")});
+                         },
+                         [&] {
+                             return new EditCustomCommandActionWindowController(
+                                 command, CustomCommandAction::process(QStringLiteral("$git"), QStringLiteral("log"), false, false),
+                                 true);
+                         }},
+                        window);
+}
+
+TEST_F(SheetWalkTest, EveryPreferencesPaneNamesItsControls)
+{
+    PreferencesWindowController* preferences = PreferencesWindowController::shared();
+    preferences->showPreferencesWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences));
+    for (QAction* pane : preferences->toolbar()->actions()) {
+        QTest::mouseClick(preferences->toolbar()->widgetForAction(pane), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(unnamedControls(preferences).join(u", ").toStdString(), "") << pane->text().toStdString();
+    }
+    preferences->close();
+}
+
+} // namespace
+} // namespace krel::test
