@@ -1,6 +1,7 @@
 #include "object_db/pack_file.h"
 
 #include "object_db/delta.h"
+#include "object_db/small_inflate.h"
 
 #include <algorithm>
 #include <atomic>
@@ -274,12 +275,20 @@ Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& infl
                                                   bool (*done)(std::string_view inflated)) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
+    // Objects this small (most commits) are read whole, or far enough, without zlib.
+    constexpr uint64_t SmallSize = 512;
+    std::string data(size_t(std::min(e.size, SmallSize)), '\0');
+    if (const auto small = small_inflate(input, data.data(), data.size())) {
+        data.resize(small->produced);
+        if ((small->ended && data.size() == e.size) || done(data))
+            return data;
+    }
+    data.clear();
     // zlib decodes at its fast pace only while this much room is left: without it a small
     // object is decoded wholly at the slow one.
     constexpr size_t FastRoom = 258;
     // With that room a first step holds the header of nearly every commit.
     constexpr uint64_t FirstStep = 256;
-    std::string data;
     size_t consumed = 0;
     inflater.reset();
     while (data.size() < e.size) {
