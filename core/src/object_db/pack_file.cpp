@@ -2,6 +2,7 @@
 
 #include "object_db/delta.h"
 #include "object_db/small_inflate.h"
+#include "object_db/sorted_ids.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,9 @@ constexpr size_t MaxHeaderBytes = 18;
 // Deflate cannot expand data by more than this factor, so a declared size above
 // it times the compressed bytes left is corrupt.
 constexpr uint64_t MaxDeflateRatio = 1032;
+// Objects this small (most commits, tags and small trees) are read whole, or far enough,
+// without zlib.
+constexpr uint64_t SmallObjectSize = 512;
 
 std::atomic<uint64_t> nextPackId{1};
 
@@ -104,43 +108,7 @@ std::optional<uint32_t> PackFile::position_of(const Oid& id) const
 std::optional<uint32_t> PackFile::position_between(const Oid& id, uint32_t lo, uint32_t hi, uint64_t loKey,
                                                    uint64_t hiKey) const
 {
-    const uint8_t* ids = idx_.data() + IdxHeader;
-    // Within a fanout bucket ids differ from their second byte on: eight of those bytes as a
-    // number tell nearly every pair apart without a call.
-    const uint64_t key = read_be64(id.data() + 1);
-    auto compare = [&](uint32_t position) {
-        const uint8_t* at = ids + 20ull * position;
-        const uint64_t other = read_be64(at + 1);
-        return key != other ? (key < other ? -1 : 1) : std::memcmp(id.data() + 9, at + 9, 11);
-    };
-    // Ids are spread evenly, so a guess from the key lands near the id and a few guesses
-    // replace most of the halvings, each a likely cache miss in a large index. The guesses are
-    // bounded, so ids made to cluster cost no more than the halvings that follow.
-    for (int guesses = 0; guesses < 4 && hi - lo > 8 && loKey <= key && key <= hiKey; ++guesses) {
-        const auto fraction = double(key - loKey) / (double(hiKey - loKey) + 1.0);
-        const uint32_t mid = std::min(hi - 1, lo + uint32_t(fraction * double(hi - lo)));
-        const int cmp = compare(mid);
-        if (cmp == 0)
-            return mid;
-        if (cmp > 0) {
-            lo = mid + 1;
-            loKey = read_be64(ids + 20ull * mid + 1);
-        } else {
-            hi = mid;
-            hiKey = read_be64(ids + 20ull * mid + 1);
-        }
-    }
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        const int cmp = compare(mid);
-        if (cmp == 0)
-            return mid;
-        if (cmp > 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return std::nullopt;
+    return find_sorted_id(idx_.data() + IdxHeader, id, lo, hi, loKey, hiKey);
 }
 
 Result<uint64_t> PackFile::offset_at(uint32_t position) const
@@ -259,6 +227,12 @@ Result<std::string_view> PackFile::entry_input(const Entry& e) const
 Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
+    if (e.size <= SmallObjectSize) {
+        std::string data(size_t(e.size), '\0');
+        if (const auto small = small_inflate(input, data.data(), data.size()); small && small->ended &&
+                                                                              small->produced == e.size)
+            return data;
+    }
     std::string data;
     try {
         data.resize(e.size);
@@ -275,9 +249,7 @@ Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& infl
                                                   bool (*done)(std::string_view inflated)) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
-    // Objects this small (most commits) are read whole, or far enough, without zlib.
-    constexpr uint64_t SmallSize = 512;
-    std::string data(size_t(std::min(e.size, SmallSize)), '\0');
+    std::string data(size_t(std::min(e.size, SmallObjectSize)), '\0');
     if (const auto small = small_inflate(input, data.data(), data.size())) {
         data.resize(small->produced);
         if ((small->ended && data.size() == e.size) || done(data))

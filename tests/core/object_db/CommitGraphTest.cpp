@@ -238,3 +238,24 @@ TEST(CommitGraph, InvalidGraphIsIgnored)
         }
     }
 }
+
+// A graph found in order is not checked again on the next open, but one rewritten since is.
+TEST(CommitGraph, GraphDamagedAfterAnEarlierOpenIsIgnored)
+{
+    TestRepo repo;
+    growHistory(repo, 0);
+    repo.writeCommitGraph(false);
+    {
+        auto db = bt::ObjectDb::open(repo.gitDir(), true);
+        ASSERT_TRUE(db.ok()) << db.error().text();
+        ASSERT_TRUE(db->commit_graph().has_value());
+    }
+    const std::filesystem::path path = repo.gitDir() + "/objects/info/commit-graph";
+    const auto written = std::filesystem::last_write_time(path);
+    nullSecondId(repo);
+    // Same size and checksum: only the time tells the rewrite, even on a coarse clock.
+    std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+    auto db = bt::ObjectDb::open(repo.gitDir(), true);
+    ASSERT_TRUE(db.ok()) << db.error().text();
+    EXPECT_FALSE(db->commit_graph().has_value());
+}
