@@ -141,19 +141,21 @@ bool build(Code& code, const CodeLengths& lengths, bool codeLengths)
     return true;
 }
 
+// Grows the table a code length at a time: doubling it repeats every shorter code's entry where
+// the longer codes' bits vary, and each code of the new length then takes its one slot. Far
+// fewer stores than writing every slot of every short code.
 template <unsigned Bits>
 void fill_fast(FastCode<Bits>& code)
 {
-    std::memset(code.fast, 0, sizeof code.fast);
+    code.fast[0] = 0;
     unsigned next = 0;
     unsigned index = 0;
     for (unsigned len = 1; len <= Bits; ++len) {
+        const unsigned half = 1u << (len - 1);
+        std::memcpy(code.fast + half, code.fast, half * sizeof code.fast[0]);
         for (unsigned k = 0; k < code.count[len]; ++k, ++next, ++index) {
             // The stream holds a code's bits from its first on: index by them reversed.
-            const unsigned reversed = kReversedBytes[next] >> (8 - len);
-            const auto entry = uint16_t(code.symbol[index] << 4 | len);
-            for (unsigned at = reversed; at < (1u << Bits); at += 1u << len)
-                code.fast[at] = entry;
+            code.fast[kReversedBytes[next] >> (8 - len)] = uint16_t(code.symbol[index] << 4 | len);
         }
         next <<= 1;
     }
