@@ -184,7 +184,9 @@ Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
         e.dataStart = o + used;
         return success();
     };
-    BT_TRY(header().context("Cannot decode object header at " + n(o)));
+    // The message is made only on failure: every object read passes here.
+    if (Status decoded = header(); !decoded.ok())
+        return std::move(decoded).error().context("Cannot decode object header at " + n(o));
 
     if (e.type == OfsDelta) {
         uint64_t at = e.dataStart;
@@ -240,8 +242,8 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
         return Error("Cannot allocate " + n(e.size) + " bytes for the object at " + n(e.offset));
     }
     inflater.reset();
-    BT_TRY(inflater.finish_exact(input, data.data(), data.size())
-               .context("decompress packed object at '" + n(e.offset) + "'"));
+    if (Status inflated = inflater.finish_exact(input, data.data(), data.size()); !inflated.ok())
+        return std::move(inflated).error().context("decompress packed object at '" + n(e.offset) + "'");
     return data;
 }
 
