@@ -98,10 +98,13 @@ constexpr auto kReversedBytes = [] {
 // A code's lengths as a block's header gives them: how many codes of each length, and the
 // symbols that have one, in order. Most symbols of a small stream's literal code have none.
 struct CodeLengths {
+    static constexpr unsigned kEndOfBlock = 256;
+
     uint16_t count[kMaxBits + 1] = {};
-    uint8_t length[288] = {};
+    uint8_t length[288]; // of the used symbols only
     uint16_t used[288];
     unsigned usedCount = 0;
+    bool endsBlocks = false; // the end-of-block symbol has a code
 
     void add(unsigned symbol, unsigned len)
     {
@@ -110,6 +113,7 @@ struct CodeLengths {
         length[symbol] = uint8_t(len);
         used[usedCount++] = uint16_t(symbol);
         ++count[len];
+        endsBlocks |= symbol == kEndOfBlock;
     }
 };
 
@@ -151,8 +155,10 @@ void fill_fast(FastCode<Bits>& code)
     unsigned next = 0;
     unsigned index = 0;
     for (unsigned len = 1; len <= Bits; ++len) {
+        // Element by element: a copy this short costs less than a call or a string move.
         const unsigned half = 1u << (len - 1);
-        std::memcpy(code.fast + half, code.fast, half * sizeof code.fast[0]);
+        for (unsigned at = 0; at < half; ++at)
+            code.fast[half + at] = code.fast[at];
         for (unsigned k = 0; k < code.count[len]; ++k, ++next, ++index) {
             // The stream holds a code's bits from its first on: index by them reversed.
             code.fast[kReversedBytes[next] >> (8 - len)] = uint16_t(code.symbol[index] << 4 | len);
@@ -264,7 +270,7 @@ bool read_codes(BitReader& bits, LiteralCode& literals, DistanceCode& distances)
                 distanceLengths.add(index - nlen, len);
     }
     // A block must be able to end.
-    if (literalLengths.length[256] == 0)
+    if (!literalLengths.endsBlocks)
         return false;
     if (!build(literals, literalLengths, false) || !build(distances, distanceLengths, false))
         return false;
