@@ -80,7 +80,6 @@ struct Code {
 // table is a large part of the cost of a small stream.
 template <unsigned Bits>
 struct FastCode : Code {
-    static constexpr unsigned kBits = Bits;
     uint16_t fast[1 << Bits];
 };
 using LiteralCode = FastCode<8>;
