@@ -123,10 +123,12 @@ Result<std::optional<std::vector<CommitGraphFile>>> load_chain(const std::vector
 }
 
 // Every call of the library opens the graph again, and checking a million ids takes
-// milliseconds: a file found in order (named by its checksum, size and time) is not checked again.
+// milliseconds: a file found in order (the same file, checksum, size and time) is not checked again.
 bool ids_ascending_once(const CommitGraphFile& file)
 {
     struct Checked {
+        uint64_t device;
+        uint64_t inode;
         Oid checksum;
         size_t size;
         time_t seconds;
@@ -135,8 +137,9 @@ bool ids_ascending_once(const CommitGraphFile& file)
     };
     static std::mutex mutex;
     static std::set<Checked> checked;
-    const Checked key{file.checksum, file.mapping.size(), file.mapping.modified().tv_sec,
-                      file.mapping.modified().tv_nsec};
+    const MappedFile& mapping = file.mapping;
+    const Checked key{mapping.device(), mapping.inode(), file.checksum, mapping.size(),
+                      mapping.modified().tv_sec, mapping.modified().tv_nsec};
     {
         std::lock_guard lock(mutex);
         if (checked.count(key))
