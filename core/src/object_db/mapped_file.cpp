@@ -39,6 +39,8 @@ Result<MappedFile> MappedFile::open(const std::string& path)
     MappedFile file;
     file.size_ = size_t(st.st_size);
     file.modified_ = st.st_mtim;
+    file.device_ = uint64_t(st.st_dev);
+    file.inode_ = uint64_t(st.st_ino);
     if (file.size_ > 0) {
         void* map = mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (map == MAP_FAILED) {
@@ -66,7 +68,8 @@ void MappedFile::release_pages(size_t begin, size_t end) const
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), modified_(other.modified_)
+    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), modified_(other.modified_),
+      device_(other.device_), inode_(other.inode_)
 {
     other.data_ = nullptr;
     other.size_ = 0;

@@ -26,6 +26,9 @@ public:
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(data_); }
     size_t size() const { return size_; }
     timespec modified() const { return modified_; }
+    // The file system's device and inode numbers: the file itself, whatever its path.
+    uint64_t device() const { return device_; }
+    uint64_t inode() const { return inode_; }
     // Lets go of the memory pages that lie wholly inside [begin, end): a later read maps them
     // again from the file. For a pass over a large file that should not stay resident.
     void release_pages(size_t begin, size_t end) const;
@@ -35,6 +38,8 @@ private:
     size_t size_ = 0;
     bool mapped_ = false;
     timespec modified_{};
+    uint64_t device_ = 0;
+    uint64_t inode_ = 0;
 };
 
 inline uint32_t read_be32(const uint8_t* p)

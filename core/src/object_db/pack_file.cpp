@@ -1,6 +1,8 @@
 #include "object_db/pack_file.h"
 
 #include "object_db/delta.h"
+#include "object_db/small_inflate.h"
+#include "object_db/sorted_ids.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +23,9 @@ constexpr size_t MaxHeaderBytes = 18;
 // Deflate cannot expand data by more than this factor, so a declared size above
 // it times the compressed bytes left is corrupt.
 constexpr uint64_t MaxDeflateRatio = 1032;
+// Objects this small (most commits, tags and small trees) are read whole, or far enough,
+// without zlib.
+constexpr uint64_t SmallObjectSize = 512;
 
 std::atomic<uint64_t> nextPackId{1};
 
@@ -103,43 +108,7 @@ std::optional<uint32_t> PackFile::position_of(const Oid& id) const
 std::optional<uint32_t> PackFile::position_between(const Oid& id, uint32_t lo, uint32_t hi, uint64_t loKey,
                                                    uint64_t hiKey) const
 {
-    const uint8_t* ids = idx_.data() + IdxHeader;
-    // Within a fanout bucket ids differ from their second byte on: eight of those bytes as a
-    // number tell nearly every pair apart without a call.
-    const uint64_t key = read_be64(id.data() + 1);
-    auto compare = [&](uint32_t position) {
-        const uint8_t* at = ids + 20ull * position;
-        const uint64_t other = read_be64(at + 1);
-        return key != other ? (key < other ? -1 : 1) : std::memcmp(id.data() + 9, at + 9, 11);
-    };
-    // Ids are spread evenly, so a guess from the key lands near the id and a few guesses
-    // replace most of the halvings, each a likely cache miss in a large index. The guesses are
-    // bounded, so ids made to cluster cost no more than the halvings that follow.
-    for (int guesses = 0; guesses < 4 && hi - lo > 8 && loKey <= key && key <= hiKey; ++guesses) {
-        const auto fraction = double(key - loKey) / (double(hiKey - loKey) + 1.0);
-        const uint32_t mid = std::min(hi - 1, lo + uint32_t(fraction * double(hi - lo)));
-        const int cmp = compare(mid);
-        if (cmp == 0)
-            return mid;
-        if (cmp > 0) {
-            lo = mid + 1;
-            loKey = read_be64(ids + 20ull * mid + 1);
-        } else {
-            hi = mid;
-            hiKey = read_be64(ids + 20ull * mid + 1);
-        }
-    }
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        const int cmp = compare(mid);
-        if (cmp == 0)
-            return mid;
-        if (cmp > 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return std::nullopt;
+    return find_sorted_id(idx_.data() + IdxHeader, id, lo, hi, loKey, hiKey);
 }
 
 Result<uint64_t> PackFile::offset_at(uint32_t position) const
@@ -215,7 +184,9 @@ Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
         e.dataStart = o + used;
         return success();
     };
-    BT_TRY(header().context("Cannot decode object header at " + n(o)));
+    // The message is made only on failure: every object read passes here.
+    if (Status decoded = header(); !decoded.ok())
+        return std::move(decoded).error().context("Cannot decode object header at " + n(o));
 
     if (e.type == OfsDelta) {
         uint64_t at = e.dataStart;
@@ -258,6 +229,12 @@ Result<std::string_view> PackFile::entry_input(const Entry& e) const
 Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
+    if (e.size <= SmallObjectSize) {
+        std::string data(size_t(e.size), '\0');
+        if (const auto small = small_inflate(input, data.data(), data.size()); small && small->ended &&
+                                                                              small->produced == e.size)
+            return data;
+    }
     std::string data;
     try {
         data.resize(e.size);
@@ -265,8 +242,8 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
         return Error("Cannot allocate " + n(e.size) + " bytes for the object at " + n(e.offset));
     }
     inflater.reset();
-    BT_TRY(inflater.finish_exact(input, data.data(), data.size())
-               .context("decompress packed object at '" + n(e.offset) + "'"));
+    if (Status inflated = inflater.finish_exact(input, data.data(), data.size()); !inflated.ok())
+        return std::move(inflated).error().context("decompress packed object at '" + n(e.offset) + "'");
     return data;
 }
 
@@ -274,12 +251,18 @@ Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& infl
                                                   bool (*done)(std::string_view inflated)) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
+    std::string data(size_t(std::min(e.size, SmallObjectSize)), '\0');
+    if (const auto small = small_inflate(input, data.data(), data.size())) {
+        data.resize(small->produced);
+        if ((small->ended && data.size() == e.size) || done(data))
+            return data;
+    }
+    data.clear();
     // zlib decodes at its fast pace only while this much room is left: without it a small
     // object is decoded wholly at the slow one.
     constexpr size_t FastRoom = 258;
     // With that room a first step holds the header of nearly every commit.
     constexpr uint64_t FirstStep = 256;
-    std::string data;
     size_t consumed = 0;
     inflater.reset();
     while (data.size() < e.size) {

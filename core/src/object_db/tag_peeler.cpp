@@ -6,6 +6,14 @@
 
 namespace bt {
 
+namespace {
+
+// Tags read between two releases of the packs' pages: peeling reads objects all over a large
+// pack, which would otherwise stay resident to the end of one reading of the references.
+constexpr size_t kReleaseEvery = 2048;
+
+} // namespace
+
 TagPeeler::TagPeeler(std::string gitDir, const ObjectDb& db)
     : gitDir_(std::move(gitDir)), db_(db), inflaters_(WorkPool::shared().thread_count())
 {
@@ -22,6 +30,9 @@ Result<Oid> TagPeeler::peel(size_t worker, const Oid& id)
     Oid peeled = id;
     if (!graph_ || !graph_->position_of(id)) {
         BT_TRY_ASSIGN(peeled, peel_tag(db_, inflaters_[worker], id));
+        if ((read_.fetch_add(1, std::memory_order_relaxed) + 1) % kReleaseEvery == 0)
+            for (const PackFile& pack : db_.packs())
+                pack.release_object_pages();
     }
     memo.insert(gitDir_, id, peeled);
     return peeled;

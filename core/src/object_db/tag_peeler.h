@@ -4,6 +4,7 @@
 #include "object_db/inflater.h"
 #include "object_db/object_db.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ private:
     const ObjectDb& db_;
     std::optional<CommitGraph> graph_;
     std::vector<Inflater> inflaters_;
+    std::atomic<size_t> read_{0};
 };
 
 } // namespace bt

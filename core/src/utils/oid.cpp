@@ -1,19 +1,23 @@
 #include "utils/oid.h"
 
+#include <array>
+
 namespace bt {
 
 namespace {
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// A table rather than comparisons: digits and letters come in no order a branch could learn.
+constexpr auto kHexValues = [] {
+    std::array<int8_t, 256> table{};
+    table.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        table[size_t(c)] = int8_t(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[size_t(c)] = table[size_t(c - 'a' + 'A')] = int8_t(c - 'a' + 10);
+    return table;
+}();
+
+int hex_value(char c) { return kHexValues[uint8_t(c)]; }
 
 void put_word(uint8_t* out, uint32_t w)
 {
@@ -52,13 +56,16 @@ Result<Oid> parse_oid(std::string_view hex)
     if (hex.size() != 40)
         return Error("OID length must be 40");
     Oid out;
+    int invalid = 0;
     for (size_t i = 0; i < 20; ++i) {
         const int hi = hex_value(hex[2 * i]);
         const int lo = hex_value(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return Error("invalid hex value");
+        invalid |= hi | lo;
         out[i] = uint8_t(hi << 4 | lo);
     }
+    // Any invalid digit is -1, which sets the sign bit.
+    if (invalid < 0)
+        return Error("invalid hex value");
     return out;
 }
 

@@ -238,3 +238,37 @@ TEST(CommitGraph, InvalidGraphIsIgnored)
         }
     }
 }
+
+// A graph found in order is not checked again on the next open, but one damaged since is: in
+// place (same size and checksum: only the time tells, even on a coarse clock) or replaced by a
+// damaged copy given the same time.
+TEST(CommitGraph, GraphDamagedAfterAnEarlierOpenIsIgnored)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by a copy" : "rewritten in place");
+        TestRepo repo;
+        growHistory(repo, 0);
+        repo.writeCommitGraph(false);
+        {
+            auto db = bt::ObjectDb::open(repo.gitDir(), true);
+            ASSERT_TRUE(db.ok()) << db.error().text();
+            ASSERT_TRUE(db->commit_graph().has_value());
+        }
+        const std::filesystem::path path = repo.gitDir() + "/objects/info/commit-graph";
+        const auto written = std::filesystem::last_write_time(path);
+        const std::string original = readBytes(path.string());
+        nullSecondId(repo);
+        if (replaced) {
+            const std::filesystem::path copy = path.string() + ".copy";
+            krel::test::writeFile(copy.string(), readBytes(path.string()));
+            krel::test::writeFile(path.string(), original);
+            std::filesystem::last_write_time(copy, written);
+            std::filesystem::rename(copy, path);
+        } else {
+            std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+        }
+        auto db = bt::ObjectDb::open(repo.gitDir(), true);
+        ASSERT_TRUE(db.ok()) << db.error().text();
+        EXPECT_FALSE(db->commit_graph().has_value());
+    }
+}

@@ -13,11 +13,11 @@ using krel::test::lastError;
 
 namespace {
 
-using Tokens = std::vector<std::pair<int, std::string>>;
+using PatchTokens = std::vector<std::pair<int, std::string>>;
 
 struct Tokenized {
     BtResult status{};
-    Tokens tokens;
+    PatchTokens tokens;
     std::vector<BtPatchToken> raw;
     std::string error;
 };
@@ -75,11 +75,11 @@ enum : int {
 
 } // namespace
 
-TEST(PatchTokenizer, Tokens)
+TEST(PatchTokenizer, PatchTokens)
 {
     struct Case {
         std::string text;
-        Tokens expected;
+        PatchTokens expected;
     };
     const std::vector<Case> cases = {
         {"", {}},

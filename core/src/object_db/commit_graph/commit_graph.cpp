@@ -1,10 +1,13 @@
 #include "object_db/commit_graph/commit_graph.h"
+#include "object_db/sorted_ids.h"
 
 #include "parsing/parse_cursor.h"
 #include "utils/whole_file.h"
 
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -44,10 +47,16 @@ bool ids_ascending(const CommitGraphFile& file)
     for (int b = 1; b < 256; ++b)
         if (file.fanout[b] < file.fanout[b - 1])
             return false;
+    // Every call of the library checks a large graph's million ids again: their first eight
+    // bytes as numbers settle nearly every pair without a call.
     const uint8_t* ids = file.mapping.data() + file.oid_lookup_range.start;
-    for (uint32_t i = 1; i < file.commit_count(); ++i)
-        if (std::memcmp(ids + 20ull * (i - 1), ids + 20ull * i, 20) >= 0)
+    for (uint32_t i = 1; i < file.commit_count(); ++i) {
+        const uint8_t* previous = ids + 20ull * (i - 1);
+        const uint64_t before = read_be64(previous);
+        const uint64_t after = read_be64(previous + 20);
+        if (before > after || (before == after && std::memcmp(previous + 8, previous + 28, 12) >= 0))
             return false;
+    }
     return true;
 }
 
@@ -113,13 +122,43 @@ Result<std::optional<std::vector<CommitGraphFile>>> load_chain(const std::vector
     return std::optional<std::vector<CommitGraphFile>>(std::move(files));
 }
 
+// Every call of the library opens the graph again, and checking a million ids takes
+// milliseconds: a file found in order (the same file, checksum, size and time) is not checked again.
+bool ids_ascending_once(const CommitGraphFile& file)
+{
+    struct Checked {
+        uint64_t device;
+        uint64_t inode;
+        Oid checksum;
+        size_t size;
+        time_t seconds;
+        long nanoseconds;
+        auto operator<=>(const Checked&) const = default;
+    };
+    static std::mutex mutex;
+    static std::set<Checked> checked;
+    const MappedFile& mapping = file.mapping;
+    const Checked key{mapping.device(), mapping.inode(), file.checksum, mapping.size(),
+                      mapping.modified().tv_sec, mapping.modified().tv_nsec};
+    {
+        std::lock_guard lock(mutex);
+        if (checked.count(key))
+            return true;
+    }
+    if (!ids_ascending(file))
+        return false;
+    std::lock_guard lock(mutex);
+    checked.insert(key);
+    return true;
+}
+
 // A graph whose ids are out of order is ignored: the objects answer instead.
 std::optional<CommitGraph> usable(std::vector<CommitGraphFile> files)
 {
     if (files.empty())
         return std::nullopt;
     for (const CommitGraphFile& file : files)
-        if (!ids_ascending(file))
+        if (!ids_ascending_once(file))
             return std::nullopt;
     return CommitGraph(std::move(files));
 }
@@ -260,19 +299,10 @@ std::optional<uint32_t> CommitGraph::position_of(const Oid& id) const
         const uint8_t b = id[0];
         uint32_t lo = b == 0 ? 0 : file.fanout[b - 1];
         uint32_t hi = file.fanout[b];
-        if (hi <= file.commit_count() && lo <= hi) {
-            const uint8_t* ids = file.mapping.data() + file.oid_lookup_range.start;
-            while (lo < hi) {
-                const uint32_t mid = lo + (hi - lo) / 2;
-                const int cmp = std::memcmp(id.data(), ids + 20ull * mid, 20);
-                if (cmp == 0)
-                    return base + mid;
-                if (cmp > 0)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-        }
+        if (hi <= file.commit_count() && lo <= hi)
+            if (const auto at = find_sorted_id(file.mapping.data() + file.oid_lookup_range.start, id, lo, hi, 0,
+                                               UINT64_MAX))
+                return base + *at;
         base += file.commit_count();
     }
     return std::nullopt;

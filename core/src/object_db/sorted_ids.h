@@ -1,0 +1,16 @@
+#pragma once
+
+#include "utils/oid.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace bt {
+
+// The place of an id in a table of ids sorted ascending, 20 bytes each (a pack index's or a
+// commit graph's), searched within [lo, hi) where the ids' bytes 1 to 8, read as a number, lie
+// in [loKey, hiKey]; none when the table does not hold it there.
+std::optional<uint32_t> find_sorted_id(const uint8_t* ids, const Oid& id, uint32_t lo, uint32_t hi, uint64_t loKey,
+                                       uint64_t hiKey);
+
+} // namespace bt
