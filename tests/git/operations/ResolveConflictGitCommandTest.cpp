@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 using namespace krel::test;
 using Status = ChangedFile::Status;
@@ -263,4 +266,25 @@ TEST(CheckoutUnmergedFileGitCommand, DestinationNames)
               "Makefile.~BASE");
     EXPECT_EQ(CheckoutUnmergedFileGitCommand::destinationName("x/Foo.tar.gz", UnmergedFileVersionType::local),
               "Foo.tar.~LOCAL.gz");
+}
+
+// Another process (a terminal's `git diff`) holding the index lock for a moment does not make
+// the resolution fail.
+TEST(ResolveConflictGitCommand, WaitsOutAnIndexLockHeldForAMoment)
+{
+    TestRepo repo;
+    conflictOn(repo, "a.txt", "base\n", "local\n", "remote\n");
+    const auto module = moduleOf(repo);
+    const std::string lock = repo.gitDir() + "/index.lock";
+    repo.write(".git/index.lock", "");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::remove(lock.c_str());
+    });
+    const auto resolved = ResolveConflictGitCommand::execute(
+        *module, statusEntry("a.txt", Status::unmerged, Status::unmerged), UnmergedFileVersionType::remote);
+    release.join();
+    ASSERT_TRUE(resolved.ok()) << describe(resolved);
+    EXPECT_FALSE(hasUnmergedEntries(repo));
+    EXPECT_EQ(repo.git({"show", ":a.txt"}), "remote\n");
 }
