@@ -261,8 +261,7 @@ void MergerContentController::reloadPanes(bool rebuildLines)
     resultTextView_->setMergeConflictView(std::move(merged), rebuildLines);
     updateInProgress_ = false;
     updateMergeStatus();
-    if (selectionChanged)
-        selectionChanged();
+    emit selectionChanged();
 }
 
 QString MergerContentController::mergeStatusText() const
@@ -317,8 +316,7 @@ void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)
         view->reloadChunk(index);
     updateInProgress_ = false;
     updateMergeStatus();
-    if (selectionChanged)
-        selectionChanged();
+    emit selectionChanged();
 }
 
 void MergerContentController::afterChoice(const MergeConflict::Chunk* changed)
@@ -385,8 +383,7 @@ void MergerContentController::selectAllLines(bool remote)
         // One side or none: the two never stay on together.
         if (own->isOn())
             other->setOn(false);
-        if (selectionChanged)
-            selectionChanged();
+        emit selectionChanged();
         return;
     }
     const bool on = own->isOn();

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,9 +37,6 @@ class MergerContentController : public QWidget, private MergeTextViewDelegate, p
 public:
     explicit MergerContentController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
     ~MergerContentController() override;
-
-    // Called after every reload of the panes and after a side change in binary mode.
-    std::function<void()> selectionChanged;
 
     std::optional<MergeMode> mergeMode;
     std::shared_ptr<MergeConflict> mergeConflict;
@@ -76,6 +72,10 @@ public:
     FileMergeView* fileMergeView() const { return fileMergeView_; }
     krel::BusyIndicator* busyIndicator() const { return busyIndicator_; }
     bool isLoaded() const { return loaded_; }
+
+signals:
+    // After every reload of the panes and after a side change in binary mode.
+    void selectionChanged();
 
 private:
     void mergeTextViewAddLine(MergeSourceTextView* view, const MergeConflictView::Line& line) override;

@@ -94,13 +94,13 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
         addRepositories(paths);
         reloadData(true);
     };
-    outlineView_->onDoubleClick = [this](const QModelIndex& index) {
+    connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, [this](const QModelIndex& index) {
         const Item* item = model_->item(index);
         if (item && item->kind == Kind::repository)
             openRepository(item->entry);
         else if (item)
             outlineView_->setExpanded(index, !outlineView_->isExpanded(index));
-    };
+    });
     outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event->key()); };
     connect(outlineView_, &QWidget::customContextMenuRequested, this,
             &RepositoryManagerSidebarController::showContextMenu);

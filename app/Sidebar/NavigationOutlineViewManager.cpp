@@ -85,7 +85,7 @@ void NavigationOutlineViewManager::createItems()
     outlineView_->expandAll();
 
     titleCell_ = new SidebarRepositoryTitleTableCellView;
-    titleCell_->parentTextField()->referenceDelegate = this;
+    connect(titleCell_->parentTextField(), &ReferenceTextField::clicked, this, &NavigationOutlineViewManager::openSuperProject);
     QFont linkFont = titleCell_->font();
     linkFont.setWeight(QFont::Medium);
     titleCell_->parentTextField()->setNormalFontAttributes({linkFont, Theme::shared().labelColor, false});
@@ -170,9 +170,9 @@ void NavigationOutlineViewManager::updateRepositoryTitle(const std::optional<QSt
     model_->rowChanged(&repositoryTitleItem_);
 }
 
-void NavigationOutlineViewManager::referenceTextFieldClicked(ReferenceTextField* field)
+void NavigationOutlineViewManager::openSuperProject()
 {
-    if (field != titleCell_->parentTextField() || !repositoryController_)
+    if (!repositoryController_)
         return;
     const GitModulePtr& module = repositoryController_->gitModule();
     if (module && module->superProjectPath() && RepositoryTabs::open)

@@ -3,7 +3,6 @@
 #include "Sidebar/Items/RepositoryTitleSidebarItem.h"
 
 #include "Git/RepositoryStatus.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +20,7 @@ class SidebarRepositoryTitleTableCellView;
 // The small outline at the top of the sidebar: the repository's title (renamable, with a link
 // to its parent repository) and the rows "Local Changes" and "All Commits", which switch the tab
 // between the commit view and the revision list.
-class NavigationOutlineViewManager : public QObject, public ReferenceTextFieldDelegate {
+class NavigationOutlineViewManager : public QObject {
     Q_OBJECT
 public:
     NavigationOutlineViewManager(RepositoryController* repositoryController, QTreeView* outlineView,
@@ -42,10 +41,9 @@ public:
     SidebarRepositoryTitleTableCellView* titleCell() const { return titleCell_; }
     QTreeView* outlineView() const { return outlineView_; }
 
-    void referenceTextFieldClicked(ReferenceTextField* field) override;
-
 private:
     void createItems();
+    void openSuperProject();
     void selectionChanged();
     void repositoryRenamed(const QString& name);
     void fillTitleMenu();
