@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Git/Conflicts/MergeConflict.h"
+#include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/RepositoryState.h"
 #include "Merger/MergerSelectAllCheckbox.h"
-#include "Merger/Text/MergeTextViewDelegate.h"
 #include "Models/GitResult.h"
 
 #include <QPointer>
@@ -32,7 +32,7 @@ enum class MergerLayoutOrientation : uint8_t { horizontal, vertical };
 // conflict model, rebuilt after every edit and, after a choice, where it changed them, with the
 // status badge, navigation and the layout switch; for a binary, LFS or submodule conflict a file
 // view and two check boxes that take one side whole. The owner decides the mode and writes the result.
-class MergerContentController : public QWidget, private MergeTextViewDelegate, private MergerSelectAllCheckboxDelegate {
+class MergerContentController : public QWidget {
     Q_OBJECT
 public:
     explicit MergerContentController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
@@ -78,11 +78,10 @@ signals:
     void selectionChanged();
 
 private:
-    void mergeTextViewAddLine(MergeSourceTextView* view, const MergeConflictView::Line& line) override;
-    void mergeTextViewRemoveLine(MergeSourceTextView* view, const MergeConflictView::Line& line) override;
-    void mergeTextViewAddChunk(MergeSourceTextView* view, const MergeConflictView::Chunk& chunk) override;
-    void mergeTextViewRemoveChunk(MergeSourceTextView* view, const MergeConflictView::Chunk& chunk) override;
-    void selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox) override;
+    void addLine(const MergeConflictView::Line& line);
+    void removeLine(const MergeConflictView::Line& line);
+    void addChunk(const MergeConflictView::Chunk& chunk);
+    void removeChunk(const MergeConflictView::Chunk& chunk);
 
     void afterChoice(const MergeConflict::Chunk* changed);
     // The panes after a change within one chunk of the model.
