@@ -70,7 +70,11 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     commandTextField_ = new CommandTextField(this);
-    commandTextField_->setDelegate(this);
+    connect(commandTextField_, &CommandTextField::runRequested, this, &QuickLaunchWindowController::runCommand);
+    connect(commandTextField_, &CommandTextField::previousItemRequested, this, &QuickLaunchWindowController::selectPreviousItem);
+    connect(commandTextField_, &CommandTextField::nextItemRequested, this, &QuickLaunchWindowController::selectNextItem);
+    connect(commandTextField_, &CommandTextField::refreshRequested, this, &QuickLaunchWindowController::refreshCommandListNow);
+    connect(commandTextField_, &CommandTextField::queryEdited, this, &QuickLaunchWindowController::scheduleRefreshCommandList);
     layout->addWidget(commandTextField_);
 
     model_ = new QuickLaunchListModel(this);
