@@ -89,11 +89,11 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     outlineView_->setDropIndicatorShown(true);
     outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    model_->renamed = [this](Item* item, const QString& name) { itemRenamed(item, name); };
-    model_->dropped = [this](const QStringList& paths) {
+    connect(model_, &RepositoryManagerSidebarModel::renamed, this, &RepositoryManagerSidebarController::itemRenamed);
+    connect(model_, &RepositoryManagerSidebarModel::dropped, this, [this](const QStringList& paths) {
         addRepositories(paths);
         reloadData(true);
-    };
+    });
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, [this](const QModelIndex& index) {
         const Item* item = model_->item(index);
         if (item && item->kind == Kind::repository)

@@ -383,10 +383,7 @@ void FileDiffView::showTooLargeUntracked(const ResultError& error)
     FallbackView* view = showPlaceholder();
     view->setTitle("Changes are too large (" + ByteCountText::adaptive(error.fileSize) + ")");
     view->setButtonTitle(QStringLiteral("Load Diff"));
-    connect(view, &FallbackView::buttonClicked, this, [this] {
-        if (onShowLargeUntrackedChanges_)
-            onShowLargeUntrackedChanges_();
-    });
+    connect(view, &FallbackView::buttonClicked, this, &FileDiffView::showLargeUntrackedChangesRequested);
 }
 
 void FileDiffView::showErrorView(const QString& path, const ResultError& error)

@@ -55,7 +55,6 @@ public:
     int tabWidth() const { return tabWidth_; }
     void setTabWidth(int tabWidth) { tabWidth_ = tabWidth; }
     void setHeightChanged(HeightChanged callback) { heightChanged_ = std::move(callback); }
-    void setOnShowLargeUntrackedChanges(std::function<void()> callback) { onShowLargeUntrackedChanges_ = std::move(callback); }
 
     const std::optional<Result>& content() const { return content_; }
     void setContent(std::optional<Result> content) { content_ = std::move(content); }
@@ -78,6 +77,10 @@ public:
     int shownHeaderHeight() const { return shownHeaderHeight_; }
     const std::shared_ptr<krel::Job>& activeRefreshJob() const { return activeRefreshJob_; }
     const std::shared_ptr<DiffTextViewScrollPositionCache>& positionCache() const { return positionCache_; }
+
+signals:
+    // "Load Diff" on the placeholder of an untracked file too large to show at once.
+    void showLargeUntrackedChangesRequested();
 
 protected:
     // The view below the header as `View`: the current one when it is one, else a new one made
@@ -145,7 +148,6 @@ private:
     TextDiffView::Target target_ = TextDiffView::Target::revision;
     int tabWidth_ = 4;
     HeightChanged heightChanged_;
-    std::function<void()> onShowLargeUntrackedChanges_;
     std::optional<Result> content_;
     std::shared_ptr<krel::Job> activeRefreshJob_;
     QWidget* subView_ = nullptr;

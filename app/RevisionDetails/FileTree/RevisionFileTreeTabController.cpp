@@ -75,7 +75,7 @@ RevisionFileTreeTabController::RevisionFileTreeTabController(RepositoryControlle
     outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
     fileContentView_->setRepositoryController(repositoryController);
 
-    model_->onFetch = [this](RevisionFileTreeItem* folder) { fetch(folder); };
+    connect(model_, &RevisionFileTreeModel::fetchRequested, this, &RevisionFileTreeTabController::fetch);
     model_->writeItems = [this](const std::vector<const RevisionFileTreeItem*>& items) { return writeItems(items); };
     outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event); };
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &RevisionFileTreeTabController::doubleClicked);
