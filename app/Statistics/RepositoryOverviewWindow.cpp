@@ -101,7 +101,7 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
     }
 
     treemap_->setDelegate(this);
-    treemap_->setOnSelectionChanged([this] { selectionChanged(); });
+    connect(treemap_, &Treemap::selectionChanged, this, &RepositoryOverviewWindow::selectionChanged);
     connect(dateRangeButton_, &DateRangeButton::dateRangeChanged, this, [this] {
         if (!dateRangeButtonUpdateInProgress_)
             reloadTreemap(buttonDayRange());

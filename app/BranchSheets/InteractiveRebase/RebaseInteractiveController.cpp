@@ -124,8 +124,8 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
         if (command != Command::drop && command != Command::fixup && command != Command::squash)
             showRewordPopover(row);
     });
-    delegate_->onCommandChosen = [this](int row, int tag) { rebaseCommandChanged(row, tag); };
-    delegate_->onEditMessage = [this](int row) { showRewordPopover(row); };
+    connect(delegate_, &TodoRowDelegate::commandChosen, this, &RebaseInteractiveController::rebaseCommandChanged);
+    connect(delegate_, &TodoRowDelegate::editMessageClicked, this, &RebaseInteractiveController::showRewordPopover);
     delegate_->avatarOf = [this](int row) {
         return row < todoList_.size() ? avatars_->image(todoList_.at(row)->author) : QImage();
     };
