@@ -25,10 +25,9 @@
 namespace krel {
 
 NavigationOutlineViewManager::NavigationOutlineViewManager(RepositoryController* repositoryController,
-                                                           QTreeView* outlineView,
-                                                           std::function<void()> clearBranchSelection)
+                                                           QTreeView* outlineView)
     : QObject(outlineView), repositoryController_(repositoryController), outlineView_(outlineView),
-      clearBranchSelection_(std::move(clearBranchSelection)), model_(new SidebarModel(this))
+      model_(new SidebarModel(this))
 {
     outlineView_->setHeaderHidden(true);
     outlineView_->setRootIsDecorated(false);
@@ -135,8 +134,7 @@ void NavigationOutlineViewManager::selectionChanged()
             controller->showCommitView(false);
         }
     }
-    if (clearBranchSelection_)
-        clearBranchSelection_();
+    emit itemChosen();
 }
 
 void NavigationOutlineViewManager::updateStatus(const RepositoryStatus* status)

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 
 class QTreeView;
 
@@ -23,8 +22,7 @@ class SidebarRepositoryTitleTableCellView;
 class NavigationOutlineViewManager : public QObject {
     Q_OBJECT
 public:
-    NavigationOutlineViewManager(RepositoryController* repositoryController, QTreeView* outlineView,
-                                 std::function<void()> clearBranchSelection);
+    NavigationOutlineViewManager(RepositoryController* repositoryController, QTreeView* outlineView);
     ~NavigationOutlineViewManager() override;
 
     // Highlights "All Commits" or "Local Changes" without switching the view.
@@ -41,6 +39,10 @@ public:
     SidebarRepositoryTitleTableCellView* titleCell() const { return titleCell_; }
     QTreeView* outlineView() const { return outlineView_; }
 
+signals:
+    // A row of this outline was chosen: the branch outline below gives up its selection.
+    void itemChosen();
+
 private:
     void createItems();
     void openSuperProject();
@@ -51,7 +53,6 @@ private:
 
     QPointer<RepositoryController> repositoryController_;
     QTreeView* outlineView_;
-    std::function<void()> clearBranchSelection_;
     SidebarModel* model_;
     RepositoryTitleSidebarItem repositoryTitleItem_;
     SidebarItem* uncommittedChangesItem_ = nullptr;

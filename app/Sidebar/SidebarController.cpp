@@ -140,7 +140,8 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     layout->addWidget(tabView_, 1);
 
     selectTab(false);
-    navigation_ = new NavigationOutlineViewManager(repositoryController, navigationOutlineView_, [this] { clearSelection(); });
+    navigation_ = new NavigationOutlineViewManager(repositoryController, navigationOutlineView_);
+    connect(navigation_, &NavigationOutlineViewManager::itemChosen, this, &SidebarController::clearSelection);
     filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
     connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this, [this] { rebuild(nullptr); });
     setUpOutline();
