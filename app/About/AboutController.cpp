@@ -45,7 +45,7 @@ AboutController::AboutController(QWidget* parent)
     legalReferenceLabel_->setText(tr("Legal Notice"));
     legalReferenceLabel_->setNormalFontAttributes({small, Theme::shared().filehistoryReferenceTextColor, false});
     legalReferenceLabel_->setHoveredFontAttributes({small, Theme::shared().hyperlinkTextColor, true});
-    legalReferenceLabel_->referenceDelegate = this;
+    connect(legalReferenceLabel_, &ReferenceTextField::clicked, this, &AboutController::showLegalInfo);
 
     auto* close = new QPushButton(tr("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -63,10 +63,8 @@ QString AboutController::copyrightText(int year)
     return QStringLiteral("Copyright © %1 Vastrimond. All rights reserved.").arg(year);
 }
 
-void AboutController::referenceTextFieldClicked(ReferenceTextField* field)
+void AboutController::showLegalInfo()
 {
-    if (field != legalReferenceLabel_)
-        return;
     if (legalInfoController_)
         legalInfoController_->deleteLater();
     auto* legal = new LegalInfoController(this);

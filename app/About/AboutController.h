@@ -1,7 +1,6 @@
 #pragma once
 
 #include "About/LegalInfoController.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -12,7 +11,7 @@ class ReferenceTextField;
 
 // "About Krel": the version, the makers' web site, the notice with this year and a link to the
 // legal notice, which opens as a sheet on this window.
-class AboutController : public QDialog, private ReferenceTextFieldDelegate {
+class AboutController : public QDialog {
     Q_OBJECT
 public:
     explicit AboutController(QWidget* parent = nullptr);
@@ -28,7 +27,7 @@ public:
     static QString copyrightText(int year);
 
 private:
-    void referenceTextFieldClicked(ReferenceTextField* field) override;
+    void showLegalInfo();
 
     QLabel* versionTextField_;
     HyperlinkTextField* websiteTextField_;

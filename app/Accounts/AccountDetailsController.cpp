@@ -56,7 +56,8 @@ AccountDetailsController::AccountDetailsController(AccountManager& accounts,
     headerUsernameLabel->setFont(headerFont);
     headerLoginLabel = new QLabel(accountTab);
     headerProfileUrlLabel = new ReferenceTextField(accountTab);
-    headerProfileUrlLabel->referenceDelegate = this;
+    connect(headerProfileUrlLabel, &ReferenceTextField::clicked, this,
+        [this] { WebLinks::open(QUrl(headerProfileUrlLabel->text())); });
     avatarImageView = new UrlImageView(accountTab);
     avatarImageView->setFixedSize(avatarSide, avatarSide);
     auto* header = new QHBoxLayout;
@@ -201,12 +202,6 @@ void AccountDetailsController::enableNotificationsChanged()
     account->setEnableNotifications(wanted);
     accounts_.save();
     notifications_.refresh();
-}
-
-void AccountDetailsController::referenceTextFieldClicked(ReferenceTextField* field)
-{
-    if (field == headerProfileUrlLabel)
-        WebLinks::open(QUrl(field->text()));
 }
 
 } // namespace krel

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Accounts/Account.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +23,7 @@ class RemoteServiceNotificationManager;
 
 // The accounts window's details of one account: service, authentication, the profile as the
 // service reports it with an online status, and the notification switch.
-class AccountDetailsController : public QWidget, public ReferenceTextFieldDelegate {
+class AccountDetailsController : public QWidget {
     Q_OBJECT
 public:
     AccountDetailsController(AccountManager& accounts, RemoteServiceNotificationManager& notifications,
@@ -38,7 +37,6 @@ public:
     void enableNotificationsChanged();
     void activateAccountView();
     void activateRepositoriesView();
-    void referenceTextFieldClicked(ReferenceTextField* field) override;
 
     QStackedWidget* tabView = nullptr;
     QPushButton* accountNavButton = nullptr;

@@ -96,7 +96,7 @@ BenchmarkController::BenchmarkController(RepositoryController* repositoryControl
     linkFont.setPointSizeF(11.5);
     copyReportUrlLabel_->setNormalFontAttributes({linkFont, Theme::shared().hyperlinkTextColor, true});
     copyReportUrlLabel_->setHoveredFontAttributes({linkFont, Theme::shared().hyperlinkTextColor, true});
-    copyReportUrlLabel_->referenceDelegate = this;
+    connect(copyReportUrlLabel_, &ReferenceTextField::clicked, this, &BenchmarkController::copyReport);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(startButton_);
@@ -256,9 +256,9 @@ void BenchmarkController::update(std::optional<double> progress, const std::opti
         finishedOnly->setVisible(score.has_value());
 }
 
-void BenchmarkController::referenceTextFieldClicked(ReferenceTextField* field)
+void BenchmarkController::copyReport()
 {
-    if (field != copyReportUrlLabel_ || !benchmarkLog_)
+    if (!benchmarkLog_)
         return;
     auto* data = new QMimeData;
     data->setText(*benchmarkLog_);

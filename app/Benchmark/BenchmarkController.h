@@ -3,7 +3,6 @@
 #include "Benchmark/BenchmarkResult.h"
 #include "Models/GitResult.h"
 #include "Sheets/KrelSheetController.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QPointer>
 
@@ -24,7 +23,7 @@ class RepositoryController;
 
 // Runs the benchmark on a tab's repository and shows four read times and the score, each
 // green, yellow or red; once done it offers another run and copying the report.
-class BenchmarkController : public KrelSheetController, private ReferenceTextFieldDelegate {
+class BenchmarkController : public KrelSheetController {
     Q_OBJECT
 public:
     enum class Rating { unmeasured, green, yellow, red };
@@ -59,7 +58,7 @@ protected:
     void reject() override { cancel(); }
 
 private:
-    void referenceTextFieldClicked(ReferenceTextField* field) override;
+    void copyReport();
     void finished(const GitResult<BenchmarkResult>& outcome);
 
     QPointer<RepositoryController> repositoryController_;

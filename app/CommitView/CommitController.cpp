@@ -82,10 +82,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , stateNoteLabel_(new QLabel)
 {
     commitDiffView_->setRepositoryController(repositoryController);
-    commitDiffView_->setOnShowLargeUntrackedChanges([self = QPointer(this)] {
-        if (self)
-            self->updateDiffView(true);
-    });
+    connect(commitDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
     commitDiffView_->setLineActions(
         [self = QPointer(this)](CommitDiffTextView* textView) {
             if (self)
@@ -886,19 +883,10 @@ void CommitController::showDiffPopUp()
     auto* popUp = new DiffPopUpWindowController(repositoryController_, window());
     popUp->setAttribute(Qt::WA_DeleteOnClose);
     diffPopUpWindow_ = popUp;
-    QPointer<CommitController> self(this);
-    popUp->onSelectPrevious = [self] {
-        if (self)
-            self->stageFileViewController_->selectPreviousFile();
-    };
-    popUp->onSelectNext = [self] {
-        if (self)
-            self->stageFileViewController_->selectNextFile();
-    };
-    popUp->onShowLargeUntrackedChanges = [self] {
-        if (self)
-            self->updateDiffView(true);
-    };
+    connect(popUp, &DiffPopUpWindowController::previousFileRequested, this,
+            [this] { stageFileViewController_->selectPreviousFile(); });
+    connect(popUp, &DiffPopUpWindowController::nextFileRequested, this, [this] { stageFileViewController_->selectNextFile(); });
+    connect(popUp, &DiffPopUpWindowController::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
     popUp->show();
     const auto items = stageFileViewController_->selectedItems();
     if (items.empty() || items.front()->isDirectory()) {

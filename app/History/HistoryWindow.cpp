@@ -109,14 +109,11 @@ HistoryWindow::HistoryWindow(const FileHistoryWindowInput& input, QWidget* paren
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(avatars, &AuthorAvatars::changed, list_->viewport(), qOverload<>(&QWidget::update));
     connect(delegate, &HistoryRowDelegate::openClicked, this, &HistoryWindow::openInSeparateWindow);
-    QPointer<HistoryWindow> self(this);
-    list_->onDoubleClick = [self](const QModelIndex& index) {
-        if (!self)
-            return;
-        if (const HistoryItem* item = self->model_->item(index))
-            self->revealInRepositoryWindow(item->sha(), item->changedFile ? std::optional(item->changedFile->path())
-                                                                          : std::nullopt);
-    };
+    connect(list_, &InputEventHandlerTreeView::rowDoubleClicked, this, [this](const QModelIndex& index) {
+        if (const HistoryItem* item = model_->item(index))
+            revealInRepositoryWindow(item->sha(), item->changedFile ? std::optional(item->changedFile->path())
+                                                                    : std::nullopt);
+    });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoryWindow::selectionChanged);
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         HistoryItem* clicked = model_->item(list_->indexAt(point));

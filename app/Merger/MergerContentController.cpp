@@ -142,8 +142,14 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     setupPane(localTextView_, Part::local);
     setupPane(remoteTextView_, Part::remote);
     setupPane(resultTextView_, Part::merged);
-    localTextView_->setMergeDelegate(this);
-    remoteTextView_->setMergeDelegate(this);
+    for (MergeSourceTextView* source : {localTextView_, remoteTextView_}) {
+        connect(source, &MergeSourceTextView::addLineRequested, this, &MergerContentController::addLine);
+        connect(source, &MergeSourceTextView::removeLineRequested, this, &MergerContentController::removeLine);
+        connect(source, &MergeSourceTextView::addChunkRequested, this, &MergerContentController::addChunk);
+        connect(source, &MergeSourceTextView::removeChunkRequested, this, &MergerContentController::removeChunk);
+    }
+    connect(allRemoteCheckbox_, &MergerSelectAllCheckbox::userToggled, this, &MergerContentController::selectAllRemoteLines);
+    connect(allLocalCheckbox_, &MergerSelectAllCheckbox::userToggled, this, &MergerContentController::selectAllLocalLines);
     localTextView_->setShowDocumentSchemeInRuler(true);
     resultTextView_->setEditable(true);
     resultTextView_->setChangeRequest(
@@ -179,7 +185,6 @@ void MergerContentController::setupSelectAllCheckboxes(const RepositoryState& re
     const std::pair<MergerSelectAllCheckbox*, const ConflictSide*> pairs[] = {{allRemoteCheckbox_, &sides.remote},
                                                                               {allLocalCheckbox_, &sides.local}};
     for (const auto& [checkbox, side] : pairs) {
-        checkbox->setDelegate(this);
         checkbox->setGitPoint(side->gitPoint);
         if (side->commit)
             ConflictSides::loadDetails(repositoryController_->gitModule(), *side->commit, checkbox,
@@ -261,8 +266,7 @@ void MergerContentController::reloadPanes(bool rebuildLines)
     resultTextView_->setMergeConflictView(std::move(merged), rebuildLines);
     updateInProgress_ = false;
     updateMergeStatus();
-    if (selectionChanged)
-        selectionChanged();
+    emit selectionChanged();
 }
 
 QString MergerContentController::mergeStatusText() const
@@ -317,8 +321,7 @@ void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)
         view->reloadChunk(index);
     updateInProgress_ = false;
     updateMergeStatus();
-    if (selectionChanged)
-        selectionChanged();
+    emit selectionChanged();
 }
 
 void MergerContentController::afterChoice(const MergeConflict::Chunk* changed)
@@ -329,7 +332,7 @@ void MergerContentController::afterChoice(const MergeConflict::Chunk* changed)
     logInfo(mergeStatusText());
 }
 
-void MergerContentController::mergeTextViewAddLine(MergeSourceTextView*, const MergeConflictView::Line& line)
+void MergerContentController::addLine(const MergeConflictView::Line& line)
 {
     logInfo(QStringLiteral("Row added: %1").arg(line.lineNumber));
     auto* selectable = dynamic_cast<MergeConflict::SelectableLine*>(line.origin.get());
@@ -339,7 +342,7 @@ void MergerContentController::mergeTextViewAddLine(MergeSourceTextView*, const M
     afterChoice(selectable->parentChunk.lock().get());
 }
 
-void MergerContentController::mergeTextViewRemoveLine(MergeSourceTextView*, const MergeConflictView::Line& line)
+void MergerContentController::removeLine(const MergeConflictView::Line& line)
 {
     logInfo(QStringLiteral("Row removed: %1").arg(line.lineNumber));
     auto* selectable = dynamic_cast<MergeConflict::SelectableLine*>(line.origin.get());
@@ -350,26 +353,18 @@ void MergerContentController::mergeTextViewRemoveLine(MergeSourceTextView*, cons
     afterChoice(selectable->parentChunk.lock().get());
 }
 
-void MergerContentController::mergeTextViewAddChunk(MergeSourceTextView*, const MergeConflictView::Chunk& chunk)
+void MergerContentController::addChunk(const MergeConflictView::Chunk& chunk)
 {
     logInfo(QStringLiteral("Chunk added: %1-%2").arg(chunk.firstRow).arg(chunk.rowEnd));
     chunk.selectAllLines();
     afterChoice(chunk.origin.get());
 }
 
-void MergerContentController::mergeTextViewRemoveChunk(MergeSourceTextView*, const MergeConflictView::Chunk& chunk)
+void MergerContentController::removeChunk(const MergeConflictView::Chunk& chunk)
 {
     logInfo(QStringLiteral("Chunk removed: %1-%2").arg(chunk.firstRow).arg(chunk.rowEnd));
     chunk.deselectAllLines();
     afterChoice(chunk.origin.get());
-}
-
-void MergerContentController::selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox)
-{
-    if (checkbox == allRemoteCheckbox_)
-        selectAllRemoteLines();
-    else if (checkbox == allLocalCheckbox_)
-        selectAllLocalLines();
 }
 
 void MergerContentController::selectAllRemoteLines() { selectAllLines(true); }
@@ -385,8 +380,7 @@ void MergerContentController::selectAllLines(bool remote)
         // One side or none: the two never stay on together.
         if (own->isOn())
             other->setOn(false);
-        if (selectionChanged)
-            selectionChanged();
+        emit selectionChanged();
         return;
     }
     const bool on = own->isOn();

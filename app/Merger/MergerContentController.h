@@ -1,16 +1,15 @@
 #pragma once
 
 #include "Git/Conflicts/MergeConflict.h"
+#include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/RepositoryState.h"
 #include "Merger/MergerSelectAllCheckbox.h"
-#include "Merger/Text/MergeTextViewDelegate.h"
 #include "Models/GitResult.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,14 +32,11 @@ enum class MergerLayoutOrientation : uint8_t { horizontal, vertical };
 // conflict model, rebuilt after every edit and, after a choice, where it changed them, with the
 // status badge, navigation and the layout switch; for a binary, LFS or submodule conflict a file
 // view and two check boxes that take one side whole. The owner decides the mode and writes the result.
-class MergerContentController : public QWidget, private MergeTextViewDelegate, private MergerSelectAllCheckboxDelegate {
+class MergerContentController : public QWidget {
     Q_OBJECT
 public:
     explicit MergerContentController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
     ~MergerContentController() override;
-
-    // Called after every reload of the panes and after a side change in binary mode.
-    std::function<void()> selectionChanged;
 
     std::optional<MergeMode> mergeMode;
     std::shared_ptr<MergeConflict> mergeConflict;
@@ -77,12 +73,15 @@ public:
     krel::BusyIndicator* busyIndicator() const { return busyIndicator_; }
     bool isLoaded() const { return loaded_; }
 
+signals:
+    // After every reload of the panes and after a side change in binary mode.
+    void selectionChanged();
+
 private:
-    void mergeTextViewAddLine(MergeSourceTextView* view, const MergeConflictView::Line& line) override;
-    void mergeTextViewRemoveLine(MergeSourceTextView* view, const MergeConflictView::Line& line) override;
-    void mergeTextViewAddChunk(MergeSourceTextView* view, const MergeConflictView::Chunk& chunk) override;
-    void mergeTextViewRemoveChunk(MergeSourceTextView* view, const MergeConflictView::Chunk& chunk) override;
-    void selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox) override;
+    void addLine(const MergeConflictView::Line& line);
+    void removeLine(const MergeConflictView::Line& line);
+    void addChunk(const MergeConflictView::Chunk& chunk);
+    void removeChunk(const MergeConflictView::Chunk& chunk);
 
     void afterChoice(const MergeConflict::Chunk* changed);
     // The panes after a change within one chunk of the model.

@@ -65,8 +65,7 @@ void MergerSelectAllCheckbox::checkboxChanged()
 {
     updateInProgress_ = true;
     setOn(checkbox_->isChecked());
-    if (delegate_)
-        delegate_->selectAllCheckboxChanged(this);
+    emit userToggled();
     updateInProgress_ = false;
 }
 

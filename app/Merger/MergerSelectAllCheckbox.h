@@ -4,15 +4,7 @@
 
 #include <QWidget>
 
-class MergerSelectAllCheckbox;
 class QCheckBox;
-
-class MergerSelectAllCheckboxDelegate {
-public:
-    virtual ~MergerSelectAllCheckboxDelegate() = default;
-    // The user toggled it; its state is the new one already.
-    virtual void selectAllCheckboxChanged(MergerSelectAllCheckbox* checkbox) = 0;
-};
 
 // The header over a source pane: where the side comes from, its commit, and a check box that
 // takes every line of the side into the result or drops them. A click anywhere toggles it.
@@ -21,7 +13,6 @@ class MergerSelectAllCheckbox : public QWidget {
 public:
     explicit MergerSelectAllCheckbox(QWidget* parent = nullptr);
 
-    void setDelegate(MergerSelectAllCheckboxDelegate* delegate) { delegate_ = delegate; }
     bool isOn() const { return on_; }
     // From outside: nothing is sent.
     void setOn(bool on);
@@ -35,6 +26,10 @@ public:
     const ConflictSideLabels& labels() const { return labels_; }
     QLabel* stashTextField() const { return stashTextField_; }
 
+signals:
+    // The user toggled it; its state is the new one already.
+    void userToggled();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -42,7 +37,6 @@ protected:
 private:
     void checkboxChanged();
 
-    MergerSelectAllCheckboxDelegate* delegate_ = nullptr;
     std::shared_ptr<const GitPoint> gitPoint_;
     RevisionDetailsPtr revisionDetails_;
     bool on_ = false;

@@ -54,10 +54,7 @@ SideBySideMergeController::SideBySideMergeController(krel::RepositoryController*
     createStatusRow();
     submitButton->setText(tr("Resolve"));
     resize(1100, 760);
-    merger_->selectionChanged = [self = QPointer(this)] {
-        if (self)
-            self->updateResolveButton();
-    };
+    connect(merger_, &MergerContentController::selectionChanged, this, &SideBySideMergeController::updateResolveButton);
     refresh(false);
     updateResolveButton();
 }

@@ -22,10 +22,7 @@ CommandTextField::CommandTextField(QWidget* parent) : QWidget(parent)
     queryTextField_->setFont(font);
     queryTextField_->installEventFilter(this);
     layout_->addWidget(queryTextField_, 1);
-    connect(queryTextField_, &QLineEdit::textEdited, this, [this] {
-        if (delegate_)
-            delegate_->scheduleRefreshCommandList();
-    });
+    connect(queryTextField_, &QLineEdit::textEdited, this, &CommandTextField::queryEdited);
     refreshPlaceholder();
 }
 
@@ -53,14 +50,12 @@ void CommandTextField::descriptorChanged()
     if (commandDescriptor_ && !commandDescriptor_->arguments.empty()) {
         addBadge(commandDescriptor_->name);
     } else if (commandDescriptor_) {
-        if (delegate_)
-            delegate_->runCommand({});
+        emit runRequested({});
         commandDescriptor_.reset();
     }
     queryTextField_->clear();
     refreshPlaceholder();
-    if (delegate_)
-        delegate_->refreshCommandListNow();
+    emit refreshRequested();
 }
 
 void CommandTextField::complete(const std::any& argument, const QString& title)
@@ -69,8 +64,7 @@ void CommandTextField::complete(const std::any& argument, const QString& title)
         return;
     completedArguments_.push_back(argument);
     if (completedArguments_.size() == commandDescriptor_->arguments.size()) {
-        if (delegate_)
-            delegate_->runCommand(completedArguments_);
+        emit runRequested(completedArguments_);
         return;
     }
     addBadge(title);
@@ -115,8 +109,7 @@ void CommandTextField::removeLastArgument()
     if (!completedArguments_.empty()) {
         completedArguments_.pop_back();
         refreshPlaceholder();
-        if (delegate_)
-            delegate_->refreshCommandListNow();
+        emit refreshRequested();
         return;
     }
     commandDescriptor_.reset();
@@ -141,12 +134,10 @@ bool CommandTextField::eventFilter(QObject* watched, QEvent* event)
         removeLastArgument();
         return true;
     case Qt::Key_Up:
-        if (delegate_)
-            delegate_->selectPreviousItem();
+        emit previousItemRequested();
         return true;
     case Qt::Key_Down:
-        if (delegate_)
-            delegate_->selectNextItem();
+        emit nextItemRequested();
         return true;
     default:
         return false;

@@ -13,17 +13,6 @@ class QLineEdit;
 
 namespace krel {
 
-// What the query field asks of the palette.
-class CommandTextFieldDelegate {
-public:
-    virtual ~CommandTextFieldDelegate() = default;
-    virtual void runCommand(const std::vector<std::any>& arguments) = 0;
-    virtual void selectPreviousItem() = 0;
-    virtual void selectNextItem() = 0;
-    virtual void refreshCommandListNow() = 0;
-    virtual void scheduleRefreshCommandList() = 0;
-};
-
 // The palette's query with, in front of it, a token for the chosen command and one for each
 // argument chosen so far. It collects the command's arguments.
 class CommandTextField : public QWidget {
@@ -31,7 +20,6 @@ class CommandTextField : public QWidget {
 public:
     explicit CommandTextField(QWidget* parent = nullptr);
 
-    void setDelegate(CommandTextFieldDelegate* delegate) { delegate_ = delegate; }
     QLineEdit* queryTextField() const { return queryTextField_; }
     QString text() const;
 
@@ -45,6 +33,16 @@ public:
     // The tokens' texts, left to right.
     QStringList badges() const;
 
+signals:
+    // What the field asks of the palette.
+    void runRequested(const std::vector<std::any>& arguments);
+    void previousItemRequested();
+    void nextItemRequested();
+    // The list must show what fits the new command or argument at once.
+    void refreshRequested();
+    // The user typed: the list follows a moment later.
+    void queryEdited();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,7 +53,6 @@ private:
     void refreshPlaceholder();
     void descriptorChanged();
 
-    CommandTextFieldDelegate* delegate_ = nullptr;
     QHBoxLayout* layout_;
     QLineEdit* queryTextField_;
     std::vector<std::any> completedArguments_;

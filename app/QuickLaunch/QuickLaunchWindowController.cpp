@@ -70,7 +70,11 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     commandTextField_ = new CommandTextField(this);
-    commandTextField_->setDelegate(this);
+    connect(commandTextField_, &CommandTextField::runRequested, this, &QuickLaunchWindowController::runCommand);
+    connect(commandTextField_, &CommandTextField::previousItemRequested, this, &QuickLaunchWindowController::selectPreviousItem);
+    connect(commandTextField_, &CommandTextField::nextItemRequested, this, &QuickLaunchWindowController::selectNextItem);
+    connect(commandTextField_, &CommandTextField::refreshRequested, this, &QuickLaunchWindowController::refreshCommandListNow);
+    connect(commandTextField_, &CommandTextField::queryEdited, this, &QuickLaunchWindowController::scheduleRefreshCommandList);
     layout->addWidget(commandTextField_);
 
     model_ = new QuickLaunchListModel(this);
@@ -88,12 +92,10 @@ QuickLaunchWindowController::QuickLaunchWindowController(KrelWindowController* m
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView_->setFocusPolicy(Qt::NoFocus);
-    tableView_->onMouseDown = [self = QPointer(this)](QMouseEvent* event, int row) {
-        if (self)
-            self->executeItem(row, event->modifiers() & Qt::ControlModifier);
-    };
+    connect(tableView_, &InputEventHandlerTableView::rowPressed, this,
+        [this](QMouseEvent* event, int row) { executeItem(row, event->modifiers() & Qt::ControlModifier); });
     // The first click already acted, and the list under the pointer may now be another one.
-    tableView_->onDoubleClick = [](QMouseEvent*, int) {};
+    connect(tableView_, &InputEventHandlerTableView::rowDoubleClicked, this, [] {});
     layout->addWidget(tableView_, 1);
     noResultsLabel_ = new QLabel(tr("No Results"), this);
     noResultsLabel_->setObjectName(QStringLiteral("noResultsLabel"));

@@ -23,7 +23,7 @@ class ResultError;
 // The quick-launch palette: a query over a list of repositories, commands and the values a
 // chosen command asks for. Return runs the selected row, Escape or losing focus closes it.
 // Each opening is a fresh palette that deletes itself when closed.
-class QuickLaunchWindowController : public QWidget, public CommandTextFieldDelegate {
+class QuickLaunchWindowController : public QWidget {
     Q_OBJECT
 public:
     // `mainTab` is the selected tab of the main window (null for none): its repository is the
@@ -48,11 +48,11 @@ public:
     // "settings maxCommitCount N" with N ≥ 1 stores N; false for anything else.
     static bool handleSettingsCommand(const QString& query);
 
-    void runCommand(const std::vector<std::any>& arguments) override;
-    void selectPreviousItem() override;
-    void selectNextItem() override;
-    void refreshCommandListNow() override;
-    void scheduleRefreshCommandList() override;
+    void runCommand(const std::vector<std::any>& arguments);
+    void selectPreviousItem();
+    void selectNextItem();
+    void refreshCommandListNow();
+    void scheduleRefreshCommandList();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

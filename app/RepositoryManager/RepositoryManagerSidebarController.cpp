@@ -89,18 +89,18 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     outlineView_->setDropIndicatorShown(true);
     outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    model_->renamed = [this](Item* item, const QString& name) { itemRenamed(item, name); };
-    model_->dropped = [this](const QStringList& paths) {
+    connect(model_, &RepositoryManagerSidebarModel::renamed, this, &RepositoryManagerSidebarController::itemRenamed);
+    connect(model_, &RepositoryManagerSidebarModel::dropped, this, [this](const QStringList& paths) {
         addRepositories(paths);
         reloadData(true);
-    };
-    outlineView_->onDoubleClick = [this](const QModelIndex& index) {
+    });
+    connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, [this](const QModelIndex& index) {
         const Item* item = model_->item(index);
         if (item && item->kind == Kind::repository)
             openRepository(item->entry);
         else if (item)
             outlineView_->setExpanded(index, !outlineView_->isExpanded(index));
-    };
+    });
     outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event->key()); };
     connect(outlineView_, &QWidget::customContextMenuRequested, this,
             &RepositoryManagerSidebarController::showContextMenu);

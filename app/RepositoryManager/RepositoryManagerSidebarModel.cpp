@@ -144,8 +144,7 @@ bool RepositoryManagerSidebarModel::setData(const QModelIndex& index, const QVar
     Item* edited = item(index);
     if (!edited || role != Qt::EditRole)
         return false;
-    if (renamed)
-        renamed(edited, value.toString());
+    emit renamed(edited, value.toString());
     return true;
 }
 
@@ -197,8 +196,7 @@ bool RepositoryManagerSidebarModel::dropMimeData(const QMimeData* data, Qt::Drop
     }
     if (paths.isEmpty())
         return false;
-    if (dropped)
-        dropped(paths);
+    emit dropped(paths);
     return true;
 }
 

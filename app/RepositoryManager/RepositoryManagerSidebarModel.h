@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QSet>
 
-#include <functional>
 
 namespace krel {
 
@@ -15,11 +14,6 @@ class RepositoryManagerSidebarModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     explicit RepositoryManagerSidebarModel(QObject* parent = nullptr);
-
-    // Runs when editing a row's name ends, with the row's item and the new text.
-    std::function<void(RepositoryTreeItem* item, const QString& name)> renamed;
-    // Runs for folders dropped onto "Repositories" or a folder.
-    std::function<void(const QStringList& paths)> dropped;
 
     void rebuild(const QList<RepositoryEntry>& recent, const QStringList& sourceDirs,
                  const QList<RepositoryEntry>& repositories);
@@ -47,6 +41,12 @@ public:
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
+
+signals:
+    // Editing a row's name ended, with the row's item and the new text.
+    void renamed(krel::RepositoryTreeItem* item, const QString& name);
+    // Folders dropped onto "Repositories" or a folder.
+    void dropped(const QStringList& paths);
 
 private:
     RepositoryTreeItem root_;

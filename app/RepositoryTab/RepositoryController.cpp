@@ -114,7 +114,7 @@ void RepositoryController::installRevisionListHandlers()
     revisionListInput_ = std::make_unique<RevisionListInput>(*this);
     revisionDragAndDrop_ = std::make_unique<RevisionDragAndDrop>(*this);
     // The view and its closures go with this controller, so they may hold it plainly.
-    tableView_->onDoubleClick = [this](int row) { revisionListInput_->handleDoubleClick(row); };
+    connect(tableView_, &RevisionTableView::rowDoubleClicked, this, [this](int row) { revisionListInput_->handleDoubleClick(row); });
     tableView_->onKeyDown = [this](QKeyEvent* event) { return revisionListInput_->handleKeyDown(event); };
     tableView_->rowDragData = [this](int row) { return revisionDragAndDrop_->rowDragData(row); };
     tableView_->validateRowDrop = [this](int row) { return revisionDragAndDrop_->validateDrop(row); };

@@ -218,7 +218,7 @@ void RevisionChangedFilesOutlineView::openDiffView(int row)
     view->setInlineMode(true);
     view->setTarget(TextDiffView::Target::revision);
     view->setRepositoryController(repositoryController_);
-    view->setHeightChanged([this](const QString& path, qreal height) { rowHeightChanged(path, height); });
+    connect(view, &FileDiffView::heightReported, this, &RevisionChangedFilesOutlineView::rowHeightChanged);
     setIndexWidget(model_->index(row), view);
     const int request = ++nextRequest_;
     requests_.insert(file.path(), request);

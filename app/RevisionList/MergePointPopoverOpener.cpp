@@ -51,11 +51,7 @@ void MergePointPopoverOpener::refreshPopover()
     if (!popover)
         return;
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<MergePointPopoverOpener> self(this);
-    popover->onMouseExited = [self] {
-        if (self)
-            self->schedule(leavePopoverDelayMs);
-    };
+    connect(popover, &MouseTrackingView::mouseExited, this, [this] { schedule(leavePopoverDelayMs); });
     popoverMerge_ = activeMergePoint_;
     toolTipPopover_ = popover;
     // Beside the point, on its left.

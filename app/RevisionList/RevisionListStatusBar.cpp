@@ -33,7 +33,7 @@ RevisionListStatusBar::RevisionListStatusBar(QWidget* parent)
     headerFont.setBold(true);
     headerLabel_->setFont(headerFont);
     cancelReferenceTextField_->setText(QStringLiteral("Clear filter"));
-    cancelReferenceTextField_->referenceDelegate = this;
+    connect(cancelReferenceTextField_, &ReferenceTextField::clicked, this, &RevisionListStatusBar::leaveMode);
     cancelReferenceTextField_->setNormalFontAttributes(linkAttributes(false));
     cancelReferenceTextField_->setHoveredFontAttributes(linkAttributes(true));
 
@@ -90,7 +90,7 @@ void RevisionListStatusBar::repositoryDataUpdated(const RepositoryDataPtr& data)
     emit heightChanged();
 }
 
-void RevisionListStatusBar::referenceTextFieldClicked(ReferenceTextField*)
+void RevisionListStatusBar::leaveMode()
 {
     if (!data_)
         return;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Git/RepositoryData.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QStringList>
 #include <QWidget>
 
 class QLabel;
+class ReferenceTextField;
 class TruncatingLabel;
 
 namespace krel {
@@ -14,7 +14,7 @@ namespace krel {
 // The thin bar above the revision list that says the list does not show the plain history: it
 // is filtered to some references, or it shows the reflog. Its link leaves that mode. Collapsed to
 // no height while neither mode is on.
-class RevisionListStatusBar : public QWidget, public ReferenceTextFieldDelegate {
+class RevisionListStatusBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int totalHeight = 24;
@@ -33,7 +33,6 @@ public:
 
     // A data delivery of the tab: recomputes the mode from the loaded data.
     void repositoryDataUpdated(const RepositoryDataPtr& data);
-    void referenceTextFieldClicked(ReferenceTextField* field) override;
 
 signals:
     // The bar's height changed: the list below lays itself out again.
@@ -44,6 +43,7 @@ signals:
 
 private:
     void setHeightConstraint(int height);
+    void leaveMode();
 
     RepositoryDataPtr data_;
     QWidget* contentView_;

@@ -190,8 +190,7 @@ void RevisionTableView::mouseDoubleClickEvent(QMouseEvent* event)
             }
         }
     }
-    if (onDoubleClick)
-        onDoubleClick(index.isValid() ? index.row() : -1);
+    emit rowDoubleClicked(index.isValid() ? index.row() : -1);
 }
 
 void RevisionTableView::keyPressEvent(QKeyEvent* event)

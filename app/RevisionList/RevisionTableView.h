@@ -46,8 +46,6 @@ public:
 
     // Set by the view's owner. A key the closure does not take goes to the table as usual.
     std::function<bool(QKeyEvent*)> onKeyDown;
-    // Row −1: the double click was on no row.
-    std::function<void(int row)> onDoubleClick;
 
     // Row drags inside this table. `rowDragData` gives what a row carries (null: the row cannot
     // be dragged); `validateRowDrop` says whether a drop there would be taken, `acceptRowDrop`
@@ -61,6 +59,8 @@ public:
 
 signals:
     void branchCheckoutRequested(const std::shared_ptr<const Branch>& branch);
+    // Row −1: the double click was on no row.
+    void rowDoubleClicked(int row);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -180,11 +180,11 @@ void BranchDragAndDrop::showDropPopover(SidebarItem& target, std::shared_ptr<con
     for (size_t i = 0; i < entries_.size(); ++i) {
         list->items.append({entries_[i].title(), QVariant::fromValue(qsizetype(i))});
     }
-    list->onSelect = [this](const DropdownPopoverController::Item& item) {
+    QObject::connect(list, &DropdownPopoverController::itemSelected, list, [this](const DropdownPopoverController::Item& item) {
         const qsizetype at = item.object.value<qsizetype>();
         if (at >= 0 && size_t(at) < entries_.size())
             run(entries_[at]);
-    };
+    });
     list->updateHeight();
     popover_ = popover;
     popover->move(view->viewport()->mapToGlobal(cell.bottomLeft()));

@@ -25,10 +25,9 @@
 namespace krel {
 
 NavigationOutlineViewManager::NavigationOutlineViewManager(RepositoryController* repositoryController,
-                                                           QTreeView* outlineView,
-                                                           std::function<void()> clearBranchSelection)
+                                                           QTreeView* outlineView)
     : QObject(outlineView), repositoryController_(repositoryController), outlineView_(outlineView),
-      clearBranchSelection_(std::move(clearBranchSelection)), model_(new SidebarModel(this))
+      model_(new SidebarModel(this))
 {
     outlineView_->setHeaderHidden(true);
     outlineView_->setRootIsDecorated(false);
@@ -85,7 +84,7 @@ void NavigationOutlineViewManager::createItems()
     outlineView_->expandAll();
 
     titleCell_ = new SidebarRepositoryTitleTableCellView;
-    titleCell_->parentTextField()->referenceDelegate = this;
+    connect(titleCell_->parentTextField(), &ReferenceTextField::clicked, this, &NavigationOutlineViewManager::openSuperProject);
     QFont linkFont = titleCell_->font();
     linkFont.setWeight(QFont::Medium);
     titleCell_->parentTextField()->setNormalFontAttributes({linkFont, Theme::shared().labelColor, false});
@@ -135,8 +134,7 @@ void NavigationOutlineViewManager::selectionChanged()
             controller->showCommitView(false);
         }
     }
-    if (clearBranchSelection_)
-        clearBranchSelection_();
+    emit itemChosen();
 }
 
 void NavigationOutlineViewManager::updateStatus(const RepositoryStatus* status)
@@ -170,9 +168,9 @@ void NavigationOutlineViewManager::updateRepositoryTitle(const std::optional<QSt
     model_->rowChanged(&repositoryTitleItem_);
 }
 
-void NavigationOutlineViewManager::referenceTextFieldClicked(ReferenceTextField* field)
+void NavigationOutlineViewManager::openSuperProject()
 {
-    if (field != titleCell_->parentTextField() || !repositoryController_)
+    if (!repositoryController_)
         return;
     const GitModulePtr& module = repositoryController_->gitModule();
     if (module && module->superProjectPath() && RepositoryTabs::open)

@@ -3,12 +3,10 @@
 #include "Sidebar/Items/RepositoryTitleSidebarItem.h"
 
 #include "Git/RepositoryStatus.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 
 class QTreeView;
 
@@ -21,11 +19,10 @@ class SidebarRepositoryTitleTableCellView;
 // The small outline at the top of the sidebar: the repository's title (renamable, with a link
 // to its parent repository) and the rows "Local Changes" and "All Commits", which switch the tab
 // between the commit view and the revision list.
-class NavigationOutlineViewManager : public QObject, public ReferenceTextFieldDelegate {
+class NavigationOutlineViewManager : public QObject {
     Q_OBJECT
 public:
-    NavigationOutlineViewManager(RepositoryController* repositoryController, QTreeView* outlineView,
-                                 std::function<void()> clearBranchSelection);
+    NavigationOutlineViewManager(RepositoryController* repositoryController, QTreeView* outlineView);
     ~NavigationOutlineViewManager() override;
 
     // Highlights "All Commits" or "Local Changes" without switching the view.
@@ -42,10 +39,13 @@ public:
     SidebarRepositoryTitleTableCellView* titleCell() const { return titleCell_; }
     QTreeView* outlineView() const { return outlineView_; }
 
-    void referenceTextFieldClicked(ReferenceTextField* field) override;
+signals:
+    // A row of this outline was chosen: the branch outline below gives up its selection.
+    void itemChosen();
 
 private:
     void createItems();
+    void openSuperProject();
     void selectionChanged();
     void repositoryRenamed(const QString& name);
     void fillTitleMenu();
@@ -53,7 +53,6 @@ private:
 
     QPointer<RepositoryController> repositoryController_;
     QTreeView* outlineView_;
-    std::function<void()> clearBranchSelection_;
     SidebarModel* model_;
     RepositoryTitleSidebarItem repositoryTitleItem_;
     SidebarItem* uncommittedChangesItem_ = nullptr;

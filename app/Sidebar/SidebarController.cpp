@@ -140,7 +140,8 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     layout->addWidget(tabView_, 1);
 
     selectTab(false);
-    navigation_ = new NavigationOutlineViewManager(repositoryController, navigationOutlineView_, [this] { clearSelection(); });
+    navigation_ = new NavigationOutlineViewManager(repositoryController, navigationOutlineView_);
+    connect(navigation_, &NavigationOutlineViewManager::itemChosen, this, &SidebarController::clearSelection);
     filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
     connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this, [this] { rebuild(nullptr); });
     setUpOutline();
@@ -202,19 +203,19 @@ void SidebarController::setUpOutline()
         const SidebarItem* item = SidebarModel::itemAt(index);
         return item ? SidebarCell::make(*item, repositoryData_.get()) : SidebarCell{};
     };
-    outlineView_->onButtonClicked = [this](const QModelIndex& index, SidebarCell::Button button,
-                                           Qt::KeyboardModifiers modifiers) {
-        cellButtonClicked(index, int(button), modifiers);
-    };
+    connect(outlineView_, &SidebarOutlineView::cellButtonClicked, this,
+        [this](const QModelIndex& index, SidebarCell::Button button, Qt::KeyboardModifiers modifiers) {
+            cellButtonClicked(index, int(button), modifiers);
+        });
     // A click on a row that cannot be selected (a group's title) leaves the old selection, which
     // must not be shown again or take the focus away.
-    outlineView_->onMouseDown = [this](const QModelIndex& index) {
+    connect(outlineView_, &InputEventHandlerTreeView::rowPressed, this, [this](const QModelIndex& index) {
         if (outlineView_->selectionModel()->isSelected(index))
             showSelectedReferences(true);
-    };
+    });
     // The keys walk the outline, so the focus stays in it.
-    outlineView_->onKeyboardSelection = [this] { showSelectedReferences(false); };
-    outlineView_->onDoubleClick = [this](const QModelIndex& index) { rowDoubleClicked(index); };
+    connect(outlineView_, &SidebarOutlineView::keyboardSelectionChanged, this, [this] { showSelectedReferences(false); });
+    connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &SidebarController::rowDoubleClicked);
     connect(outlineView_, &QTreeView::expanded, this, &SidebarController::expansionChanged);
     connect(outlineView_, &QTreeView::collapsed, this, &SidebarController::expansionChanged);
 }

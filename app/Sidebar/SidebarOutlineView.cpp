@@ -74,8 +74,7 @@ void SidebarOutlineView::mousePressEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(position);
     setHoveredIndex(index);
     if (const auto button = buttonAt(index, position); button && event->button() == Qt::LeftButton) {
-        if (onButtonClicked)
-            onButtonClicked(index, *button, event->modifiers());
+        emit cellButtonClicked(index, *button, event->modifiers());
         event->accept();
         return;
     }
@@ -86,8 +85,8 @@ void SidebarOutlineView::keyPressEvent(QKeyEvent* event)
 {
     const QItemSelection before = selectionModel()->selection();
     InputEventHandlerTreeView::keyPressEvent(event);
-    if (onKeyboardSelection && selectionModel()->selection() != before)
-        onKeyboardSelection();
+    if (selectionModel()->selection() != before)
+        emit keyboardSelectionChanged();
 }
 
 void SidebarOutlineView::mouseMoveEvent(QMouseEvent* event)

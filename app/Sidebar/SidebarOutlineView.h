@@ -21,13 +21,15 @@ public:
     const QPersistentModelIndex& hoveredIndex() const { return hoveredIndex_; }
     // The cell of a row as it is drawn now.
     std::function<SidebarCell(const QModelIndex&)> cellAt;
-    std::function<void(const QModelIndex&, SidebarCell::Button, Qt::KeyboardModifiers)> onButtonClicked;
-    // After a key changed the selection.
-    std::function<void()> onKeyboardSelection;
     // Where a row's button is, in viewport coordinates; empty when it is not shown.
     QRect buttonRect(const QModelIndex& index, SidebarCell::Button button) const;
     // Checks the pointer again, as after a scroll or a rebuild.
     void updateHover();
+
+signals:
+    void cellButtonClicked(const QModelIndex& index, krel::SidebarCell::Button button, Qt::KeyboardModifiers modifiers);
+    // After a key changed the selection.
+    void keyboardSelectionChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

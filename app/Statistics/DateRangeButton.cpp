@@ -12,8 +12,7 @@ void DateRangeButton::setDateRange(QDate start, QDate end)
 {
     dateRange_ = {start, end};
     updateTitle();
-    if (onDateRangeChanged)
-        onDateRangeChanged();
+    emit dateRangeChanged();
 }
 
 void DateRangeButton::updateTitle() { setText(mediumDate(dateRange_.first) + " - " + mediumDate(dateRange_.second)); }

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -17,7 +16,6 @@ class DateRangeButton : public QPushButton {
 public:
     explicit DateRangeButton(QWidget* parent = nullptr);
 
-    std::function<void()> onDateRangeChanged;
     std::optional<QDate> minDate;
     std::optional<QDate> maxDate;
 
@@ -26,6 +24,9 @@ public:
     const std::pair<QDate, QDate>& dateRange() const { return dateRange_; }
     void showDateRangePopover();
     DateRangePopover* popover() const;
+
+signals:
+    void dateRangeChanged();
 
 private:
     void updateTitle();

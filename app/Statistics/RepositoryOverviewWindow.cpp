@@ -101,11 +101,11 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
     }
 
     treemap_->setDelegate(this);
-    treemap_->setOnSelectionChanged([this] { selectionChanged(); });
-    dateRangeButton_->onDateRangeChanged = [this] {
+    connect(treemap_, &Treemap::selectionChanged, this, &RepositoryOverviewWindow::selectionChanged);
+    connect(dateRangeButton_, &DateRangeButton::dateRangeChanged, this, [this] {
         if (!dateRangeButtonUpdateInProgress_)
             reloadTreemap(buttonDayRange());
-    };
+    });
     fallback_->setTitle(tr("Loading"));
     fallback_->setSubtitle(QString());
     fallback_->setButtonTitle(std::nullopt);

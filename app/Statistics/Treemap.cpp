@@ -25,8 +25,7 @@ void Treemap::setDataSource(std::shared_ptr<DataSource> dataSource)
 void Treemap::setSelectedIndexPath(std::optional<IndexPath> path)
 {
     selectedIndexPath_ = std::move(path);
-    if (onSelectionChanged_)
-        onSelectionChanged_();
+    emit selectionChanged();
     update();
 }
 

@@ -7,7 +7,6 @@
 #include <QRectF>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,7 +52,6 @@ public:
     void setDataSource(std::shared_ptr<DataSource> dataSource);
     const std::shared_ptr<DataSource>& dataSource() const { return dataSource_; }
     void setDelegate(Delegate* delegate) { delegate_ = delegate; }
-    void setOnSelectionChanged(std::function<void()> action) { onSelectionChanged_ = std::move(action); }
 
     const std::optional<IndexPath>& selectedIndexPath() const { return selectedIndexPath_; }
     // Every write reports the selection, also of an equal value.
@@ -69,6 +67,9 @@ public:
     // the hit to their parent.
     IndexPath indexPath(const QPointF& point);
     static IndexPath indexPath(const QPointF& point, const std::vector<LayoutItem>& items, IndexPath prefix);
+
+signals:
+    void selectionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,7 +89,6 @@ private:
 
     std::shared_ptr<DataSource> dataSource_;
     Delegate* delegate_ = nullptr;
-    std::function<void()> onSelectionChanged_;
     std::optional<IndexPath> selectedIndexPath_;
     std::optional<IndexPath> hoverIndexPath_;
     std::optional<IndexPath> openIndexPath_;

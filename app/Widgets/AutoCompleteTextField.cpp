@@ -15,7 +15,7 @@ AutoCompleteTextField::AutoCompleteTextField(QWidget* parent)
 AutoCompleteTextField::~AutoCompleteTextField()
 {
     if (controller_) {
-        controller_->onHide = nullptr;
+        controller_->disconnect(this);
         delete controller_;
     }
 }
@@ -58,11 +58,11 @@ void AutoCompleteTextField::showSuggestions(const AutoCompleteSuggestions& sugge
         controller_ = new AutoCompleteWindowController(window());
         controller_->resize(std::max(160, width() / 2), controller_->height());
         // Kept while the field lives: destroying the window would hand the activation elsewhere.
-        controller_->onHide = [this] { removeEventFilter(this); };
-        controller_->onClick = [field = QPointer(this)](int row) {
-            if (field && field->isShowingSuggestions() && row < field->controller_->suggestions().suggestions.size())
-                field->apply(field->controller_->suggestions().suggestions.at(row));
-        };
+        connect(controller_, &AutoCompleteWindowController::hidden, this, [this] { removeEventFilter(this); });
+        connect(controller_, &AutoCompleteWindowController::rowClicked, this, [this](int row) {
+            if (isShowingSuggestions() && row < controller_->suggestions().suggestions.size())
+                apply(controller_->suggestions().suggestions.at(row));
+        });
     }
     if (!isShowingSuggestions())
         installEventFilter(this);

@@ -17,10 +17,8 @@ AutoCompleteWindowController::AutoCompleteWindowController(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(tableView_);
-    tableView_->onMouseDown = [this](QMouseEvent*, int row) {
-        if (onClick)
-            onClick(row);
-    };
+    connect(tableView_, &InputEventHandlerTableView::rowPressed, this,
+        [this](QMouseEvent*, int row) { emit rowClicked(row); });
 }
 
 void AutoCompleteWindowController::setSuggestions(AutoCompleteSuggestions suggestions)
@@ -64,6 +62,5 @@ void AutoCompleteWindowController::resizeToFitSuggestions()
 void AutoCompleteWindowController::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
-    if (onHide)
-        onHide();
+    emit hidden();
 }

@@ -4,7 +4,6 @@
 
 #include <QFrame>
 
-#include <functional>
 #include <optional>
 
 class InputEventHandlerTableView;
@@ -16,9 +15,6 @@ class AutoCompleteWindowController : public QFrame {
 public:
     explicit AutoCompleteWindowController(QWidget* parent);
 
-    std::function<void()> onHide;
-    std::function<void(int row)> onClick;
-
     const AutoCompleteSuggestions& suggestions() const { return suggestions_; }
     void setSuggestions(AutoCompleteSuggestions suggestions);
     std::optional<AutoCompleteSuggestion> selectedSuggestion() const;
@@ -29,6 +25,10 @@ public:
     void resizeToFitSuggestions();
 
     InputEventHandlerTableView* tableView() const { return tableView_; }
+
+signals:
+    void hidden();
+    void rowClicked(int row);
 
 protected:
     void hideEvent(QHideEvent* event) override;

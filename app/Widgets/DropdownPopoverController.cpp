@@ -41,10 +41,10 @@ DropdownPopoverController::DropdownPopoverController(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tableView_);
-    tableView_->onMouseDown = [this](QMouseEvent*, int row) {
-        if (onSelect && row < items.size() && items.at(row).enabled)
-            onSelect(items.at(row));
-    };
+    connect(tableView_, &InputEventHandlerTableView::rowPressed, this, [this](QMouseEvent*, int row) {
+        if (row < items.size() && items.at(row).enabled)
+            emit itemSelected(items.at(row));
+    });
 }
 
 void DropdownPopoverController::updateHeight()

@@ -3,8 +3,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <functional>
-
 class InputEventHandlerTableView;
 
 // The content of a popover listing a few titled items; a click on a row reports its item. The
@@ -21,12 +19,14 @@ public:
 
     explicit DropdownPopoverController(QWidget* parent = nullptr);
 
-    std::function<void(const Item&)> onSelect;
     QList<Item> items;
     // Reloads the rows and sizes the list: five rows at most, width by the longest title.
     void updateHeight();
 
     InputEventHandlerTableView* tableView() const { return tableView_; }
+
+signals:
+    void itemSelected(const DropdownPopoverController::Item& item);
 
 private:
     InputEventHandlerTableView* tableView_;

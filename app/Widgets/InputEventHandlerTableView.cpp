@@ -1,6 +1,7 @@
 #include "Widgets/InputEventHandlerTableView.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 InputEventHandlerTableView::InputEventHandlerTableView(QWidget* parent)
@@ -11,8 +12,8 @@ InputEventHandlerTableView::InputEventHandlerTableView(QWidget* parent)
 void InputEventHandlerTableView::mousePressEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint().y());
-    if (row >= 0 && onMouseDown) {
-        onMouseDown(event, row);
+    if (row >= 0 && isSignalConnected(QMetaMethod::fromSignal(&InputEventHandlerTableView::rowPressed))) {
+        emit rowPressed(event, row);
         return;
     }
     QTableView::mousePressEvent(event);
@@ -21,8 +22,8 @@ void InputEventHandlerTableView::mousePressEvent(QMouseEvent* event)
 void InputEventHandlerTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint().y());
-    if (row >= 0 && onDoubleClick) {
-        onDoubleClick(event, row);
+    if (row >= 0 && isSignalConnected(QMetaMethod::fromSignal(&InputEventHandlerTableView::rowDoubleClicked))) {
+        emit rowDoubleClicked(event, row);
         return;
     }
     QTableView::mouseDoubleClickEvent(event);

@@ -1,6 +1,7 @@
 #include "Widgets/InputEventHandlerTreeView.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 InputEventHandlerTreeView::InputEventHandlerTreeView(QWidget* parent)
@@ -12,15 +13,15 @@ void InputEventHandlerTreeView::mousePressEvent(QMouseEvent* event)
 {
     QTreeView::mousePressEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && onMouseDown)
-        onMouseDown(index);
+    if (index.isValid())
+        emit rowPressed(index);
 }
 
 void InputEventHandlerTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && onDoubleClick) {
-        onDoubleClick(index);
+    if (index.isValid() && isSignalConnected(QMetaMethod::fromSignal(&InputEventHandlerTreeView::rowDoubleClicked))) {
+        emit rowDoubleClicked(index);
         return;
     }
     QTreeView::mouseDoubleClickEvent(event);

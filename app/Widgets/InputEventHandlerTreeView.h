@@ -6,16 +6,20 @@
 
 class QKeyEvent;
 
-// An outline (or list) that hands clicks, double clicks and keys to closures. A double click
-// handled here does not change the selection.
+// An outline (or list) that reports clicks and double clicks on rows and hands keys to a closure.
+// A double click on a row goes to the receivers of rowDoubleClicked instead of the view's own
+// handling (no selection change, no expanding) while any is connected.
 class InputEventHandlerTreeView : public QTreeView {
     Q_OBJECT
 public:
     explicit InputEventHandlerTreeView(QWidget* parent = nullptr);
 
-    std::function<void(const QModelIndex&)> onMouseDown;
-    std::function<void(const QModelIndex&)> onDoubleClick;
     std::function<bool(QKeyEvent*)> onKeyDown;
+
+signals:
+    // After the view's own handling of the press.
+    void rowPressed(const QModelIndex& index);
+    void rowDoubleClicked(const QModelIndex& index);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -18,6 +18,5 @@ void MouseTrackingView::leaveEvent(QEvent* event)
     if (!hovered_)
         return;
     hovered_ = false;
-    if (onMouseExited)
-        onMouseExited();
+    emit mouseExited();
 }

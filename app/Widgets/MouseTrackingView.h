@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 // The root of a hover popover (a Qt::Popup): tells its opener when the pointer leaves it after
 // having entered, so that the opener can close it.
 class MouseTrackingView : public QWidget {
@@ -11,8 +9,10 @@ class MouseTrackingView : public QWidget {
 public:
     explicit MouseTrackingView(QWidget* parent = nullptr);
 
-    std::function<void()> onMouseExited;
     bool isHovered() const { return hovered_; }
+
+signals:
+    void mouseExited();
 
 protected:
     void enterEvent(QEnterEvent* event) override;

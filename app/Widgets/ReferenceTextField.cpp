@@ -1,7 +1,6 @@
 #include "Widgets/ReferenceTextField.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -137,8 +136,7 @@ void ReferenceTextField::leaveEvent(QEvent* event)
 
 void ReferenceTextField::activate()
 {
-    if (referenceDelegate)
-        referenceDelegate->referenceTextFieldClicked(this);
+    emit clicked();
 }
 
 void ReferenceTextField::mousePressEvent(QMouseEvent* event)

@@ -5,11 +5,9 @@
 #include <QFont>
 #include <QLabel>
 
-class ReferenceTextFieldDelegate;
-
 // A one-line text that acts as a link: only over the text itself (not the blank rest of the
-// field) it underlines in the link colour and shows the pointing hand, and a click there goes to
-// the delegate. A long text is cut in the middle.
+// field) it underlines in the link colour and shows the pointing hand, and a click there emits
+// clicked(). A long text is cut in the middle.
 class ReferenceTextField : public QLabel {
     Q_OBJECT
 public:
@@ -33,9 +31,11 @@ public:
     // Where the text is drawn, in the field's coordinates.
     QRect textRect() const;
 
-    ReferenceTextFieldDelegate* referenceDelegate = nullptr;
     // What a click on the text does.
     void activate();
+
+signals:
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

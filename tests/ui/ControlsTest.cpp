@@ -155,12 +155,12 @@ TEST(Controls, TakenClicksDoNotSelect)
     table.resize(200, 200);
     table.show();
     QList<int> downs;
-    table.onMouseDown = [&](QMouseEvent*, int row) { downs << row; };
+    const auto taken = QObject::connect(&table, &InputEventHandlerTableView::rowPressed, [&](QMouseEvent*, int row) { downs << row; });
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(1, 0)).center());
     EXPECT_EQ(downs, QList<int>{1});
     EXPECT_FALSE(table.selectionModel()->hasSelection());
 
-    table.onMouseDown = nullptr;
+    QObject::disconnect(taken);
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(model.index(2, 0)).center());
     EXPECT_TRUE(table.selectionModel()->isRowSelected(2, {}));
 }

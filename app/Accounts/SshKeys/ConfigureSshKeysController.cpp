@@ -87,7 +87,7 @@ ConfigureSshKeysController::ConfigureSshKeysController(UserDefaults& userDefault
     form->addRow(tr("Location:"), locationLabel_);
     form->addRow(tr("SHA256:"), sha256Label_);
     copyReferenceLabel_->setText(tr("Copy public key to clipboard"));
-    copyReferenceLabel_->referenceDelegate = this;
+    connect(copyReferenceLabel_, &ReferenceTextField::clicked, this, &ConfigureSshKeysController::copySelectedPublicKey);
     form->addRow(tr("Public key:"), copyReferenceLabel_);
     publicKeyTextView_->setReadOnly(true);
     form->addRow(publicKeyTextView_);
@@ -275,12 +275,6 @@ void ConfigureSshKeysController::copySelectedPublicKey()
     const int row = tableView_->selectionModel()->hasSelection() ? tableView_->currentRow() : -1;
     if (row >= 0 && row < sshKeys_.size())
         QApplication::clipboard()->setText(sshKeys_[row].publicKey);
-}
-
-void ConfigureSshKeysController::referenceTextFieldClicked(ReferenceTextField* field)
-{
-    if (field == copyReferenceLabel_)
-        copySelectedPublicKey();
 }
 
 void ConfigureSshKeysController::selectPath(const QString& keyFilePath)

@@ -2,7 +2,6 @@
 
 #include "Accounts/SshKeys/SshKeyDetails.h"
 #include "Sheets/KrelSheetController.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 
 #include <QPointer>
 
@@ -13,6 +12,7 @@ class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTableWidget;
+class ReferenceTextField;
 class FallbackView;
 
 namespace krel {
@@ -22,7 +22,7 @@ class UserDefaults;
 // Chooses the SSH keys every git child uses ("sshKeys", private key paths): the public keys of
 // ~/.ssh and the keys already chosen, with the selected one's location, fingerprint and public
 // key. Ticking a key checks it off the GUI thread and asks for its passphrase when it has one.
-class ConfigureSshKeysController : public KrelSheetController, public ReferenceTextFieldDelegate {
+class ConfigureSshKeysController : public KrelSheetController {
     Q_OBJECT
 public:
     // `sshDirectory`: the folder listed; the user's ".ssh" folder by default.
@@ -36,7 +36,6 @@ public:
     void copySelectedPublicKey();
     // The user ticked or unticked a row.
     void setRowChecked(int row, bool checked);
-    void referenceTextFieldClicked(ReferenceTextField* field) override;
 
     const QList<SshKeyDetails>& sshKeys() const { return sshKeys_; }
     QTableWidget* tableView() const { return tableView_; }

@@ -119,13 +119,13 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
         destinationGitPointView->setGitPoint(AnyGitPoint(input_.destination));
 
     todoTableView->onKeyDown = [this](QKeyEvent* event) { return handleKey(event); };
-    todoTableView->onDoubleClick = [this](QMouseEvent*, int row) {
+    connect(todoTableView, &InputEventHandlerTableView::rowDoubleClicked, this, [this](QMouseEvent*, int row) {
         const Command command = todoList_.at(row)->command;
         if (command != Command::drop && command != Command::fixup && command != Command::squash)
             showRewordPopover(row);
-    };
-    delegate_->onCommandChosen = [this](int row, int tag) { rebaseCommandChanged(row, tag); };
-    delegate_->onEditMessage = [this](int row) { showRewordPopover(row); };
+    });
+    connect(delegate_, &TodoRowDelegate::commandChosen, this, &RebaseInteractiveController::rebaseCommandChanged);
+    connect(delegate_, &TodoRowDelegate::editMessageClicked, this, &RebaseInteractiveController::showRewordPopover);
     delegate_->avatarOf = [this](int row) {
         return row < todoList_.size() ? avatars_->image(todoList_.at(row)->author) : QImage();
     };
@@ -482,16 +482,16 @@ void RebaseInteractiveController::showRewordPopover(int row)
     popover->todoListItem = *rewordItem_;
     popover->commentCharacter = commentCharacter_;
     popover->setMessage(TodoList::effectiveMessage(*rewordItem_));
-    popover->submit = [this, popover] {
+    connect(popover, &RewordPopoverController::submitted, this, [this, popover] {
         submitRewordPopover();
         popover->close();
-    };
-    popover->cancel = [this, popover] {
+    });
+    connect(popover, &RewordPopoverController::canceled, this, [this, popover] {
         // The command pop-up may already read "reword": show the row as it is again.
         if (rewordPopover == popover)
             reloadTodoList(true);
         popover->close();
-    };
+    });
     popover->popUp(todoTableView->viewport());
     const QRect cell = todoTableView->visualRect(model_->index(row, TodoTableModel::description));
     popover->move(todoTableView->viewport()->mapToGlobal(cell.bottomLeft()));

@@ -96,12 +96,11 @@ QWidget* TodoRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     popUp->addItem(tr("Move Up"), moveUpTag);
     popUp->addItem(tr("Move Down"), moveDownTag);
     const int row = index.row();
-    connect(popUp, &QComboBox::activated, this, [this, popUp, row](int item) {
+    connect(popUp, &QComboBox::activated, this, [self = const_cast<TodoRowDelegate*>(this), popUp, row](int item) {
         const int tag = popUp->itemData(item).toInt();
         // The list changes under the editor: close it first.
-        emit const_cast<TodoRowDelegate*>(this)->closeEditor(popUp);
-        if (onCommandChosen)
-            onCommandChosen(row, tag);
+        emit self->closeEditor(popUp);
+        emit self->commandChosen(row, tag);
     });
     return popUp;
 }
@@ -118,10 +117,10 @@ void TodoRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 bool TodoRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                   const QModelIndex& index)
 {
-    if (event->type() == QEvent::MouseButtonRelease && index.column() == TodoTableModel::description && onEditMessage) {
+    if (event->type() == QEvent::MouseButtonRelease && index.column() == TodoTableModel::description) {
         const QRect button = editButtonRect(option.rect, index);
         if (!button.isEmpty() && button.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            onEditMessage(index.row());
+            emit editMessageClicked(index.row());
             return true;
         }
     }

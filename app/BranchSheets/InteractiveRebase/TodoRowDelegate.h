@@ -19,8 +19,6 @@ public:
 
     explicit TodoRowDelegate(QObject* parent = nullptr);
 
-    std::function<void(int row, int tag)> onCommandChosen;
-    std::function<void(int row)> onEditMessage;
     // The picture of the row's author; the owner repaints when a better one arrives.
     std::function<QImage(int row)> avatarOf;
 
@@ -34,6 +32,10 @@ public:
     // Where a row's edit button lies in its description cell; empty for rows without one.
     static QRect editButtonRect(const QRect& cell, const QModelIndex& index);
     static void paintSquashGraph(QPainter& painter, const QRect& bounds, int squashType);
+
+signals:
+    void commandChosen(int row, int tag);
+    void editMessageClicked(int row);
 };
 
 } // namespace krel

@@ -20,11 +20,11 @@ FileListViewController::FileListViewController(QWidget* parentWidget)
     dataSource_.acceptDrop = [this](const QMimeData* data, FileListViewItem* item, int childIndex) {
         return delegate && delegate->fileListViewControllerAcceptDrop(data, item, childIndex);
     };
+    connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, [this] {
+        if (delegate)
+            delegate->fileListViewControllerDoubleClicked();
+    });
     QPointer<FileListViewController> self(this);
-    outlineView_->onDoubleClick = [self](const QModelIndex&) {
-        if (self && self->delegate)
-            self->delegate->fileListViewControllerDoubleClicked();
-    };
     outlineView_->onKeyDown = [self](QKeyEvent* event) { return self && self->handleKey(event); };
     connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (delegate)

@@ -124,8 +124,7 @@ void RewordPopoverController::cancelReword()
 {
     removeKeyDownMonitor();
     finished_ = true;
-    if (cancel)
-        cancel();
+    emit canceled();
 }
 
 void RewordPopoverController::submitReword()
@@ -134,8 +133,7 @@ void RewordPopoverController::submitReword()
         return;
     removeKeyDownMonitor();
     finished_ = true;
-    if (submit)
-        submit();
+    emit submitted();
 }
 
 void RewordPopoverController::removeKeyDownMonitor()

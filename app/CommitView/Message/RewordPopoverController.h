@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class CommitDescriptionTextView;
@@ -14,8 +13,7 @@ class CommitHeaderTextView;
 class QPushButton;
 
 // A popover that edits the message of one commit of an interactive rebase. The owner sets the
-// closures and the message, reads message() on submit and closes the popover; it deletes itself
-// when closed. Closing it by a click elsewhere counts as cancel.
+// message, reads message() on submitted and closes the popover; it deletes itself when closed. Closing it by a click elsewhere counts as cancel.
 class RewordPopoverController : public QWidget,
                                 private CommitHeaderTextViewDelegate,
                                 private CommitDescriptionTextViewDelegate {
@@ -24,8 +22,6 @@ public:
     explicit RewordPopoverController(QWidget* parent = nullptr);
     ~RewordPopoverController() override;
 
-    std::function<void()> cancel;
-    std::function<void()> submit;
     // The entry being reworded, kept for the owner.
     std::optional<TodoListItem> todoListItem;
     // git drops the message lines that start with the rebase's comment character.
@@ -47,6 +43,10 @@ public:
     CommitDescriptionTextView* descriptionTextView() const { return messageDescriptionTextView_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     QPushButton* submitButton() const { return submitButton_; }
+
+signals:
+    void canceled();
+    void submitted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -47,10 +47,8 @@ DiffPopUpWindowController::DiffPopUpWindowController(krel::RepositoryController*
     resize(900, 600);
     fileDiffView_->setTarget(TextDiffView::Target::popup);
     fileDiffView_->setRepositoryController(repositoryController);
-    fileDiffView_->setOnShowLargeUntrackedChanges([this] {
-        if (onShowLargeUntrackedChanges)
-            onShowLargeUntrackedChanges();
-    });
+    connect(fileDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this,
+            &DiffPopUpWindowController::showLargeUntrackedChangesRequested);
     closeButton_->setText(QStringLiteral("✕"));
     closeButton_->setToolTip(QStringLiteral("Close"));
     closeButton_->setAutoRaise(true);
@@ -104,12 +102,10 @@ bool DiffPopUpWindowController::handleKeyDown(const QKeyEvent& event)
         close();
         return true;
     case Qt::Key_Up:
-        if (onSelectPrevious)
-            onSelectPrevious();
+        emit previousFileRequested();
         return true;
     case Qt::Key_Down:
-        if (onSelectNext)
-            onSelectNext();
+        emit nextFileRequested();
         return true;
     default:
         return false;

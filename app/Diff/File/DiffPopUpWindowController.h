@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class QToolButton;
@@ -23,10 +22,6 @@ public:
     explicit DiffPopUpWindowController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
     ~DiffPopUpWindowController() override;
 
-    std::function<void()> onSelectPrevious;
-    std::function<void()> onSelectNext;
-    std::function<void()> onShowLargeUntrackedChanges;
-
     // No result: an empty placeholder.
     void showDiff(const std::optional<FileDiffView::Result>& result, int tabWidth);
 
@@ -35,6 +30,12 @@ public:
     QToolButton* closeButton() const { return closeButton_; }
     // Whether keys still reach the window; false once it was closed.
     bool hasKeyDownMonitor() const { return keyDownMonitor_; }
+
+signals:
+    // The up and down arrows.
+    void previousFileRequested();
+    void nextFileRequested();
+    void showLargeUntrackedChangesRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

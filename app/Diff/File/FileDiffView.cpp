@@ -110,10 +110,9 @@ void FileDiffView::showHeader(const ChangedFile& changedFile, FileViewHeaderMode
     header_->setOldFilepath(changedFile.oldPath());
 }
 
-void FileDiffView::reportHeight(const QString& path, qreal height) const
+void FileDiffView::reportHeight(const QString& path, qreal height)
 {
-    if (heightChanged_)
-        heightChanged_(path, height);
+    emit heightReported(path, height);
 }
 
 template <class View>
@@ -300,13 +299,10 @@ TextDiffViewSubview* FileDiffView::showTextDiff(const ChangedFile& changedFile, 
     showHeader(changedFile, FileViewHeaderMode::text);
     view->child()->setPositionCache(positionCache_);
     if (reportsHeight)
-        view->setHeightChanged([pane = QPointer(this), view, path = changedFile.path()] {
-            if (!pane || !view->child())
-                return;
-            pane->reportHeight(path, view->child()->contentHeight().value_or(defaultHeight));
+        connect(view, &TextDiffView::heightChanged, this, [this, view, path = changedFile.path()] {
+            if (view->child())
+                reportHeight(path, view->child()->contentHeight().value_or(defaultHeight));
         });
-    else
-        view->setHeightChanged(nullptr);
     view->child()->update(diff, tabWidth_, entireFile, location);
     view->child()->setContextMenu(std::move(menu));
     // The new text wants its height even when the view keeps its size.
@@ -350,11 +346,10 @@ SubmoduleDiffView* FileDiffView::showSubmoduleDiff(const DiffContentPtr& content
     view->setRepositoryController(repositoryController_);
     view->show(submodule, mode);
     const bool preferred = mode == SubmoduleDiffView::Mode::revision;
-    const auto report = [pane = QPointer(this), view, preferred, path = content->changedFile().path()] {
-        if (pane)
-            pane->reportHeight(path, preferred ? view->preferredHeight() : defaultHeight);
+    const auto report = [this, view, preferred, path = content->changedFile().path()] {
+        reportHeight(path, preferred ? view->preferredHeight() : defaultHeight);
     };
-    view->setHeightChanged(report);
+    connect(view, &SubmoduleDiffView::heightChanged, this, report);
     report();
     return view;
 }
@@ -383,10 +378,7 @@ void FileDiffView::showTooLargeUntracked(const ResultError& error)
     FallbackView* view = showPlaceholder();
     view->setTitle("Changes are too large (" + ByteCountText::adaptive(error.fileSize) + ")");
     view->setButtonTitle(QStringLiteral("Load Diff"));
-    connect(view, &FallbackView::buttonClicked, this, [this] {
-        if (onShowLargeUntrackedChanges_)
-            onShowLargeUntrackedChanges_();
-    });
+    connect(view, &FallbackView::buttonClicked, this, &FileDiffView::showLargeUntrackedChangesRequested);
 }
 
 void FileDiffView::showErrorView(const QString& path, const ResultError& error)

@@ -38,7 +38,6 @@ class FileDiffView : public QWidget {
     Q_OBJECT
 public:
     using Result = krel::GitResult<DiffContentPtr>;
-    using HeightChanged = std::function<void(const QString& path, qreal height)>;
 
     static constexpr int headerHeight = 19;
     static constexpr qreal defaultHeight = 250;
@@ -54,8 +53,6 @@ public:
     void setTarget(TextDiffView::Target target) { target_ = target; }
     int tabWidth() const { return tabWidth_; }
     void setTabWidth(int tabWidth) { tabWidth_ = tabWidth; }
-    void setHeightChanged(HeightChanged callback) { heightChanged_ = std::move(callback); }
-    void setOnShowLargeUntrackedChanges(std::function<void()> callback) { onShowLargeUntrackedChanges_ = std::move(callback); }
 
     const std::optional<Result>& content() const { return content_; }
     void setContent(std::optional<Result> content) { content_ = std::move(content); }
@@ -79,6 +76,12 @@ public:
     const std::shared_ptr<krel::Job>& activeRefreshJob() const { return activeRefreshJob_; }
     const std::shared_ptr<DiffTextViewScrollPositionCache>& positionCache() const { return positionCache_; }
 
+signals:
+    // The height an inline row needs for the shown file.
+    void heightReported(const QString& path, qreal height);
+    // "Load Diff" on the placeholder of an untracked file too large to show at once.
+    void showLargeUntrackedChangesRequested();
+
 protected:
     // The view below the header as `View`: the current one when it is one, else a new one made
     // by `make` in its place (a text diff's scroll position saved first).
@@ -86,7 +89,7 @@ protected:
     View* switchSubView(Make make);
     void showHeader(const ChangedFile& changedFile, FileViewHeaderMode mode);
     void setHeaderHeight(int height);
-    void reportHeight(const QString& path, qreal height) const;
+    void reportHeight(const QString& path, qreal height);
     // Rows of an inline list take `defaultHeight` for the view: reported now and at each resize.
     template <class View>
     void reportDefaultHeight(View* view, const QString& path);
@@ -144,8 +147,6 @@ private:
     bool inlineMode_ = false;
     TextDiffView::Target target_ = TextDiffView::Target::revision;
     int tabWidth_ = 4;
-    HeightChanged heightChanged_;
-    std::function<void()> onShowLargeUntrackedChanges_;
     std::optional<Result> content_;
     std::shared_ptr<krel::Job> activeRefreshJob_;
     QWidget* subView_ = nullptr;

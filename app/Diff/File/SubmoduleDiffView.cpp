@@ -178,6 +178,5 @@ bool SubmoduleDiffView::hasVerticalScroller() const
 void SubmoduleDiffView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (heightChanged_)
-        heightChanged_();
+    emit heightChanged();
 }

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -35,8 +34,6 @@ public:
 
     krel::RepositoryController* repositoryController() const { return repositoryController_; }
     void setRepositoryController(krel::RepositoryController* controller) { repositoryController_ = controller; }
-    // Called after every layout pass, so that an inline owner can read preferredHeight() again.
-    void setHeightChanged(std::function<void()> callback) { heightChanged_ = std::move(callback); }
 
     // Does nothing while the superproject's tab has no job queue to load the commits' headers.
     void show(const std::shared_ptr<const SubmoduleCommitsDiffContent>& content, Mode mode);
@@ -64,6 +61,10 @@ public:
 
     using QWidget::show;
 
+signals:
+    // After every layout pass, so that an inline owner can read preferredHeight() again.
+    void heightChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -72,7 +73,6 @@ private:
     std::vector<Submodule> shownSubmodules() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
-    std::function<void()> heightChanged_;
     std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
     SubmoduleRevisionTableModel* model_;
     std::shared_ptr<const SubmoduleCommitsDiffContent> content_;

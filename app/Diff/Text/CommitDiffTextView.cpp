@@ -83,6 +83,8 @@ void CommitDiffTextView::setup()
 {
     DiffTextView::setup();
     stageBar_ = new DiffSelectionStageBar(this);
+    connect(stageBar_, &DiffSelectionStageBar::toggleStageClicked, this, &CommitDiffTextView::toggleStageRequested);
+    connect(stageBar_, &DiffSelectionStageBar::discardClicked, this, &CommitDiffTextView::discardRequested);
     updateStageBarButtons();
     viewport()->setMouseTracking(true);
     connect(this, &CodeTextView::selectionChanged, this, &CommitDiffTextView::selectionDidChange);
@@ -350,13 +352,10 @@ void CommitDiffTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    DiffSelectionStageBarDelegate* delegate = stageBar_ ? stageBar_->delegate() : nullptr;
-    if (!delegate)
-        return;
     if (shortcut == Shortcut::toggleStage)
-        delegate->diffSelectionToggleStage(this);
+        emit toggleStageRequested();
     else
-        delegate->diffSelectionDiscard(this);
+        emit discardRequested();
 }
 
 void CommitDiffTextView::paintEvent(QPaintEvent* event)

@@ -62,6 +62,11 @@ public:
     // Finds the group of changes under the last pointer position (every 50 ms while hovered).
     void refreshActiveBlock();
 
+signals:
+    // From the stage bar's buttons or the shortcuts, about this view's active block or selection.
+    void toggleStageRequested();
+    void discardRequested();
+
 protected:
     bool viewportEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

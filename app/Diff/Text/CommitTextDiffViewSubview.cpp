@@ -41,24 +41,17 @@ void CommitTextDiffViewSubview::setSettings(const Settings& settings)
     discard_ = settings.discard;
 }
 
-void CommitTextDiffViewSubview::adoptStageBars()
+void CommitTextDiffViewSubview::connectLineActions()
 {
-    for (CommitDiffTextView* view : commitTextViews())
-        view->stageBar()->setDelegate(this);
-}
-
-void CommitTextDiffViewSubview::diffSelectionToggleStage(CommitDiffTextView* textView)
-{
-    if (toggleStage_)
-        toggleStage_(textView);
-}
-
-void CommitTextDiffViewSubview::diffSelectionStage(CommitDiffTextView* textView) { diffSelectionToggleStage(textView); }
-
-void CommitTextDiffViewSubview::diffSelectionUnstage(CommitDiffTextView* textView) { diffSelectionToggleStage(textView); }
-
-void CommitTextDiffViewSubview::diffSelectionDiscard(CommitDiffTextView* textView)
-{
-    if (discard_)
-        discard_(textView);
+    // The text views are children of this view, so their connections end before it does.
+    for (CommitDiffTextView* view : commitTextViews()) {
+        QObject::connect(view, &CommitDiffTextView::toggleStageRequested, view, [this, view] {
+            if (toggleStage_)
+                toggleStage_(view);
+        });
+        QObject::connect(view, &CommitDiffTextView::discardRequested, view, [this, view] {
+            if (discard_)
+                discard_(view);
+        });
+    }
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "Diff/Text/DiffSelectionStageBar.h"
-
 #include <functional>
 #include <vector>
+
+class CommitDiffTextView;
 
 // What the commit view's text diffs add to a text diff: which side of the index they show, and
 // where the stage bar's buttons and the shortcuts go. Every request reaches the owner's
 // callbacks with the text view it was made on; the owner decides to stage or to unstage.
-class CommitTextDiffViewSubview : public DiffSelectionStageBarDelegate {
+class CommitTextDiffViewSubview {
 public:
+    virtual ~CommitTextDiffViewSubview() = default;
     using LineAction = std::function<void(CommitDiffTextView* textView)>;
 
     bool isStaged() const;
@@ -33,14 +34,9 @@ public:
     // Left to right.
     virtual std::vector<CommitDiffTextView*> commitTextViews() const = 0;
 
-    void diffSelectionToggleStage(CommitDiffTextView* textView) override;
-    void diffSelectionStage(CommitDiffTextView* textView) override;
-    void diffSelectionUnstage(CommitDiffTextView* textView) override;
-    void diffSelectionDiscard(CommitDiffTextView* textView) override;
-
 protected:
-    // Makes this the delegate of every text view's stage bar.
-    void adoptStageBars();
+    // Hands every text view's requests to the callbacks.
+    void connectLineActions();
 
 private:
     LineAction toggleStage_;

@@ -17,9 +17,9 @@ DiffSelectionStageBar::DiffSelectionStageBar(CommitDiffTextView* textView)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    stageButton_ = addButton(tr("Stage"), &DiffSelectionStageBarDelegate::diffSelectionStage);
-    unstageButton_ = addButton(tr("Unstage"), &DiffSelectionStageBarDelegate::diffSelectionUnstage);
-    discardButton_ = addButton(tr("Discard"), &DiffSelectionStageBarDelegate::diffSelectionDiscard);
+    stageButton_ = addButton(tr("Stage"), &DiffSelectionStageBar::toggleStageClicked);
+    unstageButton_ = addButton(tr("Unstage"), &DiffSelectionStageBar::toggleStageClicked);
+    discardButton_ = addButton(tr("Discard"), &DiffSelectionStageBar::discardClicked);
     hide();
 }
 
@@ -37,17 +37,13 @@ void DiffSelectionStageBar::fitWidth(int available)
     }
 }
 
-QToolButton* DiffSelectionStageBar::addButton(const QString& title,
-                                              void (DiffSelectionStageBarDelegate::*action)(CommitDiffTextView*))
+QToolButton* DiffSelectionStageBar::addButton(const QString& title, void (DiffSelectionStageBar::*clicked)())
 {
     auto* button = new QToolButton(this);
     button->setText(title);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     layout()->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, action] {
-        if (textView_ && delegate_)
-            (delegate_->*action)(textView_);
-    });
+    connect(button, &QToolButton::clicked, this, clicked);
     return button;
 }

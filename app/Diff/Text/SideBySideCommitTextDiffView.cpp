@@ -9,7 +9,7 @@ SideBySideCommitTextDiffView::SideBySideCommitTextDiffView(bool hasVerticalScrol
     auto* right = static_cast<CommitDiffTextView*>(rightTextView());
     left->setSibling(right);
     right->setSibling(left);
-    adoptStageBars();
+    connectLineActions();
 }
 
 std::vector<CommitDiffTextView*> SideBySideCommitTextDiffView::commitTextViews() const

@@ -5,7 +5,7 @@
 SplitCommitTextDiffView::SplitCommitTextDiffView(bool hasVerticalScroller, QWidget* parent)
     : SplitTextDiffView(hasVerticalScroller, true, parent)
 {
-    adoptStageBars();
+    connectLineActions();
 }
 
 std::vector<CommitDiffTextView*> SplitCommitTextDiffView::commitTextViews() const

@@ -99,13 +99,5 @@ void TextDiffView::saveScrollPosition()
 void TextDiffView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (heightChanged_)
-        heightChanged_();
-}
-
-void TextDiffView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ParentChange && !parentWidget())
-        heightChanged_ = nullptr;
+    emit heightChanged();
 }

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 
 // The text diff a file diff pane embeds: one child, unified or side by side as the user chose for
 // this place of use. When the choice changes anywhere the child is replaced by a fresh one that
@@ -22,23 +21,23 @@ public:
     LayoutMode layoutMode() const { return layoutMode_; }
     Target target() const { return target_; }
     bool hasVerticalScroller() const { return hasVerticalScroller_; }
-    // Called after every layout pass; dropped when the view leaves its parent.
-    void setHeightChanged(std::function<void()> callback) { heightChanged_ = std::move(callback); }
     void saveScrollPosition() override;
 
     // Whether a target's stored layout is side by side; the same rule serves the file header.
     static bool isSideBySide(Target target);
+
+signals:
+    // After every layout pass.
+    void heightChanged();
 
 protected:
     virtual void createChild();
     void loadLayoutMode();
 
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     TextDiffViewSubview* child_ = nullptr;
-    std::function<void()> heightChanged_;
     LayoutMode layoutMode_ = LayoutMode::split;
     bool hasVerticalScroller_;
     Target target_;

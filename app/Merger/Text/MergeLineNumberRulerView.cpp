@@ -126,14 +126,6 @@ void MergeLineNumberRulerView::mousePressEvent(QMouseEvent* event)
     // Only conflict lines: git's own merge of the other regions is not the ruler's to change.
     if (!isConflictLine(row))
         return;
-    const MergeConflictView::Line line = *source->lineAtRow(row);
-    if (MergeTextViewDelegate* delegate = source->mergeDelegate()) {
-        if (static_cast<const MergeConflict::SelectableLine*>(line.origin.get())->isSelected)
-            delegate->mergeTextViewRemoveLine(source, line);
-        else
-            delegate->mergeTextViewAddLine(source, line);
-    }
-    if (source)
-        source->updateSelectButtonTitle();
+    source->toggleLine(*source->lineAtRow(row));
     update();
 }

@@ -175,12 +175,19 @@ void MergeSourceTextView::selectChunkClicked()
         return;
     const auto current = conflictChunk(activeChunk_->start);
     const MergeConflictView::Chunk chunk = current ? *current : activeChunk_->chunk;
-    if (mergeDelegate_) {
-        if (needsSelecting(chunk))
-            mergeDelegate_->mergeTextViewAddChunk(this, chunk);
-        else
-            mergeDelegate_->mergeTextViewRemoveChunk(this, chunk);
-    }
+    if (needsSelecting(chunk))
+        emit addChunkRequested(chunk);
+    else
+        emit removeChunkRequested(chunk);
+    updateSelectButtonTitle();
+}
+
+void MergeSourceTextView::toggleLine(const MergeConflictView::Line& line)
+{
+    if (static_cast<const MergeConflict::SelectableLine*>(line.origin.get())->isSelected)
+        emit removeLineRequested(line);
+    else
+        emit addLineRequested(line);
     updateSelectButtonTitle();
 }
 

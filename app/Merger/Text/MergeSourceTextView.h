@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Merger/Text/MergeTextView.h"
-#include "Merger/Text/MergeTextViewDelegate.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -38,8 +37,6 @@ public:
     void setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload) override;
     void reloadChunk(qsizetype index) override;
 
-    MergeTextViewDelegate* mergeDelegate() const { return mergeDelegate_; }
-    void setMergeDelegate(MergeTextViewDelegate* delegate) { mergeDelegate_ = delegate; }
     void setShowDocumentSchemeInRuler(bool show);
     MergeDocumentSchemeView* documentSchemeView() const { return scheme_; }
 
@@ -54,6 +51,15 @@ public:
     QFrame* floatingBar() const { return floatingBar_; }
     // Takes or drops the active conflict's side.
     void selectChunkClicked();
+    // Takes or drops one conflict line of this side.
+    void toggleLine(const MergeConflictView::Line& line);
+
+signals:
+    // The user's choices; the pane never changes the model itself.
+    void addLineRequested(const MergeConflictView::Line& line);
+    void removeLineRequested(const MergeConflictView::Line& line);
+    void addChunkRequested(const MergeConflictView::Chunk& chunk);
+    void removeChunkRequested(const MergeConflictView::Chunk& chunk);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,7 +75,6 @@ private:
 
     MergeDocumentSchemeView* scheme_ = nullptr;
     ScrollBarOverlay* schemeOverlay_ = nullptr;
-    MergeTextViewDelegate* mergeDelegate_ = nullptr;
     std::optional<ActiveChunk> activeChunk_;
     bool showDocumentSchemeInRuler_ = false;
     QFrame* floatingBar_ = nullptr;

@@ -239,15 +239,10 @@ void RevisionChangesTabController::showQuickLook()
         return;
     diffPopUp_ = new DiffPopUpWindowController(repositoryController_, window());
     diffPopUp_->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<RevisionChangesTabController> self(this);
-    diffPopUp_->onSelectPrevious = [self] {
-        if (self)
-            self->fileListView_->selectPreviousFile();
-    };
-    diffPopUp_->onSelectNext = [self] {
-        if (self)
-            self->fileListView_->fileListController().selectNextFile();
-    };
+    connect(diffPopUp_, &DiffPopUpWindowController::previousFileRequested, this,
+            [this] { fileListView_->selectPreviousFile(); });
+    connect(diffPopUp_, &DiffPopUpWindowController::nextFileRequested, this,
+            [this] { fileListView_->fileListController().selectNextFile(); });
     diffPopUp_->show();
     reloadDiff();
 }

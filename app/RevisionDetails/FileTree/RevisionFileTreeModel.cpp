@@ -132,8 +132,7 @@ void RevisionFileTreeModel::fetchMore(const QModelIndex& parent)
     RevisionFileTreeItem* folder = item(parent);
     if (!folder || !canFetchMore(parent))
         return;
-    if (onFetch)
-        onFetch(folder);
+    emit fetchRequested(folder);
 }
 
 QVariant RevisionFileTreeModel::data(const QModelIndex& index, int role) const

@@ -26,8 +26,8 @@ struct RevisionFileTreeItem {
 };
 
 // The rows of the File Tree tab: one level at a time, each folder read when it is first opened.
-// The reads themselves belong to the owner: `onFetch` asks for a folder's entries, and
-// setChildren() hands them in.
+// The reads themselves belong to the owner: fetchRequested() asks for a folder's entries,
+// and setChildren() hands them in.
 class RevisionFileTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -35,7 +35,6 @@ public:
 
     explicit RevisionFileTreeModel(QObject* parent = nullptr);
 
-    std::function<void(RevisionFileTreeItem* folder)> onFetch;
     // The drag's data for the dragged entries; none refuses the drag.
     std::function<QMimeData*(const std::vector<const RevisionFileTreeItem*>&)> writeItems;
 
@@ -58,6 +57,9 @@ public:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
+
+signals:
+    void fetchRequested(RevisionFileTreeItem* folder);
 
 private:
     Items makeItems(const std::vector<FileTreeItem>& entries, RevisionFileTreeItem* parent) const;

@@ -75,10 +75,10 @@ RevisionFileTreeTabController::RevisionFileTreeTabController(RepositoryControlle
     outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
     fileContentView_->setRepositoryController(repositoryController);
 
-    model_->onFetch = [this](RevisionFileTreeItem* folder) { fetch(folder); };
+    connect(model_, &RevisionFileTreeModel::fetchRequested, this, &RevisionFileTreeTabController::fetch);
     model_->writeItems = [this](const std::vector<const RevisionFileTreeItem*>& items) { return writeItems(items); };
     outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event); };
-    outlineView_->onDoubleClick = [this](const QModelIndex& index) { doubleClicked(index); };
+    connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &RevisionFileTreeTabController::doubleClicked);
     connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RevisionFileTreeTabController::selectionChanged);
     connect(outlineView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {

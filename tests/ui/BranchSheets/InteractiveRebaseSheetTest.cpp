@@ -2,6 +2,7 @@
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
+#include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 #include "Commands/CommandSheets.h"
 #include "CommitView/Message/CommitDescriptionTextView.h"
@@ -205,6 +206,19 @@ TEST_F(InteractiveRebaseSheetTest, EditsBecomeTheTodoGitRunsAndTheHistoryItMakes
          },
          [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B', "B, reworded") + h.line('p', 'C') + h.line('p', 'D'); },
          {"D", "C", "B, reworded\n\nwith a body", "A"}},
+        {"reword B by the row's edit button",
+         [](RebaseInteractiveController& sheet) {
+             QTableView& table = *sheet.todoTableView;
+             const QModelIndex description = table.model()->index(2, TodoTableModel::description);
+             const QRect button = TodoRowDelegate::editButtonRect(table.visualRect(description), description);
+             QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, button.center());
+             ASSERT_TRUE(sheet.rewordPopover);
+             sheet.rewordPopover->subjectTextView()->setString("B, edited");
+             QTest::mouseClick(sheet.rewordPopover->submitButton(), Qt::LeftButton);
+             EXPECT_FALSE(sheet.rewordPopover && sheet.rewordPopover->isVisible());
+         },
+         [](RebaseHistory& h) { return h.line('p', 'A') + h.line('r', 'B', "B, edited") + h.line('p', 'C') + h.line('p', 'D'); },
+         {"D", "C", "B, edited", "A"}},
         {"reword cancelled",
          [](RebaseInteractiveController& sheet) {
              sheet.rebaseCommandChanged(2, int(Command::reword));

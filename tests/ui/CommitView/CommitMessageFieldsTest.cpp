@@ -43,7 +43,7 @@ QStringList underlinedWordsOf(const QTextEdit& view)
     return words;
 }
 
-// A shown popover with counters of its two closures.
+// A shown popover with counters of its two signals.
 struct ShownRewordPopover {
     QWidget anchor;
     QPointer<RewordPopoverController> popover = new RewordPopoverController(&anchor);
@@ -52,14 +52,14 @@ struct ShownRewordPopover {
 
     explicit ShownRewordPopover(const QString& message = QString())
     {
-        popover->cancel = [this] {
+        QObject::connect(popover, &RewordPopoverController::canceled, [this] {
             ++cancels;
             popover->close();
-        };
-        popover->submit = [this] {
+        });
+        QObject::connect(popover, &RewordPopoverController::submitted, [this] {
             ++submits;
             popover->close();
-        };
+        });
         popover->setMessage(message);
         anchor.resize(300, 40);
         anchor.show();

@@ -160,7 +160,7 @@ TEST_F(RevisionPopoversTest, MergePointOpenerFollowsThePointer)
     // Leaving the popover closes it soon after.
     QPointer<MouseTrackingView> popover = opener.toolTipPopover();
     opener.setActiveMergePoint(std::nullopt, {});
-    popover->onMouseExited();
+    emit popover->mouseExited();
     EXPECT_EQ(opener.refreshPopoverTimer().interval(), MergePointPopoverOpener::leavePopoverDelayMs);
     ASSERT_TRUE(waitFor([&] { return !popover; }, 3000));
 }

@@ -199,7 +199,7 @@ TEST_F(SidebarTest, InteractiveRebaseDropOpensTheRebaseOfTheDraggedBranch)
     DropdownPopoverController* popover = sidebar->dragAndDrop().dropdownPopover();
     ASSERT_TRUE(popover);
     ASSERT_EQ(popover->items.value(2).title, "Interactively Rebase 'feature/login' on 'develop'…");
-    popover->onSelect(popover->items[2]);
+    emit popover->itemSelected(popover->items[2]);
     EXPECT_TRUE(waitFor([&] { return !source.isEmpty(); }));
     EXPECT_EQ(source, "refs/heads/feature/login");
     EXPECT_EQ(destination, "refs/heads/develop");

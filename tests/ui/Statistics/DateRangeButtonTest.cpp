@@ -16,7 +16,7 @@ TEST(DateRangeButton, PickersKeepTheirOrderAndLimitsAndEveryChangeIsReported)
     DateRangeButton button(&window);
     window.show();
     int changes = 0;
-    button.onDateRangeChanged = [&] { ++changes; };
+    QObject::connect(&button, &DateRangeButton::dateRangeChanged, [&] { ++changes; });
     button.minDate = QDate(2024, 1, 1);
     button.maxDate = QDate(2024, 12, 31);
     button.setDateRange(QDate(2024, 1, 5), QDate(2024, 3, 1));

@@ -83,7 +83,7 @@ TEST(Treemap, LaysOutBelowTheTitleStripZoomsAndResetsWithANewSource)
     CountingTreemapDelegate delegate;
     treemap.setDelegate(&delegate);
     int selectionReports = 0;
-    treemap.setOnSelectionChanged([&] { ++selectionReports; });
+    QObject::connect(&treemap, &Treemap::selectionChanged, [&] { ++selectionReports; });
     treemap.setDataSource(std::make_shared<TableTreemapSource>());
     EXPECT_EQ(selectionReports, 1);
     EXPECT_FALSE(treemap.selectedIndexPath());

@@ -5,7 +5,6 @@
 #include "Widgets/GitPointView.h"
 #include "Widgets/GitPointsView.h"
 #include "Widgets/ReferenceTextField.h"
-#include "Widgets/ReferenceTextFieldDelegate.h"
 #include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
 #include "ui/controls/ControlsRepository.h"
@@ -29,11 +28,6 @@ ReferencePtr referenceNamed(const QList<ReferencePtr>& references, const QString
             return reference;
     return nullptr;
 }
-
-struct ClickCounter : ReferenceTextFieldDelegate {
-    int clicks = 0;
-    void referenceTextFieldClicked(ReferenceTextField*) override { ++clicks; }
-};
 
 } // namespace
 
@@ -137,8 +131,8 @@ TEST(GitPoints, ReferenceTextFieldIsALinkOnlyOverItsText)
 {
     uiApplication();
     ReferenceTextField field;
-    ClickCounter counter;
-    field.referenceDelegate = &counter;
+    int clicks = 0;
+    QObject::connect(&field, &ReferenceTextField::clicked, [&] { ++clicks; });
     field.setText("a1b2c3d");
     field.resize(300, 20);
     field.show();
@@ -148,13 +142,13 @@ TEST(GitPoints, ReferenceTextFieldIsALinkOnlyOverItsText)
     QTest::mouseMove(&field, QPoint(250, 10));
     EXPECT_FALSE(field.isHovered());
     QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(250, 10));
-    EXPECT_EQ(counter.clicks, 0);
+    EXPECT_EQ(clicks, 0);
 
     QTest::mouseMove(&field, text.center());
     EXPECT_TRUE(field.isHovered());
     EXPECT_EQ(field.cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(&field, Qt::LeftButton, {}, text.center());
-    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(field.isHovered()); // the look ends after a click
     QTest::mouseMove(&field, text.center() + QPoint(1, 0));
     EXPECT_FALSE(field.isHovered());

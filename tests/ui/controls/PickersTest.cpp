@@ -99,7 +99,8 @@ TEST(Pickers, DropPopoverSizesByRowsAndTitles)
         EXPECT_EQ(popover.tableView()->width(), c.width) << c.titleLength;
     }
     std::optional<QVariant> chosen;
-    popover.onSelect = [&](const DropdownPopoverController::Item& item) { chosen = item.object; };
+    QObject::connect(&popover, &DropdownPopoverController::itemSelected,
+        [&](const DropdownPopoverController::Item& item) { chosen = item.object; });
     popover.items = { { "Merge", 1 }, { "Rebase", 2 } };
     popover.updateHeight();
     popover.show();

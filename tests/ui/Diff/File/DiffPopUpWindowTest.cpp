@@ -22,8 +22,8 @@ struct PopUpWindow {
 
     bool open()
     {
-        popup->onSelectPrevious = [this] { ++previous; };
-        popup->onSelectNext = [this] { ++next; };
+        QObject::connect(popup.get(), &DiffPopUpWindowController::previousFileRequested, [this] { ++previous; });
+        QObject::connect(popup.get(), &DiffPopUpWindowController::nextFileRequested, [this] { ++next; });
         popup->show();
         popup->activateWindow();
         return QTest::qWaitForWindowActive(popup.get());
@@ -78,7 +78,7 @@ TEST(DiffPopUpWindow, closesWithEscapeAndCtrlWAndArrowsWithoutOwnerDoNothing)
                                          std::pair(Qt::Key_W, Qt::ControlModifier)}) {
         PopUpWindow window;
         ASSERT_TRUE(window.open());
-        window.popup->onSelectNext = nullptr;
+        QObject::disconnect(window.popup.get(), &DiffPopUpWindowController::nextFileRequested, nullptr, nullptr);
         QTest::keyClick(window.popup->fileDiffView(), Qt::Key_Down);
         EXPECT_TRUE(window.popup->isVisible());
         QTest::keyClick(window.popup->fileDiffView(), key, modifiers);

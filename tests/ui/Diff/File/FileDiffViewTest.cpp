@@ -230,7 +230,8 @@ TEST(FileDiffView, inlineModeHidesTheHeaderAndReportsTheTextHeight)
     FileDiffPane pane;
     pane.view->setInlineMode(true);
     std::vector<std::pair<QString, qreal>> reports;
-    pane.view->setHeightChanged([&](const QString& path, qreal height) { reports.emplace_back(path, height); });
+    QObject::connect(pane.view, &FileDiffView::heightReported,
+                     [&](const QString& path, qreal height) { reports.emplace_back(path, height); });
     pane.show(pane.fixture.revisionDiff("text.txt"));
     auto* text = qobject_cast<TextDiffView*>(pane.view->subView());
     ASSERT_TRUE(text);
