@@ -26,6 +26,7 @@
 #include "Sheets/KrelSheetController.h"
 #include "StashSheets/StashSheetFactories.h"
 #include "TagSheets/TagSheetFactories.h"
+#include "Toolbar/ToolbarMenus.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
@@ -190,6 +191,15 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
         const QString found = unnamedOnSheet([&] { window->actions()->action(QString::fromLatin1(name))->trigger(); });
         EXPECT_EQ(found.toStdString(), "") << name;
     }
+
+    // The toolbar's Stash menu, as its button fills it.
+    RepositoryController* tab = sidebar->repositoryController();
+    EXPECT_EQ(unnamedOnSheet([&] {
+                  QMenu stash;
+                  ToolbarMenus::fillStashMenu(&stash, *tab);
+                  choose(&stash, {"Save Snapshot…"});
+              }).toStdString(),
+              "");
 
     // The LFS sheets as the LFS menu makes them, and the error sheet.
     const GitModulePtr module = sidebar->repositoryController()->gitModule();
