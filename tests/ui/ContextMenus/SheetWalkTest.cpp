@@ -203,9 +203,9 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
 
     // The LFS sheets as the LFS menu makes them, and the error sheet.
     const GitModulePtr module = sidebar->repositoryController()->gitModule();
-    expectNamedControls({[&] { return CommandSheets::lfsPull({module}); },
-                         [&] { return CommandSheets::lfsFetch({module}); },
-                         [&] { return CommandSheets::lfsStatus({module}); },
+    expectNamedControls({[&] { return CommandSheets::lfsPull({module, tab}); },
+                         [&] { return CommandSheets::lfsFetch({module, tab}); },
+                         [&] { return CommandSheets::lfsStatus({module, tab}); },
                          [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
                          [] {
                              return new ErrorWindowController(
