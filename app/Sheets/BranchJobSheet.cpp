@@ -1,6 +1,6 @@
-#include "BranchSheets/BranchJobSheet.h"
+#include "Sheets/BranchJobSheet.h"
 
-#include "Commands/LossConfirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"

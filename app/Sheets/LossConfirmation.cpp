@@ -1,4 +1,4 @@
-#include "Commands/LossConfirmation.h"
+#include "Sheets/LossConfirmation.h"
 
 #include <QMessageBox>
 #include <QPushButton>
