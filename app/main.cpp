@@ -10,7 +10,6 @@
 #include "Merger/MergerInstaller.h"
 #include "PatchSheets/PatchSheetFactories.h"
 #include "StashSheets/StashSheetFactories.h"
-#include "TagSheets/TagSheetFactories.h"
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
@@ -124,7 +123,6 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
-    installTagSheetFactories();
     installStashSheetFactories();
     installPatchSheetFactories();
     installWorktreeSheetFactories();

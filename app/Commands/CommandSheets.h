@@ -185,18 +185,6 @@ struct LfsTrackSheetInput {
     GitModulePtr gitModule;
     QString pattern;
 };
-struct CreateTagSheetInput {
-    GitModulePtr gitModule;
-    GitPointPtr gitPoint;
-    QList<TagPtr> tags;
-    std::vector<RemotePtr> remotes;
-};
-struct RemoveTagSheetInput {
-    GitModulePtr gitModule;
-    std::vector<TagPtr> tags;
-    std::vector<RemotePtr> remotes;
-    RepositoryReferencesPtr references;
-};
 struct TagDetailsSheetInput {
     GitModulePtr gitModule;
     TagPtr tag;
@@ -327,8 +315,6 @@ struct CommandSheets {
     static inline SheetFactory<LfsSheetInput> lfsFetch;
     static inline SheetFactory<LfsSheetInput> lfsStatus;
     static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
-    static inline SheetFactory<CreateTagSheetInput> createTag;
-    static inline SheetFactory<RemoveTagSheetInput> removeTag;
     static inline SheetFactory<TagDetailsSheetInput> tagDetails;
     static inline SheetFactory<CreateStashSheetInput> createStash;
     static inline SheetFactory<RenameStashSheetInput> renameStash;

@@ -25,7 +25,6 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
 #include "StashSheets/StashSheetFactories.h"
-#include "TagSheets/TagSheetFactories.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
@@ -48,7 +47,6 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installTagSheetFactories();
         installStashSheetFactories();
         installPatchSheetFactories();
         installWorktreeSheetFactories();

@@ -1,4 +1,4 @@
-#include "BranchSheets/GitReferenceFormatter.h"
+#include "Sheets/GitReferenceFormatter.h"
 
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

@@ -1,6 +1,6 @@
-#include "TagSheets/CreateTagController.h"
+#include "Commands/Tag/CreateTagController.h"
 
-#include "BranchSheets/GitReferenceFormatter.h"
+#include "Sheets/GitReferenceFormatter.h"
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
 #include "Git/Commands/Tags/CreateTagGitCommand.h"
 #include "Git/ReferenceNameValidation.h"

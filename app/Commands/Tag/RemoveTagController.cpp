@@ -1,4 +1,4 @@
-#include "TagSheets/RemoveTagController.h"
+#include "Commands/Tag/RemoveTagController.h"
 
 #include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"
 #include "Widgets/GitPointView.h"

@@ -3,12 +3,10 @@
 #include "ui/AccessibleNames.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
-#include "Commands/CommandSheets.h"
+#include "Commands/Tag/CreateTagController.h"
+#include "Commands/Tag/RemoveTagController.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Remote.h"
-#include "TagSheets/CreateTagController.h"
-#include "TagSheets/RemoveTagController.h"
-#include "TagSheets/TagSheetFactories.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "support/ThrowawayGpgKey.h"
@@ -71,16 +69,10 @@ struct TwoRemotes {
 
 class TagSheetsTest : public BranchSheetTest {
 protected:
-    void SetUp() override
-    {
-        BranchSheetTest::SetUp();
-        installTagSheetFactories();
-    }
-
-    static CreateTagSheetInput createInput(TwoRemotes& f)
+    static CreateTagController* createSheet(TwoRemotes& f)
     {
         const auto references = referencesOf(*f.module);
-        return {f.module, localBranchOf(references, "main"), references.tags(), f.remotes()};
+        return new CreateTagController(f.module, references.tags(), f.remotes(), localBranchOf(references, "main"));
     }
 };
 
@@ -130,7 +122,7 @@ TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
 TEST_F(TagSheetsTest, CreateValidatesTheName)
 {
     TwoRemotes f;
-    auto* sheet = static_cast<CreateTagController*>(CommandSheets::createTag(createInput(f)));
+    auto* sheet = createSheet(f);
     EXPECT_EQ(sheet->pushCheckbox->text(), "Push to all remotes");
     const struct {
         const char* name;
@@ -161,7 +153,7 @@ TEST_F(TagSheetsTest, SignedTagIsPushedToEveryRemote)
         GTEST_SKIP() << key.failure();
     TwoRemotes f;
     f.module->settings().modify([&](RepositorySettings::Values& values) { values.signingKey = qs(key.fingerprint()); });
-    auto* sheet = static_cast<CreateTagController*>(CommandSheets::createTag(createInput(f)));
+    auto* sheet = createSheet(f);
     const auto outcome = submit(sheet, [&] {
         sheet->tagNameTextField->setText("release-2");
         sheet->tagMessageTextView->setPlainText("Second release");
@@ -185,7 +177,7 @@ TEST_F(TagSheetsTest, CancelledPushContactsNoFurtherRemote)
     TwoRemotes f;
     // The first remote holds the push until the job is cancelled.
     TwoRemotes::hook(f.one, "sleep 30");
-    auto* sheet = static_cast<CreateTagController*>(CommandSheets::createTag(createInput(f)));
+    auto* sheet = createSheet(f);
     const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
     sheet->showSheet(tab);
@@ -215,11 +207,11 @@ TEST_F(TagSheetsTest, DeleteTags)
         values.filterReferences = {"refs/tags/v1", "refs/tags/v2", "refs/tags/v1"};
     });
     const auto references = referencesOf(*f.module);
-    const RemoveTagSheetInput input{f.module, {references.tags().begin(), references.tags().end()}, f.remotes(), nullptr};
+    const std::vector<TagPtr> tags{references.tags().begin(), references.tags().end()};
 
     // A remote that refuses the deletion keeps every tag everywhere.
     TwoRemotes::hook(f.one, "exit 1");
-    auto* refused = static_cast<RemoveTagController*>(CommandSheets::removeTag(input));
+    auto* refused = new RemoveTagController(f.module, tags, f.remotes());
     EXPECT_EQ(refused->submitButton->text(), "Delete 2 Tags");
     EXPECT_EQ(refused->sheetHeader->text(), "Delete Tags");
     const auto failed = submit(refused, [&] { refused->deleteRemoteCheckbox->setChecked(true); });
@@ -229,7 +221,7 @@ TEST_F(TagSheetsTest, DeleteTags)
         EXPECT_TRUE(TwoRemotes::hasTag(*where, "v1") && TwoRemotes::hasTag(*where, "v2")) << where->path();
 
     TwoRemotes::hook(f.one, "exit 0");
-    auto* sheet = static_cast<RemoveTagController*>(CommandSheets::removeTag(input));
+    auto* sheet = new RemoveTagController(f.module, tags, f.remotes());
     const auto outcome = submit(sheet, [&] { sheet->deleteRemoteCheckbox->setChecked(true); });
     ASSERT_TRUE(outcome);
     ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
@@ -247,8 +239,7 @@ TEST_F(TagSheetsTest, WithoutRemotesDeleteIsLocal)
     repo.tag("only");
     const auto module = moduleOf(repo);
     const auto references = referencesOf(*module);
-    auto* sheet = static_cast<RemoveTagController*>(
-        CommandSheets::removeTag({module, {references.tags().front()}, {}, nullptr}));
+    auto* sheet = new RemoveTagController(module, {references.tags().front()}, {});
     EXPECT_EQ(sheet->submitButton->text(), "Delete Tag");
     EXPECT_FALSE(sheet->deleteRemoteCheckbox->isEnabled());
     EXPECT_FALSE(sheet->deleteRemoteCheckbox->isChecked());
