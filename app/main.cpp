@@ -9,7 +9,6 @@
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/MergerInstaller.h"
 #include "PatchSheets/PatchSheetFactories.h"
-#include "StashSheets/StashSheetFactories.h"
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
@@ -123,7 +122,6 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
-    installStashSheetFactories();
     installPatchSheetFactories();
     installWorktreeSheetFactories();
     installFlowSheetFactories();

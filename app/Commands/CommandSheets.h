@@ -189,30 +189,6 @@ struct TagDetailsSheetInput {
     GitModulePtr gitModule;
     TagPtr tag;
 };
-struct CreateStashSheetInput {
-    GitModulePtr gitModule;
-};
-struct RenameStashSheetInput {
-    GitModulePtr gitModule;
-    StashPtr stash;
-};
-struct ApplyStashSheetInput {
-    GitModulePtr gitModule;
-    StashPtr stash;
-};
-struct RemoveStashSheetInput {
-    GitModulePtr gitModule;
-    std::vector<StashPtr> stashes;
-};
-struct CreatePartialStashSheetInput {
-    GitModulePtr gitModule;
-    std::vector<ChangedFile> files;
-    std::vector<ChangedFile> changedFiles;
-};
-struct SaveSnapshotSheetInput {
-    GitModulePtr gitModule;
-    RepositoryReferencesPtr references;
-};
 struct AddWorktreeSheetInput {
     GitModulePtr gitModule;
     std::vector<Worktree> worktrees;
@@ -316,12 +292,6 @@ struct CommandSheets {
     static inline SheetFactory<LfsSheetInput> lfsStatus;
     static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
     static inline SheetFactory<TagDetailsSheetInput> tagDetails;
-    static inline SheetFactory<CreateStashSheetInput> createStash;
-    static inline SheetFactory<RenameStashSheetInput> renameStash;
-    static inline SheetFactory<ApplyStashSheetInput> applyStash;
-    static inline SheetFactory<RemoveStashSheetInput> removeStash;
-    static inline SheetFactory<CreatePartialStashSheetInput> createPartialStash;
-    static inline SheetFactory<SaveSnapshotSheetInput> saveSnapshot;
     static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
     static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
     static inline SheetFactory<ApplyPatchSheetInput> applyPatch;

@@ -96,7 +96,6 @@ void CommandsTest::TearDown()
     CommandSheets::createBranch = {};
     CommandSheets::removeLocalBranch = {};
     CommandSheets::removeRemoteBranch = {};
-    CommandSheets::renameStash = {};
     CommandSheets::merge = {};
     CommandSheets::addWorktree = {};
     CommandSheets::removeWorktree = {};
@@ -126,7 +125,6 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
     CommandSheets::createBranch = [make](const CreateBranchSheetInput&) { return make("createBranch"); };
     CommandSheets::removeLocalBranch = [make](const RemoveLocalBranchSheetInput&) { return make("removeLocalBranch"); };
     CommandSheets::removeRemoteBranch = [make](const RemoveRemoteBranchSheetInput&) { return make("removeRemoteBranch"); };
-    CommandSheets::renameStash = [make](const RenameStashSheetInput&) { return make("renameStash"); };
     CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
     CommandSheets::addWorktree = [make](const AddWorktreeSheetInput&) { return make("addWorktree"); };
     CommandSheets::removeWorktree = [make](const RemoveWorktreeSheetInput&) { return make("removeWorktree"); };

@@ -24,7 +24,6 @@
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
-#include "StashSheets/StashSheetFactories.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
@@ -35,6 +34,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -47,7 +47,6 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installStashSheetFactories();
         installPatchSheetFactories();
         installWorktreeSheetFactories();
         installFlowSheetFactories();

@@ -1,7 +1,7 @@
-#include "StashSheets/CreatePartialStashController.h"
+#include "Commands/Stash/CreatePartialStashController.h"
 
 #include "Git/Commands/Stashes/StashChangesOfPaths.h"
-#include "StashSheets/PartialStashModel.h"
+#include "Commands/Stash/PartialStashModel.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "StashSheets/ApplyStashController.h"
+#include "Commands/Stash/ApplyStashController.h"
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Stashes/ApplyStash.h"

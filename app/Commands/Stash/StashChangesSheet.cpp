@@ -1,4 +1,4 @@
-#include "StashSheets/StashChangesSheet.h"
+#include "Commands/Stash/StashChangesSheet.h"
 
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"

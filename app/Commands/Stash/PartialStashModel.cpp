@@ -1,4 +1,4 @@
-#include "StashSheets/PartialStashModel.h"
+#include "Commands/Stash/PartialStashModel.h"
 
 #include "Appearance/FileTypeIconService.h"
 #include "Git/NumericCompare.h"

@@ -1,4 +1,4 @@
-#include "StashSheets/RenameStashController.h"
+#include "Commands/Stash/RenameStashController.h"
 
 #include "Git/Commands/Stashes/RenameStashGitCommand.h"
 

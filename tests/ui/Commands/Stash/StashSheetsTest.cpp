@@ -1,15 +1,13 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/CommandSheets.h"
+#include "Commands/Stash/ApplyStashController.h"
+#include "Commands/Stash/CreatePartialStashController.h"
+#include "Commands/Stash/PartialStashModel.h"
+#include "Commands/Stash/RemoveStashController.h"
+#include "Commands/Stash/RenameStashController.h"
+#include "Commands/Stash/StashChangesSheet.h"
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
 #include "Sheets/ErrorWindowController.h"
-#include "StashSheets/ApplyStashController.h"
-#include "StashSheets/CreatePartialStashController.h"
-#include "StashSheets/PartialStashModel.h"
-#include "StashSheets/RemoveStashController.h"
-#include "StashSheets/RenameStashController.h"
-#include "StashSheets/StashChangesSheet.h"
-#include "StashSheets/StashSheetFactories.h"
 #include "support/TestWaitsHere.h"
 
 #include <QCheckBox>
@@ -27,7 +25,6 @@ protected:
     void SetUp() override
     {
         BranchSheetTest::SetUp();
-        installStashSheetFactories();
     }
 
     static std::vector<StashPtr> stashesOf(const GitModule& module)
@@ -65,8 +62,7 @@ TEST_F(StashSheetsTest, PartialStashStashesTheTickedFilesOnly)
                                            workTreeChange("new.txt", S::untracked),
                                            workTreeChange("b.txt", S::modified), workTreeChange("a.txt", S::deleted)};
     // Nothing ticked: git would stash every change, so Submit waits for a tick.
-    auto* sheet = static_cast<CreatePartialStashController*>(
-        CommandSheets::createPartialStash({module, {}, changed}));
+    auto* sheet = new CreatePartialStashController(module, {}, changed);
     PartialStashModel& model = *sheet->model();
     ASSERT_EQ(model.rowCount(), 4);
     QStringList rows;
@@ -120,8 +116,7 @@ TEST_F(StashSheetsTest, StashAndSnapshot)
 
     // A snapshot without staging leaves the work tree and index exactly as they were.
     const auto before = repo.lines({"status", "--porcelain"});
-    auto* snapshot = static_cast<SaveSnapshotController*>(
-        CommandSheets::saveSnapshot({module, std::make_shared<const RepositoryReferences>(referencesOf(*module))}));
+    auto* snapshot = new SaveSnapshotController(module, QStringLiteral("main"));
     EXPECT_EQ(snapshot->submitButton->text(), "Save Snapshot");
     expectSuccess(submit(snapshot, [&] { snapshot->stageNewFilesCheckbox->setChecked(false); }));
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), before);
@@ -130,7 +125,7 @@ TEST_F(StashSheetsTest, StashAndSnapshot)
     EXPECT_EQ(subjects.front().rfind("Snapshot on 'main' ", 0), 0u) << subjects.front();
 
     // The stash sheet remembers the snapshot's choice, and with it off leaves new files alone.
-    auto* stash = static_cast<CreateStashController*>(CommandSheets::createStash({module}));
+    auto* stash = new CreateStashController(module);
     EXPECT_FALSE(stash->stageNewFilesCheckbox->isChecked());
     expectSuccess(submit(stash, [&] { stash->stashMessageTextField->setText("work"); }));
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{"?? new.txt"}));
@@ -149,7 +144,7 @@ TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
     const std::string tree = repo.revParse("stash@{0}^{tree}");
     const auto parents = repo.lines({"rev-list", "--parents", "-n", "1", "stash@{0}"}).front().substr(41);
 
-    auto* sheet = static_cast<RenameStashController*>(CommandSheets::renameStash({module, stashesOf(*module).front()}));
+    auto* sheet = new RenameStashController(module, stashesOf(*module).front());
     EXPECT_EQ(sheet->newStashNameTextField->text(), "fix build");
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     expectSuccess(submit(sheet, [&] { sheet->newStashNameTextField->setText("fix the build"); }));
@@ -160,7 +155,7 @@ TEST_F(StashSheetsTest, RenameKeepsTreeAndParentsAndAFailureIsReported)
     // An entry that is gone by the time the job runs ends the sheet with git's error.
     const auto stale = std::make_shared<const StashRevision>(stashesOf(*module).front()->sha(),
                                                              stashesOf(*module).front()->header(), Sha(), "stash@{3}");
-    auto* failing = static_cast<RenameStashController*>(CommandSheets::renameStash({module, stale}));
+    auto* failing = new RenameStashController(module, stale);
     const auto failed = submit(failing, [&] { failing->newStashNameTextField->setText("other"); });
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
@@ -177,8 +172,7 @@ TEST_F(StashSheetsTest, DeleteDropsExactlyTheChosenStashes)
     const auto module = moduleOf(repo);
     const auto stashes = stashesOf(*module);
     ASSERT_EQ(stashes.size(), 12u);
-    auto* sheet = static_cast<RemoveStashController*>(
-        CommandSheets::removeStash({module, {stashes[0], stashes[2], stashes[10]}}));
+    auto* sheet = new RemoveStashController(module, {stashes[0], stashes[2], stashes[10]});
     EXPECT_EQ(sheet->submitButton->text(), "Delete 3 Stashes");
     expectSuccess(submit(sheet));
     // Newest first: s11 was stash@{0}, s9 stash@{2}, s1 stash@{10}.
@@ -195,7 +189,7 @@ TEST_F(StashSheetsTest, CleanPopRemovesTheStash)
     repo.write("a.txt", "changed\n");
     repo.stash("WIP on main: keep");
     const auto module = moduleOf(repo);
-    auto* sheet = static_cast<ApplyStashController*>(CommandSheets::applyStash({module, stashesOf(*module).front()}));
+    auto* sheet = new ApplyStashController(module, stashesOf(*module).front());
     expectSuccess(submit(sheet, [&] { sheet->deleteAfterApplyCheckbox->setChecked(true); }));
     EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt"}));
@@ -211,7 +205,7 @@ TEST_F(StashSheetsTest, FailedApplyLeadsWithWhatFailedAndWhy)
     repo.stash("WIP on main: parked");
     repo.write("a.txt", "in the way\n");
     const auto module = moduleOf(repo);
-    auto* sheet = static_cast<ApplyStashController*>(CommandSheets::applyStash({module, stashesOf(*module).front()}));
+    auto* sheet = new ApplyStashController(module, stashesOf(*module).front());
     const auto outcome = submit(sheet);
     ASSERT_TRUE(outcome);
     ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
@@ -232,7 +226,7 @@ TEST_F(StashSheetsTest, WithoutAJobQueueTheSheetEndsWithAnError)
     const auto module = moduleOf(repo);
     QWidget window;
     window.show();
-    auto* sheet = static_cast<RemoveStashController*>(CommandSheets::removeStash({module, stashesOf(*module)}));
+    auto* sheet = new RemoveStashController(module, stashesOf(*module));
     const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
     sheet->showSheet(&window);

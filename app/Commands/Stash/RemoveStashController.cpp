@@ -1,4 +1,4 @@
-#include "StashSheets/RemoveStashController.h"
+#include "Commands/Stash/RemoveStashController.h"
 
 #include "Git/Commands/Stashes/DropStash.h"
 #include "Widgets/GitPointView.h"
