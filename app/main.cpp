@@ -8,7 +8,6 @@
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/MergerInstaller.h"
-#include "PatchSheets/PatchSheetFactories.h"
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
@@ -122,7 +121,6 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
-    installPatchSheetFactories();
     installWorktreeSheetFactories();
     installFlowSheetFactories();
     installRemoteSheetFactories();

@@ -199,15 +199,6 @@ struct RemoveWorktreeSheetInput {
     Worktree worktree;
 };
 
-struct ApplyPatchSheetInput {
-    GitModulePtr gitModule;
-    QString patchPath;
-};
-struct SaveAsPatchSheetInput {
-    GitModulePtr gitModule;
-    RevisionPtr dstRevision;
-    std::optional<Sha> src; // set for a range: its first commit
-};
 struct AddSubmoduleSheetInput {
     GitModulePtr gitModule;
 };
@@ -294,8 +285,6 @@ struct CommandSheets {
     static inline SheetFactory<TagDetailsSheetInput> tagDetails;
     static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
     static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
-    static inline SheetFactory<ApplyPatchSheetInput> applyPatch;
-    static inline SheetFactory<SaveAsPatchSheetInput> saveAsPatch;
     static inline SheetFactory<AddSubmoduleSheetInput> addSubmodule;
     static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
     static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;

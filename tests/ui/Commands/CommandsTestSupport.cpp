@@ -99,8 +99,6 @@ void CommandsTest::TearDown()
     CommandSheets::merge = {};
     CommandSheets::addWorktree = {};
     CommandSheets::removeWorktree = {};
-    CommandSheets::applyPatch = {};
-    CommandSheets::saveAsPatch = {};
     CommandSheets::addSubmodule = {};
     CommandSheets::addGitIgnorePattern = {};
     CommandSheets::sideBySideMerge = {};
@@ -128,8 +126,6 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
     CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
     CommandSheets::addWorktree = [make](const AddWorktreeSheetInput&) { return make("addWorktree"); };
     CommandSheets::removeWorktree = [make](const RemoveWorktreeSheetInput&) { return make("removeWorktree"); };
-    CommandSheets::applyPatch = [make](const ApplyPatchSheetInput&) { return make("applyPatch"); };
-    CommandSheets::saveAsPatch = [make](const SaveAsPatchSheetInput&) { return make("saveAsPatch"); };
     CommandSheets::addSubmodule = [make](const AddSubmoduleSheetInput&) { return make("addSubmodule"); };
     CommandSheets::addGitIgnorePattern = [make](const AddGitIgnorePatternSheetInput&) { return make("addGitIgnorePattern"); };
     CommandSheets::sideBySideMerge = [make](const SideBySideMergeSheetInput&) { return make("sideBySideMerge"); };

@@ -16,7 +16,6 @@
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/EditCustomMergeToolController.h"
-#include "PatchSheets/PatchSheetFactories.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
@@ -47,7 +46,6 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installPatchSheetFactories();
         installWorktreeSheetFactories();
         installFlowSheetFactories();
         installRemoteSheetFactories();

@@ -1,4 +1,4 @@
-#include "PatchSheets/ApplyPatchController.h"
+#include "Commands/Patch/ApplyPatchController.h"
 
 #include "Git/Commands/ApplyPatch/ApplyPatchAsCommitsGitCommand.h"
 #include "Git/Commands/ModuleRun.h"

@@ -1,10 +1,8 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/CommandSheets.h"
+#include "Commands/Patch/ApplyPatchController.h"
+#include "Commands/Patch/SaveAsPatchController.h"
 #include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
-#include "PatchSheets/ApplyPatchController.h"
-#include "PatchSheets/PatchSheetFactories.h"
-#include "PatchSheets/SaveAsPatchController.h"
 #include "Widgets/GitPointsView.h"
 #include "platform/UserDefaults.h"
 #include "support/TestWaitsHere.h"
@@ -27,7 +25,6 @@ protected:
     void SetUp() override
     {
         BranchSheetTest::SetUp();
-        installPatchSheetFactories();
     }
 
     static RevisionPtr revisionOf(const GitModule& module, const std::string& sha)
@@ -75,14 +72,12 @@ TEST_F(PatchSheetsTest, SavedRangeAppliesAsTheSameCommits)
     TempDir folder;
     UserDefaults::standard().setRecentPatchDirectory(qs(folder.path()));
 
-    auto* one = static_cast<SaveAsPatchController*>(
-        CommandSheets::saveAsPatch({module, revisionOf(*module, first), std::nullopt}));
+    auto* one = new SaveAsPatchController(module, revisionOf(*module, first), std::nullopt);
     const QString folderName = QFileInfo(qs(repo.path())).fileName();
     EXPECT_EQ(one->proposedFileName(), folderName + "-" + qs(first.substr(0, 7)) + "-first-change-a-b.patch");
     delete one;
 
-    auto* sheet = static_cast<SaveAsPatchController*>(
-        CommandSheets::saveAsPatch({module, revisionOf(*module, last), Sha::fromString(qs(first)).value()}));
+    auto* sheet = new SaveAsPatchController(module, revisionOf(*module, last), Sha::fromString(qs(first)).value());
     bool loaded = false;
     QObject::connect(sheet, &SaveAsPatchController::revisionsLoaded, [&] { loaded = true; });
     const QString expectedName = folderName + "-" + qs(last.substr(0, 7)) + "-" + qs(first.substr(0, 7)) + ".patch";
@@ -107,8 +102,7 @@ TEST_F(PatchSheetsTest, SavedRangeAppliesAsTheSameCommits)
     repo.git({"clone", "-q", repo.path(), folder.file("clone")});
     TestRepo clone = TestRepo::at(folder.file("clone"));
     clone.git({"reset", "-q", "--hard", base});
-    auto* apply = static_cast<ApplyPatchController*>(
-        CommandSheets::applyPatch({moduleOf(clone), "  " + qs(path) + "\n"}));
+    auto* apply = new ApplyPatchController(moduleOf(clone), "  " + qs(path) + "\n");
     EXPECT_FALSE(apply->createCommitsCheckboxView->isHidden());
     EXPECT_TRUE(apply->submitButton->isEnabled());
     const auto applied = submit(apply, [&] { apply->createCommitsCheckbox->setChecked(true); });
@@ -130,7 +124,7 @@ TEST_F(PatchSheetsTest, PlainPatchGoesToTheWorkTree)
     const std::string path = folder.file("change.diff");
     std::ofstream(path) << repo.git({"diff"});
     repo.git({"checkout", "--", "a.txt"});
-    auto* sheet = static_cast<ApplyPatchController*>(CommandSheets::applyPatch({moduleOf(repo), qs(path)}));
+    auto* sheet = new ApplyPatchController(moduleOf(repo), qs(path));
     EXPECT_TRUE(sheet->createCommitsCheckboxView->isHidden());
     sheet->pathTextField->setText(qs(folder.file("missing.diff")));
     EXPECT_FALSE(sheet->submitButton->isEnabled());

@@ -1,4 +1,4 @@
-#include "PatchSheets/SaveAsPatchController.h"
+#include "Commands/Patch/SaveAsPatchController.h"
 
 #include "Git/Commands/Revision/ExportPatchGitCommand.h"
 #include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
