@@ -8,9 +8,6 @@
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/MergerInstaller.h"
-#include "PatchSheets/PatchSheetFactories.h"
-#include "StashSheets/StashSheetFactories.h"
-#include "TagSheets/TagSheetFactories.h"
 #include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
@@ -124,9 +121,6 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
-    installTagSheetFactories();
-    installStashSheetFactories();
-    installPatchSheetFactories();
     installWorktreeSheetFactories();
     installFlowSheetFactories();
     installRemoteSheetFactories();

@@ -1,6 +1,6 @@
 #include "BranchSheets/BranchNameField.h"
 
-#include "BranchSheets/GitReferenceFormatter.h"
+#include "Sheets/GitReferenceFormatter.h"
 #include "Git/ReferenceNameValidation.h"
 #include "Sheets/KrelSheetController.h"
 #include "Widgets/AutoCompleteTextField.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/BranchJobSheet.h"
+#include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Branches/SyncBranchGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitModule.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/BranchJobSheet.h"
+#include "Sheets/BranchJobSheet.h"
 
 #include <QPointer>
 

@@ -185,45 +185,9 @@ struct LfsTrackSheetInput {
     GitModulePtr gitModule;
     QString pattern;
 };
-struct CreateTagSheetInput {
-    GitModulePtr gitModule;
-    GitPointPtr gitPoint;
-    QList<TagPtr> tags;
-    std::vector<RemotePtr> remotes;
-};
-struct RemoveTagSheetInput {
-    GitModulePtr gitModule;
-    std::vector<TagPtr> tags;
-    std::vector<RemotePtr> remotes;
-    RepositoryReferencesPtr references;
-};
 struct TagDetailsSheetInput {
     GitModulePtr gitModule;
     TagPtr tag;
-};
-struct CreateStashSheetInput {
-    GitModulePtr gitModule;
-};
-struct RenameStashSheetInput {
-    GitModulePtr gitModule;
-    StashPtr stash;
-};
-struct ApplyStashSheetInput {
-    GitModulePtr gitModule;
-    StashPtr stash;
-};
-struct RemoveStashSheetInput {
-    GitModulePtr gitModule;
-    std::vector<StashPtr> stashes;
-};
-struct CreatePartialStashSheetInput {
-    GitModulePtr gitModule;
-    std::vector<ChangedFile> files;
-    std::vector<ChangedFile> changedFiles;
-};
-struct SaveSnapshotSheetInput {
-    GitModulePtr gitModule;
-    RepositoryReferencesPtr references;
 };
 struct AddWorktreeSheetInput {
     GitModulePtr gitModule;
@@ -235,15 +199,6 @@ struct RemoveWorktreeSheetInput {
     Worktree worktree;
 };
 
-struct ApplyPatchSheetInput {
-    GitModulePtr gitModule;
-    QString patchPath;
-};
-struct SaveAsPatchSheetInput {
-    GitModulePtr gitModule;
-    RevisionPtr dstRevision;
-    std::optional<Sha> src; // set for a range: its first commit
-};
 struct AddSubmoduleSheetInput {
     GitModulePtr gitModule;
 };
@@ -327,19 +282,9 @@ struct CommandSheets {
     static inline SheetFactory<LfsSheetInput> lfsFetch;
     static inline SheetFactory<LfsSheetInput> lfsStatus;
     static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
-    static inline SheetFactory<CreateTagSheetInput> createTag;
-    static inline SheetFactory<RemoveTagSheetInput> removeTag;
     static inline SheetFactory<TagDetailsSheetInput> tagDetails;
-    static inline SheetFactory<CreateStashSheetInput> createStash;
-    static inline SheetFactory<RenameStashSheetInput> renameStash;
-    static inline SheetFactory<ApplyStashSheetInput> applyStash;
-    static inline SheetFactory<RemoveStashSheetInput> removeStash;
-    static inline SheetFactory<CreatePartialStashSheetInput> createPartialStash;
-    static inline SheetFactory<SaveSnapshotSheetInput> saveSnapshot;
     static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
     static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
-    static inline SheetFactory<ApplyPatchSheetInput> applyPatch;
-    static inline SheetFactory<SaveAsPatchSheetInput> saveAsPatch;
     static inline SheetFactory<AddSubmoduleSheetInput> addSubmodule;
     static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
     static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;

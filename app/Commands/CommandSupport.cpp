@@ -1,6 +1,6 @@
 #include "Commands/CommandSupport.h"
 
-#include "Commands/LossConfirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/KrelSheetController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/BranchJobSheet.h"
+#include "Sheets/BranchJobSheet.h"
 #include "Commands/CommandSheets.h"
 #include "Git/GitFlowSettings.h"
 #include "Git/GitModule.h"

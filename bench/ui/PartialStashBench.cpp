@@ -6,7 +6,7 @@
 #include "Git/Commands/Stashes/StashChangesOfPaths.h"
 #include "Git/GitModule.h"
 #include "Jobs/JobMonitor.h"
-#include "StashSheets/CreatePartialStashController.h"
+#include "Commands/Stash/CreatePartialStashController.h"
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/BranchJobSheet.h"
+#include "Sheets/BranchJobSheet.h"
 #include "BranchSheets/InteractiveRebase/TodoList.h"
 #include "Commands/CommandSheets.h"
 #include "Models/RebaseEditorChannel.h"

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/StagingSlot.h"
-#include "Commands/LossConfirmation.h"
+#include "Sheets/LossConfirmation.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
 #include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
 #include "RepositoryTab/RepositoryController.h"

@@ -1,8 +1,8 @@
 #include "Commands/Patch/SaveAsPatch.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Patch/SaveAsPatchController.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Sheets/KrelSheetController.h"
 
 namespace krel {
 
@@ -14,12 +14,11 @@ void SaveAsPatch::execute(RepositoryController* controller, const std::vector<Re
     if (revisions.size() >= 2 && revisions[1])
         src = revisions[1]->sha();
     QPointer<RepositoryController> target(controller);
-    CommandSupport::openSheet(controller, CommandSheets::saveAsPatch,
-                              SaveAsPatchSheetInput{controller->gitModule(), revisions.front(), src},
-                              [target](KrelSheetController& sheet) {
-                                  if (target && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                      target->showError(*sheet.result.error());
-                              });
+    CommandSupport::presentSheet(controller, new SaveAsPatchController(controller->gitModule(), revisions.front(), src),
+                                 [target](KrelSheetController& sheet) {
+                                     if (target && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+                                         target->showError(*sheet.result.error());
+                                 });
 }
 
 } // namespace krel

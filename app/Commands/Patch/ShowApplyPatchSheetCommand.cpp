@@ -1,6 +1,7 @@
 #include "Commands/Patch/ShowApplyPatchSheetCommand.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Patch/ApplyPatchController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,9 +10,9 @@ void ShowApplyPatchSheetCommand::execute(RepositoryController* controller, const
 {
     if (!controller || !controller->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::applyPatch, ApplyPatchSheetInput{controller->gitModule(), patchPath},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(controller, new ApplyPatchController(controller->gitModule(), patchPath),
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 } // namespace krel

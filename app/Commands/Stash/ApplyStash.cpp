@@ -1,6 +1,7 @@
 #include "Commands/Stash/ApplyStash.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Stash/ApplyStashController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 
@@ -18,10 +19,9 @@ void ApplyStash::execute(RepositoryController* controller, StashPtr stash, bool 
     if (!controller || !controller->gitModule() || !stash || !CommandSupport::tabOf(controller))
         return;
     if (!direct) {
-        CommandSupport::openSheet(controller, CommandSheets::applyStash,
-                                  ApplyStashSheetInput{controller->gitModule(), stash},
-                                  CommandSupport::showErrorAndRefresh(controller, appliedBits, RefreshSelection::keep(),
-                                                                      CommandSupport::always(true)));
+        CommandSupport::presentSheet(controller, new ApplyStashController(controller->gitModule(), stash),
+                                     CommandSupport::showErrorAndRefresh(controller, appliedBits, RefreshSelection::keep(),
+                                                                         CommandSupport::always(true)));
         return;
     }
     CommandSupport::scheduleJob(

@@ -1,6 +1,7 @@
 #include "Commands/Stash/CreatePartialStash.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Stash/CreatePartialStashController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -16,12 +17,12 @@ void CreatePartialStash::execute(RepositoryController* controller, std::vector<C
 {
     if (!controller || !controller->gitModule() || !controller->repositoryStatus())
         return;
-    CreatePartialStashSheetInput input{controller->gitModule(), std::move(files),
-                                       controller->repositoryStatus()->changedFiles};
-    CommandSupport::openSheet(controller, CommandSheets::createPartialStash, input,
-                              CommandSupport::showErrorAndRefresh(controller, partialStashChanges,
-                                                                  RefreshSelection::keep(),
-                                                                  CommandSupport::always(false)));
+    auto* sheet = new CreatePartialStashController(controller->gitModule(), std::move(files),
+                                                   controller->repositoryStatus()->changedFiles);
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, partialStashChanges,
+                                                                     RefreshSelection::keep(),
+                                                                     CommandSupport::always(false)));
 }
 
 } // namespace krel

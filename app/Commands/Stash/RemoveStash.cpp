@@ -1,6 +1,7 @@
 #include "Commands/Stash/RemoveStash.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Stash/RemoveStashController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,10 +10,9 @@ void RemoveStash::execute(RepositoryController* controller, std::vector<StashPtr
 {
     if (!controller || !controller->gitModule() || stashes.empty())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::removeStash,
-                              RemoveStashSheetInput{controller->gitModule(), std::move(stashes)},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::stashes},
-                                                                  RefreshSelection::keep(), CommandSupport::always(true)));
+    CommandSupport::presentSheet(controller, new RemoveStashController(controller->gitModule(), std::move(stashes)),
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::stashes},
+                                                                     RefreshSelection::keep(), CommandSupport::always(true)));
 }
 
 } // namespace krel

@@ -1,6 +1,7 @@
 #include "Commands/Stash/RenameStash.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Stash/RenameStashController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -17,11 +18,10 @@ void RenameStash::execute(RepositoryController* controller, StashPtr stash) cons
     if (!controller || !controller->gitModule() || !stash)
         return;
     QPointer<RepositoryController> target(controller);
-    CommandSupport::openSheet(controller, CommandSheets::renameStash,
-                              RenameStashSheetInput{controller->gitModule(), std::move(stash)},
-                              // A failed rename is shown like every other sheet's failure.
-                              CommandSupport::showErrorAndRefresh(target, stashRenameChanges, RefreshSelection::keep(),
-                                                                  CommandSupport::always(true)));
+    CommandSupport::presentSheet(controller, new RenameStashController(controller->gitModule(), std::move(stash)),
+                                 // A failed rename is shown like every other sheet's failure.
+                                 CommandSupport::showErrorAndRefresh(target, stashRenameChanges, RefreshSelection::keep(),
+                                                                     CommandSupport::always(true)));
 }
 
 } // namespace krel

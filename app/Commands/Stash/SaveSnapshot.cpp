@@ -1,7 +1,9 @@
 #include "Commands/Stash/SaveSnapshot.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Stash/StashChangesSheet.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Git/Commands/Branches/LocalChangesCheckout.h"
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -27,10 +29,14 @@ void SaveSnapshot::execute(RepositoryController* controller, bool direct) const
         return;
     const RepositoryReferencesPtr references = controller->repositoryData()->references;
     if (!direct) {
-        CommandSupport::openSheet(controller, CommandSheets::saveSnapshot,
-                                  SaveSnapshotSheetInput{controller->gitModule(), references},
-                                  CommandSupport::showErrorAndRefresh(controller, snapshotBits, RefreshSelection::keep(),
-                                                                      CommandSupport::always(true)));
+        QString headName;
+        if (references) {
+            const auto& active = references->activeBranch();
+            headName = LocalChangesCheckout::sourceNameOf(active ? &active->name() : nullptr, references->headSha());
+        }
+        CommandSupport::presentSheet(controller, new SaveSnapshotController(controller->gitModule(), headName),
+                                     CommandSupport::showErrorAndRefresh(controller, snapshotBits, RefreshSelection::keep(),
+                                                                         CommandSupport::always(true)));
         return;
     }
     const QString branch = references ? branchName(*references) : QString();

@@ -1,6 +1,7 @@
 #include "Commands/Stash/SaveStash.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Stash/StashChangesSheet.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
@@ -20,9 +21,9 @@ void SaveStash::execute(RepositoryController* controller, bool direct) const
     if (!controller || !controller->gitModule())
         return;
     if (!direct) {
-        CommandSupport::openSheet(controller, CommandSheets::createStash, CreateStashSheetInput{controller->gitModule()},
-                                  CommandSupport::showErrorAndRefresh(controller, stashedBits, RefreshSelection::keep(),
-                                                                      CommandSupport::always(true)));
+        CommandSupport::presentSheet(controller, new CreateStashController(controller->gitModule()),
+                                     CommandSupport::showErrorAndRefresh(controller, stashedBits, RefreshSelection::keep(),
+                                                                         CommandSupport::always(true)));
         return;
     }
     const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);

@@ -2,9 +2,9 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/StartPoint.h"
+#include "Commands/Tag/CreateTagController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Sheets/KrelSheetController.h"
 
 namespace krel {
 
@@ -27,17 +27,16 @@ void CreateTag::showCreateTagSheet(RepositoryController* controller, QList<TagPt
         return;
     const std::optional<Sha> sha = StartPoint::commitOf(*gitPoint);
     QPointer<RepositoryController> target(controller);
-    CommandSupport::openSheet(controller, CommandSheets::createTag,
-                              CreateTagSheetInput{controller->gitModule(), std::move(gitPoint), std::move(tags),
-                                                  std::move(remotes)},
-                              [target, sha](KrelSheetController& sheet) {
-                                  if (!target)
-                                      return;
-                                  if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                      target->showError(*sheet.result.error());
-                                  if (sha)
-                                      CommandSupport::refresh(target, Subdomain::tags, RefreshSelection::of({*sha}), true);
-                              });
+    CommandSupport::presentSheet(controller,
+                                 new CreateTagController(controller->gitModule(), tags, std::move(remotes), std::move(gitPoint)),
+                                 [target, sha](KrelSheetController& sheet) {
+                                     if (!target)
+                                         return;
+                                     if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
+                                         target->showError(*sheet.result.error());
+                                     if (sha)
+                                         CommandSupport::refresh(target, Subdomain::tags, RefreshSelection::of({*sha}), true);
+                                 });
 }
 
 const std::vector<CommandDescriptor>& CreateTag::quickLaunchCommands()

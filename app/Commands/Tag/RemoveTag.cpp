@@ -1,6 +1,7 @@
 #include "Commands/Tag/RemoveTag.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Tag/RemoveTagController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -12,10 +13,9 @@ void RemoveTag::execute(RepositoryController* controller, std::vector<TagPtr> ta
         return;
     const RefreshSelection selection = tags.empty() ? RefreshSelection::keep() : RefreshSelection::of({tags.front()->sha()});
     const RepositoryData& data = *controller->repositoryData();
-    CommandSupport::openSheet(controller, CommandSheets::removeTag,
-                              RemoveTagSheetInput{controller->gitModule(), std::move(tags), data.remotes, data.references},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::tags},
-                                                                  selection, CommandSupport::always(true)));
+    CommandSupport::presentSheet(controller, new RemoveTagController(controller->gitModule(), std::move(tags), data.remotes),
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::tags},
+                                                                     selection, CommandSupport::always(true)));
 }
 
 const std::vector<CommandDescriptor>& RemoveTag::quickLaunchCommands()

@@ -16,6 +16,10 @@ class IndexLockRetry {
 public:
     static constexpr int retries = 3;
 
+    // A run that keeps its output, repeated while locked: another process refreshing the index
+    // (a `git status` or `git diff` in a terminal, an editor's git) holds its lock for a moment.
+    static krel::RunOptions repeated() { return {.lockedIndexRetries = retries}; }
+
     // A streamed run into `handler`, repeated while locked; the handler keeps every attempt's output.
     static krel::RunOptions options(krel::ProcessOutputHandler& handler);
     static QString note(int attempt);

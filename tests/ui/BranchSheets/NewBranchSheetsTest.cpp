@@ -1,7 +1,7 @@
 #include "BranchSheetTestSupport.h"
 
 #include "BranchSheets/CreateBranchWindowController.h"
-#include "BranchSheets/GitReferenceFormatter.h"
+#include "Sheets/GitReferenceFormatter.h"
 #include "BranchSheets/LocalChangesOptionsView.h"
 #include "BranchSheets/TrackRemoteBranchController.h"
 #include "Widgets/AutoCompleteTextField.h"

@@ -4,30 +4,89 @@
 #include "Sheets/ErrorWindowController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 
 namespace krel::test {
+namespace {
+
+void setProperties(QObject& object, const QVariantMap& properties)
+{
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        object.setProperty(it.key().toUtf8().constData(), it.value());
+}
+
+// Once the shown sheet has had its first turn of the event loop, as a user's choice would come.
+void endSoon(KrelSheetController* sheet, KrelSheetResult outcome)
+{
+    QTimer::singleShot(0, sheet, [sheet, outcome = std::move(outcome)] {
+        sheet->result = outcome;
+        sheet->done(outcome.kind() == KrelSheetResult::Kind::success ? QDialog::Accepted : QDialog::Rejected);
+    });
+}
+
+// "RemoveTagController" is recorded as "removeTag".
+QString recordedName(const QObject& sheet)
+{
+    QString name = QString::fromLatin1(sheet.metaObject()->className()).section(QStringLiteral("::"), -1);
+    name.chop(name.endsWith(QStringLiteral("Controller")) ? 10 : 0);
+    name[0] = name[0].toLower();
+    return name;
+}
+
+// Hands each sheet a command shows to `seen` once the command has connected its completion, and
+// ends the real ones with the given outcome; the stand-ins end themselves, error sheets stay.
+class SheetCatcher : public QObject {
+public:
+    using Seen = std::function<void(KrelSheetController*, bool real)>;
+    SheetCatcher(KrelSheetResult outcome, QVariantMap properties, Seen seen)
+        : outcome_(std::move(outcome)), properties_(std::move(properties)), seen_(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* sheet = qobject_cast<KrelSheetController*>(watched);
+        if (event->type() != QEvent::Show || !sheet || qobject_cast<ErrorWindowController*>(sheet) ||
+            sheet->property(caughtProperty).toBool())
+            return false;
+        sheet->setProperty(caughtProperty, true);
+        const bool real = !dynamic_cast<EndingSheet*>(sheet);
+        if (real)
+            setProperties(*sheet, properties_);
+        seen_(sheet, real);
+        if (real)
+            endSoon(sheet, outcome_);
+        return false;
+    }
+
+private:
+    static constexpr const char* caughtProperty = "caughtByTest";
+    KrelSheetResult outcome_;
+    QVariantMap properties_;
+    Seen seen_;
+};
+
+} // namespace
 
 EndingSheet::EndingSheet(KrelSheetResult outcome, QVariantMap properties) : outcome_(std::move(outcome))
 {
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        setProperty(it.key().toUtf8().constData(), it.value());
+    setProperties(*this, properties);
 }
 
 void EndingSheet::showEvent(QShowEvent* event)
 {
     KrelSheetController::showEvent(event);
-    QTimer::singleShot(0, this, [this] {
-        result = outcome_;
-        endSheet();
-    });
+    endSoon(this, outcome_);
 }
 
 void CommandsTest::TearDown()
 {
     onSheetMade = {};
+    sheetCatcher_.reset();
     CommandSheets::trackRemoteBranch = {};
     CommandSheets::checkoutBranch = {};
     CommandSheets::checkoutAndSync = {};
@@ -35,16 +94,11 @@ void CommandsTest::TearDown()
     CommandSheets::pull = {};
     CommandSheets::fetch = {};
     CommandSheets::createBranch = {};
-    CommandSheets::createTag = {};
     CommandSheets::removeLocalBranch = {};
     CommandSheets::removeRemoteBranch = {};
-    CommandSheets::removeTag = {};
-    CommandSheets::renameStash = {};
     CommandSheets::merge = {};
     CommandSheets::addWorktree = {};
     CommandSheets::removeWorktree = {};
-    CommandSheets::applyPatch = {};
-    CommandSheets::saveAsPatch = {};
     CommandSheets::addSubmodule = {};
     CommandSheets::addGitIgnorePattern = {};
     CommandSheets::sideBySideMerge = {};
@@ -55,10 +109,7 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
 {
     const auto make = [this, outcome, properties](const char* name) {
         openedSheets << QString::fromLatin1(name);
-        auto* sheet = new EndingSheet(outcome, properties);
-        if (onSheetMade)
-            onSheetMade(sheet);
-        return sheet;
+        return new EndingSheet(outcome, properties);
     };
     CommandSheets::trackRemoteBranch = [make](const TrackRemoteBranchSheetInput&) { return make("track"); };
     CommandSheets::checkoutBranch = [this, make](const CheckoutBranchSheetInput& input) {
@@ -70,19 +121,20 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
     CommandSheets::pull = [make](const PullSheetInput&) { return make("pull"); };
     CommandSheets::fetch = [make](const FetchSheetInput&) { return make("fetch"); };
     CommandSheets::createBranch = [make](const CreateBranchSheetInput&) { return make("createBranch"); };
-    CommandSheets::createTag = [make](const CreateTagSheetInput&) { return make("createTag"); };
     CommandSheets::removeLocalBranch = [make](const RemoveLocalBranchSheetInput&) { return make("removeLocalBranch"); };
     CommandSheets::removeRemoteBranch = [make](const RemoveRemoteBranchSheetInput&) { return make("removeRemoteBranch"); };
-    CommandSheets::removeTag = [make](const RemoveTagSheetInput&) { return make("removeTag"); };
-    CommandSheets::renameStash = [make](const RenameStashSheetInput&) { return make("renameStash"); };
     CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
     CommandSheets::addWorktree = [make](const AddWorktreeSheetInput&) { return make("addWorktree"); };
     CommandSheets::removeWorktree = [make](const RemoveWorktreeSheetInput&) { return make("removeWorktree"); };
-    CommandSheets::applyPatch = [make](const ApplyPatchSheetInput&) { return make("applyPatch"); };
-    CommandSheets::saveAsPatch = [make](const SaveAsPatchSheetInput&) { return make("saveAsPatch"); };
     CommandSheets::addSubmodule = [make](const AddSubmoduleSheetInput&) { return make("addSubmodule"); };
     CommandSheets::addGitIgnorePattern = [make](const AddGitIgnorePatternSheetInput&) { return make("addGitIgnorePattern"); };
     CommandSheets::sideBySideMerge = [make](const SideBySideMergeSheetInput&) { return make("sideBySideMerge"); };
+    sheetCatcher_ = std::make_unique<SheetCatcher>(outcome, properties, [this](KrelSheetController* sheet, bool real) {
+        if (real)
+            openedSheets << recordedName(*sheet);
+        if (onSheetMade)
+            onSheetMade(sheet);
+    });
 }
 
 TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Repository commands driven on real tabs: sheets stand in through the commands' sheet seams,
-// remotes are local bare repositories.
+// Repository commands driven on real tabs: sheets stand in through the commands' sheet seams, or
+// the real sheets end by themselves once shown; remotes are local bare repositories.
 
 #include "ui/tab/TabTestSupport.h"
 
@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <string>
 
 namespace krel::test {
@@ -46,10 +47,11 @@ class CommandsTest : public TabTest {
 protected:
     void TearDown() override;
 
-    // Every sheet the commands open is recorded by name and ends with `outcome`.
+    // Every sheet the commands open is recorded by name ("removeTag" for RemoveTagController) and
+    // ends with `outcome` once shown.
     void recordSheets(KrelSheetResult outcome = KrelSheetResult::cancel(), QVariantMap properties = {});
     QStringList openedSheets;
-    // Called with each sheet made, before the command presents it.
+    // Called with each sheet once shown, after the command connected its completion.
     std::function<void(KrelSheetController*)> onSheetMade;
     std::optional<CheckoutBranchSheetInput> checkoutInput;
 
@@ -100,6 +102,9 @@ protected:
     static QString lastErrorText(RepositoryController* controller);
 
     static std::string trimmed(std::string text);
+
+private:
+    std::unique_ptr<QObject> sheetCatcher_;
 };
 
 } // namespace krel::test

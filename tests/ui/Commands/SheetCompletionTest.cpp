@@ -5,13 +5,14 @@
 #include "Commands/Branch/RemoveLocalBranch.h"
 #include "Commands/Stash/RenameStash.h"
 #include "Commands/Tag/CreateTag.h"
+#include "Commands/Tag/CreateTagController.h"
 #include "Commands/Worktree/AddWorktree.h"
 #include "Commands/Worktree/RemoveWorktree.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include "RevisionList/RevisionTableView.h"
+#include "Widgets/GitPointView.h"
 
-#include <QTimer>
 
 namespace krel::test {
 namespace {
@@ -37,22 +38,21 @@ protected:
         recordSheets(outcome, properties);
         controller->invalidatedSubdomains = Subdomain::none;
         const int errorsBefore = errorSheetCount(controller);
-        std::optional<Seen> seen;
-        // The completion runs on sheetEnded; a look queued then comes before any refresh delivers.
-        onSheetMade = [&, controller, errorsBefore](KrelSheetController* sheet) {
-            QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [&, controller, errorsBefore] {
-                QTimer::singleShot(0, controller, [&, controller, errorsBefore] {
-                    seen = Seen{controller->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
-                                controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
-                });
+        // Each run's own: a sheet of an earlier run must not answer this one.
+        auto seen = std::make_shared<std::optional<Seen>>();
+        // Read as the sheet ends, right after the command's completion and before any refresh delivers.
+        onSheetMade = [seen, controller, errorsBefore](KrelSheetController* sheet) {
+            QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [seen, controller, errorsBefore] {
+                *seen = Seen{controller->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
+                             controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
             });
         };
         command();
-        EXPECT_TRUE(waitFor([&] { return seen.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return seen->has_value(); }));
         EXPECT_TRUE(waitForRefresh(controller));
-        if (seen)
-            seen->selected = controller->tableView()->selectedCommits();
-        return seen.value_or(Seen{});
+        if (*seen)
+            (*seen)->selected = controller->tableView()->selectedCommits();
+        return seen->value_or(Seen{});
     }
 
     int runs_ = 0;
@@ -151,7 +151,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     onSheetMade = [&](KrelSheetController* sheet) { made = sheet; };
     controller->invalidatedSubdomains = Subdomain::none;
     shared<RemoveWorktree>().execute(controller, worktree);
-    ASSERT_TRUE(made);
+    ASSERT_TRUE(waitFor([&] { return !made.isNull(); }));
     ASSERT_TRUE(waitFor([&] { return made.isNull(); }));
     EXPECT_EQ(controller->invalidatedSubdomains.rawValue, 0);
     EXPECT_TRUE(manager().windowController(*worktreeTab->gitModule()));
@@ -170,28 +170,35 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
     const std::string head = repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
+    // The branch sheet's seam hands over the point; the real tag sheet shows it.
     QStringList points;
+    QStringList tagPoints;
+    recordSheets(KrelSheetResult::cancel());
     CommandSheets::createBranch = [&](const CreateBranchSheetInput& input) {
         points << input.gitPoint->objectName();
         return new EndingSheet(KrelSheetResult::cancel());
     };
-    CommandSheets::createTag = [&](const CreateTagSheetInput& input) {
-        points << input.gitPoint->objectName();
-        return new EndingSheet(KrelSheetResult::cancel());
+    onSheetMade = [&](KrelSheetController* sheet) {
+        if (auto* tagSheet = qobject_cast<CreateTagController*>(sheet))
+            tagPoints << tagSheet->gitPointView->title().text;
     };
     shared<CreateBranch>().execute(controller);
     shared<CreateTag>().execute(controller);
+    ASSERT_TRUE(waitFor([&] { return points.size() == 1 && tagPoints.size() == 1; }));
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_EQ(points, (QStringList{"refs/heads/main", "refs/heads/main"}));
+    EXPECT_EQ(points, QStringList{"refs/heads/main"});
+    EXPECT_EQ(tagPoints, QStringList{"main"});
 
     repo.git({"checkout", "-q", "--detach"});
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     points.clear();
+    tagPoints.clear();
     shared<CreateBranch>().execute(controller);
     shared<CreateTag>().execute(controller);
-    ASSERT_TRUE(waitFor([&] { return points.size() == 2; }));
-    EXPECT_EQ(points, QStringList(2, QString::fromStdString(head)));
+    ASSERT_TRUE(waitFor([&] { return points.size() == 1 && tagPoints.size() == 1; }));
+    EXPECT_EQ(points, QStringList{QString::fromStdString(head)});
+    EXPECT_TRUE(tagPoints.front().startsWith(QString::fromStdString(head.substr(0, 7)))) << tagPoints.front().toStdString();
     ASSERT_TRUE(waitForRefresh(controller));
 
     TestRepo empty;
@@ -199,10 +206,12 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
     RepositoryController* emptyController = openTab(empty);
     ASSERT_TRUE(emptyController);
     points.clear();
+    tagPoints.clear();
     shared<CreateBranch>().execute(emptyController);
     shared<CreateTag>().execute(emptyController);
     // Nothing to start at is known at once: no read is queued.
     EXPECT_TRUE(points.isEmpty());
+    EXPECT_TRUE(tagPoints.isEmpty());
 }
 
 } // namespace

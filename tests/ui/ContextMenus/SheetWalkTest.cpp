@@ -16,7 +16,6 @@
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/EditCustomMergeToolController.h"
-#include "PatchSheets/PatchSheetFactories.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
@@ -24,8 +23,6 @@
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
-#include "StashSheets/StashSheetFactories.h"
-#include "TagSheets/TagSheetFactories.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
@@ -37,6 +34,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -49,9 +47,6 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installTagSheetFactories();
-        installStashSheetFactories();
-        installPatchSheetFactories();
         installWorktreeSheetFactories();
         installFlowSheetFactories();
         installRemoteSheetFactories();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace krel::test {
@@ -141,16 +142,24 @@ TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRun
         QFile file(QString::fromStdString(repo.file("a.txt")));
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     };
+    // The stash items show their sheets, which Cancel closes; the branch item's sheet is recorded.
     QStringList sheets;
-    const auto recorder = [&sheets](const char* name) {
-        return [&sheets, name](const auto&) {
-            sheets << QString::fromLatin1(name);
-            return new KrelSheetController;
-        };
+    CommandSheets::createBranch = [&sheets](const CreateBranchSheetInput&) {
+        sheets << QStringLiteral("createBranch");
+        return new KrelSheetController;
     };
-    CommandSheets::applyStash = recorder("applyStash");
-    CommandSheets::saveSnapshot = recorder("saveSnapshot");
-    CommandSheets::createBranch = recorder("createBranch");
+    const auto cancelShownSheet = [&] {
+        QPointer<KrelSheetController> sheet;
+        EXPECT_TRUE(waitFor([&] {
+            sheet = tabOf(controller)->findChild<KrelSheetController*>();
+            return sheet && sheet->isVisible();
+        }));
+        if (!sheet)
+            return;
+        sheets << QString::fromLatin1(sheet->metaObject()->className());
+        QTest::mouseClick(sheet->cancelButton, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return sheet.isNull(); }));
+    };
     const auto item = [&](QMenu* menu, const QString& title, bool alternate) -> QAction* {
         for (QAction* action : opened(toolbar, menu)->actions())
             if (action->text() == title && isAlternate(action) == alternate)
@@ -161,13 +170,13 @@ TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRun
     for (const QString& title : {QStringLiteral("experiment"), QStringLiteral("Save Snapshot…")}) {
         ASSERT_TRUE(item(stashes, title, false)) << title.toStdString();
         item(stashes, title, false)->trigger();
+        cancelShownSheet();
     }
+    EXPECT_EQ(contents(), "0");
     QMenu* branches = toolbar->branchDropdownButton()->menu();
     ASSERT_TRUE(item(branches, QStringLiteral("New Branch…"), false));
     item(branches, QStringLiteral("New Branch…"), false)->trigger();
-    EXPECT_EQ(sheets, (QStringList{"applyStash", "saveSnapshot", "createBranch"}));
-    CommandSheets::applyStash = {};
-    CommandSheets::saveSnapshot = {};
+    EXPECT_EQ(sheets, (QStringList{"krel::ApplyStashController", "krel::SaveSnapshotController", "createBranch"}));
     CommandSheets::createBranch = {};
 
     // Without their sheets: the stash is applied, then a snapshot keeps the changes and stashes them.

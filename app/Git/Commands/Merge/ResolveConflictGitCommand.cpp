@@ -11,13 +11,6 @@
 
 namespace {
 
-// Another process refreshing the index (a `git diff` or `git status` in a terminal, an editor's
-// git) holds its lock for a moment: the resolution waits that out rather than fail.
-krel::RunOptions waitingOutALockedIndex()
-{
-    return {.lockedIndexRetries = IndexLockRetry::retries};
-}
-
 // Paths go on standard input, so thousands of files make one run; a file named like a pathspec
 // ("*.txt") stands for itself only.
 krel::GitResult<std::monostate> runOnPaths(const GitModule& gitModule, const QString& subcommand,
@@ -26,7 +19,7 @@ krel::GitResult<std::monostate> runOnPaths(const GitModule& gitModule, const QSt
     return runOperationInModule(gitModule,
                                 {QStringLiteral("--literal-pathspecs"), subcommand, QStringLiteral("--pathspec-from-file=-"),
                                  QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")},
-                                nulSeparatedPaths(paths), waitingOutALockedIndex());
+                                nulSeparatedPaths(paths), IndexLockRetry::repeated());
 }
 
 bool sideDeletedFile(const ChangedFile& file, UnmergedFileVersionType version)
@@ -72,7 +65,7 @@ krel::GitResult<std::monostate> ResolveConflictGitCommand::execute(const GitModu
     return runOperationInModule(gitModule,
                                 {QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("-z"),
                                  QStringLiteral("--stdin")},
-                                nulSeparatedPaths(checkedOut), waitingOutALockedIndex());
+                                nulSeparatedPaths(checkedOut), IndexLockRetry::repeated());
 }
 
 krel::GitResult<std::monostate> ResolveConflictGitCommand::execute(const GitModule& gitModule,

@@ -1,5 +1,6 @@
 #include "Git/Commands/Submodules/ResetSubmoduleGitCommand.h"
 
+#include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitModule.h"
@@ -16,12 +17,14 @@ krel::GitResult<std::monostate> ResetSubmoduleGitCommand::execute(const GitModul
     const auto submodule = OpenRepositoryGitCommand::execute(folder);
     if (!submodule.ok())
         return submodule.error();
-    const auto reset = runOperationInModule(*submodule.value(), {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("HEAD")});
+    const auto reset = runOperationInModule(*submodule.value(), {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("HEAD")},
+                                            IndexLockRetry::repeated());
     if (!reset.ok())
         return reset;
     const auto clean = runOperationInModule(*submodule.value(), {QStringLiteral("clean"), QStringLiteral("-f")});
     if (!clean.ok())
         return clean;
     return runOperationInModule(parent, {QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("--init"),
-                                         QStringLiteral("--recursive"), QStringLiteral("--"), path});
+                                         QStringLiteral("--recursive"), QStringLiteral("--"), path},
+                                IndexLockRetry::repeated());
 }

@@ -1,0 +1,59 @@
+#include "Commands/Stash/ApplyStashController.h"
+
+#include "Appearance/Theme.h"
+#include "Git/Commands/Stashes/ApplyStash.h"
+#include "Widgets/GitPointView.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+ApplyStashController::ApplyStashController(GitModulePtr gitModule, std::shared_ptr<const StashRevision> stash,
+                                           QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), stash_(std::move(stash))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Apply"));
+    messageLabel = makeTitleLabel(tr("Apply Stash"));
+    gitPointView = new GitPointView(contentView());
+    gitPointView->setGitPoint(AnyGitPoint(RevisionPtr(stash_)));
+    deleteAfterApplyCheckbox = new QCheckBox(tr("Delete stash after applying"), contentView());
+    deleteAfterApplyCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::deleteStashAfterApply));
+    deleteAfterApplyWarningIcon = new QLabel(contentView());
+    deleteAfterApplyWarningIcon->setPixmap(Theme::image(Theme::shared().resourceCaution).pixmap(16, 16));
+    deleteAfterApplyWarningIcon->setVisible(deleteAfterApplyCheckbox->isChecked());
+    auto* option = new QHBoxLayout;
+    option->addWidget(deleteAfterApplyCheckbox);
+    option->addWidget(deleteAfterApplyWarningIcon);
+    option->addStretch(1);
+    column->addWidget(messageLabel);
+    column->addWidget(gitPointView);
+    column->addLayout(option);
+    column->addStretch(1);
+    resize(480, 170);
+    connect(deleteAfterApplyCheckbox, &QCheckBox::toggled, deleteAfterApplyWarningIcon, &QLabel::setVisible);
+}
+
+void ApplyStashController::submit()
+{
+    if (longOperationInProgress)
+        return;
+    const bool pop = deleteAfterApplyCheckbox->isChecked();
+    UserDefaults::standard().set(PreferenceKey::deleteStashAfterApply, pop);
+    const QString title = StashRevision::displayText(stash_->header().message);
+    startJob("Apply stash '" + title + "'", Job::logged,
+             [module = gitModule_, name = stash_->reflogName(), pop](const Handle& sheet,
+                                                                      const std::shared_ptr<JobMonitor>& monitor) {
+                 sheet.showStatus(QStringLiteral("Applying stash…"));
+                 const auto applied = applyStash(*module, name, pop, monitor);
+                 sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
+             });
+}
+
+} // namespace krel

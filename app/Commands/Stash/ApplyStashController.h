@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Sheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/StashRevision.h"
+
+#include <QPointer>
+
+class GitPointView;
+class QCheckBox;
+class QLabel;
+
+namespace krel {
+
+// Applies one stash with its index state when git can, and pops it when asked.
+class ApplyStashController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    ApplyStashController(GitModulePtr gitModule, std::shared_ptr<const StashRevision> stash, QWidget* parent = nullptr);
+
+    QPointer<GitPointView> gitPointView;
+    QPointer<QCheckBox> deleteAfterApplyCheckbox;
+    QPointer<QLabel> deleteAfterApplyWarningIcon;
+
+    void submit() override;
+
+private:
+    const GitModulePtr gitModule_;
+    const std::shared_ptr<const StashRevision> stash_;
+};
+
+} // namespace krel

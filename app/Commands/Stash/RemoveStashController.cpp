@@ -1,0 +1,60 @@
+#include "Commands/Stash/RemoveStashController.h"
+
+#include "Git/Commands/Stashes/DropStash.h"
+#include "Widgets/GitPointView.h"
+#include "Widgets/GitPointsView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+RemoveStashController::RemoveStashController(GitModulePtr gitModule,
+                                             std::vector<std::shared_ptr<const StashRevision>> stashes, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), stashes_(std::move(stashes))
+{
+    auto* column = makeColumn(false);
+    const bool one = stashes_.size() == 1;
+    const QString count = QString::number(stashes_.size());
+    sheetHeader = makeTitleLabel(one ? tr("Delete Stash") : tr("Delete Stashes"));
+    sheetDescription = new QLabel(one ? tr("Delete stash from your repository")
+                                      : tr("Delete stashes from your repository"), contentView());
+    stashLabel = new QLabel(one ? tr("Stash:") : tr("Stashes:"), contentView());
+    gitPointView = new GitPointView(contentView());
+    gitPoints = new GitPointsView(contentView());
+    if (one) {
+        gitPointView->setGitPoint(AnyGitPoint(RevisionPtr(stashes_.front())));
+        gitPoints->hide();
+    } else {
+        gitPointView->hide();
+        for (const auto& stash : stashes_)
+            gitPoints->gitPoints.append(AnyGitPoint(RevisionPtr(stash)));
+        gitPoints->reloadData();
+        gitPoints->setFixedHeight(82);
+    }
+    submitButton->setText(one ? QStringLiteral("Delete") : "Delete " + count + " Stashes");
+    column->addWidget(sheetHeader);
+    column->addWidget(sheetDescription);
+    column->addWidget(stashLabel);
+    column->addWidget(gitPointView);
+    column->addWidget(gitPoints);
+    column->addStretch(1);
+}
+
+void RemoveStashController::submit()
+{
+    if (longOperationInProgress || stashes_.empty())
+        return;
+    const QString name = stashes_.size() == 1 ? "Delete '" + stashes_.front()->reflogName() + " " +
+                                                    stashes_.front()->header().message + "'"
+                                              : "Delete " + QString::number(stashes_.size()) + " stashes";
+    startJob(name, Job::logged, [module = gitModule_, stashes = stashes_](const Handle& sheet,
+                                                                 const std::shared_ptr<JobMonitor>& monitor) {
+        sheet.showStatus(QStringLiteral("Deleting..."));
+        const auto dropped = dropStash(*module, stashes, monitor);
+        sheet.end(dropped.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(dropped.error()));
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Sheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/StashRevision.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class GitPointView;
+class GitPointsView;
+class QLabel;
+
+namespace krel {
+
+// Confirms and drops one or several stashes.
+class RemoveStashController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    RemoveStashController(GitModulePtr gitModule, std::vector<std::shared_ptr<const StashRevision>> stashes,
+                          QWidget* parent = nullptr);
+
+    QPointer<QLabel> sheetHeader;
+    QPointer<QLabel> sheetDescription;
+    QPointer<QLabel> stashLabel;
+    QPointer<GitPointView> gitPointView;
+    QPointer<GitPointsView> gitPoints;
+
+    void submit() override;
+
+private:
+    const GitModulePtr gitModule_;
+    const std::vector<std::shared_ptr<const StashRevision>> stashes_;
+};
+
+} // namespace krel

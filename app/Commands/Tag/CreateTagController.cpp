@@ -1,0 +1,131 @@
+#include "Commands/Tag/CreateTagController.h"
+
+#include "Sheets/GitReferenceFormatter.h"
+#include "Git/Commands/Remotes/PushRefspecGitCommand.h"
+#include "Git/Commands/Tags/CreateTagGitCommand.h"
+#include "Git/ReferenceNameValidation.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/GitPointView.h"
+#include "Widgets/ReferenceNameAutoCompleteProvider.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+struct CreateTagJob {
+    GitModulePtr gitModule;
+    QString name;
+    std::optional<QString> message;
+    std::shared_ptr<const GitPoint> target;
+    std::vector<std::shared_ptr<const Remote>> remotes; // empty: no push
+
+    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    {
+        sheet.showStatus("Creating '" + name + "' tag…");
+        const auto created = CreateTagGitCommand::execute(*gitModule, name, message, *target, monitor);
+        if (!created.ok())
+            return KrelSheetResult::failure(created.error());
+        const QString refspec = "refs/tags/" + name;
+        for (const auto& remote : remotes) {
+            // A cancelled job stops here: no further remote is contacted.
+            if (monitor->isCanceled())
+                return KrelSheetResult::cancel();
+            sheet.showStatus("Pushing '" + name + "' to '" + remote->name() + "'…");
+            const auto pushed = PushRefspecGitCommand::execute(*gitModule, *remote, refspec, monitor);
+            if (!pushed.ok())
+                return monitor->isCanceled() ? KrelSheetResult::cancel() : KrelSheetResult::failure(pushed.error());
+        }
+        return KrelSheetResult::success();
+    }
+};
+
+} // namespace
+
+CreateTagController::CreateTagController(GitModulePtr gitModule, const QList<std::shared_ptr<const Tag>>& tags,
+                                         std::vector<std::shared_ptr<const Remote>> remotes,
+                                         std::shared_ptr<const GitPoint> gitPoint, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), remotes_(std::move(remotes)),
+      gitPoint_(std::move(gitPoint))
+{
+    auto* column = makeColumn(false);
+    messageLabel = makeTitleLabel(tr("Create Tag"));
+    gitPointView = new GitPointView(contentView());
+    gitPointView->setGitPoint(AnyGitPoint(gitPoint_));
+    tagNameTextField = new AutoCompleteTextField(contentView());
+    tagNameTextField->setValidator(new GitReferenceFormatter(tagNameTextField));
+    QList<ReferencePtr> tagReferences;
+    for (const auto& tag : tags) {
+        tagReferences.append(tag);
+        lowerCaseTagNames_.insert(tag->name().toLower());
+    }
+    tagNameTextField->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(tagReferences);
+    tagMessageTextView = new QPlainTextEdit(contentView());
+    tagMessageTextView->setPlaceholderText(tr("Message (optional)"));
+    pushCheckbox = new QCheckBox(remotes_.empty() ? tr("Push") : tr("Push to all remotes"), contentView());
+    pushCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::createTagSheetPush));
+
+    column->addWidget(messageLabel);
+    column->addWidget(gitPointView);
+    column->addWidget(fieldLabel(tr("Tag name:"), tagNameTextField));
+    column->addWidget(tagNameTextField);
+    column->addWidget(fieldLabel(tr("Message:"), tagMessageTextView));
+    column->addWidget(tagMessageTextView, 1);
+    column->addWidget(pushCheckbox);
+    resize(520, 360);
+
+    updateSubmitButton();
+    updateSubmitButtonTitle();
+    connect(tagNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    connect(pushCheckbox, &QCheckBox::toggled, this, [this] { updateSubmitButtonTitle(); });
+}
+
+void CreateTagController::updateSubmitButtonTitle()
+{
+    submitButton->setText(pushCheckbox->isChecked() ? tr("Create and Push") : tr("Create"));
+}
+
+bool CreateTagController::isInputValid() const
+{
+    auto* self = const_cast<CreateTagController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    const QString text = tagNameTextField->text();
+    const QString lower = text.toLower();
+    if (lower.isEmpty())
+        return false;
+    if (const auto message = isValidReferenceName(lower)) {
+        self->setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    if (lowerCaseTagNames_.contains(lower)) {
+        self->setStatus(SheetStatus::warning, "Tag '" + text + "' already exists");
+        return false;
+    }
+    return true;
+}
+
+void CreateTagController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const bool push = pushCheckbox->isChecked();
+    const QString text = tagMessageTextView->toPlainText();
+    const CreateTagJob job{gitModule_, tagNameTextField->text(),
+                           text.isEmpty() ? std::nullopt : std::optional<QString>(text), gitPoint_,
+                           push ? remotes_ : std::vector<std::shared_ptr<const Remote>>()};
+    UserDefaults::standard().set(PreferenceKey::createTagSheetPush, push);
+    const QString jobName = (push ? "Create and push tag '" : "Create tag '") + job.name + "'";
+    startJob(jobName, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+        sheet.end(job.run(sheet, monitor));
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Sheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/GitPoint.h"
+#include "Git/Remote.h"
+#include "Git/Tag.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+class AutoCompleteTextField;
+class GitPointView;
+class QCheckBox;
+class QPlainTextEdit;
+
+namespace krel {
+
+// Creates an annotated tag on a revision, branch or tag and, when asked, pushes it to every
+// remote of the repository, one after another.
+class CreateTagController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    CreateTagController(GitModulePtr gitModule, const QList<std::shared_ptr<const Tag>>& tags,
+                        std::vector<std::shared_ptr<const Remote>> remotes,
+                        std::shared_ptr<const GitPoint> gitPoint, QWidget* parent = nullptr);
+
+    QPointer<AutoCompleteTextField> tagNameTextField;
+    QPointer<QPlainTextEdit> tagMessageTextView;
+    QPointer<GitPointView> gitPointView;
+    QPointer<QCheckBox> pushCheckbox;
+
+    bool isInputValid() const override;
+    void submit() override;
+
+private:
+    void updateSubmitButtonTitle();
+
+    const GitModulePtr gitModule_;
+    const std::vector<std::shared_ptr<const Remote>> remotes_;
+    const std::shared_ptr<const GitPoint> gitPoint_;
+    QSet<QString> lowerCaseTagNames_;
+};
+
+} // namespace krel

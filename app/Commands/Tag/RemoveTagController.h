@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Sheets/BranchJobSheet.h"
+#include "Git/GitModule.h"
+#include "Git/Remote.h"
+#include "Git/Tag.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class GitPointView;
+class GitPointsView;
+class QCheckBox;
+class QLabel;
+
+namespace krel {
+
+// Deletes tags locally and, when asked, first from every remote; the deleted tags leave the
+// pinned references and the reference filter.
+class RemoveTagController : public BranchJobSheet {
+    Q_OBJECT
+public:
+    RemoveTagController(GitModulePtr gitModule, std::vector<std::shared_ptr<const Tag>> tags,
+                        std::vector<std::shared_ptr<const Remote>> remotes, QWidget* parent = nullptr);
+
+    QPointer<QLabel> sheetHeader;
+    QPointer<QLabel> sheetTitle;
+    QPointer<QLabel> sheetDescription;
+    QPointer<GitPointView> gitPointView;
+    QPointer<GitPointsView> gitPointsView;
+    QPointer<QCheckBox> deleteRemoteCheckbox;
+
+    void submit() override;
+
+    // The settings without the deleted tags: each leaves the pinned list, its first occurrence
+    // leaves the filter.
+    static void removeFromSettings(RepositorySettings::Values& values, const QStringList& fullReferences);
+
+private:
+    const GitModulePtr gitModule_;
+    const std::vector<std::shared_ptr<const Tag>> tags_;
+    const std::vector<std::shared_ptr<const Remote>> remotes_;
+};
+
+} // namespace krel

@@ -1,0 +1,200 @@
+#include "Sheets/BranchJobSheet.h"
+
+#include "Sheets/LossConfirmation.h"
+#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+BranchJobSheet::BranchJobSheet(QWidget* parent) : KrelSheetController(parent) {}
+
+BranchJobSheet::~BranchJobSheet() { alive_->store(false); }
+
+BranchJobSheet::Handle BranchJobSheet::handle()
+{
+    Handle handle;
+    handle.sheet_ = this;
+    handle.alive_ = alive_;
+    return handle;
+}
+
+void BranchJobSheet::Handle::post(std::function<void(BranchJobSheet&)> action) const
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [sheet = sheet_, action = std::move(action)] {
+            if (sheet)
+                action(*sheet);
+        },
+        Qt::QueuedConnection);
+}
+
+void BranchJobSheet::Handle::showStatus(const QString& text) const
+{
+    post([text](BranchJobSheet& sheet) { sheet.setStatus(SheetStatus::inProgress, text); });
+}
+
+void BranchJobSheet::Handle::end(KrelSheetResult result) const
+{
+    post([result = std::move(result)](BranchJobSheet& sheet) {
+        sheet.result = result;
+        sheet.endSheet();
+    });
+}
+
+KrelSheetResult BranchJobSheet::finishOperation(const Handle& sheet, const GitModule& module,
+                                               const GitResult<std::monostate>& operation,
+                                               const SubmodulesToUpdate& submodules,
+                                               const std::shared_ptr<JobMonitor>& monitor)
+{
+    GitResult<std::monostate> updated = std::monostate();
+    if (!submodules.submodules.empty()) {
+        sheet.showStatus(QStringLiteral("Updating submodules…"));
+        updated = UpdateSubmodulesGitCommand::execute(module, submodules, monitor);
+    }
+    if (!operation.ok())
+        return KrelSheetResult::failure(operation.error());
+    if (!updated.ok())
+        return KrelSheetResult::failure(updated.error());
+    return KrelSheetResult::success();
+}
+
+void BranchJobSheet::forgetReferences(const GitModulePtr& module, const QStringList& fullReferences)
+{
+    if (fullReferences.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [module, fullReferences] {
+            module->settings().modify([&](RepositorySettings::Values& values) {
+                for (const QString& reference : fullReferences) {
+                    values.pinnedReferences.removeAll(reference);
+                    values.filterReferences.removeOne(reference);
+                }
+            });
+            RepositorySettings::save(*module);
+        },
+        Qt::QueuedConnection);
+}
+
+void BranchJobSheet::showEvent(QShowEvent* event)
+{
+    KrelSheetController::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    // After open() returned, so that a sheet ending at once ends a shown sheet.
+    QMetaObject::invokeMethod(this, [this] { sheetDidAppear(); }, Qt::QueuedConnection);
+}
+
+void BranchJobSheet::runInBackground(const QString& name,
+                                     std::function<std::function<void()>(const std::shared_ptr<JobMonitor>&)> work)
+{
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    queue->schedule(std::make_shared<Job>(name, 0, [work = std::move(work), handle = handle()](
+                                                        const std::shared_ptr<JobMonitor>& monitor) {
+        handle.post([deliver = work(monitor)](BranchJobSheet&) { deliver(); });
+    }));
+}
+
+void BranchJobSheet::proceedUnlessLoss(const QString& name, LossAssessment assess, std::function<void()> proceed)
+{
+    if (!jobQueue()) {
+        proceed();
+        return;
+    }
+    longOperationInProgress = true;
+    updateSubmitButton();
+    runInBackground(name, [this, assess = std::move(assess), proceed = std::move(proceed)](
+                              const std::shared_ptr<JobMonitor>&) -> std::function<void()> {
+        auto loss = std::make_shared<GitResult<std::optional<Loss>>>(assess());
+        return [this, loss, proceed] {
+            longOperationInProgress = false;
+            updateSubmitButton();
+            if (!loss->ok())
+                setStatus(SheetStatus::error, loss->error().description());
+            else if (!loss->value())
+                proceed();
+            else
+                LossConfirmation::ask(this, QStringLiteral("lossConfirmation"), loss->value()->message,
+                                      loss->value()->details, loss->value()->confirmTitle, proceed);
+        };
+    });
+}
+
+BranchJobSheet::LossAssessment BranchJobSheet::uncommittedChangesLoss(GitModulePtr gitModule, QString message,
+                                                                      QString confirmTitle)
+{
+    return [gitModule = std::move(gitModule), message = std::move(message),
+            confirmTitle = std::move(confirmTitle)]() -> GitResult<std::optional<Loss>> {
+        const auto files = ListFilesGitCommand::uncommitted(*gitModule);
+        if (!files.ok())
+            return files.error();
+        if (files.value().isEmpty())
+            return std::optional<Loss>();
+        return std::optional<Loss>(Loss{message, LossConfirmation::describe(files.value(), {}), confirmTitle});
+    };
+}
+
+QLabel* BranchJobSheet::makeTitleLabel(const QString& text)
+{
+    auto* label = new QLabel(text, contentView());
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    // It names the sheet's window too.
+    if (!messageLabel)
+        messageLabel = label;
+    return label;
+}
+
+QVBoxLayout* BranchJobSheet::makeColumn(bool withIcon)
+{
+    if (withIcon)
+        addApplicationIcon();
+    else
+        createStatusRow();
+    auto* column = new QVBoxLayout(contentView());
+    column->setContentsMargins(withIcon ? 104 : 20, 20, 20, 12);
+    return column;
+}
+
+void BranchJobSheet::updateSubmitButton()
+{
+    if (!submitButton) {
+        logError(QStringLiteral("submitButton outlet is not defined."));
+        return;
+    }
+    submitButton->setEnabled(!longOperationInProgress && isInputValid());
+}
+
+void BranchJobSheet::startJob(const QString& name, uint8_t flags,
+                              std::function<void(const Handle&, const std::shared_ptr<JobMonitor>&)> action)
+{
+    longOperationInProgress = true;
+    setControlsEnabled(false, contentView());
+    for (QPushButton* button : {submitButton.data(), cancelButton.data()})
+        if (button)
+            button->setEnabled(false);
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue) {
+        result = KrelSheetResult::failure(ResultError(
+            ResultError::Kind::generic, "'" + name + "' cannot run: the sheet is not shown on a repository window."));
+        endSheet();
+        return;
+    }
+    queue->schedule(std::make_shared<Job>(name, flags, [action = std::move(action), handle = handle()](
+                                                           const std::shared_ptr<JobMonitor>& monitor) {
+        action(handle, monitor);
+    }));
+}
+
+} // namespace krel

@@ -1,0 +1,57 @@
+#include "Sheets/LossConfirmation.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace krel::LossConfirmation {
+
+namespace {
+
+constexpr qsizetype namedFiles = 10;
+
+QString list(const QString& heading, const QStringList& files)
+{
+    if (files.isEmpty())
+        return {};
+    QString text = heading;
+    for (const QString& file : files.mid(0, namedFiles))
+        text += "\n    " + file;
+    if (files.size() > namedFiles)
+        text += "\n    …and " + QString::number(files.size() - namedFiles) + " more";
+    return text;
+}
+
+} // namespace
+
+QString describe(const QStringList& changedFiles, const QStringList& untrackedFiles)
+{
+    const QStringList parts{list(QStringLiteral("Uncommitted changes in these files will be lost:"), changedFiles),
+                            list(QStringLiteral("These untracked files will be deleted for good:"), untrackedFiles)};
+    QStringList named;
+    for (const QString& part : parts)
+        if (!part.isEmpty())
+            named << part;
+    return named.join(QStringLiteral("\n\n"));
+}
+
+void ask(QWidget* parent, const QString& objectName, const QString& message, const QString& details,
+         const QString& confirmTitle, std::function<void()> onConfirm, bool confirmIsDefault)
+{
+    if (!parent)
+        return;
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, parent);
+    alert->setObjectName(objectName);
+    alert->setInformativeText(details);
+    QPushButton* go = alert->addButton(confirmTitle, QMessageBox::AcceptRole);
+    QPushButton* cancel = alert->addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(confirmIsDefault ? go : cancel);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(alert, &QMessageBox::finished, alert, [alert, go, onConfirm = std::move(onConfirm)] {
+        if (alert->clickedButton() == go)
+            onConfirm();
+    });
+    alert->open();
+}
+
+} // namespace krel::LossConfirmation

@@ -1,0 +1,142 @@
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+
+#include "Commands/Patch/ApplyPatchController.h"
+#include "Commands/Patch/SaveAsPatchController.h"
+#include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
+#include "Widgets/GitPointsView.h"
+#include "platform/UserDefaults.h"
+#include "support/TestWaitsHere.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <fstream>
+
+namespace krel::test {
+namespace {
+
+class PatchSheetsTest : public BranchSheetTest {
+protected:
+    void SetUp() override
+    {
+        BranchSheetTest::SetUp();
+    }
+
+    static RevisionPtr revisionOf(const GitModule& module, const std::string& sha)
+    {
+        const auto listed = testWaitsFor([&] {
+            return GetPatchSubjectsGitCommand::execute(module, Sha::fromString(qs(sha)).value());
+        });
+        EXPECT_TRUE(listed.ok() && listed.value().size() == 1);
+        return listed.value().front();
+    }
+
+    // The stable patch ids of `range`, in order.
+    static std::vector<std::string> patchIds(TestRepo& repo, const std::string& range)
+    {
+        std::vector<std::string> ids;
+        for (const auto& line : repo.lines({"rev-list", "--reverse", range}))
+            ids.push_back(repo.git({"patch-id", "--stable"}, repo.git({"show", line})).substr(0, 40));
+        return ids;
+    }
+};
+
+TEST_F(PatchSheetsTest, ProposedNameIsCleanedLikeFormatPatch)
+{
+    const struct {
+        const char* subject;
+        const char* name;
+    } cases[] = {
+        {"Fix a/b: crash", "Fix-a-b-crash"},
+        {"  leading and trailing..  ", "leading-and-trailing"},
+        {"../../etc/passwd", ".-.-etc-passwd"},
+        {"keep_under.score", "keep_under.score"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveAsPatchController::sanitizedSubject(c.subject), c.name) << c.subject;
+}
+
+TEST_F(PatchSheetsTest, SavedRangeAppliesAsTheSameCommits)
+{
+    TestRepo repo;
+    const std::string base = repo.commit("base", {{"a.txt", "a\n"}});
+    const std::string first = repo.commit("first: change a/b\n\nbody", {{"a.txt", "a1\n"}});
+    repo.commit("second", {{"b.txt", "b\n"}});
+    const std::string last = repo.commit("third", {{"a.txt", "a3\n"}});
+    const auto module = moduleOf(repo);
+    TempDir folder;
+    UserDefaults::standard().setRecentPatchDirectory(qs(folder.path()));
+
+    auto* one = new SaveAsPatchController(module, revisionOf(*module, first), std::nullopt);
+    const QString folderName = QFileInfo(qs(repo.path())).fileName();
+    EXPECT_EQ(one->proposedFileName(), folderName + "-" + qs(first.substr(0, 7)) + "-first-change-a-b.patch");
+    delete one;
+
+    auto* sheet = new SaveAsPatchController(module, revisionOf(*module, last), Sha::fromString(qs(first)).value());
+    bool loaded = false;
+    QObject::connect(sheet, &SaveAsPatchController::revisionsLoaded, [&] { loaded = true; });
+    const QString expectedName = folderName + "-" + qs(last.substr(0, 7)) + "-" + qs(first.substr(0, 7)) + ".patch";
+    EXPECT_EQ(sheet->proposedFileName(), expectedName);
+    const std::string path = folder.file("range.patch");
+    const auto outcome = submit(sheet, [&] {
+        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        EXPECT_EQ(sheet->revisionsLabel->text(), "Revisions:");
+        EXPECT_EQ(sheet->gitPointsView->gitPoints.size(), 3);
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(sheet->savePanel);
+            EXPECT_EQ(sheet->savePanel->directory().absolutePath(), qs(folder.path()));
+            sheet->savePanel->selectFile(qs(path));
+            // The dialog's own accept reads the chosen name.
+            static_cast<QDialog*>(sheet->savePanel.data())->accept();
+        });
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+
+    repo.git({"clone", "-q", repo.path(), folder.file("clone")});
+    TestRepo clone = TestRepo::at(folder.file("clone"));
+    clone.git({"reset", "-q", "--hard", base});
+    auto* apply = new ApplyPatchController(moduleOf(clone), "  " + qs(path) + "\n");
+    EXPECT_FALSE(apply->createCommitsCheckboxView->isHidden());
+    EXPECT_TRUE(apply->submitButton->isEnabled());
+    const auto applied = submit(apply, [&] { apply->createCommitsCheckbox->setChecked(true); });
+    ASSERT_TRUE(applied);
+    ASSERT_EQ(applied->kind(), KrelSheetResult::Kind::success)
+        << (applied->error() ? applied->error()->description().toStdString() : "");
+    EXPECT_EQ(patchIds(clone, base + "..HEAD"), patchIds(repo, base + ".." + last));
+    const auto job = loggedJob("Apply patch");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->flags(), 7);
+}
+
+TEST_F(PatchSheetsTest, PlainPatchGoesToTheWorkTree)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.write("a.txt", "b\n");
+    TempDir folder;
+    const std::string path = folder.file("change.diff");
+    std::ofstream(path) << repo.git({"diff"});
+    repo.git({"checkout", "--", "a.txt"});
+    auto* sheet = new ApplyPatchController(moduleOf(repo), qs(path));
+    EXPECT_TRUE(sheet->createCommitsCheckboxView->isHidden());
+    sheet->pathTextField->setText(qs(folder.file("missing.diff")));
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    sheet->pathTextField->setText(qs(path));
+    const auto outcome = submit(sheet);
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    // git applies three-way to the index as well.
+    EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{"M  a.txt"}));
+    EXPECT_EQ(repo.lines({"rev-list", "--count", "HEAD"}).front(), "1");
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,254 @@
+#include "support/TestWaitsHere.h"
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "ui/AccessibleNames.h"
+
+#include "BranchSheets/BranchSheetFactories.h"
+#include "Commands/Tag/CreateTagController.h"
+#include "Commands/Tag/RemoveTagController.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Remote.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "support/ThrowawayGpgKey.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace krel::test {
+namespace {
+
+
+// A repository with one commit and tag v1, and two bare remotes (one and two) that have main.
+struct TwoRemotes {
+    TestRepo one{TestRepo::Kind::Bare};
+    TestRepo two{TestRepo::Kind::Bare};
+    TestRepo repo;
+    GitModulePtr module;
+
+    TwoRemotes()
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.tag("v1");
+        for (const auto& [name, remote] : {std::pair<std::string, TestRepo*>{"one", &one}, {"two", &two}}) {
+            repo.git({"remote", "add", name, "file://" + remote->path()});
+            repo.git({"push", "-q", name, "main", "v1"});
+        }
+        module = BranchSheetTest::moduleOf(repo);
+    }
+
+    std::vector<RemotePtr> remotes() const
+    {
+        const auto config = testWaitsFor([&] { return GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config"))); });
+        std::vector<RemotePtr> list;
+        for (const Remote& remote : Remote::readRemotes(config.value()->sections(), {}))
+            list.push_back(std::make_shared<const Remote>(remote));
+        return list;
+    }
+
+    static bool hasTag(TestRepo& where, const std::string& tag)
+    {
+        return where.tryGit({"rev-parse", "-q", "--verify", "refs/tags/" + tag}).exitCode == 0;
+    }
+
+    // The remote's receiving end runs `script` before it takes a push.
+    static void hook(TestRepo& remote, const std::string& script)
+    {
+        const std::string path = remote.path() + "/hooks/pre-receive";
+        std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+        std::system(("chmod +x " + path).c_str());
+    }
+};
+
+class TagSheetsTest : public BranchSheetTest {
+protected:
+    static CreateTagController* createSheet(TwoRemotes& f)
+    {
+        const auto references = referencesOf(*f.module);
+        return new CreateTagController(f.module, references.tags(), f.remotes(), localBranchOf(references, "main"));
+    }
+};
+
+TEST_F(TagSheetsTest, TheKeysOfNewBranchAndNewTagOpenSheetsReadyToType)
+{
+    installBranchSheetFactories();
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    const struct {
+        Qt::Key key;
+        const char* typed;
+        const char* reference;
+    } cases[] = {{Qt::Key_B, "topic", "refs/heads/topic"}, {Qt::Key_T, "v2", "refs/tags/v2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, c.key, Qt::ControlModifier | Qt::ShiftModifier);
+        QPointer<KrelSheetController> sheet;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = window->findChild<KrelSheetController*>();
+            return sheet && sheet->isVisible();
+        }));
+        // An empty name cannot be submitted; Return does nothing then.
+        EXPECT_FALSE(sheet->submitButton->isEnabled());
+        EXPECT_EQ(unnamedControls(sheet).join(", ").toStdString(), "") << "a screen reader names every control";
+        // The field the sheet gives the keys to once the window manager activates it.
+        auto* field = qobject_cast<QLineEdit*>(sheet->focusWidget());
+        ASSERT_TRUE(field) << "the name field has the keys";
+        sheet->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(sheet && sheet->isVisible());
+        QTest::keyClicks(field, c.typed);
+        EXPECT_TRUE(sheet->submitButton->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !sheet; }));
+        ASSERT_TRUE(waitFor([&] { return repo.tryGit({"rev-parse", "-q", "--verify", c.reference}).exitCode == 0; }));
+        EXPECT_EQ(repo.revParse(std::string(c.reference) + "^{commit}"), repo.revParse("HEAD"));
+        ASSERT_TRUE(waitForRefresh(controller));
+    }
+}
+
+TEST_F(TagSheetsTest, CreateValidatesTheName)
+{
+    TwoRemotes f;
+    auto* sheet = createSheet(f);
+    EXPECT_EQ(sheet->pushCheckbox->text(), "Push to all remotes");
+    const struct {
+        const char* name;
+        bool valid;
+        const char* status;
+    } cases[] = {
+        {"", false, ""},
+        {"a..b", false, "Name cannot contain '..'"},
+        {"V1", false, "Tag 'V1' already exists"},
+        {"v2", true, ""},
+    };
+    for (const auto& c : cases) {
+        sheet->tagNameTextField->setText(c.name);
+        EXPECT_EQ(sheet->submitButton->isEnabled(), c.valid) << c.name;
+        EXPECT_EQ(sheet->statusLabel->isVisibleTo(sheet) ? sheet->statusLabel->text() : QString(), c.status) << c.name;
+    }
+    sheet->pushCheckbox->setChecked(true);
+    EXPECT_EQ(sheet->submitButton->text(), "Create and Push");
+    sheet->pushCheckbox->setChecked(false);
+    EXPECT_EQ(sheet->submitButton->text(), "Create");
+    delete sheet;
+}
+
+TEST_F(TagSheetsTest, SignedTagIsPushedToEveryRemote)
+{
+    ThrowawayGpgKey key;
+    if (key.fingerprint().empty())
+        GTEST_SKIP() << key.failure();
+    TwoRemotes f;
+    f.module->settings().modify([&](RepositorySettings::Values& values) { values.signingKey = qs(key.fingerprint()); });
+    auto* sheet = createSheet(f);
+    const auto outcome = submit(sheet, [&] {
+        sheet->tagNameTextField->setText("release-2");
+        sheet->tagMessageTextView->setPlainText("Second release");
+        sheet->pushCheckbox->setChecked(true);
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    EXPECT_EQ(f.repo.lines({"cat-file", "-t", "release-2"}).front(), "tag");
+    EXPECT_EQ(f.repo.lines({"tag", "-l", "--format=%(contents:subject)", "release-2"}).front(), "Second release");
+    EXPECT_EQ(f.repo.tryGit({"tag", "-v", "release-2"}).exitCode, 0);
+    for (TestRepo* remote : {&f.one, &f.two})
+        EXPECT_EQ(remote->revParse("refs/tags/release-2"), f.repo.revParse("refs/tags/release-2"));
+    const auto job = loggedJob("Create and push tag 'release-2'");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->flags(), 1);
+}
+
+TEST_F(TagSheetsTest, CancelledPushContactsNoFurtherRemote)
+{
+    TwoRemotes f;
+    // The first remote holds the push until the job is cancelled.
+    TwoRemotes::hook(f.one, "sleep 30");
+    auto* sheet = createSheet(f);
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(tab);
+    sheet->tagNameTextField->setText("v2");
+    sheet->pushCheckbox->setChecked(true);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] {
+        job = loggedJob("Create and push tag 'v2'");
+        return job && job->monitor()->output().contains("$ git push");
+    }));
+    job->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::cancel);
+    EXPECT_TRUE(TwoRemotes::hasTag(f.repo, "v2"));
+    EXPECT_FALSE(TwoRemotes::hasTag(f.two, "v2"));
+}
+
+TEST_F(TagSheetsTest, DeleteTags)
+{
+    TwoRemotes f;
+    f.repo.tag("v2");
+    f.repo.git({"push", "-q", "one", "v2"});
+    f.repo.git({"push", "-q", "two", "v2"});
+    f.module->settings().modify([](RepositorySettings::Values& values) {
+        values.pinnedReferences = {"refs/tags/v1", "refs/heads/main"};
+        values.filterReferences = {"refs/tags/v1", "refs/tags/v2", "refs/tags/v1"};
+    });
+    const auto references = referencesOf(*f.module);
+    const std::vector<TagPtr> tags{references.tags().begin(), references.tags().end()};
+
+    // A remote that refuses the deletion keeps every tag everywhere.
+    TwoRemotes::hook(f.one, "exit 1");
+    auto* refused = new RemoveTagController(f.module, tags, f.remotes());
+    EXPECT_EQ(refused->submitButton->text(), "Delete 2 Tags");
+    EXPECT_EQ(refused->sheetHeader->text(), "Delete Tags");
+    const auto failed = submit(refused, [&] { refused->deleteRemoteCheckbox->setChecked(true); });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind(), KrelSheetResult::Kind::error);
+    for (TestRepo* where : {&f.repo, &f.one, &f.two})
+        EXPECT_TRUE(TwoRemotes::hasTag(*where, "v1") && TwoRemotes::hasTag(*where, "v2")) << where->path();
+
+    TwoRemotes::hook(f.one, "exit 0");
+    auto* sheet = new RemoveTagController(f.module, tags, f.remotes());
+    const auto outcome = submit(sheet, [&] { sheet->deleteRemoteCheckbox->setChecked(true); });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+        << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    for (TestRepo* where : {&f.repo, &f.one, &f.two})
+        EXPECT_FALSE(TwoRemotes::hasTag(*where, "v1") || TwoRemotes::hasTag(*where, "v2")) << where->path();
+    ASSERT_TRUE(waitFor([&] { return f.module->settings().values().pinnedReferences == QStringList{"refs/heads/main"}; }));
+    EXPECT_EQ(f.module->settings().values().filterReferences, QStringList{"refs/tags/v1"});
+}
+
+TEST_F(TagSheetsTest, WithoutRemotesDeleteIsLocal)
+{
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    repo.tag("only");
+    const auto module = moduleOf(repo);
+    const auto references = referencesOf(*module);
+    auto* sheet = new RemoveTagController(module, {references.tags().front()}, {});
+    EXPECT_EQ(sheet->submitButton->text(), "Delete Tag");
+    EXPECT_FALSE(sheet->deleteRemoteCheckbox->isEnabled());
+    EXPECT_FALSE(sheet->deleteRemoteCheckbox->isChecked());
+    const auto outcome = submit(sheet);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success);
+    EXPECT_FALSE(TwoRemotes::hasTag(repo, "only"));
+    ASSERT_TRUE(loggedJob("Delete tag 'only'"));
+}
+
+} // namespace
+} // namespace krel::test
