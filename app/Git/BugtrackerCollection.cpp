@@ -1,7 +1,7 @@
 #include "Git/BugtrackerCollection.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QPromise>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -62,7 +62,7 @@ QFuture<QList<BugtrackerLink>> BugtrackerCollection::linksAsync(const QString& t
     auto promise = std::make_shared<QPromise<QList<BugtrackerLink>>>();
     QFuture<QList<BugtrackerLink>> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([collection = *this, text, enabled, promise] {
+    krel::WorkerPool::shared().start([collection = *this, text, enabled, promise] {
         const auto links = collection.links(text, enabled, [&] { return promise->isCanceled(); });
         if (!promise->isCanceled())
             promise->addResult(links);

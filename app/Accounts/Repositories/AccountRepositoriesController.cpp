@@ -7,6 +7,7 @@
 #include "Sheets/KrelSheetController.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/UrlImageLoader.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -14,7 +15,6 @@
 #include <QListView>
 #include <QRadioButton>
 #include <QStackedLayout>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace krel {
@@ -114,7 +114,7 @@ void AccountRepositoriesController::loadRepositories()
         return;
     const bool starred = starredRadioButton->isChecked();
     QPointer<AccountRepositoriesController> self(this);
-    QThreadPool::globalInstance()->start([self, service = account_->service(), starred, generation,
+    krel::WorkerPool::shared().start([self, service = account_->service(), starred, generation,
                                           current = generation_] {
         auto pages = starred ? service->starredRepositories() : service->userRepositories();
         QList<GitServiceRepository> repositories;

@@ -11,6 +11,7 @@
 #include "Widgets/ListTable.h"
 #include "Widgets/ReferenceTextField.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -240,7 +240,7 @@ void ConfigureSshKeysController::setRowChecked(int row, bool checked)
     }
     QPointer<ConfigureSshKeysController> self(this);
     // ssh-keygen opens the key: never on the GUI thread.
-    QThreadPool::globalInstance()->start([self, key, setActive] {
+    krel::WorkerPool::shared().start([self, key, setActive] {
         const auto check = ValidateSshKeyShellCommand::execute(key.keyFilePath, std::nullopt);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, key, check, setActive] {
             if (!self)
