@@ -4,11 +4,9 @@
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "Jobs/JobMonitor.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/OffInterface.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <mutex>
 
@@ -91,16 +89,14 @@ const QString OpenAiService::testPrompt =
 void OpenAiService::testKey(QObject* context, std::optional<Secret> key,
                             std::function<void(std::optional<QString> error)> done)
 {
-    QPointer<QObject> guard(context);
     // Nobody waits for the test: an answer after `context` is gone reaches nobody.
-    QThreadPool::globalInstance()->start([guard, key = std::move(key), done = std::move(done)] {
-        const auto answer = make(key)->chatCompletion(testPrompt);
-        const std::optional<QString> error = answer.ok() ? std::nullopt : std::optional(answer.error().description());
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, done, error] {
-            if (guard)
-                done(error);
-        });
-    });
+    krel::runOffInterface(
+        context,
+        [key = std::move(key)] {
+            const auto answer = make(key)->chatCompletion(testPrompt);
+            return answer.ok() ? std::nullopt : std::optional(answer.error().description());
+        },
+        std::move(done));
 }
 
 RestResult<QString> OpenAiService::chatCompletion(const QString& prompt) const

@@ -9,16 +9,15 @@
 #include "Widgets/ImageCache.h"
 #include "Widgets/ReferenceTextField.h"
 #include "Widgets/UrlImageView.h"
+#include "Jobs/OffInterface.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace krel {
@@ -149,33 +148,31 @@ void AccountDetailsController::updateView()
     statusLabel->setText(QStringLiteral("Updating..."));
     accountRepositoriesController->setAccount(account);
 
-    QPointer<AccountDetailsController> self(this);
     const AccountPtr requested = account;
     // The token comes from the keychain and the profile from the network: neither on the GUI thread.
-    QThreadPool::globalInstance()->start([self, requested] {
-        auto user = requested->service()->user();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, requested, user] {
-            if (!self || self->account != requested)
+    runOffInterface(
+        this, [requested] { return requested->service()->user(); },
+        [this, requested](const auto& user) {
+            if (account != requested)
                 return;
             if (!user.ok()) {
-                self->setStatusImage(QColor(0xff, 0xbf, 0x00));
-                self->statusLabel->setText(user.error().description());
+                setStatusImage(QColor(0xff, 0xbf, 0x00));
+                statusLabel->setText(user.error().description());
             } else {
                 const User& profile = user.value();
-                self->headerUsernameLabel->setText(profile.displayName.value_or(profile.username));
-                self->loginLabel->setText(profile.username);
-                self->headerLoginLabel->setText(profile.username);
-                self->loadAvatar(profile.avatarUrl);
-                self->setStatusImage(QColor(0x28, 0xc8, 0x40));
-                self->statusLabel->setText(QStringLiteral("Online"));
+                headerUsernameLabel->setText(profile.displayName.value_or(profile.username));
+                loginLabel->setText(profile.username);
+                headerLoginLabel->setText(profile.username);
+                loadAvatar(profile.avatarUrl);
+                setStatusImage(QColor(0x28, 0xc8, 0x40));
+                statusLabel->setText(QStringLiteral("Online"));
                 if (profile.profileUrl) {
-                    self->headerProfileUrlLabel->setText(profile.profileUrl->toString());
-                    self->headerProfileUrlLabel->show();
+                    headerProfileUrlLabel->setText(profile.profileUrl->toString());
+                    headerProfileUrlLabel->show();
                 }
             }
-            emit self->profileShown();
+            emit profileShown();
         });
-    });
 }
 
 void AccountDetailsController::activateAccountView()

@@ -9,6 +9,7 @@
 #include "Appearance/Theme.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/ListTable.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -194,7 +194,7 @@ void AccountsWindowController::removeAccount()
         QPointer<AccountsWindowController> self(this);
         AccountManager* manager = &accountManager_;
         // Deleting the credentials talks to the Secret Service.
-        QThreadPool::globalInstance()->start([self, manager, account, row] {
+        krel::WorkerPool::shared().start([self, manager, account, row] {
             manager->logOut(*account);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, row] {
                 if (!self)

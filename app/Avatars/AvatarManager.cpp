@@ -6,6 +6,7 @@
 #include "platform/MD5Digest.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/OffInterface.h"
 
 #include <QFontDatabase>
 #include <QLinearGradient>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 namespace {
 
@@ -189,26 +189,21 @@ void AvatarManager::download(const QUrl& url, const UserIdentity& user, std::fun
             return;
         }
         const QByteArray data = reply->readAll();
-        QPointer<AvatarManager> self(this);
         // Decoding and scaling stay off the main thread.
-        QThreadPool::globalInstance()->start([self, data, user, fallback] {
-            QImage picture;
-            if (!isGitHubPlaceholder(data))
-                picture = QImage::fromData(data);
-            if (!picture.isNull())
-                picture = roundedAvatarImage(picture);
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, picture, user, fallback] {
-                    if (!self)
-                        return;
-                    if (picture.isNull())
-                        fallback();
-                    else
-                        self->deliver(picture, user);
-                },
-                Qt::QueuedConnection);
-        });
+        krel::runOffInterface(
+            this,
+            [data] {
+                QImage picture;
+                if (!isGitHubPlaceholder(data))
+                    picture = QImage::fromData(data);
+                return picture.isNull() ? picture : roundedAvatarImage(picture);
+            },
+            [this, user, fallback](const QImage& picture) {
+                if (picture.isNull())
+                    fallback();
+                else
+                    deliver(picture, user);
+            });
     });
 }
 

@@ -7,13 +7,13 @@
 #include "Sheets/SheetHost.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Jobs/WorkerTasks.h"
 #include "platform/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QMimeData>
-#include <QThreadPool>
 
 namespace krel::CommandSupport {
 
@@ -174,13 +174,9 @@ std::function<bool()> always(bool dataFirst)
 
 void enqueueInOrder(std::function<void()> task)
 {
-    // One thread keeps the order; it ends when idle and comes back with the next task.
-    static QThreadPool* pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(1);
-        return threads;
-    }();
-    pool->start(std::move(task));
+    // Never destroyed: a task may still run when static objects go.
+    static auto* inOrder = new WorkerTasks(/*inOrder*/ true);
+    inOrder->start(std::move(task));
 }
 
 } // namespace krel::CommandSupport

@@ -30,6 +30,7 @@
 #include "platform/UserDefaults.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/TextViewHelpers.h"
+#include "Jobs/OffInterface.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -43,7 +44,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -227,19 +227,14 @@ void CommitController::showMessageReadBy(std::function<QString(GitModule&)> read
     if (!module)
         return;
     const uint64_t generation = ++preparedMessageGeneration_;
-    QPointer<CommitController> self(this);
-    QThreadPool::globalInstance()->start([self, module, generation, read = std::move(read)] {
-        const QString message = read(*module);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, message] {
-                if (!self || self->preparedMessageGeneration_ != generation)
-                    return;
-                self->setCommitMessage(message);
-                self->updateControls();
-            },
-            Qt::QueuedConnection);
-    });
+    runOffInterface(
+        this, [module, read = std::move(read)] { return read(*module); },
+        [this, generation](const QString& message) {
+            if (preparedMessageGeneration_ != generation)
+                return;
+            setCommitMessage(message);
+            updateControls();
+        });
 }
 
 bool CommitController::canEditMessage() const
@@ -381,22 +376,20 @@ void CommitController::loadAmendedCommitFiles()
         return;
     }
     const std::vector<Submodule> submodules = data->submodules ? data->submodules->items : std::vector<Submodule>();
-    QPointer<CommitController> self(this);
     // git answers off the GUI thread; only the newest question's answer is shown.
-    QThreadPool::globalInstance()->start([self, module, submodules, generation] {
-        auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
-        std::vector<ChangedFile> files = result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, files = std::move(files)]() mutable {
-                if (!self || self->amendedFilesGeneration_ != generation || !self->amendCheckBox_->isChecked())
-                    return;
-                self->amendedCommitFiles_ = std::move(files);
-                self->showFileLists();
-                self->updateControls();
-            },
-            Qt::QueuedConnection);
-    });
+    runOffInterface(
+        this,
+        [module, submodules] {
+            auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
+            return result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
+        },
+        [this, generation](const std::vector<ChangedFile>& files) {
+            if (amendedFilesGeneration_ != generation || !amendCheckBox_->isChecked())
+                return;
+            amendedCommitFiles_ = files;
+            showFileLists();
+            updateControls();
+        });
 }
 
 void CommitController::updateControls()
@@ -488,23 +481,18 @@ void CommitController::loadCommitTemplate()
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
     if (!module)
         return;
-    QPointer<CommitController> self(this);
-    QThreadPool::globalInstance()->start([self, module] {
-        const auto result = GetCommitTemplate::execute(*module);
-        const std::optional<QString> text =
-            result.ok() ? std::optional(CommitMessage::split(result.value().second).joined()) : std::nullopt;
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, text] {
-                if (!self)
-                    return;
-                self->commitTemplate_ = text;
-                if (text && self->canEditMessage() && self->commitMessage().isEmpty())
-                    self->setCommitMessage(*text);
-                self->updateControls();
-            },
-            Qt::QueuedConnection);
-    });
+    runOffInterface(
+        this,
+        [module] {
+            const auto result = GetCommitTemplate::execute(*module);
+            return result.ok() ? std::optional(CommitMessage::split(result.value().second).joined()) : std::nullopt;
+        },
+        [this](const std::optional<QString>& text) {
+            commitTemplate_ = text;
+            if (text && canEditMessage() && commitMessage().isEmpty())
+                setCommitMessage(*text);
+            updateControls();
+        });
 }
 
 void CommitController::updateCommitButtonTitle()
@@ -692,7 +680,7 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
     const int contextSize = UserDefaults::standard().value(PreferenceKey::contextSize);
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
     const bool showEntireFile = UserDefaults::standard().value(PreferenceKey::diffShowEntireFile);
-    QThreadPool::globalInstance()->start([=] {
+    const auto load = [=] {
         // Amending shows what the amended commit would change: the index against HEAD's parent,
         // or against the empty tree for a first commit.
         const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
@@ -703,8 +691,9 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
             result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
                 module, file, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile, loadLargeDiff, false);
         }
-        QMetaObject::invokeMethod(qApp, [show, result] { show(result); }, Qt::QueuedConnection);
-    });
+        return result;
+    };
+    runOffInterface(this, load, std::move(show));
 }
 
 QString CommitController::workTreePath() const

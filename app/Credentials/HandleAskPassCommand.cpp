@@ -1,6 +1,7 @@
 #include "Credentials/HandleAskPassCommand.h"
 
 #include "Credentials/AskPassController.h"
+#include "Jobs/WorkerPool.h"
 #include "Models/ChildEnvironment.h"
 #include "Models/CredentialRuns.h"
 #include "Window/KrelWindowController.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QSet>
-#include <QThreadPool>
 
 #include <mutex>
 
@@ -116,16 +116,6 @@ HandleAskPassCommand& HandleAskPassCommand::shared()
     return command;
 }
 
-QThreadPool& HandleAskPassCommand::askPassQueue()
-{
-    static QThreadPool* queue = [] {
-        auto* pool = new QThreadPool;
-        pool->setMaxThreadCount(8);
-        return pool;
-    }();
-    return *queue;
-}
-
 void HandleAskPassCommand::execute(const QString& token, const QString& text, const DelayedBusReply& reply)
 {
     // Only our own children hold the token: anyone else on the bus is refused.
@@ -134,7 +124,7 @@ void HandleAskPassCommand::execute(const QString& token, const QString& text, co
         reply.refuse(QStringLiteral("Refused"));
         return;
     }
-    askPassQueue().start([text, reply] { handle(text, reply); });
+    WorkerPool::shared().start([text, reply] { handle(text, reply); });
 }
 
 void HandleAskPassCommand::handle(const QString& text, const DelayedBusReply& reply)
@@ -225,12 +215,12 @@ void HandleAskPassCommand::showAskPassSheet(const AskPassRequest& request, const
         auto* askPass = static_cast<AskPassController*>(ended);
         if (ended->result.kind() != KrelSheetResult::Kind::success) {
             CredentialRuns::promptCanceled(args.runId);
-            askPassQueue().start([args, reply] { sendAskPassCancel(args, reply); });
+            WorkerPool::shared().start([args, reply] { sendAskPassCancel(args, reply); });
             return;
         }
         const QString value = askPass->enteredValue();
         const bool remember = askPass->rememberInKeychain();
-        askPassQueue().start([value, request, args, remember, reply] {
+        WorkerPool::shared().start([value, request, args, remember, reply] {
             sendAskPassValue(value, request, args, remember, reply);
         });
     });

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QThreadPool;
 
 namespace krel {
 
@@ -26,7 +25,7 @@ public:
 
     static HandleAskPassCommand& shared();
 
-    // On the GUI thread, as the call arrives; the work goes to the askpass queue.
+    // On the GUI thread, as the call arrives; the work goes to a worker thread.
     void execute(const QString& token, const QString& text, const DelayedBusReply& reply);
     // Stored credentials for the request; blocks on the keychain.
     static std::optional<Answer> loadKeychainCredentials(const AskPassRequest& request);
@@ -34,16 +33,14 @@ public:
     // `note` tells why the user is asked again; empty for the first question.
     static void showAskPassSheet(const AskPassRequest& request, const AskPassRequestArgs& args,
                                  const DelayedBusReply& reply, const QString& note = {});
-    // On the askpass queue: answers; a password or passphrase to remember is stored once the
+    // On a worker thread: answers; a password or passphrase to remember is stored once the
     // run that asked has succeeded.
     static void sendAskPassValue(const QString& value, const AskPassRequest& request, const AskPassRequestArgs& args,
                                  bool remember, const DelayedBusReply& reply);
     static void sendAskPassCancel(const AskPassRequestArgs& args, const DelayedBusReply& reply);
 
-    static QThreadPool& askPassQueue();
-
     // Answers from the hosting accounts, asked before the keychain for user names and passwords;
-    // installed by the accounts feature. Runs on the askpass queue.
+    // installed by the accounts feature. Runs on a worker thread.
     using AccountCredentials = std::function<std::optional<Answer>(const AskPassRequest&)>;
     static void setAccountCredentials(AccountCredentials source);
 

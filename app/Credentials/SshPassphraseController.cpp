@@ -3,13 +3,12 @@
 #include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "platform/Keychain/KeychainManager.h"
+#include "Jobs/OffInterface.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 
 namespace krel {
 
@@ -41,34 +40,35 @@ void SshPassphraseController::submit()
     setStatus(SheetStatus::inProgress);
     setControlsEnabled(false, contentView());
     submitButton->setEnabled(false);
-    QPointer<SshPassphraseController> self(this);
-    const QString keyPath = sshKeyPath_;
+    const auto accepted = [](const auto& check) {
+        return check.ok() && check.value() == ValidateSshKeyShellCommand::Result::success;
+    };
     // ssh-keygen and the keychain both block: neither runs on the GUI thread.
-    QThreadPool::globalInstance()->start([self, keyPath, passphrase] {
-        const auto check = ValidateSshKeyShellCommand::execute(keyPath, passphrase);
-        const bool accepted = check.ok() && check.value() == ValidateSshKeyShellCommand::Result::success;
-        if (accepted)
-            KeychainManager::setSshPassphrase(keyPath, passphrase);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, check, accepted] {
-            if (!self)
-                return;
-            self->setControlsEnabled(true, self->contentView());
-            self->submitButton->setEnabled(true);
-            if (accepted) {
-                self->setStatus(SheetStatus::hidden);
-                self->result = KrelSheetResult::success();
-                self->endSheet();
+    runOffInterface(
+        this,
+        [keyPath = sshKeyPath_, passphrase, accepted] {
+            auto check = ValidateSshKeyShellCommand::execute(keyPath, passphrase);
+            if (accepted(check))
+                KeychainManager::setSshPassphrase(keyPath, passphrase);
+            return check;
+        },
+        [this, accepted](const auto& check) {
+            setControlsEnabled(true, contentView());
+            submitButton->setEnabled(true);
+            if (accepted(check)) {
+                setStatus(SheetStatus::hidden);
+                result = KrelSheetResult::success();
+                endSheet();
                 return;
             }
             if (check.ok()) {
-                self->setStatus(SheetStatus::warning, tr("Incorrect passphrase"));
+                setStatus(SheetStatus::warning, tr("Incorrect passphrase"));
             } else {
-                self->setStatus(SheetStatus::hidden);
-                (new ErrorWindowController(check.error()))->showSheet(self);
+                setStatus(SheetStatus::hidden);
+                (new ErrorWindowController(check.error()))->showSheet(this);
             }
-            emit self->checkFailed();
+            emit checkFailed();
         });
-    });
 }
 
 } // namespace krel

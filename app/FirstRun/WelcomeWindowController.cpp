@@ -5,7 +5,7 @@
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Models/GitRequest.h"
 #include "Widgets/BusyIndicator.h"
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Widgets/OpenUrlButton.h"
 #include "Widgets/PathPopUpButton.h"
 #include "platform/Consts.h"

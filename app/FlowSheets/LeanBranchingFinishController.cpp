@@ -5,7 +5,7 @@
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"
 #include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 #include "Widgets/GitPointView.h"
 
 #include <QCoreApplication>
@@ -171,22 +171,18 @@ LeanBranchingFinishController::LeanBranchingFinishController(GitModulePtr gitMod
     if (!mainUpstream)
         return;
     // The counts read the history: off the GUI thread, Submit waiting for them.
-    WorkerPool::shared().start([module = gitModule_, localMain, mainUpstream, current,
-                                currentUpstream = leanbranching::upstreamBranch(references_, *current),
-                                self = QPointer(this)] {
-        const auto problem = openingProblem(*module, localMain, mainUpstream, current, currentUpstream);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, problem] {
-                if (!self)
-                    return;
-                self->inStep_ = !problem;
-                self->updateSubmitButton();
-                if (problem && !problem->isEmpty())
-                    self->setStatus(SheetStatus::error, *problem);
-            },
-            Qt::QueuedConnection);
-    });
+    runOffInterface(
+        this,
+        [module = gitModule_, localMain, mainUpstream, current,
+         currentUpstream = leanbranching::upstreamBranch(references_, *current)] {
+            return openingProblem(*module, localMain, mainUpstream, current, currentUpstream);
+        },
+        [this](const auto& problem) {
+            inStep_ = !problem;
+            updateSubmitButton();
+            if (problem && !problem->isEmpty())
+                setStatus(SheetStatus::error, *problem);
+        });
 }
 
 std::optional<LeanBranchingFinishController::Branches> LeanBranchingFinishController::branches() const

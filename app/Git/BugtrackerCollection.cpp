@@ -1,7 +1,6 @@
 #include "Git/BugtrackerCollection.h"
+#include "Jobs/OffInterface.h"
 
-#include <QPromise>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -57,18 +56,20 @@ QList<BugtrackerLink> BugtrackerCollection::links(const QString& text, bool enab
     return result;
 }
 
-QFuture<QList<BugtrackerLink>> BugtrackerCollection::linksAsync(const QString& text, bool enabled) const
+std::shared_ptr<krel::JobMonitor> BugtrackerCollection::linksAsync(
+    const QString& text, bool enabled, QObject* context, std::function<void(const QList<BugtrackerLink>&)> deliver) const
 {
-    auto promise = std::make_shared<QPromise<QList<BugtrackerLink>>>();
-    QFuture<QList<BugtrackerLink>> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([collection = *this, text, enabled, promise] {
-        const auto links = collection.links(text, enabled, [&] { return promise->isCanceled(); });
-        if (!promise->isCanceled())
-            promise->addResult(links);
-        promise->finish();
-    });
-    return future;
+    auto search = std::make_shared<krel::JobMonitor>();
+    krel::runOffInterface(
+        context,
+        [collection = *this, text, enabled, search] {
+            return collection.links(text, enabled, [&] { return search->isCanceled(); });
+        },
+        [search, deliver = std::move(deliver)](const QList<BugtrackerLink>& links) {
+            if (!search->isCanceled())
+                deliver(links);
+        });
+    return search;
 }
 
 bool operator==(const BugtrackerCollection& a, const BugtrackerCollection& b)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/BugtrackerLinkDefinition.h"
+#include "Jobs/JobMonitor.h"
 
-#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -27,8 +27,10 @@ public:
     // Runs the repository's expressions, so callers on the GUI thread use linksAsync().
     // `enabled` is the "showBugtrackerHyperlinks" user default, read by the caller at each call.
     QList<BugtrackerLink> links(const QString& text, bool enabled, const LimitedRegex::CancelCheck& isCanceled = {}) const;
-    // links() on the shared thread pool; cancelling the future stops the matching.
-    QFuture<QList<BugtrackerLink>> linksAsync(const QString& text, bool enabled) const;
+    // links() on a worker thread, handed to `deliver` on the GUI thread unless `context` is gone or
+    // the returned monitor was cancelled first; its cancel also stops the matching.
+    std::shared_ptr<krel::JobMonitor> linksAsync(const QString& text, bool enabled, QObject* context,
+                                                 std::function<void(const QList<BugtrackerLink>&)> deliver) const;
 
     friend bool operator==(const BugtrackerCollection& a, const BugtrackerCollection& b);
 

@@ -10,6 +10,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/FilepathLabel.h"
 #include "platform/Log.h"
+#include "Jobs/OffInterface.h"
 
 #include <QFileInfo>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 using krel::KrelSheetResult;
@@ -86,7 +86,7 @@ void SideBySideMergeController::refresh(bool keepInput)
     if (!gitModule_)
         return;
     loading_ = true;
-    QThreadPool::globalInstance()->start([self = QPointer(this), module = gitModule_, file = changedFile_] {
+    const auto load = [module = gitModule_, file = changedFile_] {
         auto loaded = std::make_shared<Loaded>();
         const auto stages = ConflictSides::conflictStages(*module, file.path());
         // Not known: the diff that follows tells.
@@ -100,14 +100,9 @@ void SideBySideMergeController::refresh(bool keepInput)
             if (unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text)
                 loaded->text = ConflictedTextFile::load(*module, file);
         }
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, loaded] {
-                if (self)
-                    self->showLoaded(*loaded);
-            },
-            Qt::QueuedConnection);
-    });
+        return loaded;
+    };
+    krel::runOffInterface(this, load, [this](const std::shared_ptr<Loaded>& loaded) { showLoaded(*loaded); });
 }
 
 void SideBySideMergeController::showLoaded(const Loaded& loaded)
@@ -197,17 +192,9 @@ void SideBySideMergeController::runResolve(std::function<krel::GitResult<std::mo
     longOperationInProgress = true;
     merger_->setEnabled(false);
     updateResolveButton();
-    QThreadPool::globalInstance()->start([self = QPointer(this), work] {
-        const auto outcome = work();
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, outcome] {
-                if (!self)
-                    return;
-                self->longOperationInProgress = false;
-                self->finish(outcome.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(outcome.error()));
-            },
-            Qt::QueuedConnection);
+    krel::runOffInterface(this, work, [this](const auto& outcome) {
+        longOperationInProgress = false;
+        finish(outcome.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(outcome.error()));
     });
 }
 

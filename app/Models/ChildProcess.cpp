@@ -1,49 +1,52 @@
 #include "Models/ChildProcess.h"
 
+#include <algorithm>
+
 namespace krel {
 
 namespace {
 
-// The interrupt of a running child as the cancel action of its monitor and token, removed on return.
+// The interrupt of a running child as the cancel action of its monitor and stop, removed on return.
 class CancelHook {
 public:
-    CancelHook(const std::shared_ptr<JobMonitor>& monitor, const std::shared_ptr<CancelationToken>& token,
-               const std::function<void()>& interrupt)
-        : monitor_(monitor), token_(token)
+    CancelHook(const std::array<std::shared_ptr<JobMonitor>, 2>& cancelers, const std::function<void()>& interrupt)
+        : cancelers_(cancelers)
     {
-        if (monitor_)
-            monitor_->setCancelationAction(interrupt);
-        if (token_)
-            token_->setCancelationAction(interrupt);
+        bool canceled = false;
+        for (const auto& canceler : cancelers_) {
+            if (canceler) {
+                canceler->setCancelationAction(interrupt);
+                canceled = canceled || canceler->isCanceled();
+            }
+        }
         // A cancel that came before the action existed; the runner signals the child once it starts.
-        if ((monitor_ && monitor_->state() == JobMonitorState::canceled) || (token_ && token_->isCanceled()))
+        if (canceled)
             interrupt();
     }
     CancelHook(const CancelHook&) = delete;
     ~CancelHook()
     {
-        if (monitor_)
-            monitor_->setCancelationAction(nullptr);
-        if (token_)
-            token_->setCancelationAction(nullptr);
+        for (const auto& canceler : cancelers_)
+            if (canceler)
+                canceler->setCancelationAction(nullptr);
     }
 
 private:
-    const std::shared_ptr<JobMonitor>& monitor_;
-    const std::shared_ptr<CancelationToken>& token_;
+    const std::array<std::shared_ptr<JobMonitor>, 2>& cancelers_;
 };
 
 } // namespace
 
 ChildProcess::ChildProcess(BtProcess::Command command, std::shared_ptr<JobMonitor> monitor,
-                           std::shared_ptr<CancelationToken> token)
-    : command_(std::move(command)), monitor_(std::move(monitor)), token_(std::move(token))
+                           std::shared_ptr<JobMonitor> stop)
+    : command_(std::move(command)), cancelers_{std::move(monitor), std::move(stop)}
 {
 }
 
 bool ChildProcess::cancelRequested() const
 {
-    return (monitor_ && monitor_->state() == JobMonitorState::canceled) || (token_ && token_->isCanceled());
+    return std::any_of(cancelers_.begin(), cancelers_.end(),
+                       [](const auto& canceler) { return canceler && canceler->isCanceled(); });
 }
 
 GitResult<BtProcess::Output> ChildProcess::run(const BtProcess::OnLine& onLine) const
@@ -53,7 +56,7 @@ GitResult<BtProcess::Output> ChildProcess::run(const BtProcess::OnLine& onLine) 
         return ResultError(ResultError::Kind::canceled);
     const BtProcess process(command_);
     // Nothing to stream and nothing that could cancel: the cheaper collecting runner.
-    if (!onLine && !monitor_ && !token_)
+    if (!onLine && !cancelers_[0] && !cancelers_[1])
         return process.collect();
 
     BtProcess::Output output;
@@ -61,7 +64,7 @@ GitResult<BtProcess::Output> ChildProcess::run(const BtProcess::OnLine& onLine) 
         (stream == BtProcess::Stream::out ? output.out : output.err).append(line);
     };
     GitResult<int> status = [&] {
-        const CancelHook hook(monitor_, token_, process.interrupter());
+        const CancelHook hook(cancelers_, process.interrupter());
         return process.stream(onLine ? onLine : collect);
     }();
     if (!status.ok())

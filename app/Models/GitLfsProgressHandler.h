@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Jobs/JobMonitor.h"
-#include "Models/CancelationToken.h"
 #include "Models/TailReader.h"
 
 #include <QHash>
@@ -35,7 +34,7 @@ private:
 
     QString tempProgressFile_;
     std::shared_ptr<JobMonitor> jobMonitor_;
-    std::shared_ptr<CancelationToken> cancel_ = std::make_shared<CancelationToken>();
+    std::shared_ptr<JobMonitor> cancel_ = std::make_shared<JobMonitor>();
     QHash<QString, FileProgress> fileProgresses_;
     std::unique_ptr<TailReader> tailReader_;
 };

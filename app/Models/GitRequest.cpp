@@ -101,7 +101,7 @@ GitResponse GitRequest::run(const RunOptions& options) const
     if (options.out.kind == StreamOutput::Kind::file)
         outputFile = options.out.path;
     const ChildProcess child({program, currentDir, command, environment, stdinData, outputFile}, options.monitor,
-                             options.cancelationToken);
+                             options.stop);
 
     for (int attempt = 1;; ++attempt) {
         RunOutput output(options.out, options.err);

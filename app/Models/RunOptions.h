@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Jobs/JobMonitor.h"
-#include "Models/CancelationToken.h"
 #include "Models/EnvPathMode.h"
 #include "Models/StreamOutput.h"
 
@@ -20,8 +19,8 @@ class ProcessOutputHandler;
 struct RunOptions {
     // Shows the command line and kept output; its cancel interrupts the child's whole process group.
     std::shared_ptr<JobMonitor> monitor = {};
-    // The cancel channel of a run that has no monitor.
-    std::shared_ptr<CancelationToken> cancelationToken = {};
+    // A second cancel channel, shown nowhere: for a run that has no monitor, or that its reader ends early.
+    std::shared_ptr<JobMonitor> stop = {};
     StreamOutput out = {};
     StreamOutput err = {};
     // Runs again, up to this many more times with growing pauses, while another process holds

@@ -5,26 +5,23 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace krel {
 
 TailReader::~TailReader() { join(); }
 
-void TailReader::start(std::shared_ptr<CancelationToken> cancel, std::function<void(const QString&)> fallback)
+void TailReader::start(std::shared_ptr<JobMonitor> cancel, std::function<void(const QString&)> fallback)
 {
-    thread_ = std::thread([path = path_, cancel = std::move(cancel), fallback = std::move(fallback)] {
+    tail_.start([path = path_, cancel = std::move(cancel), fallback = std::move(fallback)] {
         tail(path, *cancel, fallback);
     });
 }
 
-void TailReader::join()
-{
-    if (thread_.joinable())
-        thread_.join();
-}
+void TailReader::join() { tail_.waitForDone(); }
 
-void TailReader::tail(const QString& path, const CancelationToken& cancel,
+void TailReader::tail(const QString& path, const JobMonitor& cancel,
                       const std::function<void(const QString&)>& fallback)
 {
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);

@@ -1,33 +1,33 @@
 #pragma once
 
-#include "Models/CancelationToken.h"
+#include "Jobs/JobMonitor.h"
+#include "Jobs/WorkerTasks.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace krel {
 
-// Follows a file that another process keeps appending to, on a thread of its own, and hands
-// every new line to `fallback` until the token is cancelled.
+// Follows a file that another process keeps appending to, on a worker thread, and hands
+// every new line to `fallback` until the monitor is cancelled.
 class TailReader {
 public:
     explicit TailReader(QString path) : path_(std::move(path)) {}
     TailReader(const TailReader&) = delete;
     ~TailReader();
 
-    void start(std::shared_ptr<CancelationToken> cancel, std::function<void(const QString&)> fallback);
+    void start(std::shared_ptr<JobMonitor> cancel, std::function<void(const QString&)> fallback);
     // Waits until the tail has seen the cancel and closed the file.
     void join();
 
 private:
-    static void tail(const QString& path, const CancelationToken& cancel,
+    static void tail(const QString& path, const JobMonitor& cancel,
                      const std::function<void(const QString&)>& fallback);
 
     QString path_;
-    std::thread thread_;
+    WorkerTasks tail_;
 };
 
 } // namespace krel

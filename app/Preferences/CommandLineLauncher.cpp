@@ -1,7 +1,8 @@
 #include "Preferences/CommandLineLauncher.h"
 
 #include "Models/AppResources.h"
-#include "Models/CancelationToken.h"
+#include "Jobs/JobMonitor.h"
+#include "Jobs/WorkerTasks.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
 
@@ -11,7 +12,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace krel {
 
@@ -40,26 +40,27 @@ std::optional<int> CommandLineLauncher::installedVersion(const QString& path, st
 {
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    auto token = std::make_shared<CancelationToken>();
+    auto stop = std::make_shared<JobMonitor>();
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
     // Stops a launcher that does not answer in time.
-    std::thread watchdog([&] {
+    WorkerTasks watchdog;
+    watchdog.start([&] {
         std::unique_lock lock(mutex);
         if (!done.wait_for(lock, timeout, [&] { return finished; }))
-            token->cancel();
+            stop->cancel();
     });
     GitRequest request;
     request.path = path;
     request.command = {QStringLiteral("--version")};
-    const GitResponse response = request.run({.cancelationToken = token, .silent = true});
+    const GitResponse response = request.run({.stop = stop, .silent = true});
     {
         std::lock_guard lock(mutex);
         finished = true;
     }
     done.notify_all();
-    watchdog.join();
+    watchdog.waitForDone();
     if (!response.ok())
         return std::nullopt;
     bool ok = false;

@@ -1,6 +1,6 @@
 #include "Preferences/GitPreferencesController.h"
 
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Git/Commands/Config/GetGlobalConfigGitCommand.h"
 #include "Git/Commands/Config/SetGlobalConfigGitCommand.h"
 #include "Git/Commands/GetGitVersionGitCommand.h"

@@ -1,6 +1,6 @@
 #include "Preferences/IntegrationPreferencesController.h"
 
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Git/Conflicts/ExternalMergeTool.h"
 #include "Merger/EditCustomMergeToolController.h"
 #include "Merger/MergeToolIcon.h"

@@ -1,6 +1,6 @@
 #include "QuickLaunch/QuickLaunchWindowController.h"
 
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"

@@ -1,6 +1,6 @@
 #include "QuickLaunch/RepositoryFileCommandProvider.h"
 
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 #include "platform/Log.h"
 

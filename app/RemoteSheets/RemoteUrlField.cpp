@@ -8,6 +8,7 @@
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
 
@@ -151,7 +151,7 @@ void RemoteUrlField::testConnection(const std::shared_ptr<JobQueue>& queue)
         queue->schedule(job);
     } else {
         testMonitor_ = std::make_shared<JobMonitor>();
-        QThreadPool::globalInstance()->start([run, monitor = testMonitor_] { run(monitor); });
+        krel::WorkerPool::shared().start([run, monitor = testMonitor_] { run(monitor); });
     }
 }
 

@@ -191,26 +191,26 @@ void BugtrackerRulesViewController::build()
         levelFile_->setText(shared_->isChecked() ? QStringLiteral(".issuetracker") : QStringLiteral(".git/issuetracker"));
         updateSelectedRule();
     });
-    connect(&sampleWatcher_, &QFutureWatcherBase::finished, this, [this] {
-        if (sampleWatcher_.isCanceled() || sampleWatcher_.future().resultCount() == 0)
-            return;
-        sampleLinks_ = sampleWatcher_.result();
-        const QString text = sample_->text();
-        QString html;
-        qsizetype at = 0;
-        for (const BugtrackerLink& link : sampleLinks_) {
-            html += text.mid(at, link.start - at).toHtmlEscaped();
-            const QUrl url(link.url);
-            const QString shown = text.mid(link.start, link.end - link.start).toHtmlEscaped();
-            html += url.scheme() == u"https" || url.scheme() == u"http"
-                ? QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), shown)
-                : shown;
-            at = link.end;
-        }
-        html += text.mid(at).toHtmlEscaped();
-        sampleView_->setHtml(html);
-        emit sampleUpdated();
-    });
+}
+
+void BugtrackerRulesViewController::showSampleLinks(const QList<BugtrackerLink>& links)
+{
+    sampleLinks_ = links;
+    const QString text = sample_->text();
+    QString html;
+    qsizetype at = 0;
+    for (const BugtrackerLink& link : sampleLinks_) {
+        html += text.mid(at, link.start - at).toHtmlEscaped();
+        const QUrl url(link.url);
+        const QString shown = text.mid(link.start, link.end - link.start).toHtmlEscaped();
+        html += url.scheme() == u"https" || url.scheme() == u"http"
+            ? QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), shown)
+            : shown;
+        at = link.end;
+    }
+    html += text.mid(at).toHtmlEscaped();
+    sampleView_->setHtml(html);
+    emit sampleUpdated();
 }
 
 void BugtrackerRulesViewController::load()
@@ -325,7 +325,8 @@ void BugtrackerRulesViewController::updateSample()
     const int row = selectedRow();
     if (row < 0)
         return;
-    sampleWatcher_.cancel();
+    if (const auto previous = std::exchange(sampleSearch_, nullptr))
+        previous->cancel();
     sampleLinks_.clear();
     sampleView_->setPlainText(sample_->text());
     const BugtrackerRuleText& rule = bugtrackers_[row].rule;
@@ -334,9 +335,9 @@ void BugtrackerRulesViewController::updateSample()
         emit sampleUpdated();
         return;
     }
-    sampleWatcher_.setFuture(BugtrackerCollection({definition})
-                                 .linksAsync(sample_->text(),
-                                             UserDefaults::standard().value(PreferenceKey::showBugtrackerHyperlinks)));
+    sampleSearch_ = BugtrackerCollection({definition})
+                        .linksAsync(sample_->text(), UserDefaults::standard().value(PreferenceKey::showBugtrackerHyperlinks),
+                                    this, [this](const QList<BugtrackerLink>& links) { showSampleLinks(links); });
 }
 
 void BugtrackerRulesViewController::append(RuleItem item)

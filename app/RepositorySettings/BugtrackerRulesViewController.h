@@ -4,7 +4,6 @@
 #include "Git/BugtrackerLinkDefinition.h"
 #include "Git/GitModule.h"
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QWidget>
 
@@ -78,6 +77,7 @@ private:
     void updateSelectedRule();
     void validateRegex();
     void updateSample();
+    void showSampleLinks(const QList<BugtrackerLink>& links);
     void edited();
     int selectedRow() const;
 
@@ -101,7 +101,7 @@ private:
     QLineEdit* url_;
     QLineEdit* sample_;
     QTextBrowser* sampleView_;
-    QFutureWatcher<QList<BugtrackerLink>> sampleWatcher_;
+    std::shared_ptr<krel::JobMonitor> sampleSearch_;
     QList<BugtrackerLink> sampleLinks_;
 };
 

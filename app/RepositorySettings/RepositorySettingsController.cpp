@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "CustomCommands/CustomCommandsPreferencesController.h"
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Config/GetUserIdentityGitCommand.h"
 #include "Git/Commands/Config/SetCommitTemplateGitCommand.h"

@@ -136,8 +136,6 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     : QWidget(parent)
     , repositoryController_(repositoryController)
     , revisionDetailsController_(revisionDetailsController)
-    , subjectLinks_(new QFutureWatcher<QList<BugtrackerLink>>(this))
-    , descriptionLinks_(new QFutureWatcher<QList<BugtrackerLink>>(this))
 {
     auto* scrollArea = new QScrollArea(this);
     scrollArea->setWidgetResizable(true);
@@ -241,19 +239,8 @@ RevisionSummaryTabController::RevisionSummaryTabController(RepositoryController*
     layout->addWidget(filesView_);
     layout->addStretch();
 
-    for (auto [view, watcher] : {std::pair(subjectView_, subjectLinks_), std::pair(descriptionView_, descriptionLinks_)}) {
+    for (TooltipTextView* view : {subjectView_, descriptionView_})
         connect(view, &QTextBrowser::anchorClicked, this, [this, view](const QUrl& url) { linkClicked(view, url); });
-        connect(watcher, &QFutureWatcher<QList<BugtrackerLink>>::finished, this, [this, view, watcher] {
-            if (watcher->isCanceled())
-                return;
-            QTextCursor cursor(view->document());
-            for (const BugtrackerLink& link : watcher->result()) {
-                cursor.setPosition(int(link.start));
-                cursor.setPosition(int(link.end), QTextCursor::KeepAnchor);
-                cursor.mergeCharFormat(linkFormat(link.url));
-            }
-        });
-    }
     for (TooltipTextView* view : {parentsView_, subjectView_, descriptionView_})
         view->setPopoverFactory([this](const QString& link, const QRect&) -> QWidget* {
             const auto sha = Sha::fromString(link);
@@ -344,10 +331,11 @@ void RevisionSummaryTabController::updateMessage(const QString& message)
     descriptionBox_->setVisible(hasDescription);
 }
 
-void RevisionSummaryTabController::showText(TooltipTextView* view,
-                                            QFutureWatcher<QList<BugtrackerLink>>* linkSearch, const QString& text)
+void RevisionSummaryTabController::showText(TooltipTextView* view, std::shared_ptr<krel::JobMonitor>& linkSearch,
+                                            const QString& text)
 {
-    linkSearch->future().cancel();
+    if (const auto previous = std::exchange(linkSearch, nullptr))
+        previous->cancel();
     view->clear();
     QTextCursor cursor(view->document());
     cursor.insertText(text, QTextCharFormat());
@@ -361,8 +349,19 @@ void RevisionSummaryTabController::showText(TooltipTextView* view,
     const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
     if (text.isEmpty() || !data || !data->bugtrackers)
         return;
-    linkSearch->setFuture(
-        data->bugtrackers->linksAsync(text, UserDefaults::standard().value(PreferenceKey::showBugtrackerHyperlinks)));
+    linkSearch = data->bugtrackers->linksAsync(
+        text, UserDefaults::standard().value(PreferenceKey::showBugtrackerHyperlinks), view,
+        [this, view](const QList<BugtrackerLink>& links) { showLinks(view, links); });
+}
+
+void RevisionSummaryTabController::showLinks(TooltipTextView* view, const QList<BugtrackerLink>& links)
+{
+    QTextCursor cursor(view->document());
+    for (const BugtrackerLink& link : links) {
+        cursor.setPosition(int(link.start));
+        cursor.setPosition(int(link.end), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(linkFormat(link.url));
+    }
 }
 
 void RevisionSummaryTabController::updateRemoteButtons(const Sha& sha)

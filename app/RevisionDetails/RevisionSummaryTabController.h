@@ -7,7 +7,6 @@
 #include "Git/Sha.h"
 #include "Models/GitResult.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QWidget>
 
@@ -79,7 +78,8 @@ private:
     void updateRemoteButtons(const Sha& sha);
     void updateReferences(const Sha& sha);
     void updateMessage(const QString& message);
-    void showText(TooltipTextView* view, QFutureWatcher<QList<BugtrackerLink>>* linkSearch, const QString& text);
+    void showText(TooltipTextView* view, std::shared_ptr<krel::JobMonitor>& linkSearch, const QString& text);
+    void showLinks(TooltipTextView* view, const QList<BugtrackerLink>& links);
     void linkClicked(TooltipTextView* view, const QUrl& url);
     void updateExpandAllTitle();
 
@@ -109,8 +109,8 @@ private:
     TooltipTextView* descriptionView_;
     QPushButton* expandAllButton_;
     RevisionChangedFilesOutlineView* filesView_;
-    QFutureWatcher<QList<BugtrackerLink>>* subjectLinks_;
-    QFutureWatcher<QList<BugtrackerLink>>* descriptionLinks_;
+    std::shared_ptr<krel::JobMonitor> subjectLinks_;
+    std::shared_ptr<krel::JobMonitor> descriptionLinks_;
 };
 
 } // namespace krel

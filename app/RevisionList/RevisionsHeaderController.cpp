@@ -85,16 +85,15 @@ RevisionsHeaderController::RevisionsHeaderController(QWidget* parent)
     layout->addLayout(rows, 1);
     layout->addWidget(swapRevisionsButton_, 0, Qt::AlignVCenter);
 
-    for (auto& search : linkSearch_)
-        search = new QFutureWatcher<QList<BugtrackerLink>>(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 RevisionsHeaderController::~RevisionsHeaderController()
 {
     // Nobody waits for the links any more: stop running the repository's expressions.
-    for (auto* search : linkSearch_)
-        search->cancel();
+    for (const auto& search : linkSearch_)
+        if (search)
+            search->cancel();
 }
 
 RevisionsHeaderController::Row RevisionsHeaderController::firstRow()
@@ -156,16 +155,12 @@ void RevisionsHeaderController::fill(const Row& row, const Revision& revision,
     const qsizetype lineFeed = message.indexOf(u'\n');
     const QString subject = (lineFeed < 0 ? message : message.left(lineFeed)).trimmed();
     cancelLinkSearch(row);
-    QFutureWatcher<QList<BugtrackerLink>>* search = linkSearch_[row.index];
     row.textView->setText(subject);
     if (bugtrackers && !bugtrackers->bugtrackers().isEmpty()) {
         const bool enabled = krel::UserDefaults::standard().value(krel::PreferenceKey::showBugtrackerHyperlinks);
-        search->setFuture(bugtrackers->linksAsync(subject, enabled));
         AttributedTextLine* textView = row.textView;
-        connect(search, &QFutureWatcherBase::finished, this, [search, textView] {
-            if (!search->isCanceled() && search->future().resultCount() > 0)
-                textView->setLinks(search->result());
-        });
+        linkSearch_[row.index] = bugtrackers->linksAsync(
+            subject, enabled, textView, [textView](const QList<BugtrackerLink>& links) { textView->setLinks(links); });
     }
     row.textView->show();
     row.textView->setToolTip(message.trimmed());
@@ -196,9 +191,8 @@ void RevisionsHeaderController::clear(const Row& row)
 
 void RevisionsHeaderController::cancelLinkSearch(const Row& row)
 {
-    QFutureWatcher<QList<BugtrackerLink>>* search = linkSearch_[row.index];
-    search->disconnect(this);
-    search->cancel();
+    if (const auto search = std::exchange(linkSearch_[row.index], nullptr))
+        search->cancel();
 }
 
 void RevisionsHeaderController::fillPlaceholder(const Row& row, const QString& text,

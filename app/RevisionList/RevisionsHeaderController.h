@@ -5,7 +5,6 @@
 #include "Git/Revision.h"
 #include "Git/SubmoduleDiffContent.h"
 
-#include <QFutureWatcher>
 #include <QWidget>
 
 #include <memory>
@@ -77,5 +76,5 @@ private:
     GitAvatarImageView* otherAuthorAvatarImageView_;
     QToolButton* swapRevisionsButton_;
     // Issue links are found off the GUI thread, one search per row; a newer fill cancels it.
-    QFutureWatcher<QList<BugtrackerLink>>* linkSearch_[2];
+    std::shared_ptr<krel::JobMonitor> linkSearch_[2];
 };

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/OffInterface.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -217,15 +217,10 @@ void ErrorWindowController::startCommitHookTest()
     SheetHost* tab = host();
     if (!tab || !tab->gitModule())
         return;
-    QPointer<ErrorWindowController> self(this);
     const QString path = tab->gitModule()->path();
-    QThreadPool::globalInstance()->start([self, path] {
-        const bool hooks = hasCommitHooks(path);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, hooks] {
-            if (self)
-                self->offerRepair(repairTitle(self->error_, hooks));
-        }, Qt::QueuedConnection);
-    });
+    runOffInterface(
+        this, [path] { return hasCommitHooks(path); },
+        [this](bool hooks) { offerRepair(repairTitle(error_, hooks)); });
 }
 
 SheetHost* ErrorWindowController::host() const

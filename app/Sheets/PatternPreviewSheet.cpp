@@ -3,12 +3,13 @@
 #include "Appearance/InterfaceConstants.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Jobs/OffInterface.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace krel {
@@ -71,22 +72,19 @@ void PatternPreviewSheet::updateSubmitButton()
 void PatternPreviewSheet::updatePreview()
 {
     timer_.stop();
-    const int generation = ++*previewGeneration_;
-    QPointer<PatternPreviewSheet> self(this);
-    QThreadPool::globalInstance()->start([self, generation, latest = previewGeneration_, module = gitModule_,
-                                          matcher = matcher_, patterns = patterns()] {
-        auto paths = std::make_shared<GitResult<QStringList>>(matcher(*module, patterns));
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, latest, paths] {
-            if (!self || generation != latest->load())
+    const int generation = ++previewGeneration_;
+    runOffInterface(
+        this, [module = gitModule_, matcher = matcher_, patterns = patterns()] { return matcher(*module, patterns); },
+        [this, generation](const GitResult<QStringList>& paths) {
+            if (generation != previewGeneration_)
                 return;
-            const QStringList shown = paths->ok() ? paths->value() : QStringList();
-            self->previewTextView->setPlainText(shown.join(u'\n'));
-            self->matchesLabel->setText(!paths->ok()       ? QString()
-                                        : shown.size() == 1 ? QStringLiteral("1 file matches")
-                                                            : QString::number(shown.size()) + " files match");
-            emit self->previewUpdated();
-        }, Qt::QueuedConnection);
-    });
+            const QStringList shown = paths.ok() ? paths.value() : QStringList();
+            previewTextView->setPlainText(shown.join(u'\n'));
+            matchesLabel->setText(!paths.ok()              ? QString()
+                                  : shown.size() == 1 ? QStringLiteral("1 file matches")
+                                                      : QString::number(shown.size()) + " files match");
+            emit previewUpdated();
+        });
 }
 
 void PatternPreviewSheet::submitWork(const QString& status, Work work, const std::optional<QString>& jobName)
@@ -112,7 +110,7 @@ void PatternPreviewSheet::submitWork(const QString& status, Work work, const std
     if (queue)
         queue->schedule(std::make_shared<Job>(*jobName, Job::logged, std::move(run)));
     else
-        QThreadPool::globalInstance()->start([run = std::move(run)] { run(nullptr); });
+        krel::WorkerPool::shared().start([run = std::move(run)] { run(nullptr); });
 }
 
 } // namespace krel

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,7 +57,7 @@ private:
     QString initialPattern_;
     Matcher matcher_;
     QTimer timer_;
-    std::shared_ptr<std::atomic_int> previewGeneration_ = std::make_shared<std::atomic_int>(0);
+    int previewGeneration_ = 0;
 };
 
 } // namespace krel

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/DateText.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -61,24 +61,20 @@ void OverviewCommitsModel::requestBlock(int block) const
     const size_t first = size_t(block) * blockSize;
     std::vector<Sha> shas(shas_.begin() + qsizetype(first),
                           shas_.begin() + qsizetype(std::min(shas_.size(), first + blockSize)));
-    QPointer<OverviewCommitsModel> model(const_cast<OverviewCommitsModel*>(this));
-    krel::WorkerPool::shared().start([model, module = gitModule_, shas = std::move(shas), first, generation = generation_] {
-        auto headers = loadRevisionHeaders(*module, shas);
-        QMetaObject::invokeMethod(
-            qApp,
-            [model, first, generation, headers = std::move(headers)] {
-                if (!model || model->generation_ != generation)
-                    return;
-                if (!headers.ok()) {
-                    logError("Cannot read the commits of the selection: " + headers.error().description());
-                    return;
-                }
-                const auto& read = headers.value();
-                for (size_t i = 0; i < read.size() && first + i < model->headers_.size(); ++i)
-                    model->headers_[first + i] = read[i];
-                emit model->dataChanged(model->index(int(first)), model->index(int(first + read.size()) - 1));
-                emit model->headersRead();
-            },
-            Qt::QueuedConnection);
-    });
+    auto* model = const_cast<OverviewCommitsModel*>(this);
+    krel::runOffInterface(
+        model, [module = gitModule_, shas = std::move(shas)] { return loadRevisionHeaders(*module, shas); },
+        [model, first, generation = generation_](const auto& headers) {
+            if (model->generation_ != generation)
+                return;
+            if (!headers.ok()) {
+                logError("Cannot read the commits of the selection: " + headers.error().description());
+                return;
+            }
+            const auto& read = headers.value();
+            for (size_t i = 0; i < read.size() && first + i < model->headers_.size(); ++i)
+                model->headers_[first + i] = read[i];
+            emit model->dataChanged(model->index(int(first)), model->index(int(first + read.size()) - 1));
+            emit model->headersRead();
+        });
 }

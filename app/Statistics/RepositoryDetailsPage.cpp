@@ -10,7 +10,7 @@
 #include "Git/DateText.h"
 #include "Git/RepositoryUrlBuilder.h"
 #include "Git/Statistics/RepositoryDetailsData.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 #include "Statistics/ReadmeBrowser.h"
 #include "Commands/Files/RevealInFinder.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -195,18 +195,11 @@ void RepositoryDetailsPage::inBackground(const Entry& entry, std::function<Resul
                                          std::function<void(Result)> apply)
 {
     ++pendingParts_;
-    QPointer<RepositoryDetailsPage> page(this);
-    krel::WorkerPool::shared().start([page, entry, work = std::move(work), apply = std::move(apply)] {
-        Result result = work();
-        QMetaObject::invokeMethod(
-            qApp,
-            [page, entry, apply, result = std::move(result)]() mutable {
-                if (!page || page->entry_ != entry)
-                    return;
-                apply(std::move(result));
-                page->partLoaded();
-            },
-            Qt::QueuedConnection);
+    krel::runOffInterface(this, std::move(work), [this, entry, apply = std::move(apply)](const Result& result) {
+        if (entry_ != entry)
+            return;
+        apply(result);
+        partLoaded();
     });
 }
 

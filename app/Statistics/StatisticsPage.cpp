@@ -4,8 +4,8 @@
 #include "Git/Commands/Log/GetRepositoryStatsGitCommand.h"
 #include "Git/DateText.h"
 #include "Git/Statistics/StatisticsChartData.h"
-#include "Jobs/WorkerPool.h"
-#include "Models/CancelationToken.h"
+#include "Jobs/OffInterface.h"
+#include "Jobs/JobMonitor.h"
 #include "Statistics/DateRangePopover.h"
 #include "Statistics/StatisticsChartView.h"
 #include "Widgets/FallbackView.h"
@@ -128,31 +128,29 @@ void StatisticsPage::refresh()
     // Only the newest query may reach the page; an older one is stopped.
     if (runningQuery_)
         runningQuery_->cancel();
-    auto token = std::make_shared<krel::CancelationToken>();
-    runningQuery_ = token;
+    auto stop = std::make_shared<krel::JobMonitor>();
+    runningQuery_ = stop;
     const quint64 generation = ++generation_;
     emit queryStarted(start_, end_);
-    QPointer<StatisticsPage> page(this);
-    krel::WorkerPool::shared().start([page, token, generation, module = gitModule_, since = start_, until = end_] {
-        auto result = GetRepositoryStatsGitCommand().execute(*module, since, until, token);
-        QMetaObject::invokeMethod(
-            qApp,
-            [page, generation, module, result = std::move(result)] {
-                if (!page || generation != page->generation_ || !page->gitModule_ || !(*page->gitModule_ == *module))
-                    return;
-                page->runningQuery_.reset();
-                if (result.ok()) {
-                    page->showResult(result.value());
-                } else if (result.error().kind == krel::ResultError::Kind::noChanges) {
-                    page->showFailure(tr("Not Enough Commits"),
-                                      tr("Statistics need at least three commits in the chosen period."));
-                } else if (result.error().kind != krel::ResultError::Kind::canceled) {
-                    logError("refresh(): " + result.error().description());
-                    page->showFailure(tr("No Statistics"), result.error().description());
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    const GitModulePtr module = gitModule_;
+    krel::runOffInterface(
+        this,
+        [stop, module, since = start_, until = end_] {
+            return GetRepositoryStatsGitCommand().execute(*module, since, until, stop);
+        },
+        [this, generation, module](const auto& result) {
+            if (generation != generation_ || !gitModule_ || !(*gitModule_ == *module))
+                return;
+            runningQuery_.reset();
+            if (result.ok()) {
+                showResult(result.value());
+            } else if (result.error().kind == krel::ResultError::Kind::noChanges) {
+                showFailure(tr("Not Enough Commits"), tr("Statistics need at least three commits in the chosen period."));
+            } else if (result.error().kind != krel::ResultError::Kind::canceled) {
+                logError("refresh(): " + result.error().description());
+                showFailure(tr("No Statistics"), result.error().description());
+            }
+        });
 }
 
 void StatisticsPage::showFailure(const QString& title, const QString& message)

@@ -19,7 +19,7 @@ class QStackedWidget;
 class QTableWidget;
 class StatisticsChartView;
 namespace krel {
-class CancelationToken;
+class JobMonitor;
 }
 
 // A repository's commit activity in a period: commits per author over the months, each author's
@@ -72,7 +72,7 @@ private:
     QDate shownStart_;
     QDate shownEnd_;
     krel::DelayedAction<void> refreshStats_;
-    std::shared_ptr<krel::CancelationToken> runningQuery_;
+    std::shared_ptr<krel::JobMonitor> runningQuery_;
     quint64 generation_ = 0;
     std::optional<ChartJson> chartJson_;
 

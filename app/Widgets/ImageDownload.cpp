@@ -1,7 +1,7 @@
 #include "Widgets/ImageDownload.h"
 
 #include "Widgets/ImageCache.h"
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -37,7 +37,7 @@ bool downloadImage(const QUrl& url, const std::shared_ptr<ImageCache>& cache, QO
                     done(QImage());
                 return;
             }
-            runOffInterface(
+            krel::runOffInterface(
                 context.data(),
                 [data = reply->readAll(), url, cache] {
                     const QImage picture = QImage::fromData(data);

@@ -2,6 +2,7 @@
 
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/GitModule.h"
+#include "Jobs/WorkerPool.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Models/GitRequest.h"
@@ -58,7 +59,7 @@ void RepositoryStatusManager::updateStatus()
         if (controller != active && controller->gitModule())
             modules.push_back(controller->gitModule());
     }
-    processingQueue_.start([modules = std::move(modules)] {
+    WorkerPool::shared().start([modules = std::move(modules)] {
         for (const auto& module : modules) {
             const bool isDirty = hasTrackedChanges(*module);
             QMetaObject::invokeMethod(

@@ -3,7 +3,6 @@
 #include "platform/DelayedAction.h"
 
 #include <QDateTime>
-#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -37,7 +36,6 @@ private:
     static std::vector<RepositoryController*> repositoryControllers();
     static void apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty);
 
-    QThreadPool processingQueue_;
     DelayedAction<void> delayedAction_;
     std::optional<QDateTime> lastUpdateTime_;
 };

@@ -5,12 +5,12 @@
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "platform/Log.h"
+#include "Jobs/OffInterface.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -58,16 +58,16 @@ OpenModuleResult openModule(const QString& path)
 // Opens the paths in order on a worker, then hands the results to `done` on the GUI thread.
 void openModules(QObject* context, QStringList paths, std::function<void(std::vector<OpenModuleResult>)> done)
 {
-    QThreadPool::globalInstance()->start([context = QPointer<QObject>(context), paths, done = std::move(done)] {
-        std::vector<OpenModuleResult> results;
-        results.reserve(paths.size());
-        for (const QString& path : paths)
-            results.push_back(openModule(path));
-        QMetaObject::invokeMethod(qApp, [context, done, results = std::move(results)] {
-            if (context)
-                done(results);
-        }, Qt::QueuedConnection);
-    });
+    runOffInterface(
+        context,
+        [paths] {
+            std::vector<OpenModuleResult> results;
+            results.reserve(paths.size());
+            for (const QString& path : paths)
+                results.push_back(openModule(path));
+            return results;
+        },
+        std::move(done));
 }
 
 Session defaultSession()

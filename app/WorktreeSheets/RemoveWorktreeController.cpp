@@ -2,7 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +17,7 @@ public:
         // Events keep flowing, since a job may wait on the main thread.
         const QDeadlineTimer deadline(60'000);
         const auto idle = [] {
-            return krel::WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(20)) &&
-                   QThreadPool::globalInstance()->waitForDone(20);
+            return krel::WorkerPool::shared().waitUntilIdle(std::chrono::milliseconds(20));
         };
         while (!idle() && !deadline.hasExpired())
             if (QCoreApplication::instance())

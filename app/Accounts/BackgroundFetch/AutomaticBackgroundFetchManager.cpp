@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace krel {
 
@@ -27,7 +26,7 @@ QString folderName(const GitModule& module)
 } // namespace
 
 AutomaticBackgroundFetchManager::AutomaticBackgroundFetchManager(UserDefaults& userDefaults, QObject* parent)
-    : QObject(parent), userDefaults_(userDefaults), processingQueue_(new QThreadPool(this))
+    : QObject(parent), userDefaults_(userDefaults)
 {
     updateTimer_.setInterval(defaultUpdateInterval * 1000);
     connect(&updateTimer_, &QTimer::timeout, this, &AutomaticBackgroundFetchManager::updateTimerTick);
@@ -35,7 +34,7 @@ AutomaticBackgroundFetchManager::AutomaticBackgroundFetchManager(UserDefaults& u
 
 AutomaticBackgroundFetchManager::~AutomaticBackgroundFetchManager()
 {
-    processingQueue_->waitForDone();
+    processingQueue_.waitForDone();
 }
 
 void AutomaticBackgroundFetchManager::start()
@@ -45,7 +44,7 @@ void AutomaticBackgroundFetchManager::start()
 
 void AutomaticBackgroundFetchManager::waitForPreparations()
 {
-    processingQueue_->waitForDone();
+    processingQueue_.waitForDone();
 }
 
 void AutomaticBackgroundFetchManager::updateTimerTick()
@@ -62,7 +61,7 @@ void AutomaticBackgroundFetchManager::updateTimerTick()
         logInfo("Automatically fetching '" + folderName(*module) + "'");
         std::weak_ptr<JobQueue> jobQueue = tab->jobQueue();
         QPointer<RepositoryController> weakController(controller);
-        processingQueue_->start([module, jobQueue, fetchAllTags, weakController] {
+        processingQueue_.start([module, jobQueue, fetchAllTags, weakController] {
             fetchRemotes(module, jobQueue, fetchAllTags, weakController);
         });
     }

@@ -2,6 +2,7 @@
 
 #include "Git/GitModule.h"
 #include "Jobs/Job.h"
+#include "Jobs/WorkerTasks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 #include <memory>
 
-class QThreadPool;
 
 namespace krel {
 
@@ -43,7 +43,7 @@ private:
 
     UserDefaults& userDefaults_;
     QTimer updateTimer_;
-    QThreadPool* processingQueue_;
+    WorkerTasks processingQueue_;
 };
 
 } // namespace krel

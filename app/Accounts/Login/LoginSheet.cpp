@@ -4,6 +4,7 @@
 #include "Hosting/Login/OAuthFlowSheet.h"
 #include "Widgets/HyperlinkTextField.h"
 #include "platform/Log.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace krel {
@@ -129,7 +129,7 @@ void LoginSheet::startSignIn(SignIn signIn)
     setBusy(true);
     QPointer<LoginSheet> self(this);
     const AccountPtr previous = account_;
-    QThreadPool::globalInstance()->start([self, signIn = std::move(signIn), previous, &manager = *accountManager_,
+    krel::WorkerPool::shared().start([self, signIn = std::move(signIn), previous, &manager = *accountManager_,
                                           cancelled = signInCancelled_] {
         SignInOutcome outcome;
         const RestResult<User> user = signIn.requestUser();

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QThreadPool>
 #include <QToolBar>
 
 namespace krel {
@@ -25,10 +24,9 @@ RemoteServiceNotificationManager& RemoteServiceNotificationManager::shared()
 }
 
 RemoteServiceNotificationManager::RemoteServiceNotificationManager(AccountManager& accounts, QObject* parent)
-    : QObject(parent), accounts_(accounts), processingQueue_(new QThreadPool(this)),
+    : QObject(parent), accounts_(accounts),
       avatarCache_(std::make_shared<ImageCache>())
 {
-    processingQueue_->setMaxThreadCount(1);
     repeatingTimer_.setInterval(defaultUpdateInterval * 1000);
     connect(&repeatingTimer_, &QTimer::timeout, this, &RemoteServiceNotificationManager::refresh);
     connect(&desktop_, &DesktopNotifications::activated, this, &RemoteServiceNotificationManager::handleActivation);
@@ -36,7 +34,7 @@ RemoteServiceNotificationManager::RemoteServiceNotificationManager(AccountManage
 
 RemoteServiceNotificationManager::~RemoteServiceNotificationManager()
 {
-    processingQueue_->waitForDone();
+    processingQueue_.waitForDone();
     delete popover_;
 }
 
@@ -71,7 +69,7 @@ void RemoteServiceNotificationManager::refresh()
     setUpdating(true);
     logInfo(QStringLiteral("Refresh Notifications…"));
     QPointer<RemoteServiceNotificationManager> self(this);
-    processingQueue_->start([self, selected] {
+    processingQueue_.start([self, selected] {
         const NotificationPass pass = NotificationPass::run(selected);
         QMetaObject::invokeMethod(qApp, [self, pass] {
             if (self)

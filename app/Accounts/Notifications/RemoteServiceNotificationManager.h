@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Accounts/Notifications/NotificationPass.h"
+#include "Jobs/WorkerTasks.h"
 #include "platform/DesktopNotifications.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 
 class ImageCache;
 class QSystemTrayIcon;
-class QThreadPool;
 
 namespace krel {
 
@@ -67,7 +67,7 @@ private:
     AccountManager& accounts_;
     DesktopNotifications desktop_;
     QTimer repeatingTimer_;
-    QThreadPool* processingQueue_;
+    WorkerTasks processingQueue_{/*inOrder*/ true};
     QSystemTrayIcon* statusItem_ = nullptr;
     QPointer<NotificationListView> popover_;
     QList<RemoteServiceNotification> notifications_;

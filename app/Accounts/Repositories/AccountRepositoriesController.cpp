@@ -7,21 +7,19 @@
 #include "Sheets/KrelSheetController.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/UrlImageLoader.h"
+#include "Jobs/OffInterface.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QStackedLayout>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace krel {
 
 AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
-    : QWidget(parent), model_(new RepositoryListModel(this)), avatars_(new UrlImageLoader(this)),
-      generation_(std::make_shared<std::atomic<quint64>>(0))
+    : QWidget(parent), model_(new RepositoryListModel(this)), avatars_(new UrlImageLoader(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +68,8 @@ AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
 
 AccountRepositoriesController::~AccountRepositoriesController()
 {
-    ++*generation_;
+    if (loading_)
+        loading_->cancel();
 }
 
 void AccountRepositoriesController::setShowCloneButton(bool show)
@@ -109,37 +108,42 @@ void AccountRepositoriesController::loadRepositories()
     allRepositories_.clear();
     avatars_->clear();
     model_->setItems({});
-    const quint64 generation = ++*generation_;
+    if (const auto previous = std::exchange(loading_, nullptr))
+        previous->cancel();
     if (!account_ || !account_->service())
         return;
     const bool starred = starredRadioButton->isChecked();
-    QPointer<AccountRepositoriesController> self(this);
-    QThreadPool::globalInstance()->start([self, service = account_->service(), starred, generation,
-                                          current = generation_] {
-        auto pages = starred ? service->starredRepositories() : service->userRepositories();
+    const auto loading = std::make_shared<JobMonitor>();
+    loading_ = loading;
+    struct Loaded {
         QList<GitServiceRepository> repositories;
         std::optional<RestServiceError> failure;
-        for (int page = 0; page < maxPages && pages->hasNext() && *current == generation; ++page) {
-            auto result = pages->next();
-            if (!result.ok()) {
-                failure = result.error();
-                break;
+    };
+    runOffInterface(
+        this,
+        [service = account_->service(), starred, loading] {
+            auto pages = starred ? service->starredRepositories() : service->userRepositories();
+            Loaded loaded;
+            for (int page = 0; page < maxPages && pages->hasNext() && !loading->isCanceled(); ++page) {
+                auto result = pages->next();
+                if (!result.ok()) {
+                    loaded.failure = result.error();
+                    break;
+                }
+                loaded.repositories.append(result.value());
             }
-            repositories.append(result.value());
-        }
-        if (*current != generation)
-            return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, repositories, failure, generation] {
-            if (!self || *self->generation_ != generation)
+            return loaded;
+        },
+        [this, loading](const Loaded& loaded) {
+            if (loading->isCanceled())
                 return;
-            if (failure) {
-                self->showLoadResult(false, failure->description());
+            if (loaded.failure) {
+                showLoadResult(false, loaded.failure->description());
             } else {
-                self->allRepositories_ = repositories;
-                self->showLoadResult(true);
+                allRepositories_ = loaded.repositories;
+                showLoadResult(true);
             }
-        }, Qt::QueuedConnection);
-    });
+        });
 }
 
 void AccountRepositoriesController::showLoadResult(bool success, const QString& errorText)

@@ -2,11 +2,11 @@
 
 #include "Accounts/Account.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
+#include "Jobs/JobMonitor.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 
 class FallbackView;
@@ -69,7 +69,8 @@ private:
     QList<GitServiceRepository> allRepositories_;
     RepositoryListModel* model_;
     UrlImageLoader* avatars_;
-    std::shared_ptr<std::atomic<quint64>> generation_;
+    // The newest load; a newer one or closing the view stops it.
+    std::shared_ptr<JobMonitor> loading_;
 };
 
 } // namespace krel

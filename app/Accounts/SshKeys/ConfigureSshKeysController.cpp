@@ -11,6 +11,7 @@
 #include "Widgets/ListTable.h"
 #include "Widgets/ReferenceTextField.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/OffInterface.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -238,36 +238,32 @@ void ConfigureSshKeysController::setRowChecked(int row, bool checked)
         setActive(key.keyFilePath, false);
         return;
     }
-    QPointer<ConfigureSshKeysController> self(this);
     // ssh-keygen opens the key: never on the GUI thread.
-    QThreadPool::globalInstance()->start([self, key, setActive] {
-        const auto check = ValidateSshKeyShellCommand::execute(key.keyFilePath, std::nullopt);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, key, check, setActive] {
-            if (!self)
-                return;
+    runOffInterface(
+        this, [path = key.keyFilePath] { return ValidateSshKeyShellCommand::execute(path, std::nullopt); },
+        [this, key, setActive](const auto& check) {
             if (!check.ok()) {
                 // A key that cannot be used does not stay ticked as if it were chosen.
                 setActive(key.keyFilePath, false);
-                (new ErrorWindowController(check.error()))->showSheet(self);
-                emit self->keyCheckFinished();
+                (new ErrorWindowController(check.error()))->showSheet(this);
+                emit keyCheckFinished();
                 return;
             }
             if (check.value() == ValidateSshKeyShellCommand::Result::success) {
                 setActive(key.keyFilePath, true);
-                emit self->keyCheckFinished();
+                emit keyCheckFinished();
                 return;
             }
             auto* passphrase = new SshPassphraseController(key.keyFileName, key.keyFilePath);
-            connect(passphrase, &KrelSheetController::sheetEnded, self, [self, key, setActive](KrelSheetController* ended) {
+            connect(passphrase, &KrelSheetController::sheetEnded, this, [this, key, setActive](KrelSheetController* ended) {
                 if (ended->result.kind() == KrelSheetResult::Kind::success)
                     setActive(key.keyFilePath, true);
                 else if (ended->result.kind() == KrelSheetResult::Kind::cancel)
                     setActive(key.keyFilePath, false);
-                emit self->keyCheckFinished();
+                emit keyCheckFinished();
             });
-            passphrase->showSheet(self);
+            passphrase->showSheet(this);
         });
-    });
 }
 
 void ConfigureSshKeysController::copySelectedPublicKey()

@@ -2,13 +2,12 @@
 
 #include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
 #include "platform/Log.h"
+#include "Jobs/OffInterface.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThreadPool>
 
 namespace krel {
 
@@ -78,23 +77,19 @@ void GenerateSshKeyController::submit()
     setStatus(SheetStatus::inProgress);
     setControlsEnabled(false, contentView());
     submitButton->setEnabled(false);
-    QPointer<GenerateSshKeyController> self(this);
-    QThreadPool::globalInstance()->start([self, email, keyPath] {
-        const auto generated = GetLocalSshKeysGitCommand::execute(email, keyPath, std::nullopt);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generated, keyPath] {
-            if (!self)
-                return;
-            self->longOperationInProgress = false;
+    runOffInterface(
+        this, [email, keyPath] { return GetLocalSshKeysGitCommand::execute(email, keyPath, std::nullopt); },
+        [this, keyPath](const auto& generated) {
+            longOperationInProgress = false;
             if (!generated.ok()) {
                 logError(generated.error().description());
-                self->result = KrelSheetResult::failure(generated.error());
+                result = KrelSheetResult::failure(generated.error());
             } else {
-                self->resultKeyPath_ = keyPath;
-                self->result = KrelSheetResult::success();
+                resultKeyPath_ = keyPath;
+                result = KrelSheetResult::success();
             }
-            self->endSheet();
+            endSheet();
         });
-    });
 }
 
 } // namespace krel

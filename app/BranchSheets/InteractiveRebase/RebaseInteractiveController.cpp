@@ -10,6 +10,7 @@
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/RevisionDiffTarget.h"
+#include "Jobs/WorkerPool.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "Widgets/BusyIndicator.h"
@@ -31,7 +32,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <thread>
 #include <utility>
 
 namespace krel {
@@ -174,8 +174,8 @@ void RebaseInteractiveController::sheetDidAppear()
     const QString token = token_;
     const std::shared_ptr<const GitPoint> destination = input_.destination;
     const SubmodulesToUpdate submodules = input_.submodulesToUpdate;
-    // git runs for as long as the user edits: on a thread of its own, not on the window's queue.
-    std::thread([self = QPointer(this), module, destination, token, submodules, canceled = irCanceled_] {
+    // git runs for as long as the user edits: on a worker, not as a job of the window's queue.
+    WorkerPool::shared().start([self = QPointer(this), module, destination, token, submodules, canceled = irCanceled_] {
         // The character git runs with, known before the list arrives: messages typed for it must not
         // start a line with it.
         const QChar commentCharacter =
@@ -200,7 +200,7 @@ void RebaseInteractiveController::sheetDidAppear()
                     self->rebaseFinished(outcome);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void RebaseInteractiveController::prepareTodoListForRebase(const QString& todoPath,

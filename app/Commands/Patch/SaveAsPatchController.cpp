@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Revision/ExportPatchGitCommand.h"
 #include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 #include "Widgets/GitPointsView.h"
 #include "platform/UserDefaults.h"
 
@@ -34,17 +34,13 @@ SaveAsPatchController::SaveAsPatchController(GitModulePtr gitModule, RevisionPtr
     resize(520, 230);
 
     // git lists the commits off the GUI thread; the sheet may be gone when it answers.
-    WorkerPool::shared().start([module = gitModule_, dst = dstRevision_->sha(), src = src_, self = QPointer(this)] {
-        auto listed = GetPatchSubjectsGitCommand::execute(*module, dst, src);
-        QList<RevisionPtr> revisions = listed.ok() ? listed.value() : QList<RevisionPtr>();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, revisions] {
-                if (self)
-                    self->showRevisions(revisions);
-            },
-            Qt::QueuedConnection);
-    });
+    runOffInterface(
+        this,
+        [module = gitModule_, dst = dstRevision_->sha(), src = src_] {
+            auto listed = GetPatchSubjectsGitCommand::execute(*module, dst, src);
+            return listed.ok() ? listed.value() : QList<RevisionPtr>();
+        },
+        [this](const QList<RevisionPtr>& revisions) { showRevisions(revisions); });
 }
 
 void SaveAsPatchController::showRevisions(const QList<RevisionPtr>& revisions)
@@ -124,19 +120,16 @@ void SaveAsPatchController::save(const QString& path)
     submitButton->setEnabled(false);
     cancelButton->setEnabled(false);
     setStatus(SheetStatus::inProgress, QStringLiteral("Saving…"));
-    WorkerPool::shared().start([module = gitModule_, dst = dstRevision_->sha(), src = src_, path, self = QPointer(this)] {
-        const auto saved = ExportPatchGitCommand::execute(*module, dst, src, path);
-        const KrelSheetResult result = saved.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(saved.error());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, result] {
-                if (!self)
-                    return;
-                self->result = result;
-                self->endSheet();
-            },
-            Qt::QueuedConnection);
-    });
+    runOffInterface(
+        this,
+        [module = gitModule_, dst = dstRevision_->sha(), src = src_, path] {
+            const auto saved = ExportPatchGitCommand::execute(*module, dst, src, path);
+            return saved.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(saved.error());
+        },
+        [this](const KrelSheetResult& outcome) {
+            result = outcome;
+            endSheet();
+        });
 }
 
 } // namespace krel

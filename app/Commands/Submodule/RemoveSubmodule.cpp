@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 
 namespace krel {
 

@@ -4,7 +4,7 @@
 #include "Diff/Image/ByteCountText.h"
 #include "Diff/Image/ImageDiffChrome.h"
 #include "Diff/Image/ImageDiffColors.h"
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Diff/Image/OnionSkinImageDiffView.h"
 #include "Diff/Image/OverlayImageView.h"
 #include "Diff/Image/PixelDifference.h"
@@ -259,7 +259,7 @@ void BinaryDiffView::readLocalLfsImages()
         if (!lfs || !lfs->isImage() || !gitModule_)
             continue;
         const quint64 generation = generation_;
-        runOffInterface(
+        krel::runOffInterface(
             this,
             [module = gitModule_, sha = lfs->lfsPointer().sha256String] {
                 return GitLfsGetCachedFilesGitCommand().execute(*module, sha);
@@ -298,7 +298,7 @@ void BinaryDiffView::computeDiffImage()
         return;
     }
     const quint64 generation = ++diffGeneration_;
-    runOffInterface(
+    krel::runOffInterface(
         this, [oldImage, newImage] { return PixelDifference::fromImages(oldImage, newImage); },
         [this, generation](const std::optional<QImage>& diffImage) {
             if (generation != diffGeneration_)

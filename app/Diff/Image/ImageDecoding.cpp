@@ -1,6 +1,6 @@
 #include "Diff/Image/ImageDecoding.h"
 
-#include "Widgets/OffInterface.h"
+#include "Jobs/OffInterface.h"
 #include "Diff/Image/PngPartialDecoder.h"
 
 #include <QBuffer>
@@ -21,7 +21,7 @@ void ImageDecoding::start(const QByteArray& data)
     running_ = true;
     finished_ = std::make_shared<std::atomic<bool>>(false);
     const quint64 generation = generation_;
-    runOffInterface(
+    krel::runOffInterface(
         this,
         [data, finished = finished_] {
             QImage image = decode(data);
@@ -54,7 +54,7 @@ void ImageDecoding::startFirstFrame(const QByteArray& data, const std::shared_pt
     const auto delay = firstFrameDelay_;
     QElapsedTimer clock;
     clock.start();
-    runOffInterface(
+    krel::runOffInterface(
         this,
         [data, finished, delay, clock] {
             return decodeFirstFrame(data, [&] { return *finished || clock.elapsed() >= delay.count(); });

@@ -1,4 +1,5 @@
 #include "Diff/Image/PixelDifference.h"
+#include "Jobs/WorkerTasks.h"
 
 #include "platform/Log.h"
 
@@ -163,10 +164,11 @@ std::optional<QImage> PixelDifference::fromImages(const QImage& oldInput, const 
     if (threads == 1) {
         compare(0, height);
     } else {
-        std::vector<std::jthread> workers;
+        krel::WorkerTasks bands;
         const int band = (height + threads - 1) / threads;
         for (int first = 0; first < height; first += band)
-            workers.emplace_back(compare, first, std::min(height, first + band));
-    } // joined here
+            bands.start([&compare, first, end = std::min(height, first + band)] { compare(first, end); });
+        bands.waitForDone();
+    }
     return out;
 }

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/Text/CodeTextView.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -63,14 +63,10 @@ void SyntaxHighlighting::highlight(const QString& fileType, const QString& text,
         return;
     }
     const quint64 version = view.contentVersion();
-    QPointer<CodeTextView> guard(&view);
-    krel::WorkerPool::shared().start([fileType, text, ranges, version, guard] {
-        auto tokens = BtSyntaxHighlighter::highlightRanges(fileType, text, ranges);
-        if (!tokens.ok())
-            return;
-        QMetaObject::invokeMethod(qApp, [tokens = std::move(tokens.value()), version, guard] {
-            if (guard && guard->contentVersion() == version)
-                apply(tokens, *guard);
-        }, Qt::QueuedConnection);
-    });
+    krel::runOffInterface(
+        &view, [fileType, text, ranges] { return BtSyntaxHighlighter::highlightRanges(fileType, text, ranges); },
+        [view = &view, version](const auto& tokens) {
+            if (tokens.ok() && view->contentVersion() == version)
+                apply(tokens.value(), *view);
+        });
 }

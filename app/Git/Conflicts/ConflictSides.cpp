@@ -4,9 +4,8 @@
 #include "Git/Reference.h"
 #include "Git/SymbolicReference.h"
 #include "Models/GitRequest.h"
+#include "Jobs/OffInterface.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
 
 namespace {
 
@@ -68,16 +67,10 @@ void ConflictSides::loadDetails(const GitModulePtr& gitModule, const Sha& commit
 {
     if (!gitModule)
         return;
-    QThreadPool::globalInstance()->start([gitModule, commit, receiver = QPointer(receiver), deliver] {
-        const auto details = GetRevisionDetailsGitCommand::execute(*gitModule, commit);
-        if (!details.ok())
-            return;
-        QMetaObject::invokeMethod(
-            qApp,
-            [receiver, deliver, value = details.value()] {
-                if (receiver)
-                    deliver(value);
-            },
-            Qt::QueuedConnection);
-    });
+    krel::runOffInterface(
+        receiver, [gitModule, commit] { return GetRevisionDetailsGitCommand::execute(*gitModule, commit); },
+        [deliver](const auto& details) {
+            if (details.ok())
+                deliver(details.value());
+        });
 }

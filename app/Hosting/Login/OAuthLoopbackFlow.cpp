@@ -8,14 +8,13 @@
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/OffInterface.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -203,9 +202,8 @@ void OAuthLoopbackFlow::handleCallback(QTcpSocket* socket, const QUrl& url)
 void OAuthLoopbackFlow::exchange(const QString& code)
 {
     exchanging_ = true;
-    QPointer<OAuthLoopbackFlow> self(this);
-    QThreadPool::globalInstance()->start([self, kind = kind_, webRoot = endpoints_.webRoot, code, state = state_,
-                                          verifier = codeVerifier_, redirect = redirectUri()] {
+    const auto exchange = [kind = kind_, webRoot = endpoints_.webRoot, code, state = state_, verifier = codeVerifier_,
+                           redirect = redirectUri()] {
         std::optional<RestResult<OAuthToken>> result;
         if (kind == RemoteType::GitHub) {
             auto service = std::make_shared<GitHubAuthenticationService>(std::make_shared<RestServiceConnection>(webRoot));
@@ -218,14 +216,15 @@ void OAuthLoopbackFlow::exchange(const QString& code)
         } else {
             result = RestServiceError::of(RestServiceError::Kind::authorizationLoadingError);
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, result = std::move(*result)] {
-            if (!self || self->outcome_ != Outcome::pending)
-                return;
-            if (result.ok())
-                self->finish(Outcome::success, result.value());
-            else
-                self->finish(Outcome::error, std::nullopt, result.error());
-        }, Qt::QueuedConnection);
+        return std::move(*result);
+    };
+    krel::runOffInterface(this, exchange, [this](const RestResult<OAuthToken>& result) {
+        if (outcome_ != Outcome::pending)
+            return;
+        if (result.ok())
+            finish(Outcome::success, result.value());
+        else
+            finish(Outcome::error, std::nullopt, result.error());
     });
 }
 

@@ -4,11 +4,11 @@
 #include "Git/Conflicts/ExternalMergeTool.h"
 #include "Models/PrivateTempDir.h"
 #include "platform/Log.h"
+#include "Jobs/OffInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -68,30 +68,26 @@ void removeCopies(const QString& folder)
 void ExternalMergeSession::start(const GitModulePtr& gitModule, const ChangedFile& file, const krel::MergeTool& tool,
                                  Done done)
 {
-    QThreadPool::globalInstance()->start([gitModule, file, tool, done] {
-        auto copies = std::make_shared<StageCopies>(checkoutCopies(*gitModule, file.path()));
-        QMetaObject::invokeMethod(
-            qApp,
-            [gitModule, file, tool, done, copies] {
-                if (copies->error) {
-                    removeCopies(copies->folder);
-                    done(*copies->error);
-                    return;
-                }
-                const QString output = QDir(gitModule->path()).filePath(file.path());
-                qint64 pid = 0;
-                const auto started = ExternalMergeTool::merge(tool, copies->remote, copies->local, output, copies->base, &pid);
-                if (!started.ok()) {
-                    removeCopies(copies->folder);
-                    done(started);
-                    return;
-                }
-                // Lives until the tool ends, whatever happens to the view that started it.
-                (new ExternalMergeSession(copies->folder, pid))->watch();
+    krel::runOffInterface(
+        qApp, [gitModule, file] { return std::make_shared<StageCopies>(checkoutCopies(*gitModule, file.path())); },
+        [gitModule, file, tool, done](const std::shared_ptr<StageCopies>& copies) {
+            if (copies->error) {
+                removeCopies(copies->folder);
+                done(*copies->error);
+                return;
+            }
+            const QString output = QDir(gitModule->path()).filePath(file.path());
+            qint64 pid = 0;
+            const auto started = ExternalMergeTool::merge(tool, copies->remote, copies->local, output, copies->base, &pid);
+            if (!started.ok()) {
+                removeCopies(copies->folder);
                 done(started);
-            },
-            Qt::QueuedConnection);
-    });
+                return;
+            }
+            // Lives until the tool ends, whatever happens to the view that started it.
+            (new ExternalMergeSession(copies->folder, pid))->watch();
+            done(started);
+        });
 }
 
 ExternalMergeSession::ExternalMergeSession(QString folder, qint64 pid)

@@ -16,11 +16,11 @@
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
+#include "Jobs/OffInterface.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 using krel::ResultError;
@@ -144,20 +144,16 @@ void MergeConflictViewController::showConflict(const DiffContentPtr& fileContent
         const int contextSize = std::max(1, defaults.value(krel::PreferenceKey::contextSize));
         const bool ignoreWhitespaces = defaults.value(krel::PreferenceKey::diffIgnoreWhitespaces);
         const bool showEntireFile = defaults.value(krel::PreferenceKey::diffShowEntireFile);
-        QThreadPool::globalInstance()->start([self = QPointer(this), gitModule, changedFile, contextSize,
-                                              ignoreWhitespaces, showEntireFile] {
-            const FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-                gitModule, changedFile, nullptr, contextSize, ignoreWhitespaces, showEntireFile, false, true);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, result] {
-                    if (!self)
-                        return;
-                    self->fileDiffView_->setContent(result);
-                    self->fileDiffView_->showDiff(result, false);
-                },
-                Qt::QueuedConnection);
-        });
+        krel::runOffInterface(
+            this,
+            [gitModule, changedFile, contextSize, ignoreWhitespaces, showEntireFile] {
+                return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                    gitModule, changedFile, nullptr, contextSize, ignoreWhitespaces, showEntireFile, false, true);
+            },
+            [this](const FileDiffView::Result& result) {
+                fileDiffView_->setContent(result);
+                fileDiffView_->showDiff(result, false);
+            });
         return;
     }
     conflictResolvedView_->hide();

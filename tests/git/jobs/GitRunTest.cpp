@@ -366,9 +366,9 @@ TEST(GitRunCancel, UserCancelEndsCanceledNotFailed)
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().kind, ResultError::Kind::canceled);
 
-    const auto token = std::make_shared<CancelationToken>();
-    token->cancel();
-    EXPECT_EQ(shell("sleep 60").run({.cancelationToken = token}).error().kind, ResultError::Kind::canceled);
+    const auto stop = std::make_shared<JobMonitor>();
+    stop->cancel();
+    EXPECT_EQ(shell("sleep 60").run({.stop = stop}).error().kind, ResultError::Kind::canceled);
 }
 
 TEST(GitFailures, CapturedFailuresMapToErrors)

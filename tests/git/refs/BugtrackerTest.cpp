@@ -9,8 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QTimer>
+
+#include <optional>
 #include <gtest/gtest.h>
 
 using krel::test::LogCapture;
@@ -98,16 +99,19 @@ TEST(Bugtracker, PathologicalExpressionGivesUpWithoutBlockingTheCaller)
     // Nested quantifiers against a long near-match backtrack exponentially without a limit.
     const BugtrackerCollection issues({rule("(a|aa)+$", "https://x/$1"), rule("#(\\d+)", "https://i/$1")});
     const QString text = QString(5000, u'a') + "! #3";
-    QFutureWatcher<QList<BugtrackerLink>> watcher;
     bool loopRan = false;
     QTimer::singleShot(0, [&] { loopRan = true; });
     QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(issues.linksAsync(text, true));
+    std::optional<QList<BugtrackerLink>> found;
+    issues.linksAsync(text, true, &loop, [&](const QList<BugtrackerLink>& links) {
+        found = links;
+        loop.quit();
+    });
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_TRUE(loopRan);
-    ASSERT_EQ(watcher.future().resultCount(), 1);
-    EXPECT_EQ(watcher.future().result(), (QList<BugtrackerLink>{{5002, 5004, "https://i/3"}}));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (QList<BugtrackerLink>{{5002, 5004, "https://i/3"}}));
 }
 
 TEST(Bugtracker, RulesFileRoundTrips)

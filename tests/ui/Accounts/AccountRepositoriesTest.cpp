@@ -7,13 +7,13 @@
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 namespace krel::test {
 namespace {
@@ -135,7 +135,7 @@ TEST_F(AccountRepositoriesTest, TheLastAccountSetWinsOverASlowerEarlierLoad)
     list.setAccount(slow.account("ann"));
     ASSERT_TRUE(load(list, quick.account("bob")));
     // Let the slow load end and hand over its answer.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(15000));
+    ASSERT_TRUE(krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1)));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(slow.listingRequests(), 1);
     ASSERT_FALSE(list.allRepositories().isEmpty());

@@ -12,6 +12,7 @@
 #include "Widgets/FallbackView.h"
 #include "Widgets/ReferenceTextField.h"
 #include "Widgets/UrlImageView.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,7 +26,6 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QToolButton>
 
 namespace krel::test {
@@ -117,7 +117,7 @@ TEST_F(AccountsWindowTest, AnAnswerForAnAccountNoLongerShownIsDropped)
     auto accounts = window(); // shows the slow one first
     accounts->tableView()->selectRow(1);
     ASSERT_TRUE(waitForStatus(*accounts));
-    QThreadPool::globalInstance()->waitForDone();
+    krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1));
     QCoreApplication::processEvents();
     EXPECT_EQ(accounts->accountDetailsController()->headerLoginLabel->text(), "ann");
     EXPECT_EQ(accounts->accountDetailsController()->statusLabel->text(), "Online");

@@ -36,8 +36,8 @@ krel::GitResult<QByteArray> LfsSmudgeGitCommand::execute(const GitModule& gitMod
                                                          const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     krel::GitLfsProgressHandler progress(monitor);
-    const auto token = std::make_shared<krel::CancelationToken>();
-    monitor->setCancelationAction([token] { token->cancel(); });
+    const auto stop = std::make_shared<krel::JobMonitor>();
+    monitor->setCancelationAction([stop] { stop->cancel(); });
     // Cancelled before the action was in place: nothing would stop the run.
     if (monitor->isCanceled()) {
         monitor->setCancelationAction({});
@@ -48,7 +48,7 @@ krel::GitResult<QByteArray> LfsSmudgeGitCommand::execute(const GitModule& gitMod
     request.command = {QStringLiteral("lfs"), QStringLiteral("smudge")};
     request.stdinData = pointer.content().toUtf8();
     request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), progress.tempProgressFile()}};
-    const auto response = request.run({.cancelationToken = token, .out = krel::StreamOutput::bytes()});
+    const auto response = request.run({.stop = stop, .out = krel::StreamOutput::bytes()});
     monitor->setCancelationAction({});
     progress.cancel();
     if (!response.ok())

@@ -78,7 +78,7 @@ QDateTime monthStart(int monthIndex, const QTimeZone& zone)
 
 krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
     const GitModule& gitModule, const std::optional<QDateTime>& since, const std::optional<QDateTime>& until,
-    const std::shared_ptr<krel::CancelationToken>& token) const
+    const std::shared_ptr<krel::JobMonitor>& stop) const
 {
     QStringList arguments{QStringLiteral("log"), QStringLiteral("--no-show-signature"),
                           QStringLiteral("--pretty=format:%at %aN")};
@@ -94,7 +94,7 @@ krel::GitResult<RepositoryStats> GetRepositoryStatsGitCommand::execute(
     request.command = arguments;
     // git writes a pipe one commit at a time unless told to buffer: a million writes otherwise.
     request.env = {{QStringLiteral("GIT_FLUSH"), QStringLiteral("0")}};
-    const auto response = request.run({.cancelationToken = token, .out = krel::StreamOutput::bytes()});
+    const auto response = request.run({.stop = stop, .out = krel::StreamOutput::bytes()});
     if (!response.ok())
         return response.error();
     return aggregate(response.value().stdoutData);

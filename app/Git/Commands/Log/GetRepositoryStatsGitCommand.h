@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/RepositoryStats.h"
-#include "Models/CancelationToken.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/GitResult.h"
 
 #include <QByteArray>
@@ -25,7 +25,7 @@ public:
     // `noChanges` when the period holds fewer than three commits.
     krel::GitResult<RepositoryStats> execute(const GitModule& gitModule, const std::optional<QDateTime>& since,
                                              const std::optional<QDateTime>& until,
-                                             const std::shared_ptr<krel::CancelationToken>& token = {}) const;
+                                             const std::shared_ptr<krel::JobMonitor>& stop = {}) const;
 
     // The statistics of log lines "<author time> <author name>".
     krel::GitResult<RepositoryStats> aggregate(const QByteArray& log) const;

@@ -110,7 +110,7 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const Git
     parents.reserve(120000);
     parentsIndexes.reserve(100000);
     std::optional<ResultError> parseFailure;
-    const auto stop = std::make_shared<krel::CancelationToken>();
+    const auto stop = std::make_shared<krel::JobMonitor>();
     const auto readLine = [&](const QString& line) {
         const QStringView view = QStringView(line).chopped(line.endsWith(u'\n') ? 1 : 0);
         if (parseFailure || view.size() < 40 || addLogLine(view, shas, parents, parentsIndexes))
@@ -119,7 +119,7 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const Git
         stop->cancel();
     };
     const auto logged =
-        run.run({.monitor = monitor, .cancelationToken = stop, .out = krel::StreamOutput::lines(readLine)});
+        run.run({.monitor = monitor, .stop = stop, .out = krel::StreamOutput::lines(readLine)});
     if (parseFailure)
         return *parseFailure;
     if (!logged.ok())

@@ -21,6 +21,7 @@
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 #include "support/TestWaitsHere.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QAction>
 #include <QImage>
@@ -30,7 +31,6 @@
 #include <QDir>
 #include <QCursor>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ struct FileContentPane {
         view->resize(800, 600);
         window.show();
     }
-    ~FileContentPane() { QThreadPool::globalInstance()->waitForDone(); }
+    ~FileContentPane() { krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1)); }
     void show(const QString& path)
     {
         view->setContent(fixture.load(path));

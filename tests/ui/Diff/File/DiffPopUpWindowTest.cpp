@@ -3,9 +3,9 @@
 #include "Diff/Text/TextDiffView.h"
 #include "Widgets/FallbackView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QTest>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace krel::test;
@@ -28,7 +28,7 @@ struct PopUpWindow {
         popup->activateWindow();
         return QTest::qWaitForWindowActive(popup.get());
     }
-    ~PopUpWindow() { QThreadPool::globalInstance()->waitForDone(); }
+    ~PopUpWindow() { krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1)); }
 };
 
 } // namespace

@@ -15,10 +15,10 @@
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 #include "support/TestWaitsHere.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
@@ -150,7 +150,7 @@ struct DiffPaneWindow {
     ~DiffPaneWindow()
     {
         waitFor([this] { return tab.idle(); });
-        QThreadPool::globalInstance()->waitForDone();
+        krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1));
     }
     void show(const GitResult<DiffContentPtr>& result)
     {

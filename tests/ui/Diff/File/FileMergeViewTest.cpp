@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace krel::test;

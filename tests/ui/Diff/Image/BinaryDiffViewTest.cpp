@@ -20,6 +20,7 @@
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "ui/UiApplication.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QThreadPool>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ struct BinaryDiffPane {
         window.show();
     }
     // The test program never ends its application, which would wait for the decoders.
-    ~BinaryDiffPane() { QThreadPool::globalInstance()->waitForDone(); }
+    ~BinaryDiffPane() { krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1)); }
     BinaryContentView* side(BinaryDiffView::Side s) const { return view->contentView(s); }
     bool decoded(BinaryDiffView::Side s) const { return !side(s)->isDecoding() && !side(s)->image().isNull(); }
     bool jobsDone() const { return view->jobQueue()->runningJobCount() == 0; }

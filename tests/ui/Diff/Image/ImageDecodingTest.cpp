@@ -1,9 +1,9 @@
 #include "Diff/Image/ImageDecoding.h"
 #include "ui/UiApplication.h"
+#include "Jobs/WorkerPool.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,5 +62,5 @@ TEST(ImageDecoding, LargePicturesShowAFirstFrame)
     QTest::qWait(0);
     ASSERT_EQ(decoded.size(), 1);
     EXPECT_TRUE(decoded.first().at(0).value<QImage>().isNull());
-    QThreadPool::globalInstance()->waitForDone(); // the replaced decoding may still run
+    krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1)); // the replaced decoding may still run
 }

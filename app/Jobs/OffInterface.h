@@ -1,16 +1,19 @@
 #pragma once
 
+#include "Jobs/WorkerPool.h"
+
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
-// Runs `work` on a worker thread and hands its answer to `deliver` on the interface thread, unless
-// `context` is gone by then.
+namespace krel {
+
+// Runs `work` on the process's worker threads and hands its answer to `deliver` on the interface
+// thread, unless `context` is gone by then. Work that can be stopped asks a JobMonitor it captured.
 template <class Work, class Deliver>
 void runOffInterface(QObject* context, Work work, Deliver deliver)
 {
-    QThreadPool::globalInstance()->start([context = QPointer(context), work = std::move(work),
-                                          deliver = std::move(deliver)]() mutable {
+    WorkerPool::shared().start([context = QPointer(context), work = std::move(work),
+                                deliver = std::move(deliver)]() mutable {
         auto answer = work();
         // Posted to the application, which outlives every view; the context is checked there.
         QMetaObject::invokeMethod(
@@ -22,3 +25,5 @@ void runOffInterface(QObject* context, Work work, Deliver deliver)
             Qt::QueuedConnection);
     });
 }
+
+} // namespace krel
