@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -231,7 +233,14 @@ RunResult TestRepo::tryGit(const std::vector<std::string>& args, std::string_vie
 
 std::string TestRepo::git(const std::vector<std::string>& args, std::string_view input)
 {
-    const RunResult r = tryGit(args, input);
+    // The application's own reads (a diff of the selected file) may hold the index lock for a
+    // moment while the test prepares the repository: wait that out, as a user would.
+    RunResult r = tryGit(args, input);
+    for (int attempt = 0; attempt < 50 && r.exitCode != 0 && r.err.find("index.lock': File exists") != std::string::npos;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        r = tryGit(args, input);
+    }
     if (r.exitCode != 0) {
         std::string cmd = "git";
         for (const auto& a : args)
