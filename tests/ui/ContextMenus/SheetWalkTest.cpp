@@ -196,12 +196,31 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
               }).toStdString(),
               "");
 
-    // The LFS sheets as the LFS menu makes them, and the error sheet.
+    // The LFS sheets as the LFS menu makes them, the error sheet, and the git-flow, lean-branching
+    // and checkout-and-sync sheets as their commands make them.
     const GitModulePtr module = sidebar->repositoryController()->gitModule();
+    const RepositoryReferencesPtr references = tab->repositoryData()->references;
+    ASSERT_TRUE(references && !references->remoteBranches().isEmpty());
+    LocalBranchPtr develop;
+    for (const LocalBranchPtr& branch : references->localBranches())
+        if (branch->name() == QStringLiteral("develop"))
+            develop = branch;
+    ASSERT_TRUE(develop);
     expectNamedControls({[&] { return CommandSheets::lfsPull({module, tab}); },
                          [&] { return CommandSheets::lfsFetch({module, tab}); },
                          [&] { return CommandSheets::lfsStatus({module, tab}); },
                          [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
+                         [&] { return CommandSheets::gitFlowInit({module, references}); },
+                         [&] {
+                             return CommandSheets::gitFlowFinish({module, GitFlowBranchKind::feature, references, develop,
+                                                                  tab->repositoryData()->gitFlowSettings});
+                         },
+                         [&] { return CommandSheets::leanBranchingStart({module, develop, {}, false, references}); },
+                         [&] { return CommandSheets::leanBranchingFinish({module, references, {}}); },
+                         [&] {
+                             return CommandSheets::checkoutAndSync(
+                                 {module, develop, references->remoteBranches().front(), {}, false});
+                         },
                          [] {
                              return new ErrorWindowController(
                                  ResultError(ResultError::Kind::generic, QStringLiteral("remote: denied")));
