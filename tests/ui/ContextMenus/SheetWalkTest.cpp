@@ -11,6 +11,7 @@
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/CommandSheets.h"
+#include "Commands/Stash/CreatePartialStash.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "CustomCommands/EditCustomCommandActionWindowController.h"
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
@@ -195,6 +196,9 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                   choose(&stash, {"Save Snapshot…"});
               }).toStdString(),
               "");
+
+    // The partial stash sheet, as the changed-file list's menu opens it.
+    EXPECT_EQ(unnamedOnSheet([&] { CreatePartialStash().execute(tab, {}); }).toStdString(), "");
 
     // The LFS sheets as the LFS menu makes them, the error sheet, and the git-flow, lean-branching
     // and checkout-and-sync sheets as their commands make them.
