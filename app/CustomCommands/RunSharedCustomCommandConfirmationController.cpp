@@ -54,6 +54,7 @@ RunSharedCustomCommandConfirmationController::RunSharedCustomCommandConfirmation
         QStringLiteral("You should only run custom commands from trustworthy repositories. Do you really want to run it?"));
     commandView_ = new QPlainTextEdit(contentView());
     commandView_->setReadOnly(true);
+    commandView_->setAccessibleName(tr("Command"));
     commandView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     commandView_->setPlainText(commandDescription(command));
     frame.body()->addWidget(commandView_, 1);

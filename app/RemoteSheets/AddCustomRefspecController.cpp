@@ -19,6 +19,8 @@ AddCustomRefspecController::AddCustomRefspecController(QString remoteName, QStri
     remoteNameTextField = new QLabel(remoteName + "/", contentView());
     branchNameTextField = new QLineEdit(localBranchName, contentView());
     branchNameTextField->setMinimumWidth(240);
+    // Its only label is the remote's name before it, which names nothing to a screen reader.
+    branchNameTextField->setAccessibleName(tr("Branch on ") + remoteName);
     auto* row = new QHBoxLayout(contentView());
     row->setContentsMargins(104, 20, 20, 12);
     row->addWidget(remoteNameTextField);

@@ -15,11 +15,14 @@
 #include "Feedback/ShowFeedbackSheetCommand.h"
 #include "CustomCommands/EditCustomCommandActionWindowController.h"
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
+#include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/EditCustomMergeToolController.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
+#include "RemoteSheets/AddCustomRefspecController.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
+#include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Sheets/ErrorWindowController.h"
@@ -214,6 +217,12 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                          [&] { return CommandSheets::lfsFetch({module, tab}); },
                          [&] { return CommandSheets::lfsStatus({module, tab}); },
                          [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
+                         [] { return new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")); },
+                         [&] { return new OpenRepositoryAlertController(module->path()); },
+                         [] {
+                             return new RunSharedCustomCommandConfirmationController(QStringLiteral("repo"),
+                                                                                     CustomCommand());
+                         },
                          [&] { return CommandSheets::gitFlowInit({module, references}); },
                          [&] {
                              return CommandSheets::gitFlowFinish({module, GitFlowBranchKind::feature, references, develop,
