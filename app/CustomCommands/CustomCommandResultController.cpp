@@ -38,6 +38,7 @@ CustomCommandResultController::CustomCommandResultController(QString customComma
     resize(640, 420);
     AlertSheetLayout frame(this);
     outputTextView_ = new QPlainTextEdit(contentView());
+    outputTextView_->setAccessibleName(tr("Output"));
     outputTextView_->setReadOnly(true);
     outputTextView_->setUndoRedoEnabled(false);
     outputTextView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

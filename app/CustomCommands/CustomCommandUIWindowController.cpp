@@ -99,6 +99,7 @@ void CustomCommandUIWindowController::buildControls(QWidget* container)
             auto* box = new GenericTextBox(container);
             box->textField()->setText(control->text.value_or(QString()));
             box->textField()->setPlaceholderText(control->placeholder.value_or(QString()));
+            box->textField()->setAccessibleName(control->title);
             editor = box;
             break;
         }
@@ -106,6 +107,7 @@ void CustomCommandUIWindowController::buildControls(QWidget* container)
             auto* box = new PathTextBox(container);
             box->dialogType = pathDialogType(control->dialogType);
             box->textField()->setText(initialPath(*control, env_.gitModule() ? env_.gitModule()->path() : QString()));
+            box->textField()->setAccessibleName(control->title);
             editor = box;
             break;
         }
@@ -116,6 +118,7 @@ void CustomCommandUIWindowController::buildControls(QWidget* container)
             for (const auto& remote : data.remotes)
                 box->remotes.append(*remote);
             box->filter = control->filter;
+            box->setAccessibleName(control->title);
             box->reloadItems();
             editor = box;
             break;

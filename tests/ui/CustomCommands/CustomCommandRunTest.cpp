@@ -4,6 +4,7 @@
 #include "CustomCommands/CustomCommandExecution.h"
 #include "CustomCommands/CustomCommandResultController.h"
 #include "CustomCommands/CustomCommandUIWindowController.h"
+#include "ui/AccessibleNames.h"
 #include "CustomCommands/RunCustomCommand.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
@@ -90,6 +91,7 @@ TEST_F(CustomCommandRunTest, ScriptOutputOpensTheOutputWindowUnderTheExpandedNam
     auto* sheet = waitForSheet<CustomCommandResultController>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([sheet] { return sheet->isOutputComplete(); }));
+    EXPECT_EQ(unnamedControls(sheet).join(u", ").toStdString(), "");
     const QString name = "Run " + QFileInfo(QString::fromStdString(repo.path())).fileName();
     EXPECT_EQ(sheet->messageLabel->text(), name);
     EXPECT_EQ(sheet->informativeLabel->text(), name + " completed");
@@ -181,6 +183,8 @@ TEST_F(CustomCommandRunTest, DialogValuesAndHostileNamesReachTheScriptVerbatim)
     RunCustomCommand::execute(controller, command,
                               environment({Parameter::ofReference(reference)}));
     auto* dialog = waitForSheet<CustomCommandUIWindowController>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(unnamedControls(dialog).join(u", ").toStdString(), "");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->messageLabel->text(), "Show " + QString::fromStdString(branch));
     EXPECT_FALSE(dialog->cancelButton->isVisible());

@@ -1,4 +1,5 @@
 #include "RepositoryManagerTestSupport.h"
+#include "ui/AccessibleNames.h"
 
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositoryManager/RescanRepositoriesSheetController.h"
@@ -40,6 +41,7 @@ TEST_F(RescanSheetTest, AsksForBothFoldersAndScansWhileOpen)
     bool ended = false;
     QObject::connect(sheet, &KrelSheetController::sheetEnded, tab, [&] { ended = true; });
     sheet->showSheet(tab);
+    EXPECT_EQ(unnamedControls(sheet).join(u", ").toStdString(), "");
     sheet->resetDeletedCheckbox()->setChecked(true);
     sheet->submitButton->click();
     EXPECT_EQ(sheet->informativeLabel->text(), "Scanning repositories in '" + a + "', '" + b + "'…");
