@@ -400,8 +400,10 @@ TEST_F(ChangesTabTest, HeaderForgetsTheSecondCommitOfAReplacedPair)
         return shas;
     };
     const auto shortSha = [](const std::string& sha) { return idOf(sha).shortHexString(); };
+    QStringList pair{shortSha(f.later), shortSha(f.root)};
+    pair.sort(); // as shownShas() lists them: the ids' order changes with the commits' times
     ASSERT_TRUE(showTarget(std::make_shared<RevisionDiffTarget::Range>(idOf(f.later), idOf(f.root))));
-    EXPECT_TRUE(waitFor([&] { return shownShas() == QStringList{shortSha(f.later), shortSha(f.root)}; }))
+    EXPECT_TRUE(waitFor([&] { return shownShas() == pair; }))
         << shownShas().join(' ').toStdString();
     const int pairHeight = header->height();
     ASSERT_TRUE(showCommit(f.changes));
