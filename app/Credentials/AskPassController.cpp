@@ -68,6 +68,7 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
     case RequestMode::repositoryUsername:
         messageLabel->setText(tr("User Name"));
         inputLabel->setText(tr("User Name"));
+        inputLabel->setBuddy(inputTextField); // names the field to a screen reader
         inputSecureTextField->hide();
         // A user name is never stored.
         rememberInKeychainCheckBox->hide();
@@ -78,6 +79,7 @@ AskPassController::AskPassController(const QStringList& arguments, QWidget* pare
     case RequestMode::genericPassword:
         messageLabel->setText(tr("Password"));
         inputLabel->setText(tr("Password"));
+        inputLabel->setBuddy(inputSecureTextField);
         inputTextField->hide();
         inputSecureTextField->setFocus();
         break;

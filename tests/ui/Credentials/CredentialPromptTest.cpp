@@ -13,6 +13,7 @@
 #include "platform/Keychain/KeychainManager.h"
 #include "support/HelperBus.h"
 #include "support/SecretTool.h"
+#include "ui/AccessibleNames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,6 +75,7 @@ protected:
     // Types the answer into the prompt's field, ticks Remember when asked, and presses Return.
     static void answer(AskPassController* prompt, const std::string& text, bool remember = false)
     {
+        EXPECT_EQ(unnamedControls(prompt).join(u", ").toStdString(), ""); // as a screen reader finds it
         QLineEdit* field = prompt->inputTextField->isVisible() ? prompt->inputTextField : prompt->inputSecureTextField;
         field->setFocus();
         QTest::keyClicks(field, QString::fromStdString(text));
