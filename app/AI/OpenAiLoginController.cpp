@@ -32,6 +32,7 @@ OpenAiLoginController::OpenAiLoginController(QWidget* parent) : KrelSheetControl
     accessTokenTextField = new QLineEdit(contentView());
     accessTokenTextField->setEchoMode(QLineEdit::Password);
     accessTokenTextField->setPlaceholderText(tr("API key"));
+    accessTokenTextField->setAccessibleName(tr("API key")); // a placeholder names nothing to a screen reader
     accessTokenTextField->setMinimumWidth(320);
     grid->addWidget(messageLabel, 0, 0);
     grid->addWidget(hintLabel, 1, 0);

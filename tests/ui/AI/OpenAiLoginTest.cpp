@@ -1,6 +1,7 @@
 #include "ui/AI/AiTestSupport.h"
 
 #include "AI/OpenAiLoginController.h"
+#include "ui/AccessibleNames.h"
 #include "support/SecretTool.h"
 
 #include <QLabel>
@@ -31,6 +32,7 @@ protected:
 
 TEST_F(OpenAiLoginTest, TestedKeyIsStoredTrimmed)
 {
+    EXPECT_EQ(unnamedControls(sheet).join(u", ").toStdString(), ""); // as a screen reader finds it
     EXPECT_FALSE(sheet->submitButton->isEnabled());
     sheet->accessTokenTextField->setText("   ");
     EXPECT_FALSE(sheet->submitButton->isEnabled());

@@ -1,5 +1,6 @@
 #include "Hosting/Authentication/OAuthClient.h"
 #include "Hosting/Login/OAuthFlowSheet.h"
+#include "ui/AccessibleNames.h"
 #include "Hosting/Login/OAuthLoopbackFlow.h"
 #include "platform/Keychain/KeychainManager.h"
 #include "platform/PreferenceKey.h"
@@ -146,6 +147,7 @@ TEST_F(OAuthFlowTest, CloseCancelsAndStopsListening)
     sheet->begin();
     const quint16 port = sheet->flow().port();
     ASSERT_NE(port, 0);
+    EXPECT_EQ(unnamedControls(sheet).join(u", ").toStdString(), ""); // as a screen reader finds it
     std::optional<OAuthLoopbackFlow::Outcome> outcome;
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [&] { outcome = sheet->flow().outcome(); });
     sheet->cancelButton->click();
