@@ -179,7 +179,6 @@ struct CloneSheetInput {
 };
 struct LfsSheetInput {
     GitModulePtr gitModule;
-    QPointer<RepositoryController> repositoryController; // whose refresh knows the remotes
 };
 struct LfsTrackSheetInput {
     GitModulePtr gitModule;
@@ -211,14 +210,12 @@ struct GitFlowStartSheetInput {
     GitModulePtr gitModule;
     GitFlowBranchKind kind = GitFlowBranchKind::feature;
     RepositoryReferencesPtr references;
-    std::optional<GitFlowSettings> settings; // as the tab's last refresh read them
 };
 struct GitFlowFinishSheetInput {
     GitModulePtr gitModule;
     GitFlowBranchKind kind = GitFlowBranchKind::feature;
     RepositoryReferencesPtr references;
     LocalBranchPtr branch;
-    std::optional<GitFlowSettings> settings; // as the tab's last refresh read them
 };
 struct LeanBranchingStartSheetInput {
     GitModulePtr gitModule;

@@ -24,12 +24,11 @@ void installFlowSheetFactories()
         return new GitflowInitController(input.gitModule, localBranchesOf(input.references));
     };
     CommandSheets::gitFlowStart = [](const GitFlowStartSheetInput& input) -> KrelSheetController* {
-        return new GitFlowStartController(input.gitModule, input.kind, localBranchesOf(input.references),
-                                          input.settings);
+        return new GitFlowStartController(input.gitModule, input.kind, localBranchesOf(input.references));
     };
     CommandSheets::gitFlowFinish = [](const GitFlowFinishSheetInput& input) -> KrelSheetController* {
         return new GitFlowFinishController(input.gitModule, input.kind, localBranchesOf(input.references),
-                                           input.branch, input.settings);
+                                           input.branch);
     };
     CommandSheets::leanBranchingStart = [](const LeanBranchingStartSheetInput& input) -> KrelSheetController* {
         return new LeanBranchingStartController(

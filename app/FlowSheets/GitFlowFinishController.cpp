@@ -21,10 +21,9 @@ namespace krel {
 
 GitFlowFinishController::GitFlowFinishController(GitModulePtr gitModule, GitFlowBranchKind kind,
                                                  QList<std::shared_ptr<const LocalBranch>> localBranches,
-                                                 std::shared_ptr<const LocalBranch> branch,
-                                                 std::optional<GitFlowSettings> settings, QWidget* parent)
+                                                 std::shared_ptr<const LocalBranch> branch, QWidget* parent)
     : BranchJobSheet(parent), gitModule_(std::move(gitModule)), kind_(kind), localBranches_(std::move(localBranches)),
-      branch_(std::move(branch)), gitflow_(std::move(settings))
+      branch_(std::move(branch))
 {
     auto* column = makeColumn(kind_ == GitFlowBranchKind::release);
     const QString title = gitFlowKindTitle(kind_);
@@ -69,7 +68,8 @@ void GitFlowFinishController::refresh(bool)
         rebaseCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureRebase));
         noFastForwardCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureNoFastForward));
     }
-    if (gitflow_) {
+    if (const auto settings = gitflow::readSettings(*gitModule_)) {
+        gitflow_ = settings;
         const QString& prefix = gitFlowPrefix(*gitflow_, kind_);
         QList<std::shared_ptr<const LocalBranch>> branches;
         for (const auto& branch : localBranches_)

@@ -23,8 +23,7 @@ class GitFlowFinishController : public BranchJobSheet {
 public:
     GitFlowFinishController(GitModulePtr gitModule, GitFlowBranchKind kind,
                             QList<std::shared_ptr<const LocalBranch>> localBranches,
-                            std::shared_ptr<const LocalBranch> branch, std::optional<GitFlowSettings> settings,
-                            QWidget* parent = nullptr);
+                            std::shared_ptr<const LocalBranch> branch, QWidget* parent = nullptr);
 
     QPointer<QComboBox> gitflowBranchesPopUpButton;
     QPointer<QCheckBox> deleteBranchesCheckbox;

@@ -1,13 +1,30 @@
 #include "FlowSheets/GitFlowRepository.h"
 
 #include "Appearance/Theme.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
 #include "Git/NumericCompare.h"
+#include "platform/Log.h"
 
 #include <QComboBox>
+#include <QDir>
 
 #include <algorithm>
 
 namespace krel::gitflow {
+
+std::optional<GitFlowSettings> readSettings(const GitModule& gitModule)
+{
+    const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok()) {
+        logWarning(config.error().description());
+        return std::nullopt;
+    }
+    const auto settings = GetGitFlowSettingsGitCommand::execute(*config.value());
+    if (!settings.ok())
+        return std::nullopt;
+    return settings.value();
+}
 
 QList<std::shared_ptr<const LocalBranch>> sortedByName(QList<std::shared_ptr<const LocalBranch>> branches)
 {

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "Git/GitFlowSettings.h"
+#include "Git/GitModule.h"
 #include "Git/LocalBranch.h"
 
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 
 namespace krel {
 
-// How the git-flow sheets list a repository's branches.
+// What the git-flow sheets read of a repository: its git-flow settings and its branches.
 namespace gitflow {
+
+// From the main repository's configuration (a linked worktree shares it); none when git-flow is
+// not set up, its keys are incomplete, or the file cannot be read (logged).
+std::optional<GitFlowSettings> readSettings(const GitModule& gitModule);
 
 // By name, letter case ignored and digit runs compared by value; equal names keep their order.
 QList<std::shared_ptr<const LocalBranch>> sortedByName(QList<std::shared_ptr<const LocalBranch>> branches);

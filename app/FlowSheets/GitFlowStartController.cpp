@@ -52,9 +52,9 @@ const QString& gitFlowPrefix(const GitFlowSettings& settings, GitFlowBranchKind 
 
 GitFlowStartController::GitFlowStartController(GitModulePtr gitModule, GitFlowBranchKind kind,
                                                const QList<std::shared_ptr<const LocalBranch>>& localBranches,
-                                               std::optional<GitFlowSettings> settings, QWidget* parent)
+                                               QWidget* parent)
     : BranchJobSheet(parent), gitModule_(std::move(gitModule)), kind_(kind),
-      branches_(gitflow::sortedByName(localBranches)), gitflow_(std::move(settings))
+      branches_(gitflow::sortedByName(localBranches)), gitflow_(gitflow::readSettings(*gitModule_))
 {
     auto* column = makeColumn(false);
     const QString title = gitFlowKindTitle(kind_);

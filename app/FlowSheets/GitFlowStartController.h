@@ -21,8 +21,7 @@ class GitFlowStartController : public BranchJobSheet {
     Q_OBJECT
 public:
     GitFlowStartController(GitModulePtr gitModule, GitFlowBranchKind kind,
-                           const QList<std::shared_ptr<const LocalBranch>>& localBranches,
-                           std::optional<GitFlowSettings> settings, QWidget* parent = nullptr);
+                           const QList<std::shared_ptr<const LocalBranch>>& localBranches, QWidget* parent = nullptr);
 
     QPointer<QLabel> branchPrefixTextField;
     QPointer<QLineEdit> nameTextField;

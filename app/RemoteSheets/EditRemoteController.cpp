@@ -79,7 +79,12 @@ void EditRemoteController::refresh(bool keepInput)
 {
     if (!repositoryController_ || !repositoryController_->gitModule())
         return;
-    remotes_ = knownRemotes();
+    const auto read = readRemotes(*repositoryController_->gitModule());
+    if (!read.ok()) {
+        endWithError(read.error());
+        return;
+    }
+    remotes_ = read.value();
     urlField->resetTestStatus();
     if (keepInput) {
         updateSubmitButton();

@@ -42,7 +42,15 @@ void FetchWindowController::reloadRemotes()
         updateSubmitButton();
         return;
     }
-    remotes_ = knownRemotes();
+    const auto read = readRemotes(*repositoryController_->gitModule());
+    if (!read.ok()) {
+        remotes_.clear();
+        remotesPopUpButton->clear();
+        endWithError(read.error());
+        updateSubmitButton();
+        return;
+    }
+    remotes_ = read.value();
     fetchAllRemotesCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes));
     int selected = remote_ ? indexOfRemote(remotes_, remote_->name()) : -1;
     if (selected < 0)

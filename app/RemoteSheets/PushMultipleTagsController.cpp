@@ -37,7 +37,7 @@ PushMultipleTagsController::PushMultipleTagsController(QPointer<RepositoryContro
 
 void PushMultipleTagsController::refresh(bool keepInput)
 {
-    refillRemotes(remotesPopUpButton, remotes_, keepInput, defaultRemote_);
+    refillRemotes(remotesPopUpButton, *gitModule_, remotes_, keepInput, defaultRemote_);
 }
 
 void PushMultipleTagsController::submit()

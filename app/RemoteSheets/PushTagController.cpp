@@ -29,7 +29,7 @@ PushTagController::PushTagController(QPointer<RepositoryController> repositoryCo
 void PushTagController::refresh(bool keepInput)
 {
     tagPointView->setGitPoint(AnyGitPoint(std::shared_ptr<const GitPoint>(tag_)));
-    refillRemotes(remotesPopUpButton, remotes_, keepInput, defaultRemote_);
+    refillRemotes(remotesPopUpButton, *gitModule_, remotes_, keepInput, defaultRemote_);
 }
 
 void PushTagController::submit()

@@ -21,10 +21,12 @@ RemoteSheet::RemoteSheet(QPointer<RepositoryController> repositoryController, QW
 {
 }
 
-std::vector<RemotePtr> RemoteSheet::knownRemotes() const
+GitResult<std::vector<RemotePtr>> RemoteSheet::readRemotes(const GitModule& gitModule)
 {
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
-    return data ? data->remotes : std::vector<RemotePtr>();
+    const auto config = GitConfig::read(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return config.error();
+    return remotesOf(*config.value());
 }
 
 std::vector<RemotePtr> RemoteSheet::remotesOf(const GitConfig& config)
@@ -79,12 +81,18 @@ void RemoteSheet::fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& re
         popUp->addItem(Theme::image(iconName(remote->repositoryUrl().remoteType())), remote->name());
 }
 
-void RemoteSheet::refillRemotes(QComboBox* popUp, std::vector<RemotePtr>& remotes, bool keepSelection,
-                                const RemotePtr& preferred)
+void RemoteSheet::refillRemotes(QComboBox* popUp, const GitModule& gitModule, std::vector<RemotePtr>& remotes,
+                                bool keepSelection, const RemotePtr& preferred)
 {
     const QString previous = popUp->currentIndex() >= 0 ? popUp->currentText() : QString();
     popUp->clear();
-    remotes = knownRemotes();
+    const auto read = readRemotes(gitModule);
+    if (!read.ok()) {
+        remotes.clear();
+        endWithError(read.error());
+        return;
+    }
+    remotes = read.value();
     QString name = keepSelection ? previous : (preferred ? preferred->name() : QString());
     if (name.isEmpty())
         name = QStringLiteral("origin");

@@ -34,19 +34,19 @@ public:
         static Branches read(const GitModule& gitModule);
     };
 
-    // The remotes the tab's last refresh read from the configuration (the main repository's for a
-    // linked worktree), sorted by name with digit runs compared by value; none without a tab.
-    // The sheets take them from there rather than read the configuration on the GUI thread.
-    std::vector<RemotePtr> knownRemotes() const;
+    // The remotes of the repository's configuration (the main repository's for a linked
+    // worktree), sorted by name with digit runs compared by value.
+    static GitResult<std::vector<RemotePtr>> readRemotes(const GitModule& gitModule);
     static std::vector<RemotePtr> remotesOf(const GitConfig& config);
     static int indexOfRemote(const std::vector<RemotePtr>& remotes, const QString& name);
     // One item per remote with its hosting service's image.
     static void fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& remotes);
     static QIcon branchIcon();
-    // Refills the pop-up with the known remotes and selects, the first that exists: the remote
+    // Refills the pop-up from the configuration and selects, the first that exists: the remote
     // selected before (with `keepSelection`), else `preferred`; "origin"; the first remote.
-    void refillRemotes(QComboBox* popUp, std::vector<RemotePtr>& remotes, bool keepSelection,
-                       const RemotePtr& preferred);
+    // A configuration that cannot be read ends the sheet with the error.
+    void refillRemotes(QComboBox* popUp, const GitModule& gitModule, std::vector<RemotePtr>& remotes,
+                       bool keepSelection, const RemotePtr& preferred);
 
 protected:
     explicit RemoteSheet(QPointer<RepositoryController> repositoryController, QWidget* parent = nullptr);

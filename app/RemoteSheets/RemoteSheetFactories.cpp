@@ -44,10 +44,10 @@ void installRemoteSheetFactories()
         return new CloneController(input);
     };
     CommandSheets::lfsPull = [](const LfsSheetInput& input) -> KrelSheetController* {
-        return new GitLfsTransferController(GitLfsTransferController::Kind::pull, input.gitModule, input.repositoryController);
+        return new GitLfsTransferController(GitLfsTransferController::Kind::pull, input.gitModule);
     };
     CommandSheets::lfsFetch = [](const LfsSheetInput& input) -> KrelSheetController* {
-        return new GitLfsTransferController(GitLfsTransferController::Kind::fetch, input.gitModule, input.repositoryController);
+        return new GitLfsTransferController(GitLfsTransferController::Kind::fetch, input.gitModule);
     };
     CommandSheets::lfsStatus = [](const LfsSheetInput& input) -> KrelSheetController* {
         return new GitLfsStatusController(input.gitModule);

@@ -46,8 +46,7 @@ void GitFlow::start(RepositoryController* controller, GitFlowBranchKind kind) co
     if (!controller || !controller->gitModule() || !controller->repositoryData())
         return;
     CommandSupport::openSheet(controller, CommandSheets::gitFlowStart,
-                              GitFlowStartSheetInput{controller->gitModule(), kind, controller->repositoryData()->references,
-                                                     controller->repositoryData()->gitFlowSettings},
+                              GitFlowStartSheetInput{controller->gitModule(), kind, controller->repositoryData()->references},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }
@@ -59,8 +58,7 @@ void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, L
     QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(
         controller, CommandSheets::gitFlowFinish,
-        GitFlowFinishSheetInput{controller->gitModule(), kind, controller->repositoryData()->references, std::move(branch),
-                                controller->repositoryData()->gitFlowSettings},
+        GitFlowFinishSheetInput{controller->gitModule(), kind, controller->repositoryData()->references, std::move(branch)},
         [target](KrelSheetController& sheet) {
             if (!target)
                 return;

@@ -9,7 +9,7 @@ void LfsFetch::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsFetch, LfsSheetInput{controller->gitModule(), controller},
+    CommandSupport::openSheet(controller, CommandSheets::lfsFetch, LfsSheetInput{controller->gitModule()},
                               CommandSupport::showError(controller));
 }
 

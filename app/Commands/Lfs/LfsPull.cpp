@@ -9,7 +9,7 @@ void LfsPull::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsPull, LfsSheetInput{controller->gitModule(), controller},
+    CommandSupport::openSheet(controller, CommandSheets::lfsPull, LfsSheetInput{controller->gitModule()},
                               CommandSupport::showError(controller));
 }
 

@@ -9,7 +9,7 @@ void LfsStatus::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsStatus, LfsSheetInput{controller->gitModule(), controller}, [](KrelSheetController&) {});
+    CommandSupport::openSheet(controller, CommandSheets::lfsStatus, LfsSheetInput{controller->gitModule()}, [](KrelSheetController&) {});
 }
 
 } // namespace krel

@@ -11,9 +11,8 @@
 
 namespace krel {
 
-GitLfsTransferController::GitLfsTransferController(Kind kind, GitModulePtr gitModule,
-                                                   QPointer<RepositoryController> repositoryController, QWidget* parent)
-    : RemoteSheet(std::move(repositoryController), parent), kind_(kind), gitModule_(std::move(gitModule))
+GitLfsTransferController::GitLfsTransferController(Kind kind, GitModulePtr gitModule, QWidget* parent)
+    : RemoteSheet(nullptr, parent), kind_(kind), gitModule_(std::move(gitModule))
 {
     setWindowTitle(kind_ == Kind::pull ? tr("LFS Pull") : tr("LFS Fetch"));
     QFormLayout* form = makeForm();
@@ -32,7 +31,13 @@ void GitLfsTransferController::refresh(bool)
 void GitLfsTransferController::reloadRemotes()
 {
     remotesPopUpButton->clear();
-    remotes_ = knownRemotes();
+    const auto read = readRemotes(*gitModule_);
+    if (!read.ok()) {
+        remotes_.clear();
+        endWithError(read.error());
+        return;
+    }
+    remotes_ = read.value();
     fillRemotes(remotesPopUpButton, remotes_);
     if (const int origin = indexOfRemote(remotes_, QStringLiteral("origin")); origin >= 0)
         selectedIndex = origin;

@@ -14,8 +14,7 @@ class GitLfsTransferController : public RemoteSheet {
 public:
     enum class Kind { pull, fetch };
 
-    GitLfsTransferController(Kind kind, GitModulePtr gitModule, QPointer<RepositoryController> repositoryController,
-                             QWidget* parent = nullptr);
+    GitLfsTransferController(Kind kind, GitModulePtr gitModule, QWidget* parent = nullptr);
 
     QPointer<QComboBox> remotesPopUpButton;
     int selectedIndex = 0;

@@ -213,9 +213,9 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
         if (branch->name() == QStringLiteral("develop"))
             develop = branch;
     ASSERT_TRUE(develop);
-    expectNamedControls({[&] { return CommandSheets::lfsPull({module, tab}); },
-                         [&] { return CommandSheets::lfsFetch({module, tab}); },
-                         [&] { return CommandSheets::lfsStatus({module, tab}); },
+    expectNamedControls({[&] { return CommandSheets::lfsPull({module}); },
+                         [&] { return CommandSheets::lfsFetch({module}); },
+                         [&] { return CommandSheets::lfsStatus({module}); },
                          [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
                          [] { return new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")); },
                          [&] { return new OpenRepositoryAlertController(module->path()); },
@@ -225,8 +225,7 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                          },
                          [&] { return CommandSheets::gitFlowInit({module, references}); },
                          [&] {
-                             return CommandSheets::gitFlowFinish({module, GitFlowBranchKind::feature, references, develop,
-                                                                  tab->repositoryData()->gitFlowSettings});
+                             return CommandSheets::gitFlowFinish({module, GitFlowBranchKind::feature, references, develop});
                          },
                          [&] { return CommandSheets::leanBranchingStart({module, develop, {}, false, references}); },
                          [&] { return CommandSheets::leanBranchingFinish({module, references, {}}); },

@@ -5,7 +5,6 @@
 #include "FlowSheets/GitFlowFinishController.h"
 #include "FlowSheets/GitFlowStartController.h"
 #include "FlowSheets/GitflowInitController.h"
-#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
 #include "Git/LeanBranching.h"
 #include "FlowSheets/LeanBranchingFinishController.h"
 #include "FlowSheets/LeanBranchingStartController.h"
@@ -49,17 +48,6 @@ protected:
     // git-flow's scripts start many processes: slow on a loaded machine.
     static constexpr int gitFlowTimeoutMs = 90000;
 
-    // The settings a tab's refresh hands the sheets, read as the test's own wait.
-    static std::optional<GitFlowSettings> flowSettings(const GitModule& module)
-    {
-        const TestWaitsHere scope;
-        const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
-        if (!config.ok())
-            return std::nullopt;
-        const auto settings = GetGitFlowSettingsGitCommand::execute(*config.value());
-        return settings.ok() ? settings.value() : std::nullopt;
-    }
-
     static RepositoryReferencesPtr referencesPtr(const GitModule& module)
     {
         return std::make_shared<const RepositoryReferences>(referencesOf(module));
@@ -85,7 +73,7 @@ protected:
     {
         const auto module = moduleOf(repo);
         auto* sheet =
-            static_cast<GitFlowStartController*>(CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module), flowSettings(*module)}));
+            static_cast<GitFlowStartController*>(CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module)}));
         EXPECT_EQ(sheet->startPointPopUpButton->currentText(), "develop");
         expectSuccess(
             submit(sheet, [&] { sheet->nameTextField->setText(" " + name + " "); }, Qt::NoModifier, gitFlowTimeoutMs));
@@ -120,7 +108,7 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
 
     configureGitFlow(repo);
     auto* start = static_cast<GitFlowStartController*>(
-        CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module), flowSettings(*module)}));
+        CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module)}));
     start->showSheet(tab);
     QTest::keyClicks(start->nameTextField, "my feature");
     EXPECT_FALSE(start->submitButton->isEnabled());
@@ -180,7 +168,7 @@ TEST_F(FlowSheetsTest, FeatureFinishedWithKeepAndNoFastForward)
     const auto module = moduleOf(repo);
     const auto references = referencesPtr(*module);
     auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
-        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "feature/login"), flowSettings(*module)}));
+        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "feature/login")}));
     EXPECT_EQ(sheet->gitflowBranchesPopUpButton->count(), 1);
     EXPECT_EQ(sheet->submitButton->text(), "Finish Feature");
     expectSuccess(submit(
@@ -207,7 +195,7 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
     {
         const auto module = moduleOf(repo);
         auto* sheet = static_cast<GitFlowStartController*>(
-            CommandSheets::gitFlowStart({module, GitFlowBranchKind::release, referencesPtr(*module), flowSettings(*module)}));
+            CommandSheets::gitFlowStart({module, GitFlowBranchKind::release, referencesPtr(*module)}));
         sheet->nameTextField->setText(".1");
         EXPECT_FALSE(sheet->submitButton->isEnabled());
         EXPECT_EQ(sheet->statusLabel->text(), "Name cannot start with '.'");
@@ -218,7 +206,7 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
     const auto module = moduleOf(repo);
     const auto references = referencesPtr(*module);
     auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
-        {module, GitFlowBranchKind::release, references, localBranchOf(*references, "release/1.0"), flowSettings(*module)}));
+        {module, GitFlowBranchKind::release, references, localBranchOf(*references, "release/1.0")}));
     expectSuccess(submit(sheet, [&] { sheet->messageTextView->setPlainText("Release one"); }, Qt::NoModifier,
                          gitFlowTimeoutMs));
     EXPECT_EQ(repo.lines({"cat-file", "-t", "1.0"}).front(), "tag");
@@ -326,7 +314,7 @@ TEST_F(FlowSheetsTest, FinishTakesThePrefixAsWritten)
     const auto module = moduleOf(repo);
     const auto references = referencesPtr(*module);
     auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
-        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "f+/x"), flowSettings(*module)}));
+        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "f+/x")}));
     ASSERT_TRUE(submit(sheet, {}, Qt::NoModifier, gitFlowTimeoutMs));
     const auto job = loggedJob("Finish Git Flow Feature 'x'");
     ASSERT_TRUE(job);

@@ -310,13 +310,9 @@ TEST_F(CloneRemoteSheetTest, SubmitThatCannotScheduleItsJobEndsWithAnError)
         Reference::create(Sha::fromString(QString::fromStdString(repo.revParse("v1"))).value(), false, "refs/tags/v1",
                           std::nullopt, QString(), Reference::epoch()));
     ASSERT_TRUE(tag);
-    // The tab that knew the remotes is gone by the submit: the push has nowhere to run.
-    RepositoryController* controller = openTab(repo);
-    auto* sheet = CommandSheets::pushTag(PushTagSheetInput{controller, module, tag, nullptr});
+    // No repository tab: the push has nowhere to run.
+    auto* sheet = CommandSheets::pushTag(PushTagSheetInput{nullptr, module, tag, nullptr});
     sheet->showSheet(manager().openNewWindow());
-    const QPointer<RepositoryController> tab(controller);
-    manager().windowController(*module)->closeWindow();
-    ASSERT_TRUE(waitFor([&] { return !tab; }));
     const KrelSheetResult result = submitSheet(sheet);
     EXPECT_EQ(result.kind(), KrelSheetResult::Kind::error);
     ASSERT_TRUE(result.error());

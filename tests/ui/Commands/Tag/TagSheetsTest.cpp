@@ -1,4 +1,3 @@
-#include "support/TestWaitsHere.h"
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 #include "ui/AccessibleNames.h"
 
@@ -46,7 +45,7 @@ struct TwoRemotes {
 
     std::vector<RemotePtr> remotes() const
     {
-        const auto config = testWaitsFor([&] { return GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config"))); });
+        const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
         std::vector<RemotePtr> list;
         for (const Remote& remote : Remote::readRemotes(config.value()->sections(), {}))
             list.push_back(std::make_shared<const Remote>(remote));
