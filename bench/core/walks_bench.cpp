@@ -94,6 +94,15 @@ uint64_t walk(const std::string& dir, uint64_t pageCount, std::vector<BtOid>* id
     return walkFrom(dir, referenceTips(dir), pageCount, ids);
 }
 
+// User and system time of the whole process, every thread of the work pool included.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Moves the commit graph aside while a benchmark without it runs, and back afterwards.
 class WithoutCommitGraph {
 public:
@@ -112,16 +121,38 @@ private:
     bool moved_ = false;
 };
 
-constexpr uint64_t kAllPages = uint64_t(1) << 40;
-
-// User and system time of the whole process, every thread of the work pool included.
-double processCpuSeconds()
+// The references and their commits' dates with a fresh commit cache, as a repository's first
+// refresh reads them; `NoGraph` moves the commit graph aside.
+void referencesWithDates(benchmark::State& state, bool graph)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    const std::string dir = gitDir();
+    if (dir.empty()) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    std::optional<WithoutCommitGraph> away;
+    if (!graph)
+        away.emplace(dir);
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state) {
+        const std::vector<BtOid> tips = referenceTips(dir);
+        BtCommitGraphCache cache = bt_commit_graph_cache_new(dir.c_str());
+        BtArray times{};
+        if (bt_get_committer_times(dir.c_str(), tips.data(), tips.size(), &cache, &times).rawValue != BT_OK)
+            state.SkipWithError("committer times failed");
+        bt_free_array(&times);
+        bt_commit_graph_cache_free(&cache);
+    }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
+
+void BM_ReferencesWithDates_Graph(benchmark::State& state) { referencesWithDates(state, true); }
+void BM_ReferencesWithDates_NoGraph(benchmark::State& state) { referencesWithDates(state, false); }
+BENCHMARK(BM_ReferencesWithDates_Graph)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReferencesWithDates_NoGraph)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr uint64_t kAllPages = uint64_t(1) << 40;
 
 void walkBenchmark(benchmark::State& state, bool graph, uint64_t pages)
 {

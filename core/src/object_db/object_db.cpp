@@ -199,6 +199,34 @@ Result<std::optional<std::string>> ObjectDb::read_commit(const Oid& id, Inflater
     return std::optional<std::string>(std::move((*object)->data));
 }
 
+Result<std::optional<std::string>> ObjectDb::read_commit_head(const Oid& id, Inflater& inflater) const
+{
+    for (const PackFile& pack : packs_) {
+        const auto position = pack.position_of(id);
+        if (!position)
+            continue;
+        auto offset = pack.offset_at(*position);
+        auto head = offset.ok() ? pack.read_commit_head_at(*offset, inflater)
+                                : Result<std::optional<std::string>>(std::move(offset).error());
+        if (!head.ok())
+            return std::move(head).error().context("read object " + format_oid_hex(id));
+        if (!*head)
+            return Error::not_commit_object();
+        return head;
+    }
+    return read_commit(id, inflater);
+}
+
+Result<std::optional<ObjectKind>> ObjectDb::packed_kind(const Oid& id) const
+{
+    for (const PackFile& pack : packs_)
+        if (const auto position = pack.position_of(id)) {
+            BT_TRY_ASSIGN(uint64_t offset, pack.offset_at(*position));
+            return pack.kind_at(offset);
+        }
+    return std::optional<ObjectKind>();
+}
+
 Result<CommitInfo> get_commit_info(const ObjectDb& db, const std::weak_ptr<CommitInfoCache>& weakCache,
                                    Inflater& inflater, const Oid& id)
 {
@@ -221,7 +249,7 @@ Result<CommitInfo> get_commit_info(const ObjectDb& db, const std::weak_ptr<Commi
             return info;
         }
     }
-    auto text = db.read_commit(id, inflater);
+    auto text = db.read_commit_head(id, inflater);
     if (!text.ok())
         return std::move(text).error().context("get commit " + hex);
     if (!*text)
@@ -243,21 +271,22 @@ Result<int64_t> get_committer_time(const ObjectDb& db, const std::weak_ptr<Commi
         return Error::canceled();
     if (auto hit = cache->find(id))
         return hit->committer_time;
-    const std::string hex = format_oid_hex(id);
-    CommitInfo info;
     if (db.commit_graph()) {
         BT_TRY_ASSIGN(std::optional<GraphCommit> commit, db.commit_graph()->find_commit(id));
         if (commit)
             return commit->committer_time;
     }
-    auto object = db.read_object(id, inflater);
-    if (!object.ok())
-        return std::move(object).error().context("read object " + hex);
-    if (!*object || (*object)->kind != ObjectKind::Commit)
+    auto text = db.read_commit_head(id, inflater);
+    if (!text.ok() && text.error().root_kind() == Error::Kind::NotCommitObject)
         return int64_t(0);
-    auto parsed = parse_commit_time_and_parents((*object)->data);
+    if (!text.ok())
+        return std::move(text).error();
+    if (!*text)
+        return int64_t(0);
+    auto parsed = parse_commit_time_and_parents(**text);
     if (!parsed.ok())
-        return std::move(parsed).error().context("parse commit time and parents for " + hex);
+        return std::move(parsed).error().context("parse commit time and parents for " + format_oid_hex(id));
+    CommitInfo info;
     info.parents = std::move(parsed->parents);
     info.committer_time = int64_t(parsed->committer_time);
     cache->insert(id, info);

@@ -32,6 +32,10 @@ public:
     Result<std::optional<Object>> read_object(const Oid& id, Inflater& inflater) const;
     // None when no store holds the id; another kind fails with Error::not_commit_object().
     Result<std::optional<std::string>> read_commit(const Oid& id, Inflater& inflater) const;
+    // The same, of a packed commit only as far as its committer line.
+    Result<std::optional<std::string>> read_commit_head(const Oid& id, Inflater& inflater) const;
+    // The kind of a packed object without inflating it; none when no pack tells it alone.
+    Result<std::optional<ObjectKind>> packed_kind(const Oid& id) const;
 
     const std::string& git_dir() const { return gitDir_; }
     const std::vector<std::string>& object_dirs() const { return objectDirs_; }

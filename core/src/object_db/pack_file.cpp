@@ -151,6 +151,25 @@ Result<std::optional<Object>> PackFile::find(const Oid& id, Inflater& inflater) 
     return std::optional<Object>(std::move(object));
 }
 
+Result<std::optional<ObjectKind>> PackFile::kind_at(uint64_t offset) const
+{
+    uint64_t at = offset;
+    for (size_t depth = 0; depth <= MaxDeltaDepth; ++depth) {
+        BT_TRY_ASSIGN(Entry e, read_entry(at));
+        if (e.type == OfsDelta) {
+            at = e.baseOffset;
+        } else if (e.type == RefDelta) {
+            const auto position = position_of(e.baseId);
+            if (!position)
+                return std::optional<ObjectKind>();
+            BT_TRY_ASSIGN(at, offset_at(*position));
+        } else {
+            return std::optional<ObjectKind>(ObjectKind(e.type));
+        }
+    }
+    return Error("Delta chain at " + n(offset) + " is deeper than " + n(MaxDeltaDepth) + " objects");
+}
+
 Result<PackFile::Entry> PackFile::read_entry(uint64_t o) const
 {
     const uint64_t len = pack_.size();

@@ -25,6 +25,9 @@ public:
     Result<std::optional<Object>> find(const Oid& id, Inflater& inflater) const;
     // The object at a pack offset, delta chains resolved.
     Result<Object> read_at(uint64_t offset, Inflater& inflater) const;
+    // The kind of the object at a pack offset, read from the headers of its delta chain alone;
+    // none when a base lies outside this pack.
+    Result<std::optional<ObjectKind>> kind_at(uint64_t offset) const;
 
     // The commit at an offset from its start through its committer line at least (the whole
     // object when that line is missing, or when it is stored as a delta); none for another kind.

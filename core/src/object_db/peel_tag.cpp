@@ -39,6 +39,11 @@ Result<Oid> peel_tag(const ObjectDb& db, Inflater& inflater, const Oid& start)
             return Error("tag chain from " + format_oid_hex(start) + " is deeper than " + std::to_string(MaxTagDepth));
         if (!seen.insert(id).second)
             return Error("tag chain from " + format_oid_hex(start) + " loops back to " + hex);
+        // Most references name commits: their kind is in the pack's headers.
+        BT_TRY_ASSIGN(std::optional<ObjectKind> packedKind,
+                      db.packed_kind(id).context("read tag object for " + hex));
+        if (packedKind && *packedKind != ObjectKind::Tag)
+            return id;
         auto object = db.read_object(id, inflater);
         if (!object.ok())
             return std::move(object).error().context("read tag object for " + hex);

@@ -44,6 +44,7 @@ TEST(ObjectRead, AggressivePackWithDeepDeltasEqualsGit)
     repo.gc(true);
     ASSERT_NE(repo.git({"count-objects", "-v"}).find("in-pack: "), std::string::npos);
     krel::test::expectCoreReadsLikeGit(repo);
+    krel::test::expectPackedKindsLikeGit(repo);
 }
 
 TEST(ObjectRead, RefDeltaPackEqualsGit)
@@ -52,6 +53,7 @@ TEST(ObjectRead, RefDeltaPackEqualsGit)
     fillHistory(repo);
     repo.git({"-c", "repack.usedeltabaseoffset=false", "repack", "-q", "-a", "-d", "-f", "--depth=50"});
     krel::test::expectCoreReadsLikeGit(repo);
+    krel::test::expectPackedKindsLikeGit(repo);
 }
 
 TEST(ObjectRead, IncompressibleBlobsEqualGit)

@@ -40,6 +40,18 @@ void expectCoreReadsLikeGit(TestRepo& repo)
     }
 }
 
+void expectPackedKindsLikeGit(TestRepo& repo)
+{
+    auto db = bt::ObjectDb::open(repo.gitDir(), false);
+    ASSERT_TRUE(db.ok()) << db.error().text();
+    for (const GitObject& expected : allObjectsFromGit(repo)) {
+        auto kind = db->packed_kind(oid(expected.id));
+        ASSERT_TRUE(kind.ok()) << expected.id << ": " << kind.error().text();
+        ASSERT_TRUE(kind->has_value()) << expected.id;
+        EXPECT_EQ(bt::object_kind_name(**kind), expected.type) << expected.id;
+    }
+}
+
 std::string incompressible(size_t size, uint32_t seed)
 {
     std::string out(size, '\0');

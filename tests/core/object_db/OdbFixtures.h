@@ -22,6 +22,10 @@ std::vector<GitObject> allObjectsFromGit(TestRepo& repo);
 // Fails the test unless the core reads every object exactly as git does.
 void expectCoreReadsLikeGit(TestRepo& repo);
 
+// Fails the test unless the pack headers alone tell the kind of every object as git does; every
+// object must be packed.
+void expectPackedKindsLikeGit(TestRepo& repo);
+
 // Content that deflate cannot shrink.
 std::string incompressible(size_t size, uint32_t seed = 1);
 
