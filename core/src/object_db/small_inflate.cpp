@@ -15,6 +15,10 @@ namespace {
 
 constexpr unsigned kMaxBits = 15;
 
+// The decoding loops work on a copy of the bit reader that never leaves them: inlined, its
+// buffer stays in registers instead of going through memory at every symbol.
+#define BT_INLINE [[gnu::always_inline]] inline
+
 class BitReader {
 public:
     explicit BitReader(std::string_view input)
@@ -24,7 +28,7 @@ public:
 
     // Tops the buffer up to more than 56 bits, or to the end of the input, once it holds less
     // than the longest code and its extra bits.
-    void fill()
+    BT_INLINE void fill()
     {
         if (count_ >= 32)
             return;
@@ -49,7 +53,7 @@ public:
         buffer_ >>= n;
         count_ -= n;
     }
-    bool take(unsigned n, uint32_t& value)
+    BT_INLINE bool take(unsigned n, uint32_t& value)
     {
         if (count_ < n) {
             fill();
@@ -166,7 +170,7 @@ void fill_fast(FastCode<Bits>& code)
     }
 }
 
-int decode_slow(BitReader& bits, const Code& code)
+BT_INLINE int decode_slow(BitReader& bits, const Code& code)
 {
     int value = 0;
     int first = 0;
@@ -187,7 +191,7 @@ int decode_slow(BitReader& bits, const Code& code)
 }
 
 template <unsigned Bits>
-int decode(BitReader& bits, const FastCode<Bits>& code)
+BT_INLINE int decode(BitReader& bits, const FastCode<Bits>& code)
 {
     bits.fill();
     const uint16_t entry = code.fast[bits.peek(Bits)];
@@ -207,8 +211,9 @@ constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5
 constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 // The codes of a dynamic block, read from its header.
-bool read_codes(BitReader& bits, LiteralCode& literals, DistanceCode& distances)
+bool read_codes(BitReader& reader, LiteralCode& literals, DistanceCode& distances)
 {
+    BitReader bits = reader;
     uint32_t hlit, hdist, hclen;
     if (!bits.take(5, hlit) || !bits.take(5, hdist) || !bits.take(4, hclen))
         return false;
@@ -275,45 +280,53 @@ bool read_codes(BitReader& bits, LiteralCode& literals, DistanceCode& distances)
         return false;
     fill_fast(literals);
     fill_fast(distances);
+    reader = bits;
     return true;
 }
 
 enum class BlockEnd { Ended, OutputFull, Failed };
 
-BlockEnd inflate_block(BitReader& bits, const LiteralCode& literals, const DistanceCode& distances, char* out, size_t outSize,
-                       size_t& produced)
+BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const DistanceCode& distances, char* out,
+                       size_t outSize, size_t& producedSoFar)
 {
-    for (;;) {
-        const int symbol = decode(bits, literals);
-        if (symbol < 0)
-            return BlockEnd::Failed;
-        if (symbol < 256) {
-            if (produced == outSize)
-                return BlockEnd::OutputFull;
-            out[produced++] = char(symbol);
-            continue;
+    BitReader bits = reader;
+    size_t produced = producedSoFar;
+    const BlockEnd end = [&] {
+        for (;;) {
+            const int symbol = decode(bits, literals);
+            if (symbol < 0)
+                return BlockEnd::Failed;
+            if (symbol < 256) {
+                if (produced == outSize)
+                    return BlockEnd::OutputFull;
+                out[produced++] = char(symbol);
+                continue;
+            }
+            if (symbol == 256)
+                return BlockEnd::Ended;
+            const unsigned lengthSymbol = unsigned(symbol) - 257;
+            uint32_t extra;
+            if (lengthSymbol >= 29 || !bits.take(kLengthExtra[lengthSymbol], extra))
+                return BlockEnd::Failed;
+            const size_t length = kLengthBase[lengthSymbol] + extra;
+            const int distanceSymbol = decode(bits, distances);
+            if (distanceSymbol < 0 || distanceSymbol >= 30 || !bits.take(kDistanceExtra[distanceSymbol], extra))
+                return BlockEnd::Failed;
+            const size_t distance = kDistanceBase[distanceSymbol] + extra;
+            // The stream has no earlier output to refer to.
+            if (distance > produced)
+                return BlockEnd::Failed;
+            for (size_t k = 0; k < length; ++k) {
+                if (produced == outSize)
+                    return BlockEnd::OutputFull;
+                out[produced] = out[produced - distance];
+                ++produced;
+            }
         }
-        if (symbol == 256)
-            return BlockEnd::Ended;
-        const unsigned lengthSymbol = unsigned(symbol) - 257;
-        uint32_t extra;
-        if (lengthSymbol >= 29 || !bits.take(kLengthExtra[lengthSymbol], extra))
-            return BlockEnd::Failed;
-        const size_t length = kLengthBase[lengthSymbol] + extra;
-        const int distanceSymbol = decode(bits, distances);
-        if (distanceSymbol < 0 || distanceSymbol >= 30 || !bits.take(kDistanceExtra[distanceSymbol], extra))
-            return BlockEnd::Failed;
-        const size_t distance = kDistanceBase[distanceSymbol] + extra;
-        // The stream has no earlier output to refer to.
-        if (distance > produced)
-            return BlockEnd::Failed;
-        for (size_t k = 0; k < length; ++k) {
-            if (produced == outSize)
-                return BlockEnd::OutputFull;
-            out[produced] = out[produced - distance];
-            ++produced;
-        }
-    }
+    }();
+    reader = bits;
+    producedSoFar = produced;
+    return end;
 }
 
 } // namespace
