@@ -121,9 +121,10 @@ private:
     bool moved_ = false;
 };
 
-// The references and their commits' dates with a fresh commit cache, as a repository's first
-// refresh reads them; `NoGraph` moves the commit graph aside.
-void referencesWithDates(benchmark::State& state, bool graph)
+// Runs `body` on $BENCH_REPO's git directory each iteration, its commit graph moved aside unless
+// `graph`, and counts the CPU time of every thread of the process.
+template <class Body>
+void measureRepository(benchmark::State& state, bool graph, Body body)
 {
     const std::string dir = gitDir();
     if (dir.empty()) {
@@ -134,7 +135,18 @@ void referencesWithDates(benchmark::State& state, bool graph)
     if (!graph)
         away.emplace(dir);
     const double cpuBefore = processCpuSeconds();
-    for (auto _ : state) {
+    for (auto _ : state)
+        body(dir);
+    // The CPU column counts the calling thread only.
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
+}
+
+// The references and their commits' dates with a fresh commit cache, as a repository's first
+// refresh reads them.
+void referencesWithDates(benchmark::State& state, bool graph)
+{
+    measureRepository(state, graph, [&](const std::string& dir) {
         const std::vector<BtOid> tips = referenceTips(dir);
         BtCommitGraphCache cache = bt_commit_graph_cache_new(dir.c_str());
         BtArray times{};
@@ -142,9 +154,7 @@ void referencesWithDates(benchmark::State& state, bool graph)
             state.SkipWithError("committer times failed");
         bt_free_array(&times);
         bt_commit_graph_cache_free(&cache);
-    }
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
+    });
 }
 
 void BM_ReferencesWithDates_Graph(benchmark::State& state) { referencesWithDates(state, true); }
@@ -156,22 +166,9 @@ constexpr uint64_t kAllPages = uint64_t(1) << 40;
 
 void walkBenchmark(benchmark::State& state, bool graph, uint64_t pages)
 {
-    const std::string dir = gitDir();
-    if (dir.empty()) {
-        state.SkipWithError("BENCH_REPO is not set");
-        return;
-    }
-    std::optional<WithoutCommitGraph> away;
-    if (!graph)
-        away.emplace(dir);
     uint64_t commits = 0;
-    const double cpuBefore = processCpuSeconds();
-    for (auto _ : state)
-        commits = walk(dir, pages);
+    measureRepository(state, graph, [&](const std::string& dir) { commits = walk(dir, pages); });
     state.counters["commits"] = double(commits);
-    // The CPU column counts the calling thread only.
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 // The first page alone, the references read beforehand.
