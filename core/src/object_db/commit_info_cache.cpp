@@ -1,5 +1,6 @@
 #include "object_db/commit_info_cache.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace bt {
@@ -10,12 +11,11 @@ std::optional<CommitInfo> CommitInfoCache::find(const Oid& id) const
     const uint32_t at = index_.find(id);
     if (at == OidIndexMap::kNone)
         return std::nullopt;
-    const Record& record = records_[at];
     const size_t end = at + 1 < records_.size() ? records_[at + 1].parentBegin : parents_.size();
     CommitInfo info;
-    for (size_t k = record.parentBegin; k < end; ++k)
-        info.parents.push_back(parents_[k]);
-    info.committer_time = record.committerTime;
+    for (size_t k = records_[at].parentBegin; k < end; ++k)
+        info.parents.push_back(parent_id(k));
+    info.committer_time = records_[at].committerTime;
     return info;
 }
 
@@ -25,45 +25,66 @@ bool CommitInfoCache::find(const Oid& id, std::vector<Oid>& parents, int64_t& co
     const uint32_t at = index_.find(id);
     if (at == OidIndexMap::kNone)
         return false;
-    const Record& record = records_[at];
     const size_t end = at + 1 < records_.size() ? records_[at + 1].parentBegin : parents_.size();
-    parents.assign(parents_.begin() + record.parentBegin, parents_.begin() + ptrdiff_t(end));
-    committerTime = record.committerTime;
+    parents.clear();
+    for (size_t k = records_[at].parentBegin; k < end; ++k)
+        parents.push_back(parent_id(k));
+    committerTime = records_[at].committerTime;
     return true;
+}
+
+Oid CommitInfoCache::parent_id(size_t at) const
+{
+    if (parents_[at] != OidIndexMap::kNone)
+        return ids_[parents_[at]];
+    const auto it = std::lower_bound(unheld_.begin(), unheld_.end(), at,
+                                     [](const std::pair<uint32_t, Oid>& entry, size_t place) { return entry.first < place; });
+    return it->second;
+}
+
+template <class ParentAt>
+void CommitInfoCache::add(const Oid& id, int64_t committerTime, size_t parentCount, ParentAt parentAt)
+{
+    if (index_.find(id) != OidIndexMap::kNone)
+        return;
+    records_.push_back(Record{committerTime, uint32_t(parents_.size())});
+    for (size_t k = 0; k < parentCount; ++k) {
+        const Oid& parent = parentAt(k);
+        const uint32_t place = index_.find(parent);
+        if (place == OidIndexMap::kNone)
+            unheld_.emplace_back(uint32_t(parents_.size()), parent);
+        parents_.push_back(place);
+    }
+    ids_.push_back(id);
+    index_.insert(uint32_t(ids_.size() - 1));
 }
 
 void CommitInfoCache::insert(const Oid& id, const CommitInfo& info)
 {
     std::unique_lock lock(mutex_);
-    if (index_.find(id) != OidIndexMap::kNone)
-        return;
-    records_.push_back(Record{info.committer_time, uint32_t(parents_.size())});
-    for (size_t k = 0; k < info.parents.size(); ++k)
-        parents_.push_back(info.parents[k]);
-    ids_.push_back(id);
-    index_.insert(uint32_t(ids_.size() - 1));
+    add(id, info.committer_time, info.parents.size(), [&](size_t k) -> const Oid& { return info.parents[k]; });
 }
 
 void CommitInfoCache::insert(const CommitBatch& batch)
 {
     std::unique_lock lock(mutex_);
-    uint32_t parentBegin = 0;
-    for (size_t i = 0; i < batch.ids.size(); ++i) {
-        const uint32_t parentEnd = batch.parentEnds[i];
-        if (index_.find(batch.ids[i]) == OidIndexMap::kNone) {
-            records_.push_back(
-                Record{batch.committerTimes[i], uint32_t(parents_.size())});
-            parents_.insert(parents_.end(), batch.parents.begin() + parentBegin, batch.parents.begin() + parentEnd);
-            ids_.push_back(batch.ids[i]);
-            index_.insert(uint32_t(ids_.size() - 1));
-        }
-        parentBegin = parentEnd;
+    // Last first: a batch follows lines of history from child to parent, so each parent is then
+    // held when its child comes and takes its place at once.
+    for (size_t i = batch.ids.size(); i-- > 0;) {
+        const uint32_t parentBegin = i ? batch.parentEnds[i - 1] : 0;
+        add(batch.ids[i], batch.committerTimes[i], batch.parentEnds[i] - parentBegin,
+            [&](size_t k) -> const Oid& { return batch.parents[parentBegin + k]; });
     }
 }
 
-NumberedCommits CommitInfoCache::numbered() const
+NumberedCommits CommitInfoCache::numbered()
 {
-    std::shared_lock lock(mutex_);
+    // Exclusive: parents that came after their children take their places here, for good.
+    std::unique_lock lock(mutex_);
+    std::erase_if(unheld_, [&](const std::pair<uint32_t, Oid>& entry) {
+        parents_[entry.first] = index_.find(entry.second);
+        return parents_[entry.first] != OidIndexMap::kNone;
+    });
     NumberedCommits out;
     out.ids = ids_;
     out.idSlots = index_.slots();
@@ -74,14 +95,8 @@ NumberedCommits CommitInfoCache::numbered() const
         out.parentBegin.push_back(record.parentBegin);
     }
     out.parentBegin.push_back(uint32_t(parents_.size()));
-    // Not on the work pool: its workers may be reading for another walk that waits to insert
-    // here. The lookups do not depend on each other, so the processor overlaps their misses.
-    out.parents.reserve(parents_.size());
-    for (size_t k = 0; k < parents_.size(); ++k) {
-        out.parents.push_back(index_.find(parents_[k]));
-        if (out.parents.back() == OidIndexMap::kNone)
-            out.unheld.emplace_back(uint32_t(k), parents_[k]);
-    }
+    out.parents = parents_;
+    out.unheld = unheld_;
     return out;
 }
 

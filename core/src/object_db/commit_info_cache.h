@@ -48,8 +48,8 @@ struct NumberedCommits {
 
 // What earlier calls learnt about a repository's commits; shared by every call that passes the
 // same handle. Entries are added, never removed, and never change: a commit's parents and time
-// are fixed by its id. Held flat (ids, compact records and one parent pool) because a large
-// repository's walk fills it with millions of commits.
+// are fixed by its id. Held flat (ids, compact records and one parent pool of places in the id
+// table) because a large repository's walk fills it with millions of commits.
 class CommitInfoCache {
 public:
     explicit CommitInfoCache(std::string label) : label_(std::move(label)), index_(ids_) {}
@@ -61,7 +61,7 @@ public:
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);
     // Every commit held.
-    NumberedCommits numbered() const;
+    NumberedCommits numbered();
     const std::string& label() const { return label_; }
     size_t size() const;
 
@@ -72,12 +72,20 @@ private:
         uint32_t parentBegin; // into parents_; the next record's begin ends it
     };
 
+    // `parentAt(k)` is the id of parent k.
+    template <class ParentAt>
+    void add(const Oid& id, int64_t committerTime, size_t parentCount, ParentAt parentAt);
+    Oid parent_id(size_t at) const;
+
     std::string label_;
     mutable std::shared_mutex mutex_;
     std::vector<Oid> ids_;
     OidIndexMap index_;
     std::vector<Record> records_;
-    std::vector<Oid> parents_;
+    // A parent's place in ids_; OidIndexMap::kNone for one the cache did not hold when its child
+    // came, whose id is then in unheld_ by its place here (ascending).
+    std::vector<uint32_t> parents_;
+    std::vector<std::pair<uint32_t, Oid>> unheld_;
 };
 
 } // namespace bt
