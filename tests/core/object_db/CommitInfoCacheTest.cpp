@@ -1,0 +1,80 @@
+#include "object_db/commit_info_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bt::Oid id(uint8_t n)
+{
+    bt::Oid out{};
+    out[0] = n;
+    out[19] = n;
+    return out;
+}
+
+bt::OidList parents(std::initializer_list<uint8_t> ns)
+{
+    bt::OidList out;
+    for (uint8_t n : ns)
+        out.push_back(id(n));
+    return out;
+}
+
+std::vector<bt::Oid> parentsFound(const bt::CommitInfoCache& cache, uint8_t n)
+{
+    const auto info = cache.find(id(n));
+    return info ? info->parents.to_vector() : std::vector<bt::Oid>{id(0xFF)};
+}
+
+} // namespace
+
+// A parent may come before its child, after it or never (a shallow or damaged history): its id
+// reads back the same each way, before and after the commits are numbered, and the numbers link
+// what the cache holds.
+TEST(CommitInfoCache, ParentsReadBackWhicheverComesFirst)
+{
+    bt::CommitInfoCache cache("test");
+    // 4 merges 3 and 2; 3 and 2 have 1 as parent; 1 has 9, which never comes.
+    bt::CommitBatch line;
+    line.add(id(4), 40, parents({3, 2}));
+    line.add(id(3), 30, parents({1}));
+    cache.insert(line);
+    bt::CommitInfo two;
+    two.parents = parents({1});
+    two.committer_time = 20;
+    cache.insert(id(2), two);
+    bt::CommitBatch root;
+    root.add(id(1), 10, parents({9}));
+    cache.insert(root);
+    cache.insert(line); // held already: passed over
+
+    const std::vector<std::pair<uint8_t, std::vector<bt::Oid>>> expected = {
+        {4, {id(3), id(2)}}, {3, {id(1)}}, {2, {id(1)}}, {1, {id(9)}}};
+    for (const auto& [n, want] : expected)
+        EXPECT_EQ(parentsFound(cache, n), want) << int(n);
+    EXPECT_EQ(cache.size(), 4u);
+
+    const bt::NumberedCommits numbered = cache.numbered();
+    ASSERT_EQ(numbered.ids.size(), 4u);
+    auto numberOf = [&](uint8_t n) {
+        return uint32_t(std::find(numbered.ids.begin(), numbered.ids.end(), id(n)) - numbered.ids.begin());
+    };
+    for (const auto& [n, want] : expected) {
+        const uint32_t node = numberOf(n);
+        EXPECT_EQ(numbered.committerTimes[node], int64_t(n) * 10);
+        std::vector<bt::Oid> linked;
+        for (uint32_t k = numbered.parentBegin[node]; k < numbered.parentBegin[node + 1]; ++k) {
+            const uint32_t parent = numbered.parents[k];
+            if (parent != bt::OidIndexMap::kNone) {
+                linked.push_back(numbered.ids[parent]);
+            } else {
+                ASSERT_EQ(numbered.unheld.size(), 1u);
+                EXPECT_EQ(numbered.unheld[0].first, k);
+                linked.push_back(numbered.unheld[0].second);
+            }
+        }
+        EXPECT_EQ(linked, want) << int(n);
+    }
+    for (const auto& [n, want] : expected)
+        EXPECT_EQ(parentsFound(cache, n), want) << "after numbering " << int(n);
+}
