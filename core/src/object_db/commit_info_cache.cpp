@@ -7,15 +7,12 @@ namespace bt {
 
 std::optional<CommitInfo> CommitInfoCache::find(const Oid& id) const
 {
-    std::shared_lock lock(mutex_);
-    const uint32_t at = index_.find(id);
-    if (at == OidIndexMap::kNone)
-        return std::nullopt;
-    const size_t end = at + 1 < records_.size() ? records_[at + 1].parentBegin : parents_.size();
+    std::vector<Oid> parents;
     CommitInfo info;
-    for (size_t k = records_[at].parentBegin; k < end; ++k)
-        info.parents.push_back(parent_id(k));
-    info.committer_time = records_[at].committerTime;
+    if (!find(id, parents, info.committer_time))
+        return std::nullopt;
+    for (const Oid& parent : parents)
+        info.parents.push_back(parent);
     return info;
 }
 
@@ -25,11 +22,10 @@ bool CommitInfoCache::find(const Oid& id, std::vector<Oid>& parents, int64_t& co
     const uint32_t at = index_.find(id);
     if (at == OidIndexMap::kNone)
         return false;
-    const size_t end = at + 1 < records_.size() ? records_[at + 1].parentBegin : parents_.size();
     parents.clear();
-    for (size_t k = records_[at].parentBegin; k < end; ++k)
+    for (size_t k = parentBegin_[at]; k < parentBegin_[at + 1]; ++k)
         parents.push_back(parent_id(k));
-    committerTime = records_[at].committerTime;
+    committerTime = committerTimes_[at];
     return true;
 }
 
@@ -47,7 +43,7 @@ void CommitInfoCache::add(const Oid& id, int64_t committerTime, size_t parentCou
 {
     if (index_.find(id) != OidIndexMap::kNone)
         return;
-    records_.push_back(Record{committerTime, uint32_t(parents_.size())});
+    committerTimes_.push_back(committerTime);
     for (size_t k = 0; k < parentCount; ++k) {
         const Oid& parent = parentAt(k);
         const uint32_t place = index_.find(parent);
@@ -55,6 +51,7 @@ void CommitInfoCache::add(const Oid& id, int64_t committerTime, size_t parentCou
             unheld_.emplace_back(uint32_t(parents_.size()), parent);
         parents_.push_back(place);
     }
+    parentBegin_.push_back(uint32_t(parents_.size()));
     ids_.push_back(id);
     index_.insert(uint32_t(ids_.size() - 1));
 }
@@ -88,13 +85,8 @@ NumberedCommits CommitInfoCache::numbered()
     NumberedCommits out;
     out.ids = ids_;
     out.idSlots = index_.slots();
-    out.committerTimes.reserve(records_.size());
-    out.parentBegin.reserve(records_.size() + 1);
-    for (const Record& record : records_) {
-        out.committerTimes.push_back(record.committerTime);
-        out.parentBegin.push_back(record.parentBegin);
-    }
-    out.parentBegin.push_back(uint32_t(parents_.size()));
+    out.committerTimes = committerTimes_;
+    out.parentBegin = parentBegin_;
     out.parents = parents_;
     out.unheld = unheld_;
     return out;

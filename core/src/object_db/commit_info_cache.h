@@ -66,12 +66,6 @@ public:
     size_t size() const;
 
 private:
-    // Commits read from objects have no generation to keep.
-    struct Record {
-        int64_t committerTime;
-        uint32_t parentBegin; // into parents_; the next record's begin ends it
-    };
-
     // `parentAt(k)` is the id of parent k.
     template <class ParentAt>
     void add(const Oid& id, int64_t committerTime, size_t parentCount, ParentAt parentAt);
@@ -81,7 +75,10 @@ private:
     mutable std::shared_mutex mutex_;
     std::vector<Oid> ids_;
     OidIndexMap index_;
-    std::vector<Record> records_;
+    // Commits read from objects have no generation to keep.
+    std::vector<int64_t> committerTimes_;
+    // Commit i's parents are parents_[parentBegin_[i] .. parentBegin_[i + 1]).
+    std::vector<uint32_t> parentBegin_{0};
     // A parent's place in ids_; OidIndexMap::kNone for one the cache did not hold when its child
     // came, whose id is then in unheld_ by its place here (ascending).
     std::vector<uint32_t> parents_;
