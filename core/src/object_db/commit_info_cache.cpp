@@ -41,19 +41,23 @@ Oid CommitInfoCache::parent_id(size_t at) const
 template <class ParentAt>
 void CommitInfoCache::add(const Oid& id, int64_t committerTime, size_t parentCount, ParentAt parentAt)
 {
-    if (index_.find(id) != OidIndexMap::kNone)
+    const auto place = uint32_t(ids_.size());
+    ids_.push_back(id);
+    if (index_.insert_unless_held(place) != place) {
+        ids_.pop_back();
         return;
+    }
     committerTimes_.push_back(committerTime);
     for (size_t k = 0; k < parentCount; ++k) {
         const Oid& parent = parentAt(k);
-        const uint32_t place = index_.find(parent);
-        if (place == OidIndexMap::kNone)
+        // A batch's commits come parent first: most first parents were added just before.
+        const uint32_t parentPlace =
+            place > 0 && ids_[place - 1] == parent ? place - 1 : index_.find(parent);
+        if (parentPlace == OidIndexMap::kNone)
             unheld_.emplace_back(uint32_t(parents_.size()), parent);
-        parents_.push_back(place);
+        parents_.push_back(parentPlace);
     }
     parentBegin_.push_back(uint32_t(parents_.size()));
-    ids_.push_back(id);
-    index_.insert(uint32_t(ids_.size() - 1));
 }
 
 void CommitInfoCache::insert(const Oid& id, const CommitInfo& info)

@@ -59,6 +59,25 @@ public:
         ++count_;
     }
 
+    // Records ids[index] unless an equal id is recorded already, in one search: the index
+    // recorded for the id.
+    uint32_t insert_unless_held(uint32_t index)
+    {
+        if ((count_ + 1) * 4 > slots_.size() * 3)
+            grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = OidHash()(ids_[index]) & mask;; i = (i + 1) & mask) {
+            const uint32_t s = slots_[i];
+            if (s == kNone) {
+                slots_[i] = index;
+                ++count_;
+                return index;
+            }
+            if (same_id(ids_[s], ids_[index]))
+                return s;
+        }
+    }
+
 private:
     // Ids that share a slot's neighbourhood rarely share their first word: test that first.
     static bool same_id(const Oid& a, const Oid& b)
