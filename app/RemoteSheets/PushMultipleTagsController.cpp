@@ -32,20 +32,26 @@ PushMultipleTagsController::PushMultipleTagsController(QPointer<RepositoryContro
     form->addRow(tableView);
     form->addRow(tr("To remote:"), remotesPopUpButton);
     submitButton->setText("Push " + count + " Tags");
+    connect(remotesPopUpButton, &QComboBox::currentIndexChanged, this, [this] { updateSubmitButton(); });
     refresh(false);
 }
 
 void PushMultipleTagsController::refresh(bool keepInput)
 {
-    refillRemotes(remotesPopUpButton, *gitModule_, remotes_, keepInput, defaultRemote_);
+    updateSubmitButton();
+    refillRemotes(remotesPopUpButton, gitModule_, remotes_, keepInput, defaultRemote_);
+}
+
+bool PushMultipleTagsController::isInputValid() const
+{
+    return chosenRemote(remotesPopUpButton, remotes_) != nullptr;
 }
 
 void PushMultipleTagsController::submit()
 {
-    const int index = remotesPopUpButton->currentIndex();
-    if (!repositoryController_ || index < 0 || size_t(index) >= remotes_.size())
+    const RemotePtr remote = chosenRemote(remotesPopUpButton, remotes_);
+    if (!repositoryController_ || !remote)
         return;
-    const RemotePtr remote = remotes_[size_t(index)];
     QList<Tag> tags;
     for (const TagPtr& tag : tags_)
         tags.append(*tag);
