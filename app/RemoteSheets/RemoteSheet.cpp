@@ -128,8 +128,13 @@ void RemoteSheet::updateSubmitButton()
 
 void RemoteSheet::markLoaded()
 {
+    const bool first = !loaded_;
     loaded_ = true;
     updateSubmitButton();
+    // Shown with its submit button disabled, the sheet gave the keys to Cancel, and Return would
+    // cancel what the user opened it for.
+    if (first && cancelButton && cancelButton->hasFocus() && submitButton && submitButton->isEnabled())
+        submitButton->setFocus(Qt::OtherFocusReason);
     emit loaded();
 }
 
