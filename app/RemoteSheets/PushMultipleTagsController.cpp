@@ -32,13 +32,11 @@ PushMultipleTagsController::PushMultipleTagsController(QPointer<RepositoryContro
     form->addRow(tableView);
     form->addRow(tr("To remote:"), remotesPopUpButton);
     submitButton->setText("Push " + count + " Tags");
-    connect(remotesPopUpButton, &QComboBox::currentIndexChanged, this, [this] { updateSubmitButton(); });
     refresh(false);
 }
 
 void PushMultipleTagsController::refresh(bool keepInput)
 {
-    updateSubmitButton();
     refillRemotes(remotesPopUpButton, gitModule_, remotes_, keepInput, defaultRemote_);
 }
 

@@ -23,14 +23,12 @@ PushTagController::PushTagController(QPointer<RepositoryController> repositoryCo
     form->addRow(tr("Push tag:"), tagPointView);
     form->addRow(tr("To remote:"), remotesPopUpButton);
     submitButton->setText(tr("Push"));
-    connect(remotesPopUpButton, &QComboBox::currentIndexChanged, this, [this] { updateSubmitButton(); });
     refresh(false);
 }
 
 void PushTagController::refresh(bool keepInput)
 {
     tagPointView->setGitPoint(AnyGitPoint(std::shared_ptr<const GitPoint>(tag_)));
-    updateSubmitButton();
     refillRemotes(remotesPopUpButton, gitModule_, remotes_, keepInput, defaultRemote_);
 }
 

@@ -95,6 +95,9 @@ void RemoteSheet::refillRemotes(QComboBox* popUp, GitModulePtr gitModule, std::v
                                                                : QString();
     if (name.isEmpty())
         name = QStringLiteral("origin");
+    // The submit button follows the choice, and waits for the remotes.
+    connect(popUp, &QComboBox::currentIndexChanged, this, &RemoteSheet::updateSubmitButton, Qt::UniqueConnection);
+    updateSubmitButton();
     loadRemotes(std::move(gitModule), [this, popUp, &remotes, name](std::vector<RemotePtr> read) {
         remotes = std::move(read);
         int index = indexOfRemote(remotes, name);

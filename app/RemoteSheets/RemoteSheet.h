@@ -47,7 +47,8 @@ public:
     static RemotePtr chosenRemote(const QComboBox* popUp, const std::vector<RemotePtr>& remotes);
     // Reads the configuration off the GUI thread, then refills the pop-up and `remotes` (a
     // member of the sheet) and selects, the first that exists: the remote selected before (with
-    // `keepSelection`), else `preferred`; "origin"; the first remote.
+    // `keepSelection`), else `preferred`; "origin"; the first remote. The submit button stays
+    // disabled until then and follows the pop-up's choice.
     void refillRemotes(QComboBox* popUp, GitModulePtr gitModule, std::vector<RemotePtr>& remotes,
                        bool keepSelection, const RemotePtr& preferred);
 

@@ -19,13 +19,11 @@ GitLfsTransferController::GitLfsTransferController(Kind kind, GitModulePtr gitMo
     remotesPopUpButton = new QComboBox(contentView());
     form->addRow(kind_ == Kind::pull ? tr("Pull LFS files from:") : tr("Fetch LFS files from:"), remotesPopUpButton);
     submitButton->setText(kind_ == Kind::pull ? tr("Pull") : tr("Fetch"));
-    connect(remotesPopUpButton, &QComboBox::currentIndexChanged, this, [this] { updateSubmitButton(); });
     refresh(false);
 }
 
 void GitLfsTransferController::refresh(bool keepInput)
 {
-    updateSubmitButton();
     refillRemotes(remotesPopUpButton, gitModule_, remotes_, keepInput, nullptr);
 }
 
