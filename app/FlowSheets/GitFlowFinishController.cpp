@@ -68,7 +68,10 @@ void GitFlowFinishController::refresh(bool)
         rebaseCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureRebase));
         noFastForwardCheckbox->setChecked(defaults.value(PreferenceKey::gitFlowFinishFeatureNoFastForward));
     }
-    if (const auto settings = gitflow::readSettings(*gitModule_)) {
+    updateSubmitButton();
+    gitflow::loadSettings(this, gitModule_, [this](const std::optional<GitFlowSettings>& settings) {
+        if (!settings)
+            return;
         gitflow_ = settings;
         const QString& prefix = gitFlowPrefix(*gitflow_, kind_);
         QList<std::shared_ptr<const LocalBranch>> branches;
@@ -77,8 +80,8 @@ void GitFlowFinishController::refresh(bool)
                 branches.append(branch);
         branches_ = gitflow::sortedByName(branches);
         gitflow::fillBranchItems(*gitflowBranchesPopUpButton, branches_, branch_ ? branch_->name() : QString(), 0);
-    }
-    updateSubmitButton();
+        updateSubmitButton();
+    });
 }
 
 bool GitFlowFinishController::isInputValid() const

@@ -4,6 +4,7 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
 #include "Git/NumericCompare.h"
+#include "Jobs/OffInterface.h"
 #include "platform/Log.h"
 
 #include <QComboBox>
@@ -24,6 +25,13 @@ std::optional<GitFlowSettings> readSettings(const GitModule& gitModule)
     if (!settings.ok())
         return std::nullopt;
     return settings.value();
+}
+
+void loadSettings(QObject* context, GitModulePtr gitModule,
+                  std::function<void(const std::optional<GitFlowSettings>&)> deliver)
+{
+    runOffInterface(context, [gitModule = std::move(gitModule)] { return readSettings(*gitModule); },
+                    std::move(deliver));
 }
 
 QList<std::shared_ptr<const LocalBranch>> sortedByName(QList<std::shared_ptr<const LocalBranch>> branches)

@@ -54,7 +54,7 @@ GitFlowStartController::GitFlowStartController(GitModulePtr gitModule, GitFlowBr
                                                const QList<std::shared_ptr<const LocalBranch>>& localBranches,
                                                QWidget* parent)
     : BranchJobSheet(parent), gitModule_(std::move(gitModule)), kind_(kind),
-      branches_(gitflow::sortedByName(localBranches)), gitflow_(gitflow::readSettings(*gitModule_))
+      branches_(gitflow::sortedByName(localBranches))
 {
     auto* column = makeColumn(false);
     const QString title = gitFlowKindTitle(kind_);
@@ -78,17 +78,22 @@ GitFlowStartController::GitFlowStartController(GitModulePtr gitModule, GitFlowBr
 
     if (kind_ == GitFlowBranchKind::feature && lastFeatureName)
         nameTextField->setText(*lastFeatureName);
-    if (gitflow_) {
-        branchPrefixTextField->setText(gitFlowPrefix(*gitflow_, kind_));
-        // A feature starts at the first branch when the development branch is missing; the others
-        // wait for a choice.
-        const QString& chosen = kind_ == GitFlowBranchKind::hotfix ? gitflow_->masterBranch : gitflow_->developBranch;
-        gitflow::fillBranchItems(*startPointPopUpButton, branches_, chosen,
-                                 kind_ == GitFlowBranchKind::feature ? 0 : -1);
-    }
     updateSubmitButton();
     connect(nameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
     connect(startPointPopUpButton, &QComboBox::currentIndexChanged, this, [this] { updateSubmitButton(); });
+    gitflow::loadSettings(this, gitModule_, [this](const std::optional<GitFlowSettings>& settings) {
+        gitflow_ = settings;
+        if (gitflow_) {
+            branchPrefixTextField->setText(gitFlowPrefix(*gitflow_, kind_));
+            // A feature starts at the first branch when the development branch is missing; the
+            // others wait for a choice.
+            const QString& chosen =
+                kind_ == GitFlowBranchKind::hotfix ? gitflow_->masterBranch : gitflow_->developBranch;
+            gitflow::fillBranchItems(*startPointPopUpButton, branches_, chosen,
+                                     kind_ == GitFlowBranchKind::feature ? 0 : -1);
+        }
+        updateSubmitButton();
+    });
 }
 
 bool GitFlowStartController::isInputValid() const

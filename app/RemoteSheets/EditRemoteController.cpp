@@ -50,6 +50,9 @@ EditRemoteController::EditRemoteController(QPointer<RepositoryController> reposi
     (new QHBoxLayout(syncCheckBoxContainer))->addWidget(syncCheckBox);
     syncCheckBoxContainer->layout()->setContentsMargins(0, 0, 0, 0);
     syncCheckBox->setChecked(true);
+    informativeLabel->setText(remote_ ? tr("Edit URL of the remote repository")
+                                      : tr("Add new remote repository reference"));
+    submitButton->setText(remote_ ? tr("Edit") : tr("Add New Remote"));
     form->addRow(informativeLabel);
     form->addRow(tr("Name:"), remoteNameTextField);
     form->addRow(tr("URL:"), urlField);
@@ -79,20 +82,20 @@ void EditRemoteController::refresh(bool keepInput)
 {
     if (!repositoryController_ || !repositoryController_->gitModule())
         return;
-    const auto read = readRemotes(*repositoryController_->gitModule());
-    if (!read.ok()) {
-        endWithError(read.error());
-        return;
-    }
-    remotes_ = read.value();
-    urlField->resetTestStatus();
+    loadRemotes(repositoryController_->gitModule(),
+                [this, keepInput](std::vector<RemotePtr> remotes) { apply(std::move(remotes), keepInput); });
+}
+
+void EditRemoteController::apply(std::vector<RemotePtr> remotes, bool keepInput)
+{
+    remotes_ = std::move(remotes);
+    // Kept input keeps its test status too: a test started meanwhile is not wiped.
     if (keepInput) {
-        updateSubmitButton();
+        markLoaded();
         return;
     }
+    urlField->resetTestStatus();
     if (!remote_) {
-        submitButton->setText(tr("Add New Remote"));
-        informativeLabel->setText(tr("Add new remote repository reference"));
         remoteNameTextField->setText(QStringLiteral("origin"));
         const QString pasted = QApplication::clipboard()->text().trimmed();
         if (!pasted.isEmpty()) {
@@ -104,8 +107,6 @@ void EditRemoteController::refresh(bool keepInput)
             }
         }
     } else {
-        submitButton->setText(tr("Edit"));
-        informativeLabel->setText(tr("Edit URL of the remote repository"));
         remoteNameTextField->setText(remote_->name());
         urlField->setUrl(remote_->repositoryUrl().rawUrlString());
     }
@@ -113,7 +114,7 @@ void EditRemoteController::refresh(bool keepInput)
     urlField->updateNetworkProtocolMenu();
     updateAccountsMenu();
     updateSyncCheckBox();
-    updateSubmitButton();
+    markLoaded();
 }
 
 void EditRemoteController::inputChanged()

@@ -31,6 +31,7 @@ public:
     void submit() override;
 
 private:
+    void apply(std::vector<RemotePtr> remotes, bool keepInput);
     QString name() const;
     void inputChanged();
     void updateSyncCheckBox();

@@ -38,19 +38,15 @@ FetchWindowController::FetchWindowController(QPointer<RepositoryController> repo
 
 void FetchWindowController::reloadRemotes()
 {
-    if (!repositoryController_ || !repositoryController_->gitModule()) {
-        updateSubmitButton();
+    updateSubmitButton();
+    if (!repositoryController_ || !repositoryController_->gitModule())
         return;
-    }
-    const auto read = readRemotes(*repositoryController_->gitModule());
-    if (!read.ok()) {
-        remotes_.clear();
-        remotesPopUpButton->clear();
-        endWithError(read.error());
-        updateSubmitButton();
-        return;
-    }
-    remotes_ = read.value();
+    loadRemotes(repositoryController_->gitModule(), [this](std::vector<RemotePtr> remotes) { apply(std::move(remotes)); });
+}
+
+void FetchWindowController::apply(std::vector<RemotePtr> remotes)
+{
+    remotes_ = std::move(remotes);
     fetchAllRemotesCheckbox->setChecked(UserDefaults::standard().value(PreferenceKey::fetchSheetFetchAllRemotes));
     int selected = remote_ ? indexOfRemote(remotes_, remote_->name()) : -1;
     if (selected < 0)
@@ -62,7 +58,7 @@ void FetchWindowController::reloadRemotes()
         remotesPopUpButton->addItem(addRemoteTitle);
     remotesPopUpButton->setCurrentIndex(selected);
     remotesPopUpButton->setEnabled(!fetchAllRemotesCheckbox->isChecked());
-    updateSubmitButton();
+    markLoaded();
 }
 
 void FetchWindowController::remoteActivated(int index)
@@ -77,16 +73,14 @@ void FetchWindowController::remoteActivated(int index)
 
 bool FetchWindowController::isInputValid() const
 {
-    const int index = remotesPopUpButton->currentIndex();
-    return index >= 0 && size_t(index) < remotes_.size();
+    return chosenRemote(remotesPopUpButton, remotes_) != nullptr;
 }
 
 void FetchWindowController::submit()
 {
-    const int index = remotesPopUpButton->currentIndex();
-    if (index < 0 || size_t(index) >= remotes_.size() || !repositoryController_ || !repositoryController_->gitModule())
+    const RemotePtr remote = chosenRemote(remotesPopUpButton, remotes_);
+    if (!remote || !repositoryController_ || !repositoryController_->gitModule())
         return;
-    const RemotePtr remote = remotes_[size_t(index)];
     // The fetch reads the choice back from the defaults, as the fetch without the sheet does.
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, fetchAllRemotesCheckbox->isChecked());
     endScheduled(shared<Fetch>().fetch(repositoryController_, remote), "Fetch '" + remote->name() + "'");

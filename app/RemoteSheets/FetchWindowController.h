@@ -17,12 +17,12 @@ public:
     QPointer<QComboBox> remotesPopUpButton;
     QPointer<QCheckBox> fetchAllRemotesCheckbox;
 
-    const std::vector<RemotePtr>& remotes() const { return remotes_; }
     void reloadRemotes();
     bool isInputValid() const override;
     void submit() override;
 
 private:
+    void apply(std::vector<RemotePtr> remotes);
     void remoteActivated(int index);
 
     RemotePtr remote_;

@@ -90,8 +90,7 @@ void PullWindowController::apply(Branches branches, bool keepInput)
         remotesPopUpButton->addItem(tr("Add Remote…"));
     remotesPopUpButton->setCurrentIndex(indexOfRemote(remotes_, name));
     reloadBranches();
-    loaded_ = true;
-    emit loaded();
+    markLoaded();
 }
 
 void PullWindowController::reloadBranches()

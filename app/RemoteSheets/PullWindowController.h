@@ -26,11 +26,6 @@ public:
     void refresh(bool keepInput) override;
     bool isInputValid() const override;
     void submit() override;
-    bool isLoaded() const { return loaded_; }
-
-signals:
-    void loaded();
-
 private:
     void apply(Branches branches, bool keepInput);
     void reloadBranches();
@@ -42,7 +37,6 @@ private:
     QList<RemoteBranchPtr> remoteBranches_;
     LocalBranchPtr activeLocalBranch_;
     RemoteBranchPtr upstreamOfActiveBranch_;
-    bool loaded_ = false;
 };
 
 } // namespace krel

@@ -37,15 +37,19 @@ PushMultipleTagsController::PushMultipleTagsController(QPointer<RepositoryContro
 
 void PushMultipleTagsController::refresh(bool keepInput)
 {
-    refillRemotes(remotesPopUpButton, *gitModule_, remotes_, keepInput, defaultRemote_);
+    refillRemotes(remotesPopUpButton, gitModule_, remotes_, keepInput, defaultRemote_);
+}
+
+bool PushMultipleTagsController::isInputValid() const
+{
+    return chosenRemote(remotesPopUpButton, remotes_) != nullptr;
 }
 
 void PushMultipleTagsController::submit()
 {
-    const int index = remotesPopUpButton->currentIndex();
-    if (!repositoryController_ || index < 0 || size_t(index) >= remotes_.size())
+    const RemotePtr remote = chosenRemote(remotesPopUpButton, remotes_);
+    if (!repositoryController_ || !remote)
         return;
-    const RemotePtr remote = remotes_[size_t(index)];
     QList<Tag> tags;
     for (const TagPtr& tag : tags_)
         tags.append(*tag);

@@ -21,6 +21,7 @@ public:
     QPointer<QComboBox> remotesPopUpButton;
 
     void refresh(bool keepInput) override;
+    bool isInputValid() const override;
     void submit() override;
 
 private:

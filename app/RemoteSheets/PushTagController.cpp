@@ -29,15 +29,19 @@ PushTagController::PushTagController(QPointer<RepositoryController> repositoryCo
 void PushTagController::refresh(bool keepInput)
 {
     tagPointView->setGitPoint(AnyGitPoint(std::shared_ptr<const GitPoint>(tag_)));
-    refillRemotes(remotesPopUpButton, *gitModule_, remotes_, keepInput, defaultRemote_);
+    refillRemotes(remotesPopUpButton, gitModule_, remotes_, keepInput, defaultRemote_);
+}
+
+bool PushTagController::isInputValid() const
+{
+    return chosenRemote(remotesPopUpButton, remotes_) != nullptr;
 }
 
 void PushTagController::submit()
 {
-    const int index = remotesPopUpButton->currentIndex();
-    if (index < 0 || size_t(index) >= remotes_.size())
+    const RemotePtr remote = chosenRemote(remotesPopUpButton, remotes_);
+    if (!remote)
         return;
-    const RemotePtr remote = remotes_[size_t(index)];
     const QString name = "Push '" + tag_->name() + "'";
     endScheduled(CommandSupport::scheduleJob(
                      repositoryController_, name,

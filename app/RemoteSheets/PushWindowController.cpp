@@ -180,9 +180,8 @@ void PushWindowController::apply(Branches branches)
     branchesPopUpButton->setCurrentIndex(branch);
     updateTrackOption(false);
     updateRemoteBranches();
-    loaded_ = true;
     checkSubmodules();
-    emit loaded();
+    markLoaded();
 }
 
 const Remote* PushWindowController::selectedRemote() const

@@ -33,13 +33,11 @@ public:
     bool isInputValid() const override;
     void submit() override;
     void reloadData();
-    bool isLoaded() const { return loaded_; }
     const PushTargetMenu& targetMenu() const { return targetMenu_; }
     // Opens the custom refspec sheet on this sheet; the menu is rebuilt when it ends.
     void showCustomRefspecSheet();
 
 signals:
-    void loaded();
     // The custom refspec sheet is shown.
     void customRefspecSheetShown(KrelSheetController* sheet);
 
@@ -63,7 +61,6 @@ private:
     QList<RemoteBranchPtr> allRemoteBranches_;
     std::optional<QString> customRefspec_;
     PushTargetMenu targetMenu_;
-    bool loaded_ = false;
     bool submoduleCheckStarted_ = false;
 };
 

@@ -81,26 +81,32 @@ void RemoteSheet::fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& re
         popUp->addItem(Theme::image(iconName(remote->repositoryUrl().remoteType())), remote->name());
 }
 
-void RemoteSheet::refillRemotes(QComboBox* popUp, const GitModule& gitModule, std::vector<RemotePtr>& remotes,
+RemotePtr RemoteSheet::chosenRemote(const QComboBox* popUp, const std::vector<RemotePtr>& remotes)
+{
+    const int index = popUp->currentIndex();
+    return index >= 0 && size_t(index) < remotes.size() ? remotes[size_t(index)] : nullptr;
+}
+
+void RemoteSheet::refillRemotes(QComboBox* popUp, GitModulePtr gitModule, std::vector<RemotePtr>& remotes,
                                 bool keepSelection, const RemotePtr& preferred)
 {
-    const QString previous = popUp->currentIndex() >= 0 ? popUp->currentText() : QString();
-    popUp->clear();
-    const auto read = readRemotes(gitModule);
-    if (!read.ok()) {
-        remotes.clear();
-        endWithError(read.error());
-        return;
-    }
-    remotes = read.value();
-    QString name = keepSelection ? previous : (preferred ? preferred->name() : QString());
+    QString name = keepSelection && popUp->currentIndex() >= 0 ? popUp->currentText()
+                   : preferred                                 ? preferred->name()
+                                                               : QString();
     if (name.isEmpty())
         name = QStringLiteral("origin");
-    int index = indexOfRemote(remotes, name);
-    if (index < 0 && !remotes.empty())
-        index = 0;
-    fillRemotes(popUp, remotes);
-    popUp->setCurrentIndex(index);
+    // The submit button follows the choice, and waits for the remotes.
+    connect(popUp, &QComboBox::currentIndexChanged, this, &RemoteSheet::updateSubmitButton, Qt::UniqueConnection);
+    updateSubmitButton();
+    loadRemotes(std::move(gitModule), [this, popUp, &remotes, name](std::vector<RemotePtr> read) {
+        remotes = std::move(read);
+        int index = indexOfRemote(remotes, name);
+        if (index < 0 && !remotes.empty())
+            index = 0;
+        fillRemotes(popUp, remotes);
+        popUp->setCurrentIndex(index);
+        markLoaded();
+    });
 }
 
 QIcon RemoteSheet::branchIcon()
@@ -120,7 +126,30 @@ QFormLayout* RemoteSheet::makeForm()
 void RemoteSheet::updateSubmitButton()
 {
     if (submitButton)
-        submitButton->setEnabled(!longOperationInProgress && isInputValid());
+        submitButton->setEnabled(loaded_ && !longOperationInProgress && isInputValid());
+}
+
+void RemoteSheet::markLoaded()
+{
+    const bool first = !loaded_;
+    loaded_ = true;
+    updateSubmitButton();
+    // Shown with its submit button disabled, the sheet gave the keys to Cancel, and Return would
+    // cancel what the user opened it for.
+    if (first && cancelButton && cancelButton->hasFocus() && submitButton && submitButton->isEnabled())
+        submitButton->setFocus(Qt::OtherFocusReason);
+    emit loaded();
+}
+
+void RemoteSheet::loadRemotes(GitModulePtr gitModule, std::function<void(std::vector<RemotePtr>)> deliver)
+{
+    load<GitResult<std::vector<RemotePtr>>>([gitModule = std::move(gitModule)] { return readRemotes(*gitModule); },
+                                            [this, deliver = std::move(deliver)](GitResult<std::vector<RemotePtr>> read) {
+                                                if (read.ok())
+                                                    deliver(read.value());
+                                                else
+                                                    endWithError(read.error());
+                                            });
 }
 
 void RemoteSheet::endScheduled(const std::shared_ptr<Job>& job, const QString& jobName)

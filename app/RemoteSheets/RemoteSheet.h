@@ -35,18 +35,28 @@ public:
     };
 
     // The remotes of the repository's configuration (the main repository's for a linked
-    // worktree), sorted by name with digit runs compared by value.
+    // worktree), sorted by name with digit runs compared by value. Reads the disk: never on the
+    // GUI thread.
     static GitResult<std::vector<RemotePtr>> readRemotes(const GitModule& gitModule);
     static std::vector<RemotePtr> remotesOf(const GitConfig& config);
     static int indexOfRemote(const std::vector<RemotePtr>& remotes, const QString& name);
     // One item per remote with its hosting service's image.
     static void fillRemotes(QComboBox* popUp, const std::vector<RemotePtr>& remotes);
     static QIcon branchIcon();
-    // Refills the pop-up from the configuration and selects, the first that exists: the remote
-    // selected before (with `keepSelection`), else `preferred`; "origin"; the first remote.
-    // A configuration that cannot be read ends the sheet with the error.
-    void refillRemotes(QComboBox* popUp, const GitModule& gitModule, std::vector<RemotePtr>& remotes,
+    // The remote of the pop-up's current item; none while nothing is chosen.
+    static RemotePtr chosenRemote(const QComboBox* popUp, const std::vector<RemotePtr>& remotes);
+    // Reads the configuration off the GUI thread, then refills the pop-up and `remotes` (a
+    // member of the sheet) and selects, the first that exists: the remote selected before (with
+    // `keepSelection`), else `preferred`; "origin"; the first remote. The submit button stays
+    // disabled until then and follows the pop-up's choice.
+    void refillRemotes(QComboBox* popUp, GitModulePtr gitModule, std::vector<RemotePtr>& remotes,
                        bool keepSelection, const RemotePtr& preferred);
+
+    // True once the sheet's first read has been delivered into its controls.
+    bool isLoaded() const { return loaded_; }
+
+signals:
+    void loaded();
 
 protected:
     explicit RemoteSheet(QPointer<RepositoryController> repositoryController, QWidget* parent = nullptr);
@@ -61,6 +71,11 @@ protected:
     // The remote sheet in add mode on top of this one; once it ended the tab reloads its remotes
     // and branches, then `reload` runs while this sheet exists.
     void showAddRemoteSheet(std::function<void()> reload);
+    // `readRemotes` off the GUI thread; `deliver` gets the remotes while the sheet exists, or
+    // the sheet ends with the error of a configuration that cannot be read.
+    void loadRemotes(GitModulePtr gitModule, std::function<void(std::vector<RemotePtr>)> deliver);
+    // The submit button follows the input again, and waiters learn that the read has arrived.
+    void markLoaded();
     // `work` off the GUI thread; `deliver` gets its answer on the GUI thread while the sheet exists.
     template <class T>
     void load(std::function<T()> work, std::function<void(T)> deliver);
@@ -69,6 +84,8 @@ protected:
 
 private:
     void loadErased(std::function<std::shared_ptr<void>()> work, std::function<void(std::shared_ptr<void>)> deliver);
+
+    bool loaded_ = false;
 };
 
 template <class T>

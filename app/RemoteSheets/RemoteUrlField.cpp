@@ -74,6 +74,7 @@ RemoteUrlField::RemoteUrlField(KrelSheetController* sheet) : QWidget(sheet->cont
         });
     }
     resetTestStatus();
+    updateNetworkProtocolTitle();
 }
 
 QString RemoteUrlField::url() const

@@ -3,9 +3,11 @@
 #include "Extensions/Bt/BtError.h"
 #include "Extensions/Bt/BtOwned.h"
 #include "Extensions/Bt/BtValues.h"
+#include "platform/GuiThreadWait.h"
 
 krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& path)
 {
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("the configuration ") + path);
     BtOwned<BtGitConfig, bt_free_git_config> config;
     const BtResult result = bt_parse_git_config(path.toUtf8().constData(), config.out());
     if (result.rawValue != BT_OK)

@@ -19,36 +19,25 @@ GitLfsTransferController::GitLfsTransferController(Kind kind, GitModulePtr gitMo
     remotesPopUpButton = new QComboBox(contentView());
     form->addRow(kind_ == Kind::pull ? tr("Pull LFS files from:") : tr("Fetch LFS files from:"), remotesPopUpButton);
     submitButton->setText(kind_ == Kind::pull ? tr("Pull") : tr("Fetch"));
-    connect(remotesPopUpButton, &QComboBox::activated, this, [this](int index) { selectedIndex = index; });
-    reloadRemotes();
+    refresh(false);
 }
 
-void GitLfsTransferController::refresh(bool)
+void GitLfsTransferController::refresh(bool keepInput)
 {
-    reloadRemotes();
+    refillRemotes(remotesPopUpButton, gitModule_, remotes_, keepInput, nullptr);
 }
 
-void GitLfsTransferController::reloadRemotes()
+bool GitLfsTransferController::isInputValid() const
 {
-    remotesPopUpButton->clear();
-    const auto read = readRemotes(*gitModule_);
-    if (!read.ok()) {
-        remotes_.clear();
-        endWithError(read.error());
-        return;
-    }
-    remotes_ = read.value();
-    fillRemotes(remotesPopUpButton, remotes_);
-    if (const int origin = indexOfRemote(remotes_, QStringLiteral("origin")); origin >= 0)
-        selectedIndex = origin;
-    remotesPopUpButton->setCurrentIndex(selectedIndex < int(remotes_.size()) ? selectedIndex : -1);
+    return chosenRemote(remotesPopUpButton, remotes_) != nullptr;
 }
 
 void GitLfsTransferController::submit()
 {
-    if (selectedIndex < 0 || size_t(selectedIndex) >= remotes_.size())
+    const RemotePtr chosen = chosenRemote(remotesPopUpButton, remotes_);
+    if (!chosen)
         return;
-    const QString remote = remotes_[size_t(selectedIndex)]->name();
+    const QString remote = chosen->name();
     const QString name = (kind_ == Kind::pull ? QStringLiteral("LFS Pull ") : QStringLiteral("LFS Fetch ")) + remote;
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!queue) {

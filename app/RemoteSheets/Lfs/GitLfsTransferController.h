@@ -17,15 +17,12 @@ public:
     GitLfsTransferController(Kind kind, GitModulePtr gitModule, QWidget* parent = nullptr);
 
     QPointer<QComboBox> remotesPopUpButton;
-    int selectedIndex = 0;
 
-    const std::vector<RemotePtr>& remotes() const { return remotes_; }
     void refresh(bool keepInput) override;
+    bool isInputValid() const override;
     void submit() override;
 
 private:
-    void reloadRemotes();
-
     Kind kind_;
     GitModulePtr gitModule_;
     std::vector<RemotePtr> remotes_;

@@ -23,7 +23,7 @@ GitModulePtr BranchSheetTest::moduleOf(TestRepo& repo) { return GitModule::locat
 
 RepositoryReferences BranchSheetTest::referencesOf(const GitModule& module)
 {
-    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
+    const auto config = testWaitsFor([&] { return GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config"))); });
     EXPECT_TRUE(config.ok());
     const auto storage = testWaitsFor([&] { return GetReferencesGitCommand::executeNew(module, *config.value()); });
     EXPECT_TRUE(storage.ok());

@@ -73,13 +73,16 @@ protected:
         return nullptr;
     }
 
-    // The sheet of that class shown on the tab (or a sheet's parent), once it is there.
+    // The sheet of that class shown on the tab (or a sheet's parent), once it is there and, for
+    // a sheet that reads its data after it opens, filled.
     template <class Sheet>
     static Sheet* shownSheet(QWidget* host)
     {
         Sheet* sheet = nullptr;
         waitFor([&] {
             sheet = host->findChild<Sheet*>();
+            if constexpr (requires { sheet->isLoaded(); })
+                return sheet && sheet->isVisible() && sheet->isLoaded();
             return sheet && sheet->isVisible();
         });
         EXPECT_TRUE(sheet && sheet->isVisible()) << "no sheet shown";

@@ -185,7 +185,7 @@ TEST_F(LeanSyncTest, MainBranchIsTheChosenOneElseDevelopMainMaster)
     const GitModulePtr module = GitModule::locate(QString::fromStdString(repo.path()));
     ASSERT_TRUE(module);
     const auto found = [&](std::optional<QString> chosen) {
-        const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
+        const auto config = testWaitsFor([&] { return GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config"))); });
         const auto storage = testWaitsFor([&] {
             return GetReferencesGitCommand::executeNew(*module, *config.value());
         });

@@ -53,6 +53,24 @@ protected:
         return std::make_shared<const RepositoryReferences>(referencesOf(module));
     }
 
+    // The sheets read the git-flow settings once they are open; their pop-ups fill then.
+    static GitFlowStartController* startSheet(const GitModulePtr& module, GitFlowBranchKind kind)
+    {
+        auto* sheet = static_cast<GitFlowStartController*>(
+            CommandSheets::gitFlowStart({module, kind, referencesPtr(*module)}));
+        EXPECT_TRUE(waitFor([sheet] { return sheet->startPointPopUpButton->count() > 0; }));
+        return sheet;
+    }
+    static GitFlowFinishController* finishSheet(const GitModulePtr& module, GitFlowBranchKind kind,
+                                                const QString& branch)
+    {
+        const auto references = referencesPtr(*module);
+        auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
+            {module, kind, references, localBranchOf(*references, branch)}));
+        EXPECT_TRUE(waitFor([sheet] { return sheet->gitflowBranchesPopUpButton->count() > 0; }));
+        return sheet;
+    }
+
     // git-flow set up as its init leaves it, without its slow scripts.
     static void configureGitFlow(TestRepo& repo)
     {
@@ -72,8 +90,7 @@ protected:
     void startFeature(TestRepo& repo, const QString& name)
     {
         const auto module = moduleOf(repo);
-        auto* sheet =
-            static_cast<GitFlowStartController*>(CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module)}));
+        auto* sheet = startSheet(module, GitFlowBranchKind::feature);
         EXPECT_EQ(sheet->startPointPopUpButton->currentText(), "develop");
         expectSuccess(
             submit(sheet, [&] { sheet->nameTextField->setText(" " + name + " "); }, Qt::NoModifier, gitFlowTimeoutMs));
@@ -107,8 +124,7 @@ TEST_F(FlowSheetsTest, NamesGitRefusesStopTheSheetsAndAFailedInitLeavesNoSetting
     EXPECT_EQ(repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).out, "");
 
     configureGitFlow(repo);
-    auto* start = static_cast<GitFlowStartController*>(
-        CommandSheets::gitFlowStart({module, GitFlowBranchKind::feature, referencesPtr(*module)}));
+    auto* start = startSheet(module, GitFlowBranchKind::feature);
     start->showSheet(tab);
     QTest::keyClicks(start->nameTextField, "my feature");
     EXPECT_FALSE(start->submitButton->isEnabled());
@@ -165,10 +181,7 @@ TEST_F(FlowSheetsTest, FeatureFinishedWithKeepAndNoFastForward)
     ASSERT_TRUE(loggedJob("Start Git Flow Feature 'login'"));
     repo.commit("login form", {{"login.txt", "form\n"}});
 
-    const auto module = moduleOf(repo);
-    const auto references = referencesPtr(*module);
-    auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
-        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "feature/login")}));
+    auto* sheet = finishSheet(moduleOf(repo), GitFlowBranchKind::feature, "feature/login");
     EXPECT_EQ(sheet->gitflowBranchesPopUpButton->count(), 1);
     EXPECT_EQ(sheet->submitButton->text(), "Finish Feature");
     expectSuccess(submit(
@@ -194,8 +207,7 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
     configureGitFlow(repo);
     {
         const auto module = moduleOf(repo);
-        auto* sheet = static_cast<GitFlowStartController*>(
-            CommandSheets::gitFlowStart({module, GitFlowBranchKind::release, referencesPtr(*module)}));
+        auto* sheet = startSheet(module, GitFlowBranchKind::release);
         sheet->nameTextField->setText(".1");
         EXPECT_FALSE(sheet->submitButton->isEnabled());
         EXPECT_EQ(sheet->statusLabel->text(), "Name cannot start with '.'");
@@ -203,10 +215,7 @@ TEST_F(FlowSheetsTest, ReleaseFinishTagsWithTheMessage)
     }
     repo.git({"checkout", "-q", "-b", "release/1.0", "develop"});
     repo.commit("bump", {{"version.txt", "1.0\n"}});
-    const auto module = moduleOf(repo);
-    const auto references = referencesPtr(*module);
-    auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
-        {module, GitFlowBranchKind::release, references, localBranchOf(*references, "release/1.0")}));
+    auto* sheet = finishSheet(moduleOf(repo), GitFlowBranchKind::release, "release/1.0");
     expectSuccess(submit(sheet, [&] { sheet->messageTextView->setPlainText("Release one"); }, Qt::NoModifier,
                          gitFlowTimeoutMs));
     EXPECT_EQ(repo.lines({"cat-file", "-t", "1.0"}).front(), "tag");
@@ -311,10 +320,7 @@ TEST_F(FlowSheetsTest, FinishTakesThePrefixAsWritten)
     // As a pattern, "f+/" would not match "f+/x" and the name would keep its prefix.
     repo.git({"config", "gitflow.prefix.feature", "f+/"});
     repo.branch("f+/x", "develop");
-    const auto module = moduleOf(repo);
-    const auto references = referencesPtr(*module);
-    auto* sheet = static_cast<GitFlowFinishController*>(CommandSheets::gitFlowFinish(
-        {module, GitFlowBranchKind::feature, references, localBranchOf(*references, "f+/x")}));
+    auto* sheet = finishSheet(moduleOf(repo), GitFlowBranchKind::feature, "f+/x");
     ASSERT_TRUE(submit(sheet, {}, Qt::NoModifier, gitFlowTimeoutMs));
     const auto job = loggedJob("Finish Git Flow Feature 'x'");
     ASSERT_TRUE(job);

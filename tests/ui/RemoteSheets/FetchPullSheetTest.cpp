@@ -7,11 +7,14 @@
 #include "RemoteSheets/PullWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
+#include "Window/MainWindow.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace krel::test {
 namespace {
@@ -71,6 +74,35 @@ TEST_F(FetchPullSheetTest, ListsRemotesByNaturalOrderAndFetchesAllOfThem)
     EXPECT_TRUE(next->fetchAllRemotesCheckbox->isChecked());
     next->cancelSheet();
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, false);
+}
+
+TEST_F(FetchPullSheetTest, ARemoteAddedInATerminalAfterTheTabOpenedIsOfferedAndFetched)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForJobs(controller));
+    TestRepo late{TestRepo::Kind::Bare};
+    TestRepo seed;
+    seed.commitFile("f.txt", "late\n", "late work");
+    seed.git({"push", "-q", late.path(), "HEAD:refs/heads/work"});
+    repo.git({"remote", "add", "late", "file://" + late.path()});
+
+    auto* fetch = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showFetchSheet"));
+    ASSERT_TRUE(fetch && fetch->isEnabled());
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    auto* sheet = shownSheet<FetchWindowController>(controller);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(comboTitles(sheet->remotesPopUpButton), (QStringList{"late", "origin"}));
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    sheet->remotesPopUpButton->setFocus();
+    QTest::keyClick(sheet->remotesPopUpButton, Qt::Key_Up);
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "late");
+    EXPECT_EQ(submitSheet(sheet).kind(), KrelSheetResult::Kind::success);
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
+    EXPECT_EQ(refsUnder(repo, "refs/remotes/late/"), refsUnder(late, "refs/heads/", "refs/remotes/late/"));
 }
 
 TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)

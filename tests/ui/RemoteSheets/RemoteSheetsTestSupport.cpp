@@ -29,7 +29,8 @@ KrelSheetResult RemoteSheetsTest::submitSheet(KrelSheetController* sheet)
     auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
     QObject::connect(sheet, &KrelSheetController::sheetEnded,
                      [outcome](KrelSheetController* ended) { *outcome = ended->result; });
-    EXPECT_TRUE(sheet->submitButton->isEnabled());
+    // Some sheets enable it once their data has arrived.
+    EXPECT_TRUE(waitFor([&] { return sheet->submitButton->isEnabled(); }));
     QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return outcome->has_value(); }));
     return outcome->value_or(KrelSheetResult::cancel());

@@ -1,8 +1,8 @@
 #include "Git/Commands/Log/GetFileRevisionGitCommand.h"
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Jobs/Batches.h"
+#include "Models/GitRequest.h"
 
 krel::GitResult<std::vector<RevisionWithFiles>> GetFileRevisionGitCommand::execute(
     const GitModule& gitModule, const std::vector<Submodule>& submodules, const QString& path,
@@ -34,11 +34,15 @@ krel::GitResult<std::monostate> GetFileRevisionGitCommand::stream(const GitModul
     LogNameStatusReader reader(submodules, [&](RevisionWithFiles revision) { fresh.add(std::move(revision)); });
     const auto canceled = [&] { return monitor && monitor->isCanceled(); };
     // The reader thread calls the handler one piece at a time, so nothing here needs a lock.
-    const auto response = runInModule(
-        gitModule, std::move(args), {.monitor = monitor, .out = krel::StreamOutput::lines([&](const QString& text) {
-                                         if (!canceled())
-                                             reader.feed(text);
-                                     })});
+    // git flushes its output after each commit into a pipe; in blocks the reader wakes once a
+    // block instead of once a commit, and git writes less often.
+    const krel::GitRequest request{.currentDir = gitModule.path(),
+                                   .command = std::move(args),
+                                   .env = {{QStringLiteral("GIT_FLUSH"), QStringLiteral("0")}}};
+    const auto response = request.run({.monitor = monitor, .out = krel::StreamOutput::lines([&](const QString& text) {
+                                           if (!canceled())
+                                               reader.feed(text);
+                                       })});
     if (canceled())
         return krel::ResultError(krel::ResultError::Kind::canceled);
     if (!response.ok())

@@ -1,3 +1,4 @@
+#include "support/TestWaitsHere.h"
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 #include "ui/AccessibleNames.h"
 
@@ -45,7 +46,7 @@ struct TwoRemotes {
 
     std::vector<RemotePtr> remotes() const
     {
-        const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
+        const auto config = testWaitsFor([&] { return GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config"))); });
         std::vector<RemotePtr> list;
         for (const Remote& remote : Remote::readRemotes(config.value()->sections(), {}))
             list.push_back(std::make_shared<const Remote>(remote));
