@@ -236,6 +236,8 @@ TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
     WelcomeWindowController* welcome = nullptr;
     ASSERT_TRUE(waitFor([&] { return (welcome = AppDelegate::instance().welcomeWindowController()); }));
     MainWindow* first = mainWindows().front();
+    // Finish before the identity arrives would ask about an incomplete identity instead.
+    ASSERT_TRUE(waitFor([&] { return welcome->userNameTextField()->text() == "Ada"; }));
 
     welcome->sourceDirsPathControl()->setSelectedPath(QString::fromStdString(home_.file("src")));
     welcome->updateSourceDirectoryState();
