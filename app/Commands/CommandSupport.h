@@ -97,13 +97,17 @@ void copyText(const QString& text);
 // Shows `reason` as the failure of the command.
 void explain(RepositoryController* controller, const QString& reason);
 
-// For a command that runs without its sheet unless it cannot tell its target: opens the sheet,
-// or, while that sheet is not there, tells the user why nothing ran.
+// A completion that shows an error result and refreshes nothing.
+std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller);
+
+// For a command that runs without its sheet unless it cannot tell its target: opens the sheet
+// (an error it ends with is shown), or, while that sheet is not there, tells the user why nothing
+// ran.
 template <class Input>
 void openSheetOrExplain(RepositoryController* controller, const SheetFactory<Input>& factory, const Input& input,
                         const QString& reason)
 {
-    if (!openSheet(controller, factory, input, [](KrelSheetController&) {}))
+    if (!openSheet(controller, factory, input, showError(controller)))
         explain(controller, reason);
 }
 
@@ -112,8 +116,6 @@ void openSheetOrExplain(RepositoryController* controller, const SheetFactory<Inp
 std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
                                                               Subdomain bits, RefreshSelection selection,
                                                               std::function<bool()> dataFirst);
-// A completion that shows an error result and refreshes nothing.
-std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller);
 // Data first unless the commit view is in front.
 std::function<bool()> dataFirstWhileListShown(QPointer<RepositoryController> controller);
 std::function<bool()> always(bool dataFirst);

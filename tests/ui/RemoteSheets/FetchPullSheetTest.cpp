@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <fstream>
+
 namespace krel::test {
 namespace {
 
@@ -103,6 +105,26 @@ TEST_F(FetchPullSheetTest, ARemoteAddedInATerminalAfterTheTabOpenedIsOfferedAndF
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(refsUnder(repo, "refs/remotes/late/"), refsUnder(late, "refs/heads/", "refs/remotes/late/"));
+}
+
+TEST_F(FetchPullSheetTest, AConfigurationThatCannotBeReadEndsTheOpenSheetWithItsError)
+{
+    TempDir folder;
+    Remote origin;
+    TestRepo repo = cloneWithOrigin(origin, folder);
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(waitForJobs(controller));
+    std::ofstream(repo.path() + "/.git/config", std::ios::app) << "[broken\n";
+
+    auto* fetch = tabOf(controller)->mainWindow()->toolbar()->findChild<QToolButton*>(QStringLiteral("showFetchSheet"));
+    ASSERT_TRUE(fetch && fetch->isEnabled());
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lastErrorText(controller).contains("[broken"); }))
+        << lastErrorText(controller).toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        auto* sheet = tabOf(controller)->findChild<FetchWindowController*>();
+        return !sheet || !sheet->isVisible();
+    }));
 }
 
 TEST_F(FetchPullSheetTest, ARemoteNamedWithASlashListsAndPullsItsBranches)
