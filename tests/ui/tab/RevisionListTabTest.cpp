@@ -151,6 +151,13 @@ TEST_F(RevisionListTabTest, OpeningShowsTheFirstPageBeforeTheWholeListAndBothEqu
     EXPECT_FALSE(lists[1].firstPageOnly);
     EXPECT_EQ(lists[1].rows, gitOrder);
     EXPECT_EQ(selected(controller), QList<Sha>{head});
+    // The references' dates, read after the first page, came with the whole list.
+    const auto& branches = controller->repositoryData()->references->localBranches();
+    ASSERT_EQ(branches.size(), 2);
+    for (const auto& branch : branches)
+        EXPECT_EQ(branch->committerDate().toSecsSinceEpoch(),
+                  std::stoll(repo.git({"log", "-1", "--format=%ct", branch->fullReference().toStdString()})))
+            << branch->name().toStdString();
 }
 
 TEST_F(RevisionListTabTest, RefreshKeepsTheSelectedCommitsAndShowsTheirRange)

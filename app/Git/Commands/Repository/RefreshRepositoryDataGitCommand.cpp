@@ -141,9 +141,11 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     }
     data->showStashesInRevisionList = !hideStashes;
 
-    // References, on every run.
+    // References, on every run. Their dates wait when the list's first page is shown early: the
+    // walk's read makes them cheap then.
+    const bool firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
     auto references = RefreshRepositoryReferencesGitCommand::execute(
-        gitModule, config, previous ? previous->references : nullptr, commitGraphCache);
+        gitModule, config, previous ? previous->references : nullptr, commitGraphCache, !firstPageWanted);
     if (!references.ok())
         return references.error();
     data->references = references.value();
@@ -214,7 +216,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
             starts.push_back(*storage.headSha());
         const auto pages = pageCount(options.maxCommitCount);
         std::function<void(RevisionStoragePtr)> firstRevisions;
-        if (firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly))
+        if (firstPageWanted)
             firstRevisions = [&](RevisionStoragePtr revisions) {
                 auto early = std::make_shared<RepositoryData>(*data);
                 early->revisionStorage = std::move(revisions);
@@ -232,6 +234,10 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     if (monitor && monitor->isCanceled())
         return canceled;
 
+    auto dated = RefreshRepositoryReferencesGitCommand::addCommitterDates(gitModule, data->references, commitGraphCache);
+    if (!dated.ok())
+        return dated.error();
+    data->references = dated.value();
     auto upstream = getUpstreamStatus(gitModule, *data->references);
     if (!upstream.ok())
         return upstream.error();
