@@ -114,6 +114,13 @@ ReferenceStoragePtr ReferenceStorage::replacingHead(const std::optional<Sha>& sh
     return storage;
 }
 
+ReferenceStoragePtr ReferenceStorage::withCommitterDates(QList<QDateTime> dates) const
+{
+    auto storage = std::make_shared<ReferenceStorage>(*this);
+    storage->committerDates_ = std::move(dates);
+    return storage;
+}
+
 const ReferenceStoragePtr& ReferenceStorage::empty()
 {
     static const ReferenceStoragePtr storage = std::make_shared<const ReferenceStorage>();

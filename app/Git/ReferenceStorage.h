@@ -50,6 +50,8 @@ public:
                                       const std::optional<Head>& head);
     // Shares everything but HEAD: a detached HEAD at `sha`, no active branch.
     ReferenceStoragePtr replacingHead(const std::optional<Sha>& sha) const;
+    // Shares everything but the committer dates, one per reference.
+    ReferenceStoragePtr withCommitterDates(QList<QDateTime> dates) const;
     static const ReferenceStoragePtr& empty();
 
     static size_t hashOf(const QList<UpstreamTrackingReference>& upstreams);

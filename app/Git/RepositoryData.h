@@ -39,6 +39,8 @@ struct RepositoryData {
     std::optional<GitFlowSettings> gitFlowSettings;
     std::optional<QDateTime> gitLfsUpdateTime;
     bool gitLfsInitialized = false;
+    // Listed while the walk went on: only its first page of revisions, no upstream counts.
+    bool firstPageOnly = false;
 
     // Shared, built on first use. The parts of other models are left null until those models
     // provide their empty values.

@@ -2,6 +2,7 @@
 
 #include "RepositoryTab/DeliveryGroup.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "RevisionList/RevisionTableView.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -114,20 +115,31 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
     if (!snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryData) || monitor->isCanceled())
         return snapshot.repositoryData;
 
+    bool firstPageShown = false;
+    const auto showFirstPage = [&](RepositoryDataPtr data) {
+        firstPageShown = true;
+        group->enqueue([controller = snapshot.controller, monitor, data, selection = snapshot.selection] {
+            if (controller && !monitor->isCanceled())
+                controller->setRepositoryData(data, selection);
+        });
+    };
     auto result = RefreshRepositoryDataGitCommand::execute(*snapshot.gitModule, snapshot.showReflogInRevisionList,
                                                            snapshot.revisionListOptions, snapshot.repositoryData,
                                                            snapshot.invalidatedSubdomains, *snapshot.commitGraphCache,
-                                                           monitor);
+                                                           monitor, showFirstPage);
     if (monitor->isCanceled())
         return snapshot.repositoryData;
 
     if (result.ok()) {
         RepositoryDataPtr data = result.value();
-        group->enqueue([controller = snapshot.controller, monitor, data, selection = snapshot.selection] {
+        group->enqueue([controller = snapshot.controller, monitor, data, selection = snapshot.selection,
+                        firstPageShown] {
             if (!controller || monitor->isCanceled())
                 return;
             logInfo(QStringLiteral("Refresh '%1' data. Updated").arg(controller->displayName()));
-            controller->setRepositoryData(data, selection);
+            // What the user selected on the first page stays selected.
+            const bool keep = firstPageShown && !controller->tableView()->selectedCommits().isEmpty();
+            controller->setRepositoryData(data, keep ? RefreshSelection::keep() : selection);
             controller->invalidatedSubdomains.remove(Subdomain::repositoryData);
         });
         return data;

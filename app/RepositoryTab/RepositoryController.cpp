@@ -215,7 +215,9 @@ void RepositoryController::setRepositoryData(RepositoryDataPtr data, const Refre
     revisionsDataSource_->reload(shown, shown.revisionStorage, gitModule_, jobQueue());
     if (!repositoryData_)
         return;
-    emit repositoryDataUpdated();
+    // The views that show the whole data (sidebar, status bar) wait for the rest of the walk.
+    if (!repositoryData_->firstPageOnly)
+        emit repositoryDataUpdated();
     if (selectHead) {
         const std::optional<Sha> head = repositoryData_->references ? repositoryData_->references->headSha()
                                                                     : std::nullopt;

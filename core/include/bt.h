@@ -191,6 +191,17 @@ BtResult bt_get_committer_times(const char *git_dir_path, const BtOid *oids, uin
 BtResult bt_get_revisions(const char *git_dir_path, const BtOid *starts, uint64_t start_count, bool date_order,
                           uint64_t page_size, uint64_t page_count, const BtOid *required, uint64_t required_count,
                           const BtCommitGraphCache *cache, const BtCancellationToken *token, BtRevisions *out);
+/* As bt_get_revisions, and once the walk has listed `first_part` commits (whole pages) and every
+ * required one, before it goes on to its limit: `on_first_part` is called on the walking thread
+ * with those commits, which the callee then owns (bt_free_revisions). Not called when the limit
+ * comes first or the walk ends before. */
+typedef void (*BtRevisionsPartCallback)(void *context, BtRevisions *part);
+BtResult bt_get_revisions_with_first_part(const char *git_dir_path, const BtOid *starts, uint64_t start_count,
+                                          bool date_order, uint64_t page_size, uint64_t page_count,
+                                          const BtOid *required, uint64_t required_count, uint64_t first_part,
+                                          BtRevisionsPartCallback on_first_part, void *context,
+                                          const BtCommitGraphCache *cache, const BtCancellationToken *token,
+                                          BtRevisions *out);
 BtResult bt_get_revisions_of_commit(const char *git_dir_path, const BtOid *commit, const BtCommitGraphCache *cache,
                                     const BtCancellationToken *token, BtRevisions *out);
 BtResult bt_get_revisions_range(const char *git_dir_path, const BtOid *first, const BtOid *second,

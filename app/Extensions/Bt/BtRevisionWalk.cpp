@@ -14,12 +14,19 @@ krel::GitResult<BtRevisionWalk> BtRevisionWalk::run(const QString& gitDir, const
     const std::vector<BtOid> priority = Sha::toBt(request.priority);
     BtRevisionWalk walk;
     BtResult result;
+    const auto onFirstPart = [](void* context, BtRevisions* part) {
+        BtOwned<BtRevisions, bt_free_revisions> owned;
+        *owned.out() = *part;
+        static_cast<const Request*>(context)->onFirstPart(*owned);
+    };
     {
         const BtWalkCancellation cancellation(monitor);
         // The core's flag asks for date order.
-        result = bt_get_revisions(gitDir.toUtf8().constData(), starts.data(), starts.size(), !request.topoOrder,
-                                  request.pageSize, request.pageCount, priority.data(), priority.size(),
-                                  cache.handle(), cancellation.token(), walk.revisions_.out());
+        result = bt_get_revisions_with_first_part(
+            gitDir.toUtf8().constData(), starts.data(), starts.size(), !request.topoOrder, request.pageSize,
+            request.pageCount, priority.data(), priority.size(), request.firstPart,
+            request.onFirstPart ? +onFirstPart : nullptr, const_cast<Request*>(&request), cache.handle(),
+            cancellation.token(), walk.revisions_.out());
     }
     if (result.rawValue != BT_OK)
         return BtError::toResult(result);

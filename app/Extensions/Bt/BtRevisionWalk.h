@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,10 @@ public:
         uint64_t pageSize = 0;
         uint64_t pageCount = 0;
         std::vector<Sha> priority; // walked even past the last page
+        // Handed, on the walking thread, the first `firstPart` commits (and the priority ones)
+        // while the walk goes on to its last page.
+        uint64_t firstPart = 0;
+        std::function<void(const BtRevisions&)> onFirstPart;
     };
     // Cancelled through `monitor` (may be null).
     static krel::GitResult<BtRevisionWalk> run(const QString& gitDir, const Request& request,

@@ -28,23 +28,28 @@ Result<WalkRepo> open_walk_repo(const char* gitDirPath)
     return WalkRepo{std::move(path), std::move(db)};
 }
 
+// Converted straight into the C array: a whole history's ids are tens of megabytes.
+void to_bt(const bt::RevisionList& list, BtRevisions* out)
+{
+    if (list.oids.empty()) {
+        out->oids = bt::ffi::copy_items(std::vector<BtOid>(), out->oid_count, out->oid_capacity);
+    } else {
+        auto* oids = static_cast<BtOid*>(std::malloc(sizeof(BtOid) * list.oids.size()));
+        if (!oids)
+            throw std::bad_alloc();
+        for (size_t i = 0; i < list.oids.size(); ++i)
+            oids[i] = bt::oid_to_bt(list.oids[i]);
+        out->oids = oids;
+        out->oid_count = out->oid_capacity = list.oids.size();
+    }
+    out->offsets = bt::ffi::copy_items(list.offsets, out->offset_count, out->offset_capacity);
+}
+
 BtResult write_revisions(const Result<bt::RevisionList>& list, BtRevisions* out)
 {
     if (!list.ok())
         return bt::ffi::fail(list.error());
-    // Converted straight into the C array: a whole history's ids are tens of megabytes.
-    if (list->oids.empty()) {
-        out->oids = bt::ffi::copy_items(std::vector<BtOid>(), out->oid_count, out->oid_capacity);
-    } else {
-        auto* oids = static_cast<BtOid*>(std::malloc(sizeof(BtOid) * list->oids.size()));
-        if (!oids)
-            throw std::bad_alloc();
-        for (size_t i = 0; i < list->oids.size(); ++i)
-            oids[i] = bt::oid_to_bt(list->oids[i]);
-        out->oids = oids;
-        out->oid_count = out->oid_capacity = list->oids.size();
-    }
-    out->offsets = bt::ffi::copy_items(list->offsets, out->offset_count, out->offset_capacity);
+    to_bt(*list, out);
     return bt::ffi::ok();
 }
 
@@ -95,10 +100,13 @@ extern "C" BtResult bt_get_committer_times(const char* git_dir_path, const BtOid
     });
 }
 
-extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* starts, uint64_t start_count,
-                                     bool date_order, uint64_t page_size, uint64_t page_count, const BtOid* required,
-                                     uint64_t required_count, const BtCommitGraphCache* cache,
-                                     const BtCancellationToken* token, BtRevisions* out)
+extern "C" BtResult bt_get_revisions_with_first_part(const char* git_dir_path, const BtOid* starts,
+                                                     uint64_t start_count, bool date_order, uint64_t page_size,
+                                                     uint64_t page_count, const BtOid* required,
+                                                     uint64_t required_count, uint64_t first_part,
+                                                     BtRevisionsPartCallback on_first_part, void* context,
+                                                     const BtCommitGraphCache* cache,
+                                                     const BtCancellationToken* token, BtRevisions* out)
 {
     return bt::ffi::guarded([&]() -> BtResult {
         bt::RevisionQuery query;
@@ -108,12 +116,29 @@ extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* star
         query.pageCount = page_count;
         query.required = bt::ffi::oids_from_bt(required, required_count);
         query.canceled = [token] { return bt::ffi::is_canceled(token); };
+        if (on_first_part) {
+            query.firstPart = first_part;
+            query.onFirstPart = [&](const bt::RevisionList& list) {
+                BtRevisions part{};
+                to_bt(list, &part);
+                on_first_part(context, &part);
+            };
+        }
         return write_revisions(with_source(git_dir_path, cache,
                                          [&](bt::CommitSource& source, const std::string& gitDir) {
                                              return bt::get_revisions(source, gitDir, query);
                                          }),
                               out);
     });
+}
+
+extern "C" BtResult bt_get_revisions(const char* git_dir_path, const BtOid* starts, uint64_t start_count,
+                                     bool date_order, uint64_t page_size, uint64_t page_count, const BtOid* required,
+                                     uint64_t required_count, const BtCommitGraphCache* cache,
+                                     const BtCancellationToken* token, BtRevisions* out)
+{
+    return bt_get_revisions_with_first_part(git_dir_path, starts, start_count, date_order, page_size, page_count,
+                                            required, required_count, 0, nullptr, nullptr, cache, token, out);
 }
 
 extern "C" BtResult bt_get_revisions_of_commit(const char* git_dir_path, const BtOid* commit,

@@ -48,6 +48,7 @@ Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitD
         ++outstanding[id];
     uint64_t outstandingCount = query.required.size();
 
+    bool firstPartDelivered = !query.onFirstPart;
     for (;;) {
         auto next = iter.next();
         if (next.ok() && !*next)
@@ -67,8 +68,14 @@ Result<RevisionList> get_revisions(CommitSource& source, const std::string& gitD
                 continue;
         }
         const uint64_t listed = list.offsets.size();
-        if (listed >= wanted && listed % pageSize == 0)
+        if (listed % pageSize != 0)
+            continue;
+        if (listed >= wanted)
             break;
+        if (!firstPartDelivered && listed >= query.firstPart) {
+            firstPartDelivered = true;
+            query.onFirstPart(list);
+        }
     }
     return list;
 }

@@ -21,6 +21,10 @@ struct RevisionQuery {
     uint64_t pageCount = 1;
     std::vector<Oid> required;
     std::function<bool()> canceled; // read once per commit handed out
+    // Handed the list once, as soon as it holds `firstPart` commits (whole pages) and every
+    // required one, so that a caller can show them while the walk goes on to its limit.
+    uint64_t firstPart = 0;
+    std::function<void(const RevisionList&)> onFirstPart;
 };
 
 // `gitDir` only names the repository in messages.

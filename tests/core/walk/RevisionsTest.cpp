@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 using krel::test::lastError;
@@ -23,6 +24,7 @@ struct Walked {
     BtResult status{};
     std::vector<std::vector<std::string>> commits; // id, then parents
     std::string error;
+    std::optional<std::vector<std::vector<std::string>>> firstPart;
 };
 
 Walked collect(BtResult status, BtRevisions& out)
@@ -49,6 +51,7 @@ struct WalkOptions {
     uint64_t pageCount = 1;
     std::vector<std::string> required;
     bool cancel = false;
+    uint64_t firstPart = 0; // asked for when not 0
 };
 
 WalkOptions inDateOrder()
@@ -83,9 +86,19 @@ Walked walk(TestRepo& repo, const std::vector<std::string>& starts, const WalkOp
     const auto s = btOids(starts);
     const auto r = btOids(o.required);
     BtRevisions out{};
-    const BtResult status = bt_get_revisions(repo.gitDir().c_str(), s.data(), s.size(), o.dateOrder, o.pageSize,
-                                             o.pageCount, r.data(), r.size(), &cache, &token, &out);
+    std::optional<Walked> part;
+    const auto onPart = [](void* context, BtRevisions* revisions) {
+        static_cast<std::optional<Walked>*>(context)->emplace(collect(BtResult{BT_OK}, *revisions));
+    };
+    const BtResult status =
+        o.firstPart ? bt_get_revisions_with_first_part(repo.gitDir().c_str(), s.data(), s.size(), o.dateOrder,
+                                                       o.pageSize, o.pageCount, r.data(), r.size(), o.firstPart,
+                                                       onPart, &part, &cache, &token, &out)
+                    : bt_get_revisions(repo.gitDir().c_str(), s.data(), s.size(), o.dateOrder, o.pageSize,
+                                       o.pageCount, r.data(), r.size(), &cache, &token, &out);
     Walked w = collect(status, out);
+    if (part)
+        w.firstPart = part->commits;
     bt_cancellation_token_free(&token);
     bt_commit_graph_cache_free(&cache);
     return w;
@@ -232,6 +245,40 @@ TEST(Revisions, PagesAndRequiredCommits)
         ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
         EXPECT_EQ(w.commits.size(), c.expected) << c.pageSize << "x" << c.pageCount;
         EXPECT_EQ(ids(w), std::vector(commits.begin(), commits.begin() + std::ptrdiff_t(w.commits.size())));
+    }
+}
+
+// The first part is handed over before the walk goes on, and is the start of the whole list.
+TEST_P(RevisionsTest, FirstPartIsTheStartOfTheWholeWalk)
+{
+    TestRepo repo = makeHistoryRepo();
+    if (GetParam())
+        repo.writeCommitGraph();
+    const auto starts = allRefTips(repo);
+    const auto order = ids(walk(repo, starts, paged(2, 1000, {})));
+    ASSERT_GT(order.size(), 8u);
+    struct Case {
+        uint64_t pageSize, pageCount, firstPart;
+        std::vector<std::string> required;
+        std::optional<size_t> expectedPart; // nothing when the limit comes first
+    } cases[] = {
+        {2, 1000, 2, {}, 2},
+        {2, 1000, 3, {}, 4},         // whole pages only
+        {2, 1000, 2, {order[4]}, 6}, // and every required commit
+        {2, 2, 2, {}, 2},
+        {2, 1, 2, {}, std::nullopt}, // the limit comes first
+    };
+    for (const auto& c : cases) {
+        WalkOptions o = paged(c.pageSize, c.pageCount, c.required);
+        o.firstPart = c.firstPart;
+        const Walked w = walk(repo, starts, o);
+        ASSERT_EQ(w.status.rawValue, BT_OK) << w.error;
+        ASSERT_EQ(w.firstPart.has_value(), c.expectedPart.has_value()) << c.firstPart << " of " << c.pageCount;
+        if (!w.firstPart)
+            continue;
+        ASSERT_EQ(w.firstPart->size(), *c.expectedPart);
+        EXPECT_EQ(*w.firstPart, std::vector(w.commits.begin(), w.commits.begin() + std::ptrdiff_t(*c.expectedPart)));
+        EXPECT_GT(w.commits.size(), w.firstPart->size());
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <QLayout>
 #include "RevisionList/RevisionsDataSource.h"
+#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Window/WindowManager.h"
 
 #include <QItemSelectionModel>
 #include <QTest>
@@ -77,6 +79,85 @@ TEST_F(RevisionListTabTest, OpeningShowsEveryCommitWithHeadSelectedAndItsHeaderL
     ASSERT_TRUE(waitFor([&] { return headSubject.data().toString() == QStringLiteral("merge side"); }));
     EXPECT_EQ(table->model()->index(0, RevisionTableModel::ShaColumn).data().toString(),
               QString::fromStdString(head.substr(0, 7)));
+}
+
+// A history longer than the list's first page, with a side line merged back near its top.
+void longHistory(TestRepo& repo, int count, int mergeAt)
+{
+    std::string stream;
+    for (int i = 1; i <= count; ++i) {
+        const std::string committer = "committer C <c@e> " + std::to_string(1700000000 + i) + " +0000\n";
+        if (i == mergeAt)
+            stream += "commit refs/heads/side\nmark :" + std::to_string(count + 1) + "\n" + committer
+                      + "data 5\nside\nfrom :" + std::to_string(i - 10) + "\n\n";
+        stream += "commit refs/heads/main\nmark :" + std::to_string(i) + "\n" + committer + "data <<END\nCommit "
+                  + std::to_string(i) + "\nEND\n" + (i == mergeAt ? "merge :" + std::to_string(count + 1) + "\n" : "")
+                  + "\n";
+    }
+    repo.git({"fast-import", "--quiet"}, stream);
+}
+
+// The tab shows the walk's first page before the walk has gone through the rest, then the whole
+// list; each as git lists it, with HEAD selected in both.
+TEST_F(RevisionListTabTest, OpeningShowsTheFirstPageBeforeTheWholeListAndBothEqualGit)
+{
+    TestRepo repo;
+    longHistory(repo, 12500, 12400);
+    const std::vector<std::string> gitOrder = repo.lines({"rev-list", "--topo-order", "--all"});
+    const Sha head = sha(repo.revParse("HEAD"));
+
+    struct Shown {
+        std::vector<std::string> rows;
+        bool firstPageOnly;
+        QList<Sha> selected;
+    };
+    std::vector<Shown> lists;
+    RepositoryController* controller = nullptr;
+    const auto record = [&] {
+        const auto& graph = *controller->revisionsDataSource().visualGraph();
+        if (graph.rowCount() == 0)
+            return;
+        Shown shown{{}, controller->repositoryData()->firstPageOnly, {}};
+        for (int64_t row = 0; row < graph.rowCount(); ++row)
+            shown.rows.push_back(graph.sha(row).hexString().toStdString());
+        lists.push_back(std::move(shown));
+    };
+    // The selection follows the reset: it is read once the delivery has run.
+    const auto recordSelection = [&] {
+        if (!lists.empty() && lists.back().selected.isEmpty())
+            lists.back().selected = selected(controller);
+    };
+    std::optional<WindowManager::OpenResult> opened;
+    // Called in the turn that starts the refresh: no delivery can come before the watch.
+    manager().openRepository(q(repo.path()), nullptr, [&](const WindowManager::OpenResult& result) {
+        opened = result;
+        if (!result.ok())
+            return;
+        controller = result.value()->repositoryController();
+        QObject::connect(controller->tableView()->model(), &QAbstractItemModel::modelReset, controller, record);
+        QObject::connect(controller->tableView()->selectionModel(), &QItemSelectionModel::selectionChanged,
+                         controller, recordSelection);
+    });
+    ASSERT_TRUE(waitFor([&] { return opened.has_value(); }));
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(waitFor([&] { return controller->repositoryData() && !controller->repositoryData()->firstPageOnly; }));
+    ASSERT_TRUE(waitForRefresh(controller));
+
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_TRUE(lists[0].firstPageOnly);
+    ASSERT_EQ(lists[0].rows.size(), size_t(RefreshRepositoryDataGitCommand::revisionPageSize));
+    EXPECT_EQ(lists[0].rows, std::vector(gitOrder.begin(), gitOrder.begin() + std::ptrdiff_t(lists[0].rows.size())));
+    EXPECT_EQ(lists[0].selected, QList<Sha>{head});
+    EXPECT_FALSE(lists[1].firstPageOnly);
+    EXPECT_EQ(lists[1].rows, gitOrder);
+    EXPECT_EQ(selected(controller), QList<Sha>{head});
+    // The references' dates, read after the first page, came with the whole list.
+    const auto& branches = controller->repositoryData()->references->localBranches();
+    ASSERT_EQ(branches.size(), 2);
+    for (const auto& branch : branches)
+        EXPECT_EQ(branch->committerDate().toSecsSinceEpoch(),
+                  std::stoll(repo.git({"log", "-1", "--format=%ct", branch->fullReference().toStdString()})))
+            << branch->name().toStdString();
 }
 
 TEST_F(RevisionListTabTest, RefreshKeepsTheSelectedCommitsAndShowsTheirRange)

@@ -76,10 +76,17 @@ ResultError tooManyCommits()
 GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::execute(
     const GitModule& gitModule, const ReferenceStorage& referenceStorage, bool topoOrder, bool reflog,
     uint64_t pageCount, const std::vector<Sha>& priorityShas, const CommitGraphCache& commitGraphCache,
-    const std::shared_ptr<krel::JobMonitor>& monitor)
+    const std::shared_ptr<krel::JobMonitor>& monitor, const std::function<void(RevisionStoragePtr)>& firstPage)
 {
     const krel::Stopwatch stopwatch(QStringLiteral("bt GetRevisionStorageGitCommand"));
     BtRevisionWalk::Request walkRequest{startingPoints(referenceStorage), topoOrder, pageSize, pageCount, priorityShas};
+    if (firstPage) {
+        walkRequest.firstPart = pageSize;
+        walkRequest.onFirstPart = [&](const BtRevisions& part) {
+            if (auto storage = BtRevisionWalk::storage(part, topoOrder, reflog))
+                firstPage(*storage);
+        };
+    }
     if (reflog) {
         auto extra = reflogShas(gitModule);
         if (!extra.ok())

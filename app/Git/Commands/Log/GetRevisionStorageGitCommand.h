@@ -9,11 +9,13 @@
 #include "Models/GitRequest.h"
 #include "Models/GitResult.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 // The revision list of a repository: every commit reachable from the references (and HEAD,
-// and optionally the reflog), walked by the core library in pages of 10000.
+// and optionally the reflog), walked by the core library in pages of 10000. `firstPage` (may be
+// empty) is handed the first page, with the priority commits, while the walk goes on.
 class GetRevisionStorageGitCommand {
 public:
     static constexpr uint64_t pageSize = 10000;
@@ -23,7 +25,8 @@ public:
                                                        bool reflog, uint64_t pageCount,
                                                        const std::vector<Sha>& priorityShas,
                                                        const CommitGraphCache& commitGraphCache,
-                                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+                                                       const std::shared_ptr<krel::JobMonitor>& monitor,
+                                                       const std::function<void(RevisionStoragePtr)>& firstPage = {});
     // From a log command whose lines are "%H%P".
     static krel::GitResult<RevisionStoragePtr> executeLog(const GitModule& gitModule,
                                                           const krel::GitRequest& request, bool topoOrder,

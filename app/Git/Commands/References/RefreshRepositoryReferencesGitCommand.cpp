@@ -42,7 +42,7 @@ QStringList filterFor(const ReferenceStorage& storage, qsizetype activeIndex)
 
 GitResult<ReferenceStoragePtr> RefreshRepositoryReferencesGitCommand::refreshReferenceStorage(
     const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags, const ReferenceStoragePtr& previous,
-    const CommitGraphCache& commitGraphCache)
+    const CommitGraphCache& commitGraphCache, bool withDates)
 {
     const auto references = BtReferenceList::read(gitModule.mainGitDirectory(), hideTags);
     if (!references.ok())
@@ -62,19 +62,36 @@ GitResult<ReferenceStoragePtr> RefreshRepositoryReferencesGitCommand::refreshRef
         return ReferenceStorage::create(table, previous->committerDates(), upstreams, head.value());
     }
     const auto table = references.value().table();
+    if (!withDates)
+        return ReferenceStorage::create(table, {}, upstreams, head.value());
     const auto dates = BtCommitterTimes::read(gitModule.mainGitDirectory(), table.shas, commitGraphCache);
     if (!dates.ok())
         return dates.error();
     return ReferenceStorage::create(table, dates.value(), upstreams, head.value());
 }
 
+GitResult<RepositoryReferencesPtr> RefreshRepositoryReferencesGitCommand::addCommitterDates(
+    const GitModule& gitModule, const RepositoryReferencesPtr& references, const CommitGraphCache& commitGraphCache)
+{
+    const ReferenceStorage& storage = *references->referenceStorage();
+    if (!storage.committerDates().isEmpty() || storage.shas().isEmpty())
+        return references;
+    const auto dates = BtCommitterTimes::read(gitModule.mainGitDirectory(), storage.shas(), commitGraphCache);
+    if (!dates.ok())
+        return dates.error();
+    return std::make_shared<const RepositoryReferences>(
+        storage.withCommitterDates(dates.value()), references->pinnedReferences(), references->hiddenReferences(),
+        references->filterReferences(), references->hideTags());
+}
+
 GitResult<RepositoryReferencesPtr> RefreshRepositoryReferencesGitCommand::execute(
     GitModule& gitModule, const GitConfig& gitConfig, const RepositoryReferencesPtr& previous,
-    const CommitGraphCache& commitGraphCache)
+    const CommitGraphCache& commitGraphCache, bool withDates)
 {
     const bool hideTags = gitModule.settings().values().hideTags;
     const auto storage = refreshReferenceStorage(gitModule, gitConfig, hideTags,
-                                                 previous ? previous->referenceStorage() : nullptr, commitGraphCache);
+                                                 previous ? previous->referenceStorage() : nullptr, commitGraphCache,
+                                                 withDates);
     if (!storage.ok())
         return storage.error();
     const ReferenceStoragePtr& current = storage.value();

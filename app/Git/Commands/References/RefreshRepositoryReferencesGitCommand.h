@@ -16,12 +16,19 @@ using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
 class RefreshRepositoryReferencesGitCommand {
 public:
     // May move a filter that follows the checked-out branch to the newly checked-out branch,
-    // changing and saving the module's settings.
+    // changing and saving the module's settings. Without `withDates`, references read anew have
+    // no committer dates until addCommitterDates.
     static krel::GitResult<RepositoryReferencesPtr> execute(GitModule& gitModule, const GitConfig& gitConfig,
                                                             const RepositoryReferencesPtr& previous,
-                                                            const CommitGraphCache& commitGraphCache);
+                                                            const CommitGraphCache& commitGraphCache,
+                                                            bool withDates = true);
     static krel::GitResult<ReferenceStoragePtr> refreshReferenceStorage(const GitModule& gitModule,
                                                                         const GitConfig& gitConfig, bool hideTags,
                                                                         const ReferenceStoragePtr& previous,
-                                                                        const CommitGraphCache& commitGraphCache);
+                                                                        const CommitGraphCache& commitGraphCache,
+                                                                        bool withDates = true);
+    // The references with their committer dates; the same object when they have them.
+    static krel::GitResult<RepositoryReferencesPtr> addCommitterDates(const GitModule& gitModule,
+                                                                      const RepositoryReferencesPtr& references,
+                                                                      const CommitGraphCache& commitGraphCache);
 };

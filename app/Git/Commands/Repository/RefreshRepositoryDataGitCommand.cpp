@@ -70,7 +70,8 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
                                                                       const RepositoryDataPtr& previous,
                                                                       Subdomain subdomains,
                                                                       const CommitGraphCache& commitGraphCache,
-                                                                      const std::shared_ptr<krel::JobMonitor>& monitor)
+                                                                      const std::shared_ptr<krel::JobMonitor>& monitor,
+                                                                      const std::function<void(RepositoryDataPtr)>& firstPage)
 {
     const krel::Stopwatch stopwatch(QStringLiteral("RefreshRepositoryDataGitCommand"));
     const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
@@ -140,9 +141,11 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     }
     data->showStashesInRevisionList = !hideStashes;
 
-    // References, on every run.
+    // References, on every run. Their dates wait when the list's first page is shown early: the
+    // walk's read makes them cheap then.
+    const bool firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
     auto references = RefreshRepositoryReferencesGitCommand::execute(
-        gitModule, config, previous ? previous->references : nullptr, commitGraphCache);
+        gitModule, config, previous ? previous->references : nullptr, commitGraphCache, !firstPageWanted);
     if (!references.ok())
         return references.error();
     data->references = references.value();
@@ -193,7 +196,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     const bool topoOrder = options.topoOrder;
     data->lastUpdateTime = QDateTime::currentDateTime();
 
-    if (previous && previous->lastUpdateTime.date() == data->lastUpdateTime.date() &&
+    if (previous && !previous->firstPageOnly && previous->lastUpdateTime.date() == data->lastUpdateTime.date() &&
         equalObjects(previous->gitConfig, data->gitConfig) && previous->revisionStorage &&
         topoOrder == previous->revisionStorage->topoOrder() && showReflog == previous->revisionStorage->reflog() &&
         data->gitLfsInitialized == previous->gitLfsInitialized && equalItems(data->remotes, previous->remotes) &&
@@ -206,14 +209,22 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
         return canceled;
 
     // Revisions.
-    if (!previous || subdomains.contains(Subdomain::revisions)) {
+    if (!previous || previous->firstPageOnly || subdomains.contains(Subdomain::revisions)) {
         const ReferenceStorage& storage = *data->references->referenceStorage();
         std::vector<Sha> starts;
         if (storage.headSha())
             starts.push_back(*storage.headSha());
         const auto pages = pageCount(options.maxCommitCount);
+        std::function<void(RevisionStoragePtr)> firstRevisions;
+        if (firstPageWanted)
+            firstRevisions = [&](RevisionStoragePtr revisions) {
+                auto early = std::make_shared<RepositoryData>(*data);
+                early->revisionStorage = std::move(revisions);
+                early->firstPageOnly = true;
+                firstPage(std::move(early));
+            };
         auto revisions = GetRevisionStorageGitCommand::execute(gitModule, storage, topoOrder, showReflog, pages,
-                                                               starts, commitGraphCache, monitor);
+                                                               starts, commitGraphCache, monitor, firstRevisions);
         if (!revisions.ok())
             return revisions.error();
         data->revisionStorage = revisions.value();
@@ -223,6 +234,10 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     if (monitor && monitor->isCanceled())
         return canceled;
 
+    auto dated = RefreshRepositoryReferencesGitCommand::addCommitterDates(gitModule, data->references, commitGraphCache);
+    if (!dated.ok())
+        return dated.error();
+    data->references = dated.value();
     auto upstream = getUpstreamStatus(gitModule, *data->references);
     if (!upstream.ok())
         return upstream.error();

@@ -10,11 +10,14 @@
 #include "Jobs/JobMonitor.h"
 #include "Models/GitResult.h"
 
+#include <functional>
 #include <memory>
 
 // Turns the repository on disk into a new RepositoryData, reusing every part of the previous
 // data whose inputs did not change. Answers `noChanges` when the cheap parts show nothing new,
-// before the expensive revision walk; `canceled` when the job was cancelled.
+// before the expensive revision walk; `canceled` when the job was cancelled. When no whole list
+// of revisions was shown before, `firstPage` (may be empty) is handed the data with the walk's
+// first page while the walk goes on.
 class RefreshRepositoryDataGitCommand {
 public:
     static constexpr int64_t revisionPageSize = 10000;
@@ -23,7 +26,8 @@ public:
                                                       const RevisionListOptions& options,
                                                       const RepositoryDataPtr& previous, Subdomain subdomains,
                                                       const CommitGraphCache& commitGraphCache,
-                                                      const std::shared_ptr<krel::JobMonitor>& monitor);
+                                                      const std::shared_ptr<krel::JobMonitor>& monitor,
+                                                      const std::function<void(RepositoryDataPtr)>& firstPage = {});
 
     // Behind/ahead of every local branch that has an upstream; the core is asked only for pairs
     // whose tips differ.
