@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AI/AiCodeReviewTarget.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
-#include "Git/Head.h"
+#include "Git/ReadHead.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitRequest.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
@@ -27,7 +27,7 @@ QString seconds(double value)
 
 std::optional<ResultError> readSystemLatency(const GitModule& module)
 {
-    const GitResult<Sha> head = Head::resolveSha(module);
+    const GitResult<Sha> head = resolveHeadSha(module);
     return head.ok() ? std::nullopt : std::optional(head.error());
 }
 
@@ -221,7 +221,7 @@ GitResult<BenchmarkResult> Benchmark::run(const GitModulePtr& module, const std:
     if (storage->headSha())
         headShas.push_back(*storage->headSha());
     // A cache of this run's own, so the tab's filled one does not flatter the figures.
-    const CommitGraphCache cache(module);
+    const CommitGraphCache cache(module->path());
     const uint64_t pages = pageCount(defaults.value(PreferenceKey::maxCommitCount));
     const GitResult<double> walk = context.measure(QStringLiteral("Reading commits bt:"), [&] {
         const auto revisions = GetRevisionStorageGitCommand::execute(*module, *storage, topoOrder, false, pages,

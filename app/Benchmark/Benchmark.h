@@ -2,7 +2,7 @@
 
 #include "Benchmark/BenchmarkResult.h"
 #include "Git/GitModule.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QList>
 #include <QStringList>

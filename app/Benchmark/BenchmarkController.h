@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Benchmark/BenchmarkResult.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BranchSheets/LocalChangesSheet.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 #include "Widgets/GitPointTitle.h"
 
 class GitPointView;

@@ -5,7 +5,7 @@
 #include "Git/GitPoint.h"
 #include "Git/LocalBranch.h"
 #include "Git/RepositoryReferences.h"
-#include "Git/RevisionStorage.h"
+#include "GitValues/RevisionStorage.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/LocalBranch.h"
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 #include <QPointer>
 

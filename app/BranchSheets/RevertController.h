@@ -2,7 +2,7 @@
 
 #include "BranchSheets/MergeParentSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 #include <QPointer>
 

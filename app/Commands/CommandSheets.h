@@ -10,11 +10,11 @@
 #include "Git/RepositoryData.h"
 #include "Git/RemoteBranch.h"
 #include "Git/RepositoryReferences.h"
-#include "Git/Revision.h"
-#include "Git/Sha.h"
-#include "Git/StashRevision.h"
 #include "Git/Tag.h"
 #include "Git/Worktree.h"
+#include "GitValues/Revision.h"
+#include "GitValues/Sha.h"
+#include "GitValues/StashRevision.h"
 
 #include <QPointer>
 #include <QString>

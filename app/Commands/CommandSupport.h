@@ -3,10 +3,10 @@
 #include "Commands/CommandSheets.h"
 #include "RepositoryTab/RefreshSelection.h"
 #include "Git/Subdomain.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/ResultError.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
-#include "Models/ResultError.h"
 
 #include <QCoreApplication>
 #include <QPointer>

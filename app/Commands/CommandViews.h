@@ -5,7 +5,7 @@
 #include "Git/GitModule.h"
 #include "Git/Reference.h"
 #include "Git/RevisionDiffTarget.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "Git/LocalBranch.h"
 #include "Git/Reference.h"
-#include "Git/RevisionHeader.h"
-#include "Git/Sha.h"
+#include "GitValues/RevisionHeader.h"
+#include "GitValues/Sha.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -27,7 +27,7 @@
 #include "Commands/Worktree/PruneWorktrees.h"
 #include "Commands/Worktree/RemoveWorktree.h"
 #include "Git/RepositoryUrlBuilder.h"
-#include "Git/StashRevision.h"
+#include "GitValues/StashRevision.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/Items/WorktreeSidebarItem.h"

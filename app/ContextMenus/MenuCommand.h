@@ -2,8 +2,8 @@
 
 #include "Git/Reference.h"
 #include "Git/Remote.h"
-#include "Git/Revision.h"
-#include "Git/Sha.h"
+#include "GitValues/Revision.h"
+#include "GitValues/Sha.h"
 
 #include <QKeySequence>
 #include <QPointer>

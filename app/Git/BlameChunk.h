@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 // Consecutive lines of a blamed file that git attributes to one commit; `lineNumber` counts from
 // 1 in the blamed version. Chunks of one commit share its revision.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/FileTreeItemType.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 

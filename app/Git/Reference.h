@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/GitPoint.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/GitConfigSection.h"
 #include "Git/RemoteAccount.h"
 #include "Git/RepositoryUrl.h"
+#include "GitValues/GitConfigSection.h"
 
 #include <QList>
 

@@ -3,8 +3,8 @@
 #include "Git/GitFlowSettings.h"
 #include "Git/RepositoryStashes.h"
 #include "Git/RepositoryWorktrees.h"
-#include "Git/RevisionStorage.h"
 #include "Git/SubmoduleStorage.h"
+#include "GitValues/RevisionStorage.h"
 
 #include <QDateTime>
 

@@ -3,9 +3,9 @@
 #include "Git/LocalBranch.h"
 #include "Git/Reference.h"
 #include "Git/ReferenceFilterState.h"
-#include "Git/ReferenceStorage.h"
 #include "Git/RemoteBranch.h"
 #include "Git/Tag.h"
+#include "GitValues/ReferenceStorage.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Sha.h"
-#include "Git/StashRevision.h"
+#include "GitValues/Sha.h"
+#include "GitValues/StashRevision.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/GitPoint.h"
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 // A commit as a point that sheets show and act on.
 class RevisionPoint : public GitPoint {

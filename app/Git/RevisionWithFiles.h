@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/ChangedFile.h"
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 #include <vector>
 

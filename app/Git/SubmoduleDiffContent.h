@@ -6,9 +6,9 @@
 #include "Git/GitModule.h"
 #include "Git/Remote.h"
 #include "Git/RepositoryReferences.h"
-#include "Git/Revision.h"
-#include "Git/RevisionStorage.h"
-#include "Git/Sha.h"
+#include "GitValues/Revision.h"
+#include "GitValues/RevisionStorage.h"
+#include "GitValues/Sha.h"
 
 #include <QList>
 #include <QStringList>

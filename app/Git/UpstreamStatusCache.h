@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Sha.h"
 #include "Git/UpstreamStatus.h"
+#include "GitValues/Sha.h"
 
 #include <QList>
 #include <QMap>

@@ -3,9 +3,9 @@
 #include "Git/BlameChunk.h"
 #include "Git/GitModule.h"
 #include "Git/Patch/Diff.h"
+#include "GitValues/ResultError.h"
 #include "History/BlameNavigation.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/ResultError.h"
 
 #include <functional>
 #include <memory>

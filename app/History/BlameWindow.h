@@ -3,9 +3,9 @@
 #include "Commands/CommandViews.h"
 #include "Git/BlameChunk.h"
 #include "Git/RevisionWithFiles.h"
+#include "GitValues/ResultError.h"
 #include "History/BlameNavigation.h"
 #include "History/BlameRows.h"
-#include "Models/ResultError.h"
 #include "platform/DelayedAction.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Sha.h"
-#include "Git/UserIdentity.h"
+#include "GitValues/Sha.h"
+#include "GitValues/UserIdentity.h"
 
 #include <QString>
 

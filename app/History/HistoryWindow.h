@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Commands/CommandViews.h"
+#include "GitValues/ResultError.h"
 #include "History/HistoryItem.h"
-#include "Models/ResultError.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/RevisionWithFiles.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/RepositoryState.h"
+#include "GitValues/GitResult.h"
 #include "Merger/MergerSelectAllCheckbox.h"
-#include "Models/GitResult.h"
 
 #include <QPointer>
 #include <QWidget>

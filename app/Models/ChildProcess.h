@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Extensions/Bt/BtProcess.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GitValues/ResultError.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/ResultError.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/RepositoryState.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 #include <QStringList>

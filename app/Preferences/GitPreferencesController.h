@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/UserIdentity.h"
+#include "GitValues/UserIdentity.h"
 #include "platform/DelayedAction.h"
 #include "platform/GitInstanceType.h"
 

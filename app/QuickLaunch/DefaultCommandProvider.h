@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/RepositoryData.h"
-#include "Git/RepositoryList/RepositoryEntry.h"
+#include "GitValues/RepositoryEntry.h"
 #include "QuickLaunch/CommandProvider.h"
 
 namespace krel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ResultError.h"
+#include "GitValues/ResultError.h"
 
 #include <QString>
 

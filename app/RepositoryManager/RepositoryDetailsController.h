@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RepositoryList/RepositoryEntry.h"
+#include "GitValues/RepositoryEntry.h"
 
 #include <QWidget>
 

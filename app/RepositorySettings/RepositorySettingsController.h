@@ -4,8 +4,8 @@
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositorySettings.h"
-#include "Git/UserIdentity.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/UserIdentity.h"
 #include "Sheets/KrelSheetController.h"
 #include "platform/DelayedAction.h"
 

@@ -3,7 +3,7 @@
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryStatus.h"
-#include "Models/ResultError.h"
+#include "GitValues/ResultError.h"
 
 #include <QStringList>
 

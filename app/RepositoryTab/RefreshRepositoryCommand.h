@@ -4,7 +4,7 @@
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryStatus.h"
 #include "Git/Subdomain.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QObject>
 

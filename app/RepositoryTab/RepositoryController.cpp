@@ -12,8 +12,8 @@
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Extensions/Bt/CommitGraphCache.h"
+#include "GitValues/ResultError.h"
 #include "Jobs/JobQueue.h"
-#include "Models/ResultError.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
 
@@ -147,7 +147,7 @@ bool RepositoryController::isCommitViewHidden() const
 void RepositoryController::setGitModule(GitModulePtr gitModule)
 {
     gitModule_ = std::move(gitModule);
-    commitGraphCache_ = gitModule_ ? std::make_shared<CommitGraphCache>(gitModule_) : nullptr;
+    commitGraphCache_ = gitModule_ ? std::make_shared<CommitGraphCache>(gitModule_->path()) : nullptr;
     if (gitModule_) {
         RepositoryList::shared().markOpened(gitModule_->path());
         RepositoryList::shared().save();

@@ -6,7 +6,7 @@
 #include "Git/RepositoryStatus.h"
 #include "Git/Submodule.h"
 #include "Git/Subdomain.h"
-#include "Models/ResultError.h"
+#include "GitValues/ResultError.h"
 #include "Widgets/DragOperationHostView.h"
 
 #include <atomic>

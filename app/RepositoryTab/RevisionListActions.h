@@ -5,10 +5,10 @@
 #include "Git/Reference.h"
 #include "Git/Remote.h"
 #include "Git/RepositoryReferences.h"
-#include "Git/Revision.h"
 #include "Git/RevisionDiffTarget.h"
-#include "Git/Sha.h"
-#include "Git/StashRevision.h"
+#include "GitValues/Revision.h"
+#include "GitValues/Sha.h"
+#include "GitValues/StashRevision.h"
 
 #include <QList>
 #include <QString>

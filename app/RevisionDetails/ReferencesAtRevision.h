@@ -2,7 +2,7 @@
 
 #include "RevisionList/DecoratedReference.h"
 #include "Git/RepositoryData.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "GitValues/GitResult.h"
 #include "RevisionDetails/RevisionDetailsControllerMode.h"
 #include "RevisionDetails/RevisionDetailsTabItem.h"
-#include "Models/GitResult.h"
 
 #include <QPointer>
 #include <QWidget>

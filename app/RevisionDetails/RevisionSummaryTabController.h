@@ -4,8 +4,8 @@
 #include "RevisionDetails/RevisionDetailsTabItem.h"
 #include "Git/BugtrackerCollection.h"
 #include "Git/Diff/DiffContent.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RevisionHeader.h"
+#include "GitValues/RevisionHeader.h"
 #include "RevisionList/DecoratedReference.h"
 #include "RevisionList/GraphInfo.h"
 #include "RevisionList/RevisionVisualGraph.h"

@@ -2,8 +2,8 @@
 
 #include "Git/RepositoryReferences.h"
 #include "Git/RepositoryStashes.h"
-#include "Git/RevisionStorage.h"
-#include "Git/Sha.h"
+#include "GitValues/RevisionStorage.h"
+#include "GitValues/Sha.h"
 
 #include <QSet>
 

@@ -2,8 +2,8 @@
 
 #include "Widgets/AttributedTextLine.h"
 #include "Git/BugtrackerCollection.h"
-#include "Git/Revision.h"
 #include "Git/SubmoduleDiffContent.h"
+#include "GitValues/Revision.h"
 
 #include <QWidget>
 

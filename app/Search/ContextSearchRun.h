@@ -3,9 +3,9 @@
 #include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/Reference.h"
-#include "Git/Sha.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 #include "RevisionList/RevisionVisualGraph.h"
 
 #include <QString>

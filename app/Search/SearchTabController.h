@@ -2,7 +2,7 @@
 
 #include "Git/RevisionSearchQuery.h"
 #include "Git/RevisionWithFiles.h"
-#include "Models/ResultError.h"
+#include "GitValues/ResultError.h"
 #include "platform/DelayedAction.h"
 
 #include <QItemSelection>

@@ -2,9 +2,9 @@
 
 #include "Git/GitModule.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/Sha.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 #include "Jobs/Job.h"
-#include "Models/GitResult.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "Sheets/KrelSheetController.h"
 #include "Git/GitModule.h"
+#include "GitValues/ResultError.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/ResultError.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/GitModule.h"
-#include "Git/RevisionHeader.h"
-#include "Git/Sha.h"
+#include "GitValues/RevisionHeader.h"
+#include "GitValues/Sha.h"
 
 #include <QAbstractListModel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/GitModule.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QPointer>
 #include <QWidget>

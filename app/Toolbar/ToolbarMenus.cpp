@@ -19,7 +19,7 @@
 #include "Git/LocalBranch.h"
 #include "Git/NumericCompare.h"
 #include "Git/RepositoryReferences.h"
-#include "Git/StashRevision.h"
+#include "GitValues/StashRevision.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/AlternateMenuItems.h"

@@ -2,8 +2,8 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Branch.h"
-#include "Git/StashRevision.h"
 #include "Git/Tag.h"
+#include "GitValues/StashRevision.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/GitPoint.h"
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Widgets/TooltipTextView.h"
 
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 #include "platform/Log.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/GitModule.h"
-#include "Models/GitResult.h"
-#include "Models/ResultError.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/ResultError.h"
 #include "Window/Session.h"
 
 #include <QDateTime>

@@ -53,7 +53,7 @@ void BM_FirstLoad(benchmark::State& state)
         return;
     size_t commits = 0;
     for (auto _ : state) {
-        CommitGraphCache cache(module);
+        CommitGraphCache cache(module->path());
         const auto data = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, nullptr,
                                                                    Subdomain::none, cache,
                                                                    std::make_shared<krel::JobMonitor>());
@@ -76,7 +76,7 @@ void BM_RefreshNothingNew(benchmark::State& state)
     const auto module = benchModule(state);
     if (!module)
         return;
-    CommitGraphCache cache(module);
+    CommitGraphCache cache(module->path());
     const auto first = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, nullptr,
                                                                 Subdomain::none, cache,
                                                                 std::make_shared<krel::JobMonitor>());

@@ -3,8 +3,8 @@
 // against git's own message search, and how soon a cancel ends the search job. Then the search
 // tab taking 10,000 results: the GUI thread's time for all of them.
 
+#include "GitValues/Revision.h"
 #include "ui/BenchTab.h"
-#include "Git/Revision.h"
 #include "Jobs/Job.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "Search/ContextSearchController.h"

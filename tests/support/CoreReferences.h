@@ -5,7 +5,7 @@
 
 #include "Extensions/Bt/BtHeadRecord.h"
 #include "Extensions/Bt/BtReferenceList.h"
-#include "Git/GitConfigSection.h"
+#include "GitValues/GitConfigSection.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>

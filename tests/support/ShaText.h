@@ -2,7 +2,7 @@
 
 // Test texts as the application's types.
 
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Models/ConnectionError.h"
+#include "GitValues/ConnectionError.h"
 
 namespace krel {
 

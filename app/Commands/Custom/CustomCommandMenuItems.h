@@ -2,7 +2,7 @@
 
 #include "Git/CustomCommands/CustomCommand.h"
 #include "Git/CustomCommands/CustomCommandEnvironment.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <functional>
 #include <optional>

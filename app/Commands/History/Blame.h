@@ -2,7 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Git/ChangedFile.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <optional>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "Commands/CommandDescriptor.h"
 #include "Commands/History/FileHistoryMode.h"
 #include "Git/Reference.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <functional>
 #include <optional>

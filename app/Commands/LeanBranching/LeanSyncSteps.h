@@ -3,10 +3,10 @@
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/RemoteBranch.h"
-#include "Git/RevisionStorage.h"
-#include "Git/Sha.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/RevisionStorage.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 #include <optional>

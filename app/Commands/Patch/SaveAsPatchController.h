@@ -2,8 +2,8 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Git/GitModule.h"
-#include "Git/Revision.h"
-#include "Git/Sha.h"
+#include "GitValues/Revision.h"
+#include "GitValues/Sha.h"
 
 #include <QPointer>
 

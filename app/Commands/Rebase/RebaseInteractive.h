@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSheets.h"
 #include "Commands/RevisionRow.h"
-#include "Git/RevisionStorage.h"
+#include "GitValues/RevisionStorage.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/RevisionRow.h"
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 class QMenu;
 

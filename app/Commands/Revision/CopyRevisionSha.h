@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Revision.h"
+#include "GitValues/Revision.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Git/GitModule.h"
-#include "Git/StashRevision.h"
+#include "GitValues/StashRevision.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "Git/GitModule.h"
 #include "Git/RepositoryData.h"
 #include "Git/RepositoryStatus.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 
 #include <QString>

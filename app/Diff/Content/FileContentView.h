@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Content/Content.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "Git/Diff/DiffContent.h"
 #include "Git/GitModule.h"
 #include "Git/Patch/Diff.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QPointer>
 #include <QWidget>

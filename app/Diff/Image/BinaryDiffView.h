@@ -4,7 +4,7 @@
 #include "Git/Content/Content.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/GitModule.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitConfigSection.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitConfigSection.h"
+#include "GitValues/GitResult.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Head.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Head.h"
 
 #include <QString>
 

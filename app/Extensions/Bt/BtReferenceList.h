@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Extensions/Bt/BtOwned.h"
-#include "Git/ReferenceStorage.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/ReferenceStorage.h"
 #include "bt.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/RepositoryList/RepositoryEntry.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/RepositoryEntry.h"
 
 #include <QList>
 #include <QString>

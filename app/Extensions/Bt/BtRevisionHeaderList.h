@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/RevisionHeader.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/RevisionHeader.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 

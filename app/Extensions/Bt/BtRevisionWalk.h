@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Extensions/Bt/BtOwned.h"
-#include "Git/RevisionStorage.h"
-#include "Git/Sha.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/RevisionStorage.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 #include "bt.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/StashRevision.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/StashRevision.h"
 
 #include <QString>
 

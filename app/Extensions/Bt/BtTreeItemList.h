@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 

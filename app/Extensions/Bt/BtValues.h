@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/UserIdentity.h"
+#include "GitValues/UserIdentity.h"
 #include "bt.h"
 
 #include <QDateTime>

@@ -1,9 +1,7 @@
 #include "Extensions/Bt/CommitGraphCache.h"
 
-#include "Git/GitModule.h"
-
-CommitGraphCache::CommitGraphCache(std::shared_ptr<GitModule> gitModule)
-    : handle_(bt_commit_graph_cache_new(gitModule->path().toUtf8().constData())), gitModule_(std::move(gitModule))
+CommitGraphCache::CommitGraphCache(const QString& repositoryPath)
+    : handle_(bt_commit_graph_cache_new(repositoryPath.toUtf8().constData()))
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GitValues/GitResult.h"
 #include "Models/GitInstance.h"
-#include "Models/GitResult.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 #include "Git/GitPoint.h"
 #include "Git/RepositoryState.h"
 #include "Git/RevisionDetails.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QPointer>
 #include <QStringList>

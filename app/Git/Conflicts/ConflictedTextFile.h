@@ -2,7 +2,7 @@
 
 #include "Git/ChangedFile.h"
 #include "Git/Conflicts/MergeConflict.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 #include "Models/RunOptions.h"
 
 #include <QByteArray>

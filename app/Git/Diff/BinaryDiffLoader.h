@@ -4,8 +4,8 @@
 #include "Git/Diff/UnknownBinaryDiffContent.h"
 #include "Git/GitModule.h"
 #include "Git/Patch/Diff.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "Git/Diff/SubmoduleCommitsDiffContent.h"
 #include "Git/Patch/Diff.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "Extensions/Bt/BtPatchTokenizer.h"
 #include "Git/Patch/Patch.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Extensions/Bt/BtRepositoryListFile.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 namespace krel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Remote.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QDateTime>
 #include <QList>

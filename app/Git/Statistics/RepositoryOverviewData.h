@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/Sha.h"
-#include "Git/UserIdentity.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
+#include "GitValues/UserIdentity.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "Git/ChangedFile.h"
 #include "Git/GitModule.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 #include "platform/MergeTool.h"
 
 #include <QObject>

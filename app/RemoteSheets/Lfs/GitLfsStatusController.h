@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/CommandSheets.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 #include "RemoteSheets/Lfs/LfsFilesModel.h"
 #include "Sheets/KrelSheetController.h"
 

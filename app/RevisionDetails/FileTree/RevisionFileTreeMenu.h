@@ -2,7 +2,7 @@
 
 #include "Git/FileTreeItem.h"
 #include "Git/GitModule.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 class QMenu;
 

@@ -2,7 +2,7 @@
 
 #include "Sidebar/Items/SidebarItem.h"
 
-#include "Git/StashRevision.h"
+#include "GitValues/StashRevision.h"
 
 namespace krel {
 

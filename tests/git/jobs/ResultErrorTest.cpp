@@ -1,4 +1,4 @@
-#include "Models/ResultError.h"
+#include "GitValues/ResultError.h"
 
 #include <gtest/gtest.h>
 

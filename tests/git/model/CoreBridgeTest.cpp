@@ -10,7 +10,7 @@
 #include "Extensions/Bt/BtStashList.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/GitModule.h"
-#include "Git/Head.h"
+#include "Git/ReadHead.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
 
@@ -67,8 +67,7 @@ TEST(CoreBridge, StorageFromARealWalkMatchesGit)
     repo.merge({"side"}, "merge side");
     repo.commit("tip");
     auto module = moduleOf(repo);
-    const CommitGraphCache cache(module);
-    EXPECT_EQ(cache.gitModule(), module);
+    const CommitGraphCache cache(module->path());
 
     const auto storage = walkAll(repo, cache);
     ASSERT_TRUE(storage);
@@ -142,23 +141,23 @@ TEST(CoreBridge, HeadFromTheCoreAndFromGit)
     const std::string tip = repo.commit("base");
     auto module = moduleOf(repo);
 
-    auto head = Head::read(*module);
+    auto head = readHead(*module);
     ASSERT_TRUE(head.ok());
     EXPECT_EQ(head.value(), Head::reference("refs/heads/main"));
 
     repo.git({"checkout", "-q", "--detach"});
-    head = Head::read(*module);
+    head = readHead(*module);
     ASSERT_TRUE(head.ok());
     EXPECT_EQ(head.value(), Head::detached(sha(tip)));
     EXPECT_NE(head.value(), Head::reference("refs/heads/main"));
     EXPECT_NE(qHash(Head::detached(sha(tip))), qHash(Head::reference(q(tip))));
 
-    const auto resolved = Head::resolveSha(*module);
+    const auto resolved = resolveHeadSha(*module);
     ASSERT_TRUE(resolved.ok());
     EXPECT_EQ(resolved.value(), sha(tip));
 
     TestRepo unborn;
-    const auto failed = Head::resolveSha(*moduleOf(unborn));
+    const auto failed = resolveHeadSha(*moduleOf(unborn));
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().kind, ResultError::Kind::gitUnknownError);
 }
@@ -173,7 +172,7 @@ TEST(CoreBridge, FailingCoreCallBecomesTheErrorText)
     const std::string expectedMessage = "read head in '" + gitDir + "': parse ref 'not a head'";
 
     LogCapture log(krel::LogLevel::Error);
-    const auto head = Head::read(*module);
+    const auto head = readHead(*module);
     ASSERT_FALSE(head.ok());
     EXPECT_EQ(head.error().kind, ResultError::Kind::generic);
     EXPECT_EQ(head.error().text.toStdString(), "Unexpected error:\nread head in '" + gitDir +
@@ -205,7 +204,7 @@ TEST(CoreBridge, EveryWrapperReportsTheCoreError)
 {
     krel::test::TempDir empty;
     const QString dir = q(empty.path());
-    const CommitGraphCache cache(std::make_shared<GitModule>(dir, dir));
+    const CommitGraphCache cache(dir);
     const Sha someCommit = sha(std::string(40, '1'));
     const auto failure = [](const auto& result) { return result.ok() ? std::nullopt : std::optional(result.error()); };
 

@@ -1,7 +1,7 @@
 #include "Extensions/Bt/BtRevisionWalk.h"
 #include "support/ShaText.h"
 #include "Git/RepositoryStashes.h"
-#include "Git/RevisionStorage.h"
+#include "GitValues/RevisionStorage.h"
 #include "support/TestRepo.h"
 
 #include <gtest/gtest.h>

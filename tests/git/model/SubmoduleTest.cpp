@@ -2,7 +2,7 @@
 #include "Git/GitFlowSettings.h"
 #include "Git/RepositoryWorktrees.h"
 #include "Git/SubmoduleStorage.h"
-#include "Git/UserIdentity.h"
+#include "GitValues/UserIdentity.h"
 #include "support/TestRepo.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "Git/ChangedFile.h"
 #include "Git/Reference.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 #include "support/TestRepo.h"
 #include "support/ThrowawayGpgKey.h"
 

@@ -1,6 +1,6 @@
 #include "QueryHelpers.h"
 
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 namespace krel::test {
 

@@ -2,7 +2,7 @@
 
 #include "Git/GitModule.h"
 #include "Git/Reference.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 #include "support/TestRepo.h"
 
 #include <QString>

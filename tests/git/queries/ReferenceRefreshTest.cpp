@@ -17,7 +17,7 @@ namespace {
 struct ReferenceReader {
     std::shared_ptr<GitModule> module;
     CommitGraphCache cache;
-    explicit ReferenceReader(TestRepo& repo) : module(moduleOf(repo)), cache(module) {}
+    explicit ReferenceReader(TestRepo& repo) : module(moduleOf(repo)), cache(module->path()) {}
 
     RepositoryReferencesPtr read(const RepositoryReferencesPtr& previous)
     {

@@ -26,7 +26,7 @@ struct Refresher {
     std::shared_ptr<GitModule> module;
     CommitGraphCache cache;
     RevisionListOptions options{true, 100000};
-    explicit Refresher(std::shared_ptr<GitModule> m) : module(m), cache(m) {}
+    explicit Refresher(std::shared_ptr<GitModule> m) : module(m), cache(m->path()) {}
 
     krel::GitResult<RepositoryDataPtr> run(const RepositoryDataPtr& previous, Subdomain subdomains,
                                            std::shared_ptr<krel::JobMonitor> monitor = nullptr)

@@ -18,7 +18,7 @@ namespace {
 struct Loader {
     std::shared_ptr<GitModule> module;
     CommitGraphCache cache;
-    explicit Loader(TestRepo& repo) : module(moduleOf(repo)), cache(module) {}
+    explicit Loader(TestRepo& repo) : module(moduleOf(repo)), cache(module->path()) {}
 
     ReferenceStoragePtr references()
     {

@@ -6,7 +6,7 @@
 
 #include "ui/tab/TabTestSupport.h"
 
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QSet>
 

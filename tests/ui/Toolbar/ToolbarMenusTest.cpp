@@ -1,10 +1,10 @@
 #include "ui/tab/TabTestSupport.h"
 
 #include "Commands/CommandSheets.h"
+#include "GitValues/StashRevision.h"
 #include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
-#include "Git/StashRevision.h"
 #include "Widgets/AlternateMenuItems.h"
 #include "support/LogCapture.h"
 #include "support/StubPrograms.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 #include <variant>

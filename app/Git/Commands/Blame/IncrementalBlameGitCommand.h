@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/BlameChunk.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Commands/Blob/BlobSizeSource.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <optional>
 

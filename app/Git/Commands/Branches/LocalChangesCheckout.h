@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/Sha.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/ResultError.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
-#include "Models/ResultError.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/Sha.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 #include <variant>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Commands/Config/GitConfigFileOption.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QString>
 

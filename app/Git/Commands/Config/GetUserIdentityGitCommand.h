@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Commands/Config/GitConfigFileOption.h"
-#include "Git/UserIdentity.h"
+#include "GitValues/UserIdentity.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/UserIdentity.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/UserIdentity.h"
 
 #include <QString>
 

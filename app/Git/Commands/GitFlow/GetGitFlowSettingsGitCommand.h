@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/GitFlowSettings.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <optional>
 

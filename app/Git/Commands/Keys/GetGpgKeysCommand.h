@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Commands/Keys/GpgKey.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/GitModule.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,10 +2,10 @@
 
 #include "Git/GitModule.h"
 #include "Git/RevisionWithFiles.h"
-#include "Git/Sha.h"
 #include "Git/Submodule.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QString>
 

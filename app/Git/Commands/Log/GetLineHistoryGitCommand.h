@@ -2,8 +2,8 @@
 
 #include "Git/GitModule.h"
 #include "Git/RevisionWithFiles.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 #include <QStringList>

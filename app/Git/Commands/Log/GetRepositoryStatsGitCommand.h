@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/RepositoryStats.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QByteArray>
 #include <QDateTime>

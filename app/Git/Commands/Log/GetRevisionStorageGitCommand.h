@@ -3,11 +3,11 @@
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/GitModule.h"
 #include "Git/Reference.h"
-#include "Git/ReferenceStorage.h"
-#include "Git/RevisionStorage.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/ReferenceStorage.h"
+#include "GitValues/RevisionStorage.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitRequest.h"
-#include "Models/GitResult.h"
 
 #include <functional>
 #include <memory>

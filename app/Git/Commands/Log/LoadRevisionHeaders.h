@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/Revision.h"
-#include "Git/RevisionHeader.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Revision.h"
+#include "GitValues/RevisionHeader.h"
+#include "GitValues/Sha.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Git/GitModule.h"
-#include "Git/Sha.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/ChangedFile.h"
-#include "Git/Revision.h"
 #include "Git/Submodule.h"
+#include "GitValues/Revision.h"
 
 #include <QStringList>
 

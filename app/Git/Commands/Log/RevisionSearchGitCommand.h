@@ -4,8 +4,8 @@
 #include "Git/RevisionSearchQuery.h"
 #include "Git/RevisionWithFiles.h"
 #include "Git/Submodule.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QStringList>
 

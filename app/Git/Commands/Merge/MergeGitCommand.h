@@ -2,8 +2,8 @@
 
 #include "Git/Commands/Merge/MergeType.h"
 #include "Git/Reference.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 #include <variant>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Git/ChangedFile.h"
-#include "Git/Sha.h"
 #include "Git/UnmergedFileVersionType.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <variant>
 #include <vector>

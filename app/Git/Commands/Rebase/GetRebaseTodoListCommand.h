@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/TodoListItem.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QString>
 

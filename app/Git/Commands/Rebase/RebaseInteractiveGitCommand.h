@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 
 #include "Extensions/Bt/BtReferenceList.h"
-#include "Git/Head.h"
+#include "Git/ReadHead.h"
 #include "Git/RemoteBranch.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
@@ -32,7 +32,7 @@ Sha parseSha(QStringView text) { return Sha::fromHexDigits(text.left(40).toLatin
 GitResult<ReferenceStoragePtr> GetReferencesGitCommand::executeNew(const GitModule& gitModule,
                                                                     const GitConfig& gitConfig)
 {
-    const auto head = Head::read(gitModule);
+    const auto head = readHead(gitModule);
     if (!head.ok()) {
         logError(head.error().description());
         return head.error();

@@ -3,9 +3,9 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/GitModule.h"
 #include "Git/Reference.h"
-#include "Git/ReferenceStorage.h"
 #include "Git/Subdomain.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/ReferenceStorage.h"
 
 #include <QList>
 

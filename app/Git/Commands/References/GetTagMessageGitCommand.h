@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/AnnotatedTagDetails.h"
 #include "Git/GitModule.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/AnnotatedTagDetails.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 

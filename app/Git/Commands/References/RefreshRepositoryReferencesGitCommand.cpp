@@ -2,7 +2,7 @@
 
 #include "Extensions/Bt/BtCommitterTimes.h"
 #include "Extensions/Bt/BtReferenceList.h"
-#include "Git/Head.h"
+#include "Git/ReadHead.h"
 #include "Git/RepositorySettings.h"
 #include "platform/Log.h"
 
@@ -48,7 +48,7 @@ GitResult<ReferenceStoragePtr> RefreshRepositoryReferencesGitCommand::refreshRef
     if (!references.ok())
         return references.error();
     const quint64 refsHash = references.value().hash();
-    const auto head = Head::read(gitModule);
+    const auto head = readHead(gitModule);
     if (!head.ok()) {
         logError(head.error().description());
         return head.error();

@@ -3,9 +3,9 @@
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/GitModule.h"
-#include "Git/ReferenceStorage.h"
 #include "Git/RepositoryReferences.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/ReferenceStorage.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "Git/GitModule.h"
 #include "Git/Remote.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 #include "Models/GitFailure.h"
 
 using krel::ResultError;

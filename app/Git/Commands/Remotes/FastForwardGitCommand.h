@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/GitModule.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QString>
 

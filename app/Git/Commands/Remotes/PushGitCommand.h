@@ -4,8 +4,8 @@
 #include "Git/LocalBranch.h"
 #include "Git/Remote.h"
 #include "Git/RemoteBranch.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "Git/GitModule.h"
 #include "Git/Remote.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 

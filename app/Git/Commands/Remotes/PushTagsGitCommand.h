@@ -3,8 +3,8 @@
 #include "Git/GitModule.h"
 #include "Git/Remote.h"
 #include "Git/Tag.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 #include "Git/GitModule.h"
 #include "Git/Remote.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 // Deletes a remote's configuration and its remote-tracking branches.
 krel::GitResult<std::monostate> removeRemote(const GitModule& gitModule, const Remote& remote);

@@ -7,8 +7,8 @@
 #include "Git/RevisionListOptions.h"
 #include "Git/Subdomain.h"
 #include "Git/UpstreamStatusCache.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <functional>
 #include <memory>

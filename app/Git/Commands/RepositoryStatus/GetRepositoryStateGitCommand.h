@@ -5,7 +5,7 @@
 #include "Git/GitPoint.h"
 #include "Git/Reference.h"
 #include "Git/RepositoryState.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/NumericCompare.h"
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
 

@@ -3,7 +3,7 @@
 #include "Git/ChangedFile.h"
 #include "Git/GitModule.h"
 #include "Git/Submodule.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "Git/FullRevisionDetails.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Git/Submodule.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <memory>
 #include <vector>

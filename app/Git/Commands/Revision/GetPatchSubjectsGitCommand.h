@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Revision.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Revision.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 #include "Git/GitModule.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Git/Submodule.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QString>
 #include <QStringList>

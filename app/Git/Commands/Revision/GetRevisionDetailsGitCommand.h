@@ -3,8 +3,8 @@
 #include "Git/FullRevisionDetails.h"
 #include "Git/RevisionDetails.h"
 #include "Git/Submodule.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResult.h"
 
 #include <QStringView>
 

@@ -3,9 +3,9 @@
 #include "Git/ChangedFile.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/RevisionDiffTarget.h"
+#include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitResponse.h"
-#include "Models/GitResult.h"
 
 #include <QStringList>
 

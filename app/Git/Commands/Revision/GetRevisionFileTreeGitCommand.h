@@ -3,8 +3,8 @@
 #include "Extensions/Bt/BtTreeItemList.h"
 #include "Git/FileTreeItem.h"
 #include "Git/GitModule.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "Git/GitModule.h"
 #include "Git/Reference.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QList>
 

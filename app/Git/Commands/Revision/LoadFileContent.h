@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/Content/Content.h"
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QByteArray>
 

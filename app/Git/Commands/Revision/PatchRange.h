@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/GitModule.h"
-#include "Git/StashRevision.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
+#include "GitValues/StashRevision.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/ChangedFile.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <vector>
 

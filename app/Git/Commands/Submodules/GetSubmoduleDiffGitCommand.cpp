@@ -24,7 +24,7 @@ krel::GitResult<RevisionStoragePtr> revisionsBetween(const GitModulePtr& gitModu
 {
     if (!src || !dst)
         return RevisionStorage::empty();
-    const CommitGraphCache cache(gitModule);
+    const CommitGraphCache cache(gitModule->path());
     const auto walk = BtRevisionWalk::range(gitModule->mainGitDirectory(), *src, *dst, cache);
     if (!walk.ok())
         return walk.error();

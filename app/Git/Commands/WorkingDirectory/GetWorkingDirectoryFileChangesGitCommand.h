@@ -4,7 +4,7 @@
 #include "Git/Commands/WorkingDirectory/WorkingDirectoryRevisionDiffTarget.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/Diff/UnmergedDiffContent.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <QStringList>
 

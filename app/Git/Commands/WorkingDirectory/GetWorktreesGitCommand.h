@@ -2,7 +2,7 @@
 
 #include "Git/GitModule.h"
 #include "Git/Worktree.h"
-#include "Models/GitResult.h"
+#include "GitValues/GitResult.h"
 
 #include <optional>
 #include <vector>

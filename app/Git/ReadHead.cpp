@@ -1,15 +1,15 @@
-#include "Git/Head.h"
+#include "Git/ReadHead.h"
 
 #include "Extensions/Bt/BtHeadRecord.h"
 #include "Git/GitModule.h"
 #include "Models/GitRequest.h"
 
-krel::GitResult<Head> Head::read(const GitModule& gitModule)
+krel::GitResult<Head> readHead(const GitModule& gitModule)
 {
     return BtHeadRecord::read(gitModule.gitDirectory());
 }
 
-krel::GitResult<Sha> Head::resolveSha(const GitModule& gitModule)
+krel::GitResult<Sha> resolveHeadSha(const GitModule& gitModule)
 {
     krel::GitRequest request;
     request.currentDir = gitModule.path();

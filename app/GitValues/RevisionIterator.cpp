@@ -1,4 +1,4 @@
-#include "Git/RevisionIterator.h"
+#include "GitValues/RevisionIterator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Git/RepositoryList/RepositoryEntry.h"
+#include "GitValues/RepositoryEntry.h"
 
 namespace krel {
 

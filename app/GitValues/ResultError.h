@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ConnectionError.h"
+#include "GitValues/ConnectionError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Git/Sha.h"
+#include "GitValues/Sha.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Git/ShaBufferIterator.h"
+#include "GitValues/ShaBufferIterator.h"
 
 std::optional<Sha> ShaBufferIterator::next()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/GitConfigSection.h"
-#include "Git/Head.h"
-#include "Git/Sha.h"
+#include "GitValues/GitConfigSection.h"
+#include "GitValues/Head.h"
+#include "GitValues/Sha.h"
 
 #include <QDateTime>
 #include <QList>

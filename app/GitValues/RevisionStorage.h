@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/RevisionIterator.h"
-#include "Git/RevisionStorageHandle.h"
-#include "Git/ShaBufferIterator.h"
-#include "Git/Sha.h"
+#include "GitValues/RevisionIterator.h"
+#include "GitValues/RevisionStorageHandle.h"
+#include "GitValues/ShaBufferIterator.h"
+#include "GitValues/Sha.h"
 
 #include <cstdint>
 #include <memory>

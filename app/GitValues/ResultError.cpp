@@ -1,4 +1,4 @@
-#include "Models/ResultError.h"
+#include "GitValues/ResultError.h"
 
 namespace krel {
 

@@ -1,4 +1,4 @@
-#include "Git/RevisionStorage.h"
+#include "GitValues/RevisionStorage.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "Git/ReferenceStorage.h"
+#include "GitValues/ReferenceStorage.h"
 
 #include "platform/Log.h"
 

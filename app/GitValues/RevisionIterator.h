@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RevisionStorageHandle.h"
+#include "GitValues/RevisionStorageHandle.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/RevisionHeader.h"
-#include "Git/Sha.h"
+#include "GitValues/RevisionHeader.h"
+#include "GitValues/Sha.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "Models/ConnectionError.h"
+#include "GitValues/ConnectionError.h"
 
 namespace krel {
 

@@ -1,25 +1,17 @@
 #pragma once
 
-#include "Git/Sha.h"
-#include "Models/GitResult.h"
+#include "GitValues/Sha.h"
 
 #include <QHashFunctions>
 #include <QString>
 
 #include <variant>
 
-class GitModule;
-
 // What HEAD points at: a commit id when detached, else the full name of a reference.
 class Head {
 public:
     static Head detached(Sha sha) { return Head(sha); }
     static Head reference(QString fullName) { return Head(std::move(fullName)); }
-
-    // Through the core library, from the module's git directory.
-    static krel::GitResult<Head> read(const GitModule& gitModule);
-    // Through "git rev-parse HEAD", for callers that only need the id.
-    static krel::GitResult<Sha> resolveSha(const GitModule& gitModule);
 
     bool isDetached() const { return value_.index() == 0; }
     const Sha* detachedSha() const { return std::get_if<Sha>(&value_); }
