@@ -13,6 +13,7 @@
 #include "CommitView/Staging/StageFilesJob.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/File/DiffPopUpWindowController.h"
+#include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
@@ -83,21 +84,20 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
 {
     commitDiffView_->setRepositoryController(repositoryController);
     connect(commitDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
-    commitDiffView_->setLineActions(
-        [self = QPointer(this)](CommitDiffTextView* textView) {
-            if (self)
-                LineStaging::toggleStage(self->repositoryController_, textView);
-        },
-        [self = QPointer(this)](CommitDiffTextView* textView) {
-            if (self)
-                LineStaging::discardSelectedLines(self->repositoryController_, textView);
-        });
+    connect(commitDiffView_, &CommitFileDiffView::toggleStageRequested, this,
+            [this](CommitDiffTextView* textView) { LineStaging::toggleStage(repositoryController_, textView); });
+    connect(commitDiffView_, &CommitFileDiffView::discardRequested, this,
+            [this](CommitDiffTextView* textView) { LineStaging::discardSelectedLines(repositoryController_, textView); });
     messageTextView_->placeholder = tr("Subject");
     messageDescriptionTextView_->placeholder = tr("Description");
     messageTextView_->setAccessibleName(messageTextView_->placeholder);
     messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
-    messageTextView_->customDelegate = this;
-    messageDescriptionTextView_->customDelegate = this;
+    passFocusBetween(messageTextView_, messageDescriptionTextView_);
+    connect(messageTextView_, &CommitHeaderTextView::pasteRequested, this, &CommitController::pasteIntoSubject);
+    connect(messageTextView_, &CommitHeaderTextView::verticalMoveRequested, this, [this](bool, bool* used) {
+        RecentMessagesMenu::show(*this, recentMessagesButton_);
+        *used = true;
+    });
     messageDescriptionTextView_->setFont(DesignConsts::messageEditorFont());
     messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
@@ -431,25 +431,14 @@ void CommitController::updateDescriptionHeight()
     descriptionAnimation_->start();
 }
 
-void CommitController::commitHeaderDidInsertNewline(CommitHeaderTextView*)
-{
-    messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
-}
-
-bool CommitController::commitHeaderShouldPaste(CommitHeaderTextView*, const QString& text)
+void CommitController::pasteIntoSubject(const QString& text, bool* taken)
 {
     const CommitMessage parts = CommitMessage::split(text);
     if (!messageIsEmptyOrTemplate() || parts.subject.isEmpty() || parts.description.isEmpty())
-        return false;
+        return;
     // The fields' change handlers update the button and the height.
     setCommitMessage(text);
-    return true;
-}
-
-void CommitController::commitDescriptionWillDeleteBackward(CommitDescriptionTextView*)
-{
-    if (messageDescriptionTextView_->toPlainText().isEmpty())
-        messageTextView_->setFocus(Qt::OtherFocusReason);
+    *taken = true;
 }
 
 bool CommitController::messageIsEmptyOrTemplate() const
@@ -614,12 +603,6 @@ void CommitController::commit()
         committingInProgress_ = false;
         updateControls();
     }
-}
-
-bool CommitController::commitHeaderDidMoveVertically(CommitHeaderTextView*, bool)
-{
-    RecentMessagesMenu::show(*this, recentMessagesButton_);
-    return true;
 }
 
 void CommitController::setCommittingInProgress(bool inProgress)

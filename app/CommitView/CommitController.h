@@ -2,8 +2,6 @@
 
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "CommitView/FileLists/StageFileViewDelegate.h"
-#include "CommitView/Message/CommitDescriptionTextViewDelegate.h"
-#include "CommitView/Message/CommitHeaderTextViewDelegate.h"
 #include "Diff/File/FileDiffView.h"
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryState.h"
@@ -34,9 +32,7 @@ class RepositoryController;
 // The commit view of one repository tab: the staging lists, the diff of the selected file, the
 // message fields, the amend box and the commit button, kept in step with every new status.
 class CommitController : public QWidget,
-                         private StageFileViewDelegate,
-                         private CommitHeaderTextViewDelegate,
-                         private CommitDescriptionTextViewDelegate {
+                         private StageFileViewDelegate {
     Q_OBJECT
 public:
     explicit CommitController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
@@ -100,10 +96,8 @@ public:
 
 private:
     const RepositoryState* state() const;
-    void commitHeaderDidInsertNewline(CommitHeaderTextView* view) override;
-    bool commitHeaderShouldPaste(CommitHeaderTextView* view, const QString& text) override;
-    bool commitHeaderDidMoveVertically(CommitHeaderTextView* view, bool up) override;
-    void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
+    // A whole message pasted into an empty subject (or one holding the template) fills both fields.
+    void pasteIntoSubject(const QString& text, bool* taken);
     void messageFieldFocusChanged(bool focused);
     void loadCommitTemplate();
     // Replaces the message with what `read` answers off the GUI thread, unless it changed before.
