@@ -104,7 +104,7 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
     connect(unstageButton_, &QPushButton::clicked, this, &StageFileViewController::unstageButtonClicked);
 
     for (FileListView* list : {unstagedFileListView_, stagedFileListView_}) {
-        list->fileListViewDelegate = this;
+        connectList(list);
         ChangedFileOutlineView* outline = list->fileListController().outlineView();
         // Each list takes drops only from the other one.
         list->fileListController().dataSource().dragMimeTypes = {
@@ -127,8 +127,10 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
 StageFileViewController::~StageFileViewController()
 {
     // The lists report to this controller while they are torn down.
-    unstagedFileListView_->fileListViewDelegate = nullptr;
-    stagedFileListView_->fileListViewDelegate = nullptr;
+    for (FileListView* list : {unstagedFileListView_, stagedFileListView_}) {
+        list->disconnect(this);
+        list->fileListController().dataSource().disconnect(this);
+    }
     delegate_ = nullptr;
 }
 
@@ -370,13 +372,38 @@ void StageFileViewController::showContextMenu(FileListView* list, const QPoint& 
     menu->popup(list->fileListController().outlineView()->viewport()->mapToGlobal(position));
 }
 
-void StageFileViewController::fileListViewCopyRequested(FileListView* view, bool optionKeyPressed)
+void StageFileViewController::connectList(FileListView* list)
+{
+    connect(list, &FileListView::copyRequested, this, [this, list](bool option) { copyRequested(list, option); });
+    connect(list, &FileListView::selectionChanged, this, [this, list] { selectionChanged(list); });
+    connect(list, &FileListView::columnResized, this, [this, list] { columnResized(list); });
+    connect(list, &FileListView::doubleClicked, this, [this] {
+        if (delegate_)
+            delegate_->toggleStagingOfSelection();
+    });
+    connect(list, &FileListView::diffRequested, this, [this, list] { diffRequested(list); });
+    connect(list, &FileListView::openRequested, this, [this, list] { openRequested(list); });
+    ChangedFilesDataSource* model = &list->fileListController().dataSource();
+    connect(model, &ChangedFilesDataSource::dragDataRequested, this,
+            [this, list](const std::vector<const FileListViewItem*>& items, QMimeData** data) {
+                *data = dragData(list, items);
+            });
+    // Only onto the list, not into one of its folders.
+    connect(model, &ChangedFilesDataSource::dropCheckRequested, this,
+            [](const QMimeData*, FileListViewItem*, int childIndex, Qt::DropAction* action) {
+                *action = childIndex == -1 ? Qt::MoveAction : Qt::IgnoreAction;
+            });
+    connect(model, &ChangedFilesDataSource::dropRequested, this,
+            [this, list](const QMimeData* data, FileListViewItem*, int, bool* taken) { *taken = takeDrop(list, data); });
+}
+
+void StageFileViewController::copyRequested(FileListView* view, bool optionKeyPressed)
 {
     if (delegate_)
         delegate_->copyPaths(view->fileListController().selectedItems(), optionKeyPressed);
 }
 
-void StageFileViewController::fileListViewSelectionDidChange(FileListView* view)
+void StageFileViewController::selectionChanged(FileListView* view)
 {
     if (stopHandlingSelectionEvents_)
         return;
@@ -389,7 +416,7 @@ void StageFileViewController::fileListViewSelectionDidChange(FileListView* view)
     updateStageButtons();
 }
 
-void StageFileViewController::fileListViewColumnDidResize(FileListView* view)
+void StageFileViewController::columnResized(FileListView* view)
 {
     if (stopHandlingColumnSizeChangedEvents_)
         return;
@@ -397,27 +424,20 @@ void StageFileViewController::fileListViewColumnDidResize(FileListView* view)
     otherList(view)->fileListController().restoreColumnWidths();
 }
 
-void StageFileViewController::fileListViewDoubleClicked(FileListView*)
-{
-    if (delegate_)
-        delegate_->toggleStagingOfSelection();
-}
-
-void StageFileViewController::fileListViewDiffRequested(FileListView* view)
+void StageFileViewController::diffRequested(FileListView* view)
 {
     const auto items = view->fileListController().selectedItems();
     if (delegate_ && !items.empty())
         delegate_->openInExternalDiffTool(*items.front());
 }
 
-void StageFileViewController::fileListViewOpenRequested(FileListView* view)
+void StageFileViewController::openRequested(FileListView* view)
 {
     if (delegate_)
         delegate_->openWithDefaultApplication(view->fileListController().selectedItems());
 }
 
-QMimeData* StageFileViewController::fileListViewWriteItems(FileListView* view,
-                                                           const std::vector<const FileListViewItem*>& items)
+QMimeData* StageFileViewController::dragData(FileListView* view, const std::vector<const FileListViewItem*>& items)
 {
     const QString type =
         view == unstagedFileListView_ ? FileListDragData::unstagedFilesType() : FileListDragData::stagedFilesType();
@@ -430,14 +450,7 @@ QMimeData* StageFileViewController::fileListViewWriteItems(FileListView* view,
     return new FileListDragData(type, FileListViewItem::changedFiles(items), paths, dragCopies_);
 }
 
-Qt::DropAction StageFileViewController::fileListViewValidateDrop(FileListView*, const QMimeData*, FileListViewItem*,
-                                                                 int childIndex)
-{
-    return childIndex == -1 ? Qt::MoveAction : Qt::IgnoreAction;
-}
-
-bool StageFileViewController::fileListViewAcceptDrop(FileListView* view, const QMimeData* data, FileListViewItem*,
-                                                     int)
+bool StageFileViewController::takeDrop(FileListView* view, const QMimeData* data)
 {
     const bool ontoUnstaged = view == unstagedFileListView_;
     const QString type = ontoUnstaged ? FileListDragData::stagedFilesType() : FileListDragData::unstagedFilesType();

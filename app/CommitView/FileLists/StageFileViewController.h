@@ -19,7 +19,7 @@ class StageFileViewDelegate;
 
 // The file-list column of the commit view: the unstaged and the staged list, the buttons that
 // move files between them, a filter for both, and drag and drop between the lists.
-class StageFileViewController : public QWidget, private FileListViewDelegate {
+class StageFileViewController : public QWidget {
     Q_OBJECT
 public:
     // The menus stay the owner's; the lists show them on a right click.
@@ -69,18 +69,16 @@ private:
     FileListView* activeList() const;
     FileListView* otherList(FileListView* list) const;
     void showContextMenu(FileListView* list, const QPoint& position);
+    void connectList(FileListView* list);
 
-    void fileListViewCopyRequested(FileListView* view, bool optionKeyPressed) override;
-    void fileListViewSelectionDidChange(FileListView* view) override;
-    void fileListViewColumnDidResize(FileListView* view) override;
-    void fileListViewDoubleClicked(FileListView* view) override;
-    void fileListViewDiffRequested(FileListView* view) override;
-    void fileListViewOpenRequested(FileListView* view) override;
-    QMimeData* fileListViewWriteItems(FileListView* view, const std::vector<const FileListViewItem*>& items) override;
-    Qt::DropAction fileListViewValidateDrop(FileListView* view, const QMimeData* data, FileListViewItem* item,
-                                            int childIndex) override;
-    bool fileListViewAcceptDrop(FileListView* view, const QMimeData* data, FileListViewItem* item,
-                                int childIndex) override;
+    void copyRequested(FileListView* view, bool optionKeyPressed);
+    void selectionChanged(FileListView* view);
+    void columnResized(FileListView* view);
+    void diffRequested(FileListView* view);
+    void openRequested(FileListView* view);
+    QMimeData* dragData(FileListView* view, const std::vector<const FileListViewItem*>& items);
+    // Files dragged from the other list move there.
+    bool takeDrop(FileListView* view, const QMimeData* data);
 
     StageFileViewDelegate* delegate_;
     QPointer<QMenu> unstagedContextMenu_;
