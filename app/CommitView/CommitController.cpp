@@ -69,7 +69,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , unstagedFileListViewContextMenu_(new QMenu(this))
     , stagedFileListViewContextMenu_(new QMenu(this))
     , stageFileViewController_(
-          new StageFileViewController(this, unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
+          new StageFileViewController(unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
     , commitDiffView_(new CommitFileDiffView)
     , messageTextView_(new CommitHeaderTextView)
     , messageDescriptionTextView_(new CommitDescriptionTextView)
@@ -83,6 +83,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , stateNoteLabel_(new QLabel)
 {
     commitDiffView_->setRepositoryController(repositoryController);
+    connectFileLists();
     connect(commitDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
     connect(commitDiffView_, &CommitFileDiffView::toggleStageRequested, this,
             [this](CommitDiffTextView* textView) { LineStaging::toggleStage(repositoryController_, textView); });
@@ -677,6 +678,31 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
         return result;
     };
     runOffInterface(this, load, std::move(show));
+}
+
+void CommitController::connectFileLists()
+{
+    StageFileViewController* lists = stageFileViewController_;
+    connect(lists, &StageFileViewController::fileSelectionChanged, this, &CommitController::fileSelectionDidChange);
+    connect(lists, &StageFileViewController::stageRequested, this, &CommitController::stage);
+    connect(lists, &StageFileViewController::unstageRequested, this, &CommitController::unstage);
+    connect(lists, &StageFileViewController::toggleStagingOfSelectionRequested, this,
+            &CommitController::toggleStagingOfSelection);
+    connect(lists, &StageFileViewController::stageSelectedFilesRequested, this, &CommitController::stageSelectedFiles);
+    connect(lists, &StageFileViewController::unstageSelectedFilesRequested, this, &CommitController::unstageSelectedFiles);
+    connect(lists, &StageFileViewController::toggleStageAllRequested, this, &CommitController::toggleStageAll);
+    connect(lists, &StageFileViewController::stageAllRequested, this, &CommitController::stageAll);
+    connect(lists, &StageFileViewController::unstageAllRequested, this, &CommitController::unstageAll);
+    connect(lists, &StageFileViewController::stageAllUnstagedFilesRequested, this,
+            &CommitController::stageAllUnstagedFiles);
+    connect(lists, &StageFileViewController::discardClickedFilesRequested, this, &CommitController::discardClickedFiles);
+    connect(lists, &StageFileViewController::openRequested, this, &CommitController::openWithDefaultApplication);
+    connect(lists, &StageFileViewController::externalDiffRequested, this,
+            [this](const FileListViewItem* item) { openInExternalDiffTool(*item); });
+    connect(lists, &StageFileViewController::copyPathsRequested, this, &CommitController::copyPaths);
+    connect(lists, &StageFileViewController::settingsMenuAboutToShow, this, &CommitController::updateFileListSettingsMenu);
+    connect(lists, &StageFileViewController::contextMenuAboutToShow, this, &CommitController::updateFileListContextMenu);
+    connect(lists, &StageFileViewController::workTreePathRequested, this, [this](QString* path) { *path = workTreePath(); });
 }
 
 QString CommitController::workTreePath() const
