@@ -12,8 +12,8 @@ FileListViewController::FileListViewController(QWidget* parentWidget)
     dataSource_.setOutlineView(outlineView_);
     outlineView_->setModel(&dataSource_);
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &FileListViewController::doubleClicked);
-    QPointer<FileListViewController> self(this);
-    outlineView_->onKeyDown = [self](QKeyEvent* event) { return self && self->handleKey(event); };
+    connect(outlineView_, &InputEventHandlerTreeView::keyPressed, this,
+            [this](QKeyEvent* event, bool* taken) { *taken = handleKey(event); });
     connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileListViewController::selectionChanged);
     connect(outlineView_->header(), &QHeaderView::sectionResized, this, [this] {
