@@ -9,7 +9,7 @@
 #include "Appearance/Theme.h"
 #include "Widgets/FallbackView.h"
 #include "Widgets/ListTable.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -191,19 +191,12 @@ void AccountsWindowController::removeAccount()
     connect(alert, &QMessageBox::finished, this, [this, alert, logOut, account, row] {
         if (alert->clickedButton() != logOut)
             return;
-        QPointer<AccountsWindowController> self(this);
-        AccountManager* manager = &accountManager_;
         // Deleting the credentials talks to the Secret Service.
-        krel::WorkerPool::shared().start([self, manager, account, row] {
-            manager->logOut(*account);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, row] {
-                if (!self)
-                    return;
-                self->refresh(false);
-                if (!self->accounts_.isEmpty())
-                    self->select(std::max(0, row - 1));
-                emit self->loggedOut();
-            });
+        runOffInterface(this, [manager = &accountManager_, account] { manager->logOut(*account); }, [this, row] {
+            refresh(false);
+            if (!accounts_.isEmpty())
+                select(std::max(0, row - 1));
+            emit loggedOut();
         });
     });
     alert->open();

@@ -13,6 +13,7 @@
 #include "CommitView/Staging/StageFilesJob.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/File/DiffPopUpWindowController.h"
+#include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
@@ -68,7 +69,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , unstagedFileListViewContextMenu_(new QMenu(this))
     , stagedFileListViewContextMenu_(new QMenu(this))
     , stageFileViewController_(
-          new StageFileViewController(this, unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
+          new StageFileViewController(unstagedFileListViewContextMenu_, stagedFileListViewContextMenu_))
     , commitDiffView_(new CommitFileDiffView)
     , messageTextView_(new CommitHeaderTextView)
     , messageDescriptionTextView_(new CommitDescriptionTextView)
@@ -82,22 +83,22 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     , stateNoteLabel_(new QLabel)
 {
     commitDiffView_->setRepositoryController(repositoryController);
+    connectFileLists();
     connect(commitDiffView_, &FileDiffView::showLargeUntrackedChangesRequested, this, [this] { updateDiffView(true); });
-    commitDiffView_->setLineActions(
-        [self = QPointer(this)](CommitDiffTextView* textView) {
-            if (self)
-                LineStaging::toggleStage(self->repositoryController_, textView);
-        },
-        [self = QPointer(this)](CommitDiffTextView* textView) {
-            if (self)
-                LineStaging::discardSelectedLines(self->repositoryController_, textView);
-        });
+    connect(commitDiffView_, &CommitFileDiffView::toggleStageRequested, this,
+            [this](CommitDiffTextView* textView) { LineStaging::toggleStage(repositoryController_, textView); });
+    connect(commitDiffView_, &CommitFileDiffView::discardRequested, this,
+            [this](CommitDiffTextView* textView) { LineStaging::discardSelectedLines(repositoryController_, textView); });
     messageTextView_->placeholder = tr("Subject");
     messageDescriptionTextView_->placeholder = tr("Description");
     messageTextView_->setAccessibleName(messageTextView_->placeholder);
     messageDescriptionTextView_->setAccessibleName(messageDescriptionTextView_->placeholder);
-    messageTextView_->customDelegate = this;
-    messageDescriptionTextView_->customDelegate = this;
+    passFocusBetween(messageTextView_, messageDescriptionTextView_);
+    connect(messageTextView_, &CommitHeaderTextView::pasteRequested, this, &CommitController::pasteIntoSubject);
+    connect(messageTextView_, &CommitHeaderTextView::verticalMoveRequested, this, [this](bool, bool* used) {
+        RecentMessagesMenu::show(*this, recentMessagesButton_);
+        *used = true;
+    });
     messageDescriptionTextView_->setFont(DesignConsts::messageEditorFont());
     messageDescriptionTextView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (PlaceHolderTextView* field : {static_cast<PlaceHolderTextView*>(messageTextView_),
@@ -431,25 +432,14 @@ void CommitController::updateDescriptionHeight()
     descriptionAnimation_->start();
 }
 
-void CommitController::commitHeaderDidInsertNewline(CommitHeaderTextView*)
-{
-    messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
-}
-
-bool CommitController::commitHeaderShouldPaste(CommitHeaderTextView*, const QString& text)
+void CommitController::pasteIntoSubject(const QString& text, bool* taken)
 {
     const CommitMessage parts = CommitMessage::split(text);
     if (!messageIsEmptyOrTemplate() || parts.subject.isEmpty() || parts.description.isEmpty())
-        return false;
+        return;
     // The fields' change handlers update the button and the height.
     setCommitMessage(text);
-    return true;
-}
-
-void CommitController::commitDescriptionWillDeleteBackward(CommitDescriptionTextView*)
-{
-    if (messageDescriptionTextView_->toPlainText().isEmpty())
-        messageTextView_->setFocus(Qt::OtherFocusReason);
+    *taken = true;
 }
 
 bool CommitController::messageIsEmptyOrTemplate() const
@@ -616,12 +606,6 @@ void CommitController::commit()
     }
 }
 
-bool CommitController::commitHeaderDidMoveVertically(CommitHeaderTextView*, bool)
-{
-    RecentMessagesMenu::show(*this, recentMessagesButton_);
-    return true;
-}
-
 void CommitController::setCommittingInProgress(bool inProgress)
 {
     committingInProgress_ = inProgress;
@@ -694,6 +678,31 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
         return result;
     };
     runOffInterface(this, load, std::move(show));
+}
+
+void CommitController::connectFileLists()
+{
+    StageFileViewController* lists = stageFileViewController_;
+    connect(lists, &StageFileViewController::fileSelectionChanged, this, &CommitController::fileSelectionDidChange);
+    connect(lists, &StageFileViewController::stageRequested, this, &CommitController::stage);
+    connect(lists, &StageFileViewController::unstageRequested, this, &CommitController::unstage);
+    connect(lists, &StageFileViewController::toggleStagingOfSelectionRequested, this,
+            &CommitController::toggleStagingOfSelection);
+    connect(lists, &StageFileViewController::stageSelectedFilesRequested, this, &CommitController::stageSelectedFiles);
+    connect(lists, &StageFileViewController::unstageSelectedFilesRequested, this, &CommitController::unstageSelectedFiles);
+    connect(lists, &StageFileViewController::toggleStageAllRequested, this, &CommitController::toggleStageAll);
+    connect(lists, &StageFileViewController::stageAllRequested, this, &CommitController::stageAll);
+    connect(lists, &StageFileViewController::unstageAllRequested, this, &CommitController::unstageAll);
+    connect(lists, &StageFileViewController::stageAllUnstagedFilesRequested, this,
+            &CommitController::stageAllUnstagedFiles);
+    connect(lists, &StageFileViewController::discardClickedFilesRequested, this, &CommitController::discardClickedFiles);
+    connect(lists, &StageFileViewController::openRequested, this, &CommitController::openWithDefaultApplication);
+    connect(lists, &StageFileViewController::externalDiffRequested, this,
+            [this](const FileListViewItem* item) { openInExternalDiffTool(*item); });
+    connect(lists, &StageFileViewController::copyPathsRequested, this, &CommitController::copyPaths);
+    connect(lists, &StageFileViewController::settingsMenuAboutToShow, this, &CommitController::updateFileListSettingsMenu);
+    connect(lists, &StageFileViewController::contextMenuAboutToShow, this, &CommitController::updateFileListContextMenu);
+    connect(lists, &StageFileViewController::workTreePathRequested, this, [this](QString* path) { *path = workTreePath(); });
 }
 
 QString CommitController::workTreePath() const

@@ -1,9 +1,6 @@
 #pragma once
 
 #include "CommitView/FileLists/StageFileViewController.h"
-#include "CommitView/FileLists/StageFileViewDelegate.h"
-#include "CommitView/Message/CommitDescriptionTextViewDelegate.h"
-#include "CommitView/Message/CommitHeaderTextViewDelegate.h"
 #include "Diff/File/FileDiffView.h"
 #include "Git/ChangedFile.h"
 #include "Git/RepositoryState.h"
@@ -33,10 +30,7 @@ class RepositoryController;
 
 // The commit view of one repository tab: the staging lists, the diff of the selected file, the
 // message fields, the amend box and the commit button, kept in step with every new status.
-class CommitController : public QWidget,
-                         private StageFileViewDelegate,
-                         private CommitHeaderTextViewDelegate,
-                         private CommitDescriptionTextViewDelegate {
+class CommitController : public QWidget {
     Q_OBJECT
 public:
     explicit CommitController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
@@ -95,15 +89,15 @@ public:
     void setOptionKeyPressed(bool pressed);
 
     // The diff preview of the single selected file.
-    void fileSelectionDidChange() override;
+    void fileSelectionDidChange();
     void updateDiffView(bool loadLargeDiff);
 
 private:
     const RepositoryState* state() const;
-    void commitHeaderDidInsertNewline(CommitHeaderTextView* view) override;
-    bool commitHeaderShouldPaste(CommitHeaderTextView* view, const QString& text) override;
-    bool commitHeaderDidMoveVertically(CommitHeaderTextView* view, bool up) override;
-    void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
+    // A whole message pasted into an empty subject (or one holding the template) fills both fields.
+    void pasteIntoSubject(const QString& text, bool* taken);
+    // The staging lists hand what the user asked of the files to this view.
+    void connectFileLists();
     void messageFieldFocusChanged(bool focused);
     void loadCommitTemplate();
     // Replaces the message with what `read` answers off the GUI thread, unless it changed before.
@@ -119,23 +113,23 @@ private:
     void loadDiff(const ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
 
 public:
-    QString workTreePath() const override;
-    void stage(const std::vector<ChangedFile>& files) override;
-    void unstage(const std::vector<ChangedFile>& files) override;
-    void openWithDefaultApplication(const std::vector<const FileListViewItem*>& items) override;
-    void openInExternalDiffTool(const FileListViewItem& item) override;
-    void copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths) override;
-    void showDiffPopUp() override;
-    void toggleStagingOfSelection() override;
-    void unstageSelectedFiles() override;
-    void stageSelectedFiles() override;
-    void toggleStageAll() override;
-    void unstageAll() override;
-    void stageAll() override;
-    void stageAllUnstagedFiles() override;
-    void discardClickedFiles() override;
-    void updateFileListSettingsMenu(QMenu* menu) override;
-    void updateFileListContextMenu(QMenu* menu) override;
+    QString workTreePath() const;
+    void stage(const std::vector<ChangedFile>& files);
+    void unstage(const std::vector<ChangedFile>& files);
+    void openWithDefaultApplication(const std::vector<const FileListViewItem*>& items);
+    void openInExternalDiffTool(const FileListViewItem& item);
+    void copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths);
+    void showDiffPopUp();
+    void toggleStagingOfSelection();
+    void unstageSelectedFiles();
+    void stageSelectedFiles();
+    void toggleStageAll();
+    void unstageAll();
+    void stageAll();
+    void stageAllUnstagedFiles();
+    void discardClickedFiles();
+    void updateFileListSettingsMenu(QMenu* menu);
+    void updateFileListContextMenu(QMenu* menu);
 
 private:
     QPointer<krel::RepositoryController> repositoryController_;

@@ -8,10 +8,9 @@
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,22 +136,29 @@ void RemoteUrlField::testConnection(const std::shared_ptr<JobQueue>& queue)
     cancelTestButton->setEnabled(true);
     cancelTestButton->show();
 
-    QPointer<RemoteUrlField> self(this);
-    auto run = [self, tested](const std::shared_ptr<JobMonitor>& monitor) {
-        auto outcome = std::make_shared<GitResult<std::monostate>>(TestRemoteConnectionGitCommand::execute(tested, monitor));
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome, monitor] {
+    auto test = [tested](const std::shared_ptr<JobMonitor>& monitor) {
+        return TestRemoteConnectionGitCommand::execute(tested, monitor);
+    };
+    auto show = [this](const std::shared_ptr<JobMonitor>& monitor) {
+        return [this, monitor](const GitResult<std::monostate>& outcome) {
             // A cancelled test already went back to idle; a newer one is not this one's.
-            if (self && self->testMonitor_ == monitor)
-                self->showTestResult(*outcome);
-        }, Qt::QueuedConnection);
+            if (testMonitor_ == monitor)
+                showTestResult(outcome);
+        };
     };
     if (queue) {
-        auto job = std::make_shared<Job>(QStringLiteral("Test connection"), 0, run);
+        // A job of the tab, so that the toolbar shows the tab busy while git connects.
+        auto job = std::make_shared<Job>(QStringLiteral("Test connection"), 0,
+                                         [self = QPointer<QObject>(this), test, show](const std::shared_ptr<JobMonitor>& monitor) {
+                                             postToInterface(self, [deliver = show(monitor), outcome = test(monitor)] {
+                                                 deliver(outcome);
+                                             });
+                                         });
         testMonitor_ = job->monitor();
         queue->schedule(job);
     } else {
         testMonitor_ = std::make_shared<JobMonitor>();
-        krel::WorkerPool::shared().start([run, monitor = testMonitor_] { run(monitor); });
+        runOffInterface(this, [test, monitor = testMonitor_] { return test(monitor); }, show(testMonitor_));
     }
 }
 

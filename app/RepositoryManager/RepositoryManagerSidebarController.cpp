@@ -101,7 +101,8 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
         else if (item)
             outlineView_->setExpanded(index, !outlineView_->isExpanded(index));
     });
-    outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event->key()); };
+    connect(outlineView_, &InputEventHandlerTreeView::keyPressed, this,
+            [this](QKeyEvent* event, bool* taken) { *taken = keyDown(event->key()); });
     connect(outlineView_, &QWidget::customContextMenuRequested, this,
             &RepositoryManagerSidebarController::showContextMenu);
     connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -17,6 +17,7 @@
 #include "RevisionList/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
 
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -115,7 +116,8 @@ void RepositoryController::installRevisionListHandlers()
     revisionDragAndDrop_ = std::make_unique<RevisionDragAndDrop>(*this);
     // The view and its closures go with this controller, so they may hold it plainly.
     connect(tableView_, &RevisionTableView::rowDoubleClicked, this, [this](int row) { revisionListInput_->handleDoubleClick(row); });
-    tableView_->onKeyDown = [this](QKeyEvent* event) { return revisionListInput_->handleKeyDown(event); };
+    connect(tableView_, &RevisionTableView::keyPressed, this,
+            [this](QKeyEvent* event, bool* taken) { *taken = revisionListInput_->handleKeyDown(event); });
     tableView_->rowDragData = [this](int row) { return revisionDragAndDrop_->rowDragData(row); };
     tableView_->validateRowDrop = [this](int row) { return revisionDragAndDrop_->validateDrop(row); };
     tableView_->acceptRowDrop = [this](const QMimeData* data, int row, RevisionTableView::DropPosition position) {

@@ -195,7 +195,9 @@ void RevisionTableView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void RevisionTableView::keyPressEvent(QKeyEvent* event)
 {
-    if (onKeyDown && onKeyDown(event))
+    bool taken = false;
+    emit keyPressed(event, &taken);
+    if (taken)
         return;
     QTableView::keyPressEvent(event);
 }

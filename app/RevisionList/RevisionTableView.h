@@ -44,9 +44,6 @@ public:
     // Selects the rows alone and scrolls the first into view.
     void selectRowsAndScroll(const std::vector<int64_t>& rows);
 
-    // Set by the view's owner. A key the closure does not take goes to the table as usual.
-    std::function<bool(QKeyEvent*)> onKeyDown;
-
     // Row drags inside this table. `rowDragData` gives what a row carries (null: the row cannot
     // be dragged); `validateRowDrop` says whether a drop there would be taken, `acceptRowDrop`
     // carries it out. Drags from anywhere else are left to the widgets below.
@@ -61,6 +58,8 @@ signals:
     void branchCheckoutRequested(const std::shared_ptr<const Branch>& branch);
     // Row −1: the double click was on no row.
     void rowDoubleClicked(int row);
+    // A key before the table handles it; a receiver that takes it sets `*taken`.
+    void keyPressed(QKeyEvent* event, bool* taken);
 
 protected:
     void changeEvent(QEvent* event) override;

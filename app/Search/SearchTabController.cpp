@@ -129,7 +129,8 @@ SearchTabController::SearchTabController(RepositoryController* repositoryControl
     outlineView_->setItemsExpandable(false);
     outlineView_->setAnimated(false);
     outlineView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    outlineView_->onKeyDown = [this](QKeyEvent* event) { return handleKey(event); };
+    connect(outlineView_, &InputEventHandlerTreeView::keyPressed, this,
+            [this](QKeyEvent* event, bool* taken) { *taken = handleKey(event); });
 
     auto* recentQueries = new QMenu(searchTextField_->dropdownButton());
     searchTextField_->dropdownButton()->setMenu(recentQueries);

@@ -34,6 +34,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -188,13 +189,16 @@ void SidebarController::setUpOutline()
     outlineView_->setItemDelegate(new SidebarCellDelegate(outlineView_));
     model_->data_ = [this](const SidebarItem& item, int role) { return itemData(item, role); };
     model_->dragTypes = {BranchDragAndDrop::localBranchType, BranchDragAndDrop::remoteBranchType};
-    model_->dragData = [this](const SidebarItem& item) { return dragAndDrop_->dragData(item); };
-    model_->validateDrop = [this](const QMimeData* data, SidebarItem* target, int childIndex) {
-        return dragAndDrop_->validateDrop(data, target, childIndex);
-    };
-    model_->acceptDrop = [this](const QMimeData* data, SidebarItem* target, int childIndex) {
-        return dragAndDrop_->acceptDrop(data, target, childIndex);
-    };
+    connect(model_, &SidebarModel::dragDataRequested, this,
+            [this](const SidebarItem& item, QMimeData** data) { *data = dragAndDrop_->dragData(item); });
+    connect(model_, &SidebarModel::dropCheckRequested, this,
+            [this](const QMimeData* data, SidebarItem* target, int childIndex, bool* allowed) {
+                *allowed = dragAndDrop_->validateDrop(data, target, childIndex);
+            });
+    connect(model_, &SidebarModel::dropRequested, this,
+            [this](const QMimeData* data, SidebarItem* target, int childIndex, bool* taken) {
+                *taken = dragAndDrop_->acceptDrop(data, target, childIndex);
+            });
     outlineView_->setModel(model_);
     auto* selection = new SidebarSelectionModel(model_, this);
     selection->allows = [this](const QModelIndexList& proposed) { return allowsSelection(proposed); };

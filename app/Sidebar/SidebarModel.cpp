@@ -1,5 +1,6 @@
 #include "Sidebar/SidebarModel.h"
 
+#include <QMetaMethod>
 #include <QMimeData>
 
 #include <algorithm>
@@ -102,7 +103,8 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
-    if (dragData)
+    // Rows drag only in outlines whose owner answers for them.
+    if (isSignalConnected(QMetaMethod::fromSignal(&SidebarModel::dragDataRequested)))
         flags |= Qt::ItemIsDragEnabled;
     return flags;
 }
@@ -110,20 +112,27 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
 QMimeData* SidebarModel::mimeData(const QModelIndexList& indexes) const
 {
     // Only one row is dragged at a time.
-    if (indexes.size() != 1 || !dragData)
+    if (indexes.size() != 1)
         return nullptr;
     const SidebarItem* item = itemAt(indexes.first());
-    return item ? dragData(*item) : nullptr;
+    QMimeData* data = nullptr;
+    if (item)
+        emit dragDataRequested(*item, &data);
+    return data;
 }
 
 bool SidebarModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) const
 {
-    return validateDrop && validateDrop(data, itemAt(parent), row);
+    bool allowed = false;
+    emit dropCheckRequested(data, itemAt(parent), row, &allowed);
+    return allowed;
 }
 
 bool SidebarModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent)
 {
-    return acceptDrop && acceptDrop(data, itemAt(parent), row);
+    bool taken = false;
+    emit dropRequested(data, itemAt(parent), row, &taken);
+    return taken;
 }
 
 void SidebarModel::rowChanged(const SidebarItem* item)

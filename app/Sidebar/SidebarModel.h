@@ -9,7 +9,7 @@
 namespace krel {
 
 // An outline of sidebar rows for a tree view: the top-level rows are held by the owner, each
-// folder holds its children. Drags and drops are answered by the owner's closures.
+// folder holds its children. Drags and drops are answered by the owner through signals.
 class SidebarModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -28,9 +28,6 @@ public:
     void rowChanged(const SidebarItem* item);
 
     std::function<QVariant(const SidebarItem&, int role)> data_;
-    std::function<QMimeData*(const SidebarItem&)> dragData;
-    std::function<bool(const QMimeData*, SidebarItem* target, int childIndex)> validateDrop;
-    std::function<bool(const QMimeData*, SidebarItem* target, int childIndex)> acceptDrop;
     QStringList dragTypes;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -48,6 +45,13 @@ public:
                       const QModelIndex& parent) override;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
+signals:
+    // Asked of the owner through the out-parameter; unanswered, a row carries nothing and a drop
+    // is refused.
+    void dragDataRequested(const SidebarItem& item, QMimeData** data) const;
+    void dropCheckRequested(const QMimeData* data, SidebarItem* target, int childIndex, bool* allowed) const;
+    void dropRequested(const QMimeData* data, SidebarItem* target, int childIndex, bool* taken);
 
 private:
     int rowOf(const SidebarItem* item) const;

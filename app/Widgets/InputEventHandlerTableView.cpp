@@ -31,17 +31,9 @@ void InputEventHandlerTableView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void InputEventHandlerTableView::keyPressEvent(QKeyEvent* event)
 {
-    if (onKeyDown && onKeyDown(event))
+    bool taken = false;
+    emit keyPressed(event, &taken);
+    if (taken)
         return;
     QTableView::keyPressEvent(event);
-}
-
-bool InputEventHandlerTableView::event(QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride && onPerformKeyEquivalent
-        && onPerformKeyEquivalent(static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-    }
-    return QTableView::event(event);
 }

@@ -2,7 +2,6 @@
 
 #include <QTableView>
 
-#include <functional>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -15,10 +14,9 @@ class InputEventHandlerTableView : public QTableView {
 public:
     explicit InputEventHandlerTableView(QWidget* parent = nullptr);
 
-    std::function<bool(QKeyEvent*)> onKeyDown;
-    std::function<bool(QKeyEvent*)> onPerformKeyEquivalent;
-
 signals:
+    // A key before the view handles it; a receiver that takes it sets `*taken`.
+    void keyPressed(QKeyEvent* event, bool* taken);
     void rowPressed(QMouseEvent* event, int row);
     void rowDoubleClicked(QMouseEvent* event, int row);
 
@@ -26,5 +24,4 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
 };

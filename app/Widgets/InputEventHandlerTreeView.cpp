@@ -29,7 +29,9 @@ void InputEventHandlerTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void InputEventHandlerTreeView::keyPressEvent(QKeyEvent* event)
 {
-    if (onKeyDown && onKeyDown(event))
+    bool taken = false;
+    emit keyPressed(event, &taken);
+    if (taken)
         return;
     QTreeView::keyPressEvent(event);
 }

@@ -2,7 +2,6 @@
 
 #include <QTreeView>
 
-#include <functional>
 
 class QKeyEvent;
 
@@ -14,9 +13,9 @@ class InputEventHandlerTreeView : public QTreeView {
 public:
     explicit InputEventHandlerTreeView(QWidget* parent = nullptr);
 
-    std::function<bool(QKeyEvent*)> onKeyDown;
-
 signals:
+    // A key before the view handles it; a receiver that takes it sets `*taken`.
+    void keyPressed(QKeyEvent* event, bool* taken);
     // After the view's own handling of the press.
     void rowPressed(const QModelIndex& index);
     void rowDoubleClicked(const QModelIndex& index);

@@ -6,7 +6,6 @@
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 #include "CommitView/FileLists/StageFileViewController.h"
-#include "CommitView/FileLists/StageFileViewDelegate.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,27 +20,6 @@
 namespace {
 
 constexpr int fileCount = 20000;
-
-struct NullStagingOwner : StageFileViewDelegate {
-    QString workTreePath() const override { return {}; }
-    void stage(const std::vector<ChangedFile>&) override { }
-    void unstage(const std::vector<ChangedFile>&) override { }
-    void fileSelectionDidChange() override { }
-    void openWithDefaultApplication(const std::vector<const FileListViewItem*>&) override { }
-    void openInExternalDiffTool(const FileListViewItem&) override { }
-    void copyPaths(const std::vector<const FileListViewItem*>&, bool) override { }
-    void showDiffPopUp() override { }
-    void toggleStagingOfSelection() override { }
-    void unstageSelectedFiles() override { }
-    void stageSelectedFiles() override { }
-    void toggleStageAll() override { }
-    void unstageAll() override { }
-    void stageAll() override { }
-    void stageAllUnstagedFiles() override { }
-    void discardClickedFiles() override { }
-    void updateFileListSettingsMenu(QMenu*) override { }
-    void updateFileListContextMenu(QMenu*) override { }
-};
 
 std::vector<ChangedFile> changedFiles(int offset)
 {
@@ -63,12 +41,11 @@ void setLayout(StageFileViewController& lists, ChangedFileOutlineView::LayoutMod
 void firstScreen(benchmark::State& state, ChangedFileOutlineView::LayoutMode mode)
 {
     benchApplication();
-    NullStagingOwner owner;
     const std::vector<ChangedFile> files = changedFiles(0);
     const auto showLists = [&](benchmark::State* timed) {
         if (timed)
             timed->PauseTiming();
-        StageFileViewController lists(&owner, nullptr, nullptr);
+        StageFileViewController lists(nullptr, nullptr);
         lists.resize(400, 800);
         setLayout(lists, mode);
         lists.show();
@@ -88,8 +65,7 @@ void firstScreen(benchmark::State& state, ChangedFileOutlineView::LayoutMode mod
 void incrementalUpdate(benchmark::State& state)
 {
     benchApplication();
-    NullStagingOwner owner;
-    StageFileViewController lists(&owner, nullptr, nullptr);
+    StageFileViewController lists(nullptr, nullptr);
     lists.resize(400, 800);
     lists.show();
     const std::vector<ChangedFile> before = changedFiles(0);

@@ -4,10 +4,9 @@
 #include "Hosting/Login/OAuthFlowSheet.h"
 #include "Widgets/HyperlinkTextField.h"
 #include "platform/Log.h"
-#include "Jobs/WorkerPool.h"
+#include "Jobs/OffInterface.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,16 +126,16 @@ void LoginSheet::cancelSheet()
 void LoginSheet::startSignIn(SignIn signIn)
 {
     setBusy(true);
-    QPointer<LoginSheet> self(this);
     const AccountPtr previous = account_;
-    krel::WorkerPool::shared().start([self, signIn = std::move(signIn), previous, &manager = *accountManager_,
-                                          cancelled = signInCancelled_] {
+    const QString operation = signIn.operation;
+    auto work = [signIn = std::move(signIn), previous, &manager = *accountManager_,
+                 cancelled = signInCancelled_]() -> std::optional<SignInOutcome> {
         SignInOutcome outcome;
         const RestResult<User> user = signIn.requestUser();
         const AccountPtr candidate = user.ok() ? signIn.makeAccount(user.value()) : nullptr;
         if (cancelled->load()) {
             logInfo(QStringLiteral("Sign-in cancelled: nothing kept"));
-            return;
+            return std::nullopt;
         }
         if (!user.ok()) {
             outcome.failure = user.error().description();
@@ -161,19 +160,20 @@ void LoginSheet::startSignIn(SignIn signIn)
                     previous->connection()->authentication()->remove();
             }
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome, operation = signIn.operation] {
-            if (!self)
-                return;
-            self->setBusy(false);
-            if (!outcome.account) {
-                self->showFailure(outcome.failure, operation);
-            } else {
-                self->account_ = outcome.account;
-                self->result = KrelSheetResult::success();
-                self->endSheet();
-            }
-            emit self->signInEnded();
-        }, Qt::QueuedConnection);
+        return outcome;
+    };
+    krel::runOffInterface(this, std::move(work), [this, operation](const std::optional<SignInOutcome>& outcome) {
+        if (!outcome)
+            return;
+        setBusy(false);
+        if (!outcome->account) {
+            showFailure(outcome->failure, operation);
+        } else {
+            account_ = outcome->account;
+            result = KrelSheetResult::success();
+            endSheet();
+        }
+        emit signInEnded();
     });
 }
 

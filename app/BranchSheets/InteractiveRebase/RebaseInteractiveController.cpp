@@ -118,7 +118,8 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
     if (input_.destination)
         destinationGitPointView->setGitPoint(AnyGitPoint(input_.destination));
 
-    todoTableView->onKeyDown = [this](QKeyEvent* event) { return handleKey(event); };
+    connect(todoTableView, &InputEventHandlerTableView::keyPressed, this,
+            [this](QKeyEvent* event, bool* taken) { *taken = handleKey(event); });
     connect(todoTableView, &InputEventHandlerTableView::rowDoubleClicked, this, [this](QMouseEvent*, int row) {
         const Command command = todoList_.at(row)->command;
         if (command != Command::drop && command != Command::fixup && command != Command::squash)

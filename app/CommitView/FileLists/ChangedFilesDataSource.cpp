@@ -317,13 +317,13 @@ QStringList ChangedFilesDataSource::mimeTypes() const
 
 QMimeData* ChangedFilesDataSource::mimeData(const QModelIndexList& indexes) const
 {
-    if (!writeItems)
-        return nullptr;
     std::vector<const FileListViewItem*> items;
     for (const QModelIndex& index : indexes)
         if (index.column() == 0)
             items.push_back(item(index));
-    return writeItems(items);
+    QMimeData* data = nullptr;
+    emit dragDataRequested(items, &data);
+    return data;
 }
 
 Qt::DropActions ChangedFilesDataSource::supportedDropActions() const
@@ -342,12 +342,15 @@ bool ChangedFilesDataSource::canDropMimeData(const QMimeData* data, Qt::DropActi
     if (!data || std::none_of(dragMimeTypes.begin(), dragMimeTypes.end(),
                               [data](const QString& type) { return data->hasFormat(type); }))
         return false;
-    const Qt::DropAction action = validateDrop ? validateDrop(data, item(parent), row) : Qt::MoveAction;
+    Qt::DropAction action = Qt::MoveAction;
+    emit dropCheckRequested(data, item(parent), row, &action);
     return action != Qt::IgnoreAction;
 }
 
 bool ChangedFilesDataSource::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
                                           const QModelIndex& parent)
 {
-    return acceptDrop && acceptDrop(data, item(parent), row);
+    bool taken = false;
+    emit dropRequested(data, item(parent), row, &taken);
+    return taken;
 }

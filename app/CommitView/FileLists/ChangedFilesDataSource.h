@@ -7,7 +7,6 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,10 +35,7 @@ public:
     FileListViewItem* item(const QModelIndex& index) const;
     QModelIndex indexOf(const FileListViewItem* item, int column = 0) const;
 
-    // Drag and drop of the rows, answered by the list's owner.
-    std::function<QMimeData*(const std::vector<const FileListViewItem*>&)> writeItems;
-    std::function<Qt::DropAction(const QMimeData*, FileListViewItem*, int)> validateDrop;
-    std::function<bool(const QMimeData*, FileListViewItem*, int)> acceptDrop;
+    // The types of the drags this list takes.
     QStringList dragMimeTypes;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -57,6 +53,14 @@ public:
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
+
+signals:
+    // Drag and drop of the rows, answered by the list's owner in the out-parameter. Unanswered,
+    // a drag carries nothing, a drop of a taken type is allowed and nobody takes it.
+    void dragDataRequested(const std::vector<const FileListViewItem*>& items, QMimeData** data) const;
+    void dropCheckRequested(const QMimeData* data, FileListViewItem* item, int childIndex,
+                            Qt::DropAction* action) const;
+    void dropRequested(const QMimeData* data, FileListViewItem* item, int childIndex, bool* taken);
 
 private:
     struct Difference {

@@ -1,7 +1,6 @@
 #include "CommitView/FileLists/FileListView.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 FileListView::FileListView(QWidget* parent)
@@ -11,7 +10,11 @@ FileListView::FileListView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controller_->outlineView());
-    controller_->delegate = this;
+    connect(controller_, &FileListViewController::copyRequested, this, &FileListView::copyRequested);
+    connect(controller_, &FileListViewController::selectionChanged, this, &FileListView::selectionChanged);
+    connect(controller_, &FileListViewController::doubleClicked, this, &FileListView::doubleClicked);
+    connect(controller_, &FileListViewController::columnResized, this, &FileListView::columnResized,
+            Qt::QueuedConnection);
     setFocusProxy(controller_->outlineView());
 }
 
@@ -34,62 +37,13 @@ void FileListView::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
         if (event->key() == Qt::Key_D) {
-            if (fileListViewDelegate)
-                fileListViewDelegate->fileListViewDiffRequested(this);
+            emit diffRequested();
             return;
         }
         if (event->key() == Qt::Key_O) {
-            if (fileListViewDelegate)
-                fileListViewDelegate->fileListViewOpenRequested(this);
+            emit openRequested();
             return;
         }
     }
     QWidget::keyPressEvent(event);
-}
-
-void FileListView::fileListViewControllerCopyRequested(bool optionKeyPressed)
-{
-    if (fileListViewDelegate)
-        fileListViewDelegate->fileListViewCopyRequested(this, optionKeyPressed);
-}
-
-void FileListView::fileListViewControllerSelectionDidChange()
-{
-    if (fileListViewDelegate)
-        fileListViewDelegate->fileListViewSelectionDidChange(this);
-}
-
-void FileListView::fileListViewControllerDoubleClicked()
-{
-    if (fileListViewDelegate)
-        fileListViewDelegate->fileListViewDoubleClicked(this);
-}
-
-void FileListView::fileListViewControllerColumnDidResize()
-{
-    // Reported after the resize that caused it has been handled.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (fileListViewDelegate)
-                fileListViewDelegate->fileListViewColumnDidResize(this);
-        },
-        Qt::QueuedConnection);
-}
-
-QMimeData* FileListView::fileListViewControllerWriteItems(const std::vector<const FileListViewItem*>& items)
-{
-    return fileListViewDelegate ? fileListViewDelegate->fileListViewWriteItems(this, items) : nullptr;
-}
-
-Qt::DropAction FileListView::fileListViewControllerValidateDrop(const QMimeData* data, FileListViewItem* item,
-                                                                int childIndex)
-{
-    return fileListViewDelegate ? fileListViewDelegate->fileListViewValidateDrop(this, data, item, childIndex)
-                                : Qt::MoveAction;
-}
-
-bool FileListView::fileListViewControllerAcceptDrop(const QMimeData* data, FileListViewItem* item, int childIndex)
-{
-    return fileListViewDelegate && fileListViewDelegate->fileListViewAcceptDrop(this, data, item, childIndex);
 }

@@ -11,31 +11,16 @@ FileListViewController::FileListViewController(QWidget* parentWidget)
 {
     dataSource_.setOutlineView(outlineView_);
     outlineView_->setModel(&dataSource_);
-    dataSource_.writeItems = [this](const std::vector<const FileListViewItem*>& items) -> QMimeData* {
-        return delegate ? delegate->fileListViewControllerWriteItems(items) : nullptr;
-    };
-    dataSource_.validateDrop = [this](const QMimeData* data, FileListViewItem* item, int childIndex) {
-        return delegate ? delegate->fileListViewControllerValidateDrop(data, item, childIndex) : Qt::MoveAction;
-    };
-    dataSource_.acceptDrop = [this](const QMimeData* data, FileListViewItem* item, int childIndex) {
-        return delegate && delegate->fileListViewControllerAcceptDrop(data, item, childIndex);
-    };
-    connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, [this] {
-        if (delegate)
-            delegate->fileListViewControllerDoubleClicked();
-    });
-    QPointer<FileListViewController> self(this);
-    outlineView_->onKeyDown = [self](QKeyEvent* event) { return self && self->handleKey(event); };
-    connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (delegate)
-            delegate->fileListViewControllerSelectionDidChange();
-    });
+    connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &FileListViewController::doubleClicked);
+    connect(outlineView_, &InputEventHandlerTreeView::keyPressed, this,
+            [this](QKeyEvent* event, bool* taken) { *taken = handleKey(event); });
+    connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileListViewController::selectionChanged);
     connect(outlineView_->header(), &QHeaderView::sectionResized, this, [this] {
         if (applyingWidths_ || layoutMode() != ChangedFileOutlineView::LayoutMode::combinedList)
             return;
         outlineView_->saveColumnWidths();
-        if (delegate)
-            delegate->fileListViewControllerColumnDidResize();
+        emit columnResized();
     });
 }
 
@@ -43,8 +28,7 @@ bool FileListViewController::handleKey(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->key() == Qt::Key_C && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier)) {
-        if (delegate)
-            delegate->fileListViewControllerCopyRequested(modifiers & Qt::AltModifier);
+        emit copyRequested(modifiers & Qt::AltModifier);
         return true;
     }
     return false;
@@ -201,8 +185,7 @@ void FileListViewController::selectFirstFile()
             selectRow(row, true);
             break;
         }
-    if (delegate)
-        delegate->fileListViewControllerSelectionDidChange();
+    emit selectionChanged();
 }
 
 void FileListViewController::selectNextFile()

@@ -7,31 +7,12 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-class QMimeData;
-
-// What a changed-file list reports to its owner.
-class FileListViewControllerDelegate {
-public:
-    virtual ~FileListViewControllerDelegate() = default;
-    virtual void fileListViewControllerCopyRequested(bool optionKeyPressed) = 0;
-    virtual void fileListViewControllerSelectionDidChange() = 0;
-    virtual void fileListViewControllerDoubleClicked() = 0;
-    virtual void fileListViewControllerColumnDidResize() = 0;
-    // The drag's data for the items, or none to refuse the drag.
-    virtual QMimeData* fileListViewControllerWriteItems(const std::vector<const FileListViewItem*>& items) = 0;
-    virtual Qt::DropAction fileListViewControllerValidateDrop(const QMimeData* data, FileListViewItem* item,
-                                                              int childIndex) = 0;
-    virtual bool fileListViewControllerAcceptDrop(const QMimeData* data, FileListViewItem* item, int childIndex) = 0;
-};
-
 // Shows one changed-file tree in an outline: layout, filter and the selection helpers that
 // owners use to keep the selection across new lists.
 class FileListViewController : public QObject {
     Q_OBJECT
 public:
     explicit FileListViewController(QWidget* parentWidget);
-
-    FileListViewControllerDelegate* delegate = nullptr;
 
     ChangedFileOutlineView* outlineView() const { return outlineView_; }
     ChangedFilesDataSource& dataSource() { return dataSource_; }
@@ -58,6 +39,14 @@ public:
     void restoreColumnWidths();
 
     bool isRowVisible(const FileListViewItem* item) const;
+
+signals:
+    // Ctrl+C; with Alt the full paths.
+    void copyRequested(bool optionKeyPressed);
+    void selectionChanged();
+    void doubleClicked();
+    // The user resized a column of the combined list.
+    void columnResized();
 
 private:
     void selectRow(const QModelIndex& index, bool scroll);

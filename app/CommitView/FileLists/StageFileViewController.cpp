@@ -2,7 +2,6 @@
 
 #include "Appearance/Theme.h"
 #include "CommitView/FileLists/FileListDragData.h"
-#include "CommitView/FileLists/StageFileViewDelegate.h"
 #include "platform/UserDefaults.h"
 
 #include <QHBoxLayout>
@@ -32,10 +31,9 @@ struct StageFlagScope {
 };
 } // namespace
 
-StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate, QMenu* unstagedContextMenu,
-                                                 QMenu* stagedContextMenu, QWidget* parent)
+StageFileViewController::StageFileViewController(QMenu* unstagedContextMenu, QMenu* stagedContextMenu,
+                                                 QWidget* parent)
     : QWidget(parent)
-    , delegate_(delegate)
     , unstagedContextMenu_(unstagedContextMenu)
     , stagedContextMenu_(stagedContextMenu)
     , filterPanel_(new SlidingFilterPanel(this,
@@ -94,17 +92,14 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
     toggleStageAllButton_->setAccessibleName(tr("Stage All"));
     auto* settingsMenu = new QMenu(settingsButton_);
     settingsButton_->setMenu(settingsMenu);
-    connect(settingsMenu, &QMenu::aboutToShow, this, [this, settingsMenu] {
-        if (delegate_)
-            delegate_->updateFileListSettingsMenu(settingsMenu);
-    });
+    connect(settingsMenu, &QMenu::aboutToShow, this, [this, settingsMenu] { emit settingsMenuAboutToShow(settingsMenu); });
 
     connect(toggleStageAllButton_, &QToolButton::clicked, this, &StageFileViewController::toggleStageAllButtonClicked);
     connect(stageButton_, &QPushButton::clicked, this, &StageFileViewController::stageButtonClicked);
     connect(unstageButton_, &QPushButton::clicked, this, &StageFileViewController::unstageButtonClicked);
 
     for (FileListView* list : {unstagedFileListView_, stagedFileListView_}) {
-        list->fileListViewDelegate = this;
+        connectList(list);
         ChangedFileOutlineView* outline = list->fileListController().outlineView();
         // Each list takes drops only from the other one.
         list->fileListController().dataSource().dragMimeTypes = {
@@ -127,9 +122,10 @@ StageFileViewController::StageFileViewController(StageFileViewDelegate* delegate
 StageFileViewController::~StageFileViewController()
 {
     // The lists report to this controller while they are torn down.
-    unstagedFileListView_->fileListViewDelegate = nullptr;
-    stagedFileListView_->fileListViewDelegate = nullptr;
-    delegate_ = nullptr;
+    for (FileListView* list : {unstagedFileListView_, stagedFileListView_}) {
+        list->disconnect(this);
+        list->fileListController().dataSource().disconnect(this);
+    }
 }
 
 bool StageFileViewController::fileListsEnabled() const
@@ -170,8 +166,7 @@ void StageFileViewController::update(std::vector<ChangedFile> unstaged, std::vec
         const bool restoreStaged = !staged.empty();
         stagedFileListView_->update(std::move(staged), restoreStaged, true);
     }
-    if (delegate_)
-        delegate_->fileSelectionDidChange();
+    emit fileSelectionChanged();
     updateToggleStageAllButton();
     updateStageButtons();
 }
@@ -283,38 +278,37 @@ void StageFileViewController::setOptionKeyPressed(bool pressed)
 
 void StageFileViewController::toggleStageAllButtonClicked()
 {
-    if (delegate_)
-        delegate_->toggleStageAll();
+    emit toggleStageAllRequested();
 }
 
 void StageFileViewController::stageButtonClicked()
 {
-    if (stopThrowingSelectionDidChangeEvents_ || !delegate_)
+    if (stopThrowingSelectionDidChangeEvents_)
         return;
     if (optionKeyPressed_)
-        delegate_->stageAllUnstagedFiles();
+        emit stageAllUnstagedFilesRequested();
     else
-        delegate_->stageSelectedFiles();
+        emit stageSelectedFilesRequested();
 }
 
 void StageFileViewController::stageFileButtonClicked()
 {
-    if (stopThrowingSelectionDidChangeEvents_ || !delegate_)
+    if (stopThrowingSelectionDidChangeEvents_)
         return;
     if (optionKeyPressed_)
-        delegate_->stageAll();
+        emit stageAllRequested();
     else
-        delegate_->stageSelectedFiles();
+        emit stageSelectedFilesRequested();
 }
 
 void StageFileViewController::unstageButtonClicked()
 {
-    if (stopThrowingSelectionDidChangeEvents_ || !delegate_)
+    if (stopThrowingSelectionDidChangeEvents_)
         return;
     if (optionKeyPressed_)
-        delegate_->unstageAll();
+        emit unstageAllRequested();
     else
-        delegate_->unstageSelectedFiles();
+        emit unstageSelectedFilesRequested();
 }
 
 bool StageFileViewController::eventFilter(QObject* watched, QEvent* event)
@@ -341,18 +335,15 @@ bool StageFileViewController::handleKey(QKeyEvent* event)
     const bool option = modifiers & Qt::AltModifier;
     const int key = event->key();
     if (key == Qt::Key_S && command && option && shift) {
-        if (delegate_)
-            delegate_->toggleStageAll();
+        emit toggleStageAllRequested();
         return true;
     }
     if ((key == Qt::Key_S && command && !shift) || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !command)) {
-        if (delegate_)
-            delegate_->toggleStagingOfSelection();
+        emit toggleStagingOfSelectionRequested();
         return true;
     }
     if ((key == Qt::Key_D && command && shift) || key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-        if (delegate_)
-            delegate_->discardClickedFiles();
+        emit discardClickedFilesRequested();
         return true;
     }
     return false;
@@ -365,18 +356,38 @@ void StageFileViewController::showContextMenu(FileListView* list, const QPoint& 
         return;
     FileListViewController& controller = list->fileListController();
     controller.setClickedRow(controller.outlineView()->indexAt(position));
-    if (delegate_)
-        delegate_->updateFileListContextMenu(menu);
+    emit contextMenuAboutToShow(menu);
     menu->popup(list->fileListController().outlineView()->viewport()->mapToGlobal(position));
 }
 
-void StageFileViewController::fileListViewCopyRequested(FileListView* view, bool optionKeyPressed)
+void StageFileViewController::connectList(FileListView* list)
 {
-    if (delegate_)
-        delegate_->copyPaths(view->fileListController().selectedItems(), optionKeyPressed);
+    connect(list, &FileListView::copyRequested, this, [this, list](bool option) { copySelection(list, option); });
+    connect(list, &FileListView::selectionChanged, this, [this, list] { listSelectionChanged(list); });
+    connect(list, &FileListView::columnResized, this, [this, list] { listColumnResized(list); });
+    connect(list, &FileListView::doubleClicked, this, &StageFileViewController::toggleStagingOfSelectionRequested);
+    connect(list, &FileListView::diffRequested, this, [this, list] { diffSelection(list); });
+    connect(list, &FileListView::openRequested, this, [this, list] { openSelection(list); });
+    ChangedFilesDataSource* model = &list->fileListController().dataSource();
+    connect(model, &ChangedFilesDataSource::dragDataRequested, this,
+            [this, list](const std::vector<const FileListViewItem*>& items, QMimeData** data) {
+                *data = dragData(list, items);
+            });
+    // Only onto the list, not into one of its folders.
+    connect(model, &ChangedFilesDataSource::dropCheckRequested, this,
+            [](const QMimeData*, FileListViewItem*, int childIndex, Qt::DropAction* action) {
+                *action = childIndex == -1 ? Qt::MoveAction : Qt::IgnoreAction;
+            });
+    connect(model, &ChangedFilesDataSource::dropRequested, this,
+            [this, list](const QMimeData* data, FileListViewItem*, int, bool* taken) { *taken = takeDrop(list, data); });
 }
 
-void StageFileViewController::fileListViewSelectionDidChange(FileListView* view)
+void StageFileViewController::copySelection(FileListView* view, bool optionKeyPressed)
+{
+    emit copyPathsRequested(view->fileListController().selectedItems(), optionKeyPressed);
+}
+
+void StageFileViewController::listSelectionChanged(FileListView* view)
 {
     if (stopHandlingSelectionEvents_)
         return;
@@ -384,12 +395,12 @@ void StageFileViewController::fileListViewSelectionDidChange(FileListView* view)
         StageFlagScope scope(stopHandlingSelectionEvents_);
         otherList(view)->fileListController().outlineView()->clearSelection();
     }
-    if (!stopThrowingSelectionDidChangeEvents_ && delegate_)
-        delegate_->fileSelectionDidChange();
+    if (!stopThrowingSelectionDidChangeEvents_)
+        emit fileSelectionChanged();
     updateStageButtons();
 }
 
-void StageFileViewController::fileListViewColumnDidResize(FileListView* view)
+void StageFileViewController::listColumnResized(FileListView* view)
 {
     if (stopHandlingColumnSizeChangedEvents_)
         return;
@@ -397,32 +408,25 @@ void StageFileViewController::fileListViewColumnDidResize(FileListView* view)
     otherList(view)->fileListController().restoreColumnWidths();
 }
 
-void StageFileViewController::fileListViewDoubleClicked(FileListView*)
-{
-    if (delegate_)
-        delegate_->toggleStagingOfSelection();
-}
-
-void StageFileViewController::fileListViewDiffRequested(FileListView* view)
+void StageFileViewController::diffSelection(FileListView* view)
 {
     const auto items = view->fileListController().selectedItems();
-    if (delegate_ && !items.empty())
-        delegate_->openInExternalDiffTool(*items.front());
+    if (!items.empty())
+        emit externalDiffRequested(items.front());
 }
 
-void StageFileViewController::fileListViewOpenRequested(FileListView* view)
+void StageFileViewController::openSelection(FileListView* view)
 {
-    if (delegate_)
-        delegate_->openWithDefaultApplication(view->fileListController().selectedItems());
+    emit openRequested(view->fileListController().selectedItems());
 }
 
-QMimeData* StageFileViewController::fileListViewWriteItems(FileListView* view,
-                                                           const std::vector<const FileListViewItem*>& items)
+QMimeData* StageFileViewController::dragData(FileListView* view, const std::vector<const FileListViewItem*>& items)
 {
     const QString type =
         view == unstagedFileListView_ ? FileListDragData::unstagedFilesType() : FileListDragData::stagedFilesType();
     QStringList paths;
-    const QString workTree = delegate_ ? delegate_->workTreePath() : QString();
+    QString workTree;
+    emit workTreePathRequested(&workTree);
     if (!workTree.isEmpty())
         for (const FileListViewItem* item : items)
             paths.append(workTree + QLatin1Char('/') + item->path());
@@ -430,14 +434,7 @@ QMimeData* StageFileViewController::fileListViewWriteItems(FileListView* view,
     return new FileListDragData(type, FileListViewItem::changedFiles(items), paths, dragCopies_);
 }
 
-Qt::DropAction StageFileViewController::fileListViewValidateDrop(FileListView*, const QMimeData*, FileListViewItem*,
-                                                                 int childIndex)
-{
-    return childIndex == -1 ? Qt::MoveAction : Qt::IgnoreAction;
-}
-
-bool StageFileViewController::fileListViewAcceptDrop(FileListView* view, const QMimeData* data, FileListViewItem*,
-                                                     int)
+bool StageFileViewController::takeDrop(FileListView* view, const QMimeData* data)
 {
     const bool ontoUnstaged = view == unstagedFileListView_;
     const QString type = ontoUnstaged ? FileListDragData::stagedFilesType() : FileListDragData::unstagedFilesType();
@@ -449,11 +446,9 @@ bool StageFileViewController::fileListViewAcceptDrop(FileListView* view, const Q
     });
     if (files.empty() || allUnmerged)
         return false;
-    if (delegate_) {
-        if (ontoUnstaged)
-            delegate_->unstage(files);
-        else
-            delegate_->stage(files);
-    }
+    if (ontoUnstaged)
+        emit unstageRequested(files);
+    else
+        emit stageRequested(files);
     return true;
 }

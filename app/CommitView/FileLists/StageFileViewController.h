@@ -15,16 +15,15 @@ class QPushButton;
 class QSplitter;
 class QTemporaryDir;
 class QToolButton;
-class StageFileViewDelegate;
 
 // The file-list column of the commit view: the unstaged and the staged list, the buttons that
-// move files between them, a filter for both, and drag and drop between the lists.
-class StageFileViewController : public QWidget, private FileListViewDelegate {
+// move files between them, a filter for both, and drag and drop between the lists. What the user
+// asks of the files goes to the owner as signals.
+class StageFileViewController : public QWidget {
     Q_OBJECT
 public:
     // The menus stay the owner's; the lists show them on a right click.
-    StageFileViewController(StageFileViewDelegate* delegate, QMenu* unstagedContextMenu, QMenu* stagedContextMenu,
-                            QWidget* parent = nullptr);
+    StageFileViewController(QMenu* unstagedContextMenu, QMenu* stagedContextMenu, QWidget* parent = nullptr);
     ~StageFileViewController() override;
 
     FileListView* unstagedFileListView() const { return unstagedFileListView_; }
@@ -60,6 +59,29 @@ public:
     void stageFileButtonClicked();
     void unstageButtonClicked();
 
+signals:
+    void fileSelectionChanged();
+    // Files dropped from the other list.
+    void stageRequested(const std::vector<ChangedFile>& files);
+    void unstageRequested(const std::vector<ChangedFile>& files);
+    void toggleStagingOfSelectionRequested();
+    void stageSelectedFilesRequested();
+    void unstageSelectedFilesRequested();
+    void toggleStageAllRequested();
+    void stageAllRequested();
+    void unstageAllRequested();
+    void stageAllUnstagedFilesRequested();
+    void discardClickedFilesRequested();
+    void openRequested(const std::vector<const FileListViewItem*>& items);
+    void externalDiffRequested(const FileListViewItem* item);
+    void copyPathsRequested(const std::vector<const FileListViewItem*>& items, bool fullPaths);
+    // Before the settings button's menu or a list's context menu shows: the owner fills it.
+    void settingsMenuAboutToShow(QMenu* menu);
+    void contextMenuAboutToShow(QMenu* menu);
+    // The work tree the lists' paths are relative to, for the paths a drag carries; none
+    // leaves `*path` empty.
+    void workTreePathRequested(QString* path) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -69,20 +91,17 @@ private:
     FileListView* activeList() const;
     FileListView* otherList(FileListView* list) const;
     void showContextMenu(FileListView* list, const QPoint& position);
+    void connectList(FileListView* list);
 
-    void fileListViewCopyRequested(FileListView* view, bool optionKeyPressed) override;
-    void fileListViewSelectionDidChange(FileListView* view) override;
-    void fileListViewColumnDidResize(FileListView* view) override;
-    void fileListViewDoubleClicked(FileListView* view) override;
-    void fileListViewDiffRequested(FileListView* view) override;
-    void fileListViewOpenRequested(FileListView* view) override;
-    QMimeData* fileListViewWriteItems(FileListView* view, const std::vector<const FileListViewItem*>& items) override;
-    Qt::DropAction fileListViewValidateDrop(FileListView* view, const QMimeData* data, FileListViewItem* item,
-                                            int childIndex) override;
-    bool fileListViewAcceptDrop(FileListView* view, const QMimeData* data, FileListViewItem* item,
-                                int childIndex) override;
+    void copySelection(FileListView* view, bool optionKeyPressed);
+    void listSelectionChanged(FileListView* view);
+    void listColumnResized(FileListView* view);
+    void diffSelection(FileListView* view);
+    void openSelection(FileListView* view);
+    QMimeData* dragData(FileListView* view, const std::vector<const FileListViewItem*>& items);
+    // Files dragged from the other list move there.
+    bool takeDrop(FileListView* view, const QMimeData* data);
 
-    StageFileViewDelegate* delegate_;
     QPointer<QMenu> unstagedContextMenu_;
     QPointer<QMenu> stagedContextMenu_;
     SlidingFilterPanel* filterPanel_;

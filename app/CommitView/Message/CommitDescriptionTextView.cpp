@@ -1,7 +1,6 @@
 #include "CommitView/Message/CommitDescriptionTextView.h"
 
 #include "Appearance/Theme.h"
-#include "CommitView/Message/CommitDescriptionTextViewDelegate.h"
 #include "platform/StringHelper.h"
 
 #include <QContextMenuEvent>
@@ -55,8 +54,8 @@ void CommitDescriptionTextView::keyPressEvent(QKeyEvent* event)
         focusKeyView(false);
         return;
     }
-    if (event->key() == Qt::Key_Backspace && customDelegate)
-        customDelegate->commitDescriptionWillDeleteBackward(this);
+    if (event->key() == Qt::Key_Backspace)
+        emit backspacePressed();
     PlaceHolderTextView::keyPressEvent(event);
 }
 

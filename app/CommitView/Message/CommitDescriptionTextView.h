@@ -4,16 +4,12 @@
 
 #include <optional>
 
-class CommitDescriptionTextViewDelegate;
-
 // The description of a commit message, with a page guide at a chosen column and a command that
 // rewraps the text at that column.
 class CommitDescriptionTextView : public PlaceHolderTextView {
     Q_OBJECT
 public:
     explicit CommitDescriptionTextView(QWidget* parent = nullptr);
-
-    CommitDescriptionTextViewDelegate* customDelegate = nullptr;
 
     // 0 or less: no guide.
     int pageGuideLinePosition() const { return pageGuideLinePosition_; }
@@ -25,6 +21,10 @@ public:
 
     // The whole text refilled at the guide's column (80 without a guide), as one undo step.
     void wrapParagraphAtRuler();
+
+signals:
+    // Before Backspace is handled, so that an empty description can hand the focus back.
+    void backspacePressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,7 @@
 #include "CommitView/Message/CommitHeaderTextView.h"
 
 #include "Appearance/Theme.h"
-#include "CommitView/Message/CommitHeaderTextViewDelegate.h"
+#include "CommitView/Message/CommitDescriptionTextView.h"
 #include "platform/Gui/SpellCheckHighlighter.h"
 #include "platform/UserDefaults.h"
 
@@ -124,8 +124,7 @@ void CommitHeaderTextView::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (customDelegate)
-            customDelegate->commitHeaderDidInsertNewline(this);
+        emit returnPressed();
         return;
     case Qt::Key_Escape:
         return;
@@ -134,15 +133,18 @@ void CommitHeaderTextView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Up:
         if (event->modifiers() == Qt::NoModifier) {
-            if (customDelegate)
-                customDelegate->commitHeaderDidMoveVertically(this, true);
+            bool used = false;
+            emit verticalMoveRequested(true, &used);
             return;
         }
         break;
     case Qt::Key_Down:
-        if (event->modifiers() == Qt::NoModifier && customDelegate &&
-            customDelegate->commitHeaderDidMoveVertically(this, false))
-            return;
+        if (event->modifiers() == Qt::NoModifier) {
+            bool used = false;
+            emit verticalMoveRequested(false, &used);
+            if (used)
+                return;
+        }
         break;
     default:
         break;
@@ -152,9 +154,12 @@ void CommitHeaderTextView::keyPressEvent(QKeyEvent* event)
 
 void CommitHeaderTextView::insertFromMimeData(const QMimeData* source)
 {
-    if (!dropping_ && customDelegate && source->hasText() &&
-        customDelegate->commitHeaderShouldPaste(this, source->text()))
-        return;
+    if (!dropping_ && source->hasText()) {
+        bool taken = false;
+        emit pasteRequested(source->text(), &taken);
+        if (taken)
+            return;
+    }
     PlaceHolderTextView::insertFromMimeData(source);
 }
 
@@ -182,4 +187,14 @@ void CommitHeaderTextView::placeCounter()
     characterCountTextField_->setGeometry(this->width() - counterInset - width, 3, width, height());
     if (viewportMargins().right() != width + counterInset)
         setViewportMargins(0, 0, width + counterInset, 0);
+}
+
+void passFocusBetween(CommitHeaderTextView* subject, CommitDescriptionTextView* description)
+{
+    QObject::connect(subject, &CommitHeaderTextView::returnPressed, description,
+                     [description] { description->setFocus(Qt::OtherFocusReason); });
+    QObject::connect(description, &CommitDescriptionTextView::backspacePressed, subject, [subject, description] {
+        if (description->toPlainText().isEmpty())
+            subject->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -2,7 +2,7 @@
 
 #include "Widgets/PlaceHolderTextView.h"
 
-class CommitHeaderTextViewDelegate;
+class CommitDescriptionTextView;
 class QLabel;
 class QSyntaxHighlighter;
 
@@ -12,8 +12,6 @@ class CommitHeaderTextView : public PlaceHolderTextView {
     Q_OBJECT
 public:
     explicit CommitHeaderTextView(QWidget* parent = nullptr);
-
-    CommitHeaderTextViewDelegate* customDelegate = nullptr;
 
     QString string() const { return toPlainText(); }
     void setString(const QString& text);
@@ -26,6 +24,15 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // Return or Enter: the subject never takes a line break.
+    void returnPressed();
+    // Up or Down without modifiers; a receiver that uses the key sets `*used`. Up is never
+    // passed on to the text.
+    void verticalMoveRequested(bool up, bool* used);
+    // Pasted text; a receiver that takes it sets `*taken`, else it goes into the subject.
+    void pasteRequested(const QString& text, bool* taken);
 
 protected:
     bool event(QEvent* event) override;
@@ -41,3 +48,6 @@ private:
     QSyntaxHighlighter* spellChecker_ = nullptr;
     bool dropping_ = false;
 };
+
+// Return in the subject moves to the description; Backspace in an empty description moves back.
+void passFocusBetween(CommitHeaderTextView* subject, CommitDescriptionTextView* description);

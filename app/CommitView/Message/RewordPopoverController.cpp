@@ -28,8 +28,8 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     messageTextView_->placeholder = tr("Subject");
     messageDescriptionTextView_->placeholder = tr("Description");
     messageTextView_->setLineWrapMode(QTextEdit::NoWrap);
-    messageTextView_->customDelegate = this;
-    messageDescriptionTextView_->customDelegate = this;
+    passFocusBetween(messageTextView_, messageDescriptionTextView_);
+    connect(messageTextView_, &CommitHeaderTextView::pasteRequested, this, &RewordPopoverController::pasteIntoSubject);
     messageDescriptionTextView_->setShowWhenFirstResponderOnly(false);
     messageDescriptionTextView_->setFont(DesignConsts::messageEditorFont());
     messageDescriptionTextView_->setMinimumSize(460, 160);
@@ -185,23 +185,12 @@ void RewordPopoverController::hideEvent(QHideEvent* event)
         cancelReword();
 }
 
-void RewordPopoverController::commitHeaderDidInsertNewline(CommitHeaderTextView*)
-{
-    messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
-}
-
-bool RewordPopoverController::commitHeaderShouldPaste(CommitHeaderTextView*, const QString& text)
+void RewordPopoverController::pasteIntoSubject(const QString& text, bool* taken)
 {
     const CommitMessage parts = CommitMessage::split(text);
     if (!message().isEmpty() || parts.subject.isEmpty() || parts.description.isEmpty())
-        return false;
+        return;
     messageTextView_->setString(parts.subject);
     messageDescriptionTextView_->setPlainText(parts.description);
-    return true;
-}
-
-void RewordPopoverController::commitDescriptionWillDeleteBackward(CommitDescriptionTextView*)
-{
-    if (messageDescriptionTextView_->toPlainText().isEmpty())
-        messageTextView_->setFocus(Qt::OtherFocusReason);
+    *taken = true;
 }

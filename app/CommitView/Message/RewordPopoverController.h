@@ -1,7 +1,5 @@
 #pragma once
 
-#include "CommitView/Message/CommitDescriptionTextViewDelegate.h"
-#include "CommitView/Message/CommitHeaderTextViewDelegate.h"
 #include "Git/TodoListItem.h"
 
 #include <QWidget>
@@ -14,9 +12,7 @@ class QPushButton;
 
 // A popover that edits the message of one commit of an interactive rebase. The owner sets the
 // message, reads message() on submitted and closes the popover; it deletes itself when closed. Closing it by a click elsewhere counts as cancel.
-class RewordPopoverController : public QWidget,
-                                private CommitHeaderTextViewDelegate,
-                                private CommitDescriptionTextViewDelegate {
+class RewordPopoverController : public QWidget {
     Q_OBJECT
 public:
     explicit RewordPopoverController(QWidget* parent = nullptr);
@@ -53,9 +49,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void commitHeaderDidInsertNewline(CommitHeaderTextView* view) override;
-    bool commitHeaderShouldPaste(CommitHeaderTextView* view, const QString& text) override;
-    void commitDescriptionWillDeleteBackward(CommitDescriptionTextView* view) override;
+    // A whole message pasted into the empty subject fills both fields.
+    void pasteIntoSubject(const QString& text, bool* taken);
     bool startsLineWithCommentCharacter() const;
     void removeKeyDownMonitor();
     void applyUserDefaults();

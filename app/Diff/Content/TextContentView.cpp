@@ -17,7 +17,8 @@ TextContentView::TextContentView(bool hasVerticalScroller, QWidget* parent)
     codeTextView_->setFrameShape(QFrame::NoFrame);
     if (!hasVerticalScroller)
         codeTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    codeTextView_->setContextMenuDelegate(this);
+    connect(codeTextView_, &CodeTextView::contextMenuRequested, this,
+            [this](std::unique_ptr<QMenu>* menu) { *menu = this->menu(); });
     codeTextView_->setup();
     WidgetExtensions::addFillingSubview(this, codeTextView_);
     codeTextView_->setWordWrap(krel::UserDefaults::standard().value(krel::PreferenceKey::diffWordWrapKey));
@@ -61,7 +62,7 @@ void TextContentView::updateFont()
     codeTextView_->setTabStopDistance(tabWidth_ * QFontMetricsF(font).horizontalAdvance(u' '));
 }
 
-std::unique_ptr<QMenu> TextContentView::menu(QContextMenuEvent*, CodeTextView* view)
+std::unique_ptr<QMenu> TextContentView::menu() const
 {
-    return contextMenu_ ? contextMenu_(view) : nullptr;
+    return contextMenu_ ? contextMenu_(codeTextView_) : nullptr;
 }

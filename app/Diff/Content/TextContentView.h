@@ -10,7 +10,7 @@
 
 // The whole text of one file version, read-only, with line numbers, the diff font, the tab
 // width and syntax colours; it follows the diff font and the switch that turns colours off.
-class TextContentView : public QWidget, public CodeTextViewMenuDelegate {
+class TextContentView : public QWidget {
     Q_OBJECT
 public:
     using ContextMenu = std::function<std::unique_ptr<QMenu>(CodeTextView*)>;
@@ -24,7 +24,8 @@ public:
     CodeTextView* codeTextView() const { return codeTextView_; }
     const std::shared_ptr<const TextContent>& content() const { return content_; }
 
-    std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* view) override;
+    // The code view's context menu; none without a menu set.
+    std::unique_ptr<QMenu> menu() const;
 
     using QWidget::show;
 

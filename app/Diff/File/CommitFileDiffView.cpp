@@ -67,13 +67,6 @@ void CommitFileDiffView::showDiff(const Result& result, bool loadLargeDiff)
     }
 }
 
-void CommitFileDiffView::setLineActions(CommitTextDiffViewSubview::LineAction toggleStage,
-                                        CommitTextDiffViewSubview::LineAction discard)
-{
-    toggleStage_ = std::move(toggleStage);
-    discard_ = std::move(discard);
-}
-
 CommitTextDiffViewSubview* CommitFileDiffView::commitTextDiff() const
 {
     auto* view = qobject_cast<TextDiffView*>(subView());
@@ -123,12 +116,16 @@ void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDi
     if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(child)) {
         const bool isNew = file.changeType() == ChangedFile::ChangeType::added ||
             file.workingDirectoryStatus() == ChangedFile::Status::untracked;
-        commitChild->setSettings({staged, isNew, toggleStage_, discard_});
+        commitChild->setSettings({staged, isNew});
     }
+    auto* view = static_cast<TextDiffView*>(subView());
+    connect(view, &TextDiffView::toggleStageRequested, this, &CommitFileDiffView::toggleStageRequested,
+            Qt::UniqueConnection);
+    connect(view, &TextDiffView::discardRequested, this, &CommitFileDiffView::discardRequested, Qt::UniqueConnection);
 }
 
 std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, bool staged,
-                                                           const QString& path) const
+                                                           const QString& path)
 {
     if (!qobject_cast<DiffTextView*>(view))
         return std::make_unique<QMenu>();
@@ -136,20 +133,20 @@ std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, b
     auto* textView = qobject_cast<CommitDiffTextView*>(view);
     const auto lines = textView ? textView->selectedLineIndexes() : std::nullopt;
     const bool hasLines = lines && !lines->empty();
-    auto item = [&](const QString& title, const CommitTextDiffViewSubview::LineAction& action) {
-        return krel::makeMenuItem(title, hasLines && bool(action), {},
-                                  [textView = QPointer(textView), action] {
-                                      if (textView)
-                                          action(textView);
+    auto item = [&](const QString& title, void (CommitFileDiffView::*request)(CommitDiffTextView*)) {
+        return krel::makeMenuItem(title, hasLines, {},
+                                  [pane = QPointer(this), textView = QPointer(textView), request] {
+                                      if (pane && textView)
+                                          emit (pane->*request)(textView);
                                   },
                                   menu.get());
     };
     if (staged) {
-        menu->addAction(item(QStringLiteral("Unstage"), toggleStage_));
+        menu->addAction(item(QStringLiteral("Unstage"), &CommitFileDiffView::toggleStageRequested));
     } else {
-        menu->addAction(item(QStringLiteral("Stage"), toggleStage_));
+        menu->addAction(item(QStringLiteral("Stage"), &CommitFileDiffView::toggleStageRequested));
         menu->addSeparator();
-        menu->addAction(item(QStringLiteral("Discard Changes…"), discard_));
+        menu->addAction(item(QStringLiteral("Discard Changes…"), &CommitFileDiffView::discardRequested));
     }
     appendTextDiffItems(*menu, view, path);
     return menu;

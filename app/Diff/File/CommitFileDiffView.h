@@ -15,9 +15,6 @@ public:
 
     void showDiff(const Result& result, bool loadLargeDiff) override;
 
-    // What staging, unstaging and discarding the lines of a text diff do; the owner decides.
-    void setLineActions(CommitTextDiffViewSubview::LineAction toggleStage,
-                        CommitTextDiffViewSubview::LineAction discard);
     // The commit text diff shown, if any.
     CommitTextDiffViewSubview* commitTextDiff() const;
 
@@ -26,13 +23,17 @@ public:
         std::function<QWidget*(krel::RepositoryController* controller, const DiffContentPtr& content, bool isResolved)>;
     static inline ConflictViewFactory conflictViewFactory;
 
+signals:
+    // The user asks to stage or unstage the selected lines of a text view, or to discard them;
+    // the owner decides.
+    void toggleStageRequested(CommitDiffTextView* textView);
+    void discardRequested(CommitDiffTextView* textView);
+
 private:
     void showConflict(const DiffContentPtr& content);
     void showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content);
-    std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged, const QString& path) const;
+    std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged, const QString& path);
 
-    CommitTextDiffViewSubview::LineAction toggleStage_;
-    CommitTextDiffViewSubview::LineAction discard_;
     QPointer<QWidget> conflictView_;
     QString shownConflict_; // the file, its combined diff and whether it is resolved
 };

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -723,8 +724,8 @@ void CodeTextView::wheelEvent(QWheelEvent* event)
 void CodeTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     std::unique_ptr<QMenu> menu;
-    if (menuDelegate_) {
-        menu = menuDelegate_->menu(event, this);
+    if (isSignalConnected(QMetaMethod::fromSignal(&CodeTextView::contextMenuRequested))) {
+        emit contextMenuRequested(&menu);
     } else {
         menu = std::make_unique<QMenu>();
         QAction* copyAction = menu->addAction(tr("Copy"), this, &CodeTextView::copy);

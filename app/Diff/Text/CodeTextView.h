@@ -16,13 +16,6 @@ class CodeFindBar;
 class CodeTextView;
 class LineNumberRulerView;
 
-// Supplies a code text view's context menu, built afresh each time; no menu suppresses it.
-class CodeTextViewMenuDelegate {
-public:
-    virtual ~CodeTextViewMenuDelegate() = default;
-    virtual std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* view) = 0;
-};
-
 // A read-only view of code: rows of one text painted on demand, so that a text of megabytes
 // shows and scrolls without laying out more than the visible rows. Formats come in two layers:
 // the text's own (row colours, set with the text) and temporary foreground colours (syntax
@@ -70,7 +63,6 @@ public:
     bool wordWrap() const { return wordWrap_; }
     void setShowsInvisibles(bool show);
     bool showsInvisibles() const { return showsInvisibles_; }
-    void setContextMenuDelegate(CodeTextViewMenuDelegate* delegate) { menuDelegate_ = delegate; }
     LineNumberRulerView* ruler() const { return ruler_; }
     // Keeps the ruler beside the text; the ruler calls it when its width changes.
     void setRulerThickness(int thickness);
@@ -120,6 +112,9 @@ public:
 
 signals:
     void selectionChanged();
+    // A context menu is asked for: a receiver builds it afresh into `*menu`, and leaving it empty
+    // shows none. Without a receiver the view offers Copy and Select All.
+    void contextMenuRequested(std::unique_ptr<QMenu>* menu);
 
 protected:
     virtual LineNumberRulerView* makeRuler();
@@ -174,7 +169,6 @@ private:
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
     qsizetype anchor_ = 0;
     qsizetype cursor_ = 0;
-    CodeTextViewMenuDelegate* menuDelegate_ = nullptr;
     LineNumberRulerView* ruler_ = nullptr;
     int rulerThickness_ = 0;
     CodeFindBar* findBar_ = nullptr;

@@ -30,28 +30,11 @@ void CommitTextDiffViewSubview::setIsNewOrUntracked(bool value)
 
 CommitTextDiffViewSubview::Settings CommitTextDiffViewSubview::settings() const
 {
-    return {isStaged(), isNewOrUntracked(), toggleStage_, discard_};
+    return {isStaged(), isNewOrUntracked()};
 }
 
 void CommitTextDiffViewSubview::setSettings(const Settings& settings)
 {
     setIsStaged(settings.staged);
     setIsNewOrUntracked(settings.newOrUntracked);
-    toggleStage_ = settings.toggleStage;
-    discard_ = settings.discard;
-}
-
-void CommitTextDiffViewSubview::connectLineActions()
-{
-    // The text views are children of this view, so their connections end before it does.
-    for (CommitDiffTextView* view : commitTextViews()) {
-        QObject::connect(view, &CommitDiffTextView::toggleStageRequested, view, [this, view] {
-            if (toggleStage_)
-                toggleStage_(view);
-        });
-        QObject::connect(view, &CommitDiffTextView::discardRequested, view, [this, view] {
-            if (discard_)
-                discard_(view);
-        });
-    }
 }

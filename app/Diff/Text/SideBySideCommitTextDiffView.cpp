@@ -9,7 +9,6 @@ SideBySideCommitTextDiffView::SideBySideCommitTextDiffView(bool hasVerticalScrol
     auto* right = static_cast<CommitDiffTextView*>(rightTextView());
     left->setSibling(right);
     right->setSibling(left);
-    connectLineActions();
 }
 
 std::vector<CommitDiffTextView*> SideBySideCommitTextDiffView::commitTextViews() const

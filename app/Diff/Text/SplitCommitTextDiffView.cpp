@@ -5,7 +5,6 @@
 SplitCommitTextDiffView::SplitCommitTextDiffView(bool hasVerticalScroller, QWidget* parent)
     : SplitTextDiffView(hasVerticalScroller, true, parent)
 {
-    connectLineActions();
 }
 
 std::vector<CommitDiffTextView*> SplitCommitTextDiffView::commitTextViews() const

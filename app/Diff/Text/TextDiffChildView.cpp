@@ -33,11 +33,6 @@ void TextDiffChildView::update(DiffPtr diff, int tabWidth, bool entireFile, Visu
     reloadText();
 }
 
-std::unique_ptr<QMenu> TextDiffChildView::menu(QContextMenuEvent*, CodeTextView* view)
-{
-    return contextMenu_ ? contextMenu_(view) : nullptr;
-}
-
 DiffTextView* TextDiffChildView::makeTextView(bool hasVerticalScroller)
 {
     auto* textView = commitTextViews_ ? new CommitDiffTextView(this) : new DiffTextView(this);
@@ -45,7 +40,10 @@ DiffTextView* TextDiffChildView::makeTextView(bool hasVerticalScroller)
     if (!hasVerticalScroller)
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textView->setup();
-    textView->setContextMenuDelegate(this);
+    connect(textView, &CodeTextView::contextMenuRequested, this, [this, textView](std::unique_ptr<QMenu>* menu) {
+        if (contextMenu_)
+            *menu = contextMenu_(textView);
+    });
     return textView;
 }
 

@@ -10,7 +10,7 @@ class DiffTextView;
 // What the unified and the side-by-side diff views share: the values a container hands from one
 // child to the next, the context menu of their text views, and following the display settings
 // (word wrap, hidden symbols, the diff font, the appearance) live.
-class TextDiffChildView : public QWidget, public TextDiffViewSubview, public CodeTextViewMenuDelegate {
+class TextDiffChildView : public QWidget, public TextDiffViewSubview {
     Q_OBJECT
 public:
     QWidget* widget() override { return this; }
@@ -24,7 +24,6 @@ public:
     void setContextMenu(TextDiffContextMenu menu) override { contextMenu_ = std::move(menu); }
     using QWidget::update;
     void update(DiffPtr diff, int tabWidth, bool entireFile, VisualDiff::Location location) override;
-    std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* view) override;
 
 protected:
     // With `commitTextViews` the text views are those of the commit view, which stage lines.

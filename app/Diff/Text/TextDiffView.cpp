@@ -1,6 +1,7 @@
 #include "Diff/Text/TextDiffView.h"
 
 #include "Diff/DiffDisplayEvents.h"
+#include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/SideBySideCommitTextDiffView.h"
 #include "Diff/Text/SplitCommitTextDiffView.h"
 #include "Widgets/WidgetExtensions.h"
@@ -76,8 +77,14 @@ void TextDiffView::createChild()
     else
         child = commit ? new SplitCommitTextDiffView(hasVerticalScroller_, this)
                        : new SplitTextDiffView(hasVerticalScroller_, this);
-    if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(child); commitChild && commitSettings)
-        commitChild->setSettings(*commitSettings);
+    if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(child)) {
+        if (commitSettings)
+            commitChild->setSettings(*commitSettings);
+        for (CommitDiffTextView* view : commitChild->commitTextViews()) {
+            connect(view, &CommitDiffTextView::toggleStageRequested, this, [this, view] { emit toggleStageRequested(view); });
+            connect(view, &CommitDiffTextView::discardRequested, this, [this, view] { emit discardRequested(view); });
+        }
+    }
     child_ = child;
     WidgetExtensions::addFillingSubview(this, child->widget());
     // The restored scroll position is measured against the child's real size.

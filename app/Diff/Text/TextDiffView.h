@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CommitDiffTextView;
 
 // The text diff a file diff pane embeds: one child, unified or side by side as the user chose for
 // this place of use. When the choice changes anywhere the child is replaced by a fresh one that
@@ -29,6 +30,9 @@ public:
 signals:
     // After every layout pass.
     void heightChanged();
+    // A commit text view asks to stage or unstage its selected lines, or to discard them.
+    void toggleStageRequested(CommitDiffTextView* textView);
+    void discardRequested(CommitDiffTextView* textView);
 
 protected:
     virtual void createChild();

@@ -51,7 +51,11 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     settingsButton_->setMenu(layoutMenu);
     connect(layoutMenu, &QMenu::aboutToShow, this, [layoutMenu] { fillFileListLayoutMenu(layoutMenu); });
 
-    fileListView_->fileListViewDelegate = this;
+    connect(fileListView_, &FileListView::copyRequested, this, &RevisionChangesTabController::copySelectedPaths);
+    connect(fileListView_, &FileListView::selectionChanged, this, &RevisionChangesTabController::reloadDiff);
+    connect(fileListView_, &FileListView::doubleClicked, this, &RevisionChangesTabController::openSelectedSubmodule);
+    connect(fileListView_, &FileListView::diffRequested, this, &RevisionChangesTabController::openInExternalDiff);
+    connect(fileListView_, &FileListView::openRequested, this, &RevisionChangesTabController::openSelectedFile);
     ChangedFileOutlineView* outline = fileListView_->fileListController().outlineView();
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(outline, &QWidget::customContextMenuRequested, this, [this, outline](const QPoint& position) {
@@ -100,7 +104,8 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
 
 RevisionChangesTabController::~RevisionChangesTabController()
 {
-    fileListView_->fileListViewDelegate = nullptr;
+    // The list reports to this tab while it is torn down.
+    fileListView_->disconnect(this);
     if (diffPopUp_)
         diffPopUp_->deleteLater();
 }
@@ -262,32 +267,22 @@ void RevisionChangesTabController::openInExternalDiff()
     openChangesExternalDiff(repositoryController_, *target_, item->changedFile());
 }
 
-void RevisionChangesTabController::fileListViewCopyRequested(FileListView*, bool optionKeyPressed)
+void RevisionChangesTabController::copySelectedPaths(bool fullPaths)
 {
-    if (optionKeyPressed && !gitModule_)
+    if (fullPaths && !gitModule_)
         return;
     CommandSupport::copyText(changesItemPaths(
-        ChangesMenuItem::of(fileListView_->fileListController().selectedItems()), gitModule_, optionKeyPressed));
+        ChangesMenuItem::of(fileListView_->fileListController().selectedItems()), gitModule_, fullPaths));
 }
 
-void RevisionChangesTabController::fileListViewSelectionDidChange(FileListView*)
-{
-    reloadDiff();
-}
-
-void RevisionChangesTabController::fileListViewDoubleClicked(FileListView*)
+void RevisionChangesTabController::openSelectedSubmodule()
 {
     const FileListViewItem* item = focusedItem();
     if (item && !item->isDirectory() && item->changedFile().isSubmodule())
         openChangesSubmodule(repositoryController_, item->path());
 }
 
-void RevisionChangesTabController::fileListViewDiffRequested(FileListView*)
-{
-    openInExternalDiff();
-}
-
-void RevisionChangesTabController::fileListViewOpenRequested(FileListView*)
+void RevisionChangesTabController::openSelectedFile()
 {
     if (const FileListViewItem* item = focusedItem())
         openChangesItem(gitModule_, item->path());

@@ -23,7 +23,7 @@ class RevisionDetailsController;
 // The Changes tab: the changed files of what the pane shows in a filterable list beside the diff
 // of the selected file, and on request the same diff in a pop-up window that follows the list.
 // Diffs are read in background jobs; only the newest selection's diff is shown.
-class RevisionChangesTabController : public QWidget, public RevisionDetailsTabItem, private FileListViewDelegate {
+class RevisionChangesTabController : public QWidget, public RevisionDetailsTabItem {
     Q_OBJECT
 public:
     RevisionChangesTabController(RepositoryController* repositoryController,
@@ -66,18 +66,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fileListViewCopyRequested(FileListView* view, bool optionKeyPressed) override;
-    void fileListViewSelectionDidChange(FileListView* view) override;
-    void fileListViewColumnDidResize(FileListView*) override {}
-    void fileListViewDoubleClicked(FileListView* view) override;
-    void fileListViewDiffRequested(FileListView* view) override;
-    void fileListViewOpenRequested(FileListView* view) override;
-    QMimeData* fileListViewWriteItems(FileListView*, const std::vector<const FileListViewItem*>&) override { return nullptr; }
-    Qt::DropAction fileListViewValidateDrop(FileListView*, const QMimeData*, FileListViewItem*, int) override
-    {
-        return Qt::MoveAction;
-    }
-    bool fileListViewAcceptDrop(FileListView*, const QMimeData*, FileListViewItem*, int) override { return false; }
+    void copySelectedPaths(bool fullPaths);
+    void openSelectedSubmodule();
+    void openSelectedFile();
 
     void startDiff(const ChangedFile& file);
     void showDiffResult(const std::optional<FileDiffView::Result>& result);

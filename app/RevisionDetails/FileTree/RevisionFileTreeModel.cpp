@@ -172,7 +172,9 @@ QMimeData* RevisionFileTreeModel::mimeData(const QModelIndexList& indexes) const
     for (const QModelIndex& index : indexes)
         if (const RevisionFileTreeItem* entry = item(index))
             items.push_back(entry);
-    return writeItems ? writeItems(items) : nullptr;
+    QMimeData* data = nullptr;
+    emit dragDataRequested(items, &data);
+    return data;
 }
 
 Qt::DropActions RevisionFileTreeModel::supportedDragActions() const

@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,9 +34,6 @@ public:
 
     explicit RevisionFileTreeModel(QObject* parent = nullptr);
 
-    // The drag's data for the dragged entries; none refuses the drag.
-    std::function<QMimeData*(const std::vector<const RevisionFileTreeItem*>&)> writeItems;
-
     const Items& rootItems() const { return root_; }
     void setRootItems(const std::vector<FileTreeItem>& entries);
     void setChildren(RevisionFileTreeItem* folder, const std::vector<FileTreeItem>& entries);
@@ -60,6 +56,9 @@ public:
 
 signals:
     void fetchRequested(RevisionFileTreeItem* folder);
+    // The drag's data for the dragged entries, answered by the owner in `*data`; none refuses
+    // the drag.
+    void dragDataRequested(const std::vector<const RevisionFileTreeItem*>& items, QMimeData** data) const;
 
 private:
     Items makeItems(const std::vector<FileTreeItem>& entries, RevisionFileTreeItem* parent) const;

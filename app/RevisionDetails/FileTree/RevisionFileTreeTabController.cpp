@@ -76,8 +76,10 @@ RevisionFileTreeTabController::RevisionFileTreeTabController(RepositoryControlle
     fileContentView_->setRepositoryController(repositoryController);
 
     connect(model_, &RevisionFileTreeModel::fetchRequested, this, &RevisionFileTreeTabController::fetch);
-    model_->writeItems = [this](const std::vector<const RevisionFileTreeItem*>& items) { return writeItems(items); };
-    outlineView_->onKeyDown = [this](QKeyEvent* event) { return keyDown(event); };
+    connect(model_, &RevisionFileTreeModel::dragDataRequested, this,
+            [this](const std::vector<const RevisionFileTreeItem*>& items, QMimeData** data) { *data = writeItems(items); });
+    connect(outlineView_, &InputEventHandlerTreeView::keyPressed, this,
+            [this](QKeyEvent* event, bool* taken) { *taken = keyDown(event); });
     connect(outlineView_, &InputEventHandlerTreeView::rowDoubleClicked, this, &RevisionFileTreeTabController::doubleClicked);
     connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RevisionFileTreeTabController::selectionChanged);

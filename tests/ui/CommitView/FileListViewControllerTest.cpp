@@ -12,23 +12,20 @@ using Mode = ChangedFileOutlineView::LayoutMode;
 
 namespace {
 
-struct RecordingFileListOwner : FileListViewDelegate {
+// What a list tells its owner, in order.
+struct RecordingFileListOwner {
+    explicit RecordingFileListOwner(FileListView& view)
+    {
+        QObject::connect(&view, &FileListView::copyRequested, &context,
+                         [this](bool option) { calls.append(option ? "copy+option" : "copy"); });
+        QObject::connect(&view, &FileListView::selectionChanged, &context, [this] { calls.append("selection"); });
+        QObject::connect(&view, &FileListView::columnResized, &context, [this] { calls.append("resize"); });
+        QObject::connect(&view, &FileListView::doubleClicked, &context, [this] { calls.append("double"); });
+        QObject::connect(&view, &FileListView::diffRequested, &context, [this] { calls.append("diff"); });
+        QObject::connect(&view, &FileListView::openRequested, &context, [this] { calls.append("open"); });
+    }
+    QObject context;
     QStringList calls;
-    void fileListViewCopyRequested(FileListView*, bool option) override { calls.append(option ? "copy+option" : "copy"); }
-    void fileListViewSelectionDidChange(FileListView*) override { calls.append("selection"); }
-    void fileListViewColumnDidResize(FileListView*) override { calls.append("resize"); }
-    void fileListViewDoubleClicked(FileListView*) override { calls.append("double"); }
-    void fileListViewDiffRequested(FileListView*) override { calls.append("diff"); }
-    void fileListViewOpenRequested(FileListView*) override { calls.append("open"); }
-    QMimeData* fileListViewWriteItems(FileListView*, const std::vector<const FileListViewItem*>&) override
-    {
-        return nullptr;
-    }
-    Qt::DropAction fileListViewValidateDrop(FileListView*, const QMimeData*, FileListViewItem*, int) override
-    {
-        return Qt::IgnoreAction;
-    }
-    bool fileListViewAcceptDrop(FileListView*, const QMimeData*, FileListViewItem*, int) override { return false; }
 };
 
 QStringList selectedPathsOf(FileListView& view)
@@ -108,8 +105,7 @@ TEST(FileListViewController, FirstFileOnAnEmptyListStillReportsTheSelection)
 {
     uiApplication();
     FileListView view;
-    RecordingFileListOwner owner;
-    view.fileListViewDelegate = &owner;
+    RecordingFileListOwner owner(view);
     view.fileListController().selectFirstFile();
     EXPECT_EQ(owner.calls, QStringList{"selection"});
 }
@@ -134,8 +130,7 @@ TEST(FileListView, KeysReachTheOwner)
 {
     uiApplication();
     FileListView view;
-    RecordingFileListOwner owner;
-    view.fileListViewDelegate = &owner;
+    RecordingFileListOwner owner(view);
     view.update(unstagedChanges({"a.txt"}), false, false);
     view.fileListController().selectFirstFile();
     owner.calls.clear();

@@ -1,6 +1,5 @@
 #include "CommitView/FileLists/FileListDragData.h"
 #include "CommitView/FileLists/StageFileViewController.h"
-#include "CommitView/FileLists/StageFileViewDelegate.h"
 #include "ui/CommitView/ChangedFileListFixtures.h"
 #include "ui/UiApplication.h"
 #include "Widgets/FilterTextField.h"
@@ -24,29 +23,44 @@ using namespace krel::test;
 
 namespace {
 
-struct RecordingStagingOwner : StageFileViewDelegate {
+// What the lists ask of their owner, in order.
+struct RecordingStagingOwner : QObject {
     QString workTree;
     QStringList calls;
     std::vector<ChangedFile> staged;
     std::vector<ChangedFile> unstaged;
-    QString workTreePath() const override { return workTree; }
-    void stage(const std::vector<ChangedFile>& files) override { staged = files; calls.append("stage"); }
-    void unstage(const std::vector<ChangedFile>& files) override { unstaged = files; calls.append("unstage"); }
-    void fileSelectionDidChange() override { calls.append("selection"); }
-    void openWithDefaultApplication(const std::vector<const FileListViewItem*>&) override { calls.append("open"); }
-    void openInExternalDiffTool(const FileListViewItem&) override { calls.append("diff"); }
-    void copyPaths(const std::vector<const FileListViewItem*>&, bool) override { calls.append("copy"); }
-    void showDiffPopUp() override { calls.append("popup"); }
-    void toggleStagingOfSelection() override { calls.append("toggle"); }
-    void unstageSelectedFiles() override { calls.append("unstageSelected"); }
-    void stageSelectedFiles() override { calls.append("stageSelected"); }
-    void toggleStageAll() override { calls.append("toggleAll"); }
-    void unstageAll() override { calls.append("unstageAll"); }
-    void stageAll() override { calls.append("stageAll"); }
-    void stageAllUnstagedFiles() override { calls.append("stageAllUnstaged"); }
-    void discardClickedFiles() override { calls.append("discard"); }
-    void updateFileListSettingsMenu(QMenu*) override { calls.append("settingsMenu"); }
-    void updateFileListContextMenu(QMenu*) override { calls.append("contextMenu"); }
+
+    void listen(StageFileViewController& lists)
+    {
+        using L = StageFileViewController;
+        connect(&lists, &L::workTreePathRequested, this, [this](QString* path) { *path = workTree; });
+        connect(&lists, &L::stageRequested, this, [this](const std::vector<ChangedFile>& files) {
+            staged = files;
+            calls.append("stage");
+        });
+        connect(&lists, &L::unstageRequested, this, [this](const std::vector<ChangedFile>& files) {
+            unstaged = files;
+            calls.append("unstage");
+        });
+        const std::pair<void (L::*)(), const char*> plain[] = {
+            {&L::fileSelectionChanged, "selection"},
+            {&L::toggleStagingOfSelectionRequested, "toggle"},
+            {&L::unstageSelectedFilesRequested, "unstageSelected"},
+            {&L::stageSelectedFilesRequested, "stageSelected"},
+            {&L::toggleStageAllRequested, "toggleAll"},
+            {&L::unstageAllRequested, "unstageAll"},
+            {&L::stageAllRequested, "stageAll"},
+            {&L::stageAllUnstagedFilesRequested, "stageAllUnstaged"},
+            {&L::discardClickedFilesRequested, "discard"},
+        };
+        for (const auto& [signal, name] : plain)
+            connect(&lists, signal, this, [this, name = QString::fromLatin1(name)] { calls.append(name); });
+        connect(&lists, &L::openRequested, this, [this] { calls.append("open"); });
+        connect(&lists, &L::externalDiffRequested, this, [this] { calls.append("diff"); });
+        connect(&lists, &L::copyPathsRequested, this, [this] { calls.append("copy"); });
+        connect(&lists, &L::settingsMenuAboutToShow, this, [this] { calls.append("settingsMenu"); });
+        connect(&lists, &L::contextMenuAboutToShow, this, [this] { calls.append("contextMenu"); });
+    }
 };
 
 ChangedFile stagedChange(const QString& path)
@@ -59,7 +73,8 @@ struct StagingHarness {
     RecordingStagingOwner owner;
     QMenu unstagedMenu;
     QMenu stagedMenu;
-    StageFileViewController lists{&owner, &unstagedMenu, &stagedMenu};
+    StageFileViewController lists{&unstagedMenu, &stagedMenu};
+    StagingHarness() { owner.listen(lists); }
     FileListViewController& unstaged() { return lists.unstagedFileListView()->fileListController(); }
     FileListViewController& staged() { return lists.stagedFileListView()->fileListController(); }
 };

@@ -79,6 +79,23 @@ TEST_F(RecentMessagesMenuTest, MenuOffersTheHookAndTheRecentMessages)
     EXPECT_TRUE(waitFor([&] { return view->commitMessage() == "From hook"; }));
 }
 
+// Up or Down in the subject pops up the same menu, and a picked message replaces the subject.
+TEST_F(RecentMessagesMenuTest, UpOrDownInTheSubjectPopsItUp)
+{
+    TestRepo repo;
+    repo.commitFile("a.txt", "1\n", "First subject\n\nFirst body");
+    CommitController* view = commitViewOf(openTab(repo));
+    ASSERT_TRUE(view);
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+        view->setCommitMessage(QStringLiteral("Typed"));
+        view->messageTextView()->setFocus();
+        QTest::keyClick(view->messageTextView(), key);
+        ASSERT_TRUE(waitFor([&] { return view->recentMessagesMenu()->isVisible(); })) << key;
+        click(*view->recentMessagesMenu(), "First subject");
+        EXPECT_EQ(view->commitMessage(), "First subject\n\nFirst body") << key;
+    }
+}
+
 // A hook manager's core.hooksPath is where git runs hooks from, and so is where the menu looks.
 TEST_F(RecentMessagesMenuTest, TheHookIsFoundInCoreHooksPath)
 {

@@ -185,7 +185,7 @@ TEST(FileContentView, contextMenuOffersCopy)
     FileContentPane pane;
     pane.show("src/main.cpp");
     ASSERT_TRUE(pane.text());
-    std::unique_ptr<QMenu> menu = pane.text()->menu(nullptr, pane.text()->codeTextView());
+    std::unique_ptr<QMenu> menu = pane.text()->menu();
     ASSERT_TRUE(menu);
     QStringList titles;
     for (QAction* action : menu->actions())
@@ -194,14 +194,14 @@ TEST(FileContentView, contextMenuOffersCopy)
     EXPECT_EQ(titles, QStringList({"History for Selected Lines (off)", "Copy"}));
     // A selection has lines whose history can be shown.
     pane.text()->codeTextView()->setSelection(0, 3);
-    menu = pane.text()->menu(nullptr, pane.text()->codeTextView());
+    menu = pane.text()->menu();
     const QList<QAction*> items = menu->actions();
     const auto history = std::find_if(items.begin(), items.end(),
                                       [](QAction* item) { return item->text() == "History for Selected Lines"; });
     ASSERT_NE(history, items.end());
     EXPECT_TRUE((*history)->isEnabled());
     TextContentView bare;
-    EXPECT_FALSE(bare.menu(nullptr, bare.codeTextView()));
+    EXPECT_FALSE(bare.menu());
 }
 
 // The line under the pointer opens in an installed code editor, at that line of the work tree's file.
@@ -217,7 +217,7 @@ TEST(FileContentView, contextMenuRevealsTheLineUnderThePointerInAnEditor)
     const qsizetype thirdLine = code->text().indexOf(u'\n', code->text().indexOf(u'\n') + 1) + 1;
     const QPointF point = code->characterPoint(thirdLine) + QPointF(2, code->lineHeight() / 2);
     QCursor::setPos(code->viewport()->mapToGlobal(QPointF(point.x(), code->viewportY(point.y())).toPoint()));
-    std::unique_ptr<QMenu> menu = pane.text()->menu(nullptr, code);
+    std::unique_ptr<QMenu> menu = pane.text()->menu();
     ASSERT_TRUE(menu);
     QAction* reveal = nullptr;
     for (QAction* action : menu->actions())
