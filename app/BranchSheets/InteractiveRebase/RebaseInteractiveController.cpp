@@ -6,7 +6,7 @@
 #include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 #include "CommitView/Message/RewordPopoverController.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Branches/CreateBranchGitCommand.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/RevisionDiffTarget.h"
@@ -274,9 +274,8 @@ void RebaseInteractiveController::submit()
                                                      list = todoList_, path = todoListPath_](const auto&) {
         std::optional<ResultError> failure;
         if (!backupName.isEmpty()) {
-            const auto made = runOperationInModule(*module, {QStringLiteral("branch"), QStringLiteral("--no-track"),
-                                                             QStringLiteral("--end-of-options"), backupName,
-                                                             QStringLiteral("HEAD")});
+            const auto made =
+                CreateBranchGitCommand::execute(*module, backupName, QStringLiteral("HEAD"), false, false, nullptr);
             if (!made.ok())
                 failure = made.error();
         }

@@ -1,7 +1,7 @@
 #include "Commands/Patch/ApplyPatchController.h"
 
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/ApplyPatch/ApplyPatchAsCommitsGitCommand.h"
-#include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -102,8 +102,7 @@ void ApplyPatchController::submit()
                  sheet.showStatus(QStringLiteral("Applying patch…"));
                  const auto applied =
                      createCommits ? ApplyPatchAsCommitsGitCommand::execute(*module, path, monitor)
-                                   : runOperationInModule(*module, {QStringLiteral("apply"), QStringLiteral("--3way"), path},
-                                                          {.monitor = monitor});
+                                   : git::patches::applyFile(*module, path, monitor);
                  sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
              });
 }

@@ -6,9 +6,9 @@
 #include "Commands/Reset/CommitDraft.h"
 #include "Git/Commands/ApplyPatch/AbortApplyPatchGitCommand.h"
 #include "Git/Commands/Merge/AbortMergeGitCommand.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
 #include "Git/Commands/Sequencer/AbortRevertGitCommand.h"
+#include "Git/Commands/Sequencer/Sequencer.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -26,7 +26,7 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
     if (state.as<RepositoryState::RebaseInProgress>())
         return AbortRebaseGitCommand::execute(module);
     if (state.as<RepositoryState::CherryPickInProgress>() || state.as<RepositoryState::SequencerInProgress>())
-        return runOperationInModule(module, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")});
+        return git::sequencer::abortCherryPick(module);
     if (state.as<RepositoryState::RevertInProgress>())
         return AbortRevertGitCommand::execute(module);
     if (state.as<RepositoryState::AmInProgress>())

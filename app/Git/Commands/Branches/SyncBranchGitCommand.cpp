@@ -2,25 +2,17 @@
 
 #include "Git/Commands/Merge/MergeGitCommand.h"
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/Signing.h"
 
 using krel::ResultError;
 
 namespace {
 
-krel::GitResult<bool> hasTrackedChanges(const GitModule& gitModule)
-{
-    const auto status = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                                QStringLiteral("--untracked-files=no"), QStringLiteral("-z")});
-    if (!status.ok())
-        return status.error();
-    return !status.value().stdoutText.isEmpty();
-}
-
 krel::GitResult<std::monostate> reset(const GitModule& gitModule, const Sha& sha,
                                       const std::shared_ptr<krel::JobMonitor>& monitor)
 {
-    const auto dirty = hasTrackedChanges(gitModule);
+    const auto dirty = git::status::hasTrackedChanges(gitModule);
     if (!dirty.ok())
         return dirty.error();
     if (dirty.value()) {
