@@ -7,7 +7,6 @@
 #include "Git/Commands/ApplyPatch/AbortApplyPatchGitCommand.h"
 #include "Git/Commands/Merge/AbortMergeGitCommand.h"
 #include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
-#include "Git/Commands/Sequencer/AbortRevertGitCommand.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -28,7 +27,7 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
     if (state.as<RepositoryState::CherryPickInProgress>() || state.as<RepositoryState::SequencerInProgress>())
         return git::sequencer::abortCherryPick(module);
     if (state.as<RepositoryState::RevertInProgress>())
-        return AbortRevertGitCommand::execute(module);
+        return git::sequencer::abortRevert(module);
     if (state.as<RepositoryState::AmInProgress>())
         return AbortApplyPatchGitCommand::execute(module);
     return AbortMergeGitCommand::execute(module);

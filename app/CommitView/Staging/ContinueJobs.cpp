@@ -5,7 +5,7 @@
 #include "CommitView/CommitController.h"
 #include "Git/Commands/ApplyPatch/ContinueApplyPatchGitCommand.h"
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
-#include "Git/Commands/Sequencer/ContinueCherryPickGitCommand.h"
+#include "Git/Commands/Sequencer/Sequencer.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
@@ -40,7 +40,7 @@ Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<
         return CommandSupport::updateSubmodules(gitModule, snapshot.submodules, monitor);
     };
     if (kind != Kind::rebase) {
-        const Outcome continued = kind == Kind::cherryPick ? ContinueCherryPickGitCommand::execute(gitModule)
+        const Outcome continued = kind == Kind::cherryPick ? git::sequencer::continueCherryPick(gitModule)
                                                            : ContinueApplyPatchGitCommand::execute(gitModule);
         // The submodules follow whatever the continue did.
         const Outcome updated = updateSubmodules();

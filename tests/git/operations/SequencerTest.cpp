@@ -1,8 +1,5 @@
 #include "Git/Commands/Bisect/BisectGitCommand.h"
-#include "Git/Commands/Sequencer/AbortRevertGitCommand.h"
-#include "Git/Commands/Sequencer/CherryPickGitCommand.h"
-#include "Git/Commands/Sequencer/ContinueCherryPickGitCommand.h"
-#include "Git/Commands/Sequencer/RevertGitCommand.h"
+#include "Git/Commands/Sequencer/Sequencer.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -22,7 +19,7 @@ std::vector<std::string> subjects(TestRepo& repo, const std::string& range)
 
 } // namespace
 
-TEST(CherryPickGitCommand, EmptyPicksAreSkipped)
+TEST(CherryPick, EmptyPicksAreSkipped)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -36,7 +33,7 @@ TEST(CherryPickGitCommand, EmptyPicksAreSkipped)
     const auto module = moduleOf(repo);
 
     // The first pick and the last come out empty on main: both are stepped over.
-    const auto picked = CherryPickGitCommand::execute(
+    const auto picked = git::sequencer::cherryPick(
         *module, {shaOf(repo, "side~2"), shaOf(repo, "side~1"), shaOf(repo, "side")}, false, true, std::nullopt,
         newMonitor());
     ASSERT_TRUE(picked.ok()) << describe(picked);
@@ -46,7 +43,7 @@ TEST(CherryPickGitCommand, EmptyPicksAreSkipped)
     EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/sequencer"));
 }
 
-TEST(CherryPickGitCommand, ConflictAfterASkipIsTheConflict)
+TEST(CherryPick, ConflictAfterASkipIsTheConflict)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -58,7 +55,7 @@ TEST(CherryPickGitCommand, ConflictAfterASkipIsTheConflict)
     repo.checkout("main");
     const auto module = moduleOf(repo);
 
-    const auto picked = CherryPickGitCommand::execute(*module, {shaOf(repo, "side~1"), shaOf(repo, "side")}, false,
+    const auto picked = git::sequencer::cherryPick(*module, {shaOf(repo, "side~1"), shaOf(repo, "side")}, false,
                                                       false, std::nullopt, newMonitor());
     ASSERT_FALSE(picked.ok());
     EXPECT_EQ(picked.error().kind, ResultError::Kind::gitUnknownError);
@@ -68,14 +65,14 @@ TEST(CherryPickGitCommand, ConflictAfterASkipIsTheConflict)
     // Resolved to what main already has: the continuation comes out empty and is stepped over.
     repo.write("a.txt", "main\n");
     repo.git({"add", "a.txt"});
-    const auto continued = ContinueCherryPickGitCommand::execute(*module);
+    const auto continued = git::sequencer::continueCherryPick(*module);
     ASSERT_TRUE(continued.ok()) << describe(continued);
     EXPECT_EQ(repo.revParse("HEAD"), repo.revParse("main"));
     EXPECT_EQ(subjects(repo, "side~2..main"), std::vector<std::string>{"main"});
     EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/CHERRY_PICK_HEAD"));
 }
 
-TEST(CherryPickGitCommand, MainlineOfAMergeWithoutCommitting)
+TEST(CherryPick, MainlineOfAMergeWithoutCommitting)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -88,27 +85,27 @@ TEST(CherryPickGitCommand, MainlineOfAMergeWithoutCommitting)
     repo.checkout("target");
     const std::string before = repo.revParse("HEAD");
 
-    const auto picked = CherryPickGitCommand::execute(*moduleOf(repo), {*Sha::fromString(qs(merge))}, true, true, 1,
+    const auto picked = git::sequencer::cherryPick(*moduleOf(repo), {*Sha::fromString(qs(merge))}, true, true, 1,
                                                       newMonitor());
     ASSERT_TRUE(picked.ok()) << describe(picked);
     EXPECT_EQ(repo.revParse("HEAD"), before);
     EXPECT_EQ(repo.git({"diff", "--cached", "--name-only"}), "f.txt\n");
 }
 
-TEST(RevertGitCommand, CommitOrStageAndAbort)
+TEST(Revert, CommitOrStageAndAbort)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     repo.commit("change", {{"a.txt", "changed\n"}});
     const auto module = moduleOf(repo);
 
-    const auto staged = RevertGitCommand::execute(*module, shaOf(repo, "HEAD"), false, std::nullopt, newMonitor());
+    const auto staged = git::sequencer::revert(*module, shaOf(repo, "HEAD"), false, std::nullopt, newMonitor());
     ASSERT_TRUE(staged.ok()) << describe(staged);
     EXPECT_EQ(subjects(repo, "HEAD"), (std::vector<std::string>{"base", "change"}));
     EXPECT_EQ(repo.git({"show", ":a.txt"}), "a\n");
     repo.git({"reset", "-q", "--hard"});
 
-    const auto committed = RevertGitCommand::execute(*module, shaOf(repo, "HEAD"), true, std::nullopt, newMonitor());
+    const auto committed = git::sequencer::revert(*module, shaOf(repo, "HEAD"), true, std::nullopt, newMonitor());
     ASSERT_TRUE(committed.ok()) << describe(committed);
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), "Revert \"change\"\n");
     EXPECT_EQ(repo.git({"show", "HEAD:a.txt"}), "a\n");
@@ -116,10 +113,10 @@ TEST(RevertGitCommand, CommitOrStageAndAbort)
     // Reverting "change" again conflicts with the revert that followed it.
     repo.commit("again", {{"a.txt", "again\n"}});
     const std::string before = repo.revParse("HEAD");
-    const auto conflicted = RevertGitCommand::execute(*module, shaOf(repo, "HEAD~2"), true, std::nullopt, newMonitor());
+    const auto conflicted = git::sequencer::revert(*module, shaOf(repo, "HEAD~2"), true, std::nullopt, newMonitor());
     ASSERT_FALSE(conflicted.ok());
     EXPECT_TRUE(std::filesystem::exists(repo.gitDir() + "/REVERT_HEAD"));
-    const auto aborted = AbortRevertGitCommand::execute(*module);
+    const auto aborted = git::sequencer::abortRevert(*module);
     ASSERT_TRUE(aborted.ok()) << describe(aborted);
     EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/REVERT_HEAD"));
     EXPECT_EQ(repo.revParse("HEAD"), before);
