@@ -1,7 +1,6 @@
 #include "Commands/Patch/ApplyPatchController.h"
 
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
-#include "Git/Commands/ApplyPatch/ApplyPatchAsCommitsGitCommand.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -101,7 +100,7 @@ void ApplyPatchController::submit()
              [module = gitModule_, path, createCommits](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying patch…"));
                  const auto applied =
-                     createCommits ? ApplyPatchAsCommitsGitCommand::execute(*module, path, monitor)
+                     createCommits ? git::patches::applyAsCommits(*module, path, monitor)
                                    : git::patches::applyFile(*module, path, monitor);
                  sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
              });

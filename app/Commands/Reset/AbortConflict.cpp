@@ -4,7 +4,7 @@
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/CommitDraft.h"
-#include "Git/Commands/ApplyPatch/AbortApplyPatchGitCommand.h"
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Merge/AbortMergeGitCommand.h"
 #include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
@@ -29,7 +29,7 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
     if (state.as<RepositoryState::RevertInProgress>())
         return git::sequencer::abortRevert(module);
     if (state.as<RepositoryState::AmInProgress>())
-        return AbortApplyPatchGitCommand::execute(module);
+        return git::patches::abortApplying(module);
     return AbortMergeGitCommand::execute(module);
 }
 

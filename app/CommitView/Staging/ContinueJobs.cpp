@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "CommitView/CommitController.h"
-#include "Git/Commands/ApplyPatch/ContinueApplyPatchGitCommand.h"
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "Git/GitModule.h"
@@ -41,7 +41,7 @@ Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<
     };
     if (kind != Kind::rebase) {
         const Outcome continued = kind == Kind::cherryPick ? git::sequencer::continueCherryPick(gitModule)
-                                                           : ContinueApplyPatchGitCommand::execute(gitModule);
+                                                           : git::patches::continueApplying(gitModule);
         // The submodules follow whatever the continue did.
         const Outcome updated = updateSubmodules();
         return {continued.ok() ? updated : continued};

@@ -1,6 +1,4 @@
-#include "Git/Commands/ApplyPatch/AbortApplyPatchGitCommand.h"
-#include "Git/Commands/ApplyPatch/ApplyPatchAsCommitsGitCommand.h"
-#include "Git/Commands/ApplyPatch/ContinueApplyPatchGitCommand.h"
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -31,7 +29,7 @@ std::string patchesFromSide(TestRepo& repo, const TempDir& dir)
 
 } // namespace
 
-TEST(ApplyPatchAsCommitsGitCommand, CleanPatchesBecomeCommits)
+TEST(ApplyPatchAsCommits, CleanPatchesBecomeCommits)
 {
     TestRepo repo;
     TempDir dir;
@@ -40,7 +38,7 @@ TEST(ApplyPatchAsCommitsGitCommand, CleanPatchesBecomeCommits)
     const auto module = moduleOf(repo);
     const auto monitor = newMonitor();
 
-    const auto applied = ApplyPatchAsCommitsGitCommand::execute(*module, qs(patch), monitor);
+    const auto applied = git::patches::applyAsCommits(*module, qs(patch), monitor);
     ASSERT_TRUE(applied.ok()) << describe(applied);
     EXPECT_EQ(repo.lines({"log", "--reverse", "--format=%s", "HEAD~2.."}),
               (std::vector<std::string>{"side a", "side b"}));
@@ -48,7 +46,7 @@ TEST(ApplyPatchAsCommitsGitCommand, CleanPatchesBecomeCommits)
     EXPECT_FALSE(applyingPatches(repo));
 }
 
-TEST(ApplyPatchAsCommitsGitCommand, ConflictContinuesOrAbortsToTheOriginalHead)
+TEST(ApplyPatchAsCommits, ConflictContinuesOrAbortsToTheOriginalHead)
 {
     for (const bool abort : {false, true}) {
         SCOPED_TRACE(abort ? "abort" : "continue");
@@ -59,20 +57,20 @@ TEST(ApplyPatchAsCommitsGitCommand, ConflictContinuesOrAbortsToTheOriginalHead)
         const auto module = moduleOf(repo);
         const auto monitor = newMonitor();
 
-        const auto applied = ApplyPatchAsCommitsGitCommand::execute(*module, qs(patch), monitor);
+        const auto applied = git::patches::applyAsCommits(*module, qs(patch), monitor);
         ASSERT_FALSE(applied.ok());
         EXPECT_EQ(monitor->state(), krel::JobMonitorState::failed);
         ASSERT_TRUE(applyingPatches(repo));
 
         if (abort) {
-            const auto aborted = AbortApplyPatchGitCommand::execute(*module);
+            const auto aborted = git::patches::abortApplying(*module);
             ASSERT_TRUE(aborted.ok()) << describe(aborted);
             EXPECT_EQ(repo.revParse("HEAD"), original);
             EXPECT_EQ(fileBytes(repo.file("a.txt")), "main\n");
         } else {
             repo.write("a.txt", "resolved\n");
             repo.git({"add", "a.txt"});
-            const auto continued = ContinueApplyPatchGitCommand::execute(*module);
+            const auto continued = git::patches::continueApplying(*module);
             ASSERT_TRUE(continued.ok()) << describe(continued);
             EXPECT_EQ(repo.lines({"log", "--reverse", "--format=%s", original + ".."}),
                       (std::vector<std::string>{"side a", "side b"}));
@@ -82,33 +80,33 @@ TEST(ApplyPatchAsCommitsGitCommand, ConflictContinuesOrAbortsToTheOriginalHead)
     }
 }
 
-TEST(ContinueApplyPatchGitCommand, PatchResolvedToNothingIsSkipped)
+TEST(ContinueApplyingPatches, PatchResolvedToNothingIsSkipped)
 {
     TestRepo repo;
     TempDir dir;
     const std::string patch = patchesFromSide(repo, dir);
     const std::string original = repo.commit("main", {{"a.txt", "main\n"}});
     const auto module = moduleOf(repo);
-    ASSERT_FALSE(ApplyPatchAsCommitsGitCommand::execute(*module, qs(patch), newMonitor()).ok());
+    ASSERT_FALSE(git::patches::applyAsCommits(*module, qs(patch), newMonitor()).ok());
 
     // Resolved to main's own text: the patch changes nothing and is stepped over.
     repo.git({"checkout", "HEAD", "--", "a.txt"});
-    const auto continued = ContinueApplyPatchGitCommand::execute(*module);
+    const auto continued = git::patches::continueApplying(*module);
     ASSERT_TRUE(continued.ok()) << describe(continued);
     EXPECT_EQ(repo.lines({"log", "--reverse", "--format=%s", original + ".."}), std::vector<std::string>{"side b"});
     EXPECT_FALSE(applyingPatches(repo));
 }
 
-TEST(ContinueApplyPatchGitCommand, UnresolvedConflictIsNotSkipped)
+TEST(ContinueApplyingPatches, UnresolvedConflictIsNotSkipped)
 {
     TestRepo repo;
     TempDir dir;
     const std::string patch = patchesFromSide(repo, dir);
     repo.commit("main", {{"a.txt", "main\n"}});
     const auto module = moduleOf(repo);
-    ASSERT_FALSE(ApplyPatchAsCommitsGitCommand::execute(*module, qs(patch), newMonitor()).ok());
+    ASSERT_FALSE(git::patches::applyAsCommits(*module, qs(patch), newMonitor()).ok());
 
-    const auto continued = ContinueApplyPatchGitCommand::execute(*module);
+    const auto continued = git::patches::continueApplying(*module);
     ASSERT_FALSE(continued.ok());
     EXPECT_EQ(continued.error().kind, krel::ResultError::Kind::gitUnknownError);
     EXPECT_TRUE(applyingPatches(repo));
