@@ -1,4 +1,4 @@
-#include "Git/Commands/Tags/CreateTagGitCommand.h"
+#include "Git/Commands/Tags/Tags.h"
 
 #include "Git/Commands/MessageFile.h"
 #include "Git/Commands/ModuleRun.h"
@@ -9,10 +9,10 @@
 
 using krel::ResultError;
 
-krel::GitResult<std::monostate> CreateTagGitCommand::execute(GitModule& gitModule, const QString& name,
-                                                             const std::optional<QString>& message,
-                                                             const GitPoint& target,
-                                                             const std::shared_ptr<krel::JobMonitor>& monitor)
+namespace git::tags {
+
+krel::GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
+                                       const GitPoint& target, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     if (name.startsWith(u'-') || !CheckReferenceName::isValidFullName("refs/tags/" + name))
         return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid tag name");
@@ -29,3 +29,5 @@ krel::GitResult<std::monostate> CreateTagGitCommand::execute(GitModule& gitModul
               << targetText;
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
+
+} // namespace git::tags

@@ -1,4 +1,4 @@
-#include "Git/Commands/Tags/CreateTagGitCommand.h"
+#include "Git/Commands/Tags/Tags.h"
 #include "Git/Tag.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -13,12 +13,12 @@ namespace {
 krel::GitResult<std::monostate> createTag(const std::shared_ptr<GitModule>& module, const QString& name,
                                           const std::optional<QString>& message, const GitPoint& target)
 {
-    return CreateTagGitCommand::execute(*module, name, message, target, newMonitor());
+    return git::tags::create(*module, name, message, target, newMonitor());
 }
 
 } // namespace
 
-TEST(CreateTagGitCommand, AnnotatedTagsAtBranchesAndTags)
+TEST(CreateTag, AnnotatedTagsAtBranchesAndTags)
 {
     TestRepo repo;
     const std::string first = repo.commit("first", {{"a.txt", "1\n"}});
@@ -48,7 +48,7 @@ TEST(CreateTagGitCommand, AnnotatedTagsAtBranchesAndTags)
     EXPECT_EQ(repo.revParse("v1^{}"), first);
 }
 
-TEST(CreateTagGitCommand, NamesGitWouldNotTakeAreRefused)
+TEST(CreateTag, NamesGitWouldNotTakeAreRefused)
 {
     TestRepo repo;
     repo.commit("first", {{"a.txt", "1\n"}});
@@ -62,7 +62,7 @@ TEST(CreateTagGitCommand, NamesGitWouldNotTakeAreRefused)
     EXPECT_TRUE(createTag(module, "release/1.0-rc", QStringLiteral("m"), localBranch(repo, "main")).ok());
 }
 
-TEST(CreateTagGitCommand, SignedWithTheRepositoryKey)
+TEST(CreateTag, SignedWithTheRepositoryKey)
 {
     const ThrowawayGpgKey key;
     if (key.fingerprint().empty())
