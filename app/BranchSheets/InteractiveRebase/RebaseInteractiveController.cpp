@@ -8,7 +8,7 @@
 #include "CommitView/Message/RewordPopoverController.h"
 #include "Git/Commands/Branches/CreateBranchGitCommand.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
-#include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Jobs/WorkerPool.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -188,7 +188,7 @@ void RebaseInteractiveController::sheetDidAppear()
             },
             Qt::QueuedConnection);
         GitResult<std::monostate> outcome =
-            RebaseInteractiveGitCommand::execute(*module, destination.get(), TodoListFiles::shaMarker, token);
+            git::rebase::interactive(*module, destination.get(), TodoListFiles::shaMarker, token);
         RebaseEditorChannel::shared().close(token);
         logInfo(QStringLiteral("RI process finished"));
         if (outcome.ok() && !canceled->load() && !submodules.submodules.empty())

@@ -6,7 +6,7 @@
 #include "Commands/Reset/CommitDraft.h"
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Merge/AbortMergeGitCommand.h"
-#include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -23,7 +23,7 @@ using AbortOutcome = CommandSupport::Outcome;
 AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& state)
 {
     if (state.as<RepositoryState::RebaseInProgress>())
-        return AbortRebaseGitCommand::execute(module);
+        return git::rebase::abortRebase(module);
     if (state.as<RepositoryState::CherryPickInProgress>() || state.as<RepositoryState::SequencerInProgress>())
         return git::sequencer::abortCherryPick(module);
     if (state.as<RepositoryState::RevertInProgress>())

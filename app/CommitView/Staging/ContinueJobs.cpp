@@ -4,7 +4,7 @@
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "CommitView/CommitController.h"
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
-#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
@@ -46,7 +46,7 @@ Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<
         const Outcome updated = updateSubmodules();
         return {continued.ok() ? updated : continued};
     }
-    const Outcome continued = ContinueRebaseGitCommand::execute(gitModule);
+    const Outcome continued = git::rebase::continueRebase(gitModule);
     if (!continued.ok()) {
         updateSubmodules();
         return {continued};

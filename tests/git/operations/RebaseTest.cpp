@@ -1,7 +1,5 @@
-#include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
-#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
-#include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/SymbolicReference.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -48,7 +46,7 @@ bool rebaseInProgress(TestRepo& repo) { return fs::exists(repo.gitDir() + "/reba
 
 } // namespace
 
-TEST(RebaseInteractiveGitCommand, TodoListReadBackIsTheRangeInOrder)
+TEST(InteractiveRebase, TodoListReadBackIsTheRangeInOrder)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -62,7 +60,7 @@ TEST(RebaseInteractiveGitCommand, TodoListReadBackIsTheRangeInOrder)
     ScriptedEditors editors;
 
     const SymbolicReference onto(qs(base), qs(base));
-    const auto rebased = RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor());
+    const auto rebased = git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor());
     ASSERT_TRUE(rebased.ok()) << describe(rebased);
     EXPECT_FALSE(rebaseInProgress(repo));
     EXPECT_EQ(repo.revParse("HEAD"), head);
@@ -79,7 +77,7 @@ TEST(RebaseInteractiveGitCommand, TodoListReadBackIsTheRangeInOrder)
               std::stoll(repo.git({"log", "-1", "--format=%at", expected[1]})));
 }
 
-TEST(RebaseInteractiveGitCommand, WholeHistoryWithAutosquash)
+TEST(InteractiveRebase, WholeHistoryWithAutosquash)
 {
     TestRepo repo;
     repo.commit("root", {{"a.txt", "a\n"}});
@@ -89,7 +87,7 @@ TEST(RebaseInteractiveGitCommand, WholeHistoryWithAutosquash)
     const auto module = moduleOf(repo);
     ScriptedEditors editors;
 
-    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, nullptr, QStringLiteral("#!_"), {}, editors.editor()).ok());
+    ASSERT_TRUE(git::rebase::interactive(*module, nullptr, QStringLiteral("#!_"), {}, editors.editor()).ok());
     const auto items = GetRebaseTodoListCommand().execute(*module, qs(editors.todoCopy()));
     ASSERT_TRUE(items.ok());
     std::vector<InteractiveRebaseCommand> commands;
@@ -104,7 +102,7 @@ TEST(RebaseInteractiveGitCommand, WholeHistoryWithAutosquash)
     EXPECT_EQ(repo.git({"show", "HEAD~1:b.txt"}), "b2\n");
 }
 
-TEST(RebaseInteractiveGitCommand, ConflictStopsInProgressThenContinueSkipAndAbort)
+TEST(InteractiveRebase, ConflictStopsInProgressThenContinueSkipAndAbort)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -121,20 +119,20 @@ TEST(RebaseInteractiveGitCommand, ConflictStopsInProgressThenContinueSkipAndAbor
     const SymbolicReference onto(QStringLiteral("refs/heads/upstream"), QStringLiteral("upstream"));
 
     // Stopped at a conflict: reported as success, the rebase left in progress.
-    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
+    ASSERT_TRUE(git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
     ASSERT_TRUE(rebaseInProgress(repo));
 
     // Resolved with a change: continues, and stops again on the next conflict.
     repo.write("a.txt", "resolved\n");
     repo.git({"add", "a.txt"});
-    const auto continued = ContinueRebaseGitCommand::execute(*module);
+    const auto continued = git::rebase::continueRebase(*module);
     EXPECT_FALSE(continued.ok());
     ASSERT_TRUE(rebaseInProgress(repo));
     EXPECT_EQ(repo.git({"log", "-1", "--format=%s", "HEAD"}), "mine\n");
 
     // Resolved to what HEAD has: nothing to commit, so the step is skipped and the rest applies.
     repo.git({"checkout", "HEAD", "--", "a.txt"});
-    const auto skipped = ContinueRebaseGitCommand::execute(*module);
+    const auto skipped = git::rebase::continueRebase(*module);
     ASSERT_TRUE(skipped.ok()) << describe(skipped);
     EXPECT_FALSE(rebaseInProgress(repo));
     EXPECT_EQ(repo.lines({"log", "--reverse", "--format=%s", "upstream..HEAD"}),
@@ -142,16 +140,16 @@ TEST(RebaseInteractiveGitCommand, ConflictStopsInProgressThenContinueSkipAndAbor
 
     // Once more from the start, abandoned: the branch is back where it was.
     repo.git({"reset", "-q", "--hard", original});
-    ASSERT_TRUE(RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
+    ASSERT_TRUE(git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor()).ok());
     ASSERT_TRUE(rebaseInProgress(repo));
-    const auto aborted = AbortRebaseGitCommand::execute(*module);
+    const auto aborted = git::rebase::abortRebase(*module);
     ASSERT_TRUE(aborted.ok()) << describe(aborted);
     EXPECT_FALSE(rebaseInProgress(repo));
     EXPECT_EQ(repo.revParse("HEAD"), original);
     EXPECT_EQ(repo.git({"symbolic-ref", "HEAD"}), "refs/heads/main\n");
 }
 
-TEST(RebaseInteractiveGitCommand, FailureIsReported)
+TEST(InteractiveRebase, FailureIsReported)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -159,13 +157,13 @@ TEST(RebaseInteractiveGitCommand, FailureIsReported)
     ScriptedEditors editors;
     const SymbolicReference onto(QStringLiteral("refs/heads/missing"), QStringLiteral("missing"));
 
-    const auto rebased = RebaseInteractiveGitCommand::execute(*module, &onto, QStringLiteral("#!_"), {}, editors.editor());
+    const auto rebased = git::rebase::interactive(*module, &onto, QStringLiteral("#!_"), {}, editors.editor());
     ASSERT_FALSE(rebased.ok());
     EXPECT_EQ(rebased.error().kind, krel::ResultError::Kind::gitUnknownError);
-    EXPECT_FALSE(AbortRebaseGitCommand::execute(*module).ok());
+    EXPECT_FALSE(git::rebase::abortRebase(*module).ok());
 }
 
-TEST(RebaseInteractiveGitCommand, EditorPathIsQuotedForTheShell)
+TEST(InteractiveRebase, EditorPathIsQuotedForTheShell)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -178,7 +176,7 @@ TEST(RebaseInteractiveGitCommand, EditorPathIsQuotedForTheShell)
     fs::permissions(editor, fs::perms::owner_exec, fs::perm_options::add);
 
     std::vector<std::string> arguments;
-    for (const QString& argument : RebaseInteractiveGitCommand::editorArguments(qs(editor), u'#'))
+    for (const QString& argument : git::rebase::editorArguments(qs(editor), u'#'))
         arguments.push_back(argument.toStdString());
     arguments.insert(arguments.end(), {"rebase", "-i", "HEAD~1"});
     const auto run = repo.tryGit(arguments);
