@@ -51,7 +51,7 @@ struct SyncJob {
             return KrelSheetResult::failure(checkedOut.error());
         }
         if (sheet.exists()) {
-            const auto synced = SyncBranchGitCommand::execute(*gitModule, action, *remoteBranch, monitor);
+            const auto synced = git::branches::sync(*gitModule, action, *remoteBranch, monitor);
             if (!synced.ok()) {
                 updateSubmodules(sheet, monitor);
                 return KrelSheetResult::failure(synced.error());

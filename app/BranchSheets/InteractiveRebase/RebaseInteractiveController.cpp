@@ -6,7 +6,7 @@
 #include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 #include "CommitView/Message/RewordPopoverController.h"
-#include "Git/Commands/Branches/CreateBranchGitCommand.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/RevisionDiffTarget.h"
@@ -275,7 +275,7 @@ void RebaseInteractiveController::submit()
         std::optional<ResultError> failure;
         if (!backupName.isEmpty()) {
             const auto made =
-                CreateBranchGitCommand::execute(*module, backupName, QStringLiteral("HEAD"), false, false, nullptr);
+                git::branches::create(*module, backupName, QStringLiteral("HEAD"), false, false, nullptr);
             if (!made.ok())
                 failure = made.error();
         }

@@ -3,7 +3,6 @@
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Branches/Branches.h"
-#include "Git/Commands/Branches/RenameBranchGitCommand.h"
 
 namespace krel {
 
@@ -16,7 +15,7 @@ void UpdateTrackingReference::execute(RepositoryController* controller, LocalBra
         controller,
         [module = controller->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
             if (upstream)
-                return RenameBranchGitCommand::setUpstream(*module, name, upstream->fullReference(), nullptr);
+                return git::branches::setUpstream(*module, name, upstream->fullReference(), nullptr);
             return git::branches::unsetUpstream(*module, name);
         },
         Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));

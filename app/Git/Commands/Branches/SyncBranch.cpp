@@ -1,15 +1,15 @@
-#include "Git/Commands/Branches/SyncBranchGitCommand.h"
+#include "Git/Commands/Branches/SyncBranch.h"
 
+#include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
-#include "Git/Commands/Signing.h"
 
 using krel::ResultError;
 
 namespace {
 
-krel::GitResult<std::monostate> reset(const GitModule& gitModule, const Sha& sha,
+krel::GitResult<std::monostate> resetWhenClean(const GitModule& gitModule, const Sha& sha,
                                       const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     const auto dirty = git::status::hasTrackedChanges(gitModule);
@@ -20,9 +20,7 @@ krel::GitResult<std::monostate> reset(const GitModule& gitModule, const Sha& sha
         return ResultError(ResultError::Kind::generic,
                            QStringLiteral("Reset (--hard) would discard your local changes. Stash them first."));
     }
-    const auto done = runOperationInModule(
-        gitModule, {QStringLiteral("reset"), QStringLiteral("--hard"), sha.hexString(), QStringLiteral("--")},
-        {.monitor = monitor});
+    const auto done = git::branches::reset(gitModule, git::branches::ResetMode::hard, sha, monitor);
     if (!done.ok()) {
         monitor->fail(QStringLiteral("Reset failed"));
         return done.error();
@@ -33,22 +31,19 @@ krel::GitResult<std::monostate> reset(const GitModule& gitModule, const Sha& sha
 
 } // namespace
 
-krel::GitResult<std::monostate> SyncBranchGitCommand::execute(GitModule& gitModule, SyncAction action,
-                                                              const RemoteBranch& remoteBranch,
-                                                              const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<std::monostate> git::branches::sync(GitModule& gitModule, SyncAction action,
+                                                    const RemoteBranch& remoteBranch,
+                                                    const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     switch (action) {
     case SyncAction::none:
         return std::monostate();
-    case SyncAction::rebase: {
-        QStringList arguments = signingCommand(gitModule, QStringLiteral("rebase"), {});
-        arguments << remoteBranch.sha().hexString();
-        return runOperationInModule(gitModule, arguments, {.monitor = monitor});
-    }
+    case SyncAction::rebase:
+        return git::rebase::onto(gitModule, remoteBranch.sha().hexString(), std::nullopt, {}, monitor);
     case SyncAction::merge:
         return MergeGitCommand::execute(gitModule, remoteBranch, MergeType::fastForward, monitor);
     case SyncAction::reset:
-        return reset(gitModule, remoteBranch.sha(), monitor);
+        return resetWhenClean(gitModule, remoteBranch.sha(), monitor);
     }
     return std::monostate();
 }
