@@ -22,6 +22,18 @@ krel::GitResult<std::monostate> runBranch(const GitModule& gitModule, const QStr
     return std::monostate();
 }
 
+// "-b" takes its value whatever it looks like; "--" keeps the start point from being a path.
+krel::GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, const QString& trackOption,
+                                                  const QString& name, const QString& startPoint, bool force,
+                                                  const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList arguments{QStringLiteral("checkout"), trackOption};
+    if (force)
+        arguments << QStringLiteral("--force");
+    arguments << QStringLiteral("-b") << name << startPoint << QStringLiteral("--");
+    return runBranch(gitModule, arguments, monitor);
+}
+
 } // namespace
 
 krel::GitResult<std::monostate> create(const GitModule& gitModule, const QString& name, const QString& startPoint,
@@ -32,22 +44,13 @@ krel::GitResult<std::monostate> create(const GitModule& gitModule, const QString
                          {QStringLiteral("branch"), QStringLiteral("--no-track"), QStringLiteral("--end-of-options"),
                           name, startPoint},
                          monitor);
-    // "-b" takes its value whatever it looks like; "--" keeps the start point from being a path.
-    QStringList arguments{QStringLiteral("checkout"), QStringLiteral("--no-track")};
-    if (force)
-        arguments << QStringLiteral("--force");
-    arguments << QStringLiteral("-b") << name << startPoint << QStringLiteral("--");
-    return runBranch(gitModule, arguments, monitor);
+    return checkoutNewBranch(gitModule, QStringLiteral("--no-track"), name, startPoint, force, monitor);
 }
 
 krel::GitResult<std::monostate> track(const GitModule& gitModule, const QString& name, const QString& remoteBranch,
                                       bool force, const std::shared_ptr<krel::JobMonitor>& monitor)
 {
-    QStringList arguments{QStringLiteral("checkout"), QStringLiteral("--track")};
-    if (force)
-        arguments << QStringLiteral("--force");
-    arguments << QStringLiteral("-b") << name << remoteBranch << QStringLiteral("--");
-    return runBranch(gitModule, arguments, monitor);
+    return checkoutNewBranch(gitModule, QStringLiteral("--track"), name, remoteBranch, force, monitor);
 }
 
 krel::GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
