@@ -1,7 +1,7 @@
 #include "Commands/Rebase/RebaseInteractive.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/Revision/Revisions.h"
 #include "Git/RevisionPoint.h"
@@ -98,7 +98,7 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
     }
     CommandSupport::runInOrder<CommandSupport::Outcome>(
         [module = controller->gitModule(), source] {
-            return CheckoutGitCommand::execute(*module, *source, false, JobMonitor::shared());
+            return git::checkout::branch(*module, *source, false, JobMonitor::shared());
         },
         [target, input, open](CommandSupport::Outcome outcome) {
             if (!target)

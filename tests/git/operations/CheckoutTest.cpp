@@ -1,5 +1,4 @@
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
-#include "Git/Commands/Checkout/CheckoutRevisionGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/UnixTime.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -16,12 +15,12 @@ krel::GitResult<std::monostate> checkout(TestRepo& repo, const std::string& name
                                          std::shared_ptr<krel::JobMonitor> monitor = newMonitor())
 {
     const Reference reference(Sha{}, qs("refs/heads/" + name), qs(name));
-    return CheckoutGitCommand::execute(*moduleOf(repo), reference, force, monitor);
+    return git::checkout::branch(*moduleOf(repo), reference, force, monitor);
 }
 
 } // namespace
 
-TEST(CheckoutGitCommand, TellsHowTheBranchStandsAgainstItsUpstream)
+TEST(Checkout, TellsHowTheBranchStandsAgainstItsUpstream)
 {
     TestRepo origin(TestRepo::Kind::Bare);
     TestRepo repo;
@@ -64,7 +63,7 @@ TEST(CheckoutGitCommand, TellsHowTheBranchStandsAgainstItsUpstream)
     }
 }
 
-TEST(CheckoutGitCommand, ANameIsNeverTakenForAFileOrAnOption)
+TEST(Checkout, ANameIsNeverTakenForAFileOrAnOption)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -79,7 +78,7 @@ TEST(CheckoutGitCommand, ANameIsNeverTakenForAFileOrAnOption)
     EXPECT_EQ(repo.git({"show", ":a.txt"}) + repo.git({"diff", "--stat"}).substr(0, 6), "a\n a.txt");
 }
 
-TEST(CheckoutGitCommand, LocalChangesInTheWayAndForce)
+TEST(Checkout, LocalChangesInTheWayAndForce)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -100,14 +99,14 @@ TEST(CheckoutGitCommand, LocalChangesInTheWayAndForce)
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
 
-TEST(CheckoutRevisionGitCommand, DetachesAtTheRevision)
+TEST(CheckoutRevision, DetachesAtTheRevision)
 {
     TestRepo repo;
     const std::string first = repo.commit("first", {{"a.txt", "1\n"}});
     repo.commit("second", {{"a.txt", "2\n"}});
     const auto monitor = newMonitor();
 
-    const auto result = CheckoutRevisionGitCommand::execute(*moduleOf(repo), *Sha::fromString(qs(first)), false, monitor);
+    const auto result = git::checkout::revision(*moduleOf(repo), *Sha::fromString(qs(first)), false, monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
     EXPECT_EQ(monitor->progressMessage(), "Detached HEAD");
     EXPECT_EQ(repo.revParse("HEAD"), first);
@@ -115,12 +114,12 @@ TEST(CheckoutRevisionGitCommand, DetachesAtTheRevision)
 
     repo.write("a.txt", "local\n");
     const auto refused =
-        CheckoutRevisionGitCommand::execute(*moduleOf(repo), *Sha::fromString(qs(repo.revParse("main"))), false, newMonitor());
+        git::checkout::revision(*moduleOf(repo), *Sha::fromString(qs(repo.revParse("main"))), false, newMonitor());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, ResultError::Kind::checkoutLocalChangesWouldBeOverwritten);
 }
 
-TEST(CheckoutGitCommand, DateFromUnixTime)
+TEST(Checkout, DateFromUnixTime)
 {
     const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     struct Case {

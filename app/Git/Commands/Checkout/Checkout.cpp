@@ -1,4 +1,4 @@
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 
 #include "Git/Commands/Checkout/CheckoutRun.h"
 
@@ -6,7 +6,9 @@
 
 using krel::ResultError;
 
-std::optional<QString> CheckoutGitCommand::outcomeText(const QString& output)
+namespace git::checkout {
+
+std::optional<QString> outcomeText(const QString& output)
 {
     static const QRegularExpression upToDate(QStringLiteral("^Your branch is up to date with '(.+)'.$"),
                                              QRegularExpression::MultilineOption);
@@ -30,9 +32,8 @@ std::optional<QString> CheckoutGitCommand::outcomeText(const QString& output)
     return std::nullopt;
 }
 
-krel::GitResult<std::monostate> CheckoutGitCommand::execute(const GitModule& gitModule, const Reference& reference,
-                                                            bool force,
-                                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& reference, bool force,
+                                       const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     // git takes such a name for an option; no branch can have it.
     if (reference.name().startsWith('-'))
@@ -49,3 +50,15 @@ krel::GitResult<std::monostate> CheckoutGitCommand::execute(const GitModule& git
         monitor->fail(QStringLiteral("repository is locked"));
     return error;
 }
+
+krel::GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
+                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const CheckoutRun run = CheckoutRun::run(gitModule, sha.hexString(), force, monitor);
+    if (!run.result.ok())
+        return run.failure();
+    monitor->succeed(QStringLiteral("Detached HEAD"));
+    return std::monostate();
+}
+
+} // namespace git::checkout
