@@ -1,6 +1,6 @@
 #include "Sheets/ErrorWindowController.h"
 
-#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Bisect/Bisect.h"
 #include "Git/Commands/Commit/CommitGitCommand.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"
@@ -89,7 +89,7 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     : KrelSheetController(parent), error_(std::move(error))
 {
     // Bisect's found commit comes this way too; it is what the user asked for, no failure.
-    const bool bisectResult = BisectGitCommand::isFoundCulprit(error_);
+    const bool bisectResult = git::bisect::isFoundCulprit(error_);
     if (!bisectResult)
         logError(error_.description());
     setWindowTitle(bisectResult ? tr("Bisect Result") : tr("Error"));

@@ -1,4 +1,4 @@
-#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Bisect/Bisect.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -123,15 +123,15 @@ TEST(Revert, CommitOrStageAndAbort)
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
 
-TEST(BisectGitCommand, FindsTheFirstBadCommit)
+TEST(Bisect, FindsTheFirstBadCommit)
 {
     TestRepo repo;
     for (int i = 1; i <= 8; ++i)
         repo.commit("commit " + std::to_string(i), {{"n.txt", std::to_string(i) + "\n"}});
     const std::string culprit = repo.revParse("HEAD~3");
     const auto module = moduleOf(repo);
-    using Action = BisectGitCommand::BisectCommand;
-    const auto step = [&](Action action) { return BisectGitCommand::execute(*module, action, newMonitor()); };
+    using Action = git::bisect::Step;
+    const auto step = [&](Action action) { return git::bisect::run(*module, action, newMonitor()); };
 
     for (Action action : {Action::start, Action::bad}) {
         const auto result = step(action);

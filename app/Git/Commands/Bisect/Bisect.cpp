@@ -1,25 +1,27 @@
-#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Bisect/Bisect.h"
 
 #include "Git/Commands/ModuleRun.h"
 
 using krel::ResultError;
 
+namespace git::bisect {
+
 namespace {
 
 QLatin1String culpritText() { return QLatin1String("is the first bad commit"); }
 
-QString word(BisectGitCommand::BisectCommand action)
+QString word(Step action)
 {
     switch (action) {
-    case BisectGitCommand::BisectCommand::start:
+    case Step::start:
         return QStringLiteral("start");
-    case BisectGitCommand::BisectCommand::skip:
+    case Step::skip:
         return QStringLiteral("skip");
-    case BisectGitCommand::BisectCommand::reset:
+    case Step::reset:
         return QStringLiteral("reset");
-    case BisectGitCommand::BisectCommand::good:
+    case Step::good:
         return QStringLiteral("good");
-    case BisectGitCommand::BisectCommand::bad:
+    case Step::bad:
         break;
     }
     return QStringLiteral("bad");
@@ -27,8 +29,8 @@ QString word(BisectGitCommand::BisectCommand action)
 
 } // namespace
 
-krel::GitResult<std::monostate> BisectGitCommand::execute(const GitModule& gitModule, BisectCommand action,
-                                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<std::monostate> run(const GitModule& gitModule, Step action,
+                                    const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("bisect"), word(action)}, {.monitor = monitor});
     if (!response.ok())
@@ -39,7 +41,9 @@ krel::GitResult<std::monostate> BisectGitCommand::execute(const GitModule& gitMo
     return std::monostate();
 }
 
-bool BisectGitCommand::isFoundCulprit(const ResultError& error)
+bool isFoundCulprit(const ResultError& error)
 {
     return error.kind == ResultError::Kind::generic && error.text.contains(culpritText());
 }
+
+} // namespace git::bisect
