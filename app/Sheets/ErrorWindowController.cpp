@@ -1,7 +1,7 @@
 #include "Sheets/ErrorWindowController.h"
 
 #include "Git/Commands/Bisect/Bisect.h"
-#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
@@ -313,7 +313,7 @@ void ErrorWindowController::commitWithoutHooks()
                                                          const std::shared_ptr<JobMonitor>& monitor)
             -> std::optional<ResultError> {
             const bool signOff = module->settings().values().signOff;
-            const auto committed = CommitGitCommand::execute(module, message, signOff, amend, false, true, monitor);
+            const auto committed = git::commit::run(module, message, signOff, amend, false, true, monitor);
             return committed.ok() ? std::nullopt : std::optional(committed.error());
         },
         [](::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); }, false);

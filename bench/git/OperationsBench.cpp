@@ -3,7 +3,7 @@
 // directly, in the same program on the same repository.
 #include "BenchRepository.h"
 #include "Git/Commands/Checkout/Checkout.h"
-#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/GitModule.h"
@@ -158,7 +158,7 @@ void BM_Commit20000StagedFiles(benchmark::State& state)
         state, [&] { return runGit(dir, {"commit", "-m", "many files"}).has_value(); },
         [&] {
             return runAsJob(queue, [&](const auto& monitor) {
-                return CommitGitCommand::execute(repo.module, QStringLiteral("many files"), false, false, false, false,
+                return git::commit::run(repo.module, QStringLiteral("many files"), false, false, false, false,
                                                  monitor)
                     .ok();
             });

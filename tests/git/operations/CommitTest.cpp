@@ -1,4 +1,4 @@
-#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Commit/Commit.h"
 #include "Models/PrivateTempDir.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -22,7 +22,7 @@ Committed commit(const std::shared_ptr<GitModule>& module, const QString& messag
                  bool noVerify = false)
 {
     const auto monitor = newMonitor();
-    auto result = CommitGitCommand::execute(module, message, false, amend, true, noVerify, monitor);
+    auto result = git::commit::run(module, message, false, amend, true, noVerify, monitor);
     return {std::move(result), monitor};
 }
 
@@ -38,7 +38,7 @@ std::string shortHead(TestRepo& repo) { return repo.git({"rev-parse", "--short",
 
 } // namespace
 
-TEST(CommitGitCommand, SummariesOfRealCommits)
+TEST(Commit, SummariesOfRealCommits)
 {
     TestRepo repo;
     const auto module = moduleOf(repo);
@@ -72,7 +72,7 @@ TEST(CommitGitCommand, SummariesOfRealCommits)
     EXPECT_EQ(detached.monitor->progressMessage(), "Committed 1 file to detached HEAD (" + qs(shortHead(repo)) + ")");
 }
 
-TEST(CommitGitCommand, SummaryTexts)
+TEST(Commit, SummaryTexts)
 {
     const QString line = QStringLiteral("[main 1a2b3c4] Fix\n");
     struct Case {
@@ -88,10 +88,10 @@ TEST(CommitGitCommand, SummaryTexts)
         {line, false, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CommitGitCommand::summary(c.output, c.amend), c.expected) << c.output.toStdString();
+        EXPECT_EQ(git::commit::summary(c.output, c.amend), c.expected) << c.output.toStdString();
 }
 
-TEST(CommitGitCommand, RefusalCarriesWhatARepeatNeeds)
+TEST(Commit, RefusalCarriesWhatARepeatNeeds)
 {
     TestRepo repo;
     stageAChange(repo);
@@ -119,7 +119,7 @@ TEST(CommitGitCommand, RefusalCarriesWhatARepeatNeeds)
     EXPECT_EQ(nothing.result.error().kind, ResultError::Kind::gitCommitFailed);
 }
 
-TEST(CommitGitCommand, MessageIsComposedAndItsFileRemoved)
+TEST(Commit, MessageIsComposedAndItsFileRemoved)
 {
     TestRepo repo;
     stageAChange(repo);
@@ -135,7 +135,7 @@ TEST(CommitGitCommand, MessageIsComposedAndItsFileRemoved)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
 }
 
-TEST(CommitGitCommand, LockedIndexIsReportedAfterTheRetries)
+TEST(Commit, LockedIndexIsReportedAfterTheRetries)
 {
     TestRepo repo;
     stageAChange(repo);
@@ -150,7 +150,7 @@ TEST(CommitGitCommand, LockedIndexIsReportedAfterTheRetries)
     EXPECT_EQ(locked.monitor->output().count("Repository is locked. Retrying"), 3);
 }
 
-TEST(CommitGitCommand, SignedWithTheRepositoryKey)
+TEST(Commit, SignedWithTheRepositoryKey)
 {
     const ThrowawayGpgKey key;
     if (key.fingerprint().empty())

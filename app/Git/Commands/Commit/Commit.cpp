@@ -1,4 +1,4 @@
-#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Commit/Commit.h"
 
 #include "Git/Commands/MessageFile.h"
 #include "Git/Commands/Signing.h"
@@ -12,7 +12,9 @@
 
 using krel::ResultError;
 
-std::optional<QString> CommitGitCommand::summary(const QString& output, bool amend)
+namespace git::commit {
+
+std::optional<QString> summary(const QString& output, bool amend)
 {
     static const QRegularExpression branchLine(QStringLiteral("^\\[(.+) ([0-9a-fA-F]{6,40})\\] .+$"),
                                                QRegularExpression::MultilineOption);
@@ -33,10 +35,9 @@ std::optional<QString> CommitGitCommand::summary(const QString& output, bool ame
     return "Committed " + files + " to " + branch + " (" + branchMatch.captured(2) + ")";
 }
 
-krel::GitResult<std::monostate> CommitGitCommand::execute(const std::shared_ptr<GitModule>& gitModule,
-                                                          const QString& message, bool signOff, bool amend,
-                                                          bool commitAndPush, bool noVerify,
-                                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+krel::GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule, const QString& message, bool signOff,
+                                    bool amend, bool commitAndPush, bool noVerify,
+                                    const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     QStringList flags;
     if (signOff)
@@ -78,3 +79,5 @@ krel::GitResult<std::monostate> CommitGitCommand::execute(const std::shared_ptr<
     }
     return ResultError::gitCommitFailed(gitModule, message, amend, commitAndPush, handler.fullOutput());
 }
+
+} // namespace git::commit
