@@ -3,12 +3,13 @@
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/ReadHead.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitRequest.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "platform/Stopwatch.h"
 #include "platform/UserDefaults.h"
 
@@ -33,10 +34,7 @@ std::optional<ResultError> readSystemLatency(const GitModule& module)
 
 std::optional<ResultError> readChangedFiles(const GitModule& module, std::optional<bool> hideUntrackedFiles)
 {
-    GitRequest request;
-    request.currentDir = module.path();
-    request.command = RefreshRepositoryCommand::statusArguments(hideUntrackedFiles, false);
-    const GitResponse response = request.run();
+    const GitResponse response = git::status::read(module, hideUntrackedFiles, false);
     if (!response.ok())
         return response.error();
     GetChangedFilesGitCommand().parseLines(GetChangedFilesGitCommand::records(response.value().stdoutText), {});
@@ -53,7 +51,7 @@ std::optional<ResultError> readCommits(const GitModule& module, bool topoOrder, 
 {
     const Stopwatch stopwatch(QStringLiteral("GetRevisionStorageGitCommand"));
     GitRequest request;
-    request.command = Benchmark::logArguments(topoOrder);
+    request.command = git::log::graphArguments(topoOrder);
     const auto storage = GetRevisionStorageGitCommand::executeLog(module, request, topoOrder, false, monitor);
     stopwatch.traceElapsedTime();
     return storage.ok() ? std::nullopt : std::optional(storage.error());
@@ -163,20 +161,6 @@ double Benchmark::removeMaximum(QList<double>& values)
     const double value = *found;
     values.erase(found);
     return value;
-}
-
-QStringList Benchmark::logArguments(bool topoOrder)
-{
-    return {QStringLiteral("log"),
-            QStringLiteral("HEAD"),
-            QStringLiteral("--branches"),
-            QStringLiteral("--remotes"),
-            QStringLiteral("--tags"),
-            QStringLiteral("--max-count=10000"),
-            QStringLiteral("--no-show-signature"),
-            topoOrder ? QStringLiteral("--topo-order") : QStringLiteral("--date-order"),
-            QStringLiteral("--pretty=format:%H%P"),
-            QStringLiteral("--")};
 }
 
 uint64_t Benchmark::pageCount(int maxCommitCount)

@@ -61,7 +61,6 @@ public:
     static double removeMinimum(QList<double>& values);
     static double removeMaximum(QList<double>& values);
 
-    static QStringList logArguments(bool topoOrder);
     // Pages of 10000 commits the core library's walk is asked for.
     static uint64_t pageCount(int maxCommitCount);
 };

@@ -1,6 +1,6 @@
 #include "BranchSheets/CheckoutAndSyncController.h"
 
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Stashes/AutoStash.h"
 #include "Git/DateText.h"
 #include "Widgets/GitPointView.h"
@@ -45,13 +45,13 @@ struct SyncJob {
             stashed = made.value();
         }
         sheet.showStatus(QStringLiteral("Checkout…"));
-        const auto checkedOut = CheckoutGitCommand::execute(*gitModule, *localBranch, false, monitor);
+        const auto checkedOut = git::checkout::branch(*gitModule, *localBranch, false, monitor);
         if (!checkedOut.ok()) {
             updateSubmodules(sheet, monitor);
             return KrelSheetResult::failure(checkedOut.error());
         }
         if (sheet.exists()) {
-            const auto synced = SyncBranchGitCommand::execute(*gitModule, action, *remoteBranch, monitor);
+            const auto synced = git::branches::sync(*gitModule, action, *remoteBranch, monitor);
             if (!synced.ok()) {
                 updateSubmodules(sheet, monitor);
                 return KrelSheetResult::failure(synced.error());

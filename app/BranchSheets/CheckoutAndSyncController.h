@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Sheets/BranchJobSheet.h"
-#include "Git/Commands/Branches/SyncBranchGitCommand.h"
+#include "Git/Commands/Branches/SyncBranch.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/LocalBranch.h"

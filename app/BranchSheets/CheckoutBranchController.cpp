@@ -1,6 +1,6 @@
 #include "BranchSheets/CheckoutBranchController.h"
 
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Remotes/FastForwardGitCommand.h"
 #include "Widgets/GitPointView.h"
 
@@ -46,7 +46,7 @@ void CheckoutBranchController::configure(LocalChangesCheckout& checkout, const H
 {
     const auto module = inputs_.gitModule;
     checkout.steps.push_back({[module, branch = localBranch_](bool force, const LocalChangesCheckout::Monitor& monitor) {
-                                  return CheckoutGitCommand::execute(*module, *branch, force, monitor);
+                                  return git::checkout::branch(*module, *branch, force, monitor);
                               },
                               QStringLiteral("Checkout…")});
     if (!fastForwardTo_)

@@ -1,6 +1,6 @@
 #include "BranchSheets/CheckoutRevisionController.h"
 
-#include "Git/Commands/Checkout/CheckoutRevisionGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Widgets/GitPointView.h"
 
 #include <QLabel>
@@ -36,7 +36,7 @@ void CheckoutRevisionController::configure(LocalChangesCheckout& checkout, const
 {
     checkout.steps.push_back({[module = inputs_.gitModule, sha = gitPointSha_](
                                   bool force, const LocalChangesCheckout::Monitor& monitor) {
-                                  return CheckoutRevisionGitCommand::execute(*module, sha, force, monitor);
+                                  return git::checkout::revision(*module, sha, force, monitor);
                               },
                               QStringLiteral("Checkout…")});
 }

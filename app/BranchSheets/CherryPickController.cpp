@@ -1,6 +1,6 @@
 #include "BranchSheets/CherryPickController.h"
 
-#include "Git/Commands/Sequencer/CherryPickGitCommand.h"
+#include "Git/Commands/Sequencer/Sequencer.h"
 #include "Widgets/GitPointView.h"
 #include "Widgets/GitPointsView.h"
 #include "platform/PreferenceKey.h"
@@ -27,7 +27,7 @@ struct CherryPickJob {
     {
         sheet.showStatus(QStringLiteral("Cherry picking…"));
         const auto picked =
-            CherryPickGitCommand::execute(*gitModule, shas, noCommit, appendOriginSha, mainline, monitor);
+            git::sequencer::cherryPick(*gitModule, shas, noCommit, appendOriginSha, mainline, monitor);
         return BranchJobSheet::finishOperation(sheet, *gitModule, picked, submodules, monitor);
     }
 };

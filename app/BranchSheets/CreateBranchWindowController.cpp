@@ -2,7 +2,7 @@
 
 #include "BranchSheets/BranchNameField.h"
 #include "BranchSheets/LocalChangesOptionsView.h"
-#include "Git/Commands/Branches/CreateBranchGitCommand.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "Widgets/GitPointView.h"
@@ -115,7 +115,7 @@ void CreateBranchWindowController::configure(LocalChangesCheckout& checkout, con
 {
     checkout.steps.push_back({[module = inputs_.gitModule, name = targetName_, start = objectName(gitPoint_),
                                checkout = checkout_](bool force, const LocalChangesCheckout::Monitor& monitor) {
-                                  return CreateBranchGitCommand::execute(*module, name, start, checkout, force,
+                                  return git::branches::create(*module, name, start, checkout, force,
                                                                          monitor);
                               },
                               QStringLiteral("Creating branch…")});

@@ -1,7 +1,7 @@
 #include "BranchSheets/MergeWindowController.h"
 
 #include "Commands/CommandSheets.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Git/Commands/Merge/MergeType.h"
@@ -31,7 +31,7 @@ struct MergeJob {
     {
         if (!destination->isActive()) {
             sheet.showStatus(QStringLiteral("Checkout…"));
-            const auto checkout = CheckoutGitCommand::execute(*gitModule, *destination, false, monitor);
+            const auto checkout = git::checkout::branch(*gitModule, *destination, false, monitor);
             if (!checkout.ok())
                 return KrelSheetResult::failure(checkout.error());
         }

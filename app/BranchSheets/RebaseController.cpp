@@ -2,10 +2,9 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/StartPoint.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
 #include "Git/Commands/Revision/RebaseTestGitCommand.h"
-#include "Git/Commands/Signing.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/GitPointView.h"
@@ -37,19 +36,11 @@ struct RebaseJob {
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus(QStringLiteral("Rebasing…"));
-        QStringList options;
-        // git itself keeps the stash until the rebase ends, also when it stops on a conflict first;
-        // it stashes before it checks out the branch.
-        if (autostash)
-            options << QStringLiteral("--autostash");
-        if (updateRefs)
-            options << QStringLiteral("--update-refs");
-        QStringList arguments = signingCommand(*gitModule, QStringLiteral("rebase"), options);
-        arguments << QStringLiteral("--end-of-options") << onto;
-        if (!source->isActive())
-            arguments << source->name();
-        const auto rebased = rebaseautostash::run(
-            *gitModule, [&] { return runOperationInModule(*gitModule, arguments, {.monitor = monitor}); });
+        const std::optional<QString> branch = source->isActive() ? std::nullopt : std::optional(source->name());
+        const auto rebased = rebaseautostash::run(*gitModule, [&] {
+            return git::rebase::onto(*gitModule, onto, branch, {.autostash = autostash, .updateRefs = updateRefs},
+                                     monitor);
+        });
         return BranchJobSheet::finishOperation(sheet, *gitModule, rebased, submodules, monitor);
     }
 };

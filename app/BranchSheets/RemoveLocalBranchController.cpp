@@ -2,8 +2,9 @@
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/GitPointView.h"
 
 #include <QCheckBox>
@@ -31,9 +32,7 @@ struct DeleteLocalBranchesJob {
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus(QStringLiteral("Deleting…"));
-        QStringList arguments{QStringLiteral("branch"), QStringLiteral("--delete"), QStringLiteral("--force"),
-                              QStringLiteral("--end-of-options")};
-        const auto deleted = runOperationInModule(*gitModule, arguments + names, {.monitor = monitor});
+        const auto deleted = git::branches::deleteLocal(*gitModule, names, monitor);
         if (!deleted.ok())
             return KrelSheetResult::failure(deleted.error());
         QStringList gone = fullReferences;
@@ -41,11 +40,10 @@ struct DeleteLocalBranchesJob {
         for (const auto& [remote, branches] : upstreamsByRemote) {
             sheet.showStatus(branches.size() == 1 ? "Deleting '" + branches.front()->name() + "'…"
                                                   : "Deleting " + QString::number(branches.size()) + " remote branches…");
-            QStringList push{QStringLiteral("push"), QStringLiteral("--delete"), QStringLiteral("--end-of-options"),
-                             remote};
+            QStringList shortNames;
             for (const auto& branch : branches)
-                push.append("refs/heads/" + branch->shortName());
-            const auto pushed = runOperationInModule(*gitModule, push, {.monitor = monitor});
+                shortNames.append(branch->shortName());
+            const auto pushed = git::remotes::deleteBranches(*gitModule, remote, shortNames, monitor);
             if (!pushed.ok()) {
                 failure = pushed.error();
                 continue;

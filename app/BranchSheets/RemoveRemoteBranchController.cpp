@@ -1,7 +1,7 @@
 #include "BranchSheets/RemoveRemoteBranchController.h"
 
-#include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"
+#include "Git/Commands/Branches/Branches.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/GitPointView.h"
 #include "Widgets/GitPointsView.h"
 
@@ -18,32 +18,13 @@ struct DeleteRemoteBranchesJob {
     std::vector<std::shared_ptr<const RemoteBranch>> branches; // those whose remote is configured
     std::vector<std::shared_ptr<const LocalBranch>> localBranches;
 
-    GitResult<std::monostate> deleteOne(const RemoteBranch& branch, const std::shared_ptr<JobMonitor>& monitor) const
-    {
-        const RunOptions options{.monitor = monitor};
-        // In English: the answer for a branch that is already gone is recognised by its text.
-        const auto pushed = runInModuleInEnglish(*gitModule,
-                                                 {QStringLiteral("push"), QStringLiteral("--delete"),
-                                                  QStringLiteral("--end-of-options"), branch.remote(),
-                                                  "refs/heads/" + branch.shortName()},
-                                                 std::nullopt, options);
-        if (pushed.ok())
-            return std::monostate();
-        if (!DeleteRemoteTagGitCommand::isRemoteRefAlreadyDeleted(pushed.error()))
-            return pushed.error();
-        return runOperationInModule(*gitModule,
-                                    {QStringLiteral("branch"), QStringLiteral("-rd"), QStringLiteral("--end-of-options"),
-                                     branch.name()},
-                                    options);
-    }
-
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus(QStringLiteral("Deleting…"));
         QStringList gone;
         std::optional<ResultError> failure;
         for (const auto& branch : branches) {
-            if (const auto deleted = deleteOne(*branch, monitor); !deleted.ok()) {
+            if (const auto deleted = git::remotes::deleteBranch(*gitModule, *branch, monitor); !deleted.ok()) {
                 failure = deleted.error();
                 break;
             }
@@ -53,10 +34,7 @@ struct DeleteRemoteBranchesJob {
             });
             if (tracking == localBranches.end())
                 continue;
-            const auto unset = runOperationInModule(*gitModule,
-                                                    {QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
-                                                     QStringLiteral("--end-of-options"), (*tracking)->name()},
-                                                    {.monitor = monitor});
+            const auto unset = git::branches::unsetUpstream(*gitModule, (*tracking)->name(), monitor);
             if (!unset.ok()) {
                 failure = unset.error();
                 break;

@@ -1,7 +1,7 @@
 #include "BranchSheets/RenameLocalBranchWindowController.h"
 
 #include "BranchSheets/BranchNameField.h"
-#include "Git/Commands/Branches/RenameBranchGitCommand.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Git/ReferenceNameValidation.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
@@ -41,13 +41,13 @@ struct RenameJob {
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus(QStringLiteral("Renaming branch…"));
-        const auto renamed = RenameBranchGitCommand::execute(*gitModule, branch->name(), newName, monitor);
+        const auto renamed = git::branches::rename(*gitModule, branch->name(), newName, monitor);
         if (!renamed.ok())
             return KrelSheetResult::failure(renamed.error());
         QList<std::pair<QString, QString>> renames{{branch->fullReference(), "refs/heads/" + newName}};
         if (remoteBranch) {
             sheet.showStatus(QStringLiteral("Renaming remote branch…"));
-            const auto pushed = RenameBranchGitCommand::renameOnRemote(
+            const auto pushed = git::branches::renameOnRemote(
                 *gitModule, remoteBranch->remote(), remoteBranch->shortName(), remoteBranch->sha(), newName, monitor);
             if (!pushed.ok()) {
                 renameReferences(gitModule, renames);
@@ -57,7 +57,7 @@ struct RenameJob {
             const QString newRemoteReference = "refs/remotes/" + remoteBranch->remote() + "/" + newName;
             renames.append({remoteBranch->fullReference(), newRemoteReference});
             sheet.showStatus(QStringLiteral("Updating tracking reference…"));
-            const auto tracked = RenameBranchGitCommand::setUpstream(*gitModule, newName, newRemoteReference, monitor);
+            const auto tracked = git::branches::setUpstream(*gitModule, newName, newRemoteReference, monitor);
             if (!tracked.ok()) {
                 renameReferences(gitModule, renames);
                 return KrelSheetResult::failure(tracked.error());

@@ -1,6 +1,6 @@
 #include "BranchSheets/ResetBranchWindowController.h"
 
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Git/SymbolicReference.h"
 #include "Widgets/GitPointView.h"
 
@@ -17,14 +17,12 @@ namespace krel {
 
 namespace {
 
-struct ResetMode {
+// In the order of `git::branches::ResetMode`.
+struct ResetModeItem {
     const char* word;
-    const char* argument;
     Qt::Key key;
 };
-constexpr std::array<ResetMode, 3> resetModes{{{"soft", "--soft", Qt::Key_S},
-                                               {"mixed", "--mixed", Qt::Key_M},
-                                               {"hard", "--hard", Qt::Key_H}}};
+constexpr std::array<ResetModeItem, 3> resetModes{{{"soft", Qt::Key_S}, {"mixed", Qt::Key_M}, {"hard", Qt::Key_H}}};
 constexpr int hardReset = 2;
 
 struct ResetJob {
@@ -36,10 +34,7 @@ struct ResetJob {
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus(QStringLiteral("Resetting current branch…"));
-        const auto reset = runOperationInModule(*gitModule,
-                                                {QStringLiteral("reset"), QLatin1String(resetModes[size_t(mode)].argument),
-                                                 sha.hexString()},
-                                                {.monitor = monitor});
+        const auto reset = git::branches::reset(*gitModule, git::branches::ResetMode(mode), sha, monitor);
         if (reset.ok())
             monitor->update(100, "Reset to '" + sha.hexString().left(7) + "'", JobMonitorState::succeeded);
         else

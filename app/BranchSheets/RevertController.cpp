@@ -1,6 +1,6 @@
 #include "BranchSheets/RevertController.h"
 
-#include "Git/Commands/Sequencer/RevertGitCommand.h"
+#include "Git/Commands/Sequencer/Sequencer.h"
 #include "Widgets/GitPointView.h"
 
 #include <QCheckBox>
@@ -22,7 +22,7 @@ struct RevertJob {
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus(QStringLiteral("Reverting commit…"));
-        const auto reverted = RevertGitCommand::execute(*gitModule, sha, commit, mainline, monitor);
+        const auto reverted = git::sequencer::revert(*gitModule, sha, commit, mainline, monitor);
         return BranchJobSheet::finishOperation(sheet, *gitModule, reverted, submodules, monitor);
     }
 };

@@ -1,7 +1,7 @@
 #include "BranchSheets/TrackRemoteBranchController.h"
 
 #include "BranchSheets/BranchNameField.h"
-#include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "Widgets/GitPointView.h"
@@ -52,7 +52,7 @@ void TrackRemoteBranchController::configure(LocalChangesCheckout& checkout, cons
 {
     checkout.steps.push_back({[module = inputs_.gitModule, name = targetName_, remote = remoteBranch_->name()](
                                   bool force, const LocalChangesCheckout::Monitor& monitor) {
-                                  return TrackRemoteBranchGitCommand::execute(*module, name, remote, force, monitor);
+                                  return git::branches::track(*module, name, remote, force, monitor);
                               },
                               "Tracking '" + remoteBranch_->name() + "'…"});
 }

@@ -14,7 +14,7 @@
 #include "Diff/File/CommitFileDiffView.h"
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "Diff/Text/CommitDiffTextView.h"
-#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
@@ -580,7 +580,7 @@ void CommitController::commit()
         controller, amend ? tr("Amend") : tr("Commit"),
         [module, message, signOff, amend, push, progress](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, progress + "...", JobMonitorState::inProgress);
-            return CommitGitCommand::execute(module, message, signOff, amend, push, false, monitor);
+            return git::commit::run(module, message, signOff, amend, push, false, monitor);
         },
         [self, module](RepositoryController* controller, const CommandSupport::Outcome& outcome,
                        const JobMonitor& monitor) {

@@ -1,9 +1,9 @@
 #include "FirstRun/WelcomeWindowController.h"
 
+#include "Git/Commands/Config/GetGlobalConfigGitCommand.h"
 #include "Git/Commands/Config/SetGlobalConfigGitCommand.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
-#include "Models/GitRequest.h"
 #include "Widgets/BusyIndicator.h"
 #include "Jobs/OffInterface.h"
 #include "Widgets/OpenUrlButton.h"
@@ -38,10 +38,8 @@ namespace {
 
 QString globalConfigValue(const QString& key)
 {
-    GitRequest request;
-    request.command = {QStringLiteral("config"), QStringLiteral("--global"), key};
-    const GitResponse response = request.run({.silent = true});
-    return response.ok() ? response.value().stdoutText.trimmed() : QString();
+    const auto value = GetGlobalConfigGitCommand::execute(key);
+    return value.ok() ? value.value() : QString();
 }
 
 bool isHomeDirectory(const QString& path)

@@ -2,14 +2,12 @@
 
 #include "FlowSheets/GitFlowRepository.h"
 #include "FlowSheets/GitFlowStartController.h"
-#include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -90,37 +88,6 @@ bool GitFlowFinishController::isInputValid() const
     return gitflow_ && index >= 0 && index < branches_.size();
 }
 
-namespace {
-
-struct FinishOptions {
-    QString word;
-    bool rebase = false;
-    bool keep = false;
-    bool noFastForward = false;
-    bool noBackMerge = false;
-
-    // `messageFile`: the tag message of a release or hotfix.
-    QStringList arguments(const QString& name, const std::optional<QString>& messageFile) const
-    {
-        QStringList arguments{QStringLiteral("flow"), word, QStringLiteral("finish")};
-        if (rebase)
-            arguments.append(QStringLiteral("-r"));
-        if (messageFile)
-            arguments += {QStringLiteral("-f"), *messageFile};
-        if (keep)
-            arguments.append(QStringLiteral("-k"));
-        // git-flow's feature finish takes no "-m"; "--no-ff" is its own option for the same thing.
-        if (noFastForward)
-            arguments.append(QStringLiteral("--no-ff"));
-        if (noBackMerge)
-            arguments.append(QStringLiteral("-b"));
-        arguments.append(name);
-        return arguments;
-    }
-};
-
-} // namespace
-
 void GitFlowFinishController::submit()
 {
     if (longOperationInProgress || !isInputValid())
@@ -135,28 +102,17 @@ void GitFlowFinishController::submit()
         defaults.set(PreferenceKey::gitFlowFinishFeatureNoFastForward, noFastForwardCheckbox->isChecked());
     }
     const bool feature = kind_ == GitFlowBranchKind::feature;
-    const FinishOptions options{gitFlowKindWord(kind_), feature && rebaseCheckbox->isChecked(),
-                                !deleteBranchesCheckbox->isChecked(), feature && noFastForwardCheckbox->isChecked(),
-                                backMergeIntoDevelopCheckbox && !backMergeIntoDevelopCheckbox->isChecked()};
+    const QString word = gitFlowKindWord(kind_);
+    const git::flow::FinishOptions options{feature && rebaseCheckbox->isChecked(), !deleteBranchesCheckbox->isChecked(),
+                                           feature && noFastForwardCheckbox->isChecked(),
+                                           backMergeIntoDevelopCheckbox && !backMergeIntoDevelopCheckbox->isChecked()};
     const std::optional<QString> message =
         messageTextView ? std::optional<QString>(messageTextView->toPlainText()) : std::nullopt;
     startJob("Finish Git Flow " + gitFlowKindTitle(kind_) + " '" + name + "'", Job::foreground,
-             [module = gitModule_, options, name, message](const Handle& sheet,
+             [module = gitModule_, word, options, name, message](const Handle& sheet,
                                                           const std::shared_ptr<JobMonitor>& monitor) {
-                 sheet.showStatus("Finishing " + options.word + "…");
-                 std::optional<QString> file;
-                 if (message) {
-                     file = createGitFlowTagMessageFile(*message);
-                     if (!file) {
-                         sheet.end(KrelSheetResult::failure(ResultError::gitUnknownError(
-                             {}, QStringLiteral("Cannot create a message file to finish the release"))));
-                         return;
-                     }
-                 }
-                 const auto finished = runOperationInModule(*module, options.arguments(name, file), {.monitor = monitor});
-                 // The message is private: it does not outlive the run.
-                 if (file)
-                     QFile::remove(*file);
+                 sheet.showStatus("Finishing " + word + "…");
+                 const auto finished = git::flow::finish(*module, word, name, options, message, monitor);
                  sheet.end(finished.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(finished.error()));
              });
 }

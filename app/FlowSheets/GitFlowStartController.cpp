@@ -1,7 +1,7 @@
 #include "FlowSheets/GitFlowStartController.h"
 
 #include "FlowSheets/GitFlowRepository.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/ReferenceNameValidation.h"
 
 #include <QComboBox>
@@ -126,9 +126,7 @@ void GitFlowStartController::submit()
              [module = gitModule_, name, startPoint, word, feature](const Handle& sheet,
                                                                     const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus("Starting " + word + "…");
-                 const auto started = runOperationInModule(
-                     *module, {QStringLiteral("flow"), word, QStringLiteral("start"), name, startPoint},
-                     {.monitor = monitor});
+                 const auto started = git::flow::start(*module, word, name, startPoint, monitor);
                  if (feature)
                      sheet.post([ok = started.ok()](BranchJobSheet& ended) {
                          if (ok)

@@ -2,7 +2,7 @@
 
 #include "Git/LeanBranching.h"
 #include "Git/BehindAhead.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"
 #include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
 #include "Jobs/OffInterface.h"
@@ -84,7 +84,7 @@ struct FinishJob {
             }
         }
         sheet.showStatus("Checkout '" + localMain->name() + "'…");
-        const auto checkedOut = CheckoutGitCommand::execute(*gitModule, *localMain, false, monitor);
+        const auto checkedOut = git::checkout::branch(*gitModule, *localMain, false, monitor);
         if (!checkedOut.ok()) {
             updateSubmodules(sheet, monitor);
             sheet.end(KrelSheetResult::failure(checkedOut.error()));

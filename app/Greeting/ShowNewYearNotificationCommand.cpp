@@ -1,9 +1,9 @@
 #include "Greeting/ShowNewYearNotificationCommand.h"
 
+#include "Git/Commands/Config/GetGlobalConfigGitCommand.h"
 #include "Greeting/NewYearGreeting.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitRequest.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <condition_variable>
@@ -19,10 +19,8 @@ const QString jobName = QStringLiteral("☆          ☆          ☆");
 
 QString globalUserName()
 {
-    GitRequest request;
-    request.command = {QStringLiteral("config"), QStringLiteral("--global"), QStringLiteral("user.name")};
-    const GitResponse response = request.run({.silent = true});
-    return response.ok() ? response.value().stdoutText.trimmed() : QString();
+    const auto name = GetGlobalConfigGitCommand::execute(QStringLiteral("user.name"));
+    return name.ok() ? name.value() : QString();
 }
 
 // Wakes a pause as soon as the job is cancelled.

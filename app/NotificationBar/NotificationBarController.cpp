@@ -170,7 +170,7 @@ void NotificationBarController::button1Clicked()
         repositoryController_->showCommitView(false);
 }
 
-void NotificationBarController::bisectStep(BisectGitCommand::BisectCommand action)
+void NotificationBarController::bisectStep(git::bisect::Step action)
 {
     if (repositoryController_)
         shared<Bisect>().execute(repositoryController_, action);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Bisect/Bisect.h"
 #include "NotificationBar/NotificationBarContent.h"
 
 #include <QPointer>
@@ -43,7 +43,7 @@ public:
     int targetHeight() const { return targetHeight_; }
 
     void button1Clicked();
-    void bisectStep(BisectGitCommand::BisectCommand action);
+    void bisectStep(git::bisect::Step action);
     void linkClicked(const QUrl& link);
 
 private:

@@ -3,9 +3,9 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitRequest.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -59,10 +59,7 @@ RefreshFileStatusCommand::PartialRead RefreshFileStatusCommand::read(
         outcome.status = base;
         return outcome;
     }
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments(files, showIgnoredFiles);
-    const GitResponse response = request.run();
+    const GitResponse response = git::status::readPaths(gitModule, files, showIgnoredFiles);
     if (!response.ok()) {
         outcome.error = response.error();
         return outcome;
@@ -81,17 +78,6 @@ RefreshFileStatusCommand::PartialRead RefreshFileStatusCommand::read(
     outcome.status = std::move(status);
     outcome.fresh = std::move(collection.changedFiles);
     return outcome;
-}
-
-QStringList RefreshFileStatusCommand::arguments(const QStringList& files, bool showIgnoredFiles)
-{
-    QStringList arguments{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
-                          QStringLiteral("--porcelain"),         QStringLiteral("--renames"),
-                          QStringLiteral("--untracked-files=all"), QStringLiteral("-z")};
-    if (showIgnoredFiles)
-        arguments << QStringLiteral("--ignored");
-    arguments << QStringLiteral("--") << files;
-    return arguments;
 }
 
 QString RefreshFileStatusCommand::traceLine(const ChangedFile& file)

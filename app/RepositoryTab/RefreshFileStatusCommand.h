@@ -51,7 +51,6 @@ public:
     static Merged mergeChangedFiles(const std::vector<ChangedFile>& current, const QStringList& requested,
                                     const std::vector<ChangedFile>& fresh, const std::shared_ptr<JobMonitor>& monitor);
 
-    static QStringList arguments(const QStringList& files, bool showIgnoredFiles);
     // "M  path" for an unstaged entry, " M path" for a staged one.
     static QString traceLine(const ChangedFile& file);
 };

@@ -7,11 +7,11 @@
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/GitModule.h"
 #include "Git/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitRequest.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 #include "platform/UserDefaults.h"
@@ -164,19 +164,6 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
     return nullptr;
 }
 
-QStringList RefreshRepositoryCommand::statusArguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles)
-{
-    // Without the optional index lock, a refresh never makes the user's own git commands (or ours)
-    // fail on "index.lock: File exists".
-    QStringList arguments{QStringLiteral("--no-optional-locks"), QStringLiteral("status"), QStringLiteral("--porcelain"),
-                          QStringLiteral("-z"),
-                          hideUntrackedFiles.value_or(false) ? QStringLiteral("--untracked-files=no")
-                                                             : QStringLiteral("--untracked-files=all")};
-    if (showIgnoredFiles)
-        arguments << QStringLiteral("--ignored");
-    return arguments;
-}
-
 void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot, const RepositoryDataPtr& data,
                                                        const std::shared_ptr<JobMonitor>& monitor,
                                                        const std::shared_ptr<DeliveryGroup>& group)
@@ -187,10 +174,8 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
 
     Stopwatch stopwatch(QStringLiteral("GetRepositoryStatusGitCommand"));
     const uint64_t stamp = RepositoryController::nextStatusStamp();
-    GitRequest request;
-    request.currentDir = snapshot.gitModule->path();
-    request.command = statusArguments(snapshot.hideUntrackedFiles, snapshot.showIgnoredFiles);
-    const GitResponse response = request.run({.monitor = monitor});
+    const GitResponse response = git::status::read(*snapshot.gitModule, snapshot.hideUntrackedFiles,
+                                                   snapshot.showIgnoredFiles, {.monitor = monitor});
 
     std::optional<ResultError> failure;
     auto status = std::make_shared<RepositoryStatus>();

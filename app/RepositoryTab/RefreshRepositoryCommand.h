@@ -36,9 +36,6 @@ public:
 
     const std::shared_ptr<Job>& activeRefreshJob() const { return activeRefreshJob_; }
 
-    // Raw "status --porcelain -z" arguments of the full status query.
-    static QStringList statusArguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles);
-
 private:
     struct Snapshot;
     static RepositoryDataPtr refreshRepositoryData(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor,

@@ -1,14 +1,15 @@
 #include "Sheets/ErrorWindowController.h"
 
-#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Bisect/Bisect.h"
+#include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
+#include "Git/Commands/Lfs/LfsLockRuns.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Git/RepositorySettings.h"
 #include "Sheets/SheetHost.h"
 #include "Widgets/GitOutputHighlighter.h"
-#include "Models/GitRequest.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
@@ -88,7 +89,7 @@ ErrorWindowController::ErrorWindowController(ResultError error, QWidget* parent)
     : KrelSheetController(parent), error_(std::move(error))
 {
     // Bisect's found commit comes this way too; it is what the user asked for, no failure.
-    const bool bisectResult = BisectGitCommand::isFoundCulprit(error_);
+    const bool bisectResult = git::bisect::isFoundCulprit(error_);
     if (!bisectResult)
         logError(error_.description());
     setWindowTitle(bisectResult ? tr("Bisect Result") : tr("Error"));
@@ -253,11 +254,14 @@ void ErrorWindowController::firstButtonClicked()
         forceFetch();
         break;
     case Kind::lfsFileIsLocked:
-        runRepair(QStringLiteral("Force LFS Unlock"),
-                  QStringList{QStringLiteral("lfs"), QStringLiteral("unlock"), QStringLiteral("--force"),
-                              QStringLiteral("--")} +
-                      error_.paths,
-                  QByteArray(), {});
+        runRepairWork(
+            QStringLiteral("Force LFS Unlock"),
+            [paths = error_.paths](const GitModulePtr& module,
+                                   const std::shared_ptr<JobMonitor>& monitor) -> std::optional<ResultError> {
+                const auto unlocked = LfsUnlockGitCommand::execute(module, paths, monitor, true);
+                return unlocked.ok() ? std::nullopt : std::optional(unlocked.error());
+            },
+            {}, false);
         break;
     case Kind::gitCommitFailed:
         if (!error_.error.contains(identityMissing)) {
@@ -303,34 +307,16 @@ void ErrorWindowController::commitWithoutHooks()
     SheetHost* tab = host();
     if (!tab || !tab->gitModule())
         return;
-    QStringList arguments{QStringLiteral("commit"), QStringLiteral("--no-verify"), QStringLiteral("-F"),
-                          QStringLiteral("-")};
-    if (tab->gitModule()->settings().values().signOff)
-        arguments.append(QStringLiteral("--signoff"));
-    if (error_.amend)
-        arguments.append(QStringLiteral("--amend"));
-    runRepair(error_.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"), arguments, error_.message.toUtf8(),
-              [](::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); });
-}
-
-void ErrorWindowController::runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
-                                      std::function<void(::GitModule&)> onSuccess)
-{
     runRepairWork(
-        name,
-        [arguments, input](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor)
+        error_.amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
+        [message = error_.message, amend = error_.amend](const GitModulePtr& module,
+                                                         const std::shared_ptr<JobMonitor>& monitor)
             -> std::optional<ResultError> {
-            GitRequest request;
-            request.currentDir = module->path();
-            request.command = arguments;
-            if (!input.isEmpty())
-                request.stdinData = input;
-            const GitResponse response = request.run({.monitor = monitor});
-            if (!response.ok())
-                return response.error();
-            return std::nullopt;
+            const bool signOff = module->settings().values().signOff;
+            const auto committed = git::commit::run(module, message, signOff, amend, false, true, monitor);
+            return committed.ok() ? std::nullopt : std::optional(committed.error());
         },
-        std::move(onSuccess), false);
+        [](::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); }, false);
 }
 
 void ErrorWindowController::runRepairWork(const QString& name, RepairWork work,

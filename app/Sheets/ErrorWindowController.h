@@ -55,9 +55,6 @@ private:
     void startCommitHookTest();
     void removeIndexLock();
     void commitWithoutHooks();
-    // Runs git in the window's repository as a job of the window, then ends the sheet.
-    void runRepair(const QString& name, const QStringList& arguments, const QByteArray& input,
-                   std::function<void(::GitModule&)> onSuccess);
     // Nothing on success, else the failure; runs on the job's thread.
     using RepairWork =
         std::function<std::optional<ResultError>(const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor)>;

@@ -1,11 +1,11 @@
 #include "Window/RepositoryStatusManager.h"
 
 #include "RepositoryTab/RepositoryController.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/GitModule.h"
 #include "Jobs/WorkerPool.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
-#include "Models/GitRequest.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -61,7 +61,8 @@ void RepositoryStatusManager::updateStatus()
     }
     WorkerPool::shared().start([modules = std::move(modules)] {
         for (const auto& module : modules) {
-            const bool isDirty = hasTrackedChanges(*module);
+            const auto changes = git::status::hasTrackedChanges(*module);
+            const bool isDirty = changes.ok() && changes.value();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [module, isDirty] { apply(module, isDirty); }, Qt::QueuedConnection);
         }
@@ -79,17 +80,6 @@ void RepositoryStatusManager::apply(const std::shared_ptr<::GitModule>& gitModul
             return;
         }
     }
-}
-
-bool RepositoryStatusManager::hasTrackedChanges(const ::GitModule& gitModule)
-{
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
-                                  QStringLiteral("--porcelain"), QStringLiteral("--untracked-files=no"),
-                                  QStringLiteral("-z")};
-    const GitResponse response = request.run({.silent = true});
-    return response.ok() && !response.value().stdoutText.trimmed().isEmpty();
 }
 
 } // namespace krel

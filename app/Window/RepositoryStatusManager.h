@@ -29,9 +29,6 @@ public:
     // Starts one update of the repository views of every tab but the active one.
     void updateStatus();
 
-    // Staged or unstaged changes of tracked files; false when git fails.
-    static bool hasTrackedChanges(const ::GitModule& gitModule);
-
 private:
     static std::vector<RepositoryController*> repositoryControllers();
     static void apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty);

@@ -1,10 +1,8 @@
 #include "WorktreeSheets/AddSubmoduleController.h"
 
 #include "Git/Commands/Remotes/CloneGitCommand.h"
-#include "Git/Commands/Remotes/RemoteRun.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "Git/RepositoryUrl.h"
-#include "Models/ProcessOutputHandler.h"
 
 #include <QApplication>
 
@@ -29,26 +27,15 @@ struct AddSubmoduleJob {
 
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
-        ProcessOutputHandler handler(monitor);
-        const auto added = remoterun::run(gitModule->path(),
-                                          {QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("--force"),
-                                           QStringLiteral("--progress"), QStringLiteral("--"), url, folder},
-                                          {}, handler);
+        const auto added = git::submodules::add(*gitModule, url, folder, monitor);
         if (monitor->isCanceled())
             return KrelSheetResult::cancel();
         if (!added.ok())
-            return KrelSheetResult::failure(
-                remoterun::isExitFailure(added.error())
-                    ? remoterun::connectionErrorOr(handler.stderrText(), added.error())
-                    : added.error());
+            return KrelSheetResult::failure(added.error());
         if (!update)
             return KrelSheetResult::success();
         sheet.showStatus(QStringLiteral("Updating submodules..."));
-        const auto updated = runOperationInModule(*gitModule,
-                                                  {QStringLiteral("submodule"), QStringLiteral("update"),
-                                                   QStringLiteral("--init"), QStringLiteral("--recursive"),
-                                                   QStringLiteral("--"), folder},
-                                                  {.monitor = monitor});
+        const auto updated = git::submodules::updateRecursively(*gitModule, folder, monitor);
         if (monitor->isCanceled())
             return KrelSheetResult::cancel();
         return updated.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(updated.error());

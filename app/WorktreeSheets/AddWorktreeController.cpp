@@ -1,8 +1,8 @@
 #include "WorktreeSheets/AddWorktreeController.h"
 
 #include "Appearance/Theme.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Window/WindowManager.h"
 
 #include <QComboBox>
@@ -145,8 +145,7 @@ void AddWorktreeController::submit()
              [module = gitModule_, path, name = branch->name()](const Handle& sheet,
                                                                 const std::shared_ptr<JobMonitor>& monitor) {
                  const auto added =
-                     runOperationInModule(*module, {QStringLiteral("worktree"), QStringLiteral("add"), path, name},
-                                          {.monitor = monitor});
+                     git::worktrees::add(*module, path, name, monitor);
                  if (!added.ok()) {
                      monitor->fail(QStringLiteral("Add worktree failed"));
                      sheet.end(KrelSheetResult::failure(added.error()));

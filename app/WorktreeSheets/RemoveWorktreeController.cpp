@@ -1,7 +1,7 @@
 #include "WorktreeSheets/RemoveWorktreeController.h"
 
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Jobs/OffInterface.h"
 
 #include <QCheckBox>
@@ -51,14 +51,10 @@ void RemoveWorktreeController::submit()
 {
     if (longOperationInProgress)
         return;
-    QStringList arguments{QStringLiteral("worktree"), QStringLiteral("remove")};
-    if (forceCheckbox->isChecked())
-        arguments.append(QStringLiteral("--force"));
-    arguments.append(worktree_.path);
     startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
-             [module = gitModule_, arguments](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+             [module = gitModule_, path = worktree_.path, force = forceCheckbox->isChecked()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Deleting…"));
-                 const auto removed = runOperationInModule(*module, arguments, {.monitor = monitor});
+                 const auto removed = git::worktrees::remove(*module, path, force, monitor);
                  sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
              });
 }

@@ -2,8 +2,8 @@
 // listing and resolving 5,000 conflicts: the commands run as jobs (job start to result applied) against the same git command run
 // directly, in the same program on the same repository.
 #include "BenchRepository.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
-#include "Git/Commands/Commit/CommitGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
+#include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/GitModule.h"
@@ -158,7 +158,7 @@ void BM_Commit20000StagedFiles(benchmark::State& state)
         state, [&] { return runGit(dir, {"commit", "-m", "many files"}).has_value(); },
         [&] {
             return runAsJob(queue, [&](const auto& monitor) {
-                return CommitGitCommand::execute(repo.module, QStringLiteral("many files"), false, false, false, false,
+                return git::commit::run(repo.module, QStringLiteral("many files"), false, false, false, false,
                                                  monitor)
                     .ok();
             });
@@ -177,7 +177,7 @@ void BM_Checkout20000ChangedFiles(benchmark::State& state)
     const auto checkout = [&](const char* branch) {
         return runAsJob(queue, [&](const auto& monitor) {
             const Reference reference(Sha{}, QStringLiteral("refs/heads/") + branch, QString::fromLatin1(branch));
-            return CheckoutGitCommand::execute(*repo.module, reference, false, monitor).ok();
+            return git::checkout::branch(*repo.module, reference, false, monitor).ok();
         });
     };
     compare(

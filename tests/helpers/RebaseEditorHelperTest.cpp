@@ -1,4 +1,4 @@
-#include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/GitModule.h"
 #include "Git/SymbolicReference.h"
 #include "HelperRun.h"
@@ -29,7 +29,7 @@ public:
         : module_(text(repo.path()), text(repo.gitDir())), onto_(text(base), text(base))
     {
         thread_ = std::thread([this, token] {
-            ok_ = RebaseInteractiveGitCommand::execute(module_, &onto_, QStringLiteral("#!_"), token).ok();
+            ok_ = git::rebase::interactive(module_, &onto_, QStringLiteral("#!_"), token).ok();
             done_ = true;
         });
     }

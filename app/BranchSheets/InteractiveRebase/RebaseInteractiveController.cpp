@@ -6,9 +6,9 @@
 #include "BranchSheets/InteractiveRebase/TodoRowDelegate.h"
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 #include "CommitView/Message/RewordPopoverController.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
-#include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/RevisionDiffTarget.h"
 #include "Jobs/WorkerPool.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -189,7 +189,7 @@ void RebaseInteractiveController::sheetDidAppear()
             },
             Qt::QueuedConnection);
         GitResult<std::monostate> outcome =
-            RebaseInteractiveGitCommand::execute(*module, destination.get(), TodoListFiles::shaMarker, token);
+            git::rebase::interactive(*module, destination.get(), TodoListFiles::shaMarker, token);
         RebaseEditorChannel::shared().close(token);
         logInfo(QStringLiteral("RI process finished"));
         if (outcome.ok() && !canceled->load() && !submodules.submodules.empty())
@@ -275,9 +275,8 @@ void RebaseInteractiveController::submit()
                                                      list = todoList_, path = todoListPath_](const auto&) {
         std::optional<ResultError> failure;
         if (!backupName.isEmpty()) {
-            const auto made = runOperationInModule(*module, {QStringLiteral("branch"), QStringLiteral("--no-track"),
-                                                             QStringLiteral("--end-of-options"), backupName,
-                                                             QStringLiteral("HEAD")});
+            const auto made =
+                git::branches::create(*module, backupName, QStringLiteral("HEAD"), false, false, nullptr);
             if (!made.ok())
                 failure = made.error();
         }

@@ -11,8 +11,6 @@ class RepositoryController;
 class FastForwardPull {
 public:
     void execute(RepositoryController* controller, LocalBranchPtr branch) const;
-
-    static QStringList arguments(const LocalBranch& branch, const RemoteBranch& upstream);
 };
 
 } // namespace krel

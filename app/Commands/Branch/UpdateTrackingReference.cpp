@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Branches/Branches.h"
 
 namespace krel {
 
@@ -11,12 +11,13 @@ void UpdateTrackingReference::execute(RepositoryController* controller, LocalBra
 {
     if (!controller || !controller->gitModule() || !branch)
         return;
-    const QStringList arguments =
-        upstream ? QStringList{QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstream->fullReference(),
-                               branch->name()}
-                 : QStringList{QStringLiteral("branch"), QStringLiteral("--unset-upstream"), branch->name()};
     CommandSupport::runGitInOrder(
-        controller, [module = controller->gitModule(), arguments] { return runOperationInModule(*module, arguments); },
+        controller,
+        [module = controller->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
+            if (upstream)
+                return git::branches::setUpstream(*module, name, upstream->fullReference(), nullptr);
+            return git::branches::unsetUpstream(*module, name);
+        },
         Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
 }
 

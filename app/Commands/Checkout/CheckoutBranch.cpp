@@ -6,7 +6,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Git/BehindAhead.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 
 namespace krel {
 
@@ -107,7 +107,7 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
         controller, "Checkout '" + branch->name() + "'",
         [module = controller->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, branch->name(), JobMonitorState::inProgress);
-            const auto checkedOut = CheckoutGitCommand::execute(*module, *branch, false, monitor);
+            const auto checkedOut = git::checkout::branch(*module, *branch, false, monitor);
             if (!checkedOut.ok())
                 return checkedOut;
             const QString message = monitor->progressMessage().value_or(QString());

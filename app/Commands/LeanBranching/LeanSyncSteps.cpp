@@ -2,11 +2,12 @@
 
 #include "Extensions/Bt/BtRevisionWalk.h"
 #include "Extensions/Bt/CommitGraphCache.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/Rebase.h"
+#include "Git/Commands/References/References.h"
 #include "Git/Commands/Remotes/PushBranchGitCommand.h"
-#include "Git/Commands/Signing.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "Git/RemoteBranch.h"
 
 #include <QDateTime>
@@ -29,22 +30,6 @@ ResultError syncBug(const QString& text)
 
 QMutex syncRunningMutex;
 QSet<QString> runningSyncs;
-
-// The id a full reference names now, read exactly (no abbreviation, no pattern).
-GitResult<std::optional<Sha>> shaOfSyncReference(const GitModule& module, const QString& fullReference)
-{
-    const auto response = runInModule(module, {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(objectname) %(refname)"),
-                                               fullReference},
-                                      {.silent = true});
-    if (!response.ok())
-        return response.error();
-    for (const QString& line : response.value().stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype space = line.indexOf(QLatin1Char(' '));
-        if (space > 0 && line.mid(space + 1) == fullReference)
-            return Sha::fromString(QStringView(line).left(space));
-    }
-    return std::optional<Sha>();
-}
 
 // The text after the first "refs/heads/" of the synced branch's full name.
 QString syncedBranchName(const QString& orig)
@@ -174,19 +159,17 @@ std::optional<LeanSyncSteps::Upstream> LeanSyncSteps::readUpstream() const
 
 LeanSyncSteps::Outcome LeanSyncSteps::rebaseOnto(const QString& target)
 {
-    const QStringList arguments =
-        signingCommand(*gitModule_, QStringLiteral("rebase"), {target, QStringLiteral("--rebase-merges")});
-    return runOperationInModule(*gitModule_, arguments, {.monitor = monitor_});
+    return git::rebase::onto(*gitModule_, target, std::nullopt, {.rebaseMerges = true}, monitor_);
 }
 
 GitResult<RevisionStoragePtr> LeanSyncSteps::rangeOfBranchAndUpstream(const QString& orig, const QString& upstream) const
 {
-    const auto branchSha = shaOfSyncReference(*gitModule_, orig);
+    const auto branchSha = git::references::exactSha(*gitModule_, orig);
     if (!branchSha.ok())
         return branchSha.error();
     if (!branchSha.value())
         return syncBug(QStringLiteral("Cannot find active branch SHA"));
-    const auto upstreamSha = shaOfSyncReference(*gitModule_, upstream);
+    const auto upstreamSha = git::references::exactSha(*gitModule_, upstream);
     if (!upstreamSha.ok())
         return upstreamSha.error();
     if (!upstreamSha.value())
@@ -210,7 +193,7 @@ LeanSyncSteps::Outcome LeanSyncSteps::stashChanges()
     if (!stashed.ok())
         return stashed.error();
     if (stashed.value()) {
-        const auto top = shaOfSyncReference(*gitModule_, QStringLiteral("refs/stash"));
+        const auto top = git::references::exactSha(*gitModule_, QStringLiteral("refs/stash"));
         if (!top.ok())
             return ResultError::unknownException(top.error().description());
         if (!top.value())
@@ -307,13 +290,11 @@ LeanSyncSteps::Outcome LeanSyncSteps::reapplyStash()
     if (!recorded || recorded->isEmpty())
         return endSync();
     log(QStringLiteral("# Apply stashed changes:\n"));
-    const auto list = runInModule(*gitModule_, {QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%H")},
-                                  {.silent = true});
-    if (!list.ok())
-        return ResultError::unknownException(list.error().description());
+    const auto ids = git::stashes::ids(*gitModule_);
+    if (!ids.ok())
+        return ResultError::unknownException(ids.error().description());
     // Stashes made while the sync was paused move ours down the list; find it by id.
-    const QStringList ids = list.value().stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const qsizetype index = ids.indexOf(recorded->trimmed());
+    const qsizetype index = ids.value().indexOf(recorded->trimmed());
     if (index < 0) {
         // Nothing is left to restore; keeping the folder would only repeat this step forever.
         const Outcome ended = endSync();

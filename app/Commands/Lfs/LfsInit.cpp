@@ -3,8 +3,8 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Lfs/LfsLock.h"
 #include "Commands/Lfs/LfsUnlock.h"
+#include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Lfs/LfsTransferGitCommands.h"
-#include "Git/Commands/ModuleRun.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -19,8 +19,7 @@ void LfsInit::execute(RepositoryController* controller) const
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Initialize GitLFS"),
         [module = controller->gitModule()](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
-            const auto installed = runOperationInModule(
-                *module, {QStringLiteral("lfs"), QStringLiteral("install"), QStringLiteral("--local")}, {.monitor = monitor});
+            const auto installed = git::lfs::installLocally(*module, monitor);
             if (!installed.ok())
                 return installed;
             return pullLfsFiles(*module, std::nullopt, monitor);

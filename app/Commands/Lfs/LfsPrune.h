@@ -1,12 +1,5 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "GitValues/GitResult.h"
-#include "Jobs/JobMonitor.h"
-
-#include <memory>
-#include <variant>
-
 namespace krel {
 
 class RepositoryController;
@@ -15,7 +8,6 @@ class RepositoryController;
 class LfsPrune {
 public:
     void execute(RepositoryController* controller) const;
-    static GitResult<std::monostate> prune(const GitModule& gitModule, const std::shared_ptr<JobMonitor>& monitor);
 };
 
 } // namespace krel

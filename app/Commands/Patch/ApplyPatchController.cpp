@@ -1,7 +1,6 @@
 #include "Commands/Patch/ApplyPatchController.h"
 
-#include "Git/Commands/ApplyPatch/ApplyPatchAsCommitsGitCommand.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
@@ -101,9 +100,8 @@ void ApplyPatchController::submit()
              [module = gitModule_, path, createCommits](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Applying patch…"));
                  const auto applied =
-                     createCommits ? ApplyPatchAsCommitsGitCommand::execute(*module, path, monitor)
-                                   : runOperationInModule(*module, {QStringLiteral("apply"), QStringLiteral("--3way"), path},
-                                                          {.monitor = monitor});
+                     createCommits ? git::patches::applyAsCommits(*module, path, monitor)
+                                   : git::patches::applyFile(*module, path, monitor);
                  sheet.end(applied.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(applied.error()));
              });
 }

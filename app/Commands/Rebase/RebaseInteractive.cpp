@@ -1,9 +1,9 @@
 #include "Commands/Rebase/RebaseInteractive.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Revision/Revisions.h"
 #include "Git/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -25,19 +25,14 @@ using Action = InteractiveRebaseAction::Action;
 // The first parent of a commit as a revision; none for a root commit or a failed read.
 std::optional<RevisionPtr> parentRevision(const GitModule& module, const Sha& sha)
 {
-    const auto response =
-        runInModule(module, {QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-n"), QStringLiteral("1"),
-                             sha.hexString()},
-                    {.silent = true});
-    if (!response.ok()) {
-        qCCritical(rebaseMenuLog) << "parentRevision(_:_:):" << response.error().description();
+    const auto parent = git::revisions::firstParent(module, sha);
+    if (!parent.ok()) {
+        qCCritical(rebaseMenuLog) << "parentRevision(_:_:):" << parent.error().description();
         return std::nullopt;
     }
-    const QStringList ids = response.value().stdoutText.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const auto parent = ids.size() > 1 ? Sha::fromString(ids[1]) : std::nullopt;
-    if (!parent)
+    if (!parent.value())
         return std::nullopt;
-    const auto loaded = loadRevisions({*parent}, module);
+    const auto loaded = loadRevisions({*parent.value()}, module);
     if (!loaded.ok() || loaded.value().empty()) {
         if (!loaded.ok())
             qCCritical(rebaseMenuLog) << "parentRevision(_:_:):" << loaded.error().description();
@@ -103,7 +98,7 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
     }
     CommandSupport::runInOrder<CommandSupport::Outcome>(
         [module = controller->gitModule(), source] {
-            return CheckoutGitCommand::execute(*module, *source, false, JobMonitor::shared());
+            return git::checkout::branch(*module, *source, false, JobMonitor::shared());
         },
         [target, input, open](CommandSupport::Outcome outcome) {
             if (!target)

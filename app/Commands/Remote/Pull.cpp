@@ -4,12 +4,12 @@
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/Commands/Remotes/PullGitCommand.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -30,28 +30,14 @@ struct PullOptions {
     bool dirty = false;
 };
 
-// The id of the stash just made, so that it is brought back whatever lands on the stash list
-// meanwhile.
-std::optional<QString> newestStash(const GitModule& gitModule)
-{
-    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                              QStringLiteral("--quiet"), QStringLiteral("refs/stash")},
-                                  {.silent = true});
-    if (!read.ok())
-        return std::nullopt;
-    return read.value().stdoutText.trimmed();
-}
-
 // Pops the stash with that id from wherever it now is in the list.
 CommandSupport::Outcome popStash(const GitModule& gitModule, const QString& id,
                                  const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto listed = runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("list"),
-                                                QStringLiteral("--format=%H")},
-                                    {.silent = true});
+    const auto listed = git::stashes::ids(gitModule);
     if (!listed.ok())
         return listed.error();
-    const int index = listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts).indexOf(id);
+    const qsizetype index = listed.value().indexOf(id);
     if (index < 0)
         return ResultError(ResultError::Kind::generic,
                            "The automatic stash " + id + " is no longer in the stash list; the local changes were "
@@ -80,7 +66,7 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
         if (!stashed.ok())
             return stashed.error();
         if (stashed.value()) {
-            stash = newestStash(*module);
+            stash = git::stashes::newestId(*module);
             if (!stash)
                 return ResultError(ResultError::Kind::generic, QStringLiteral("The automatic stash cannot be found."));
         }

@@ -4,11 +4,10 @@
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/CommitDraft.h"
-#include "Git/Commands/ApplyPatch/AbortApplyPatchGitCommand.h"
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Merge/AbortMergeGitCommand.h"
-#include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Rebase/AbortRebaseGitCommand.h"
-#include "Git/Commands/Sequencer/AbortRevertGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
+#include "Git/Commands/Sequencer/Sequencer.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -24,13 +23,13 @@ using AbortOutcome = CommandSupport::Outcome;
 AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& state)
 {
     if (state.as<RepositoryState::RebaseInProgress>())
-        return AbortRebaseGitCommand::execute(module);
+        return git::rebase::abortRebase(module);
     if (state.as<RepositoryState::CherryPickInProgress>() || state.as<RepositoryState::SequencerInProgress>())
-        return runOperationInModule(module, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")});
+        return git::sequencer::abortCherryPick(module);
     if (state.as<RepositoryState::RevertInProgress>())
-        return AbortRevertGitCommand::execute(module);
+        return git::sequencer::abortRevert(module);
     if (state.as<RepositoryState::AmInProgress>())
-        return AbortApplyPatchGitCommand::execute(module);
+        return git::patches::abortApplying(module);
     return AbortMergeGitCommand::execute(module);
 }
 

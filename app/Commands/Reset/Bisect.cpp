@@ -20,7 +20,7 @@ void Bisect::execute(RepositoryController* controller, Action action) const
         controller, "Bisect: " + word(action),
         [module = controller->gitModule(), action,
          submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
-            const auto outcome = BisectGitCommand::execute(*module, action, monitor);
+            const auto outcome = git::bisect::run(*module, action, monitor);
             // Starting checks nothing out: the submodules stay as they are.
             if (!outcome.ok() || action == Action::start)
                 return outcome;

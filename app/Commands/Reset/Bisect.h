@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Bisect/Bisect.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ class RepositoryController;
 // through the error sheet.
 class Bisect {
 public:
-    using Action = BisectGitCommand::BisectCommand;
+    using Action = git::bisect::Step;
 
     void execute(RepositoryController* controller, Action action) const;
     static QString word(Action action);

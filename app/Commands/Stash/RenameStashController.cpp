@@ -1,6 +1,6 @@
 #include "Commands/Stash/RenameStashController.h"
 
-#include "Git/Commands/Stashes/RenameStashGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +49,7 @@ void RenameStashController::submit()
              [module = gitModule_, name = stash_->reflogName(),
               message = newStashNameTextField->text()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
                  sheet.showStatus(QStringLiteral("Updating message..."));
-                 const auto renamed = RenameStashGitCommand::execute(*module, name, message, monitor);
+                 const auto renamed = git::stashes::rename(*module, name, message, monitor);
                  sheet.end(renamed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(renamed.error()));
              });
 }

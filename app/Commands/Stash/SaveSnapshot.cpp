@@ -4,7 +4,7 @@
 #include "Commands/Stash/StashChangesSheet.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Branches/LocalChangesCheckout.h"
-#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -44,7 +44,7 @@ void SaveSnapshot::execute(RepositoryController* controller, bool direct) const
         controller, QStringLiteral("Stash snapshot"),
         [module = controller->gitModule(), branch](const std::shared_ptr<JobMonitor>& monitor) {
             const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
-            return SaveSnapshotGitCommand::execute(*module, std::nullopt, stageNewFiles, branch, monitor);
+            return git::stashes::saveSnapshot(*module, std::nullopt, stageNewFiles, branch, monitor);
         },
         CommandSupport::showFailureAndRefresh(snapshotBits, RefreshSelection::keep(), true));
 }

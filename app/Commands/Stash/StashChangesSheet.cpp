@@ -1,6 +1,6 @@
 #include "Commands/Stash/StashChangesSheet.h"
 
-#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
@@ -79,7 +79,7 @@ std::function<KrelSheetResult(const StashChangesSheet::Request&, const std::shar
 SaveSnapshotController::work() const
 {
     return [headName = headName_](const Request& request, const std::shared_ptr<JobMonitor>& monitor) {
-        return resultOf(SaveSnapshotGitCommand::execute(*request.gitModule, request.message, request.stageNewFiles,
+        return resultOf(git::stashes::saveSnapshot(*request.gitModule, request.message, request.stageNewFiles,
                                                         headName, monitor));
     };
 }

@@ -2,7 +2,7 @@
 
 #include "Sheets/GitReferenceFormatter.h"
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
-#include "Git/Commands/Tags/CreateTagGitCommand.h"
+#include "Git/Commands/Tags/Tags.h"
 #include "Git/ReferenceNameValidation.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
@@ -31,7 +31,7 @@ struct CreateTagJob {
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
     {
         sheet.showStatus("Creating '" + name + "' tag…");
-        const auto created = CreateTagGitCommand::execute(*gitModule, name, message, *target, monitor);
+        const auto created = git::tags::create(*gitModule, name, message, *target, monitor);
         if (!created.ok())
             return KrelSheetResult::failure(created.error());
         const QString refspec = "refs/tags/" + name;

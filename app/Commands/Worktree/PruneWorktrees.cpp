@@ -1,7 +1,7 @@
 #include "Commands/Worktree/PruneWorktrees.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -12,9 +12,7 @@ void PruneWorktrees::execute(RepositoryController* controller) const
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->gitModule()] {
-            return runOperationInModule(*module, {QStringLiteral("worktree"), QStringLiteral("prune")});
-        },
+        [module = controller->gitModule()] { return git::worktrees::prune(*module); },
         Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
 }
 

@@ -3,9 +3,9 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LeanBranching/LeanBranchingSync.h"
 #include "CommitView/CommitController.h"
-#include "Git/Commands/ApplyPatch/ContinueApplyPatchGitCommand.h"
-#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
-#include "Git/Commands/Sequencer/ContinueCherryPickGitCommand.h"
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
+#include "Git/Commands/Rebase/Rebase.h"
+#include "Git/Commands/Sequencer/Sequencer.h"
 #include "Git/GitModule.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
@@ -40,13 +40,13 @@ Finished runContinue(Kind kind, const Snapshot& snapshot, const std::shared_ptr<
         return CommandSupport::updateSubmodules(gitModule, snapshot.submodules, monitor);
     };
     if (kind != Kind::rebase) {
-        const Outcome continued = kind == Kind::cherryPick ? ContinueCherryPickGitCommand::execute(gitModule)
-                                                           : ContinueApplyPatchGitCommand::execute(gitModule);
+        const Outcome continued = kind == Kind::cherryPick ? git::sequencer::continueCherryPick(gitModule)
+                                                           : git::patches::continueApplying(gitModule);
         // The submodules follow whatever the continue did.
         const Outcome updated = updateSubmodules();
         return {continued.ok() ? updated : continued};
     }
-    const Outcome continued = ContinueRebaseGitCommand::execute(gitModule);
+    const Outcome continued = git::rebase::continueRebase(gitModule);
     if (!continued.ok()) {
         updateSubmodules();
         return {continued};

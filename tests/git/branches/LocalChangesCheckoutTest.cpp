@@ -1,5 +1,5 @@
 #include "Git/Commands/Branches/LocalChangesCheckout.h"
-#include "Git/Commands/Checkout/CheckoutGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "OverlappingChange.h"
 #include "git/operations/OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -29,7 +29,7 @@ struct OverlappingChange {
         procedure.targetText = qs("B' ");
         const Reference branch(Sha{}, qs("refs/heads/B"), qs("B"));
         procedure.steps.push_back({[module = module, branch, afterStep](bool force, const LocalChangesCheckout::Monitor& monitor) {
-                                       auto result = CheckoutGitCommand::execute(*module, branch, force, monitor);
+                                       auto result = git::checkout::branch(*module, branch, force, monitor);
                                        if (afterStep && result.ok())
                                            afterStep(monitor);
                                        return result;

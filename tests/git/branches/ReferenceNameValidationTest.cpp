@@ -1,5 +1,4 @@
-#include "Git/Commands/Branches/CreateBranchGitCommand.h"
-#include "Git/Commands/Branches/RenameBranchGitCommand.h"
+#include "Git/Commands/Branches/Branches.h"
 #include "Git/ReferenceNameValidation.h"
 #include "git/operations/OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
@@ -112,7 +111,7 @@ TEST(ReferenceNameValidation, AgreesWithGitOrFailsTheRunCleanly)
         }
         if (gitAccepts)
             continue;
-        const auto created = CreateBranchGitCommand::execute(*module, QString::fromStdString(c.name),
+        const auto created = git::branches::create(*module, QString::fromStdString(c.name),
                                                              qs("refs/heads/main"), false, false, newMonitor());
         ASSERT_FALSE(created.ok()) << c.name;
         EXPECT_NE(created.error().description().toStdString().find("is not a valid branch name"), std::string::npos)
@@ -129,10 +128,10 @@ TEST(ReferenceNameValidation, NamesLikeOptionsNeverBecomeOptions)
     const auto module = moduleOf(repo);
     const auto before = refNamesOfRepo(repo);
     // "-M" after the old name once renamed the checked-out branch to "feature".
-    EXPECT_FALSE(RenameBranchGitCommand::execute(*module, qs("feature"), qs("-M"), newMonitor()).ok());
+    EXPECT_FALSE(git::branches::rename(*module, qs("feature"), qs("-M"), newMonitor()).ok());
     for (const bool checkout : {false, true})
         EXPECT_FALSE(
-            CreateBranchGitCommand::execute(*module, qs("-f"), qs("refs/heads/main"), checkout, false, newMonitor()).ok());
+            git::branches::create(*module, qs("-f"), qs("refs/heads/main"), checkout, false, newMonitor()).ok());
     EXPECT_EQ(refNamesOfRepo(repo), before);
     EXPECT_EQ(repo.lines({"symbolic-ref", "--short", "HEAD"}), std::vector<std::string>{"main"});
 }

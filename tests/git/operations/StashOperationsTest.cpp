@@ -1,6 +1,5 @@
 #include "Git/Commands/Stashes/DropStash.h"
-#include "Git/Commands/Stashes/RenameStashGitCommand.h"
-#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -21,7 +20,7 @@ std::shared_ptr<const StashRevision> stashEntry(int index)
 
 } // namespace
 
-TEST(RenameStashGitCommand, KeepsTreeAndParents)
+TEST(RenameStash, KeepsTreeAndParents)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -37,7 +36,7 @@ TEST(RenameStashGitCommand, KeepsTreeAndParents)
     ASSERT_EQ(splitLines(treeAndParents)[0].size(), 41u * 4 - 1); // a tree and three parents
 
     const auto monitor = newMonitor();
-    const auto renamed = RenameStashGitCommand::execute(*moduleOf(repo), "stash@{1}", "renamed", monitor);
+    const auto renamed = git::stashes::rename(*moduleOf(repo), "stash@{1}", "renamed", monitor);
     ASSERT_TRUE(renamed.ok()) << describe(renamed) << monitor->output().toStdString();
     const auto messages = stashMessages(repo);
     ASSERT_EQ(messages.size(), 3u);
@@ -47,12 +46,12 @@ TEST(RenameStashGitCommand, KeepsTreeAndParents)
     EXPECT_EQ(repo.git({"show", "-s", "--format=%T %P", "stash@{0}"}), treeAndParents);
     EXPECT_EQ(repo.git({"log", "-g", "--format=%H", "refs/stash"}).find(old), std::string::npos);
 
-    const auto missing = RenameStashGitCommand::execute(*moduleOf(repo), "stash@{7}", "nothing", newMonitor());
+    const auto missing = git::stashes::rename(*moduleOf(repo), "stash@{7}", "nothing", newMonitor());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(stashMessages(repo).size(), 3u);
 }
 
-TEST(RenameStashGitCommand, ReflogLookup)
+TEST(RenameStash, ReflogLookup)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -61,8 +60,8 @@ TEST(RenameStashGitCommand, ReflogLookup)
     repo.write("a.txt", "2\n");
     repo.stash("two");
     const auto module = moduleOf(repo);
-    EXPECT_EQ(RenameStashGitCommand::getStashReflogName(*module, qs(repo.revParse("stash@{1}"))).value(), "stash@{1}");
-    const auto unknown = RenameStashGitCommand::getStashReflogName(*module, qs(repo.revParse("HEAD")));
+    EXPECT_EQ(git::stashes::reflogSelector(*module, qs(repo.revParse("stash@{1}"))).value(), "stash@{1}");
+    const auto unknown = git::stashes::reflogSelector(*module, qs(repo.revParse("HEAD")));
     ASSERT_FALSE(unknown.ok());
     EXPECT_EQ(unknown.error().kind, ResultError::Kind::notFound);
 }
@@ -99,7 +98,7 @@ TEST(DropStash, HighestIndexFirst)
     EXPECT_EQ(stashMessages(repo), expected); // the failing drop came first, so nothing went
 }
 
-TEST(SaveSnapshotGitCommand, StoresChangesAndKeepsTheWorkTree)
+TEST(SaveSnapshot, StoresChangesAndKeepsTheWorkTree)
 {
     struct Case {
         bool stageNewFiles;
@@ -112,7 +111,7 @@ TEST(SaveSnapshotGitCommand, StoresChangesAndKeepsTheWorkTree)
         repo.write("new.txt", "new\n");
         const auto monitor = newMonitor();
 
-        const auto saved = SaveSnapshotGitCommand::execute(*moduleOf(repo), std::nullopt, c.stageNewFiles, "main", monitor);
+        const auto saved = git::stashes::saveSnapshot(*moduleOf(repo), std::nullopt, c.stageNewFiles, "main", monitor);
         ASSERT_TRUE(saved.ok()) << describe(saved);
         EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt", c.newFileStatus}));
         const auto messages = stashMessages(repo);
@@ -123,16 +122,16 @@ TEST(SaveSnapshotGitCommand, StoresChangesAndKeepsTheWorkTree)
     }
 }
 
-TEST(SaveSnapshotGitCommand, GivenMessageAndNothingToSave)
+TEST(SaveSnapshot, GivenMessageAndNothingToSave)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     const auto module = moduleOf(repo);
-    const auto nothing = SaveSnapshotGitCommand::execute(*module, QStringLiteral("empty"), true, "main", newMonitor());
+    const auto nothing = git::stashes::saveSnapshot(*module, QStringLiteral("empty"), true, "main", newMonitor());
     EXPECT_FALSE(nothing.ok());
     EXPECT_TRUE(stashMessages(repo).empty());
 
     repo.write("a.txt", "changed\n");
-    ASSERT_TRUE(SaveSnapshotGitCommand::execute(*module, QStringLiteral("before the experiment"), false, "", newMonitor()).ok());
+    ASSERT_TRUE(git::stashes::saveSnapshot(*module, QStringLiteral("before the experiment"), false, "", newMonitor()).ok());
     EXPECT_EQ(stashMessages(repo), std::vector<std::string>{"before the experiment"});
 }

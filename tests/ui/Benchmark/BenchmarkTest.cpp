@@ -1,4 +1,5 @@
 #include "Benchmark/Benchmark.h"
+#include "Git/Commands/Log/Log.h"
 #include "Jobs/JobMonitor.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
@@ -57,10 +58,10 @@ TEST(BenchmarkSummary, PagesAndOrderFollowTheSettings)
 {
     for (const auto& [maxCommitCount, pages] : {std::pair{100000, 10u}, std::pair{100001, 11u}, std::pair{1, 1u}})
         EXPECT_EQ(Benchmark::pageCount(maxCommitCount), pages) << maxCommitCount;
-    EXPECT_EQ(Benchmark::logArguments(true),
+    EXPECT_EQ(git::log::graphArguments(true),
               (QStringList{"log", "HEAD", "--branches", "--remotes", "--tags", "--max-count=10000",
                            "--no-show-signature", "--topo-order", "--pretty=format:%H%P", "--"}));
-    EXPECT_EQ(Benchmark::logArguments(false)[7], "--date-order");
+    EXPECT_EQ(git::log::graphArguments(false)[7], "--date-order");
 }
 
 class BenchmarkRunTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "CommitView/Message/CommitDescriptionTextView.h"
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Message/RewordPopoverController.h"
-#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
+#include "Git/Commands/Rebase/Rebase.h"
 #include "Git/RevisionPoint.h"
 #include "Models/RebaseEditorChannel.h"
 #include "Widgets/InputEventHandlerTableView.h"
@@ -305,7 +305,7 @@ TEST_F(InteractiveRebaseSheetTest, SquashesFoldedIntoAnEditStepKeepTheirMessages
     EXPECT_EQ(written, history.line('p', 'A') + history.line('p', 'B') + history.line('e', 'C', "C") + history.line('s', 'D'));
     // git stopped at C; going on folds D in with the message shown in the list.
     ASSERT_TRUE(std::filesystem::exists(history.repo.gitDir() + "/rebase-merge"));
-    ASSERT_TRUE(testWaitsFor([&] { return ContinueRebaseGitCommand::execute(*moduleOf(history.repo)); }).ok());
+    ASSERT_TRUE(testWaitsFor([&] { return git::rebase::continueRebase(*moduleOf(history.repo)); }).ok());
     EXPECT_EQ(history.messages(), (std::vector<std::string>{"C\n\nD", "B", "A"}));
     EXPECT_EQ(history.repo.revParse("HEAD^{tree}"), history.tree);
 }

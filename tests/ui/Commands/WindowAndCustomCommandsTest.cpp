@@ -4,6 +4,7 @@
 #include "Commands/Windows/OpenRepositoryWebsite.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/Commands/Repository/InitRepositoryGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/RepositoryList/RepositoryList.h"
@@ -11,7 +12,6 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/MainWindow.h"
-#include "Window/RepositoryStatusManager.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
@@ -255,12 +255,16 @@ TEST_F(WindowAndCustomCommandsTest, TrackedChangesAndReinitialising)
     repo.commitFile("a.txt", "a\n", "first");
     const auto module = [&] { return GitModule(QString::fromStdString(repo.path()), QString::fromStdString(repo.gitDir())); };
     repo.write("u.txt", "untracked\n");
-    EXPECT_FALSE(testWaitsFor([&] { return RepositoryStatusManager::hasTrackedChanges(module()); }));
+    const auto hasTrackedChanges = [](const GitModule& module) {
+        const auto changes = git::status::hasTrackedChanges(module);
+        return changes.ok() && changes.value();
+    };
+    EXPECT_FALSE(testWaitsFor([&] { return hasTrackedChanges(module()); }));
     repo.write("a.txt", "staged\n");
     repo.git({"add", "a.txt"});
-    EXPECT_TRUE(testWaitsFor([&] { return RepositoryStatusManager::hasTrackedChanges(module()); }));
+    EXPECT_TRUE(testWaitsFor([&] { return hasTrackedChanges(module()); }));
     EXPECT_FALSE(testWaitsFor([&] {
-        return RepositoryStatusManager::hasTrackedChanges(GitModule(QStringLiteral("/nonexistent/krel"), QString()));
+        return git::status::hasTrackedChanges(GitModule(QStringLiteral("/nonexistent/krel"), QString())).ok();
     }));
 
     // git reinitialises an existing repository, which is no failure.

@@ -3,7 +3,7 @@
 // A repository whose branch, tag and stash names exercise the input controls.
 
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/Commands/Stashes/GetStashesGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "Git/GitModule.h"
 #include "support/ShaText.h"
 #include "support/TestRepo.h"
@@ -43,7 +43,7 @@ struct ControlsRepository {
 
     std::vector<std::shared_ptr<const StashRevision>> stashes()
     {
-        const auto result = testWaitsFor([&] { return GetStashesGitCommand::execute(*module); });
+        const auto result = testWaitsFor([&] { return git::stashes::list(*module); });
         EXPECT_TRUE(result.ok());
         return result.ok() ? result.value() : std::vector<std::shared_ptr<const StashRevision>> {};
     }

@@ -1,6 +1,7 @@
 #include "TabTestSupport.h"
 
 #include "RepositoryTab/RefreshFileStatusCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 
@@ -144,7 +145,7 @@ TEST(FileStatusMergeTest, ChangedKindIsDroppedAndAdded)
 
 TEST(FileStatusMergeTest, ArgumentsEndWithThePaths)
 {
-    EXPECT_EQ(RefreshFileStatusCommand::arguments({"-x", "b"}, true),
+    EXPECT_EQ(git::status::pathArguments({"-x", "b"}, true),
               (QStringList{"--no-optional-locks", "status", "--porcelain", "--renames", "--untracked-files=all", "-z",
                            "--ignored", "--", "-x", "b"}));
 }

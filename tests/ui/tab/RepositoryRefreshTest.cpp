@@ -1,6 +1,7 @@
 #include "TabTestSupport.h"
 
 #include "Sheets/ErrorWindowController.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -155,7 +156,7 @@ TEST_F(RepositoryRefreshTest, StatusArguments)
                           Case{false, false, base + QStringList{"--untracked-files=all"}},
                           Case{true, false, base + QStringList{"--untracked-files=no"}},
                           Case{true, true, base + QStringList{"--untracked-files=no", "--ignored"}}})
-        EXPECT_EQ(RefreshRepositoryCommand::statusArguments(c.hideUntracked, c.showIgnored), c.expected);
+        EXPECT_EQ(git::status::arguments(c.hideUntracked, c.showIgnored), c.expected);
 }
 
 TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)

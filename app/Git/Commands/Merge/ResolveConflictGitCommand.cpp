@@ -1,6 +1,6 @@
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 
-#include "Git/Commands/Checkout/CheckoutRevisionGitCommand.h"
+#include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
@@ -79,7 +79,7 @@ krel::GitResult<std::monostate> ResolveConflictGitCommand::execute(const GitModu
     if (!submodule.ok())
         return submodule.error();
     const auto checkedOut =
-        CheckoutRevisionGitCommand::execute(*submodule.value(), shaToResolve, false, krel::JobMonitor::shared());
+        git::checkout::revision(*submodule.value(), shaToResolve, false, krel::JobMonitor::shared());
     if (!checkedOut.ok())
         return checkedOut;
     return runOnPaths(gitModule, QStringLiteral("add"), {directory});

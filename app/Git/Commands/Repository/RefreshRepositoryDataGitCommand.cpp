@@ -7,7 +7,7 @@
 #include "Git/Commands/Lfs/LfsPrePushHook.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
-#include "Git/Commands/Stashes/GetStashesGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
 #include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
 #include "Git/BugtrackerCollection.h"
@@ -131,7 +131,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     const bool hideStashes = gitModule.settings().values().hideStashes;
     const bool stashVisibilityChanged = previous && hideStashes == previous->showStashesInRevisionList;
     if (!previous || subdomains.contains(Subdomain::stashes)) {
-        auto stashes = GetStashesGitCommand::execute(gitModule);
+        auto stashes = git::stashes::list(gitModule);
         data->stashes = std::make_shared<const RepositoryStashes>(
             stashes.ok() ? stashes.value() : std::vector<std::shared_ptr<const StashRevision>>{});
     } else if (stashVisibilityChanged) {

@@ -7,7 +7,7 @@
 #include "Commands/Stash/RemoveStashController.h"
 #include "Commands/Stash/RenameStashController.h"
 #include "Commands/Stash/StashChangesSheet.h"
-#include "Git/Commands/Stashes/GetStashesGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
 #include "Sheets/ErrorWindowController.h"
 #include "support/TestWaitsHere.h"
 
@@ -30,7 +30,7 @@ protected:
 
     static std::vector<StashPtr> stashesOf(const GitModule& module)
     {
-        const auto stashes = testWaitsFor([&] { return GetStashesGitCommand::execute(module); });
+        const auto stashes = testWaitsFor([&] { return git::stashes::list(module); });
         EXPECT_TRUE(stashes.ok());
         return stashes.ok() ? stashes.value() : std::vector<StashPtr>();
     }

@@ -1,0 +1,43 @@
+#include "Git/Commands/ApplyPatch/ApplyPatch.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Signing.h"
+
+namespace git::patches {
+
+krel::GitResult<std::monostate> applyFile(const GitModule& gitModule, const QString& absolutePath,
+                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    // An absolute path can never be read as an option.
+    return runOperationInModule(gitModule, {QStringLiteral("apply"), QStringLiteral("--3way"), absolutePath},
+                                {.monitor = monitor});
+}
+
+krel::GitResult<std::monostate> applyAsCommits(GitModule& gitModule, const QString& patchPath,
+                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const QStringList arguments =
+        signingCommand(gitModule, QStringLiteral("am"), {QStringLiteral("--3way"), patchPath});
+    const auto outcome = runOperationInModule(gitModule, arguments, {.monitor = monitor});
+    if (outcome.ok())
+        monitor->succeed(QStringLiteral("Applied"));
+    else
+        monitor->fail(QStringLiteral("Cannot apply patch"));
+    return outcome;
+}
+
+krel::GitResult<std::monostate> continueApplying(const GitModule& gitModule)
+{
+    const auto continued = runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--continue")});
+    if (continued.ok() || continued.error().kind != krel::ResultError::Kind::gitUnknownError ||
+        !continued.error().stdoutText.contains(QLatin1String("No changes - did you forget to use 'git add'?")))
+        return continued;
+    return runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--skip")});
+}
+
+krel::GitResult<std::monostate> abortApplying(const GitModule& gitModule)
+{
+    return runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--abort")});
+}
+
+} // namespace git::patches

@@ -1,0 +1,49 @@
+#include "Git/Commands/Bisect/Bisect.h"
+
+#include "Git/Commands/ModuleRun.h"
+
+using krel::ResultError;
+
+namespace git::bisect {
+
+namespace {
+
+QLatin1String culpritText() { return QLatin1String("is the first bad commit"); }
+
+QString word(Step action)
+{
+    switch (action) {
+    case Step::start:
+        return QStringLiteral("start");
+    case Step::skip:
+        return QStringLiteral("skip");
+    case Step::reset:
+        return QStringLiteral("reset");
+    case Step::good:
+        return QStringLiteral("good");
+    case Step::bad:
+        break;
+    }
+    return QStringLiteral("bad");
+}
+
+} // namespace
+
+krel::GitResult<std::monostate> run(const GitModule& gitModule, Step action,
+                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("bisect"), word(action)}, {.monitor = monitor});
+    if (!response.ok())
+        return response.error();
+    const QString& report = response.value().stdoutText;
+    if (report.contains(culpritText()))
+        return ResultError(ResultError::Kind::generic, report);
+    return std::monostate();
+}
+
+bool isFoundCulprit(const ResultError& error)
+{
+    return error.kind == ResultError::Kind::generic && error.text.contains(culpritText());
+}
+
+} // namespace git::bisect

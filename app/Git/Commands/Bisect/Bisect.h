@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "GitValues/GitResult.h"
+
+#include <memory>
+#include <variant>
+
+class GitModule;
+
+// Steps of "git bisect" on the checked-out commit.
+namespace git::bisect {
+
+enum class Step { start, skip, reset, good, bad };
+
+// The step that finds the culprit fails with a `generic` error holding git's report, so that
+// the caller shows it.
+krel::GitResult<std::monostate> run(const GitModule& gitModule, Step step,
+                                    const std::shared_ptr<krel::JobMonitor>& monitor);
+
+// Whether `error` is that report: a result to show, not a failure.
+bool isFoundCulprit(const krel::ResultError& error);
+
+} // namespace git::bisect

@@ -1,0 +1,121 @@
+#include "Git/Commands/Branches/Branches.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Remotes/PushRun.h"
+#include "Git/Commands/Remotes/RemoteRun.h"
+#include "Models/GitFailure.h"
+#include "platform/StringHelper.h"
+
+namespace git::branches {
+
+namespace {
+
+// In English, so that failures are classified and a switch is recognised by git's words.
+krel::GitResult<std::monostate> runBranch(const GitModule& gitModule, const QStringList& arguments,
+                                          const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto response = runInModuleInEnglish(gitModule, arguments, std::nullopt, {.monitor = monitor});
+    if (!response.ok())
+        return krel::GitFailure::classify(response.error());
+    if (const auto branch = krel::StringHelper::switchedToNewBranch(response.value().stderrText))
+        monitor->succeed("Switched to branch '" + *branch + "'");
+    return std::monostate();
+}
+
+// "-b" takes its value whatever it looks like; "--" keeps the start point from being a path.
+krel::GitResult<std::monostate> checkoutNewBranch(const GitModule& gitModule, const QString& trackOption,
+                                                  const QString& name, const QString& startPoint, bool force,
+                                                  const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList arguments{QStringLiteral("checkout"), trackOption};
+    if (force)
+        arguments << QStringLiteral("--force");
+    arguments << QStringLiteral("-b") << name << startPoint << QStringLiteral("--");
+    return runBranch(gitModule, arguments, monitor);
+}
+
+} // namespace
+
+krel::GitResult<std::monostate> create(const GitModule& gitModule, const QString& name, const QString& startPoint,
+                                       bool checkout, bool force, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (!checkout)
+        return runBranch(gitModule,
+                         {QStringLiteral("branch"), QStringLiteral("--no-track"), QStringLiteral("--end-of-options"),
+                          name, startPoint},
+                         monitor);
+    return checkoutNewBranch(gitModule, QStringLiteral("--no-track"), name, startPoint, force, monitor);
+}
+
+krel::GitResult<std::monostate> track(const GitModule& gitModule, const QString& name, const QString& remoteBranch,
+                                      bool force, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return checkoutNewBranch(gitModule, QStringLiteral("--track"), name, remoteBranch, force, monitor);
+}
+
+krel::GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
+                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return runBranch(gitModule,
+                     {QStringLiteral("branch"), QStringLiteral("-m"), QStringLiteral("--end-of-options"), oldName,
+                      newName},
+                     monitor);
+}
+
+krel::GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const QString& remote,
+                                               const QString& oldName, const Sha& sha, const QString& newName,
+                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (auto refused = remoterun::refuseOptionLike({remote}))
+        return *refused;
+    const QString oldReference = "refs/heads/" + oldName;
+    const QStringList arguments{QStringLiteral("push"),
+                                QStringLiteral("--atomic"),
+                                "--force-with-lease=" + oldReference + ":" + sha.hexString(),
+                                QStringLiteral("--progress"),
+                                QStringLiteral("--end-of-options"),
+                                remote,
+                                sha.hexString() + ":refs/heads/" + newName,
+                                ":" + oldReference};
+    return PushRun{QStringLiteral("Renamed")}.execute(gitModule, arguments, monitor);
+}
+
+krel::GitResult<std::monostate> deleteLocal(const GitModule& gitModule, const QStringList& names,
+                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return runOperationInModule(gitModule,
+                                QStringList{QStringLiteral("branch"), QStringLiteral("--delete"), QStringLiteral("--force"),
+                                            QStringLiteral("--end-of-options")}
+                                    + names,
+                                {.monitor = monitor});
+}
+
+krel::GitResult<std::monostate> setUpstream(const GitModule& gitModule, const QString& branch,
+                                            const QString& upstreamFullReference,
+                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return runBranch(gitModule,
+                     {QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), upstreamFullReference,
+                      QStringLiteral("--end-of-options"), branch},
+                     monitor);
+}
+
+krel::GitResult<std::monostate> unsetUpstream(const GitModule& gitModule, const QString& branch,
+                                              const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    return runOperationInModule(gitModule,
+                                {QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
+                                 QStringLiteral("--end-of-options"), branch},
+                                {.monitor = monitor});
+}
+
+krel::GitResult<std::monostate> reset(const GitModule& gitModule, ResetMode mode, const Sha& sha,
+                                      const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const QString option = mode == ResetMode::soft    ? QStringLiteral("--soft")
+                           : mode == ResetMode::mixed ? QStringLiteral("--mixed")
+                                                      : QStringLiteral("--hard");
+    return runOperationInModule(gitModule, {QStringLiteral("reset"), option, sha.hexString()}, {.monitor = monitor});
+}
+
+} // namespace git::branches

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Git/Reference.h"
+#include "GitValues/Sha.h"
+#include "Jobs/JobMonitor.h"
+#include "GitValues/GitResult.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class GitModule;
+
+namespace git::checkout {
+
+// Checks out a branch by name and tells on the monitor how it stands against its upstream.
+krel::GitResult<std::monostate> branch(const GitModule& gitModule, const Reference& reference, bool force,
+                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+
+// "Behind 'origin/main' by 3 commits", "Switched to branch 'main'", … from git's output.
+std::optional<QString> outcomeText(const QString& output);
+
+// Checks out one revision as a detached HEAD.
+krel::GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& sha, bool force,
+                                         const std::shared_ptr<krel::JobMonitor>& monitor);
+
+} // namespace git::checkout

@@ -1,0 +1,83 @@
+#include "Git/Commands/Commit/Commit.h"
+
+#include "Git/Commands/MessageFile.h"
+#include "Git/Commands/Signing.h"
+#include "Models/ProcessOutputHandler.h"
+#include "Models/ChildEnvironment.h"
+#include "Models/GitRequest.h"
+#include "Models/GitRunSettings.h"
+#include "platform/Log.h"
+
+#include <QRegularExpression>
+
+using krel::ResultError;
+
+namespace git::commit {
+
+std::optional<QString> summary(const QString& output, bool amend)
+{
+    static const QRegularExpression branchLine(QStringLiteral("^\\[(.+) ([0-9a-fA-F]{6,40})\\] .+$"),
+                                               QRegularExpression::MultilineOption);
+    static const QRegularExpression fileCount(QStringLiteral("^ (\\d+) files? changed.+$"),
+                                              QRegularExpression::MultilineOption);
+    const auto branchMatch = branchLine.match(output);
+    if (!branchMatch.hasMatch())
+        return std::nullopt;
+    const auto countMatch = fileCount.match(output);
+    bool ok = false;
+    const qint64 count = countMatch.captured(1).toLongLong(&ok);
+    if (!countMatch.hasMatch() || !ok)
+        return std::nullopt;
+    const QString files = QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+    const QString branch = branchMatch.captured(1);
+    if (amend)
+        return "Amended commit with " + files + " in " + branch;
+    return "Committed " + files + " to " + branch + " (" + branchMatch.captured(2) + ")";
+}
+
+krel::GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule, const QString& message, bool signOff,
+                                    bool amend, bool commitAndPush, bool noVerify,
+                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList flags;
+    if (signOff)
+        flags << QStringLiteral("--signoff");
+    if (amend)
+        flags << QStringLiteral("--amend");
+    if (noVerify)
+        flags << QStringLiteral("--no-verify");
+    const MessageFile messageFile(message, QString::NormalizationForm_C);
+    flags << messageFile.arguments();
+    const QStringList arguments = signingCommand(*gitModule, QStringLiteral("commit"), flags);
+
+    const auto pathMode = krel::GitRunSettings::current().envPathMode;
+    if (pathMode == krel::EnvPathMode::shell)
+        logInfo("Commit with PATH:\n" + krel::ChildEnvironment::defaultShellEnvPath());
+
+    krel::ProcessOutputHandler handler(monitor);
+    krel::RunOptions options = krel::RunOptions::streamedTo(handler);
+    options.lockedIndexRetries = 3;
+    options.envPathMode = pathMode;
+    krel::GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = arguments;
+    const auto response = request.run(options);
+
+    if (monitor->state() == krel::JobMonitorState::canceled)
+        return ResultError(ResultError::Kind::canceled);
+    if (response.ok()) {
+        if (const auto text = summary(handler.fullOutput(), amend))
+            monitor->succeed(*text);
+        return std::monostate();
+    }
+    if (response.error().exitStatus == 0)
+        return response.error();
+    const QString stderrText = handler.stderrText();
+    if (krel::GitRequest::isLockedIndexLine(stderrText)) {
+        monitor->fail(QStringLiteral("repository is locked"));
+        return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
+    }
+    return ResultError::gitCommitFailed(gitModule, message, amend, commitAndPush, handler.fullOutput());
+}
+
+} // namespace git::commit

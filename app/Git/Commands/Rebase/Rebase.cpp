@@ -1,0 +1,106 @@
+#include "Git/Commands/Rebase/Rebase.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Rebase/RebaseAutostash.h"
+#include "Git/Commands/Rebase/RebaseCommentCharacter.h"
+#include "Git/Commands/Signing.h"
+#include "Git/GitModule.h"
+#include "Git/GitPoint.h"
+#include "Models/AppResources.h"
+#include "Models/RebaseEditorChannel.h"
+
+namespace git::rebase {
+
+namespace {
+
+// Single quotes keep every character literal; a single quote itself closes, is escaped and reopens.
+QString shellQuoted(QString text)
+{
+    return '\'' + text.replace(QStringLiteral("'"), QStringLiteral("'\\''")) + '\'';
+}
+
+bool stoppedInProgress(const krel::ResultError& error)
+{
+    return error.kind == krel::ResultError::Kind::gitUnknownError &&
+           (error.stderrText.contains(QLatin1String("nothing to do")) ||
+            error.stderrText.contains(QLatin1String("error: Failed to merge in the changes.")) ||
+            error.stderrText.contains(QLatin1String("Resolve all conflicts manually, mark them as resolved with")));
+}
+
+} // namespace
+
+krel::GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
+                                     const std::optional<QString>& branch, Options options,
+                                     const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList flags;
+    if (options.autostash)
+        flags << QStringLiteral("--autostash");
+    if (options.updateRefs)
+        flags << QStringLiteral("--update-refs");
+    if (options.rebaseMerges)
+        flags << QStringLiteral("--rebase-merges");
+    QStringList arguments = signingCommand(gitModule, QStringLiteral("rebase"), flags);
+    arguments << QStringLiteral("--end-of-options") << upstream;
+    if (branch)
+        arguments << *branch;
+    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
+}
+
+QStringList editorArguments(const QString& editorPath, QChar commentCharacter)
+{
+    const QString editor = shellQuoted(editorPath);
+    return {QStringLiteral("-c"), "core.commentChar=" + QString(commentCharacter), QStringLiteral("-c"),
+            "sequence.editor=" + editor,  QStringLiteral("-c"),          "core.editor=" + editor};
+}
+
+krel::GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto, const QString& shaMarker,
+                                            const QString& rebaseToken, const QString& editorPath)
+{
+    const QString editorProgram = editorPath.isEmpty() ? krel::AppResources::todoEditorHelperPath() : editorPath;
+    const auto signingKey = gitModule.settings().values().signingKey;
+    const QStringList editor = editorArguments(
+        editorProgram, rebasecomment::forNewRebase(gitModule, onto ? onto->objectName() : QString()));
+    QStringList arguments = gpgProgramArguments(signingKey);
+    // A todo list that lost a commit line stops git instead of silently dropping the commit.
+    arguments << editor.mid(0, 2) << QStringLiteral("-c") << "rebase.instructionFormat=" + shaMarker + "%H"
+              << QStringLiteral("-c") << QStringLiteral("rebase.abbreviateCommands=true") << QStringLiteral("-c")
+              << QStringLiteral("rebase.missingCommitsCheck=error") << editor.mid(2)
+              << QStringLiteral("rebase") << QStringLiteral("-i") << QStringLiteral("--autosquash")
+              << (onto ? onto->objectName() : QStringLiteral("--root"));
+    if (signingKey)
+        arguments << "--gpg-sign=" + *signingKey;
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    // These outrank the configuration: a user's GIT_SEQUENCE_EDITOR would otherwise take the list.
+    const QString quotedEditor = shellQuoted(editorProgram);
+    request.env = {{krel::RebaseEditorChannel::tokenVariable, rebaseToken},
+                   {QStringLiteral("GIT_SEQUENCE_EDITOR"), quotedEditor},
+                   {QStringLiteral("GIT_EDITOR"), quotedEditor}};
+    const auto response = request.run({});
+    if (!response.ok() && !stoppedInProgress(response.error()))
+        return response.error();
+    return std::monostate();
+}
+
+krel::GitResult<std::monostate> continueRebase(const GitModule& gitModule)
+{
+    const auto difference =
+        runInModule(gitModule, {QStringLiteral("diff-index"), QStringLiteral("HEAD"), QStringLiteral("--")});
+    const bool unchanged = difference.ok() && difference.value().stdoutText.isEmpty();
+    // Later reword and squash steps still ask the helper for their messages.
+    QStringList arguments = editorArguments(krel::AppResources::todoEditorHelperPath(),
+                                            rebasecomment::forRebaseInProgress(gitModule));
+    arguments << QStringLiteral("rebase") << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
+    return rebaseautostash::run(gitModule, [&] { return runOperationInModule(gitModule, arguments); });
+}
+
+krel::GitResult<std::monostate> abortRebase(const GitModule& gitModule)
+{
+    return rebaseautostash::run(gitModule, [&] {
+        return runOperationInModule(gitModule, {QStringLiteral("rebase"), QStringLiteral("--abort")});
+    });
+}
+
+} // namespace git::rebase

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Jobs/JobMonitor.h"
+#include "GitValues/GitResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class GitModule;
+class GitPoint;
+
+namespace git::rebase {
+
+struct Options {
+    // git itself keeps the stash until the rebase ends, also when it stops on a conflict first;
+    // it stashes before it checks out the branch.
+    bool autostash = false;
+    bool updateRefs = false;
+    bool rebaseMerges = false;
+};
+
+// Rebases `branch` (none: the checked-out one) onto `upstream`, signing when the repository signs.
+krel::GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
+                                     const std::optional<QString>& branch, Options options,
+                                     const std::shared_ptr<krel::JobMonitor>& monitor);
+
+// Starts an interactive rebase whose todo list and commit messages go to the todo-editor
+// helper; returns once git finished or stopped (a conflict, an edit step) with the rebase in
+// progress, which counts as success. Without `onto`, the whole history is rebased. The todo
+// list goes to the editor that `rebaseToken` opened on the rebase editor channel; `editorPath`
+// replaces the todo-editor helper as git's editor of both.
+krel::GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto, const QString& shaMarker,
+                                            const QString& rebaseToken = {}, const QString& editorPath = {});
+
+// The "-c" pairs that make `editorPath` git's sequence and commit-message editor, with
+// `commentCharacter` as the comment character of both; the path is quoted for the shell git
+// runs it with.
+QStringList editorArguments(const QString& editorPath, QChar commentCharacter);
+
+// Goes on with a rebase that stopped; a step left with no change from HEAD is skipped.
+krel::GitResult<std::monostate> continueRebase(const GitModule& gitModule);
+
+// Ends a rebase in progress, back to the branch as it was before.
+krel::GitResult<std::monostate> abortRebase(const GitModule& gitModule);
+
+} // namespace git::rebase

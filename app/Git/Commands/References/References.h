@@ -1,0 +1,18 @@
+#pragma once
+
+#include "GitValues/Sha.h"
+#include "GitValues/GitResult.h"
+
+#include <QString>
+
+#include <optional>
+
+class GitModule;
+
+namespace git::references {
+
+// The id a full reference name points at now, read exactly (no abbreviation, no pattern); none
+// when it does not exist.
+krel::GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference);
+
+} // namespace git::references

@@ -1,0 +1,76 @@
+#include "Git/Commands/Sequencer/Sequencer.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Signing.h"
+
+using krel::ResultError;
+
+namespace git::sequencer {
+
+namespace {
+
+bool isEmptyCherryPick(const ResultError& error)
+{
+    return error.kind == ResultError::Kind::gitUnknownError && error.exitStatus != 0 &&
+           (error.stderrText.contains(QLatin1String("nothing to commit, working tree clean")) ||
+            error.stderrText.contains(
+                QLatin1String("The previous cherry-pick is now empty, possibly due to conflict resolution.")));
+}
+
+// While git stopped on a pick that came out empty, skips it and goes on; ends on the first
+// other answer. Picks applied before stay applied. A cancelled monitor stops the skipping.
+krel::GitResult<std::monostate> skippingEmptyPicks(const GitModule& gitModule, krel::GitResult<std::monostate> outcome,
+                                                   const std::shared_ptr<krel::JobMonitor>& monitor = {})
+{
+    while (!outcome.ok() && isEmptyCherryPick(outcome.error())) {
+        if (monitor && monitor->state() == krel::JobMonitorState::canceled)
+            return ResultError(ResultError::Kind::canceled);
+        outcome = runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--skip")});
+    }
+    return outcome;
+}
+
+} // namespace
+
+krel::GitResult<std::monostate> cherryPick(GitModule& gitModule, const std::vector<Sha>& revisions, bool noCommit,
+                                           bool appendOriginSha, std::optional<int> parent,
+                                           const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    QStringList options = mainlineOption(parent);
+    if (noCommit)
+        options << QStringLiteral("--no-commit");
+    if (appendOriginSha)
+        options << QStringLiteral("-x");
+    QStringList arguments = signingCommand(gitModule, QStringLiteral("cherry-pick"), options);
+    for (const Sha& sha : revisions)
+        arguments << sha.hexString();
+    return skippingEmptyPicks(gitModule, runOperationInModule(gitModule, arguments, {.monitor = monitor}), monitor);
+}
+
+krel::GitResult<std::monostate> continueCherryPick(const GitModule& gitModule)
+{
+    return skippingEmptyPicks(
+        gitModule, runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--continue")}));
+}
+
+krel::GitResult<std::monostate> abortCherryPick(const GitModule& gitModule)
+{
+    return runOperationInModule(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--abort")});
+}
+
+krel::GitResult<std::monostate> revert(GitModule& gitModule, const Sha& sha, bool commit, std::optional<int> parent,
+                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const QStringList options =
+        mainlineOption(parent) << (commit ? QStringLiteral("--no-edit") : QStringLiteral("--no-commit"));
+    QStringList arguments = signingCommand(gitModule, QStringLiteral("revert"), options);
+    arguments << sha.hexString();
+    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
+}
+
+krel::GitResult<std::monostate> abortRevert(const GitModule& gitModule)
+{
+    return runOperationInModule(gitModule, {QStringLiteral("revert"), QStringLiteral("--abort")});
+}
+
+} // namespace git::sequencer

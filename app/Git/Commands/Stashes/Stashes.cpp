@@ -1,0 +1,127 @@
+#include "Git/Commands/Stashes/Stashes.h"
+
+#include "Extensions/Bt/BtStashList.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Stashes/UntrackedFiles.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/DateText.h"
+#include "Git/GitModule.h"
+#include "platform/Log.h"
+
+using krel::ResultError;
+
+namespace git::stashes {
+
+krel::GitResult<std::vector<std::shared_ptr<const StashRevision>>> list(const GitModule& gitModule)
+{
+    return BtStashList::read(gitModule.path(), gitModule.mainGitDirectory());
+}
+
+krel::GitResult<QStringList> ids(const GitModule& gitModule)
+{
+    const auto listed = runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("list"),
+                                                QStringLiteral("--format=%H")},
+                                    {.silent = true});
+    if (!listed.ok())
+        return listed.error();
+    return listed.value().stdoutText.split(u'\n', Qt::SkipEmptyParts);
+}
+
+std::optional<QString> newestId(const GitModule& gitModule)
+{
+    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                              QStringLiteral("--quiet"), QStringLiteral("refs/stash")},
+                                  {.silent = true});
+    if (!read.ok())
+        return std::nullopt;
+    return read.value().stdoutText.trimmed();
+}
+
+krel::GitResult<QString> reflogSelector(const GitModule& gitModule, const QString& sha)
+{
+    const auto reflog =
+        runInModule(gitModule, {QStringLiteral("reflog"), QString::fromUtf8("--format=%H±%gD"), QStringLiteral("stash")});
+    if (!reflog.ok())
+        return reflog.error();
+    const QStringList lines = reflog.value().stdoutText.split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList pieces = line.split(QString::fromUtf8("±"), Qt::SkipEmptyParts);
+        if (pieces.size() != 2) {
+            logWarning("Cannot parse stash details output: '" + line + "'");
+            continue;
+        }
+        if (pieces[0] == sha)
+            return pieces[1];
+    }
+    return ResultError(ResultError::Kind::notFound);
+}
+
+krel::GitResult<std::monostate> rename(const GitModule& gitModule, const QString& stash, const QString& message,
+                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    const auto details = runInModule(gitModule, {QStringLiteral("show"), QStringLiteral("-s"),
+                                                 QString::fromUtf8("--pretty=format:%H±.%T±.%P"),
+                                                 QStringLiteral("--end-of-options"), stash});
+    if (!details.ok())
+        return details.error();
+    const QString& output = details.value().stdoutText;
+    const QStringList fields = output.split(QString::fromUtf8("±."));
+    if (fields.size() != 3)
+        return ResultError(ResultError::Kind::parseError, "Cannot parse stash details output: '" + output + "'");
+    const QString& oldSha = fields[0];
+
+    QStringList commitTree{QStringLiteral("commit-tree"), fields[1]};
+    for (const QString& parent : fields[2].split(' ', Qt::SkipEmptyParts))
+        commitTree << QStringLiteral("-p") << parent;
+    commitTree << QStringLiteral("-m") << message;
+    const auto commit = runInModule(gitModule, commitTree, {.monitor = monitor});
+    if (!commit.ok())
+        return commit.error();
+    const QString newSha = commit.value().stdoutText.trimmed();
+
+    const auto stored = runOperationInModule(
+        gitModule, {QStringLiteral("stash"), QStringLiteral("store"), QStringLiteral("-m"), message, newSha},
+        {.monitor = monitor});
+    if (!stored.ok())
+        return stored;
+    // Storing pushed the old entry down the list.
+    const auto selector = reflogSelector(gitModule, oldSha);
+    if (!selector.ok()) {
+        if (selector.error().kind == ResultError::Kind::notFound)
+            return ResultError(ResultError::Kind::generic, "Cannot find reflog object for " + oldSha);
+        return selector.error();
+    }
+    return runOperationInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("drop"), selector.value()},
+                                {.monitor = monitor});
+}
+
+krel::GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const std::optional<QString>& message,
+                                             bool stageNewFiles, const QString& headName,
+                                             const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (stageNewFiles) {
+        const auto files = untrackedFiles(gitModule);
+        if (!files.ok())
+            return files.error();
+        if (!files.value().empty()) {
+            monitor->update(0, "Staging " + QString::number(files.value().size()) + " files…",
+                            krel::JobMonitorState::inProgress);
+            const auto staged = StageFilesGitCommand::execute(gitModule, files.value(), monitor);
+            if (!staged.ok())
+                return staged;
+        }
+    }
+    monitor->update(0, QStringLiteral("Stashing…"), krel::JobMonitorState::inProgress);
+    const QString text =
+        message.value_or("Snapshot on '" + headName + "' " + mediumDateShortTime(QDateTime::currentDateTime()));
+    const auto created =
+        runInModule(gitModule, {QStringLiteral("stash"), QStringLiteral("create"), text}, {.monitor = monitor});
+    if (!created.ok())
+        return created.error();
+    return runOperationInModule(gitModule,
+                                {QStringLiteral("stash"), QStringLiteral("store"), QStringLiteral("--message"), text,
+                                 created.value().stdoutText.trimmed()},
+                                {.monitor = monitor});
+}
+
+} // namespace git::stashes

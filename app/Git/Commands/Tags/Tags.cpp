@@ -1,0 +1,33 @@
+#include "Git/Commands/Tags/Tags.h"
+
+#include "Git/Commands/MessageFile.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/References/CheckReferenceName.h"
+#include "Git/Commands/Signing.h"
+#include "Git/GitModule.h"
+#include "Git/Tag.h"
+
+using krel::ResultError;
+
+namespace git::tags {
+
+krel::GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
+                                       const GitPoint& target, const std::shared_ptr<krel::JobMonitor>& monitor)
+{
+    if (name.startsWith(u'-') || !CheckReferenceName::isValidFullName("refs/tags/" + name))
+        return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid tag name");
+    const auto* tag = dynamic_cast<const Tag*>(&target);
+    const QString targetText = tag ? tag->sha().hexString() : target.objectName();
+
+    const auto signingKey = gitModule.settings().values().signingKey;
+    QStringList arguments = gpgProgramArguments(signingKey);
+    arguments << QStringLiteral("tag");
+    if (signingKey)
+        arguments << QStringLiteral("--sign") << "--local-user=" + *signingKey;
+    const MessageFile messageFile(message.value_or(QString()));
+    arguments << QStringLiteral("--annotate") << messageFile.arguments() << QStringLiteral("--end-of-options") << name
+              << targetText;
+    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
+}
+
+} // namespace git::tags
