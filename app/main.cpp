@@ -8,7 +8,6 @@
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/MergerInstaller.h"
-#include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/CommitEditorReset.h"
@@ -121,7 +120,6 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
-    installWorktreeSheetFactories();
     installFlowSheetFactories();
     installRemoteSheetFactories();
     AvatarManager::install();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/GitPoint.h"
@@ -14,7 +13,6 @@
 #include "Git/Sha.h"
 #include "Git/StashRevision.h"
 #include "Git/Tag.h"
-#include "Git/Worktree.h"
 
 #include <QPointer>
 #include <QString>
@@ -188,19 +186,6 @@ struct TagDetailsSheetInput {
     GitModulePtr gitModule;
     TagPtr tag;
 };
-struct AddWorktreeSheetInput {
-    GitModulePtr gitModule;
-    std::vector<Worktree> worktrees;
-    QList<LocalBranchPtr> localBranches;
-};
-struct RemoveWorktreeSheetInput {
-    GitModulePtr gitModule;
-    Worktree worktree;
-};
-
-struct AddSubmoduleSheetInput {
-    GitModulePtr gitModule;
-};
 enum class GitFlowBranchKind { feature, release, hotfix };
 struct GitFlowInitSheetInput {
     GitModulePtr gitModule;
@@ -229,18 +214,9 @@ struct LeanBranchingFinishSheetInput {
     RepositoryReferencesPtr references;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct AddGitIgnorePatternSheetInput {
-    GitModulePtr gitModule;
-    QString pattern;
-};
 struct RepositorySettingsSheetInput {
     GitModulePtr gitModule;
     std::shared_ptr<const RepositoryData> repositoryData;
-};
-struct SideBySideMergeSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    ChangedFile changedFile;
 };
 
 template <class Input>
@@ -280,16 +256,11 @@ struct CommandSheets {
     static inline SheetFactory<LfsSheetInput> lfsStatus;
     static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
     static inline SheetFactory<TagDetailsSheetInput> tagDetails;
-    static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
-    static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
-    static inline SheetFactory<AddSubmoduleSheetInput> addSubmodule;
     static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
     static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
     static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;
     static inline SheetFactory<LeanBranchingStartSheetInput> leanBranchingStart;
     static inline SheetFactory<LeanBranchingFinishSheetInput> leanBranchingFinish;
-    static inline SheetFactory<AddGitIgnorePatternSheetInput> addGitIgnorePattern;
-    static inline SheetFactory<SideBySideMergeSheetInput> sideBySideMerge;
     static inline SheetFactory<RepositorySettingsSheetInput> repositorySettings;
 };
 

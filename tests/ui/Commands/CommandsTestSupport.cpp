@@ -97,11 +97,6 @@ void CommandsTest::TearDown()
     CommandSheets::removeLocalBranch = {};
     CommandSheets::removeRemoteBranch = {};
     CommandSheets::merge = {};
-    CommandSheets::addWorktree = {};
-    CommandSheets::removeWorktree = {};
-    CommandSheets::addSubmodule = {};
-    CommandSheets::addGitIgnorePattern = {};
-    CommandSheets::sideBySideMerge = {};
     TabTest::TearDown();
 }
 
@@ -124,11 +119,6 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
     CommandSheets::removeLocalBranch = [make](const RemoveLocalBranchSheetInput&) { return make("removeLocalBranch"); };
     CommandSheets::removeRemoteBranch = [make](const RemoveRemoteBranchSheetInput&) { return make("removeRemoteBranch"); };
     CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
-    CommandSheets::addWorktree = [make](const AddWorktreeSheetInput&) { return make("addWorktree"); };
-    CommandSheets::removeWorktree = [make](const RemoveWorktreeSheetInput&) { return make("removeWorktree"); };
-    CommandSheets::addSubmodule = [make](const AddSubmoduleSheetInput&) { return make("addSubmodule"); };
-    CommandSheets::addGitIgnorePattern = [make](const AddGitIgnorePatternSheetInput&) { return make("addGitIgnorePattern"); };
-    CommandSheets::sideBySideMerge = [make](const SideBySideMergeSheetInput&) { return make("sideBySideMerge"); };
     sheetCatcher_ = std::make_unique<SheetCatcher>(outcome, properties, [this](KrelSheetController* sheet, bool real) {
         if (real)
             openedSheets << recordedName(*sheet);

@@ -31,7 +31,6 @@
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
-#include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "platform/UserDefaults.h"
 #include "ui/AccessibleNames.h"
 
@@ -51,7 +50,6 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installWorktreeSheetFactories();
         installFlowSheetFactories();
         installRemoteSheetFactories();
         installTagDetailsSheet();

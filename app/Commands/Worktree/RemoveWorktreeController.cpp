@@ -1,4 +1,4 @@
-#include "WorktreeSheets/RemoveWorktreeController.h"
+#include "Commands/Worktree/RemoveWorktreeController.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"

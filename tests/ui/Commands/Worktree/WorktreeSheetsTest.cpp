@@ -1,10 +1,8 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "Commands/CommandSheets.h"
-#include "WorktreeSheets/AddSubmoduleController.h"
-#include "WorktreeSheets/AddWorktreeController.h"
-#include "WorktreeSheets/RemoveWorktreeController.h"
-#include "WorktreeSheets/WorktreeSheetFactories.h"
+#include "Commands/Submodule/AddSubmoduleController.h"
+#include "Commands/Worktree/AddWorktreeController.h"
+#include "Commands/Worktree/RemoveWorktreeController.h"
 #include "support/GitServers.h"
 
 #include <QApplication>
@@ -23,12 +21,6 @@ namespace {
 
 class WorktreeSheetsTest : public BranchSheetTest {
 protected:
-    void SetUp() override
-    {
-        BranchSheetTest::SetUp();
-        installWorktreeSheetFactories();
-    }
-
     static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
     {
         ASSERT_TRUE(outcome);
@@ -47,8 +39,7 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
     const auto references = referencesOf(*module);
     const std::vector<Worktree> worktrees{{qs(repo.path()), "refs/heads/main", true, true},
                                           {qs(parent.file("busy")), "refs/heads/busy", false, false}};
-    auto* sheet = static_cast<AddWorktreeController*>(
-        CommandSheets::addWorktree({module, worktrees, references.localBranches()}));
+    auto* sheet = new AddWorktreeController(module, worktrees, references.localBranches());
     QStringList titles;
     for (int i = 0; i < sheet->branchesPopUpButton->count(); ++i)
         titles << sheet->branchesPopUpButton->itemText(i);
@@ -68,8 +59,7 @@ TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
 
     worktree.write("a.txt", "local change\n");
     worktree.write("new.txt", "untracked\n");
-    auto* remove = static_cast<RemoveWorktreeController*>(
-        CommandSheets::removeWorktree({module, {qs(target), "refs/heads/feature/login", false, false}}));
+    auto* remove = new RemoveWorktreeController(module, {qs(target), "refs/heads/feature/login", false, false});
     EXPECT_EQ(remove->sheetHeader->text(), "Delete worktree 'app-feature-login'");
     expectSuccess(submit(remove, [&] {
         // Said before Delete is pressed, not left to git's refusal.
@@ -94,8 +84,7 @@ TEST_F(WorktreeSheetsTest, AddWorktreePlacesRelativePathsBesideTheRepository)
     const auto module = moduleOf(repo);
     const auto references = referencesOf(*module);
     const std::vector<Worktree> worktrees{{qs(repo.path()), "refs/heads/main", true, true}};
-    auto* sheet = static_cast<AddWorktreeController*>(
-        CommandSheets::addWorktree({module, worktrees, references.localBranches()}));
+    auto* sheet = new AddWorktreeController(module, worktrees, references.localBranches());
     expectSuccess(submit(sheet, [&] {
         sheet->branchesPopUpButton->setCurrentIndex(1);
         for (const QString& inside : {qs(repo.path()), qs(repo.file("sub/tree")), QStringLiteral("app/tree")}) {
@@ -119,7 +108,7 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleRefusesFoldersGitWouldMisreadAndShowsGits
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     const QString url = qs("file://" + served.path());
-    auto* sheet = static_cast<AddSubmoduleController*>(CommandSheets::addSubmodule({moduleOf(repo)}));
+    auto* sheet = new AddSubmoduleController(moduleOf(repo));
     const auto outcome = submit(sheet, [&] {
         sheet->repositoryUrlTextField->setText(url);
         const std::pair<QString, QString> refused[] = {
@@ -157,7 +146,7 @@ TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     QApplication::clipboard()->setText(url);
-    auto* sheet = static_cast<AddSubmoduleController*>(CommandSheets::addSubmodule({moduleOf(repo)}));
+    auto* sheet = new AddSubmoduleController(moduleOf(repo));
     EXPECT_EQ(sheet->repositoryUrlTextField->text(), url);
     EXPECT_EQ(sheet->folderPathTextField->text(), "lib");
     const struct {
@@ -195,7 +184,7 @@ TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
     QApplication::clipboard()->clear();
-    auto* sheet = static_cast<AddSubmoduleController*>(CommandSheets::addSubmodule({moduleOf(repo)}));
+    auto* sheet = new AddSubmoduleController(moduleOf(repo));
     const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
     QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
     sheet->showSheet(tab);

@@ -1,4 +1,4 @@
-#include "WorktreeSheets/AddSubmoduleController.h"
+#include "Commands/Submodule/AddSubmoduleController.h"
 
 #include "Git/Commands/Remotes/CloneGitCommand.h"
 #include "Git/Commands/Remotes/RemoteRun.h"

@@ -1,9 +1,9 @@
-#include "WorktreeSheets/AddWorktreeController.h"
+#include "Commands/Worktree/AddWorktreeController.h"
 
 #include "Appearance/Theme.h"
+#include "Commands/RepositoryTabs.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Window/WindowManager.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -159,7 +159,11 @@ void AddWorktreeController::submit()
                      return;
                  }
                  QMetaObject::invokeMethod(
-                     QCoreApplication::instance(), [path] { WindowManager::shared().openRepository(path); },
+                     QCoreApplication::instance(),
+                     [path] {
+                         if (RepositoryTabs::open)
+                             RepositoryTabs::open(path, nullptr);
+                     },
                      Qt::QueuedConnection);
                  sheet.end(KrelSheetResult::success());
              });
