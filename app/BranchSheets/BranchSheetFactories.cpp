@@ -3,7 +3,6 @@
 #include "BranchSheets/CheckoutAndSyncController.h"
 #include "BranchSheets/CheckoutBranchController.h"
 #include "BranchSheets/CheckoutRevisionController.h"
-#include "BranchSheets/CherryPickController.h"
 #include "BranchSheets/CreateBranchWindowController.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
 #include "BranchSheets/MergeWindowController.h"
@@ -11,8 +10,6 @@
 #include "BranchSheets/RemoveLocalBranchController.h"
 #include "BranchSheets/RemoveRemoteBranchController.h"
 #include "BranchSheets/RenameLocalBranchWindowController.h"
-#include "BranchSheets/ResetBranchWindowController.h"
-#include "BranchSheets/RevertController.h"
 #include "BranchSheets/TrackRemoteBranchController.h"
 #include "Commands/CommandSheets.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -79,17 +76,6 @@ void installBranchSheetFactories()
     CommandSheets::rebase = [](const RebaseSheetInput& input) -> KrelSheetController* {
         return new RebaseController(input.repositoryController, input.srcBranch, input.rebaseOn,
                                     input.submodulesToUpdate, input.workingDirectoryIsDirty);
-    };
-    CommandSheets::cherryPick = [](const CherryPickSheetInput& input) -> KrelSheetController* {
-        return new CherryPickController(input.gitModule, input.revisions, input.firstRevisionParents,
-                                        input.submodulesToUpdate);
-    };
-    CommandSheets::revert = [](const RevertSheetInput& input) -> KrelSheetController* {
-        return new RevertController(input.gitModule, input.revision, input.revisionParents, input.submodulesToUpdate);
-    };
-    CommandSheets::resetBranch = [](const ResetBranchSheetInput& input) -> KrelSheetController* {
-        return new ResetBranchWindowController(input.gitModule, input.activeLocalBranch, input.revision,
-                                               input.submodulesToUpdate);
     };
     CommandSheets::interactiveRebase = [](const InteractiveRebaseSheetInput& input) -> KrelSheetController* {
         return new RebaseInteractiveController(input);

@@ -86,25 +86,6 @@ struct RebaseSheetInput {
     SubmodulesToUpdate submodulesToUpdate;
     bool workingDirectoryIsDirty = false;
 };
-struct CherryPickSheetInput {
-    GitModulePtr gitModule;
-    std::vector<RevisionPtr> revisions;
-    std::vector<Sha> firstRevisionParents;
-    bool isMergeRevision = false;
-    SubmodulesToUpdate submodulesToUpdate;
-};
-struct RevertSheetInput {
-    GitModulePtr gitModule;
-    RevisionPtr revision;
-    std::vector<Sha> revisionParents;
-    SubmodulesToUpdate submodulesToUpdate;
-};
-struct ResetBranchSheetInput {
-    GitModulePtr gitModule;
-    LocalBranchPtr activeLocalBranch; // null: HEAD is detached
-    RevisionPtr revision;
-    SubmodulesToUpdate submodulesToUpdate;
-};
 struct InteractiveRebaseSheetInput {
     QPointer<RepositoryController> repositoryController;
     GitModulePtr gitModule;
@@ -236,9 +217,6 @@ struct CommandSheets {
     static inline SheetFactory<RemoveRemoteBranchSheetInput> removeRemoteBranch;
     static inline SheetFactory<MergeSheetInput> merge;
     static inline SheetFactory<RebaseSheetInput> rebase;
-    static inline SheetFactory<CherryPickSheetInput> cherryPick;
-    static inline SheetFactory<RevertSheetInput> revert;
-    static inline SheetFactory<ResetBranchSheetInput> resetBranch;
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<CheckoutBranchSheetInput> checkoutBranch;
     static inline SheetFactory<CheckoutAndSyncSheetInput> checkoutAndSync;

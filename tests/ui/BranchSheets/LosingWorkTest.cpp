@@ -9,7 +9,7 @@
 #include "BranchSheets/CheckoutBranchController.h"
 #include "BranchSheets/LocalChangesOptionsView.h"
 #include "BranchSheets/RemoveLocalBranchController.h"
-#include "BranchSheets/ResetBranchWindowController.h"
+#include "Commands/Reset/ResetBranchWindowController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"
 #include "ContextMenus/ContextMenuInstaller.h"

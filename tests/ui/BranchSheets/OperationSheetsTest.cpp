@@ -1,11 +1,11 @@
 #include "BranchSheetTestSupport.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/CherryPickController.h"
+#include "Commands/Branch/CherryPickController.h"
 #include "BranchSheets/MergeWindowController.h"
 #include "BranchSheets/RebaseController.h"
-#include "BranchSheets/ResetBranchWindowController.h"
-#include "BranchSheets/RevertController.h"
+#include "Commands/Reset/ResetBranchWindowController.h"
+#include "Commands/Reset/RevertController.h"
 #include "Commands/CommandSheets.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/RevisionPoint.h"
@@ -170,12 +170,9 @@ TEST_F(OperationSheetsTest, ThreeCherryPickedRowsApplyOldestFirst)
         repo.commit(name, {{std::string(name) + ".txt", "x\n"}});
     repo.checkout("main");
     // As the revision list hands them over: newest first.
-    CherryPickSheetInput input{moduleOf(repo),
-                               {revisionOf(repo, "topic"), revisionOf(repo, "topic~1"), revisionOf(repo, "topic~2")},
-                               parentsOf(repo, "topic"),
-                               false,
-                               {}};
-    auto* sheet = static_cast<CherryPickController*>(CommandSheets::cherryPick(input));
+    auto* sheet = new CherryPickController(moduleOf(repo),
+                                           {revisionOf(repo, "topic"), revisionOf(repo, "topic~1"), revisionOf(repo, "topic~2")},
+                                           parentsOf(repo, "topic"), {});
     EXPECT_EQ(sheet->submitButton->text(), "Cherry Pick 3 commits");
     const auto outcome = submit(sheet, [&] {
         sheet->commitChangesCheckbox->setChecked(true);
@@ -209,8 +206,7 @@ TEST_F(OperationSheetsTest, ChoosingTheSecondParentPassesMainlineTwo)
         SCOPED_TRACE("cherry-pick");
         MergeCommit f;
         f.repo.checkout("target");
-        CherryPickSheetInput input{moduleOf(f.repo), {revisionOf(f.repo, "main")}, parentsOf(f.repo, "main"), true, {}};
-        auto* sheet = static_cast<CherryPickController*>(CommandSheets::cherryPick(input));
+        auto* sheet = new CherryPickController(moduleOf(f.repo), {revisionOf(f.repo, "main")}, parentsOf(f.repo, "main"), {});
         QSignalSpy loaded(sheet, &CherryPickController::parentsLoaded);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
@@ -228,8 +224,7 @@ TEST_F(OperationSheetsTest, ChoosingTheSecondParentPassesMainlineTwo)
         SCOPED_TRACE("revert");
         MergeCommit f;
         const std::string merge = f.repo.revParse("HEAD");
-        RevertSheetInput input{moduleOf(f.repo), revisionOf(f.repo, "HEAD"), parentsOf(f.repo, "HEAD"), {}};
-        auto* sheet = static_cast<RevertController*>(CommandSheets::revert(input));
+        auto* sheet = new RevertController(moduleOf(f.repo), revisionOf(f.repo, "HEAD"), parentsOf(f.repo, "HEAD"), {});
         QSignalSpy loaded(sheet, &RevertController::parentsLoaded);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));
@@ -263,8 +258,7 @@ TEST_F(OperationSheetsTest, ResetKeysThenSubmitEqualGitReset)
         oracle.git({"reset", c.mode, "HEAD~1"});
 
         const auto references = referencesOf(*moduleOf(repo));
-        ResetBranchSheetInput input{moduleOf(repo), references.activeBranch(), revisionOf(repo, "HEAD~1"), {}};
-        auto* sheet = static_cast<ResetBranchWindowController*>(CommandSheets::resetBranch(input));
+        auto* sheet = new ResetBranchWindowController(moduleOf(repo), references.activeBranch(), revisionOf(repo, "HEAD~1"), {});
         EXPECT_EQ(sheet->resetTypePopUpButton->currentIndex(), 1);
         const auto outcome = submit(sheet, [&] {
             QTest::keyClick(sheet->resetTypePopUpButton, Qt::Key_X);

@@ -1,4 +1,4 @@
-#include "BranchSheets/RevertController.h"
+#include "Commands/Reset/RevertController.h"
 
 #include "Git/Commands/Sequencer/RevertGitCommand.h"
 #include "Widgets/GitPointView.h"

@@ -1,4 +1,4 @@
-#include "BranchSheets/MergeParentSheet.h"
+#include "Sheets/MergeParentSheet.h"
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"

@@ -1,4 +1,4 @@
-#include "BranchSheets/CherryPickController.h"
+#include "Commands/Branch/CherryPickController.h"
 
 #include "Git/Commands/Sequencer/CherryPickGitCommand.h"
 #include "Widgets/GitPointView.h"

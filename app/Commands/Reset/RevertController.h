@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/MergeParentSheet.h"
+#include "Sheets/MergeParentSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/Revision.h"
 

@@ -1,4 +1,4 @@
-#include "BranchSheets/ResetBranchWindowController.h"
+#include "Commands/Reset/ResetBranchWindowController.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/SymbolicReference.h"
