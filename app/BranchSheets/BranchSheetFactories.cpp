@@ -5,10 +5,6 @@
 #include "BranchSheets/CheckoutRevisionController.h"
 #include "BranchSheets/CreateBranchWindowController.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
-#include "BranchSheets/MergeWindowController.h"
-#include "BranchSheets/RebaseController.h"
-#include "BranchSheets/RemoveLocalBranchController.h"
-#include "BranchSheets/RemoveRemoteBranchController.h"
 #include "BranchSheets/RenameLocalBranchWindowController.h"
 #include "BranchSheets/TrackRemoteBranchController.h"
 #include "Commands/CommandSheets.h"
@@ -62,20 +58,6 @@ void installBranchSheetFactories()
         follow(sheet->checkoutCheckbox->isChecked());
         QObject::connect(sheet->checkoutCheckbox, &QCheckBox::toggled, sheet, follow);
         return sheet;
-    };
-    CommandSheets::removeLocalBranch = [](const RemoveLocalBranchSheetInput& input) -> KrelSheetController* {
-        return new RemoveLocalBranchController(input.gitModule, input.branchesToDelete, input.references, input.remotes);
-    };
-    CommandSheets::removeRemoteBranch = [](const RemoveRemoteBranchSheetInput& input) -> KrelSheetController* {
-        return new RemoveRemoteBranchController(input.gitModule, input.branches, input.remotes, input.localBranches);
-    };
-    CommandSheets::merge = [](const MergeSheetInput& input) -> KrelSheetController* {
-        return new MergeWindowController(input.repositoryController, input.source, input.destination,
-                                         input.submodulesToUpdate);
-    };
-    CommandSheets::rebase = [](const RebaseSheetInput& input) -> KrelSheetController* {
-        return new RebaseController(input.repositoryController, input.srcBranch, input.rebaseOn,
-                                    input.submodulesToUpdate, input.workingDirectoryIsDirty);
     };
     CommandSheets::interactiveRebase = [](const InteractiveRebaseSheetInput& input) -> KrelSheetController* {
         return new RebaseInteractiveController(input);

@@ -60,32 +60,6 @@ struct RenameLocalBranchSheetInput {
     LocalBranchPtr branch;
     std::optional<QString> newName;
 };
-struct RemoveLocalBranchSheetInput {
-    GitModulePtr gitModule;
-    std::vector<LocalBranchPtr> branchesToDelete;
-    RepositoryReferencesPtr references;
-    std::vector<RemotePtr> remotes;
-};
-struct RemoveRemoteBranchSheetInput {
-    GitModulePtr gitModule;
-    std::vector<RemoteBranchPtr> branches;
-    std::vector<RemotePtr> remotes;
-    std::vector<LocalBranchPtr> localBranches;
-    RepositoryReferencesPtr references;
-};
-struct MergeSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    ReferencePtr source;
-    LocalBranchPtr destination;
-    SubmodulesToUpdate submodulesToUpdate;
-};
-struct RebaseSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    std::shared_ptr<const Branch> srcBranch;
-    GitPointPtr rebaseOn;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-};
 struct InteractiveRebaseSheetInput {
     QPointer<RepositoryController> repositoryController;
     GitModulePtr gitModule;
@@ -208,15 +182,10 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 struct CommandSheets {
     // Read from the ended sheet by the commands that need more than its result.
     static constexpr const char* checkoutProperty = "checkout";       // bool: the new branch was checked out
-    static constexpr const char* mergeOptionProperty = "mergeOption"; // int: 2 squash, 3 no commit
 
     static inline SheetFactory<CreateBranchSheetInput> createBranch;
     static inline SheetFactory<TrackRemoteBranchSheetInput> trackRemoteBranch;
     static inline SheetFactory<RenameLocalBranchSheetInput> renameLocalBranch;
-    static inline SheetFactory<RemoveLocalBranchSheetInput> removeLocalBranch;
-    static inline SheetFactory<RemoveRemoteBranchSheetInput> removeRemoteBranch;
-    static inline SheetFactory<MergeSheetInput> merge;
-    static inline SheetFactory<RebaseSheetInput> rebase;
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<CheckoutBranchSheetInput> checkoutBranch;
     static inline SheetFactory<CheckoutAndSyncSheetInput> checkoutAndSync;

@@ -1,9 +1,7 @@
 #include "BranchSheetTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/RemoveLocalBranchController.h"
-#include "BranchSheets/RemoveRemoteBranchController.h"
-#include "Commands/CommandSheets.h"
+#include "Commands/Branch/RemoveLocalBranchController.h"
+#include "Commands/Reference/RemoveRemoteBranchController.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -13,12 +11,6 @@ namespace {
 
 class DeleteBranchSheetsTest : public BranchSheetTest {
 protected:
-    void SetUp() override
-    {
-        BranchSheetTest::SetUp();
-        installBranchSheetFactories();
-    }
-
     static QStringList pinnedAndFiltered(const GitModulePtr& module)
     {
         const auto values = module->settings().values();
@@ -59,11 +51,8 @@ TEST_F(DeleteBranchSheetsTest, LocalBranchesGoWithTheirUpstreamsOnTwoRemotesAndL
 {
     TwoRemotes f;
     const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));
-    RemoveLocalBranchSheetInput input{f.module,
-                                      {localBranchOf(*references, "a"), localBranchOf(*references, "b")},
-                                      references,
-                                      remotesOf(f.repo)};
-    auto* sheet = static_cast<RemoveLocalBranchController*>(CommandSheets::removeLocalBranch(input));
+    auto* sheet = new RemoveLocalBranchController(f.module, {localBranchOf(*references, "a"), localBranchOf(*references, "b")},
+                                                  references, remotesOf(f.repo));
     EXPECT_EQ(sheet->submitButton->text(), "Delete 2 Branches");
     EXPECT_EQ(sheet->deleteRemoteCheckbox->text(), "Also delete corresponding remote branches");
     ASSERT_TRUE(sheet->deleteRemoteCheckbox->isEnabled());
@@ -96,8 +85,7 @@ TEST_F(DeleteBranchSheetsTest, ALocalDeletionThatFailsTouchesNoRemoteAndNoSettin
     TwoRemotes f;
     const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));
     // The checked-out branch cannot be deleted.
-    RemoveLocalBranchSheetInput input{f.module, {localBranchOf(*references, "main")}, references, remotesOf(f.repo)};
-    auto* sheet = static_cast<RemoveLocalBranchController*>(CommandSheets::removeLocalBranch(input));
+    auto* sheet = new RemoveLocalBranchController(f.module, {localBranchOf(*references, "main")}, references, remotesOf(f.repo));
     EXPECT_EQ(sheet->submitButton->text(), "Delete");
     EXPECT_EQ(sheet->deleteRemoteCheckbox->text(), "Also delete corresponding remote branch");
     EXPECT_FALSE(sheet->deleteRemoteCheckbox->isEnabled());
@@ -116,12 +104,10 @@ TEST_F(DeleteBranchSheetsTest, RemoteBranchesArePushedAwayOrDroppedWhenAlreadyGo
     // b is deleted on its server behind our back; a is still there.
     f.second.git({"branch", "-D", "b"});
     const auto references = std::make_shared<const RepositoryReferences>(referencesOf(*f.module));
-    RemoveRemoteBranchSheetInput input{f.module,
-                                       {remoteBranchOf(*references, "first/a"), remoteBranchOf(*references, "second/b")},
-                                       remotesOf(f.repo),
-                                       {references->localBranches().begin(), references->localBranches().end()},
-                                       references};
-    auto* sheet = static_cast<RemoveRemoteBranchController*>(CommandSheets::removeRemoteBranch(input));
+    auto* sheet = new RemoveRemoteBranchController(f.module,
+                                                   {remoteBranchOf(*references, "first/a"), remoteBranchOf(*references, "second/b")},
+                                                   remotesOf(f.repo),
+                                                   {references->localBranches().begin(), references->localBranches().end()});
     EXPECT_EQ(sheet->submitButton->text(), "Delete 2 Branches");
     const auto outcome = submit(sheet);
     ASSERT_TRUE(outcome);

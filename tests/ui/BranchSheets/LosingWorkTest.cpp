@@ -8,7 +8,7 @@
 #include "BranchSheets/BranchSheetFactories.h"
 #include "BranchSheets/CheckoutBranchController.h"
 #include "BranchSheets/LocalChangesOptionsView.h"
-#include "BranchSheets/RemoveLocalBranchController.h"
+#include "Commands/Branch/RemoveLocalBranchController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/StageFileViewController.h"

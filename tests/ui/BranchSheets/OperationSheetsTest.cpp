@@ -2,8 +2,8 @@
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Branch/CherryPickController.h"
-#include "BranchSheets/MergeWindowController.h"
-#include "BranchSheets/RebaseController.h"
+#include "Commands/Branch/MergeWindowController.h"
+#include "Commands/Branch/RebaseController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Commands/CommandSheets.h"
@@ -103,8 +103,7 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         RepositoryController* controller = showOnTab(f.repo);
         ASSERT_TRUE(controller);
         const auto references = referencesOf(*controller->gitModule());
-        MergeSheetInput input{controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {}};
-        auto* sheet = static_cast<MergeWindowController*>(CommandSheets::merge(input));
+        auto* sheet = new MergeWindowController(controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {});
         QSignalSpy predicted(sheet, &MergeWindowController::predictionShown);
         const auto outcome = submit(sheet, [&] {
             ASSERT_TRUE(waitFor([&] { return predicted.count() == 1; }));
@@ -142,8 +141,7 @@ TEST_F(OperationSheetsTest, RebaseWithUpdateRefsMovesTheStackedBranch)
     ASSERT_TRUE(controller);
     const auto references = referencesOf(*controller->gitModule());
     const auto onto = localBranchOf(references, "main");
-    RebaseSheetInput input{controller, localBranchOf(references, "feature"), onto, {}, false};
-    auto* sheet = static_cast<RebaseController*>(CommandSheets::rebase(input));
+    auto* sheet = new RebaseController(controller, localBranchOf(references, "feature"), onto, {}, false);
     QSignalSpy loaded(sheet, &RebaseController::loaded);
     const auto outcome = submit(sheet, [&] {
         ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));

@@ -94,9 +94,6 @@ void CommandsTest::TearDown()
     CommandSheets::pull = {};
     CommandSheets::fetch = {};
     CommandSheets::createBranch = {};
-    CommandSheets::removeLocalBranch = {};
-    CommandSheets::removeRemoteBranch = {};
-    CommandSheets::merge = {};
     TabTest::TearDown();
 }
 
@@ -116,9 +113,6 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
     CommandSheets::pull = [make](const PullSheetInput&) { return make("pull"); };
     CommandSheets::fetch = [make](const FetchSheetInput&) { return make("fetch"); };
     CommandSheets::createBranch = [make](const CreateBranchSheetInput&) { return make("createBranch"); };
-    CommandSheets::removeLocalBranch = [make](const RemoveLocalBranchSheetInput&) { return make("removeLocalBranch"); };
-    CommandSheets::removeRemoteBranch = [make](const RemoveRemoteBranchSheetInput&) { return make("removeRemoteBranch"); };
-    CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
     sheetCatcher_ = std::make_unique<SheetCatcher>(outcome, properties, [this](KrelSheetController* sheet, bool real) {
         if (real)
             openedSheets << recordedName(*sheet);

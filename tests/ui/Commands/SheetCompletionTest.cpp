@@ -2,6 +2,7 @@
 
 #include "Commands/Branch/CreateBranch.h"
 #include "Commands/Branch/MergeBranch.h"
+#include "Commands/Branch/MergeWindowController.h"
 #include "Commands/Branch/RemoveLocalBranch.h"
 #include "Commands/Stash/RenameStash.h"
 #include "Commands/Tag/CreateTag.h"
@@ -137,7 +138,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     controller->showRevisionList();
 
     // A squash merge leaves the message to write.
-    recordSheets(KrelSheetResult::success(), {{QString::fromLatin1(CommandSheets::mergeOptionProperty), 2}});
+    recordSheets(KrelSheetResult::success(), {{QString::fromLatin1(MergeWindowController::mergeOptionProperty), 2}});
     merge();
     ASSERT_TRUE(waitFor([&] { return !controller->isCommitViewHidden(); }));
     controller->showRevisionList();

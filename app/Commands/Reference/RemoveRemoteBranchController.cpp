@@ -1,4 +1,4 @@
-#include "BranchSheets/RemoveRemoteBranchController.h"
+#include "Commands/Reference/RemoveRemoteBranchController.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"

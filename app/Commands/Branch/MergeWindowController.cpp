@@ -1,6 +1,5 @@
-#include "BranchSheets/MergeWindowController.h"
+#include "Commands/Branch/MergeWindowController.h"
 
-#include "Commands/CommandSheets.h"
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
@@ -98,7 +97,7 @@ void MergeWindowController::submit()
         return;
     UserDefaults::standard().set(PreferenceKey::mergeType, optionsPopUpButton->currentIndex());
     // The command opens the commit view after a merge that left its result uncommitted.
-    setProperty(CommandSheets::mergeOptionProperty, int(*option));
+    setProperty(mergeOptionProperty, int(*option));
     const MergeJob job{module, source_, destination_, *option, submodulesToUpdate_};
     startJob("Merge '" + source_->name() + "' into '" + destination_->name() + "'", Job::logged,
              [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) { sheet.end(job.run(sheet, monitor)); });

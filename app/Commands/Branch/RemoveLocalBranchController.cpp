@@ -1,4 +1,4 @@
-#include "BranchSheets/RemoveLocalBranchController.h"
+#include "Commands/Branch/RemoveLocalBranchController.h"
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"

@@ -25,6 +25,9 @@ public:
                           std::shared_ptr<const LocalBranch> destination, SubmodulesToUpdate submodulesToUpdate,
                           QWidget* parent = nullptr);
 
+    // Read by the command from the ended sheet: 2 squash, 3 no commit.
+    static constexpr const char* mergeOptionProperty = "mergeOption";
+
     QPointer<GitPointView> currentGitPointView;
     QPointer<GitPointView> anotherGitPointView;
     // Items by index: fast-forward if possible, no fast-forward, a separator, squash, no commit.

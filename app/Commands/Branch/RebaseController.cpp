@@ -1,4 +1,4 @@
-#include "BranchSheets/RebaseController.h"
+#include "Commands/Branch/RebaseController.h"
 
 #include "Appearance/Theme.h"
 #include "Commands/StartPoint.h"
