@@ -1,8 +1,5 @@
 #include "BranchSheets/BranchSheetFactories.h"
 
-#include "BranchSheets/CheckoutAndSyncController.h"
-#include "BranchSheets/CheckoutBranchController.h"
-#include "BranchSheets/CheckoutRevisionController.h"
 #include "BranchSheets/CreateBranchWindowController.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
 #include "BranchSheets/RenameLocalBranchWindowController.h"
@@ -27,21 +24,6 @@ LocalChangesSheet::Inputs localChangesInputs(GitModulePtr gitModule, SubmodulesT
 
 void installBranchSheetFactories()
 {
-    CommandSheets::checkoutBranch = [](const CheckoutBranchSheetInput& input) -> KrelSheetController* {
-        return new CheckoutBranchController(localChangesInputs(input.gitModule, input.submodulesToUpdate,
-                                                               input.workingDirectoryIsDirty, input.references),
-                                            input.branch, input.fastForwardTo);
-    };
-    CommandSheets::checkoutAndSync = [](const CheckoutAndSyncSheetInput& input) -> KrelSheetController* {
-        return new CheckoutAndSyncController(input.gitModule, input.localBranch, input.remoteBranch,
-                                             input.submodulesToUpdate, input.workingDirectoryIsDirty);
-    };
-    CommandSheets::checkoutRevision = [](const CheckoutRevisionSheetInput& input) -> KrelSheetController* {
-        return new CheckoutRevisionController(
-            localChangesInputs(input.gitModule, input.submodulesToUpdate, input.workingDirectoryIsDirty,
-                               input.references),
-            AnyGitPoint(input.revision), input.revision->sha());
-    };
     CommandSheets::trackRemoteBranch = [](const TrackRemoteBranchSheetInput& input) -> KrelSheetController* {
         return new TrackRemoteBranchController(localChangesInputs(input.gitModule, input.submodulesToUpdate,
                                                                   input.workingDirectoryIsDirty,

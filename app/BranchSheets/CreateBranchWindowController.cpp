@@ -1,7 +1,7 @@
 #include "BranchSheets/CreateBranchWindowController.h"
 
 #include "BranchSheets/BranchNameField.h"
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Sheets/LocalChangesOptionsView.h"
 #include "Git/Commands/Branches/CreateBranchGitCommand.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"

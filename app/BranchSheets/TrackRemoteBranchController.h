@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/LocalChangesSheet.h"
+#include "Sheets/LocalChangesSheet.h"
 #include "Git/RemoteBranch.h"
 
 #include <QSet>

@@ -68,28 +68,6 @@ struct InteractiveRebaseSheetInput {
     InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct CheckoutBranchSheetInput {
-    GitModulePtr gitModule;
-    LocalBranchPtr branch;
-    RemoteBranchPtr fastForwardTo; // null: a plain checkout
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr references;
-};
-struct CheckoutAndSyncSheetInput {
-    GitModulePtr gitModule;
-    LocalBranchPtr localBranch;
-    RemoteBranchPtr remoteBranch;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-};
-struct CheckoutRevisionSheetInput {
-    GitModulePtr gitModule;
-    RevisionPtr revision;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr references; // names the branch left in the autostash message
-};
 struct FetchSheetInput {
     QPointer<RepositoryController> repositoryController;
     RemotePtr remote;
@@ -187,9 +165,6 @@ struct CommandSheets {
     static inline SheetFactory<TrackRemoteBranchSheetInput> trackRemoteBranch;
     static inline SheetFactory<RenameLocalBranchSheetInput> renameLocalBranch;
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
-    static inline SheetFactory<CheckoutBranchSheetInput> checkoutBranch;
-    static inline SheetFactory<CheckoutAndSyncSheetInput> checkoutAndSync;
-    static inline SheetFactory<CheckoutRevisionSheetInput> checkoutRevision;
     static inline SheetFactory<FetchSheetInput> fetch;
     static inline SheetFactory<PullSheetInput> pull;
     static inline SheetFactory<PushSheetInput> push;

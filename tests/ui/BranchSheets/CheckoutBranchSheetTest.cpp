@@ -1,8 +1,8 @@
 #include "BranchSheetTestSupport.h"
 #include "git/branches/OverlappingChange.h"
 
-#include "BranchSheets/CheckoutBranchController.h"
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
+#include "Sheets/LocalChangesOptionsView.h"
 #include "Jobs/JobQueue.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

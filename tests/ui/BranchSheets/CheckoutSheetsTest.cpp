@@ -1,8 +1,8 @@
 #include "BranchSheetTestSupport.h"
 
-#include "BranchSheets/CheckoutAndSyncController.h"
-#include "BranchSheets/CheckoutRevisionController.h"
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Commands/Checkout/CheckoutAndSyncController.h"
+#include "Commands/Checkout/CheckoutRevisionController.h"
+#include "Sheets/LocalChangesOptionsView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/CheckoutBranchController.h"
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
+#include "Sheets/LocalChangesOptionsView.h"
 #include "Commands/Branch/RemoveLocalBranchController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "CommitView/FileLists/ChangedFileOutlineView.h"

@@ -2,7 +2,7 @@
 
 #include "BranchSheets/CreateBranchWindowController.h"
 #include "Sheets/GitReferenceFormatter.h"
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Sheets/LocalChangesOptionsView.h"
 #include "BranchSheets/TrackRemoteBranchController.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"

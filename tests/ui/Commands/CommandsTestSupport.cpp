@@ -88,8 +88,6 @@ void CommandsTest::TearDown()
     onSheetMade = {};
     sheetCatcher_.reset();
     CommandSheets::trackRemoteBranch = {};
-    CommandSheets::checkoutBranch = {};
-    CommandSheets::checkoutAndSync = {};
     CommandSheets::push = {};
     CommandSheets::pull = {};
     CommandSheets::fetch = {};
@@ -104,11 +102,6 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
         return new EndingSheet(outcome, properties);
     };
     CommandSheets::trackRemoteBranch = [make](const TrackRemoteBranchSheetInput&) { return make("track"); };
-    CommandSheets::checkoutBranch = [this, make](const CheckoutBranchSheetInput& input) {
-        checkoutInput = input;
-        return make("checkout");
-    };
-    CommandSheets::checkoutAndSync = [make](const CheckoutAndSyncSheetInput&) { return make("checkoutAndSync"); };
     CommandSheets::push = [make](const PushSheetInput&) { return make("push"); };
     CommandSheets::pull = [make](const PullSheetInput&) { return make("pull"); };
     CommandSheets::fetch = [make](const FetchSheetInput&) { return make("fetch"); };

@@ -10,6 +10,7 @@
 #include "Accounts/SshKeys/GenerateSshKeyController.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "BranchSheets/BranchSheetFactories.h"
+#include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/CommandSheets.h"
 #include "Commands/Stash/CreatePartialStash.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
@@ -228,8 +229,8 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                          [&] { return CommandSheets::leanBranchingStart({module, develop, {}, false, references}); },
                          [&] { return CommandSheets::leanBranchingFinish({module, references, {}}); },
                          [&] {
-                             return CommandSheets::checkoutAndSync(
-                                 {module, develop, references->remoteBranches().front(), {}, false});
+                             return new CheckoutAndSyncController(module, develop, references->remoteBranches().front(),
+                                                                  {}, false);
                          },
                          [] {
                              return new ErrorWindowController(

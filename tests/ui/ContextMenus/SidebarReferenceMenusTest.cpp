@@ -6,8 +6,8 @@
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/CheckoutRevisionController.h"
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Commands/Checkout/CheckoutRevisionController.h"
+#include "Sheets/LocalChangesOptionsView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "BranchSheets/LocalChangesSheet.h"
+#include "Sheets/LocalChangesSheet.h"
 
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Sheets/LocalChangesOptionsView.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>

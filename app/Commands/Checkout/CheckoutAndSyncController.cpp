@@ -1,4 +1,4 @@
-#include "BranchSheets/CheckoutAndSyncController.h"
+#include "Commands/Checkout/CheckoutAndSyncController.h"
 
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/Stashes/AutoStash.h"

@@ -1,4 +1,4 @@
-#include "BranchSheets/CheckoutRevisionController.h"
+#include "Commands/Checkout/CheckoutRevisionController.h"
 
 #include "Git/Commands/Checkout/CheckoutRevisionGitCommand.h"
 #include "Widgets/GitPointView.h"

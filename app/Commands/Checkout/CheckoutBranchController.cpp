@@ -1,4 +1,4 @@
-#include "BranchSheets/CheckoutBranchController.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
 
 #include "Git/Commands/Checkout/CheckoutGitCommand.h"
 #include "Git/Commands/Remotes/FastForwardGitCommand.h"

@@ -1,4 +1,4 @@
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Sheets/LocalChangesOptionsView.h"
 
 #include "Appearance/Theme.h"
 #include "platform/PreferenceKey.h"
