@@ -38,28 +38,6 @@ using GitPointPtr = std::shared_ptr<const GitPoint>;
 // What each command hands the sheet it opens. The sheet does the git work and reports through
 // its result; the command then shows the sheet's error and refreshes.
 
-struct CreateBranchSheetInput {
-    GitModulePtr gitModule;
-    GitPointPtr gitPoint;
-    Sha gitPointSha;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr repositoryReferences;
-};
-struct TrackRemoteBranchSheetInput {
-    GitModulePtr gitModule;
-    RemoteBranchPtr remoteBranch;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr repositoryReferences;
-};
-struct RenameLocalBranchSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RepositoryReferencesPtr repositoryReferences;
-    GitModulePtr gitModule;
-    LocalBranchPtr branch;
-    std::optional<QString> newName;
-};
 struct InteractiveRebaseSheetInput {
     QPointer<RepositoryController> repositoryController;
     GitModulePtr gitModule;
@@ -158,12 +136,6 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 // Where the sheets plug in: each sheet's feature sets its factory once at start-up, so that the
 // commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
-    // Read from the ended sheet by the commands that need more than its result.
-    static constexpr const char* checkoutProperty = "checkout";       // bool: the new branch was checked out
-
-    static inline SheetFactory<CreateBranchSheetInput> createBranch;
-    static inline SheetFactory<TrackRemoteBranchSheetInput> trackRemoteBranch;
-    static inline SheetFactory<RenameLocalBranchSheetInput> renameLocalBranch;
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<FetchSheetInput> fetch;
     static inline SheetFactory<PullSheetInput> pull;

@@ -1,9 +1,9 @@
 #include "BranchSheetTestSupport.h"
 
-#include "BranchSheets/CreateBranchWindowController.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
 #include "Sheets/GitReferenceFormatter.h"
 #include "Sheets/LocalChangesOptionsView.h"
-#include "BranchSheets/TrackRemoteBranchController.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 #include "platform/PreferenceKey.h"

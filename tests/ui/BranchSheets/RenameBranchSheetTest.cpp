@@ -1,6 +1,6 @@
 #include "BranchSheetTestSupport.h"
 
-#include "BranchSheets/RenameLocalBranchWindowController.h"
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"
 

@@ -88,7 +88,7 @@ TEST_F(CheckoutRoutingTest, UntrackedRemoteBranchOpensTheTrackSheet)
     ASSERT_TRUE(controller);
     recordSheets();
     shared<CheckoutBranch>().execute(controller, referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/feature"));
-    EXPECT_EQ(openedSheets, QStringList{"track"});
+    EXPECT_EQ(openedSheets, QStringList{"trackRemoteBranch"});
 }
 
 TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)

@@ -87,11 +87,9 @@ void CommandsTest::TearDown()
 {
     onSheetMade = {};
     sheetCatcher_.reset();
-    CommandSheets::trackRemoteBranch = {};
     CommandSheets::push = {};
     CommandSheets::pull = {};
     CommandSheets::fetch = {};
-    CommandSheets::createBranch = {};
     TabTest::TearDown();
 }
 
@@ -101,11 +99,9 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
         openedSheets << QString::fromLatin1(name);
         return new EndingSheet(outcome, properties);
     };
-    CommandSheets::trackRemoteBranch = [make](const TrackRemoteBranchSheetInput&) { return make("track"); };
     CommandSheets::push = [make](const PushSheetInput&) { return make("push"); };
     CommandSheets::pull = [make](const PullSheetInput&) { return make("pull"); };
     CommandSheets::fetch = [make](const FetchSheetInput&) { return make("fetch"); };
-    CommandSheets::createBranch = [make](const CreateBranchSheetInput&) { return make("createBranch"); };
     sheetCatcher_ = std::make_unique<SheetCatcher>(outcome, properties, [this](KrelSheetController* sheet, bool real) {
         if (real)
             openedSheets << recordedName(*sheet);

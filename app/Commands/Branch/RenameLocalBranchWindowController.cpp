@@ -1,6 +1,6 @@
-#include "BranchSheets/RenameLocalBranchWindowController.h"
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
 
-#include "BranchSheets/BranchNameField.h"
+#include "Commands/Branch/BranchNameField.h"
 #include "Git/Commands/Branches/RenameBranchGitCommand.h"
 #include "Git/ReferenceNameValidation.h"
 #include "Widgets/AutoCompleteTextField.h"

@@ -1,6 +1,6 @@
-#include "BranchSheets/TrackRemoteBranchController.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
 
-#include "BranchSheets/BranchNameField.h"
+#include "Commands/Branch/BranchNameField.h"
 #include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"
 #include "Widgets/AutoCompleteTextField.h"
 #include "Widgets/AutoCompleteWindowController.h"

@@ -1,6 +1,6 @@
-#include "BranchSheets/CreateBranchWindowController.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
 
-#include "BranchSheets/BranchNameField.h"
+#include "Commands/Branch/BranchNameField.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Git/Commands/Branches/CreateBranchGitCommand.h"
 #include "Widgets/AutoCompleteTextField.h"

@@ -1,4 +1,4 @@
-#include "BranchSheets/BranchNameField.h"
+#include "Commands/Branch/BranchNameField.h"
 
 #include "Sheets/GitReferenceFormatter.h"
 #include "Git/ReferenceNameValidation.h"
