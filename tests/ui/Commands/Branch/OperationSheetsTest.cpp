@@ -1,4 +1,4 @@
-#include "BranchSheetTestSupport.h"
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Branch/CherryPickController.h"

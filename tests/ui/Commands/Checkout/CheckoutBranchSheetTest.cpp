@@ -1,4 +1,4 @@
-#include "BranchSheetTestSupport.h"
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
 #include "git/branches/OverlappingChange.h"
 
 #include "Commands/Checkout/CheckoutBranchController.h"

@@ -1,4 +1,4 @@
-#include "BranchSheetTestSupport.h"
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
 
 #include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/Checkout/CheckoutRevisionController.h"

@@ -1,4 +1,4 @@
-#include "BranchSheetTestSupport.h"
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Sheets/GitReferenceFormatter.h"
