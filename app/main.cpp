@@ -18,7 +18,6 @@
 #include "Preferences/PreferencesFeature.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
 #include "RevisionDetails/RevisionFileCommands.h"
-#include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
@@ -124,7 +123,6 @@ int main(int argc, char* argv[])
     installRemoteSheetFactories();
     AvatarManager::install();
     installRevisionFileCommands();
-    installTagDetailsSheet();
     installCommitView();
     installMerger();
     installHistoryWindows();

@@ -93,10 +93,6 @@ struct LfsTrackSheetInput {
     GitModulePtr gitModule;
     QString pattern;
 };
-struct TagDetailsSheetInput {
-    GitModulePtr gitModule;
-    TagPtr tag;
-};
 enum class GitFlowBranchKind { feature, release, hotfix };
 struct GitFlowInitSheetInput {
     GitModulePtr gitModule;
@@ -149,7 +145,6 @@ struct CommandSheets {
     static inline SheetFactory<LfsSheetInput> lfsFetch;
     static inline SheetFactory<LfsSheetInput> lfsStatus;
     static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
-    static inline SheetFactory<TagDetailsSheetInput> tagDetails;
     static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
     static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
     static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;

@@ -25,7 +25,6 @@
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
-#include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarMenus.h"
@@ -53,7 +52,6 @@ protected:
         installAccounts(UserDefaults::standard());
         installFlowSheetFactories();
         installRemoteSheetFactories();
-        installTagDetailsSheet();
         installWindowCommands();
         installPreferences();
         installRepositorySettingsSheet();

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/Tag.h"
+
+#include <memory>
 
 namespace krel {
 
@@ -9,7 +11,7 @@ class RepositoryController;
 // Shows the details of one tag.
 class ShowTagDetails {
 public:
-    void execute(RepositoryController* controller, TagPtr tag) const;
+    void execute(RepositoryController* controller, std::shared_ptr<const Tag> tag) const;
 };
 
 } // namespace krel
