@@ -5,7 +5,6 @@
 
 #include "ui/Sidebar/SidebarTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Checkout/CheckoutRevisionController.h"
 #include "Sheets/LocalChangesOptionsView.h"
 
@@ -237,7 +236,6 @@ TEST_F(ContextMenusTest, DetachedHeadAndRepositoriesWithFewerRemotes)
 TEST_F(ContextMenusTest, ChangesStashedForATagCheckoutNameTheBranchLeft)
 {
     runCommands = true;
-    installBranchSheetFactories();
     TestRepo repo;
     repo.commit("tagged", {{"a.txt", "1\n"}});
     repo.tag("v1");

@@ -1,12 +1,10 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Branch/CherryPickController.h"
 #include "Commands/Branch/MergeWindowController.h"
 #include "Commands/Branch/RebaseController.h"
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
-#include "Commands/CommandSheets.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/RevisionPoint.h"
 
@@ -25,12 +23,6 @@ namespace {
 
 class OperationSheetsTest : public BranchSheetTest {
 protected:
-    void SetUp() override
-    {
-        BranchSheetTest::SetUp();
-        installBranchSheetFactories();
-    }
-
     // The repository's tab: its job queue runs the sheet's jobs, its data feeds the sheet.
     RepositoryController* showOnTab(TestRepo& repo)
     {
