@@ -8,7 +8,6 @@
 #include "BranchSheets/BranchSheetFactories.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "Merger/MergerInstaller.h"
-#include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "CommitView/CommitEditorReset.h"
@@ -19,7 +18,6 @@
 #include "Preferences/PreferencesFeature.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
 #include "RevisionDetails/RevisionFileCommands.h"
-#include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Window/AppDelegate.h"
 #include "WindowCommands/WindowCommands.h"
 #include "Window/RepositoryViewExtensions.h"
@@ -121,12 +119,10 @@ int main(int argc, char* argv[])
 
     installBranchSheetFactories();
     installAccounts(UserDefaults::standard());
-    installWorktreeSheetFactories();
     installFlowSheetFactories();
     installRemoteSheetFactories();
     AvatarManager::install();
     installRevisionFileCommands();
-    installTagDetailsSheet();
     installCommitView();
     installMerger();
     installHistoryWindows();

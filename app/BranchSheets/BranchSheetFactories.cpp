@@ -1,103 +1,14 @@
 #include "BranchSheets/BranchSheetFactories.h"
 
-#include "BranchSheets/CheckoutAndSyncController.h"
-#include "BranchSheets/CheckoutBranchController.h"
-#include "BranchSheets/CheckoutRevisionController.h"
-#include "BranchSheets/CherryPickController.h"
-#include "BranchSheets/CreateBranchWindowController.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
-#include "BranchSheets/MergeWindowController.h"
-#include "BranchSheets/RebaseController.h"
-#include "BranchSheets/RemoveLocalBranchController.h"
-#include "BranchSheets/RemoveRemoteBranchController.h"
-#include "BranchSheets/RenameLocalBranchWindowController.h"
-#include "BranchSheets/ResetBranchWindowController.h"
-#include "BranchSheets/RevertController.h"
-#include "BranchSheets/TrackRemoteBranchController.h"
 #include "Commands/CommandSheets.h"
-#include "RepositoryTab/RepositoryController.h"
-
-#include <QCheckBox>
 
 namespace krel {
 
-namespace {
-
-LocalChangesSheet::Inputs localChangesInputs(GitModulePtr gitModule, SubmodulesToUpdate submodules, bool dirty,
-                                             const RepositoryReferencesPtr& references)
-{
-    return {std::move(gitModule), std::move(submodules), dirty,
-            references ? *references : RepositoryReferences::empty()};
-}
-
-} // namespace
-
 void installBranchSheetFactories()
 {
-    CommandSheets::checkoutBranch = [](const CheckoutBranchSheetInput& input) -> KrelSheetController* {
-        return new CheckoutBranchController(localChangesInputs(input.gitModule, input.submodulesToUpdate,
-                                                               input.workingDirectoryIsDirty, input.references),
-                                            input.branch, input.fastForwardTo);
-    };
-    CommandSheets::checkoutAndSync = [](const CheckoutAndSyncSheetInput& input) -> KrelSheetController* {
-        return new CheckoutAndSyncController(input.gitModule, input.localBranch, input.remoteBranch,
-                                             input.submodulesToUpdate, input.workingDirectoryIsDirty);
-    };
-    CommandSheets::checkoutRevision = [](const CheckoutRevisionSheetInput& input) -> KrelSheetController* {
-        return new CheckoutRevisionController(
-            localChangesInputs(input.gitModule, input.submodulesToUpdate, input.workingDirectoryIsDirty,
-                               input.references),
-            AnyGitPoint(input.revision), input.revision->sha());
-    };
-    CommandSheets::trackRemoteBranch = [](const TrackRemoteBranchSheetInput& input) -> KrelSheetController* {
-        return new TrackRemoteBranchController(localChangesInputs(input.gitModule, input.submodulesToUpdate,
-                                                                  input.workingDirectoryIsDirty,
-                                                                  input.repositoryReferences),
-                                               input.remoteBranch);
-    };
-    CommandSheets::createBranch = [](const CreateBranchSheetInput& input) -> KrelSheetController* {
-        auto* sheet = new CreateBranchWindowController(
-            localChangesInputs(input.gitModule, input.submodulesToUpdate, input.workingDirectoryIsDirty,
-                               input.repositoryReferences),
-            AnyGitPoint(input.gitPoint), input.gitPointSha);
-        // The command refreshes the head as well when the new branch was checked out.
-        const auto follow = [sheet](bool checkout) { sheet->setProperty(CommandSheets::checkoutProperty, checkout); };
-        follow(sheet->checkoutCheckbox->isChecked());
-        QObject::connect(sheet->checkoutCheckbox, &QCheckBox::toggled, sheet, follow);
-        return sheet;
-    };
-    CommandSheets::removeLocalBranch = [](const RemoveLocalBranchSheetInput& input) -> KrelSheetController* {
-        return new RemoveLocalBranchController(input.gitModule, input.branchesToDelete, input.references, input.remotes);
-    };
-    CommandSheets::removeRemoteBranch = [](const RemoveRemoteBranchSheetInput& input) -> KrelSheetController* {
-        return new RemoveRemoteBranchController(input.gitModule, input.branches, input.remotes, input.localBranches);
-    };
-    CommandSheets::merge = [](const MergeSheetInput& input) -> KrelSheetController* {
-        return new MergeWindowController(input.repositoryController, input.source, input.destination,
-                                         input.submodulesToUpdate);
-    };
-    CommandSheets::rebase = [](const RebaseSheetInput& input) -> KrelSheetController* {
-        return new RebaseController(input.repositoryController, input.srcBranch, input.rebaseOn,
-                                    input.submodulesToUpdate, input.workingDirectoryIsDirty);
-    };
-    CommandSheets::cherryPick = [](const CherryPickSheetInput& input) -> KrelSheetController* {
-        return new CherryPickController(input.gitModule, input.revisions, input.firstRevisionParents,
-                                        input.submodulesToUpdate);
-    };
-    CommandSheets::revert = [](const RevertSheetInput& input) -> KrelSheetController* {
-        return new RevertController(input.gitModule, input.revision, input.revisionParents, input.submodulesToUpdate);
-    };
-    CommandSheets::resetBranch = [](const ResetBranchSheetInput& input) -> KrelSheetController* {
-        return new ResetBranchWindowController(input.gitModule, input.activeLocalBranch, input.revision,
-                                               input.submodulesToUpdate);
-    };
     CommandSheets::interactiveRebase = [](const InteractiveRebaseSheetInput& input) -> KrelSheetController* {
         return new RebaseInteractiveController(input);
-    };
-    CommandSheets::renameLocalBranch = [](const RenameLocalBranchSheetInput& input) -> KrelSheetController* {
-        return new RenameLocalBranchWindowController(
-            input.gitModule, input.repositoryReferences ? *input.repositoryReferences : RepositoryReferences::empty(),
-            input.branch, input.newName);
     };
 }
 

@@ -2,9 +2,7 @@
 
 namespace krel {
 
-// Lets the repository commands open the branch sheets: checkout (plain, fast-forward, with sync,
-// of a revision), track, create, rename and delete; merge, rebase (also interactive),
-// cherry-pick, revert and reset.
+// Lets the repository commands open the interactive rebase sheet.
 void installBranchSheetFactories();
 
 } // namespace krel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitModule.h"
 #include "Git/GitPoint.h"
@@ -11,10 +10,6 @@
 #include "Git/RemoteBranch.h"
 #include "Git/RepositoryReferences.h"
 #include "Git/Tag.h"
-#include "Git/Worktree.h"
-#include "GitValues/Revision.h"
-#include "GitValues/Sha.h"
-#include "GitValues/StashRevision.h"
 
 #include <QPointer>
 #include <QString>
@@ -40,73 +35,6 @@ using GitPointPtr = std::shared_ptr<const GitPoint>;
 // What each command hands the sheet it opens. The sheet does the git work and reports through
 // its result; the command then shows the sheet's error and refreshes.
 
-struct CreateBranchSheetInput {
-    GitModulePtr gitModule;
-    GitPointPtr gitPoint;
-    Sha gitPointSha;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr repositoryReferences;
-};
-struct TrackRemoteBranchSheetInput {
-    GitModulePtr gitModule;
-    RemoteBranchPtr remoteBranch;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr repositoryReferences;
-};
-struct RenameLocalBranchSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RepositoryReferencesPtr repositoryReferences;
-    GitModulePtr gitModule;
-    LocalBranchPtr branch;
-    std::optional<QString> newName;
-};
-struct RemoveLocalBranchSheetInput {
-    GitModulePtr gitModule;
-    std::vector<LocalBranchPtr> branchesToDelete;
-    RepositoryReferencesPtr references;
-    std::vector<RemotePtr> remotes;
-};
-struct RemoveRemoteBranchSheetInput {
-    GitModulePtr gitModule;
-    std::vector<RemoteBranchPtr> branches;
-    std::vector<RemotePtr> remotes;
-    std::vector<LocalBranchPtr> localBranches;
-    RepositoryReferencesPtr references;
-};
-struct MergeSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    ReferencePtr source;
-    LocalBranchPtr destination;
-    SubmodulesToUpdate submodulesToUpdate;
-};
-struct RebaseSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    std::shared_ptr<const Branch> srcBranch;
-    GitPointPtr rebaseOn;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-};
-struct CherryPickSheetInput {
-    GitModulePtr gitModule;
-    std::vector<RevisionPtr> revisions;
-    std::vector<Sha> firstRevisionParents;
-    bool isMergeRevision = false;
-    SubmodulesToUpdate submodulesToUpdate;
-};
-struct RevertSheetInput {
-    GitModulePtr gitModule;
-    RevisionPtr revision;
-    std::vector<Sha> revisionParents;
-    SubmodulesToUpdate submodulesToUpdate;
-};
-struct ResetBranchSheetInput {
-    GitModulePtr gitModule;
-    LocalBranchPtr activeLocalBranch; // null: HEAD is detached
-    RevisionPtr revision;
-    SubmodulesToUpdate submodulesToUpdate;
-};
 struct InteractiveRebaseSheetInput {
     QPointer<RepositoryController> repositoryController;
     GitModulePtr gitModule;
@@ -114,28 +42,6 @@ struct InteractiveRebaseSheetInput {
     GitPointPtr destination;     // null: from the root
     InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
-};
-struct CheckoutBranchSheetInput {
-    GitModulePtr gitModule;
-    LocalBranchPtr branch;
-    RemoteBranchPtr fastForwardTo; // null: a plain checkout
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr references;
-};
-struct CheckoutAndSyncSheetInput {
-    GitModulePtr gitModule;
-    LocalBranchPtr localBranch;
-    RemoteBranchPtr remoteBranch;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-};
-struct CheckoutRevisionSheetInput {
-    GitModulePtr gitModule;
-    RevisionPtr revision;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    RepositoryReferencesPtr references; // names the branch left in the autostash message
 };
 struct FetchSheetInput {
     QPointer<RepositoryController> repositoryController;
@@ -184,23 +90,6 @@ struct LfsTrackSheetInput {
     GitModulePtr gitModule;
     QString pattern;
 };
-struct TagDetailsSheetInput {
-    GitModulePtr gitModule;
-    TagPtr tag;
-};
-struct AddWorktreeSheetInput {
-    GitModulePtr gitModule;
-    std::vector<Worktree> worktrees;
-    QList<LocalBranchPtr> localBranches;
-};
-struct RemoveWorktreeSheetInput {
-    GitModulePtr gitModule;
-    Worktree worktree;
-};
-
-struct AddSubmoduleSheetInput {
-    GitModulePtr gitModule;
-};
 enum class GitFlowBranchKind { feature, release, hotfix };
 struct GitFlowInitSheetInput {
     GitModulePtr gitModule;
@@ -229,18 +118,9 @@ struct LeanBranchingFinishSheetInput {
     RepositoryReferencesPtr references;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct AddGitIgnorePatternSheetInput {
-    GitModulePtr gitModule;
-    QString pattern;
-};
 struct RepositorySettingsSheetInput {
     GitModulePtr gitModule;
     std::shared_ptr<const RepositoryData> repositoryData;
-};
-struct SideBySideMergeSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    ChangedFile changedFile;
 };
 
 template <class Input>
@@ -249,24 +129,7 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 // Where the sheets plug in: each sheet's feature sets its factory once at start-up, so that the
 // commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
-    // Read from the ended sheet by the commands that need more than its result.
-    static constexpr const char* checkoutProperty = "checkout";       // bool: the new branch was checked out
-    static constexpr const char* mergeOptionProperty = "mergeOption"; // int: 2 squash, 3 no commit
-
-    static inline SheetFactory<CreateBranchSheetInput> createBranch;
-    static inline SheetFactory<TrackRemoteBranchSheetInput> trackRemoteBranch;
-    static inline SheetFactory<RenameLocalBranchSheetInput> renameLocalBranch;
-    static inline SheetFactory<RemoveLocalBranchSheetInput> removeLocalBranch;
-    static inline SheetFactory<RemoveRemoteBranchSheetInput> removeRemoteBranch;
-    static inline SheetFactory<MergeSheetInput> merge;
-    static inline SheetFactory<RebaseSheetInput> rebase;
-    static inline SheetFactory<CherryPickSheetInput> cherryPick;
-    static inline SheetFactory<RevertSheetInput> revert;
-    static inline SheetFactory<ResetBranchSheetInput> resetBranch;
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
-    static inline SheetFactory<CheckoutBranchSheetInput> checkoutBranch;
-    static inline SheetFactory<CheckoutAndSyncSheetInput> checkoutAndSync;
-    static inline SheetFactory<CheckoutRevisionSheetInput> checkoutRevision;
     static inline SheetFactory<FetchSheetInput> fetch;
     static inline SheetFactory<PullSheetInput> pull;
     static inline SheetFactory<PushSheetInput> push;
@@ -279,17 +142,11 @@ struct CommandSheets {
     static inline SheetFactory<LfsSheetInput> lfsFetch;
     static inline SheetFactory<LfsSheetInput> lfsStatus;
     static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
-    static inline SheetFactory<TagDetailsSheetInput> tagDetails;
-    static inline SheetFactory<AddWorktreeSheetInput> addWorktree;
-    static inline SheetFactory<RemoveWorktreeSheetInput> removeWorktree;
-    static inline SheetFactory<AddSubmoduleSheetInput> addSubmodule;
     static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
     static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
     static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;
     static inline SheetFactory<LeanBranchingStartSheetInput> leanBranchingStart;
     static inline SheetFactory<LeanBranchingFinishSheetInput> leanBranchingFinish;
-    static inline SheetFactory<AddGitIgnorePatternSheetInput> addGitIgnorePattern;
-    static inline SheetFactory<SideBySideMergeSheetInput> sideBySideMerge;
     static inline SheetFactory<RepositorySettingsSheetInput> repositorySettings;
 };
 

@@ -9,7 +9,7 @@
 #include "Commands/Branch/RemoveLocalBranch.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
-#include "Commands/Tag/ShowTagDetails.h"
+#include "RevisionDetails/TagDetails/ShowTagDetails.h"
 #include "Git/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/HeaderMenuItem.h"

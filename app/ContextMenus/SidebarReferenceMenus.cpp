@@ -11,7 +11,7 @@
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Remote/PushMultipleTags.h"
 #include "Commands/Tag/RemoveTag.h"
-#include "Commands/Tag/ShowTagDetails.h"
+#include "RevisionDetails/TagDetails/ShowTagDetails.h"
 #include "Git/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
 

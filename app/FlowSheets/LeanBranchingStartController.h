@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BranchSheets/CreateBranchWindowController.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
 
 namespace krel {
 

@@ -1,23 +1,13 @@
 #include "Merger/MergerInstaller.h"
 
-#include "Commands/CommandSheets.h"
 #include "Diff/File/CommitFileDiffView.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
-#include "Merger/SideBySideMergeController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
 
 void installMerger()
 {
-    CommandSheets::sideBySideMerge = [](const SideBySideMergeSheetInput& input) -> KrelSheetController* {
-        const RepositoryController* controller = input.repositoryController;
-        std::optional<RepositoryState> state;
-        if (controller && controller->repositoryStatus())
-            state = controller->repositoryStatus()->repositoryState;
-        return new SideBySideMergeController(input.repositoryController, input.gitModule, input.changedFile,
-                                             std::move(state));
-    };
     CommitFileDiffView::conflictViewFactory = [](RepositoryController* controller, const DiffContentPtr& content,
                                                  bool isResolved) -> QWidget* {
         if (!controller || !controller->repositoryStatus() || !content)

@@ -2,7 +2,7 @@
 
 namespace krel {
 
-// Plugs the merge sheet into its command and the conflict view into the commit view's diff pane.
+// Plugs the conflict view into the commit view's diff pane.
 void installMerger();
 
 } // namespace krel

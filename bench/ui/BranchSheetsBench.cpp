@@ -2,7 +2,7 @@
 // and one keystroke in its name field checked. `git for-each-ref` over the same branches is
 // timed beside them.
 
-#include "BranchSheets/CreateBranchWindowController.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/GitModule.h"

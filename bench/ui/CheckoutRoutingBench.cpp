@@ -7,6 +7,7 @@
 #include "ui/BenchApplication.h"
 #include "ui/GuiStallMeter.h"
 #include "Commands/Checkout/CheckoutBranch.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/KrelSheetController.h"
@@ -60,9 +61,12 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
     }
 
     krel::KrelSheetController* opened = nullptr;
-    krel::CommandSheets::checkoutBranch = [&](const krel::CheckoutBranchSheetInput&) {
-        opened = new krel::KrelSheetController;
-        return opened;
+    // The shown one: a cancelled sheet lingers hidden until it is deleted.
+    const auto shownSheet = [controller]() -> krel::KrelSheetController* {
+        for (auto* sheet : controller->window()->findChildren<krel::CheckoutBranchController*>())
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
     };
     qint64 longestStall = 0;
     for (auto _ : state) {
@@ -70,7 +74,7 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
         {
             const GuiStallMeter meter(longestStall);
             krel::shared<krel::CheckoutBranch>().execute(controller, upstream);
-            while (!opened)
+            while (!(opened = shownSheet()))
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
         }
         state.PauseTiming();
@@ -78,7 +82,6 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    krel::CommandSheets::checkoutBranch = {};
     state.counters["longest_gui_stall_ms"] = double(longestStall);
 
     QElapsedTimer gitTime;

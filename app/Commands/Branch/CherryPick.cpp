@@ -1,5 +1,6 @@
 #include "Commands/Branch/CherryPick.h"
 
+#include "Commands/Branch/CherryPickController.h"
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 
@@ -10,12 +11,11 @@ void CherryPick::execute(RepositoryController* controller, std::vector<RevisionP
 {
     if (!controller || !controller->gitModule() || revisions.empty())
         return;
-    const bool isMerge = firstRevisionParents.size() > 1;
-    CherryPickSheetInput input{controller->gitModule(), std::move(revisions), std::move(firstRevisionParents), isMerge,
-                               CommandSupport::submodulesToUpdate(*controller)};
-    CommandSupport::openSheet(controller, CommandSheets::cherryPick, input,
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new CherryPickController(controller->gitModule(), std::move(revisions), std::move(firstRevisionParents),
+                                           CommandSupport::submodulesToUpdate(*controller));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 void CherryPick::addMenuItems(QMenu* menu, RepositoryController* controller, const std::vector<RevisionRow>& rows) const

@@ -1,11 +1,14 @@
 #include "Commands/Branch/CreateBranch.h"
 
+#include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/LocalChangesInputs.h"
 #include "Commands/StartPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Sheets/KrelSheetController.h"
 #include "Git/RevisionPoint.h"
+
+#include <QCheckBox>
 
 namespace krel {
 
@@ -26,23 +29,18 @@ void CreateBranch::execute(RepositoryController* controller, GitPointPtr revisio
         const std::optional<Sha> sha = StartPoint::commitOf(*point);
         if (!sha)
             return;
-        CreateBranchSheetInput input{target->gitModule(),
-                                     point,
-                                     *sha,
-                                     CommandSupport::submodulesToUpdate(*target),
-                                     CommandSupport::isWorkingDirectoryDirty(*target),
-                                     target->repositoryData()->references};
-        CommandSupport::openSheet(target.data(), CommandSheets::createBranch, input,
-                                  [target, sha](KrelSheetController& sheet) {
-                                      if (!target)
-                                          return;
-                                      if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                          target->showError(*sheet.result.error());
-                                      Subdomain bits{Subdomain::head, Subdomain::localBranches};
-                                      if (sheet.property(CommandSheets::checkoutProperty).toBool())
-                                          bits.insert(checkoutOfNewBranchChanges);
-                                      CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
-                                  });
+        auto* sheet = new CreateBranchWindowController(localChangesInputs(*target), AnyGitPoint(point), *sha);
+        CommandSupport::presentSheet(target.data(), sheet, [target, sha](KrelSheetController& ended) {
+            if (!target)
+                return;
+            if (ended.result.kind() == KrelSheetResult::Kind::error && ended.result.error())
+                target->showError(*ended.result.error());
+            Subdomain bits{Subdomain::head, Subdomain::localBranches};
+            // The head moved as well when the new branch was checked out.
+            if (static_cast<CreateBranchWindowController&>(ended).checkoutCheckbox->isChecked())
+                bits.insert(checkoutOfNewBranchChanges);
+            CommandSupport::refresh(target, bits, RefreshSelection::of({*sha}), true);
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Commands/Branch/MergeBranch.h"
 
+#include "Commands/Branch/MergeWindowController.h"
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -22,9 +23,9 @@ void MergeBranch::execute(RepositoryController* controller, ReferencePtr source,
     if (!controller || !controller->gitModule() || !source || !destination)
         return;
     QPointer<RepositoryController> target(controller);
-    MergeSheetInput input{controller, std::move(source), std::move(destination),
-                          CommandSupport::submodulesToUpdate(*controller)};
-    CommandSupport::openSheet(controller, CommandSheets::merge, input, [target](KrelSheetController& sheet) {
+    auto* sheet = new MergeWindowController(controller, std::move(source), std::move(destination),
+                                            CommandSupport::submodulesToUpdate(*controller));
+    CommandSupport::presentSheet(controller, sheet, [target](KrelSheetController& sheet) {
         if (!target)
             return;
         target->invalidatedSubdomains.insert(mergeChanges);
@@ -35,7 +36,7 @@ void MergeBranch::execute(RepositoryController* controller, ReferencePtr source,
             return;
         }
         if (sheet.result.kind() == KrelSheetResult::Kind::success) {
-            const int option = sheet.property(CommandSheets::mergeOptionProperty).toInt();
+            const int option = sheet.property(MergeWindowController::mergeOptionProperty).toInt();
             if (option == squashMerge || option == noCommitMerge) {
                 target->showCommitView(true);
                 return;

@@ -1,5 +1,6 @@
 #include "Commands/Branch/Rebase.h"
 
+#include "Commands/Branch/RebaseController.h"
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -18,12 +19,12 @@ void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Bra
 {
     if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !branch || !rebaseOn)
         return;
-    RebaseSheetInput input{controller, std::move(branch), std::move(rebaseOn),
-                           CommandSupport::submodulesToUpdate(*controller),
-                           CommandSupport::isWorkingDirectoryDirty(*controller)};
-    CommandSupport::openSheet(controller, CommandSheets::rebase, input,
-                              CommandSupport::showErrorAndRefresh(controller, rebaseChanges, RefreshSelection::keep(),
-                                                                  CommandSupport::always(true)));
+    auto* sheet = new RebaseController(controller, std::move(branch), std::move(rebaseOn),
+                                       CommandSupport::submodulesToUpdate(*controller),
+                                       CommandSupport::isWorkingDirectoryDirty(*controller));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, rebaseChanges, RefreshSelection::keep(),
+                                                                     CommandSupport::always(true)));
 }
 
 void Rebase::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const

@@ -1,5 +1,6 @@
 #include "Commands/Branch/RemoveLocalBranch.h"
 
+#include "Commands/Branch/RemoveLocalBranchController.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -14,11 +15,11 @@ void RemoveLocalBranch::execute(RepositoryController* controller, std::vector<Lo
         return;
     const RefreshSelection selection =
         branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
-    RemoveLocalBranchSheetInput input{controller->gitModule(), std::move(branches), std::move(references),
-                                      std::move(remotes)};
-    CommandSupport::openSheet(controller, CommandSheets::removeLocalBranch, input,
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::branches, Subdomain::revisions},
-                                                                  selection, CommandSupport::always(true)));
+    auto* sheet = new RemoveLocalBranchController(controller->gitModule(), std::move(branches), std::move(references),
+                                                  std::move(remotes));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::branches, Subdomain::revisions},
+                                                                     selection, CommandSupport::always(true)));
 }
 
 const std::vector<CommandDescriptor>& RemoveLocalBranch::quickLaunchCommands()

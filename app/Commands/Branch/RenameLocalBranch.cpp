@@ -1,5 +1,6 @@
 #include "Commands/Branch/RenameLocalBranch.h"
 
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -12,11 +13,13 @@ void RenameLocalBranch::execute(RepositoryController* controller, LocalBranchPtr
     if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
         return;
     const Sha sha = branch->sha();
-    RenameLocalBranchSheetInput input{controller, controller->repositoryData()->references, controller->gitModule(),
-                                      std::move(branch), std::move(newName)};
-    CommandSupport::openSheet(controller, CommandSheets::renameLocalBranch, input,
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::of({sha}),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    const RepositoryReferencesPtr& references = controller->repositoryData()->references;
+    auto* sheet = new RenameLocalBranchWindowController(controller->gitModule(),
+                                                        references ? *references : RepositoryReferences::empty(),
+                                                        std::move(branch), std::move(newName));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::of({sha}),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 const std::vector<CommandDescriptor>& RenameLocalBranch::quickLaunchCommands()

@@ -1,6 +1,8 @@
 #include "Commands/Branch/TrackRemoteBranch.h"
 
+#include "Commands/Branch/TrackRemoteBranchController.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/LocalChangesInputs.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -10,13 +12,9 @@ void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPt
     if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData()
         || !remoteBranch)
         return;
-    TrackRemoteBranchSheetInput input{controller->gitModule(), std::move(remoteBranch),
-                                      CommandSupport::submodulesToUpdate(*controller),
-                                      CommandSupport::isWorkingDirectoryDirty(*controller),
-                                      controller->repositoryData()->references};
-    CommandSupport::openSheet(controller, CommandSheets::trackRemoteBranch, input,
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::head(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(controller, new TrackRemoteBranchController(localChangesInputs(*controller), std::move(remoteBranch)),
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::head(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 } // namespace krel

@@ -1,7 +1,10 @@
 #include "Commands/Checkout/CheckoutBranch.h"
 
 #include "Commands/Branch/TrackRemoteBranch.h"
+#include "Commands/Checkout/CheckoutAndSyncController.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/LocalChangesInputs.h"
 #include "Commands/Worktree/OpenWorktree.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -95,12 +98,11 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
     const bool dirty = CommandSupport::isWorkingDirectoryDirty(*controller);
     if (dirty || fastForwardTo) {
         const Sha selected = fastForwardTo ? fastForwardTo->sha() : branch->sha();
-        CheckoutBranchSheetInput input{controller->gitModule(), branch, fastForwardTo, submodules, dirty,
-                                       controller->repositoryData()->references};
-        CommandSupport::openSheet(controller, CommandSheets::checkoutBranch, input,
-                                  CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
-                                                                      RefreshSelection::of({selected}),
-                                                                      CommandSupport::always(true)));
+        CommandSupport::presentSheet(controller,
+                                     new CheckoutBranchController(localChangesInputs(*controller), branch, fastForwardTo),
+                                     CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
+                                                                         RefreshSelection::of({selected}),
+                                                                         CommandSupport::always(true)));
         return;
     }
     CommandSupport::scheduleJob(
@@ -132,12 +134,12 @@ void CheckoutBranch::showCheckoutAndSyncSheet(RepositoryController* controller, 
 {
     if (!controller || !controller->gitModule())
         return;
-    CheckoutAndSyncSheetInput input{controller->gitModule(), std::move(localBranch), std::move(remoteBranch),
-                                    CommandSupport::submodulesToUpdate(*controller),
-                                    CommandSupport::isWorkingDirectoryDirty(*controller)};
-    CommandSupport::openSheet(controller, CommandSheets::checkoutAndSync, input,
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new CheckoutAndSyncController(controller->gitModule(), std::move(localBranch), std::move(remoteBranch),
+                                                CommandSupport::submodulesToUpdate(*controller),
+                                                CommandSupport::isWorkingDirectoryDirty(*controller));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 const std::vector<CommandDescriptor>& CheckoutBranch::quickLaunchCommands()

@@ -1,6 +1,8 @@
 #include "Commands/Checkout/CheckoutRevision.h"
 
+#include "Commands/Checkout/CheckoutRevisionController.h"
 #include "Commands/CommandSupport.h"
+#include "Commands/LocalChangesInputs.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -16,14 +18,12 @@ void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr rev
 {
     if (!controller || !controller->gitModule() || !revision)
         return;
-    CheckoutRevisionSheetInput input{controller->gitModule(), std::move(revision),
-                                     CommandSupport::submodulesToUpdate(*controller),
-                                     CommandSupport::isWorkingDirectoryDirty(*controller),
-                                     controller->repositoryData() ? controller->repositoryData()->references : nullptr};
-    CommandSupport::openSheet(controller, CommandSheets::checkoutRevision, input,
-                              CommandSupport::showErrorAndRefresh(controller, revisionCheckoutChanges,
-                                                                  RefreshSelection::keep(),
-                                                                  CommandSupport::always(true)));
+    const Sha sha = revision->sha();
+    CommandSupport::presentSheet(controller,
+                                 new CheckoutRevisionController(localChangesInputs(*controller), AnyGitPoint(revision), sha),
+                                 CommandSupport::showErrorAndRefresh(controller, revisionCheckoutChanges,
+                                                                     RefreshSelection::keep(),
+                                                                     CommandSupport::always(true)));
 }
 
 } // namespace krel

@@ -1,6 +1,7 @@
 #include "Commands/Reference/RemoveRemoteBranch.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Reference/RemoveRemoteBranchController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -13,11 +14,11 @@ void RemoveRemoteBranch::execute(RepositoryController* controller, std::vector<R
     const RefreshSelection selection =
         branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
     const RepositoryData& data = *controller->repositoryData();
-    CommandSupport::openSheet(controller, CommandSheets::removeRemoteBranch,
-                              RemoveRemoteBranchSheetInput{controller->gitModule(), std::move(branches), data.remotes,
-                                                           std::move(localBranches), data.references},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, selection,
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new RemoveRemoteBranchController(controller->gitModule(), std::move(branches), data.remotes,
+                                                   std::move(localBranches));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, selection,
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 } // namespace krel

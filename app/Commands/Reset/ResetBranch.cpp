@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Reset/CommitDraft.h"
+#include "Commands/Reset/ResetBranchWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/KrelSheetController.h"
@@ -28,10 +29,11 @@ void ResetBranch::execute(RepositoryController* controller, RevisionPtr revision
     if (!controller || !controller->gitModule() || !revision)
         return;
     const RepositoryDataPtr& data = controller->repositoryData();
-    ResetBranchSheetInput input{controller->gitModule(), data && data->references ? data->references->activeBranch() : nullptr,
-                                std::move(revision), CommandSupport::submodulesToUpdate(*controller)};
+    auto* sheet = new ResetBranchWindowController(controller->gitModule(),
+                                                  data && data->references ? data->references->activeBranch() : nullptr,
+                                                  std::move(revision), CommandSupport::submodulesToUpdate(*controller));
     QPointer<RepositoryController> target(controller);
-    CommandSupport::openSheet(controller, CommandSheets::resetBranch, input, [target](KrelSheetController& sheet) {
+    CommandSupport::presentSheet(controller, sheet, [target](KrelSheetController& sheet) {
         if (!target)
             return;
         if (sheet.result.error())

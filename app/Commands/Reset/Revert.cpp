@@ -1,6 +1,7 @@
 #include "Commands/Reset/Revert.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Reset/RevertController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,11 +10,11 @@ void Revert::execute(RepositoryController* controller, const RevisionRow& row) c
 {
     if (!controller || !controller->gitModule() || !row.header)
         return;
-    RevertSheetInput input{controller->gitModule(), std::make_shared<const Revision>(row.sha, *row.header), row.parents,
-                           CommandSupport::submodulesToUpdate(*controller)};
-    CommandSupport::openSheet(controller, CommandSheets::revert, input,
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    auto* sheet = new RevertController(controller->gitModule(), std::make_shared<const Revision>(row.sha, *row.header),
+                                       row.parents, CommandSupport::submodulesToUpdate(*controller));
+    CommandSupport::presentSheet(controller, sheet,
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 } // namespace krel

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Commands/CommandSheets.h"
+#include "Git/ChangedFile.h"
+
+#include <vector>
 
 namespace krel {
 

@@ -1,6 +1,7 @@
 #include "Commands/Submodule/AddSubmodule.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Submodule/AddSubmoduleController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,9 +10,9 @@ void AddSubmodule::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::addSubmodule, AddSubmoduleSheetInput{controller->gitModule()},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(controller, new AddSubmoduleController(controller->gitModule()),
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 } // namespace krel

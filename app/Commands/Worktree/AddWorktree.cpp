@@ -1,6 +1,7 @@
 #include "Commands/Worktree/AddWorktree.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Worktree/AddWorktreeController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -10,10 +11,10 @@ void AddWorktree::execute(RepositoryController* controller) const
     if (!controller || !controller->gitModule() || !controller->repositoryData())
         return;
     const RepositoryDataPtr& data = controller->repositoryData();
-    AddWorktreeSheetInput input{controller->gitModule(), data->worktrees.items(),
-                                data->references ? data->references->localBranches() : QList<LocalBranchPtr>()};
-    CommandSupport::openSheet(
-        controller, CommandSheets::addWorktree, input,
+    CommandSupport::presentSheet(
+        controller,
+        new AddWorktreeController(controller->gitModule(), data->worktrees.items(),
+                                  data->references ? data->references->localBranches() : QList<LocalBranchPtr>()),
         CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                             CommandSupport::dataFirstWhileListShown(controller)));
 }

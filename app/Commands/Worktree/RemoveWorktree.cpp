@@ -2,6 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/RepositoryTabs.h"
+#include "Commands/Worktree/RemoveWorktreeController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/KrelSheetController.h"
 
@@ -12,26 +13,25 @@ void RemoveWorktree::execute(RepositoryController* controller, const Worktree& w
     if (!controller || !controller->gitModule())
         return;
     QPointer<RepositoryController> target(controller);
-    CommandSupport::openSheet(controller, CommandSheets::removeWorktree,
-                              RemoveWorktreeSheetInput{controller->gitModule(), worktree},
-                              [target, worktree](KrelSheetController& sheet) {
-                                  if (!target)
-                                      return;
-                                  switch (sheet.result.kind()) {
-                                  case KrelSheetResult::Kind::error:
-                                      if (sheet.result.error())
-                                          target->showError(*sheet.result.error());
-                                      return;
-                                  case KrelSheetResult::Kind::cancel:
-                                      return;
-                                  case KrelSheetResult::Kind::success:
-                                      break;
-                                  }
-                                  if (RepositoryTabs::closeFirstShowing)
-                                      RepositoryTabs::closeFirstShowing(worktree.path);
-                                  CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(),
-                                                          target->isCommitViewHidden());
-                              });
+    CommandSupport::presentSheet(controller, new RemoveWorktreeController(controller->gitModule(), worktree),
+                                 [target, worktree](KrelSheetController& sheet) {
+                                     if (!target)
+                                         return;
+                                     switch (sheet.result.kind()) {
+                                     case KrelSheetResult::Kind::error:
+                                         if (sheet.result.error())
+                                             target->showError(*sheet.result.error());
+                                         return;
+                                     case KrelSheetResult::Kind::cancel:
+                                         return;
+                                     case KrelSheetResult::Kind::success:
+                                         break;
+                                     }
+                                     if (RepositoryTabs::closeFirstShowing)
+                                         RepositoryTabs::closeFirstShowing(worktree.path);
+                                     CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(),
+                                                             target->isCommitViewHidden());
+                                 });
 }
 
 } // namespace krel

@@ -1,7 +1,7 @@
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/Files/AddGitIgnorePattern.h"
+#include "CommitView/Ignore/AddGitIgnorePattern.h"
 #include "Commands/Lfs/LfsTrack.h"
 #include "CommitView/CommitController.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"

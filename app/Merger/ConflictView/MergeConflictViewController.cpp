@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Files/ShowSideBySideMergeSheetCommand.h"
+#include "Merger/ShowSideBySideMergeSheetCommand.h"
 #include "CommitView/CommitController.h"
 #include "Diff/File/FileDiffView.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"

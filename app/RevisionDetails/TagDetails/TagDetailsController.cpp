@@ -1,6 +1,5 @@
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 
-#include "Commands/CommandSheets.h"
 #include "Widgets/GitAvatarImageView.h"
 #include "Widgets/GitPointView.h"
 #include "Widgets/TextViewHelpers.h"
@@ -114,13 +113,6 @@ void TagDetailsController::load()
             }
             emit tagShown();
         });
-}
-
-void installTagDetailsSheet()
-{
-    CommandSheets::tagDetails = [](const TagDetailsSheetInput& input) -> KrelSheetController* {
-        return new TagDetailsController(input.gitModule, input.tag);
-    };
 }
 
 } // namespace krel

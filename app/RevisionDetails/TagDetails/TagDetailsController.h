@@ -53,7 +53,4 @@ private:
     QPlainTextEdit* tagDetailsTextView_;
 };
 
-// Lets the ShowTagDetails command open this sheet.
-void installTagDetailsSheet();
-
 } // namespace krel

@@ -5,7 +5,7 @@
 
 #include "ui/tab/TabTestSupport.h"
 
-#include "BranchSheets/LocalChangesSheet.h"
+#include "Sheets/LocalChangesSheet.h"
 #include "Git/GitModule.h"
 #include "Git/Remote.h"
 #include "Git/RepositoryReferences.h"

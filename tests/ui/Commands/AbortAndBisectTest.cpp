@@ -3,6 +3,7 @@
 #include "Commands/Reset/AbortConflict.h"
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/ResetBranch.h"
+#include "Commands/Reset/ResetBranchWindowController.h"
 #include "Git/RepositorySettings.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "WindowCommands/WindowCommands.h"
@@ -24,12 +25,6 @@ namespace {
 
 class AbortAndBisectTest : public CommandsTest {
 protected:
-    void TearDown() override
-    {
-        CommandSheets::resetBranch = {};
-        CommandsTest::TearDown();
-    }
-
     // main and side both change c.txt; side also has a commit that applies cleanly.
     static void makeConflictingSides(TestRepo& repo)
     {
@@ -292,11 +287,10 @@ TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuc
                                          std::pair{KrelSheetResult::success(), ""}}) {
         RepositorySettings::saveDraftMessage(module, QStringLiteral("kept"));
         bool ended = false;
-        CommandSheets::resetBranch = [&, outcome = outcome](const ResetBranchSheetInput& input) {
-            EXPECT_EQ(input.revision, revision);
-            auto* sheet = new EndingSheet(outcome);
+        recordSheets(outcome);
+        onSheetMade = [&ended](KrelSheetController* sheet) {
+            EXPECT_TRUE(qobject_cast<ResetBranchWindowController*>(sheet));
             QObject::connect(sheet, &KrelSheetController::sheetEnded, [&ended] { ended = true; });
-            return sheet;
         };
         shared<ResetBranch>().execute(controller, revision);
         ASSERT_TRUE(waitFor([&] { return ended; }));

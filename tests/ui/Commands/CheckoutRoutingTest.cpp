@@ -1,10 +1,15 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/Checkout/CheckoutBranch.h"
+#include "Commands/Checkout/CheckoutBranchController.h"
 #include "Git/BehindAhead.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Sheets/LocalChangesOptionsView.h"
+#include "Widgets/GitPointView.h"
 #include "support/TestWaitsHere.h"
+
+#include <QPushButton>
 
 namespace krel::test {
 namespace {
@@ -20,7 +25,7 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
         bool localAhead;
         const char* sheet;
     };
-    for (const Case& c : {Case{"ahead", true, false, "checkout"}, Case{"diverged", true, true, "checkoutAndSync"}}) {
+    for (const Case& c : {Case{"ahead", true, false, "checkoutBranch"}, Case{"diverged", true, true, "checkoutAndSync"}}) {
         SCOPED_TRACE(c.name);
         Remote remote;
         TempDir folder;
@@ -42,7 +47,8 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
         ASSERT_TRUE(controller);
         recordSheets();
         openedSheets.clear();
-        checkoutInput.reset();
+        QPointer<CheckoutBranchController> checkout;
+        onSheetMade = [&checkout](KrelSheetController* sheet) { checkout = qobject_cast<CheckoutBranchController*>(sheet); };
         const auto remoteBranch = referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/main");
         const auto local = referenceNamed<LocalBranch>(controller, "refs/heads/main");
         ASSERT_TRUE(remoteBranch && local);
@@ -58,11 +64,13 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
         shared<CheckoutBranch>().execute(controller, remoteBranch);
         ASSERT_TRUE(waitFor([&] { return !openedSheets.isEmpty(); }));
         EXPECT_EQ(openedSheets, QStringList{c.sheet});
-        if (QString::fromLatin1(c.sheet) == u"checkout") {
+        if (QString::fromLatin1(c.sheet) == u"checkoutBranch") {
             // The fast-forward form, although the work tree is clean.
-            ASSERT_TRUE(checkoutInput && checkoutInput->fastForwardTo);
-            EXPECT_EQ(checkoutInput->fastForwardTo->sha(), remoteBranch->sha());
-            EXPECT_FALSE(checkoutInput->workingDirectoryIsDirty);
+            ASSERT_TRUE(checkout);
+            EXPECT_EQ(checkout->submitButton->text(), "Checkout and Fast-Forward");
+            EXPECT_FALSE(checkout->fastForwardView->isHidden());
+            EXPECT_EQ(checkout->fastForwardToGitPointView->title().text, "origin/main");
+            EXPECT_TRUE(checkout->localChangesOptionsView->isHidden());
         }
         ASSERT_TRUE(waitForRefresh(controller));
         manager().closeAllWindows();
@@ -80,7 +88,7 @@ TEST_F(CheckoutRoutingTest, UntrackedRemoteBranchOpensTheTrackSheet)
     ASSERT_TRUE(controller);
     recordSheets();
     shared<CheckoutBranch>().execute(controller, referenceNamed<RemoteBranch>(controller, "refs/remotes/origin/feature"));
-    EXPECT_EQ(openedSheets, QStringList{"track"});
+    EXPECT_EQ(openedSheets, QStringList{"trackRemoteBranch"});
 }
 
 TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
@@ -103,7 +111,7 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/main"));
-    EXPECT_EQ(openedSheets, QStringList{"checkout"});
+    EXPECT_EQ(openedSheets, QStringList{"checkoutBranch"});
 }
 
 TEST_F(CheckoutRoutingTest, BranchOfAnotherWorktreeOpensThatWorktreesTab)

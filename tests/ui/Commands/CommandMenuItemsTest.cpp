@@ -2,10 +2,12 @@
 
 #include "Commands/Branch/CherryPick.h"
 #include "Commands/Branch/CreateBranch.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/MergeBranch.h"
 #include "Commands/Branch/Rebase.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
+#include "Widgets/GitPointView.h"
 
 #include <QMenu>
 
@@ -71,10 +73,11 @@ TEST_F(CommandMenuItemsTest, NewBranchItemStartsAtTheRow)
     repo.commitFile("b.txt", "two\n", "second");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    std::optional<Sha> start;
-    CommandSheets::createBranch = [&](const CreateBranchSheetInput& input) {
-        start = input.gitPointSha;
-        return new EndingSheet(KrelSheetResult::cancel());
+    QString start;
+    recordSheets();
+    onSheetMade = [&start](KrelSheetController* sheet) {
+        if (auto* branchSheet = qobject_cast<CreateBranchWindowController*>(sheet))
+            start = branchSheet->gitPointView->title().text;
     };
     QMenu menu;
     const Sha sha = *Sha::fromString(QString::fromStdString(first));
@@ -82,7 +85,8 @@ TEST_F(CommandMenuItemsTest, NewBranchItemStartsAtTheRow)
     ASSERT_EQ(menu.actions().size(), 1);
     EXPECT_EQ(menu.actions().front()->shortcut(), QKeySequence(Qt::Key_B));
     menu.actions().front()->trigger();
-    EXPECT_EQ(start, sha);
+    ASSERT_TRUE(waitFor([&] { return !start.isEmpty(); }));
+    EXPECT_TRUE(start.startsWith(sha.hexString().left(7))) << start.toStdString();
     ASSERT_TRUE(waitForRefresh(controller));
 }
 

@@ -87,21 +87,9 @@ void CommandsTest::TearDown()
 {
     onSheetMade = {};
     sheetCatcher_.reset();
-    CommandSheets::trackRemoteBranch = {};
-    CommandSheets::checkoutBranch = {};
-    CommandSheets::checkoutAndSync = {};
     CommandSheets::push = {};
     CommandSheets::pull = {};
     CommandSheets::fetch = {};
-    CommandSheets::createBranch = {};
-    CommandSheets::removeLocalBranch = {};
-    CommandSheets::removeRemoteBranch = {};
-    CommandSheets::merge = {};
-    CommandSheets::addWorktree = {};
-    CommandSheets::removeWorktree = {};
-    CommandSheets::addSubmodule = {};
-    CommandSheets::addGitIgnorePattern = {};
-    CommandSheets::sideBySideMerge = {};
     TabTest::TearDown();
 }
 
@@ -111,24 +99,9 @@ void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
         openedSheets << QString::fromLatin1(name);
         return new EndingSheet(outcome, properties);
     };
-    CommandSheets::trackRemoteBranch = [make](const TrackRemoteBranchSheetInput&) { return make("track"); };
-    CommandSheets::checkoutBranch = [this, make](const CheckoutBranchSheetInput& input) {
-        checkoutInput = input;
-        return make("checkout");
-    };
-    CommandSheets::checkoutAndSync = [make](const CheckoutAndSyncSheetInput&) { return make("checkoutAndSync"); };
     CommandSheets::push = [make](const PushSheetInput&) { return make("push"); };
     CommandSheets::pull = [make](const PullSheetInput&) { return make("pull"); };
     CommandSheets::fetch = [make](const FetchSheetInput&) { return make("fetch"); };
-    CommandSheets::createBranch = [make](const CreateBranchSheetInput&) { return make("createBranch"); };
-    CommandSheets::removeLocalBranch = [make](const RemoveLocalBranchSheetInput&) { return make("removeLocalBranch"); };
-    CommandSheets::removeRemoteBranch = [make](const RemoveRemoteBranchSheetInput&) { return make("removeRemoteBranch"); };
-    CommandSheets::merge = [make](const MergeSheetInput&) { return make("merge"); };
-    CommandSheets::addWorktree = [make](const AddWorktreeSheetInput&) { return make("addWorktree"); };
-    CommandSheets::removeWorktree = [make](const RemoveWorktreeSheetInput&) { return make("removeWorktree"); };
-    CommandSheets::addSubmodule = [make](const AddSubmoduleSheetInput&) { return make("addSubmodule"); };
-    CommandSheets::addGitIgnorePattern = [make](const AddGitIgnorePatternSheetInput&) { return make("addGitIgnorePattern"); };
-    CommandSheets::sideBySideMerge = [make](const SideBySideMergeSheetInput&) { return make("sideBySideMerge"); };
     sheetCatcher_ = std::make_unique<SheetCatcher>(outcome, properties, [this](KrelSheetController* sheet, bool real) {
         if (real)
             openedSheets << recordedName(*sheet);

@@ -53,7 +53,6 @@ protected:
     QStringList openedSheets;
     // Called with each sheet once shown, after the command connected its completion.
     std::function<void(KrelSheetController*)> onSheetMade;
-    std::optional<CheckoutBranchSheetInput> checkoutInput;
 
     // A clone of a fresh bare repository ("origin") holding one commit on main.
     struct Remote {

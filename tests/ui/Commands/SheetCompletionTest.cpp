@@ -1,7 +1,9 @@
 #include "CommandsTestSupport.h"
 
 #include "Commands/Branch/CreateBranch.h"
+#include "Commands/Branch/CreateBranchWindowController.h"
 #include "Commands/Branch/MergeBranch.h"
+#include "Commands/Branch/MergeWindowController.h"
 #include "Commands/Branch/RemoveLocalBranch.h"
 #include "Commands/Stash/RenameStash.h"
 #include "Commands/Tag/CreateTag.h"
@@ -12,6 +14,8 @@
 
 #include "RevisionList/RevisionTableView.h"
 #include "Widgets/GitPointView.h"
+
+#include <QCheckBox>
 
 
 namespace krel::test {
@@ -32,7 +36,7 @@ protected:
     // The repository changes under each run, as a sheet's work would change it, so that the
     // refresh delivers new data and applies its selection.
     Seen run(TestRepo& repo, RepositoryController* controller, KrelSheetResult outcome,
-             const std::function<void()>& command, QVariantMap properties = {})
+             const std::function<void()>& command, QVariantMap properties = {}, bool checkOutNewBranch = false)
     {
         repo.git({"branch", "-f", "run-" + std::to_string(++runs_)});
         recordSheets(outcome, properties);
@@ -41,7 +45,9 @@ protected:
         // Each run's own: a sheet of an earlier run must not answer this one.
         auto seen = std::make_shared<std::optional<Seen>>();
         // Read as the sheet ends, right after the command's completion and before any refresh delivers.
-        onSheetMade = [seen, controller, errorsBefore](KrelSheetController* sheet) {
+        onSheetMade = [seen, controller, errorsBefore, checkOutNewBranch](KrelSheetController* sheet) {
+            if (auto* branchSheet = qobject_cast<CreateBranchWindowController*>(sheet))
+                branchSheet->checkoutCheckbox->setChecked(checkOutNewBranch);
             QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [seen, controller, errorsBefore] {
                 *seen = Seen{controller->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
                              controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
@@ -108,8 +114,7 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
     }
 
     // The checkout choice of the branch sheet adds what a checkout changes.
-    const Seen checkedOut = run(repo, controller, KrelSheetResult::success(), cases[0].command,
-                                {{QString::fromLatin1(CommandSheets::checkoutProperty), true}});
+    const Seen checkedOut = run(repo, controller, KrelSheetResult::success(), cases[0].command, {}, true);
     EXPECT_EQ(checkedOut.bits, 0x61a8 | 0x401);
 }
 
@@ -137,7 +142,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     controller->showRevisionList();
 
     // A squash merge leaves the message to write.
-    recordSheets(KrelSheetResult::success(), {{QString::fromLatin1(CommandSheets::mergeOptionProperty), 2}});
+    recordSheets(KrelSheetResult::success(), {{QString::fromLatin1(MergeWindowController::mergeOptionProperty), 2}});
     merge();
     ASSERT_TRUE(waitFor([&] { return !controller->isCommitViewHidden(); }));
     controller->showRevisionList();
@@ -170,15 +175,13 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
     const std::string head = repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    // The branch sheet's seam hands over the point; the real tag sheet shows it.
+    // The start point each real sheet shows.
     QStringList points;
     QStringList tagPoints;
     recordSheets(KrelSheetResult::cancel());
-    CommandSheets::createBranch = [&](const CreateBranchSheetInput& input) {
-        points << input.gitPoint->objectName();
-        return new EndingSheet(KrelSheetResult::cancel());
-    };
     onSheetMade = [&](KrelSheetController* sheet) {
+        if (auto* branchSheet = qobject_cast<CreateBranchWindowController*>(sheet))
+            points << branchSheet->gitPointView->title().text;
         if (auto* tagSheet = qobject_cast<CreateTagController*>(sheet))
             tagPoints << tagSheet->gitPointView->title().text;
     };
@@ -186,7 +189,7 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
     shared<CreateTag>().execute(controller);
     ASSERT_TRUE(waitFor([&] { return points.size() == 1 && tagPoints.size() == 1; }));
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_EQ(points, QStringList{"refs/heads/main"});
+    EXPECT_EQ(points, QStringList{"main"});
     EXPECT_EQ(tagPoints, QStringList{"main"});
 
     repo.git({"checkout", "-q", "--detach"});
@@ -197,7 +200,7 @@ TEST_F(SheetCompletionTest, BranchesAndTagsStartAtTheCurrentBranchElseTheHeadCom
     shared<CreateBranch>().execute(controller);
     shared<CreateTag>().execute(controller);
     ASSERT_TRUE(waitFor([&] { return points.size() == 1 && tagPoints.size() == 1; }));
-    EXPECT_EQ(points, QStringList{QString::fromStdString(head)});
+    EXPECT_TRUE(points.front().startsWith(QString::fromStdString(head.substr(0, 7)))) << points.front().toStdString();
     EXPECT_TRUE(tagPoints.front().startsWith(QString::fromStdString(head.substr(0, 7)))) << tagPoints.front().toStdString();
     ASSERT_TRUE(waitForRefresh(controller));
 

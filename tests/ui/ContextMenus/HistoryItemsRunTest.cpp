@@ -7,8 +7,8 @@
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
-#include "BranchSheets/ResetBranchWindowController.h"
-#include "BranchSheets/RevertController.h"
+#include "Commands/Reset/ResetBranchWindowController.h"
+#include "Commands/Reset/RevertController.h"
 #include "Commands/CommandSheets.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "FlowSheets/GitFlowStartController.h"
@@ -23,28 +23,24 @@
 namespace krel::test {
 namespace {
 
-// The real sheets for one test; the five these items open are put back as they were.
+// The real sheets for one test; the three slots these items open through are put back as they were.
 class HistorySheetsInstalled {
 public:
     HistorySheetsInstalled()
-        : reset_(CommandSheets::resetBranch), revert_(CommandSheets::revert), rebase_(CommandSheets::interactiveRebase),
-          start_(CommandSheets::gitFlowStart), finish_(CommandSheets::gitFlowFinish)
+        : rebase_(CommandSheets::interactiveRebase), start_(CommandSheets::gitFlowStart),
+          finish_(CommandSheets::gitFlowFinish)
     {
         installBranchSheetFactories();
         installFlowSheetFactories();
     }
     ~HistorySheetsInstalled()
     {
-        CommandSheets::resetBranch = reset_;
-        CommandSheets::revert = revert_;
         CommandSheets::interactiveRebase = rebase_;
         CommandSheets::gitFlowStart = start_;
         CommandSheets::gitFlowFinish = finish_;
     }
 
 private:
-    decltype(CommandSheets::resetBranch) reset_;
-    decltype(CommandSheets::revert) revert_;
     decltype(CommandSheets::interactiveRebase) rebase_;
     decltype(CommandSheets::gitFlowStart) start_;
     decltype(CommandSheets::gitFlowFinish) finish_;

@@ -2,11 +2,11 @@
 
 #include "ContextMenusTestSupport.h"
 
-#include "WorktreeSheets/AddWorktreeController.h"
-#include "WorktreeSheets/WorktreeSheetFactories.h"
+#include "Commands/Worktree/AddWorktreeController.h"
 #include "ui/Sidebar/SidebarTestSupport.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStandardItemModel>
 
 #include <filesystem>
@@ -15,7 +15,6 @@ namespace krel::test {
 
 TEST_F(ContextMenusTest, AWorktreeWithoutFolderIsShownItsBranchIsNotOfferedAndPruneForgetsIt)
 {
-    installWorktreeSheetFactories();
     TempDir parent;
     TestRepo repo = TestRepo::initIn(parent, "app");
     repo.addWorktree(parent.file("wt"), "topic");

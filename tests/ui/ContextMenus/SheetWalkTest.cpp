@@ -10,6 +10,7 @@
 #include "Accounts/SshKeys/GenerateSshKeyController.h"
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "BranchSheets/BranchSheetFactories.h"
+#include "Commands/Checkout/CheckoutAndSyncController.h"
 #include "Commands/CommandSheets.h"
 #include "Commands/Stash/CreatePartialStash.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
@@ -24,14 +25,12 @@
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
-#include "RevisionDetails/TagDetails/TagDetailsController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
 #include "WindowCommands/WindowCommands.h"
-#include "WorktreeSheets/WorktreeSheetFactories.h"
 #include "platform/UserDefaults.h"
 #include "ui/AccessibleNames.h"
 
@@ -51,10 +50,8 @@ protected:
         // This suite runs alone in its process: the real sheets stay installed.
         installBranchSheetFactories();
         installAccounts(UserDefaults::standard());
-        installWorktreeSheetFactories();
         installFlowSheetFactories();
         installRemoteSheetFactories();
-        installTagDetailsSheet();
         installWindowCommands();
         installPreferences();
         installRepositorySettingsSheet();
@@ -230,8 +227,8 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
                          [&] { return CommandSheets::leanBranchingStart({module, develop, {}, false, references}); },
                          [&] { return CommandSheets::leanBranchingFinish({module, references, {}}); },
                          [&] {
-                             return CommandSheets::checkoutAndSync(
-                                 {module, develop, references->remoteBranches().front(), {}, false});
+                             return new CheckoutAndSyncController(module, develop, references->remoteBranches().front(),
+                                                                  {}, false);
                          },
                          [] {
                              return new ErrorWindowController(

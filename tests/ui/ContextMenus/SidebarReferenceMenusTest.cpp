@@ -5,9 +5,8 @@
 
 #include "ui/Sidebar/SidebarTestSupport.h"
 
-#include "BranchSheets/BranchSheetFactories.h"
-#include "BranchSheets/CheckoutRevisionController.h"
-#include "BranchSheets/LocalChangesOptionsView.h"
+#include "Commands/Checkout/CheckoutRevisionController.h"
+#include "Sheets/LocalChangesOptionsView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -237,7 +236,6 @@ TEST_F(ContextMenusTest, DetachedHeadAndRepositoriesWithFewerRemotes)
 TEST_F(ContextMenusTest, ChangesStashedForATagCheckoutNameTheBranchLeft)
 {
     runCommands = true;
-    installBranchSheetFactories();
     TestRepo repo;
     repo.commit("tagged", {{"a.txt", "1\n"}});
     repo.tag("v1");

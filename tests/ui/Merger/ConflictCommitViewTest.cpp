@@ -5,7 +5,7 @@
 
 #include "BranchSheets/BranchSheetFactories.h"
 #include "BranchSheets/InteractiveRebase/RebaseInteractiveController.h"
-#include "BranchSheets/RebaseController.h"
+#include "Commands/Branch/RebaseController.h"
 #include "Commands/Remote/Pull.h"
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
@@ -279,8 +279,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             else
                 main = branch;
         }
-        auto* sheet =
-            static_cast<RebaseController*>(CommandSheets::rebase(RebaseSheetInput{controller, feature, main, {}, true}));
+        auto* sheet = new RebaseController(controller, feature, main, {}, true);
         QSignalSpy loaded(sheet, &RebaseController::loaded);
         sheet->showSheet(tabOf(controller));
         ASSERT_TRUE(waitFor([&] { return loaded.count() == 1; }));

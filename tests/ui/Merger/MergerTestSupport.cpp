@@ -1,6 +1,6 @@
 #include "ui/Merger/MergerTestSupport.h"
 
-#include "Commands/Files/ShowSideBySideMergeSheetCommand.h"
+#include "Merger/ShowSideBySideMergeSheetCommand.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Diff/UnmergedDiffContent.h"

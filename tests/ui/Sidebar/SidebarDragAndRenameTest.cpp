@@ -2,7 +2,10 @@
 
 #include "SidebarTestSupport.h"
 
+#include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Commands/CommandSheets.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Sidebar/BranchDragAndDrop.h"
 #include "Sidebar/BranchRecord.h"
@@ -19,6 +22,7 @@
 #include <QStandardPaths>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSet>
 #include <QToolButton>
 
@@ -169,17 +173,16 @@ TEST_F(SidebarTest, LocalBranchDroppedOnAFolderIsRenamedIntoIt)
 {
     SidebarController* sidebar = openSidebar();
     ASSERT_TRUE(sidebar);
-    std::optional<QString> proposed;
-    const auto previous = CommandSheets::renameLocalBranch;
-    CommandSheets::renameLocalBranch = [&](const RenameLocalBranchSheetInput& input) -> KrelSheetController* {
-        proposed = input.newName;
-        return new EndingSheet(KrelSheetResult::cancel());
-    };
     SidebarModel* model = sidebar->model();
     const auto dragged = dragOf(sidebar, "Branches > feature > a > x");
     EXPECT_TRUE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, model->indexOf(sidebarRow(sidebar, "Branches > fix > b"))));
-    EXPECT_EQ(proposed, "fix/b/x");
-    CommandSheets::renameLocalBranch = previous;
+    RenameLocalBranchWindowController* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = tabOf(sidebar->repositoryController())->findChild<RenameLocalBranchWindowController*>();
+        return sheet && sheet->isVisible();
+    }));
+    EXPECT_EQ(sheet->newBranchNameTextField->text(), "fix/b/x");
+    sheet->cancelButton->click();
 }
 
 TEST_F(SidebarTest, InteractiveRebaseDropOpensTheRebaseOfTheDraggedBranch)

@@ -1,6 +1,5 @@
 #include "ui/tab/TabTestSupport.h"
 
-#include "Commands/CommandSheets.h"
 #include "GitValues/StashRevision.h"
 #include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarManager.h"
@@ -142,12 +141,8 @@ TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRun
         QFile file(QString::fromStdString(repo.file("a.txt")));
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     };
-    // The stash items show their sheets, which Cancel closes; the branch item's sheet is recorded.
+    // The stash and branch items show their sheets, which Cancel closes.
     QStringList sheets;
-    CommandSheets::createBranch = [&sheets](const CreateBranchSheetInput&) {
-        sheets << QStringLiteral("createBranch");
-        return new KrelSheetController;
-    };
     const auto cancelShownSheet = [&] {
         QPointer<KrelSheetController> sheet;
         EXPECT_TRUE(waitFor([&] {
@@ -176,8 +171,9 @@ TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRun
     QMenu* branches = toolbar->branchDropdownButton()->menu();
     ASSERT_TRUE(item(branches, QStringLiteral("New Branch…"), false));
     item(branches, QStringLiteral("New Branch…"), false)->trigger();
-    EXPECT_EQ(sheets, (QStringList{"krel::ApplyStashController", "krel::SaveSnapshotController", "createBranch"}));
-    CommandSheets::createBranch = {};
+    cancelShownSheet();
+    EXPECT_EQ(sheets, (QStringList{"krel::ApplyStashController", "krel::SaveSnapshotController",
+                                   "krel::CreateBranchWindowController"}));
 
     // Without their sheets: the stash is applied, then a snapshot keeps the changes and stashes them.
     ASSERT_TRUE(item(stashes, QStringLiteral("experiment"), true));

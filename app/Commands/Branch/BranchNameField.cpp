@@ -1,0 +1,53 @@
+#include "Commands/Branch/BranchNameField.h"
+
+#include "Sheets/GitReferenceFormatter.h"
+#include "Git/ReferenceNameValidation.h"
+#include "Sheets/KrelSheetController.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/ReferenceNameAutoCompleteProvider.h"
+
+namespace krel {
+
+AutoCompleteTextField* makeBranchNameField(QWidget* parent, const RepositoryReferences& references)
+{
+    auto* field = new AutoCompleteTextField(parent);
+    field->setValidator(new GitReferenceFormatter(field));
+    QList<ReferencePtr> branches;
+    for (const ReferencePtr& reference : references.items())
+        if (dynamic_cast<const Branch*>(reference.get()))
+            branches.append(reference);
+    field->autoCompleteProvider = std::make_shared<ReferenceNameAutoCompleteProvider>(branches);
+    return field;
+}
+
+bool checkNewBranchName(KrelSheetController& sheet, const QString& typed, const QString& checked,
+                        const std::optional<QSet<QString>>& names, const QString& clashPrefix)
+{
+    sheet.setStatus(SheetStatus::hidden);
+    if (!names)
+        return false;
+    const QString lower = typed.toLower();
+    if (lower.isEmpty())
+        return false;
+    if (const auto message = isValidReferenceName(checked)) {
+        sheet.setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    if (names->contains(lower)) {
+        sheet.setStatus(SheetStatus::warning, clashPrefix + typed + " already exists");
+        return false;
+    }
+    return true;
+}
+
+QSet<QString> lowerCaseNames(const QList<std::shared_ptr<const LocalBranch>>& branches)
+{
+    QSet<QString> names;
+    names.reserve(branches.size());
+    for (const auto& branch : branches)
+        names.insert(branch->name().toLower());
+    return names;
+}
+
+} // namespace krel

@@ -1,0 +1,60 @@
+#include "Commands/Branch/TrackRemoteBranchController.h"
+
+#include "Commands/Branch/BranchNameField.h"
+#include "Git/Commands/Branches/Branches.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/GitPointView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+TrackRemoteBranchController::TrackRemoteBranchController(Inputs inputs,
+                                                         std::shared_ptr<const RemoteBranch> remoteBranch,
+                                                         QWidget* parent)
+    : LocalChangesSheet(std::move(inputs), parent), remoteBranch_(std::move(remoteBranch))
+{
+    messageLabel = makeTitleLabel(tr("Track Remote Branch"));
+    gitPointView = new GitPointView(contentView());
+    gitPointView->setGitPoint(std::shared_ptr<const GitPoint>(remoteBranch_));
+    auto* nameLabel = new QLabel(tr("Local branch name:"), contentView());
+    localBranchNameTextField = makeBranchNameField(contentView(), inputs_.repositoryReferences);
+    localBranchNameTextField->setText(remoteBranch_->shortName());
+    column()->addWidget(messageLabel);
+    column()->addWidget(gitPointView);
+    column()->addWidget(nameLabel);
+    column()->addWidget(localBranchNameTextField);
+    setUpLocalChanges();
+    submitButton->setText(QStringLiteral("Track"));
+
+    localBranchNames_ = lowerCaseNames(inputs_.repositoryReferences.localBranches());
+    connect(localBranchNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButton();
+}
+
+bool TrackRemoteBranchController::isInputValid() const
+{
+    const QString text = localBranchNameTextField->text();
+    return checkNewBranchName(*const_cast<TrackRemoteBranchController*>(this), text, text.toLower(), localBranchNames_,
+                              QStringLiteral("Local branch "));
+}
+
+bool TrackRemoteBranchController::prepareSubmit()
+{
+    targetName_ = localBranchNameTextField->text();
+    return isInputValid();
+}
+
+void TrackRemoteBranchController::configure(LocalChangesCheckout& checkout, const Handle&) const
+{
+    checkout.steps.push_back({[module = inputs_.gitModule, name = targetName_, remote = remoteBranch_->name()](
+                                  bool force, const LocalChangesCheckout::Monitor& monitor) {
+                                  return git::branches::track(*module, name, remote, force, monitor);
+                              },
+                              "Tracking '" + remoteBranch_->name() + "'…"});
+}
+
+} // namespace krel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Sheets/LocalChangesSheet.h"
+#include "Git/RemoteBranch.h"
+
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+class AutoCompleteTextField;
+class GitPointView;
+
+namespace krel {
+
+// Checks out a remote branch as a new local branch that tracks it.
+class TrackRemoteBranchController : public LocalChangesSheet {
+    Q_OBJECT
+public:
+    TrackRemoteBranchController(Inputs inputs, std::shared_ptr<const RemoteBranch> remoteBranch,
+                                QWidget* parent = nullptr);
+
+    QPointer<GitPointView> gitPointView;
+    QPointer<AutoCompleteTextField> localBranchNameTextField;
+
+    bool isInputValid() const override;
+
+protected:
+    QString targetName() const override { return targetName_; }
+    QString jobName() const override { return "Track '" + remoteBranch_->name() + "'"; }
+    uint8_t jobFlags() const override { return Job::logged; }
+    bool prepareSubmit() override;
+    void configure(LocalChangesCheckout& checkout, const Handle& handle) const override;
+
+private:
+    const std::shared_ptr<const RemoteBranch> remoteBranch_;
+    std::optional<QSet<QString>> localBranchNames_;
+    QString targetName_;
+};
+
+} // namespace krel

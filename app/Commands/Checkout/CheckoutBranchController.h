@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Sheets/LocalChangesSheet.h"
+#include "Git/LocalBranch.h"
+#include "Git/RemoteBranch.h"
+
+#include <memory>
+
+class GitPointView;
+
+namespace krel {
+
+// Checks out a local branch when that needs a decision: local changes are in the way, or, with
+// `fastForwardTo`, the branch is then fast-forwarded to its remote branch.
+class CheckoutBranchController : public LocalChangesSheet {
+    Q_OBJECT
+public:
+    CheckoutBranchController(Inputs inputs, std::shared_ptr<const LocalBranch> localBranch,
+                             std::shared_ptr<const RemoteBranch> fastForwardTo, QWidget* parent = nullptr);
+
+    QPointer<GitPointView> gitPointView;
+    QPointer<QWidget> fastForwardView;
+    QPointer<GitPointView> fastForwardToGitPointView;
+
+protected:
+    QString targetName() const override { return localBranch_->name(); }
+    QString jobName() const override { return "Checkout '" + localBranch_->name() + "'"; }
+    uint8_t jobFlags() const override { return Job::foreground; }
+    void configure(LocalChangesCheckout& checkout, const Handle& handle) const override;
+
+private:
+    const std::shared_ptr<const LocalBranch> localBranch_;
+    const std::shared_ptr<const RemoteBranch> fastForwardTo_;
+};
+
+} // namespace krel

@@ -1,0 +1,44 @@
+#include "Commands/Checkout/CheckoutRevisionController.h"
+
+#include "Git/Commands/Checkout/Checkout.h"
+#include "Widgets/GitPointView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+CheckoutRevisionController::CheckoutRevisionController(Inputs inputs, AnyGitPoint gitPoint, Sha gitPointSha,
+                                                       QWidget* parent)
+    : LocalChangesSheet(std::move(inputs), parent), gitPoint_(std::move(gitPoint)), gitPointSha_(gitPointSha)
+{
+    messageLabel = makeTitleLabel(tr("Checkout"));
+    informativeLabel = new QLabel(tr("Check out a commit as a detached HEAD"), contentView());
+    gitPointView = new GitPointView(contentView());
+    gitPointView->setGitPoint(gitPoint_);
+    column()->addWidget(messageLabel);
+    column()->addWidget(informativeLabel);
+    column()->addWidget(gitPointView);
+    setUpLocalChanges();
+    submitButton->setText(QStringLiteral("Checkout"));
+}
+
+QString CheckoutRevisionController::friendlyName(const AnyGitPoint& point)
+{
+    if (const auto* revision = std::get_if<RevisionPtr>(&point))
+        return *revision ? (*revision)->sha().shortHexString() : QString();
+    const auto& gitPoint = std::get<std::shared_ptr<const GitPoint>>(point);
+    return gitPoint ? gitPoint->friendlyName() : QString();
+}
+
+void CheckoutRevisionController::configure(LocalChangesCheckout& checkout, const Handle&) const
+{
+    checkout.steps.push_back({[module = inputs_.gitModule, sha = gitPointSha_](
+                                  bool force, const LocalChangesCheckout::Monitor& monitor) {
+                                  return git::checkout::revision(*module, sha, force, monitor);
+                              },
+                              QStringLiteral("Checkout…")});
+}
+
+} // namespace krel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Sheets/LocalChangesSheet.h"
+
+namespace krel {
+
+class RepositoryController;
+
+// What a sheet that moves HEAD is told of the tab: its repository, the submodules to update,
+// whether there are local changes, and the references that name the branch left behind.
+LocalChangesSheet::Inputs localChangesInputs(const RepositoryController& controller);
+
+} // namespace krel

@@ -1,0 +1,105 @@
+#include "Commands/Reference/RemoveRemoteBranchController.h"
+
+#include "Git/Commands/Branches/Branches.h"
+#include "Git/Commands/Remotes/Remotes.h"
+#include "Widgets/GitPointView.h"
+#include "Widgets/GitPointsView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+struct DeleteRemoteBranchesJob {
+    GitModulePtr gitModule;
+    std::vector<std::shared_ptr<const RemoteBranch>> branches; // those whose remote is configured
+    std::vector<std::shared_ptr<const LocalBranch>> localBranches;
+
+    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    {
+        sheet.showStatus(QStringLiteral("Deleting…"));
+        QStringList gone;
+        std::optional<ResultError> failure;
+        for (const auto& branch : branches) {
+            if (const auto deleted = git::remotes::deleteBranch(*gitModule, *branch, monitor); !deleted.ok()) {
+                failure = deleted.error();
+                break;
+            }
+            gone.append(branch->fullReference());
+            const auto tracking = std::find_if(localBranches.begin(), localBranches.end(), [&](const auto& local) {
+                return local->upstreamFullReference() == branch->fullReference();
+            });
+            if (tracking == localBranches.end())
+                continue;
+            const auto unset = git::branches::unsetUpstream(*gitModule, (*tracking)->name(), monitor);
+            if (!unset.ok()) {
+                failure = unset.error();
+                break;
+            }
+        }
+        // What was deleted leaves the settings even when a later branch failed.
+        BranchJobSheet::forgetReferences(gitModule, gone);
+        return failure ? KrelSheetResult::failure(*failure) : KrelSheetResult::success();
+    }
+};
+
+} // namespace
+
+RemoveRemoteBranchController::RemoveRemoteBranchController(GitModulePtr gitModule,
+                                                           std::vector<std::shared_ptr<const RemoteBranch>> branches,
+                                                           std::vector<std::shared_ptr<const Remote>> remotes,
+                                                           std::vector<std::shared_ptr<const LocalBranch>> localBranches,
+                                                           QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), branches_(std::move(branches)),
+      remotes_(std::move(remotes)), localBranches_(std::move(localBranches))
+{
+    QVBoxLayout* column = makeColumn(false);
+    const bool one = branches_.size() == 1;
+    sheetHeader = makeTitleLabel(one ? tr("Delete Branch") : tr("Delete Branches"));
+    sheetDescription = new QLabel(one ? tr("Delete branch from remote repository") : tr("Delete branches from remote repository"),
+                                  contentView());
+    sheetTitle = new QLabel(one ? tr("Branch:") : tr("Branches:"), contentView());
+    gitPointView = new GitPointView(contentView());
+    gitPointsView = new GitPointsView(contentView());
+    column->addWidget(sheetHeader);
+    column->addWidget(sheetDescription);
+    column->addWidget(sheetTitle);
+    column->addWidget(gitPointView);
+    column->addWidget(gitPointsView);
+    column->addStretch(1);
+    gitPointView->setVisible(one);
+    gitPointsView->setVisible(!one);
+    if (one) {
+        gitPointView->setFixedHeight(27);
+        gitPointView->setGitPoint(AnyGitPoint(std::static_pointer_cast<const GitPoint>(branches_.front())));
+        submitButton->setText(tr("Delete"));
+    } else {
+        gitPointsView->setFixedHeight(82);
+        for (const auto& branch : branches_)
+            gitPointsView->gitPoints.append(AnyGitPoint(std::static_pointer_cast<const GitPoint>(branch)));
+        gitPointsView->reloadData();
+        submitButton->setText("Delete " + QString::number(branches_.size()) + " Branches");
+    }
+}
+
+void RemoveRemoteBranchController::submit()
+{
+    if (longOperationInProgress)
+        return;
+    DeleteRemoteBranchesJob job{gitModule_, {}, localBranches_};
+    for (const auto& branch : branches_) {
+        // A remote that is not configured any more has nothing to push to.
+        if (std::any_of(remotes_.begin(), remotes_.end(), [&](const auto& remote) { return remote->name() == branch->remote(); }))
+            job.branches.push_back(branch);
+    }
+    const QString name = branches_.size() == 1 ? "Delete " + branches_.front()->name()
+                                               : "Delete " + QString::number(branches_.size()) + " remote branches";
+    startJob(name, Job::logged, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+        sheet.end(job.run(sheet, monitor));
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,157 @@
+#include "Commands/Submodule/AddSubmoduleController.h"
+
+#include "Git/Commands/Remotes/CloneGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
+#include "Git/RepositoryUrl.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+namespace {
+
+struct AddSubmoduleJob {
+    GitModulePtr gitModule;
+    QString url;
+    QString folder;
+    bool update = false;
+
+    KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
+    {
+        const auto added = git::submodules::add(*gitModule, url, folder, monitor);
+        if (monitor->isCanceled())
+            return KrelSheetResult::cancel();
+        if (!added.ok())
+            return KrelSheetResult::failure(added.error());
+        if (!update)
+            return KrelSheetResult::success();
+        sheet.showStatus(QStringLiteral("Updating submodules..."));
+        const auto updated = git::submodules::updateRecursively(*gitModule, folder, monitor);
+        if (monitor->isCanceled())
+            return KrelSheetResult::cancel();
+        return updated.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(updated.error());
+    }
+};
+
+} // namespace
+
+AddSubmoduleController::AddSubmoduleController(GitModulePtr gitModule, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Add Submodule"));
+    messageLabel = makeTitleLabel(tr("Add Submodule"));
+    repositoryUrlTextField = new QLineEdit(contentView());
+    folderPathTextField = new QLineEdit(contentView());
+    finalPathHintTextField = new QLabel(contentView());
+    finalPathHintTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    updateSubmoduleCheckbox = new QCheckBox(tr("Update submodules"), contentView());
+    updateSubmoduleCheckbox->setChecked(true);
+    column->addWidget(messageLabel);
+    column->addWidget(fieldLabel(tr("Repository URL:"), repositoryUrlTextField));
+    column->addWidget(repositoryUrlTextField);
+    column->addWidget(fieldLabel(tr("Folder:"), folderPathTextField));
+    column->addWidget(folderPathTextField);
+    column->addWidget(finalPathHintTextField);
+    column->addWidget(updateSubmoduleCheckbox);
+    column->addStretch(1);
+    resize(560, 260);
+
+    fillFromPasteboard();
+    updateFinalPathHint();
+    updateSubmitButton();
+    connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto name = RepositoryUrl(text).repositoryName())
+            folderPathTextField->setText(*name);
+    });
+    for (QLineEdit* field : {repositoryUrlTextField.data(), folderPathTextField.data()})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            updateSubmitButton();
+            updateFinalPathHint();
+        });
+}
+
+void AddSubmoduleController::fillFromPasteboard()
+{
+    if (!repositoryUrlTextField->text().isEmpty())
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    if (const auto name = RepositoryUrl(text).repositoryName()) {
+        folderPathTextField->setText(*name);
+        repositoryUrlTextField->setText(text);
+    }
+}
+
+QString AddSubmoduleController::finalPathHint(const QString& repositoryPath, const QString& folder)
+{
+    const QString base = QDir::cleanPath(repositoryPath);
+    const QString final = QDir::cleanPath(base + "/" + folder.trimmed());
+    if (final == base)
+        return QStringLiteral("/");
+    if (final.startsWith(base + "/"))
+        return final.mid(base.size());
+    return final;
+}
+
+std::optional<QString> AddSubmoduleController::folderProblem(const QString& repositoryPath, const QString& folder)
+{
+    const QString base = QDir::cleanPath(repositoryPath);
+    const QString final = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
+    if (!final.startsWith(base + "/"))
+        return "The folder '" + folder + "' is not inside the repository";
+    // git would stage such a path, and every later submodule command would read it as an option.
+    const QStringList components = final.mid(base.size() + 1).split(u'/');
+    if (std::any_of(components.begin(), components.end(), [](const QString& part) { return part.startsWith(u'-'); }))
+        return "The folder '" + folder + "' starts with '-'";
+    return std::nullopt;
+}
+
+void AddSubmoduleController::updateFinalPathHint()
+{
+    const QString folder = folderPathTextField->text().trimmed();
+    finalPathHintTextField->setText(finalPathHint(gitModule_->path(), folder));
+    finalPathHintTextField->setToolTip(QDir::cleanPath(gitModule_->path() + "/" + folder));
+}
+
+bool AddSubmoduleController::isInputValid() const
+{
+    auto* self = const_cast<AddSubmoduleController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    const QString url = repositoryUrlTextField->text().trimmed();
+    if (url.isEmpty() || folderPathTextField->text().trimmed().isEmpty())
+        return false;
+    // git would take such a text for an option, or run the command a transport names.
+    if (CloneGitCommand::isRefusedUrl(url)) {
+        self->setStatus(SheetStatus::error, "'" + url + "' is not a URL Krel adds submodules from");
+        return false;
+    }
+    if (const auto problem = folderProblem(gitModule_->path(), folderPathTextField->text().trimmed())) {
+        self->setStatus(SheetStatus::error, *problem);
+        return false;
+    }
+    return true;
+}
+
+void AddSubmoduleController::submit()
+{
+    if (longOperationInProgress || !isInputValid())
+        return;
+    const AddSubmoduleJob job{gitModule_, repositoryUrlTextField->text().trimmed(),
+                              folderPathTextField->text().trimmed(), updateSubmoduleCheckbox->isChecked()};
+    startJob(QStringLiteral("Add Submodule"), Job::foreground, [job](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+        sheet.end(job.run(sheet, monitor));
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,171 @@
+#include "Commands/Worktree/AddWorktreeController.h"
+
+#include "Appearance/Theme.h"
+#include "Commands/RepositoryTabs.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace krel {
+
+AddWorktreeController::AddWorktreeController(GitModulePtr gitModule, std::vector<Worktree> worktrees,
+                                             QList<std::shared_ptr<const LocalBranch>> localBranches, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), worktrees_(std::move(worktrees)),
+      localBranches_(std::move(localBranches))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Create"));
+    messageLabel = makeTitleLabel(tr("Add Worktree"));
+    branchesPopUpButton = new QComboBox(contentView());
+    pathTextField = new QLineEdit(contentView());
+    browseButton = new QPushButton(tr("Choose…"), contentView());
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(pathTextField, 1);
+    pathRow->addWidget(browseButton);
+    column->addWidget(messageLabel);
+    column->addWidget(fieldLabel(tr("Branch:"), branchesPopUpButton));
+    column->addWidget(branchesPopUpButton);
+    column->addWidget(fieldLabel(tr("Folder:"), pathTextField));
+    column->addLayout(pathRow);
+    column->addStretch(1);
+    resize(560, 220);
+
+    refresh(false);
+    updatePath(QFileInfo(gitModule_->path()).path());
+    updateSubmitButton();
+    connect(branchesPopUpButton, &QComboBox::currentIndexChanged, this, [this] {
+        updatePath(QFileInfo(QDir::cleanPath(trimmedPath())).path());
+        updateSubmitButton();
+    });
+    connect(pathTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    connect(browseButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
+}
+
+const Worktree* AddWorktreeController::worktreeOf(const LocalBranch& branch) const
+{
+    for (const Worktree& worktree : worktrees_)
+        if (worktree.headString == branch.fullReference())
+            return &worktree;
+    return nullptr;
+}
+
+std::shared_ptr<const LocalBranch> AddWorktreeController::selectedBranch() const
+{
+    const int index = branchesPopUpButton->currentIndex();
+    return index >= 0 && index < localBranches_.size() ? localBranches_[index] : nullptr;
+}
+
+QString AddWorktreeController::trimmedPath() const { return pathTextField->text().trimmed(); }
+
+void AddWorktreeController::refresh(bool keepInput)
+{
+    if (!keepInput) {
+        QSignalBlocker blocker(branchesPopUpButton);
+        branchesPopUpButton->clear();
+        const QIcon icon = Theme::image(Theme::shared().resourceBranch);
+        auto* model = qobject_cast<QStandardItemModel*>(branchesPopUpButton->model());
+        for (const auto& branch : localBranches_) {
+            const Worktree* worktree = worktreeOf(*branch);
+            const QString title = worktree ? branch->name() + " ← " + QFileInfo(worktree->path).fileName()
+                                           : branch->name();
+            branchesPopUpButton->addItem(icon, title);
+            if (worktree && model)
+                model->item(branchesPopUpButton->count() - 1)->setEnabled(false);
+        }
+    }
+    updateSubmitButton();
+}
+
+QString AddWorktreeController::targetPath() const
+{
+    // A relative path starts where the proposed one does: beside the repository.
+    const QString parent = QFileInfo(QDir::cleanPath(gitModule_->path())).path();
+    return QDir::cleanPath(QDir(parent).absoluteFilePath(trimmedPath()));
+}
+
+bool AddWorktreeController::isInputValid() const
+{
+    auto* self = const_cast<AddWorktreeController*>(this);
+    self->setStatus(SheetStatus::hidden);
+    const auto branch = selectedBranch();
+    if (!branch || branch->isActive() || trimmedPath().isEmpty() || worktreeOf(*branch))
+        return false;
+    const QString workTree = QDir::cleanPath(gitModule_->path());
+    const QString target = targetPath();
+    if (target == workTree || target.startsWith(workTree + u'/')) {
+        self->setStatus(SheetStatus::error, QStringLiteral("A worktree cannot be inside the repository's folder"));
+        return false;
+    }
+    return true;
+}
+
+void AddWorktreeController::updatePath(const QString& parentDirectory)
+{
+    const auto branch = selectedBranch();
+    if (!branch)
+        return;
+    QString name = branch->name();
+    name.replace('/', '-');
+    pathTextField->setText(QDir(parentDirectory).filePath(QFileInfo(gitModule_->path()).fileName() + "-" + name));
+}
+
+void AddWorktreeController::selectParentDirectory()
+{
+    auto* panel = new QFileDialog(this);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    panel->setDirectory(QFileInfo(QDir::cleanPath(trimmedPath())).path());
+    connect(panel, &QFileDialog::finished, this, [this, panel](int answer) {
+        panel->deleteLater();
+        if (answer == QDialog::Accepted && !panel->selectedFiles().isEmpty())
+            updatePath(panel->selectedFiles().constFirst());
+    });
+    panel->open();
+}
+
+void AddWorktreeController::submit()
+{
+    const auto branch = selectedBranch();
+    if (longOperationInProgress || !branch || !isInputValid())
+        return;
+    // Absolute and without a trailing "/", so that git never reads it as an option.
+    const QString path = targetPath();
+    startJob(QStringLiteral("Add Worktree"), Job::foreground,
+             [module = gitModule_, path, name = branch->name()](const Handle& sheet,
+                                                                const std::shared_ptr<JobMonitor>& monitor) {
+                 const auto added =
+                     git::worktrees::add(*module, path, name, monitor);
+                 if (!added.ok()) {
+                     monitor->fail(QStringLiteral("Add worktree failed"));
+                     sheet.end(KrelSheetResult::failure(added.error()));
+                     return;
+                 }
+                 monitor->succeed("Created worktree for '" + name + "'");
+                 const auto opened = OpenRepositoryGitCommand::execute(path);
+                 if (!opened.ok()) {
+                     sheet.end(KrelSheetResult::failure(opened.error()));
+                     return;
+                 }
+                 QMetaObject::invokeMethod(
+                     QCoreApplication::instance(),
+                     [path] {
+                         if (RepositoryTabs::open)
+                             RepositoryTabs::open(path, nullptr);
+                     },
+                     Qt::QueuedConnection);
+                 sheet.end(KrelSheetResult::success());
+             });
+}
+
+} // namespace krel

@@ -1,0 +1,62 @@
+#include "Commands/Worktree/RemoveWorktreeController.h"
+
+#include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
+#include "Jobs/OffInterface.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace krel {
+
+RemoveWorktreeController::RemoveWorktreeController(GitModulePtr gitModule, Worktree worktree, QWidget* parent)
+    : BranchJobSheet(parent), gitModule_(std::move(gitModule)), worktree_(std::move(worktree))
+{
+    auto* column = makeColumn(true);
+    submitButton->setText(QStringLiteral("Delete"));
+    const QString name = QFileInfo(worktree_.path).fileName();
+    sheetHeader = makeTitleLabel("Delete worktree '" + (name.isEmpty() ? worktree_.path : name) + "'");
+    sheetDescription = new QLabel("Do you want to delete worktree '" + worktree_.path + "'?", contentView());
+    sheetDescription->setWordWrap(true);
+    forceCheckbox = new QCheckBox(tr("Delete even with local changes"), contentView());
+    column->addWidget(sheetHeader);
+    column->addWidget(sheetDescription);
+    column->addWidget(forceCheckbox);
+    column->addStretch(1);
+    resize(500, 170);
+    warnOfLocalChanges();
+}
+
+void RemoveWorktreeController::warnOfLocalChanges()
+{
+    if (!QFileInfo(worktree_.path).isDir())
+        return;
+    runOffInterface(
+        this, [module = gitModule_, path = worktree_.path] { return GetUncommittedPathsGitCommand::execute(*module, path); },
+        [this](const GitResult<QStringList>& paths) {
+            if (!paths.ok() || paths.value().isEmpty() || longOperationInProgress)
+                return;
+            const qsizetype count = paths.value().size();
+            setStatus(SheetStatus::warning,
+                      "The worktree has " + QString::number(count) + (count == 1 ? " uncommitted file" : " uncommitted files")
+                          + ": git deletes it only with local changes, which are then lost.");
+            statusLabel->setToolTip(paths.value().join(u'\n'));
+        });
+}
+
+void RemoveWorktreeController::submit()
+{
+    if (longOperationInProgress)
+        return;
+    startJob("Delete '" + QFileInfo(worktree_.path).fileName() + "'", Job::logged,
+             [module = gitModule_, path = worktree_.path, force = forceCheckbox->isChecked()](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+                 sheet.showStatus(QStringLiteral("Deleting…"));
+                 const auto removed = git::worktrees::remove(*module, path, force, monitor);
+                 sheet.end(removed.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(removed.error()));
+             });
+}
+
+} // namespace krel

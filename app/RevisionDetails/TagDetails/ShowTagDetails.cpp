@@ -1,0 +1,17 @@
+#include "RevisionDetails/TagDetails/ShowTagDetails.h"
+
+#include "Commands/CommandSupport.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RevisionDetails/TagDetails/TagDetailsController.h"
+
+namespace krel {
+
+void ShowTagDetails::execute(RepositoryController* controller, std::shared_ptr<const Tag> tag) const
+{
+    if (!controller || !controller->gitModule() || !tag)
+        return;
+    CommandSupport::presentSheet(controller, new TagDetailsController(controller->gitModule(), std::move(tag)),
+                                 [](KrelSheetController&) {});
+}
+
+} // namespace krel

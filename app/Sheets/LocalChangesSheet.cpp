@@ -1,0 +1,81 @@
+#include "Sheets/LocalChangesSheet.h"
+
+#include "Sheets/LocalChangesOptionsView.h"
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace krel {
+
+LocalChangesSheet::LocalChangesSheet(Inputs inputs, QWidget* parent)
+    : BranchJobSheet(parent), inputs_(std::move(inputs))
+{
+    addApplicationIcon();
+    column_ = new QVBoxLayout(contentView());
+    column_->setContentsMargins(104, 20, 20, 12);
+    localChangesOptionsView = new LocalChangesOptionsView(contentView());
+}
+
+void LocalChangesSheet::setUpLocalChanges()
+{
+    column_->addWidget(localChangesOptionsView);
+    column_->addStretch(1);
+    localChangesOptionsView->selectDefault();
+    localChangesOptionsView->setVisible(inputs_.workingDirectoryIsDirty);
+}
+
+void LocalChangesSheet::submit()
+{
+    if (!prepareSubmit())
+        return;
+    const auto chosen = localChangesOptionsView->choice(QGuiApplication::keyboardModifiers());
+    if (!chosen)
+        return;
+    const auto choice = effectiveChoice(*chosen);
+    if (!choice)
+        return;
+    LocalChangesOptionsView::storeDefault(*chosen);
+
+    LocalChangesCheckout checkout;
+    checkout.gitModule = inputs_.gitModule;
+    checkout.submodulesToUpdate = inputs_.submodulesToUpdate;
+    const auto& active = inputs_.repositoryReferences.activeBranch();
+    checkout.sourceName = LocalChangesCheckout::sourceNameOf(active ? &active->name() : nullptr,
+                                                             inputs_.repositoryReferences.headSha());
+    checkout.targetText = targetName() + targetSuffix();
+    const Handle sheet = handle();
+    checkout.showStatus = [sheet](const QString& text) { sheet.showStatus(text); };
+    configure(checkout, sheet);
+
+    const auto run = [this, checkout, choice = *choice] { startCheckout(checkout, choice); };
+    if (!choice->force) {
+        run();
+        return;
+    }
+    proceedUnlessLoss(QStringLiteral("Check local changes"),
+                      uncommittedChangesLoss(inputs_.gitModule, tr("Discarding throws your uncommitted changes away."),
+                                             tr("Discard Changes and Continue")),
+                      run);
+}
+
+void LocalChangesSheet::startCheckout(const LocalChangesCheckout& checkout, const LocalChangesChoice& choice)
+{
+    startJob(jobName(), jobFlags(), [checkout, choice](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
+        if (choice.leaveAsStash) {
+            const auto stashed = checkout.leaveAsStash(monitor);
+            if (!stashed.ok()) {
+                sheet.end(KrelSheetResult::failure(stashed.error()));
+                return;
+            }
+        }
+        if (!sheet.exists())
+            return;
+        const auto done = checkout.checkout(choice.mode, choice.force, monitor);
+        if (done.ok() || done.error().kind == ResultError::Kind::canceled)
+            sheet.end(KrelSheetResult::success());
+        else
+            sheet.end(KrelSheetResult::failure(done.error()));
+    });
+}
+
+} // namespace krel

@@ -1,0 +1,179 @@
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+
+#include "Commands/Branch/CreateBranchWindowController.h"
+#include "Sheets/GitReferenceFormatter.h"
+#include "Sheets/LocalChangesOptionsView.h"
+#include "Commands/Branch/TrackRemoteBranchController.h"
+#include "Widgets/AutoCompleteTextField.h"
+#include "Widgets/AutoCompleteWindowController.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace krel::test {
+namespace {
+
+class NewBranchSheetsTest : public BranchSheetTest {
+protected:
+    void TearDown() override
+    {
+        CreateBranchWindowController::lastFailedBranchName.reset();
+        BranchSheetTest::TearDown();
+    }
+};
+
+// origin has main and team/topic; the clone has main only.
+struct CloneWithTopic {
+    TestRepo origin{TestRepo::Kind::Bare};
+    TestRepo repo;
+
+    CloneWithTopic()
+    {
+        repo.commit("base", {{"a.txt", "a\n"}});
+        repo.git({"remote", "add", "origin", "file://" + origin.path()});
+        repo.branch("team/topic");
+        repo.git({"push", "-q", "origin", "main", "team/topic"});
+        repo.git({"branch", "-D", "team/topic"});
+        repo.git({"fetch", "-q", "origin"});
+    }
+};
+
+TEST_F(NewBranchSheetsTest, TrackRemoteBranch)
+{
+    CloneWithTopic f;
+    const auto inputs = inputsOf(f.repo, false);
+    // The proposed name of origin/main clashes with main, whatever its case.
+    auto* clash = new TrackRemoteBranchController(inputs, remoteBranchOf(inputs.repositoryReferences, "origin/main"));
+    EXPECT_FALSE(clash->submitButton->isEnabled());
+    EXPECT_EQ(clash->statusLabel->text(), "Local branch main already exists");
+    clash->localBranchNameTextField->setText("Main");
+    EXPECT_EQ(clash->statusLabel->text(), "Local branch Main already exists");
+    clash->localBranchNameTextField->setText("main2");
+    EXPECT_TRUE(clash->submitButton->isEnabled());
+    delete clash;
+
+    auto* sheet = new TrackRemoteBranchController(inputs, remoteBranchOf(inputs.repositoryReferences, "origin/team/topic"));
+    EXPECT_EQ(sheet->localBranchNameTextField->text(), "team/topic");
+    EXPECT_EQ(sheet->submitButton->text(), "Track");
+    const auto outcome = submit(sheet);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success);
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "team/topic");
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "team/topic@{upstream}"}).front(), "origin/team/topic");
+    const auto job = loggedJob("Track 'origin/team/topic'");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->flags(), 1);
+    EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'team/topic'");
+    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --track -b team/topic origin/team/topic --\n"), -1)
+        << job->monitor()->output().toStdString();
+}
+
+TEST_F(NewBranchSheetsTest, CreateFromRemoteBranchHasNoUpstreamAndLeavesItsPrefix)
+{
+    CloneWithTopic f;
+    UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, true);
+    const auto inputs = inputsOf(f.repo, false);
+    const auto start = remoteBranchOf(inputs.repositoryReferences, "origin/main");
+    auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    EXPECT_EQ(sheet->submitButton->text(), "Create and Checkout");
+    const auto outcome = submit(sheet, [&] {
+        QTest::keyClicks(sheet->branchNameTextField, "feature/x");
+        EXPECT_TRUE(sheet->submitButton->isEnabled());
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success);
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "feature/x");
+    EXPECT_NE(f.repo.tryGit({"rev-parse", "--abbrev-ref", "feature/x@{upstream}"}).exitCode, 0);
+    const auto job = loggedJob("Create branch 'feature/x'");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->monitor()->progressMessage().value_or(QString()), "Switched to branch 'feature/x'");
+    EXPECT_NE(job->monitor()->output().indexOf("$ git checkout --no-track -b feature/x refs/remotes/origin/main --\n"),
+              -1);
+
+    // The next sheet of the repository starts with the folder; without checkout it only creates.
+    ASSERT_TRUE(waitFor([&] { return moduleOf(f.repo)->settings().values().recentNewBranchPrefix.has_value(); }));
+    const auto next = inputsOf(f.repo, false);
+    auto* second = new CreateBranchWindowController(next, std::shared_ptr<const GitPoint>(start), start->sha());
+    EXPECT_EQ(second->branchNameTextField->text(), "feature/");
+    const auto created = submit(second, [&] {
+        second->checkoutCheckbox->setChecked(false);
+        EXPECT_EQ(second->submitButton->text(), "Create");
+        QTest::keyClicks(second->branchNameTextField, "y");
+    });
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->kind(), KrelSheetResult::Kind::success);
+    EXPECT_EQ(f.repo.revParse("feature/y"), f.repo.revParse("origin/main"));
+    const auto plainJob = loggedJob("Create branch 'feature/y'");
+    ASSERT_TRUE(plainJob);
+    EXPECT_NE(plainJob->monitor()->output().indexOf(
+                  "$ git branch --no-track --end-of-options feature/y refs/remotes/origin/main\n"),
+              -1);
+    EXPECT_EQ(f.repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "feature/x");
+    EXPECT_FALSE(UserDefaults::standard().value(PreferenceKey::createBranchSheetCheckout));
+}
+
+TEST_F(NewBranchSheetsTest, CreateChecksTheNameAndRemembersAFailedOne)
+{
+    CloneWithTopic f;
+    UserDefaults::standard().set(PreferenceKey::createBranchSheetCheckout, false);
+    const auto inputs = inputsOf(f.repo, false);
+    const auto start = localBranchOf(inputs.repositoryReferences, "main");
+    auto* sheet = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    struct Case {
+        const char* typed;
+        const char* status; // null: Submit enabled, no message
+    };
+    for (const Case& c : {Case{"MAIN", "Branch MAIN already exists"}, Case{"a..b", "Name cannot contain '..'"},
+                          Case{"-M", "Name cannot begin with '-'"}, Case{"topic", nullptr}}) {
+        sheet->branchNameTextField->setText(c.typed);
+        EXPECT_EQ(sheet->submitButton->isEnabled(), c.status == nullptr) << c.typed;
+        if (c.status) {
+            EXPECT_EQ(sheet->statusLabel->text(), c.status);
+        }
+    }
+    delete sheet;
+
+    // git refuses what the dialog lets through: the name waits in the next sheet.
+    auto* failing = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    const auto outcome = submit(failing, [&] { QTest::keyClicks(failing->branchNameTextField, "topic.lock"); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(CreateBranchWindowController::lastFailedBranchName, "topic.lock");
+    auto* next = new CreateBranchWindowController(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    EXPECT_EQ(next->branchNameTextField->text(), "topic.lock");
+    delete next;
+}
+
+TEST(GitReferenceFormatter, ReplacesAsTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* hyphen;
+        const char* underscore;
+    };
+    for (const Case& c : {Case{"my topic", "my-topic", "my_topic"}, Case{"a:b", "a-b", "a-b"},
+                          Case{"a: b", "a--b", "a-_b"}, Case{"https://host", "https/host", "https/host"},
+                          Case{"two\nlines", "two-lines", "two-lines"}}) {
+        EXPECT_EQ(GitReferenceFormatter::format(c.typed, '-'), c.hyphen) << c.typed;
+        EXPECT_EQ(GitReferenceFormatter::format(c.typed, '_'), c.underscore) << c.typed;
+    }
+}
+
+TEST_F(NewBranchSheetsTest, NameFieldFormatsWhatIsTyped)
+{
+    CloneWithTopic f;
+    UserDefaults::standard().set(PreferenceKey::spaceCharacter, QStringLiteral("underscore"));
+    const auto inputs = inputsOf(f.repo, false);
+    const auto start = localBranchOf(inputs.repositoryReferences, "main");
+    CreateBranchWindowController sheet(inputs, std::shared_ptr<const GitPoint>(start), start->sha());
+    sheet.show();
+    QTest::keyClicks(sheet.branchNameTextField, "my new:topic");
+    EXPECT_EQ(sheet.branchNameTextField->text(), "my_new-topic");
+    UserDefaults::standard().set(PreferenceKey::spaceCharacter, std::nullopt);
+}
+
+} // namespace
+} // namespace krel::test

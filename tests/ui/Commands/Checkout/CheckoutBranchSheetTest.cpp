@@ -1,0 +1,174 @@
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+#include "git/branches/OverlappingChange.h"
+
+#include "Commands/Checkout/CheckoutBranchController.h"
+#include "Sheets/LocalChangesOptionsView.h"
+#include "Jobs/JobQueue.h"
+#include "platform/PreferenceKey.h"
+#include "platform/UserDefaults.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace krel::test {
+namespace {
+
+class CheckoutBranchSheetTest : public BranchSheetTest {};
+
+struct OverlappingWorkTree {
+    TestRepo repo;
+
+    OverlappingWorkTree() { makeOverlappingChange(repo); }
+
+    std::string head() { return repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(); }
+    std::vector<std::string> stashes() { return repo.lines({"stash", "list", "--format=%gs"}); }
+    std::string diff() { return repo.git({"diff", "--", "f.txt"}); }
+};
+
+TEST_F(CheckoutBranchSheetTest, EachLocalChangesChoice)
+{
+    enum class Option { stashAndReapply, altStash, leaveAsStash, doNotChange, discard };
+    struct Case {
+        const char* what;
+        Option option;
+        KrelSheetResult::Kind outcome;
+        const char* head;
+        size_t stashes;
+        bool changeKept;
+        bool storedDefault;
+    };
+    const Case cases[] = {
+        {"stash and reapply", Option::stashAndReapply, KrelSheetResult::Kind::success, "B", 1, true, true},
+        {"Alt on stash and reapply", Option::altStash, KrelSheetResult::Kind::success, "B", 2, false, false},
+        {"leave as stash", Option::leaveAsStash, KrelSheetResult::Kind::success, "B", 2, false, false},
+        {"do not change", Option::doNotChange, KrelSheetResult::Kind::error, "main", 1, true, false},
+        {"discard", Option::discard, KrelSheetResult::Kind::success, "B", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OverlappingWorkTree f;
+        const auto inputs = inputsOf(f.repo, true);
+        auto* sheet = new CheckoutBranchController(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
+        EXPECT_EQ(sheet->submitButton->text(), "Checkout");
+        EXPECT_TRUE(sheet->fastForwardView->isHidden());
+        LocalChangesOptionsView& options = *sheet->localChangesOptionsView;
+        const auto outcome = submit(
+            sheet,
+            [&] {
+                EXPECT_TRUE(options.isVisible());
+                QRadioButton* button = c.option == Option::leaveAsStash  ? options.leaveAsStashRadioButton
+                                       : c.option == Option::doNotChange ? options.doNotChangeRadioButton
+                                       : c.option == Option::discard     ? options.discardRadioButton
+                                                                         : options.stashAndReapplyRadioButton;
+                QTest::mouseClick(button, Qt::LeftButton);
+                EXPECT_EQ(options.discardWarningIcon->isVisible(), c.option == Option::discard);
+            },
+            c.option == Option::altStash ? Qt::AltModifier : Qt::NoModifier);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), c.outcome);
+        EXPECT_EQ(f.head(), c.head);
+        const auto stashes = f.stashes();
+        EXPECT_EQ(stashes.size(), c.stashes);
+        EXPECT_EQ(stashes.back(), "On main: older stash");
+        if (c.stashes == 2) {
+            EXPECT_EQ(stashes.front().rfind("On main: Autostash. Switch from 'main' to 'B' ", 0), 0u) << stashes.front();
+        }
+        EXPECT_EQ(f.diff().find("+local") != std::string::npos, c.changeKept) << f.diff();
+        EXPECT_EQ(UserDefaults::standard().value(PreferenceKey::checkoutStashAndReapply), c.storedDefault);
+        if (c.option == Option::stashAndReapply) {
+            const auto job = loggedJob("Checkout 'B'");
+            ASSERT_TRUE(job);
+            EXPECT_EQ(job->flags(), 7);
+            EXPECT_NE(job->monitor()->output().indexOf(
+                          "krel: failed to checkout without overwriting local changes. Trying again with stash and "
+                          "reapply…\n\n"),
+                      -1);
+        }
+        if (c.outcome == KrelSheetResult::Kind::error) {
+            EXPECT_EQ(outcome->error()->kind, ResultError::Kind::checkoutLocalChangesWouldBeOverwritten);
+        }
+    }
+}
+
+TEST_F(CheckoutBranchSheetTest, FastForwardRetriesWithStashWhenOnlyItWouldOverwrite)
+{
+    TestRepo origin(TestRepo::Kind::Bare);
+    TestRepo repo;
+    repo.commit("base", {{"g.txt", "1\n2\n3\n4\n5\n6\n"}});
+    repo.git({"remote", "add", "origin", "file://" + origin.path()});
+    repo.branch("L");
+    repo.checkout("L");
+    repo.commit("remote side", {{"g.txt", "1\n2\n3\n4\n5\nR\n"}});
+    repo.git({"push", "-q", "-u", "origin", "L"});
+    repo.checkout("main");
+    repo.git({"branch", "-f", "L", "L~1"});
+    // The checkout of L keeps this change; only the fast-forward would overwrite it.
+    repo.write("g.txt", "local\n2\n3\n4\n5\n6\n");
+
+    UserDefaults::standard().set(PreferenceKey::checkoutStashAndReapply, true);
+    const auto inputs = inputsOf(repo, true);
+    auto* sheet = new CheckoutBranchController(inputs, localBranchOf(inputs.repositoryReferences, "L"),
+                                               remoteBranchOf(inputs.repositoryReferences, "origin/L"));
+    EXPECT_EQ(sheet->submitButton->text(), "Checkout and Fast-Forward");
+    EXPECT_EQ(sheet->messageLabel->text(), "Checkout and Fast-Forward");
+    EXPECT_FALSE(sheet->fastForwardView->isHidden());
+    EXPECT_TRUE(sheet->localChangesOptionsView->stashAndReapplyRadioButton->isChecked());
+    const auto outcome = submit(sheet);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success) << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    const auto job = loggedJob("Checkout 'L'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf(
+                  "krel: failed to fast-forward without overwriting local changes. Trying again with stash and reapply…\n\n"),
+              -1)
+        << job->monitor()->output().toStdString();
+    EXPECT_EQ(repo.revParse("L"), repo.revParse("origin/L"));
+    EXPECT_EQ(repo.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "L");
+    EXPECT_EQ(fileBytes(repo.file("g.txt")), "local\n2\n3\n4\n5\nR\n");
+    EXPECT_TRUE(repo.lines({"stash", "list"}).empty());
+}
+
+TEST_F(CheckoutBranchSheetTest, AltAloneRetitlesTheStashOption)
+{
+    OverlappingWorkTree f;
+    const auto inputs = inputsOf(f.repo, true);
+    CheckoutBranchController sheet(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
+    sheet.show();
+    QRadioButton* stash = sheet.localChangesOptionsView->stashAndReapplyRadioButton;
+    struct Step {
+        bool press;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* title;
+    };
+    for (const Step& step : {Step{true, Qt::Key_Alt, Qt::AltModifier, "Leave as stash"},
+                             Step{false, Qt::Key_Alt, Qt::NoModifier, "Stash and reapply"},
+                             Step{true, Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier, "Stash and reapply"}}) {
+        if (step.press)
+            QTest::keyPress(&sheet, step.key, step.modifiers);
+        else
+            QTest::keyRelease(&sheet, step.key, step.modifiers);
+        EXPECT_EQ(stash->text(), step.title) << step.press << " " << step.key;
+    }
+}
+
+// A sheet shown where no window offers a job queue ends with an error instead of staying disabled.
+TEST_F(CheckoutBranchSheetTest, WithoutJobQueueEndsWithAnError)
+{
+    OverlappingWorkTree f;
+    const auto inputs = inputsOf(f.repo, true);
+    auto* sheet = new CheckoutBranchController(inputs, localBranchOf(inputs.repositoryReferences, "B"), nullptr);
+    QWidget plain;
+    plain.show();
+    const auto outcome = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded,
+                     [outcome](KrelSheetController* ended) { *outcome = ended->result; });
+    sheet->showSheet(&plain);
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return outcome->has_value(); }));
+    EXPECT_EQ((*outcome)->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(f.head(), "main");
+}
+
+} // namespace
+} // namespace krel::test

@@ -1,0 +1,206 @@
+#include "ui/BranchSheets/BranchSheetTestSupport.h"
+
+#include "Commands/Submodule/AddSubmoduleController.h"
+#include "Commands/Worktree/AddWorktreeController.h"
+#include "Commands/Worktree/RemoveWorktreeController.h"
+#include "support/GitServers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+
+#include <filesystem>
+
+namespace krel::test {
+namespace {
+
+class WorktreeSheetsTest : public BranchSheetTest {
+protected:
+    static void expectSuccess(const std::optional<KrelSheetResult>& outcome)
+    {
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind(), KrelSheetResult::Kind::success)
+            << (outcome->error() ? outcome->error()->description().toStdString() : "");
+    }
+};
+
+TEST_F(WorktreeSheetsTest, AddWorktreeOpensItAndForcedRemovalDeletesIt)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.branch("feature/login");
+    repo.addWorktree(parent.file("busy"), "busy");
+    const auto module = moduleOf(repo);
+    const auto references = referencesOf(*module);
+    const std::vector<Worktree> worktrees{{qs(repo.path()), "refs/heads/main", true, true},
+                                          {qs(parent.file("busy")), "refs/heads/busy", false, false}};
+    auto* sheet = new AddWorktreeController(module, worktrees, references.localBranches());
+    QStringList titles;
+    for (int i = 0; i < sheet->branchesPopUpButton->count(); ++i)
+        titles << sheet->branchesPopUpButton->itemText(i);
+    EXPECT_EQ(titles, (QStringList{"busy ← busy", "feature/login", "main ← app"}));
+    EXPECT_FALSE(sheet->submitButton->isEnabled());
+    const std::string target = parent.file("app-feature-login");
+    const auto outcome = submit(sheet, [&] {
+        sheet->branchesPopUpButton->setCurrentIndex(1);
+        EXPECT_EQ(sheet->pathTextField->text(), qs(target));
+        sheet->pathTextField->setText(" " + qs(target) + "/ ");
+        EXPECT_TRUE(sheet->submitButton->isEnabled());
+    });
+    expectSuccess(outcome);
+    TestRepo worktree = TestRepo::at(target);
+    EXPECT_EQ(worktree.lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "feature/login");
+    EXPECT_TRUE(waitFor([&] { return manager().windowController(*moduleOf(worktree)) != nullptr; }));
+
+    worktree.write("a.txt", "local change\n");
+    worktree.write("new.txt", "untracked\n");
+    auto* remove = new RemoveWorktreeController(module, {qs(target), "refs/heads/feature/login", false, false});
+    EXPECT_EQ(remove->sheetHeader->text(), "Delete worktree 'app-feature-login'");
+    expectSuccess(submit(remove, [&] {
+        // Said before Delete is pressed, not left to git's refusal.
+        EXPECT_TRUE(waitFor([&] { return remove->statusLabel->isVisible(); }));
+        EXPECT_EQ(remove->statusLabel->text(),
+                  "The worktree has 2 uncommitted files: git deletes it only with local changes, which are then lost.");
+        remove->forceCheckbox->setChecked(true);
+    }));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    const auto job = loggedJob("Delete 'app-feature-login'");
+    ASSERT_TRUE(job);
+    EXPECT_NE(job->monitor()->output().indexOf("$ git worktree remove --force " + qs(target)), -1)
+        << job->monitor()->output().toStdString();
+}
+
+// A relative path starts beside the repository, as the proposed one does; none goes inside it.
+TEST_F(WorktreeSheetsTest, AddWorktreePlacesRelativePathsBesideTheRepository)
+{
+    TempDir parent;
+    TestRepo repo = TestRepo::initIn(parent, "app");
+    repo.branch("topic");
+    const auto module = moduleOf(repo);
+    const auto references = referencesOf(*module);
+    const std::vector<Worktree> worktrees{{qs(repo.path()), "refs/heads/main", true, true}};
+    auto* sheet = new AddWorktreeController(module, worktrees, references.localBranches());
+    expectSuccess(submit(sheet, [&] {
+        sheet->branchesPopUpButton->setCurrentIndex(1);
+        for (const QString& inside : {qs(repo.path()), qs(repo.file("sub/tree")), QStringLiteral("app/tree")}) {
+            sheet->pathTextField->setText(inside);
+            EXPECT_FALSE(sheet->submitButton->isEnabled()) << inside.toStdString();
+            EXPECT_EQ(sheet->statusLabel->text(), "A worktree cannot be inside the repository's folder");
+        }
+        sheet->pathTextField->clear();
+        QTest::keyClicks(sheet->pathTextField, "-wt");
+    }));
+    EXPECT_EQ(TestRepo::at(parent.file("-wt")).lines({"rev-parse", "--abbrev-ref", "HEAD"}).front(), "topic");
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+}
+
+TEST_F(WorktreeSheetsTest, AddSubmoduleRefusesFoldersGitWouldMisreadAndShowsGitsOwnMessage)
+{
+    TempDir served;
+    TestRepo library = TestRepo::at(served.path());
+    library.git({"init", "-q", "-b", "main"});
+    library.commit("library", {{"lib.txt", "lib\n"}});
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    const QString url = qs("file://" + served.path());
+    auto* sheet = new AddSubmoduleController(moduleOf(repo));
+    const auto outcome = submit(sheet, [&] {
+        sheet->repositoryUrlTextField->setText(url);
+        const std::pair<QString, QString> refused[] = {
+            {"../outside", "The folder '../outside' is not inside the repository"},
+            {qs(served.path()), "The folder '" + qs(served.path()) + "' is not inside the repository"},
+            {"-evil", "The folder '-evil' starts with '-'"},
+            {"libs/-x", "The folder 'libs/-x' starts with '-'"},
+        };
+        for (const auto& [folder, message] : refused) {
+            sheet->folderPathTextField->clear();
+            QTest::keyClicks(sheet->folderPathTextField, folder);
+            EXPECT_FALSE(sheet->submitButton->isEnabled()) << folder.toStdString();
+            EXPECT_EQ(sheet->statusLabel->text(), message);
+        }
+        // Taken by a file: only git can tell.
+        sheet->folderPathTextField->setText("a.txt");
+    });
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->kind(), KrelSheetResult::Kind::error);
+    EXPECT_EQ(outcome->error()->description().trimmed(), "fatal: 'a.txt' already exists in the index and is not a submodule");
+    EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
+}
+
+TEST_F(WorktreeSheetsTest, AddSubmoduleFromDaemon)
+{
+    TempDir served;
+    TestRepo library = TestRepo::at(served.path());
+    library.git({"init", "-q", "--bare", "lib.git"});
+    TestRepo work;
+    work.commit("library", {{"lib.txt", "lib\n"}});
+    work.git({"push", "-q", served.file("lib.git"), "main"});
+    GitDaemon daemon(served.path());
+    const QString url = qs(daemon.url("lib.git"));
+
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    QApplication::clipboard()->setText(url);
+    auto* sheet = new AddSubmoduleController(moduleOf(repo));
+    EXPECT_EQ(sheet->repositoryUrlTextField->text(), url);
+    EXPECT_EQ(sheet->folderPathTextField->text(), "lib");
+    const struct {
+        QString url;
+        QString folder;
+        bool valid;
+        QString hint;
+    } cases[] = {
+        {"", "lib", false, "/lib"},
+        {"-uupload-pack=touch", "x", false, "/x"},
+        {url, "  libs/json ", true, "/libs/json"},
+    };
+    for (const auto& c : cases) {
+        sheet->repositoryUrlTextField->setText(c.url);
+        sheet->folderPathTextField->setText(c.folder);
+        EXPECT_EQ(sheet->submitButton->isEnabled(), c.valid) << c.url.toStdString();
+        EXPECT_EQ(sheet->finalPathHintTextField->text(), c.hint);
+    }
+    expectSuccess(submit(sheet, [&] { sheet->repositoryUrlTextField->setText(" " + url + " "); }));
+    EXPECT_EQ(repo.lines({"config", "-f", ".gitmodules", "--get", "submodule.libs/json.path"}).front(), "libs/json");
+    EXPECT_EQ(TestRepo::at(repo.file("libs/json")).lines({"log", "--format=%s"}).front(), "library");
+    const auto job = loggedJob("Add Submodule");
+    ASSERT_TRUE(job);
+    // The trimmed texts, after the end of the options.
+    EXPECT_NE(job->monitor()->output().indexOf("$ git submodule add --force -- " + url + " libs/json\n"), -1)
+        << job->monitor()->output().toStdString();
+    EXPECT_NE(job->monitor()->output().indexOf("submodule update --init --recursive -- libs/json"), -1);
+}
+
+TEST_F(WorktreeSheetsTest, CancelledSubmoduleAddUpdatesNothing)
+{
+    // A server that takes the connection and never answers holds the add until it is cancelled.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TestRepo repo;
+    repo.commit("base", {{"a.txt", "a\n"}});
+    QApplication::clipboard()->clear();
+    auto* sheet = new AddSubmoduleController(moduleOf(repo));
+    const auto ended = std::make_shared<std::optional<KrelSheetResult>>();
+    QObject::connect(sheet, &KrelSheetController::sheetEnded, [ended](KrelSheetController* s) { *ended = s->result; });
+    sheet->showSheet(tab);
+    sheet->repositoryUrlTextField->setText(QStringLiteral("http://127.0.0.1:%1/lib.git").arg(silent.serverPort()));
+    sheet->folderPathTextField->setText(QStringLiteral("lib"));
+    QTest::mouseClick(sheet->submitButton, Qt::LeftButton);
+    std::shared_ptr<Job> job;
+    ASSERT_TRUE(waitFor([&] {
+        job = loggedJob("Add Submodule");
+        return job && silent.hasPendingConnections();
+    }));
+    job->monitor()->cancel();
+    ASSERT_TRUE(waitFor([&] { return ended->has_value(); }));
+    EXPECT_EQ((*ended)->kind(), KrelSheetResult::Kind::cancel);
+    EXPECT_EQ(job->monitor()->output().indexOf("submodule update"), -1) << job->monitor()->output().toStdString();
+}
+
+} // namespace
+} // namespace krel::test
