@@ -36,10 +36,10 @@ void showBesideTab(QWidget* tab, QWidget* window)
 void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst)
 {
     if (bits == Subdomain(Subdomain::all))
-        controller->invalidatedSubdomains = bits;
+        controller->document()->invalidatedSubdomains = bits;
     else
-        controller->invalidatedSubdomains.insert(bits);
-    controller->refreshRepositoryCommand()->execute(controller, std::move(selection), dataFirst);
+        controller->document()->invalidatedSubdomains.insert(bits);
+    controller->document()->refresh(std::move(selection), dataFirst);
 }
 
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
@@ -75,7 +75,7 @@ JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, 
 SubmodulesToUpdate submodulesToUpdate(const RepositoryController& controller)
 {
     SubmodulesToUpdate list;
-    for (const auto& entry : controller.submodulesToUpdateOnCheckout())
+    for (const auto& entry : controller.document()->submodulesToUpdateOnCheckout())
         list.submodules.push_back({entry.submodule.path, entry.submodule.isActive, entry.hasChanges});
     return list;
 }

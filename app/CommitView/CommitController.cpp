@@ -166,12 +166,13 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     applyUserDefault(PreferenceKey::pageGuideLinePosition.key);
     applyUserDefault(PreferenceKey::enableCommitSpellChecking.key);
     if (repositoryController)
-        connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+        connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
                 &CommitController::repositoryStatusUpdated);
     updateFileLists();
     const GitModulePtr module = repositoryController ? repositoryController->gitModule() : nullptr;
     stageFileViewController_->updateUnstagedStatusLabel(module && module->settings().values().hideUntrackedFiles,
-                                                        repositoryController && repositoryController->showIgnoredFiles());
+                                                        repositoryController
+                                                            && repositoryController->document()->showIgnoredFiles());
     updateControls();
 }
 
@@ -735,7 +736,7 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
     }
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
         StageFilesJob::Snapshot{controller->gitModule(), files, controller->repositoryData(),
-                                controller->repositoryStatus(), controller->showIgnoredFiles(),
+                                controller->repositoryStatus(), controller->document()->showIgnoredFiles(),
                                 !stage && amendCheckBox_->isChecked()});
     auto result = std::make_shared<StageFilesJob::Result>();
     QPointer<CommitController> self(this);

@@ -92,7 +92,7 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
     QWidget* container = repositoryController->notificationBarContainer();
     container->layout()->addWidget(this);
     container->show();
-    connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+    connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
             [this, repositoryController] { repositoryStatusUpdated(repositoryController); });
 }
 

@@ -153,11 +153,12 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
             rebuild(nullptr);
     });
     if (repositoryController) {
-        connect(repositoryController, &RepositoryController::repositoryDataUpdated, this,
+        connect(repositoryController->document(), &RepositoryDocument::repositoryDataUpdated, this,
                 [this] { setRepositoryData(repositoryController_->repositoryData()); });
-        connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+        connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
                 [this] { updateStatus(repositoryController_->repositoryStatus().get()); });
-        connect(repositoryController, &RepositoryController::titleChanged, this, &SidebarController::showNavigationTitle);
+        connect(repositoryController->document(), &RepositoryDocument::titleChanged, this,
+                &SidebarController::showNavigationTitle);
         connect(repositoryController, &RepositoryController::contentViewShown, navigation_,
                 &NavigationOutlineViewManager::selectItem);
     }
@@ -269,7 +270,8 @@ void SidebarController::showNavigationTitle()
     const RepositoryController* controller = repositoryController_;
     if (!controller || !controller->gitModule())
         return;
-    navigation_->updateRepositoryTitle(controller->parentRepositoryName(), controller->repositoryName(),
+    const RepositoryDocument& document = *controller->document();
+    navigation_->updateRepositoryTitle(document.parentRepositoryName(), document.repositoryName(),
                                        controller->gitModule()->path());
 }
 

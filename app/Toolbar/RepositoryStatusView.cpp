@@ -201,7 +201,8 @@ void RepositoryStatusView::showJob(const Tab& tab)
 
 void RepositoryStatusView::showRepository(RepositoryController& controller)
 {
-    setText(titleLabel_, controller.repositoryName() ? controller.displayName() : tr("Repository Manager"));
+    const RepositoryDocument& document = *controller.document();
+    setText(titleLabel_, document.repositoryName() ? document.displayName() : tr("Repository Manager"));
     const RepositoryDataPtr& data = controller.repositoryData();
     if (!data) {
         setDescription(QStringLiteral("loading..."));

@@ -37,7 +37,7 @@ void showFileHistory(RepositoryController* repository, const QString& file)
         return;
     }
     auto loaded = std::make_shared<QMetaObject::Connection>();
-    *loaded = QObject::connect(repository, &RepositoryController::repositoryDataUpdated, repository,
+    *loaded = QObject::connect(repository->document(), &RepositoryDocument::repositoryDataUpdated, repository,
                                [repository, mode, loaded] {
                                    QObject::disconnect(*loaded);
                                    shared<FileHistory>().execute(repository, mode);

@@ -107,8 +107,8 @@ void AutomaticBackgroundFetchManager::refreshIfShown(const QPointer<RepositoryCo
     KrelWindowController* shown = WindowManager::shared().activeWindowController();
     if (!controller || !shown || shown->repositoryController() != controller)
         return;
-    controller->invalidatedSubdomains.insert(Subdomain{Subdomain::revisions, Subdomain::references});
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains.insert(Subdomain{Subdomain::revisions, Subdomain::references});
+    controller->document()->refresh(RefreshSelection::keep(), true);
 }
 
 } // namespace krel

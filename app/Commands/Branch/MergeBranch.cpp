@@ -27,7 +27,7 @@ void MergeBranch::execute(RepositoryController* controller, ReferencePtr source,
     CommandSupport::openSheet(controller, CommandSheets::merge, input, [target](KrelSheetController& sheet) {
         if (!target)
             return;
-        target->invalidatedSubdomains.insert(mergeChanges);
+        target->document()->invalidatedSubdomains.insert(mergeChanges);
         if (sheet.result.kind() == KrelSheetResult::Kind::error) {
             target->showCommitView(false);
             if (sheet.result.error())

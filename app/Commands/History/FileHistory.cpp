@@ -43,7 +43,8 @@ void openWindow(RepositoryController* controller, const FileHistoryMode& mode, c
 
 bool FileHistory::canSearch(RepositoryController* controller)
 {
-    return controller && controller->gitModule() && controller->commitGraphCache() && controller->repositoryData() &&
+    return controller && controller->gitModule() && controller->document()->commitGraphCache()
+        && controller->repositoryData() &&
            controller->repositoryData()->references && controller->repositoryData()->references->headSha();
 }
 
@@ -63,7 +64,9 @@ void FileHistory::findTargetReference(RepositoryController* controller, const Sh
     // The search walks history: off the GUI thread.
     CommandSupport::runInOrder<GitResult<Sha>>(
         [gitDir = controller->gitModule()->mainGitDirectory(), head, heads, revision,
-         cache = controller->commitGraphCache()] { return BtFindRevision::find(gitDir, head, heads, revision, cache.get()); },
+         cache = controller->document()->commitGraphCache()] {
+            return BtFindRevision::find(gitDir, head, heads, revision, cache.get());
+        },
         [target, found = std::move(found)](GitResult<Sha> tip) {
             if (!target || !target->repositoryData() || !target->repositoryData()->references)
                 return;

@@ -41,7 +41,7 @@ void LeanBranchingSync::execute(RepositoryController* controller) const
 void LeanBranchingSync::startSync(RepositoryController* controller) const
 {
     if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
-        !controller->commitGraphCache())
+        !controller->document()->commitGraphCache())
         return;
     GitModulePtr module = controller->gitModule();
     const RepositoryReferences& references = *controller->repositoryData()->references;
@@ -71,7 +71,8 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
                                CommandSupport::isWorkingDirectoryDirty(*controller)};
     CommandSupport::scheduleJob(
         controller, "Sync '" + current->name() + "' with '" + main->name() + "'",
-        [module, cache = controller->commitGraphCache(), submodules = CommandSupport::submodulesToUpdate(*controller),
+        [module, cache = controller->document()->commitGraphCache(),
+         submodules = CommandSupport::submodulesToUpdate(*controller),
          start](const std::shared_ptr<JobMonitor>& monitor) {
             return LeanSyncSteps(module, cache, submodules, monitor).start(start);
         },
@@ -80,12 +81,12 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
 
 void LeanBranchingSync::continueSync(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->commitGraphCache() ||
+    if (!controller || !controller->gitModule() || !controller->document()->commitGraphCache() ||
         !LeanSyncDirectory(*controller->gitModule()).exists())
         return;
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Continue sync"),
-        [module = controller->gitModule(), cache = controller->commitGraphCache(),
+        [module = controller->gitModule(), cache = controller->document()->commitGraphCache(),
          submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
             return continueSync(module, cache, submodules, monitor);
         },

@@ -34,7 +34,7 @@ void StagePatchCommand::applyAndRefresh(RepositoryController* controller, const 
             if (isNewOrUntracked)
                 CommandSupport::refresh(target, Subdomain::changedFiles, RefreshSelection::keep(), false);
             else if (!path.isEmpty())
-                RefreshFileStatusCommand::execute(target, {path});
+                RefreshFileStatusCommand::execute(target->document(), {path});
         });
 }
 

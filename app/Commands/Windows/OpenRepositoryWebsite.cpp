@@ -26,10 +26,7 @@ void OpenRepositoryWebsite::addMenuItems(QMenu* menu, RepositoryController* cont
         if (first)
             menu->addSeparator();
         first = false;
-        QString tabName;
-        if (controller->repositoryName())
-            tabName = controller->parentRepositoryName() ? *controller->parentRepositoryName() + ": " + *controller->repositoryName()
-                                                         : *controller->repositoryName();
+        const QString tabName = controller->document()->displayName();
         const QString title = remotes.size() == 1 ? "View " + tabName + " on " + displayName(type)
                                                    : "View '" + remote->name() + "' on " + displayName(type);
         const auto url = remote->repositoryUrl();

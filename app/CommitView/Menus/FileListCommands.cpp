@@ -40,7 +40,7 @@ void refreshAfterToggle(CommitController& commitView)
     CommandSupport::refresh(controller, Subdomain::workingCopy,
                             RefreshSelection::keep(), false);
     commitView.stageFileViewController()->updateUnstagedStatusLabel(
-        controller->gitModule()->settings().values().hideUntrackedFiles, controller->showIgnoredFiles());
+        controller->gitModule()->settings().values().hideUntrackedFiles, controller->document()->showIgnoredFiles());
 }
 
 } // namespace
@@ -69,7 +69,7 @@ void updateSettingsMenu(CommitController& commitView, QMenu* menu)
                   if (view)
                       toggleHideUntrackedFiles(*view);
               });
-    checkItem(menu, QObject::tr("Show Ignored Files"), controller->showIgnoredFiles(), [view] {
+    checkItem(menu, QObject::tr("Show Ignored Files"), controller->document()->showIgnoredFiles(), [view] {
         if (view)
             toggleShowIgnoredFiles(*view);
     });
@@ -88,7 +88,7 @@ void toggleHideUntrackedFiles(CommitController& commitView)
     });
     RepositorySettings::save(module);
     if (hidden)
-        controller->setShowIgnoredFiles(false);
+        controller->document()->setShowIgnoredFiles(false);
     refreshAfterToggle(commitView);
 }
 
@@ -97,9 +97,9 @@ void toggleShowIgnoredFiles(CommitController& commitView)
     RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->gitModule())
         return;
-    controller->setShowIgnoredFiles(!controller->showIgnoredFiles());
+    controller->document()->setShowIgnoredFiles(!controller->document()->showIgnoredFiles());
     // Ignored files come with the untracked ones.
-    if (controller->showIgnoredFiles()) {
+    if (controller->document()->showIgnoredFiles()) {
         GitModule& module = *controller->gitModule();
         module.settings().modify([](RepositorySettings::Values& values) { values.hideUntrackedFiles = false; });
         RepositorySettings::save(module);

@@ -78,7 +78,8 @@ void start(CommitController& commitView, Kind kind)
     if (!controller || !controller->gitModule())
         return;
     const GitModulePtr module = controller->gitModule();
-    const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(*controller), controller->commitGraphCache()};
+    const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(*controller),
+                            controller->document()->commitGraphCache()};
     auto finished = std::make_shared<Finished>();
     commitView.setCommittingInProgress(true);
     QPointer<CommitController> self(&commitView);

@@ -55,7 +55,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     busyIndicator_->startAnimation();
 
     const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
-    if (!data || !repositoryController_->gitModule() || !repositoryController_->commitGraphCache() ||
+    if (!data || !repositoryController_->gitModule() || !repositoryController_->document()->commitGraphCache() ||
         !repositoryController_->jobQueue()) {
         // Nothing would ever arrive.
         showText(tr("Not available"));
@@ -75,7 +75,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     const GitModulePtr module = repositoryController_->gitModule();
     load_.start<GitResult<RevisionStoragePtr>>(
         repositoryController_->jobQueue(), "Get Revision Storage '" + sha_.hexString() + "'",
-        [module, cache = repositoryController_->commitGraphCache(), sha = sha_](
+        [module, cache = repositoryController_->document()->commitGraphCache(), sha = sha_](
             const std::shared_ptr<JobMonitor>& monitor) -> GitResult<RevisionStoragePtr> {
             auto walk = BtRevisionWalk::ofCommit(module->mainGitDirectory(), sha, *cache, monitor);
             if (!walk.ok())

@@ -92,7 +92,7 @@ TEST_F(BackgroundFetchTest, EveryTabFetchesItsRemotesAndOnlyTheShownOneRefreshes
     EXPECT_TRUE(log.messages().contains("Automatically fetching 'tree'"));
 
     ASSERT_TRUE(waitFor([&] { return shown->repositoryController()->repositoryData() != shownData; }));
-    ASSERT_TRUE(waitFor([&] { return !shown->repositoryController()->refreshRepositoryCommand()->activeRefreshJob(); }));
+    ASSERT_TRUE(waitFor([&] { return !shown->repositoryController()->document()->refreshRepositoryCommand()->activeRefreshJob(); }));
     EXPECT_EQ(hidden->repositoryController()->repositoryData(), hiddenData);
 }
 

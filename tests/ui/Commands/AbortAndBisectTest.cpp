@@ -227,7 +227,7 @@ TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
     TestRepo repo = cloneWithLostSubmodule(folder);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(waitFor([&] { return !controller->submodulesToUpdateOnCheckout().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->submodulesToUpdateOnCheckout().empty(); }));
 
     installWindowCommands();
     auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
@@ -246,7 +246,7 @@ TEST_F(AbortAndBisectTest, AFailedSubmoduleUpdateAfterABisectStepShowsGitsOwnMes
     repo.git({"bisect", "start"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(waitFor([&] { return !controller->submodulesToUpdateOnCheckout().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->submodulesToUpdateOnCheckout().empty(); }));
     auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
     ASSERT_TRUE(bar);
     QPushButton* bad = bar->button(1);

@@ -118,7 +118,7 @@ TEST_F(LeanSyncTest, StepsFailInsteadOfLosingTheirPlace)
     ASSERT_TRUE(controller);
     const LeanSyncDirectory directory(*controller->gitModule());
     const auto steps = [&] {
-        return LeanSyncSteps(controller->gitModule(), controller->commitGraphCache(), {}, std::make_shared<JobMonitor>());
+        return LeanSyncSteps(controller->gitModule(), controller->document()->commitGraphCache(), {}, std::make_shared<JobMonitor>());
     };
     ASSERT_TRUE(directory.create());
 

@@ -132,7 +132,7 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
                 // The completion runs on sheetEnded; a look queued then comes before any refresh delivers.
                 QObject::connect(ending, &KrelSheetController::sheetEnded, controller, [&] {
                     QTimer::singleShot(0, controller, [&] {
-                        refreshed = controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr;
+                        refreshed = controller->document()->refreshRepositoryCommand()->activeRefreshJob() != nullptr;
                     });
                 });
                 return ending;
@@ -147,7 +147,7 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
                 return sheet();
             };
             const int errors = errorSheetCount(controller);
-            controller->invalidatedSubdomains = Subdomain::none;
+            controller->document()->invalidatedSubdomains = Subdomain::none;
             command();
             ASSERT_EQ(made, 1);
             ASSERT_TRUE(waitFor([&] { return refreshed.has_value(); }));

@@ -36,15 +36,15 @@ protected:
     {
         repo.git({"branch", "-f", "run-" + std::to_string(++runs_)});
         recordSheets(outcome, properties);
-        controller->invalidatedSubdomains = Subdomain::none;
+        controller->document()->invalidatedSubdomains = Subdomain::none;
         const int errorsBefore = errorSheetCount(controller);
         // Each run's own: a sheet of an earlier run must not answer this one.
         auto seen = std::make_shared<std::optional<Seen>>();
         // Read as the sheet ends, right after the command's completion and before any refresh delivers.
         onSheetMade = [seen, controller, errorsBefore](KrelSheetController* sheet) {
             QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [seen, controller, errorsBefore] {
-                *seen = Seen{controller->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
-                             controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
+                *seen = Seen{controller->document()->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
+                             controller->document()->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
             });
         };
         command();
@@ -133,7 +133,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     merge();
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_FALSE(controller->isCommitViewHidden());
-    EXPECT_EQ(controller->invalidatedSubdomains.rawValue & 0x7d85, 0x7d85);
+    EXPECT_EQ(controller->document()->invalidatedSubdomains.rawValue & 0x7d85, 0x7d85);
     controller->showRevisionList();
 
     // A squash merge leaves the message to write.
@@ -149,11 +149,11 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     recordSheets(KrelSheetResult::cancel());
     QPointer<KrelSheetController> made;
     onSheetMade = [&](KrelSheetController* sheet) { made = sheet; };
-    controller->invalidatedSubdomains = Subdomain::none;
+    controller->document()->invalidatedSubdomains = Subdomain::none;
     shared<RemoveWorktree>().execute(controller, worktree);
     ASSERT_TRUE(waitFor([&] { return !made.isNull(); }));
     ASSERT_TRUE(waitFor([&] { return made.isNull(); }));
-    EXPECT_EQ(controller->invalidatedSubdomains.rawValue, 0);
+    EXPECT_EQ(controller->document()->invalidatedSubdomains.rawValue, 0);
     EXPECT_TRUE(manager().windowController(*worktreeTab->gitModule()));
 
     QPointer<KrelWindowController> closing(worktreeTab);

@@ -164,7 +164,7 @@ TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnc
                                                   command("Windows only", CustomCommand::OS::windows),
                                                   command("Mac/Only", CustomCommand::OS::mac)},
                                                  *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain::customCommands;
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
 
@@ -244,7 +244,7 @@ TEST_F(WindowAndCustomCommandsTest, WebsiteItemsNameTheRepositoryOrTheRemote)
     };
     EXPECT_EQ(titles(), QStringList());
     repo.git({"remote", "add", "origin", "https://github.com/krel/app.git"});
-    EXPECT_EQ(titles(), (QStringList{"-", "View " + *controller->repositoryName() + " on GitHub"}));
+    EXPECT_EQ(titles(), (QStringList{"-", "View " + *controller->document()->repositoryName() + " on GitHub"}));
     repo.git({"remote", "add", "upstream", "https://git.example.com/krel/app.git"});
     EXPECT_EQ(titles(), (QStringList{"-", "View 'origin' on GitHub"}));
 }

@@ -53,7 +53,7 @@ TEST_F(ContextMenusTest, CustomCommandItemsFollowOneSetOfRulesInEveryMenu)
     ASSERT_NE(text.find(current), std::string::npos) << text;
     text.replace(text.find(current), current.size(), "\"version\": " + std::to_string(CustomCommand::currentVersion + 1));
     writeFile(sharedFile, text);
-    controller->invalidatedSubdomains = Subdomain::customCommands;
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
 

@@ -227,13 +227,13 @@ TEST_F(CustomCommandRunTest, EditedRepositoryFileIsReadByARefreshOfItsPart)
     shared->shared = true;
     CustomCommandManager::saveRepositoryCommands({local, shared}, *controller->gitModule());
 
-    controller->invalidatedSubdomains = Subdomain(Subdomain::head);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::head);
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(controller->repositoryData()->customCommands.empty());
 
-    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 2; }));
     EXPECT_EQ(controller->repositoryData()->customCommands[0]->name, "shared");
     EXPECT_TRUE(controller->repositoryData()->customCommands[0]->shared);

@@ -328,8 +328,8 @@ TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
     command->action = CustomCommandAction::sh(QStringLiteral("echo x >> ran.txt"), false);
     command->shared = true;
     CustomCommandManager::saveRepositoryCommands({command}, *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 1; }));
 
     HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
@@ -373,8 +373,8 @@ TEST_F(HistoryTest, CustomCommandTitlesAreExpandedAndMarkADialog)
         commands.push_back(command);
     }
     CustomCommandManager::saveRepositoryCommands(commands, *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 2; }));
 
     HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});

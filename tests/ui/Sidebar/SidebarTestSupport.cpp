@@ -167,7 +167,7 @@ bool SidebarTest::waitForRebuild(SidebarController* sidebar, const std::function
 {
     RepositoryController* controller = sidebar->repositoryController();
     return waitFor([&] {
-        return !controller->refreshRepositoryCommand()->activeRefreshJob()
+        return !controller->document()->refreshRepositoryCommand()->activeRefreshJob()
             && sidebar->repositoryData() == controller->repositoryData() && condition();
     });
 }

@@ -97,7 +97,7 @@ TEST_F(RevisionListStatusBarTest, ReflogModeWinsOverTheFilterAndItsLinkKeepsTheF
 {
     RepositoryController* controller = openRepository();
     ASSERT_TRUE(controller);
-    controller->showReflogInRevisionList = true;
+    controller->document()->showReflogInRevisionList = true;
     ASSERT_TRUE(filterTo(controller, {"refs/heads/feature"}));
     EXPECT_EQ(header(), "Reflog mode enabled");
     EXPECT_EQ(link(), "Exit");
@@ -105,7 +105,7 @@ TEST_F(RevisionListStatusBarTest, ReflogModeWinsOverTheFilterAndItsLinkKeepsTheF
     EXPECT_EQ(bar->heightConstraint(), 24);
 
     QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
-    EXPECT_FALSE(controller->showReflogInRevisionList);
+    EXPECT_FALSE(controller->document()->showReflogInRevisionList);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(header(), "Filtered by:");
     EXPECT_EQ(status(), "'feature'");
@@ -134,7 +134,7 @@ TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTh
 
     // With neither mode on, the link does nothing.
     QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
-    EXPECT_FALSE(controller->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_FALSE(controller->document()->refreshRepositoryCommand()->activeRefreshJob());
 }
 
 TEST_F(RevisionListStatusBarTest, AssistiveToolsSeeClearFilterAsAButtonAndPressIt)

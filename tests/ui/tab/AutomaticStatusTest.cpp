@@ -73,9 +73,9 @@ TEST_F(AutomaticStatusTest, BackgroundTabIsDirtyAfterATrackedEditOnly)
     background.git({"checkout", "--", "a.txt"});
     UserDefaults::standard().set(PreferenceKey::disableAutomaticStatusUpdate, true);
     EXPECT_FALSE(backgroundTab->isDirty());
-    first->isWorkingDirectoryDirty = true;
+    first->document()->isWorkingDirectoryDirty = true;
     manager.updateStatus();
-    EXPECT_TRUE(waitFor([&] { return !first->isWorkingDirectoryDirty; }));
+    EXPECT_TRUE(waitFor([&] { return !first->document()->isWorkingDirectoryDirty; }));
     EXPECT_FALSE(backgroundTab->isDirty());
 }
 

@@ -21,8 +21,8 @@ protected:
     // Refreshes `paths` and waits for the merged status.
     void refreshFiles(RepositoryController* controller, const QStringList& paths)
     {
-        QSignalSpy updated(controller, &RepositoryController::repositoryStatusUpdated);
-        RefreshFileStatusCommand::execute(controller, paths);
+        QSignalSpy updated(controller->document(), &RepositoryDocument::repositoryStatusUpdated);
+        RefreshFileStatusCommand::execute(controller->document(), paths);
         ASSERT_TRUE(waitFor([&] { return updated.count() > 0; }));
     }
 };
@@ -58,7 +58,7 @@ TEST_F(FileStatusRefreshTest, NothingToAskStartsNoJob)
     repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    RefreshFileStatusCommand::execute(controller, {});
+    RefreshFileStatusCommand::execute(controller->document(), {});
     EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Refresh changed files")));
 }
 
@@ -69,10 +69,10 @@ TEST_F(FileStatusRefreshTest, AFailureShowsTheErrorAndReadsTheWholeStatus)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     repo.write(".git/index", "not an index");
-    RefreshFileStatusCommand::execute(controller, {"a.txt"});
+    RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
     KrelWindowController* tab = tabOf(controller);
     ASSERT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
-    EXPECT_TRUE(controller->invalidatedSubdomains.contains(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}));
+    EXPECT_TRUE(controller->document()->invalidatedSubdomains.contains(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}));
 }
 
 // An answer read before the whole status the tab shows now must not replace it.
@@ -84,11 +84,11 @@ TEST_F(FileStatusRefreshTest, ALateAnswerNeverOverwritesANewerFullStatus)
     ASSERT_TRUE(controller);
     repo.write("a.txt", "edited\n");
 
-    RefreshFileStatusCommand::execute(controller, {"a.txt"});
+    RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
     auto newer = std::make_shared<RepositoryStatus>();
     newer->changedFiles.push_back(file("other.txt", Type::none, Type::modified));
     newer->changedFilesCount = 1;
-    controller->applyFullStatus(newer, RepositoryController::nextStatusStamp());
+    controller->document()->applyFullStatus(newer, RepositoryDocument::nextStatusStamp());
 
     ASSERT_TRUE(waitFor([&] { return !controller->jobQueue()->runningJob(QStringLiteral("Refresh changed files")); }));
     QTest::qWait(50);
@@ -105,9 +105,9 @@ TEST_F(FileStatusRefreshTest, ConcurrentRequestsBothLand)
     repo.write("a.txt", "edited\n");
     repo.write("b.txt", "edited\n");
 
-    QSignalSpy updated(controller, &RepositoryController::repositoryStatusUpdated);
-    RefreshFileStatusCommand::execute(controller, {"a.txt"});
-    RefreshFileStatusCommand::execute(controller, {"b.txt"});
+    QSignalSpy updated(controller->document(), &RepositoryDocument::repositoryStatusUpdated);
+    RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
+    RefreshFileStatusCommand::execute(controller->document(), {"b.txt"});
     ASSERT_TRUE(waitFor([&] { return updated.count() == 2; }));
     EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), (QStringList{"M  a.txt", "M  b.txt"}));
     EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 2);

@@ -22,14 +22,14 @@ protected:
 
     void track(RepositoryController* controller)
     {
-        connect(controller, &RepositoryController::repositoryDataUpdated, [this] { deliveries << "data"; });
-        connect(controller, &RepositoryController::repositoryStatusUpdated, [this] { deliveries << "status"; });
+        connect(controller->document(), &RepositoryDocument::repositoryDataUpdated, [this] { deliveries << "data"; });
+        connect(controller->document(), &RepositoryDocument::repositoryStatusUpdated, [this] { deliveries << "status"; });
     }
 
     template <class Functor>
-    void connect(RepositoryController* controller, void (RepositoryController::*signal)(), Functor functor)
+    void connect(RepositoryDocument* document, void (RepositoryDocument::*signal)(), Functor functor)
     {
-        connections.push_back(QObject::connect(controller, signal, functor));
+        connections.push_back(QObject::connect(document, signal, functor));
     }
 
     void TearDown() override
@@ -56,9 +56,9 @@ TEST_F(RepositoryRefreshTest, OpeningDeliversWhatGitReports)
     EXPECT_EQ(controller->repositoryData()->references->headSha()->hexString().toStdString(), head);
     EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), gitStatusLines(repo));
     EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
-    EXPECT_FALSE(controller->invalidatedSubdomains.intersects(
+    EXPECT_FALSE(controller->document()->invalidatedSubdomains.intersects(
         Subdomain{Subdomain::repositoryData, Subdomain::repositoryStatus, Subdomain::changedFiles}));
-    EXPECT_EQ(controller->repositoryName(), QFileInfo(QString::fromStdString(repo.path())).fileName());
+    EXPECT_EQ(controller->document()->repositoryName(), QFileInfo(QString::fromStdString(repo.path())).fileName());
 }
 
 TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitView)
@@ -71,7 +71,7 @@ TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitVi
 
     repo.commitFile("b.txt", "two\n", "outside");
     controller->refreshAll();
-    std::shared_ptr<Job> job = controller->refreshRepositoryCommand()->activeRefreshJob();
+    std::shared_ptr<Job> job = controller->document()->refreshRepositoryCommand()->activeRefreshJob();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->name(), QStringLiteral("Refresh Repository"));
     EXPECT_EQ(job->flags(), 0);
@@ -80,8 +80,8 @@ TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitVi
 
     deliveries.clear();
     repo.commitFile("c.txt", "three\n", "outside again");
-    controller->invalidatedSubdomains = Subdomain::all;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), false);
+    controller->document()->invalidatedSubdomains = Subdomain::all;
+    controller->document()->refresh(RefreshSelection::keep(), false);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(deliveries, (QStringList{"status", "data"}));
 }
@@ -96,9 +96,9 @@ TEST_F(RepositoryRefreshTest, ASecondRequestCancelsTheFirst)
 
     repo.commitFile("b.txt", "two\n", "outside");
     controller->refreshAll();
-    std::shared_ptr<Job> first = controller->refreshRepositoryCommand()->activeRefreshJob();
+    std::shared_ptr<Job> first = controller->document()->refreshRepositoryCommand()->activeRefreshJob();
     controller->refreshAll();
-    std::shared_ptr<Job> second = controller->refreshRepositoryCommand()->activeRefreshJob();
+    std::shared_ptr<Job> second = controller->document()->refreshRepositoryCommand()->activeRefreshJob();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     EXPECT_EQ(first->monitor()->state(), JobMonitorState::canceled);
@@ -118,12 +118,12 @@ TEST_F(RepositoryRefreshTest, NothingNewDeliversNothingAndClearsTheDataBits)
     track(controller);
     const RepositoryDataPtr before = controller->repositoryData();
 
-    controller->invalidatedSubdomains = Subdomain::repositoryData;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain::repositoryData;
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(deliveries.isEmpty());
     EXPECT_EQ(controller->repositoryData(), before);
-    EXPECT_TRUE(controller->invalidatedSubdomains.isEmpty());
+    EXPECT_TRUE(controller->document()->invalidatedSubdomains.isEmpty());
 }
 
 TEST_F(RepositoryRefreshTest, OnlyChangedFilesKeepsTheStateAndReadsNoData)
@@ -136,8 +136,8 @@ TEST_F(RepositoryRefreshTest, OnlyChangedFilesKeepsTheStateAndReadsNoData)
 
     repo.commitFile("b.txt", "two\n", "not read");
     repo.write("a.txt", "edited\n");
-    controller->invalidatedSubdomains = Subdomain::changedFiles;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain::changedFiles;
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(deliveries, (QStringList{"status"}));
     EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), (QStringList{"M  a.txt"}));
@@ -169,7 +169,7 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(controller->repositoryStatus()->changedFiles.empty());
-    EXPECT_FALSE(controller->isWorkingDirectoryDirty);
+    EXPECT_FALSE(controller->document()->isWorkingDirectoryDirty);
 }
 
 // A status failure is shown when the user asked for the refresh, and only logged otherwise.
@@ -182,13 +182,13 @@ TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
     KrelWindowController* tab = tabOf(controller);
     repo.write(".git/index", "not an index");
 
-    controller->invalidatedSubdomains = Subdomain::changedFiles;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain::changedFiles;
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_FALSE(tab->visibleSheet());
-    EXPECT_TRUE(controller->invalidatedSubdomains.contains(Subdomain::changedFiles));
+    EXPECT_TRUE(controller->document()->invalidatedSubdomains.contains(Subdomain::changedFiles));
 
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true, true);
+    controller->document()->refresh(RefreshSelection::keep(), true, true);
     EXPECT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
     EXPECT_TRUE(qobject_cast<ErrorWindowController*>(tab->visibleSheet()));
 }
@@ -248,7 +248,7 @@ TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
     repo.write("a.txt", "edited\n");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->isWorkingDirectoryDirty);
+    EXPECT_TRUE(controller->document()->isWorkingDirectoryDirty);
     EXPECT_TRUE(tab->isDirty());
 
     // A refresh the file monitor started may still hold the index lock for its status.
@@ -283,7 +283,7 @@ TEST_F(RepositoryRefreshTest, SwitchingViewsRefreshesInTheirOrder)
 
     deliveries.clear();
     controller->showRevisionList();
-    EXPECT_FALSE(controller->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_FALSE(controller->document()->refreshRepositoryCommand()->activeRefreshJob());
 }
 
 TEST_F(RepositoryRefreshTest, HideTagsStoresTrueWhenUnset)

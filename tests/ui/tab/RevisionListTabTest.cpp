@@ -49,8 +49,8 @@ protected:
 
     static void refresh(RepositoryController* controller, const RefreshSelection& selection)
     {
-        controller->invalidatedSubdomains = Subdomain::all;
-        controller->refreshRepositoryCommand()->execute(controller, selection, true);
+        controller->document()->invalidatedSubdomains = Subdomain::all;
+        controller->document()->refresh(selection, true);
         ASSERT_TRUE(waitForRefresh(controller));
     }
 };
@@ -127,7 +127,7 @@ TEST_F(RevisionListTabTest, SelectionAfterARefresh)
     };
     for (const Case& c : cases) {
         selectRows(controller, c.selectedBefore);
-        controller->setRepositoryData(controller->repositoryData(), c.selection);
+        controller->document()->setRepositoryData(controller->repositoryData(), c.selection);
         EXPECT_EQ(selected(controller), c.expected) << c.name;
     }
 }

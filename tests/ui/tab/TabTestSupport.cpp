@@ -19,7 +19,7 @@ RepositoryController* TabTest::openTab(const TestRepo& repo)
 
 bool TabTest::waitForRefresh(RepositoryController* controller)
 {
-    return waitFor([controller] { return !controller->refreshRepositoryCommand()->activeRefreshJob(); });
+    return waitFor([controller] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
 }
 
 KrelWindowController* TabTest::tabOf(RepositoryController* controller)

@@ -103,13 +103,13 @@ TEST_F(ViewMenuTest, TheReflogItemListsIgnoredFilesWhileTheCommitViewIsShown)
     ASSERT_TRUE(controller);
 
     trigger(controller, "toggleShowReflogInRevisionList");
-    EXPECT_TRUE(controller->showReflogInRevisionList);
-    EXPECT_FALSE(controller->showIgnoredFiles());
+    EXPECT_TRUE(controller->document()->showReflogInRevisionList);
+    EXPECT_FALSE(controller->document()->showIgnoredFiles());
 
     trigger(controller, "showCommitView");
     trigger(controller, "toggleShowReflogInRevisionList");
-    EXPECT_TRUE(controller->showReflogInRevisionList);
-    EXPECT_TRUE(controller->showIgnoredFiles());
+    EXPECT_TRUE(controller->document()->showReflogInRevisionList);
+    EXPECT_TRUE(controller->document()->showIgnoredFiles());
 }
 
 TEST_F(ViewMenuTest, HidingTagsAndStashesIsKeptInTheRepositorySettings)

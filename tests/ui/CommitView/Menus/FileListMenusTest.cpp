@@ -167,7 +167,7 @@ TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
     CustomCommandManager::saveRepositoryCommands(
         {command("Tools/Show"), command("Other"), command("Only there", CustomCommand::OS::windows), command("tools/More")},
         *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain::customCommands;
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     CommitController* view = commitViewOf(controller);
@@ -268,7 +268,7 @@ TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
     FileListCommands::updateSettingsMenu(*view, &settings);
     menuItem(settings, "Hide Untracked Files")->trigger();
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_FALSE(controller->showIgnoredFiles());
+    EXPECT_FALSE(controller->document()->showIgnoredFiles());
     EXPECT_FALSE(listFile(view, false, "x.log"));
     EXPECT_FALSE(listFile(view, false, "new.txt"));
     EXPECT_TRUE(RepositorySettings::load(*controller->gitModule())->values().hideUntrackedFiles);

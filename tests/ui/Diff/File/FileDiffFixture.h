@@ -127,8 +127,8 @@ struct FileDiffController {
     std::unique_ptr<RepositoryController> controller = std::make_unique<RepositoryController>();
     explicit FileDiffController(const GitModulePtr& module)
     {
-        controller->setJobQueue(JobQueue::create());
-        controller->setGitModule(module);
+        controller->document()->setJobQueue(JobQueue::create());
+        controller->document()->setGitModule(module);
     }
     bool idle() const { return controller->jobQueue()->runningJobCount() == 0; }
 };
