@@ -67,7 +67,7 @@ JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, 
         if (!controller)
             return;
         if (!outcome.ok() && !monitor.isCanceled())
-            controller->showError(outcome.error());
+            controller->document()->showError(outcome.error());
         refresh(controller, bits, selection, dataFirst);
     };
 }
@@ -82,7 +82,7 @@ SubmodulesToUpdate submodulesToUpdate(const RepositoryController& controller)
 
 bool isWorkingDirectoryDirty(const RepositoryController& controller)
 {
-    return controller.repositoryStatus() && controller.repositoryStatus()->workingDirectoryIsDirty();
+    return controller.document()->repositoryStatus() && controller.document()->repositoryStatus()->workingDirectoryIsDirty();
 }
 
 void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
@@ -107,7 +107,7 @@ void runGitInOrder(RepositoryController* controller, std::function<Outcome()> wo
         if (!target)
             return;
         if (!outcome.ok())
-            target->showError(outcome.error());
+            target->document()->showError(outcome.error());
         refresh(target, bits, RefreshSelection::keep(), dataFirst());
     });
 }
@@ -138,7 +138,7 @@ void copyText(const QString& text)
 void explain(RepositoryController* controller, const QString& reason)
 {
     if (controller)
-        controller->showError(ResultError(ResultError::Kind::generic, reason));
+        controller->document()->showError(ResultError(ResultError::Kind::generic, reason));
 }
 
 std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
@@ -149,7 +149,7 @@ std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<Repositor
         if (!controller)
             return;
         if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-            controller->showError(*sheet.result.error());
+            controller->document()->showError(*sheet.result.error());
         refresh(controller, bits, selection, dataFirst());
     };
 }
@@ -158,7 +158,7 @@ std::function<void(KrelSheetController&)> showError(QPointer<RepositoryControlle
 {
     return [controller](KrelSheetController& sheet) {
         if (controller && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-            controller->showError(*sheet.result.error());
+            controller->document()->showError(*sheet.result.error());
     };
 }
 

@@ -182,9 +182,9 @@ RepositoryController* CommitController::repositoryController() const { return re
 
 const RepositoryState* CommitController::state() const
 {
-    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
         return nullptr;
-    return &repositoryController_->repositoryStatus()->repositoryState;
+    return &repositoryController_->document()->repositoryStatus()->repositoryState;
 }
 
 void CommitController::applyUserDefault(const QString& key)
@@ -277,9 +277,9 @@ bool CommitController::canCommit() const
 
 bool CommitController::hasTrackedChanges() const
 {
-    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
         return false;
-    for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles) {
+    for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles) {
         const auto status = file.workingDirectoryStatus();
         if (status == ChangedFile::Status::untracked || status == ChangedFile::Status::ignored)
             continue;
@@ -358,8 +358,8 @@ void CommitController::showFileLists()
     refreshing_ = true;
     std::vector<ChangedFile> unstaged;
     std::vector<ChangedFile> staged;
-    if (repositoryController_ && repositoryController_->repositoryStatus())
-        for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles)
+    if (repositoryController_ && repositoryController_->document()->repositoryStatus())
+        for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles)
             (file.staged() ? staged : unstaged).push_back(file);
     if (amendCheckBox_->isChecked())
         staged = amendedCommitFiles_;
@@ -524,7 +524,7 @@ void CommitController::updateCommitButtonTitle()
 
 void CommitController::updateDetachedHeadWarning()
 {
-    if (!repositoryController_ || !repositoryController_->repositoryStatus() || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus() || !repositoryController_->repositoryData())
         return;
     const auto& references = repositoryController_->repositoryData()->references;
     const bool show = canCommit() && !stateIs<RepositoryState::RebaseInProgress>(state()) && references &&
@@ -567,7 +567,7 @@ void CommitController::refreshStatus()
 void CommitController::commit()
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !canCommit())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !canCommit())
         return;
     if (commitContinuesOperation()) {
         const RepositoryState* current = state();
@@ -609,7 +609,7 @@ void CommitController::commit()
             if (controller)
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
             if (!outcome.ok() && !monitor.isCanceled() && controller)
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
     if (!commitJob_) {
         committingInProgress_ = false;
@@ -727,7 +727,7 @@ void CommitController::setStageJob(std::shared_ptr<Job> job)
 void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->document()->repositoryStatus() ||
         files.empty() || stageJob_)
         return;
     if (stage && !StageFilesJob::conflictsResolved(controller->gitModule()->path(), files)) {
@@ -736,7 +736,7 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
     }
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
         StageFilesJob::Snapshot{controller->gitModule(), files, controller->repositoryData(),
-                                controller->repositoryStatus(), controller->document()->showIgnoredFiles(),
+                                controller->document()->repositoryStatus(), controller->document()->showIgnoredFiles(),
                                 !stage && amendCheckBox_->isChecked()});
     auto result = std::make_shared<StageFilesJob::Result>();
     QPointer<CommitController> self(this);

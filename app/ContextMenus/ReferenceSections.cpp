@@ -282,7 +282,7 @@ void addCodeReviewItems(QMenu* menu, const MenuContext& context, const Reference
                         if (!tab)
                             return;
                         if (!base.ok()) {
-                            tab->showError(base.error());
+                            tab->document()->showError(base.error());
                             return;
                         }
                         ShowAiCodeReview::execute(

@@ -13,19 +13,19 @@ void installMerger()
     CommandSheets::sideBySideMerge = [](const SideBySideMergeSheetInput& input) -> KrelSheetController* {
         const RepositoryController* controller = input.repositoryController;
         std::optional<RepositoryState> state;
-        if (controller && controller->repositoryStatus())
-            state = controller->repositoryStatus()->repositoryState;
+        if (controller && controller->document()->repositoryStatus())
+            state = controller->document()->repositoryStatus()->repositoryState;
         return new SideBySideMergeController(input.repositoryController, input.gitModule, input.changedFile,
                                              std::move(state));
     };
     CommitFileDiffView::conflictViewFactory = [](RepositoryController* controller, const DiffContentPtr& content,
                                                  bool isResolved) -> QWidget* {
-        if (!controller || !controller->repositoryStatus() || !content)
+        if (!controller || !controller->document()->repositoryStatus() || !content)
             return nullptr;
         auto* view = new MergeConflictViewController(controller);
         view->setAutoFillBackground(true);
         view->showConflict(content, controller->gitModule(), content->changedFile(),
-                           controller->repositoryStatus()->repositoryState, isResolved);
+                           controller->document()->repositoryStatus()->repositoryState, isResolved);
         return view;
     };
 }

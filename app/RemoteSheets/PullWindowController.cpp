@@ -166,7 +166,7 @@ void PullWindowController::submit()
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();
     if (remoteIndex < 0 || size_t(remoteIndex) >= remotes_.size() || branchIndex < 0 ||
-        branchIndex >= remoteBranches_.size() || !repositoryController_->repositoryStatus())
+        branchIndex >= remoteBranches_.size() || !repositoryController_->document()->repositoryStatus())
         return;
     const RemoteBranchPtr branch = remoteBranches_[branchIndex];
     const auto& references = repositoryController_->repositoryData()->references;

@@ -43,8 +43,6 @@ public:
     const std::shared_ptr<JobQueue>& jobQueue() const { return document_->jobQueue(); }
     const GitModulePtr& gitModule() const { return document_->gitModule(); }
     const RepositoryDataPtr& repositoryData() const { return document_->repositoryData(); }
-    const RepositoryDocument::RepositoryStatusPtr& repositoryStatus() const { return document_->repositoryStatus(); }
-    void showError(const ResultError& error) { document_->showError(error); }
 
     bool isCommitViewHidden() const;
     // Reads everything again, first what is shown.

@@ -123,7 +123,7 @@ void ContextSearchController::fail(const QString& searchString, const ResultErro
     bar_->updateMatchesCount(std::nullopt);
     setCommitTabSearchString(details_, searchString);
     repositoryController_->revisionsDataSource().setContextSearch(std::nullopt);
-    repositoryController_->showError(error);
+    repositoryController_->document()->showError(error);
     emit searchFinished();
 }
 

@@ -313,7 +313,7 @@ void SearchTabController::searchFailed(const ResultError& error)
 {
     resultsLabel_->setText(tr("Search failed"));
     if (repositoryController_)
-        repositoryController_->showError(error);
+        repositoryController_->document()->showError(error);
 }
 
 void SearchTabController::clearResults()

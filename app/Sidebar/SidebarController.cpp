@@ -156,7 +156,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
         connect(repositoryController->document(), &RepositoryDocument::repositoryDataUpdated, this,
                 [this] { setRepositoryData(repositoryController_->repositoryData()); });
         connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
-                [this] { updateStatus(repositoryController_->repositoryStatus().get()); });
+                [this] { updateStatus(repositoryController_->document()->repositoryStatus().get()); });
         connect(repositoryController->document(), &RepositoryDocument::titleChanged, this,
                 &SidebarController::showNavigationTitle);
         connect(repositoryController, &RepositoryController::contentViewShown, navigation_,

@@ -19,7 +19,7 @@ constexpr Subdomain checkoutOfNewBranchChanges{Subdomain::stashes, Subdomain::wo
 
 void CreateBranch::execute(RepositoryController* controller, GitPointPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus())
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->document()->repositoryStatus())
         return;
     QPointer<RepositoryController> target(controller);
     StartPoint::resolve(controller, std::move(revision), [target](GitPointPtr point) {
@@ -37,7 +37,7 @@ void CreateBranch::execute(RepositoryController* controller, GitPointPtr revisio
                                       if (!target)
                                           return;
                                       if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                          target->showError(*sheet.result.error());
+                                          target->document()->showError(*sheet.result.error());
                                       Subdomain bits{Subdomain::head, Subdomain::localBranches};
                                       if (sheet.property(CommandSheets::checkoutProperty).toBool())
                                           bits.insert(checkoutOfNewBranchChanges);

@@ -31,7 +31,7 @@ void MergeBranch::execute(RepositoryController* controller, ReferencePtr source,
         if (sheet.result.kind() == KrelSheetResult::Kind::error) {
             target->showCommitView(false);
             if (sheet.result.error())
-                target->showError(*sheet.result.error());
+                target->document()->showError(*sheet.result.error());
             return;
         }
         if (sheet.result.kind() == KrelSheetResult::Kind::success) {

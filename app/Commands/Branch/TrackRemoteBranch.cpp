@@ -7,7 +7,7 @@ namespace krel {
 
 void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData()
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->repositoryData()
         || !remoteBranch)
         return;
     TrackRemoteBranchSheetInput input{controller->gitModule(), std::move(remoteBranch),

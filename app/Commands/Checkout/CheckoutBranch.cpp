@@ -56,7 +56,7 @@ void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<c
             if (!target)
                 return;
             if (!counts.ok()) {
-                target->showError(counts.error());
+                target->document()->showError(counts.error());
                 return;
             }
             route(target, tracking, remote, counts.value().first, counts.value().second);
@@ -88,7 +88,7 @@ bool CheckoutBranch::openWorktreeOf(RepositoryController* controller, const Loca
 void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, LocalBranchPtr branch,
                                          RemoteBranchPtr fastForwardTo) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData()
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->repositoryData()
         || !branch)
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
@@ -122,7 +122,7 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
             if (!target || monitor.isCanceled())
                 return;
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
             CommandSupport::refresh(target, directCheckoutChanges, RefreshSelection::keep(), true);
         });
 }

@@ -45,7 +45,7 @@ void SaveFile::execute(RepositoryController* controller, const ChangedFile& file
                 },
                 [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
                     if (controller && !outcome.ok() && !monitor.isCanceled())
-                        controller->showError(outcome.error());
+                        controller->document()->showError(outcome.error());
                 });
         });
 }

@@ -7,7 +7,7 @@ namespace krel {
 
 void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, const ChangedFile& file) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus())
         return;
     CommandSupport::openSheet(controller, CommandSheets::sideBySideMerge,
                               SideBySideMergeSheetInput{controller, controller->gitModule(), file},

@@ -21,7 +21,7 @@ void StagingSlot::runDiscard(StagingSlot* slot, RepositoryController* controller
             if (monitor.isCanceled() || !controller)
                 return;
             if (!outcome.ok())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
             CommandSupport::refresh(controller, bits, RefreshSelection::keep(), false);
             if (then)
                 then(controller);

@@ -65,7 +65,7 @@ void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, L
             // The refresh is asked for before the error is shown.
             CommandSupport::refresh(target, Subdomain(finishedBranchBits), RefreshSelection::keep(), true);
             if (sheet.result.error())
-                target->showError(*sheet.result.error());
+                target->document()->showError(*sheet.result.error());
         });
 }
 

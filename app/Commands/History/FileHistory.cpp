@@ -71,7 +71,7 @@ void FileHistory::findTargetReference(RepositoryController* controller, const Sh
             if (!target || !target->repositoryData() || !target->repositoryData()->references)
                 return;
             if (!tip.ok()) {
-                target->showError(tip.error());
+                target->document()->showError(tip.error());
                 return;
             }
             found(targetReferenceOf(*target->repositoryData()->references, tip.value()));

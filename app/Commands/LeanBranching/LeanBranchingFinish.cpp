@@ -7,10 +7,10 @@ namespace krel {
 
 void LeanBranchingFinish::execute(RepositoryController* controller, const ReferencePtr& mainBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->document()->repositoryStatus() ||
         !mainBranch)
         return;
-    if (controller->repositoryStatus()->workingDirectoryIsDirty()) {
+    if (controller->document()->repositoryStatus()->workingDirectoryIsDirty()) {
         CommandSupport::explain(controller, QStringLiteral("Cannot sync: You have unstaged changes. Please commit or stash them"));
         return;
     }

@@ -14,7 +14,7 @@ constexpr Subdomain leanStartChanges{Subdomain::head, Subdomain::stashes, Subdom
 
 void LeanBranchingStart::execute(RepositoryController* controller, std::shared_ptr<const Branch> mainBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData() ||
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->repositoryData() ||
         !mainBranch)
         return;
     LeanBranchingStartSheetInput input{controller->gitModule(), std::move(mainBranch),

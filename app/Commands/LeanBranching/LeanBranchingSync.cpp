@@ -24,7 +24,7 @@ void finishLeanSync(RepositoryController* controller, const CommandSupport::Outc
         CommandSupport::refresh(controller, leanSyncChanges, RefreshSelection::keep(), true);
         return;
     }
-    controller->showError(outcome.error());
+    controller->document()->showError(outcome.error());
     CommandSupport::refresh(controller, failedLeanSyncChanges, RefreshSelection::keep(), true);
 }
 
@@ -40,7 +40,7 @@ void LeanBranchingSync::execute(RepositoryController* controller) const
 
 void LeanBranchingSync::startSync(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->document()->repositoryStatus() ||
         !controller->document()->commitGraphCache())
         return;
     GitModulePtr module = controller->gitModule();

@@ -30,7 +30,7 @@ void LfsInit::execute(RepositoryController* controller) const
                 return;
             CommandSupport::refresh(target, Subdomain::repositoryData, RefreshSelection::keep(), true);
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
         });
 }
 

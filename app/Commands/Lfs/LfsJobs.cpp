@@ -16,7 +16,7 @@ void schedule(RepositoryController* controller, const QString& name, Work work)
         },
         [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (target && !outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
         });
 }
 

@@ -17,7 +17,7 @@ void SaveAsPatch::execute(RepositoryController* controller, const std::vector<Re
     CommandSupport::presentSheet(controller, new SaveAsPatchController(controller->gitModule(), revisions.front(), src),
                                  [target](KrelSheetController& sheet) {
                                      if (target && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                         target->showError(*sheet.result.error());
+                                         target->document()->showError(*sheet.result.error());
                                  });
 }
 

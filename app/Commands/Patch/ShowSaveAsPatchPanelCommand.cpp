@@ -56,7 +56,7 @@ void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, cons
                 [target, folder = QFileInfo(*destination).absolutePath()](CommandSupport::Outcome outcome) {
                     if (!outcome.ok()) {
                         if (target)
-                            target->showError(outcome.error());
+                            target->document()->showError(outcome.error());
                         return;
                     }
                     UserDefaults::standard().setRecentPatchDirectory(folder);

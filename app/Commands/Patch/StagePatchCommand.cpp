@@ -30,7 +30,7 @@ void StagePatchCommand::applyAndRefresh(RepositoryController* controller, const 
             if (!target)
                 return;
             if (!outcome.ok() && !(quietWhenLocked && outcome.error().kind == ResultError::Kind::repositoryIsLocked))
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
             if (isNewOrUntracked)
                 CommandSupport::refresh(target, Subdomain::changedFiles, RefreshSelection::keep(), false);
             else if (!path.isEmpty())

@@ -109,7 +109,7 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
             if (!target)
                 return;
             if (!outcome.ok()) {
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
                 CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
                 return;
             }

@@ -111,7 +111,7 @@ void Pull::execute(RepositoryController* controller, RemoteBranchPtr remoteBranc
 {
     if (!controller || !controller->gitModule())
         return;
-    if (!direct || !controller->repositoryStatus()) {
+    if (!direct || !controller->document()->repositoryStatus()) {
         showSheet(controller, std::move(remoteBranch));
         return;
     }

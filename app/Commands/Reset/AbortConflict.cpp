@@ -52,7 +52,7 @@ void updateSubmodulesAfterAbort(RepositoryController* controller, const Submodul
                 return;
             CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
         },
         1);
 }
@@ -128,7 +128,7 @@ void AbortConflict::execute(RepositoryController* controller, const RepositorySt
                     if (!target)
                         return;
                     if (!outcome.ok()) {
-                        target->showError(outcome.error());
+                        target->document()->showError(outcome.error());
                     } else {
                         // The draft belongs to the operation only once it is really gone.
                         CommitDraft::clearSavedDraft(target);

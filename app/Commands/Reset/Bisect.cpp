@@ -30,7 +30,7 @@ void Bisect::execute(RepositoryController* controller, Action action) const
             if (!target)
                 return;
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
             CommandSupport::refresh(target, bisectStepChanges, RefreshSelection::keep(), true);
         });
 }

@@ -35,7 +35,7 @@ void ResetBranch::execute(RepositoryController* controller, RevisionPtr revision
         if (!target)
             return;
         if (sheet.result.error())
-            target->showError(*sheet.result.error());
+            target->document()->showError(*sheet.result.error());
         // The message written for the old history is kept when nothing moved.
         if (sheet.result.kind() == KrelSheetResult::Kind::success) {
             CommitDraft::clearEditor(target);

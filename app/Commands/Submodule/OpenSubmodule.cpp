@@ -55,7 +55,7 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
                     if (!target)
                         return;
                     if (!outcome.ok())
-                        target->showError(outcome.error());
+                        target->document()->showError(outcome.error());
                     else
                         openTabs(parent, pending);
                 });

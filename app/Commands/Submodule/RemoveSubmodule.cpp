@@ -19,7 +19,7 @@ void remove(QPointer<RepositoryController> target, const GitModulePtr& module, c
             if (!controller)
                 return;
             if (!outcome.ok())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
             CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(),
                                     controller->isCommitViewHidden());
         });
@@ -40,7 +40,7 @@ void RemoveSubmodule::execute(RepositoryController* controller, const QString& p
             if (!target)
                 return;
             if (!checked.ok()) {
-                target->showError(checked.error());
+                target->document()->showError(checked.error());
                 return;
             }
             if (!checked.value().uncommittedPaths.isEmpty()) {

@@ -33,7 +33,7 @@ void CreateTag::showCreateTagSheet(RepositoryController* controller, QList<TagPt
                                      if (!target)
                                          return;
                                      if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                         target->showError(*sheet.result.error());
+                                         target->document()->showError(*sheet.result.error());
                                      if (sha)
                                          CommandSupport::refresh(target, Subdomain::tags, RefreshSelection::of({*sha}), true);
                                  });

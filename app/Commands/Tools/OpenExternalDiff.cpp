@@ -24,7 +24,7 @@ void OpenExternalDiff::execute(RepositoryController* controller, const ExternalD
         },
         [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (controller && !outcome.ok() && !monitor.isCanceled())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
 }
 

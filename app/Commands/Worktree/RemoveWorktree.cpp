@@ -20,7 +20,7 @@ void RemoveWorktree::execute(RepositoryController* controller, const Worktree& w
                                   switch (sheet.result.kind()) {
                                   case KrelSheetResult::Kind::error:
                                       if (sheet.result.error())
-                                          target->showError(*sheet.result.error());
+                                          target->document()->showError(*sheet.result.error());
                                       return;
                                   case KrelSheetResult::Kind::cancel:
                                       return;

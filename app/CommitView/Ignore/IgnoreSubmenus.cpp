@@ -59,7 +59,7 @@ void runLockJob(RepositoryController* controller, const QString& path, bool lock
         },
         [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (controller && !outcome.ok())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
 }
 

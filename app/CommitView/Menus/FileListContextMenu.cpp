@@ -133,7 +133,7 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
         // The sides are named for what is being merged, rebased or picked; without a status, plainly.
         QString local = QObject::tr("Mine");
         QString remote = QObject::tr("Theirs");
-        if (const auto& status = controller->repositoryStatus()) {
+        if (const auto& status = controller->document()->repositoryStatus()) {
             const ConflictSides sides = ConflictSides::of(status->repositoryState);
             if (sides.local.gitPoint)
                 local = sides.local.gitPoint->friendlyName();

@@ -152,7 +152,7 @@ void applyGeneratedMessage(CommitController& commitView, const QString& messageW
 {
     if (!generated.ok()) {
         if (RepositoryController* controller = commitView.repositoryController())
-            controller->showError(generated.error());
+            controller->document()->showError(generated.error());
         return;
     }
     if (commitView.commitMessage() != messageWhenStarted) {

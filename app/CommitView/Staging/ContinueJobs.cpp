@@ -102,7 +102,7 @@ void start(CommitController& commitView, Kind kind)
             if (controller)
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
             if (!outcome.ok() && controller)
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
     if (!job)
         commitView.setCommittingInProgress(false);

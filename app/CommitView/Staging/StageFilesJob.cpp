@@ -89,7 +89,7 @@ void StageFilesJob::complete(RepositoryController* controller, const Snapshot& s
         return;
     const Subdomain statusBits = Subdomain::workingCopy;
     if (!result.git.ok()) {
-        controller->showError(result.git.error());
+        controller->document()->showError(result.git.error());
         CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);
         return;
     }

@@ -73,7 +73,7 @@ protected:
     {
         controller->refreshAll();
         EXPECT_TRUE(waitForRefresh(controller));
-        return controller->repositoryStatus()->repositoryState;
+        return controller->document()->repositoryStatus()->repositoryState;
     }
 };
 

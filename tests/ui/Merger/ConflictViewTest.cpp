@@ -338,7 +338,7 @@ TEST_F(ConflictViewTest, AResolvedFileShowsItsDiffAndIsStaged)
     repo.write("f", merged);
     MergeConflictViewController* view = viewFor(controller, "f");
     view->showConflict(nullptr, controller->gitModule(), unmergedFile(controller, "f"),
-                       controller->repositoryStatus()->repositoryState, true);
+                       controller->document()->repositoryStatus()->repositoryState, true);
     EXPECT_TRUE(view->conflictView()->isHidden());
     EXPECT_FALSE(view->conflictResolvedView()->isHidden());
     view->stageButton()->click();

@@ -88,7 +88,7 @@ SidebarController* loadedSidebar(KrelWindowController* tab)
         return nullptr;
     SidebarController* sidebar = tab->sidebar();
     RepositoryController* controller = tab->repositoryController();
-    EXPECT_TRUE(waitFor([&] { return controller->repositoryData() && controller->repositoryStatus(); }));
+    EXPECT_TRUE(waitFor([&] { return controller->repositoryData() && controller->document()->repositoryStatus(); }));
     EXPECT_TRUE(TabTest::waitForRefresh(controller));
     EXPECT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->repositoryData(); }));
     return sidebar;

@@ -36,7 +36,7 @@ TEST_F(FileStatusRefreshTest, MergesAsAFullStatusWould)
     repo.write("gone.txt", "edited, then discarded\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
+    ASSERT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 2);
 
     repo.write("staged.txt", "staged\n");
     repo.git({"add", "staged.txt"});
@@ -47,9 +47,9 @@ TEST_F(FileStatusRefreshTest, MergesAsAFullStatusWould)
     repo.write("fresh.txt", "untracked\n");
     refreshFiles(controller, {"staged.txt", "both.txt", "gone.txt", "fresh.txt"});
 
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), gitStatusLines(repo));
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), gitStatusLines(repo));
     // both.txt is staged and changed in the work tree: two entries, one path.
-    EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 4);
+    EXPECT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 4);
 }
 
 TEST_F(FileStatusRefreshTest, NothingToAskStartsNoJob)
@@ -92,7 +92,7 @@ TEST_F(FileStatusRefreshTest, ALateAnswerNeverOverwritesANewerFullStatus)
 
     ASSERT_TRUE(waitFor([&] { return !controller->jobQueue()->runningJob(QStringLiteral("Refresh changed files")); }));
     QTest::qWait(50);
-    EXPECT_EQ(controller->repositoryStatus(), newer);
+    EXPECT_EQ(controller->document()->repositoryStatus(), newer);
 }
 
 // Two requests on the same base both land: the second merges into the first's result.
@@ -109,8 +109,8 @@ TEST_F(FileStatusRefreshTest, ConcurrentRequestsBothLand)
     RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
     RefreshFileStatusCommand::execute(controller->document(), {"b.txt"});
     ASSERT_TRUE(waitFor([&] { return updated.count() == 2; }));
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), (QStringList{"M  a.txt", "M  b.txt"}));
-    EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), (QStringList{"M  a.txt", "M  b.txt"}));
+    EXPECT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 2);
 }
 
 TEST(FileStatusMergeTest, KeepsUnrequestedAndUnchangedEntriesAndTraces)

@@ -54,8 +54,8 @@ TEST_F(RepositoryRefreshTest, OpeningDeliversWhatGitReports)
     ASSERT_TRUE(controller);
     ASSERT_TRUE(controller->repositoryData()->references);
     EXPECT_EQ(controller->repositoryData()->references->headSha()->hexString().toStdString(), head);
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), gitStatusLines(repo));
-    EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), gitStatusLines(repo));
+    EXPECT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 2);
     EXPECT_FALSE(controller->document()->invalidatedSubdomains.intersects(
         Subdomain{Subdomain::repositoryData, Subdomain::repositoryStatus, Subdomain::changedFiles}));
     EXPECT_EQ(controller->document()->repositoryName(), QFileInfo(QString::fromStdString(repo.path())).fileName());
@@ -140,7 +140,7 @@ TEST_F(RepositoryRefreshTest, OnlyChangedFilesKeepsTheStateAndReadsNoData)
     controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(deliveries, (QStringList{"status"}));
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), (QStringList{"M  a.txt"}));
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), (QStringList{"M  a.txt"}));
 }
 
 TEST_F(RepositoryRefreshTest, StatusArguments)
@@ -168,7 +168,7 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
     controller->gitModule()->settings().modify([](RepositorySettings::Values& v) { v.hideUntrackedFiles = true; });
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->repositoryStatus()->changedFiles.empty());
+    EXPECT_TRUE(controller->document()->repositoryStatus()->changedFiles.empty());
     EXPECT_FALSE(controller->document()->isWorkingDirectoryDirty);
 }
 

@@ -136,7 +136,7 @@ TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitFor([&] {
-        return controller->repositoryStatus() &&
+        return controller->document()->repositoryStatus() &&
                view->stageFileViewController()->unstagedFileListView()->fileListController().dataSource().rowCount() > 0;
     }));
     const QStringList outline = contextMenuFor(view, true, {"f.txt"});

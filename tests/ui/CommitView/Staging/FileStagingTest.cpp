@@ -144,7 +144,7 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     RepositoryController* controller = view->repositoryController();
-    const auto base = controller->repositoryStatus();
+    const auto base = controller->document()->repositoryStatus();
     repo.git({"add", "--", "mod.txt"});
     const auto read = testWaitsFor([&] {
         return RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
