@@ -119,7 +119,7 @@ void AiCodeReviewController::start()
     static_cast<QGridLayout*>(outputContainer_->layout())->addWidget(webView_, 0, 0);
 
     RepositoryController* controller = repositoryController_;
-    if (!controller || !CommandSupport::tabOf(controller) || !controller->jobQueue() || !controller->repositoryData() ||
+    if (!controller || !CommandSupport::tabOf(controller) || !controller->document()->jobQueue() || !controller->repositoryData() ||
         !controller->gitModule())
         return;
     gitModule_ = controller->gitModule();

@@ -45,7 +45,7 @@ void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection 
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
                                  JobCompletion completion, uint8_t flags)
 {
-    if (!tabOf(controller) || !controller->jobQueue())
+    if (!tabOf(controller) || !controller->document()->jobQueue())
         return nullptr;
     QPointer<RepositoryController> target(controller);
     auto job = std::make_shared<Job>(
@@ -56,7 +56,7 @@ std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString
                 qApp, [completion, target, outcome, monitor] { completion(target.data(), *outcome, *monitor); },
                 Qt::QueuedConnection);
         });
-    controller->jobQueue()->schedule(job);
+    controller->document()->jobQueue()->schedule(job);
     return job;
 }
 

@@ -377,7 +377,7 @@ void PushWindowController::checkSubmodules()
     QStringList paths;
     for (const Submodule& submodule : repositoryController_->repositoryData()->submodules->items)
         paths << submodule.path;
-    const std::shared_ptr<JobQueue> queue = repositoryController_->jobQueue();
+    const std::shared_ptr<JobQueue> queue = repositoryController_->document()->jobQueue();
     if (paths.isEmpty() || !queue)
         return;
     submoduleCheckStarted_ = true;

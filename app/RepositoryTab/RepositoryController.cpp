@@ -148,7 +148,7 @@ void RepositoryController::showRepositoryData(const RefreshSelection& selection)
 
     const RepositoryDataPtr& data = document_->repositoryData();
     const RepositoryData& shown = data ? *data : *RepositoryData::empty();
-    revisionsDataSource_->reload(shown, shown.revisionStorage, gitModule(), jobQueue());
+    revisionsDataSource_->reload(shown, shown.revisionStorage, gitModule(), document_->jobQueue());
     if (!data)
         return;
     if (selectHead) {
@@ -205,9 +205,9 @@ void RepositoryController::collapseMerge(const Sha& merge)
 
 void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
 {
-    if (!jobQueue() || !repositoryData() || !gitModule())
+    if (!document_->jobQueue() || !repositoryData() || !gitModule())
         return;
-    tableView_->setMergeCollapsed(merge, collapsed, *repositoryData(), gitModule(), jobQueue());
+    tableView_->setMergeCollapsed(merge, collapsed, *repositoryData(), gitModule(), document_->jobQueue());
 }
 
 void RepositoryController::selectRevision(const Sha& sha, const std::optional<QString>& file, bool makeFirstResponder)

@@ -40,7 +40,6 @@ public:
     RepositoryDocument* document() const { return document_; }
 
     // Forwards to the document, for the commands not yet moved to it.
-    const std::shared_ptr<JobQueue>& jobQueue() const { return document_->jobQueue(); }
     const GitModulePtr& gitModule() const { return document_->gitModule(); }
     const RepositoryDataPtr& repositoryData() const { return document_->repositoryData(); }
 

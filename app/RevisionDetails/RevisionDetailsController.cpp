@@ -203,7 +203,7 @@ void RevisionDetailsController::loadFullRevisionDetails()
         return;
     if (loadJob_)
         loadJob_->monitor()->cancel();
-    const auto& queue = repositoryController_->jobQueue();
+    const auto& queue = repositoryController_->document()->jobQueue();
     if (!queue) {
         loadJob_.reset();
         return;

@@ -429,7 +429,7 @@ void RevisionSummaryTabController::linkClicked(TooltipTextView* view, const QUrl
 
 void RevisionSummaryTabController::loadDiff(const ChangedFile& file, int request)
 {
-    const auto& queue = repositoryController_ ? repositoryController_->jobQueue() : nullptr;
+    const auto& queue = repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr;
     if (!gitModule_ || !sha_ || !queue) {
         filesView_->showDiff(file.path(), request, std::nullopt);
         return;

@@ -58,7 +58,7 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
         source.setContextSearch(std::nullopt);
         return;
     }
-    const std::shared_ptr<JobQueue>& queue = repositoryController_->jobQueue();
+    const std::shared_ptr<JobQueue>& queue = repositoryController_->document()->jobQueue();
     if (!queue)
         return;
 

@@ -208,7 +208,7 @@ void SearchTabController::search(const std::optional<RevisionSearchQuery>& query
     }
     source.sidebarSearch = RevisionSearch{*query, {}};
     source.reloadDecoratedRows();
-    const std::shared_ptr<JobQueue>& queue = repositoryController_->jobQueue();
+    const std::shared_ptr<JobQueue>& queue = repositoryController_->document()->jobQueue();
     if (!queue)
         return;
 

@@ -92,7 +92,7 @@ void RevisionDetailsTooltipController::updateView()
     const RepositoryDataPtr data = repositoryController_->repositoryData();
     showMessage(QString());
     load_.start<Loaded>(
-        repositoryController_->jobQueue(), QStringLiteral("Revision popover"),
+        repositoryController_->document()->jobQueue(), QStringLiteral("Revision popover"),
         [module = repositoryController_->gitModule(), sha = sha_, data](const std::shared_ptr<JobMonitor>&) {
             Loaded loaded;
             loaded.revisions = loadRevisions({sha}, *module);

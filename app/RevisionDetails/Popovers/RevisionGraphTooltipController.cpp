@@ -56,7 +56,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
 
     const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
     if (!data || !repositoryController_->gitModule() || !repositoryController_->document()->commitGraphCache() ||
-        !repositoryController_->jobQueue()) {
+        !repositoryController_->document()->jobQueue()) {
         // Nothing would ever arrive.
         showText(tr("Not available"));
         return;
@@ -74,7 +74,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     data_ = popoverData;
     const GitModulePtr module = repositoryController_->gitModule();
     load_.start<GitResult<RevisionStoragePtr>>(
-        repositoryController_->jobQueue(), "Get Revision Storage '" + sha_.hexString() + "'",
+        repositoryController_->document()->jobQueue(), "Get Revision Storage '" + sha_.hexString() + "'",
         [module, cache = repositoryController_->document()->commitGraphCache(), sha = sha_](
             const std::shared_ptr<JobMonitor>& monitor) -> GitResult<RevisionStoragePtr> {
             auto walk = BtRevisionWalk::ofCommit(module->mainGitDirectory(), sha, *cache, monitor);
@@ -95,7 +95,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
             revisionsDataSource_.collapseAllMode = true;
             revisionsDataSource_.collapsedRevisions = {sha_};
             revisionsDataSource_.reload(*data_, data_->revisionStorage, module,
-                                        repositoryController_ ? repositoryController_->jobQueue() : nullptr);
+                                        repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr);
             tableView_->show();
             updateHeight();
             emit loaded();
@@ -140,7 +140,7 @@ void RevisionGraphTooltipController::setMergeCollapsed(const Sha& merge, bool co
     if (!data_ || !data_->revisionStorage || !repositoryController_ || !repositoryController_->gitModule())
         return;
     tableView_->setMergeCollapsed(merge, collapsed, *data_, repositoryController_->gitModule(),
-                                  repositoryController_->jobQueue());
+                                  repositoryController_->document()->jobQueue());
 }
 
 } // namespace krel

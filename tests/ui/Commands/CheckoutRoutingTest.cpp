@@ -92,7 +92,7 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     ASSERT_TRUE(controller);
     recordSheets();
     shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/topic"));
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Checkout 'topic'")));
+    EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Checkout 'topic'")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(openedSheets.isEmpty());
     EXPECT_EQ(trimmed(repo.git({"symbolic-ref", "HEAD"})), "refs/heads/topic");

@@ -28,7 +28,7 @@ TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
     ASSERT_TRUE(controller);
 
     shared<SaveSnapshot>().execute(controller, true);
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Stash snapshot")));
+    EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Stash snapshot")));
     ASSERT_TRUE(waitForJobs(controller));
     const auto stashes = repo.lines({"stash", "list", "--format=%s"});
     ASSERT_EQ(stashes.size(), 1u);
@@ -57,7 +57,7 @@ TEST_F(StashCommandsTest, DirectStashTakesUntrackedFilesAndNothingToStashIsNoFai
     RepositoryController* controller = openWithChanges(repo);
     ASSERT_TRUE(controller);
     shared<SaveStash>().execute(controller, true);
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Stash local changes")));
+    EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Stash local changes")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);

@@ -59,7 +59,7 @@ TEST_F(FileStatusRefreshTest, NothingToAskStartsNoJob)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     RefreshFileStatusCommand::execute(controller->document(), {});
-    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Refresh changed files")));
+    EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Refresh changed files")));
 }
 
 TEST_F(FileStatusRefreshTest, AFailureShowsTheErrorAndReadsTheWholeStatus)
@@ -90,7 +90,7 @@ TEST_F(FileStatusRefreshTest, ALateAnswerNeverOverwritesANewerFullStatus)
     newer->changedFilesCount = 1;
     controller->document()->applyFullStatus(newer, RepositoryDocument::nextStatusStamp());
 
-    ASSERT_TRUE(waitFor([&] { return !controller->jobQueue()->runningJob(QStringLiteral("Refresh changed files")); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->jobQueue()->runningJob(QStringLiteral("Refresh changed files")); }));
     QTest::qWait(50);
     EXPECT_EQ(controller->document()->repositoryStatus(), newer);
 }

@@ -130,7 +130,7 @@ struct FileDiffController {
         controller->document()->setJobQueue(JobQueue::create());
         controller->document()->setGitModule(module);
     }
-    bool idle() const { return controller->jobQueue()->runningJobCount() == 0; }
+    bool idle() const { return controller->document()->jobQueue()->runningJobCount() == 0; }
 };
 
 // A diff pane of class `Pane` in a window of its own, on a tab of `module`.
