@@ -119,13 +119,13 @@ void AiCodeReviewController::start()
     static_cast<QGridLayout*>(outputContainer_->layout())->addWidget(webView_, 0, 0);
 
     RepositoryController* controller = repositoryController_;
-    if (!controller || !CommandSupport::tabOf(controller) || !controller->document()->jobQueue() || !controller->repositoryData() ||
+    if (!controller || !CommandSupport::tabOf(controller) || !controller->document()->jobQueue() || !controller->document()->repositoryData() ||
         !controller->gitModule())
         return;
     gitModule_ = controller->gitModule();
     QString headline;
     if (target_.kind == AiCodeReviewTarget::Kind::branch) {
-        const RepositoryDataPtr& data = controller->repositoryData();
+        const RepositoryDataPtr& data = controller->document()->repositoryData();
         if (!data->references)
             return;
         const auto main =

@@ -133,7 +133,7 @@ std::vector<std::shared_ptr<const LocalBranch>> RebaseController::updateRefsBran
 
 void RebaseController::sheetDidAppear()
 {
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
     if (!module || !data || !data->revisionStorage || !data->references)
         return;

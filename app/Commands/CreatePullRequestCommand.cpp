@@ -42,7 +42,7 @@ bool CreatePullRequestCommand::needsPush(const RepositoryController& controller,
 {
     if (!tracksBranchOf(branch, remote))
         return true;
-    const auto& data = controller.repositoryData();
+    const auto& data = controller.document()->repositoryData();
     if (!data || !data->upstreamStatus)
         return false;
     const auto& statuses = data->upstreamStatus->upstreamStatusCache();

@@ -28,7 +28,7 @@ void resolve(RepositoryController* controller, GitPointPtr given, std::function<
         then(std::move(given));
         return;
     }
-    const auto& references = controller->repositoryData()->references;
+    const auto& references = controller->document()->repositoryData()->references;
     if (references && references->activeBranch()) {
         then(references->activeBranch());
         return;

@@ -370,7 +370,7 @@ void CommitController::showFileLists()
 void CommitController::loadAmendedCommitFiles()
 {
     const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
-    const auto data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const uint64_t generation = ++amendedFilesGeneration_;
     if (!module || !data) {
         amendedCommitFiles_.clear();
@@ -524,9 +524,9 @@ void CommitController::updateCommitButtonTitle()
 
 void CommitController::updateDetachedHeadWarning()
 {
-    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus() || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus() || !repositoryController_->document()->repositoryData())
         return;
-    const auto& references = repositoryController_->repositoryData()->references;
+    const auto& references = repositoryController_->document()->repositoryData()->references;
     const bool show = canCommit() && !stateIs<RepositoryState::RebaseInProgress>(state()) && references &&
         references->headSha() && !references->activeBranch();
     warningIcon_->setVisible(show);
@@ -727,7 +727,7 @@ void CommitController::setStageJob(std::shared_ptr<Job> job)
 void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->document()->repositoryStatus() ||
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
         files.empty() || stageJob_)
         return;
     if (stage && !StageFilesJob::conflictsResolved(controller->gitModule()->path(), files)) {
@@ -735,7 +735,7 @@ void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
         return;
     }
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
-        StageFilesJob::Snapshot{controller->gitModule(), files, controller->repositoryData(),
+        StageFilesJob::Snapshot{controller->gitModule(), files, controller->document()->repositoryData(),
                                 controller->document()->repositoryStatus(), controller->document()->showIgnoredFiles(),
                                 !stage && amendCheckBox_->isChecked()});
     auto result = std::make_shared<StageFilesJob::Result>();

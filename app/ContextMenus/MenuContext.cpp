@@ -8,7 +8,7 @@ namespace krel {
 
 MenuContext MenuContext::of(RepositoryController* controller)
 {
-    return {controller, controller ? controller->repositoryData() : nullptr,
+    return {controller, controller ? controller->document()->repositoryData() : nullptr,
             controller ? controller->gitModule() : nullptr};
 }
 

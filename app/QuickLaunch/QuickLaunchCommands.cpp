@@ -272,7 +272,7 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
                                [remote](const Values& values, RepositoryController* controller) {
                                    auto branch = std::dynamic_pointer_cast<const LocalBranch>(
                                        CommandDescriptor::first<Branch>(values));
-                                   if (branch && controller && controller->gitModule() && controller->repositoryData())
+                                   if (branch && controller && controller->gitModule() && controller->document()->repositoryData())
                                        CreatePullRequestCommand::execute(controller, std::move(branch), remote);
                                }});
     }

@@ -175,7 +175,7 @@ QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDesc
 {
     using Type = CommandDescriptor::ArgumentType;
     RepositoryController* controller = repositoryController_;
-    const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
     if (!argument) {
         if (dynamic_cast<DefaultCommandProvider*>(commandProvider_.get()))
             return nullptr;

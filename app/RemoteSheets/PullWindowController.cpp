@@ -147,8 +147,8 @@ void PullWindowController::remoteActivated(int index)
 
 bool PullWindowController::isInputValid() const
 {
-    if (repositoryController_ && repositoryController_->repositoryData()) {
-        const auto& references = repositoryController_->repositoryData()->references;
+    if (repositoryController_ && repositoryController_->document()->repositoryData()) {
+        const auto& references = repositoryController_->document()->repositoryData()->references;
         if (references && references->headSha() && !references->activeBranch()) {
             auto* self = const_cast<PullWindowController*>(this);
             self->setStatus(SheetStatus::warning, tr("You are in detached HEAD state"));
@@ -161,7 +161,7 @@ bool PullWindowController::isInputValid() const
 
 void PullWindowController::submit()
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->document()->repositoryData())
         return;
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();
@@ -169,7 +169,7 @@ void PullWindowController::submit()
         branchIndex >= remoteBranches_.size() || !repositoryController_->document()->repositoryStatus())
         return;
     const RemoteBranchPtr branch = remoteBranches_[branchIndex];
-    const auto& references = repositoryController_->repositoryData()->references;
+    const auto& references = repositoryController_->document()->repositoryData()->references;
     const LocalBranchPtr active = references ? references->activeBranch() : nullptr;
     // Pulling the tracked branch leaves the choice to git, which then also prunes.
     const bool tracked = active && active->upstreamFullReference() == branch->fullReference();

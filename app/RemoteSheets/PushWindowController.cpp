@@ -372,10 +372,10 @@ void PushWindowController::checkSubmodules()
         return;
     const LocalBranch* branch = selectedLocalBranch();
     if (!branch || !repositoryController_ || !repositoryController_->gitModule() ||
-        !repositoryController_->repositoryData() || !repositoryController_->repositoryData()->submodules)
+        !repositoryController_->document()->repositoryData() || !repositoryController_->document()->repositoryData()->submodules)
         return;
     QStringList paths;
-    for (const Submodule& submodule : repositoryController_->repositoryData()->submodules->items)
+    for (const Submodule& submodule : repositoryController_->document()->repositoryData()->submodules->items)
         paths << submodule.path;
     const std::shared_ptr<JobQueue> queue = repositoryController_->document()->jobQueue();
     if (paths.isEmpty() || !queue)

@@ -205,9 +205,9 @@ void RepositoryController::collapseMerge(const Sha& merge)
 
 void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
 {
-    if (!document_->jobQueue() || !repositoryData() || !gitModule())
+    if (!document_->jobQueue() || !document_->repositoryData() || !gitModule())
         return;
-    tableView_->setMergeCollapsed(merge, collapsed, *repositoryData(), gitModule(), document_->jobQueue());
+    tableView_->setMergeCollapsed(merge, collapsed, *document_->repositoryData(), gitModule(), document_->jobQueue());
 }
 
 void RepositoryController::selectRevision(const Sha& sha, const std::optional<QString>& file, bool makeFirstResponder)

@@ -41,7 +41,6 @@ public:
 
     // Forwards to the document, for the commands not yet moved to it.
     const GitModulePtr& gitModule() const { return document_->gitModule(); }
-    const RepositoryDataPtr& repositoryData() const { return document_->repositoryData(); }
 
     bool isCommitViewHidden() const;
     // Reads everything again, first what is shown.

@@ -346,7 +346,7 @@ void RevisionSummaryTabController::showText(TooltipTextView* view, std::shared_p
         cursor.setPosition(start + length, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(match);
     }
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     if (text.isEmpty() || !data || !data->bugtrackers)
         return;
     linkSearch = data->bugtrackers->linksAsync(
@@ -370,7 +370,7 @@ void RevisionSummaryTabController::updateRemoteButtons(const Sha& sha)
         delete item->widget();
         delete item;
     }
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     if (!data)
         return;
     if (data->stashes) {
@@ -405,7 +405,7 @@ void RevisionSummaryTabController::updateRemoteButtons(const Sha& sha)
 void RevisionSummaryTabController::updateReferences(const Sha& sha)
 {
     QList<DecoratedReference> found;
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     if (data && fullRevisionDetails_)
         found = referencesAtRevision(*data, sha);
     referencesLabel_->setVisible(!found.isEmpty());

@@ -50,7 +50,7 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
     cancelActiveSearch();
     RevisionsDataSource& source = repositoryController_->revisionsDataSource();
     const GitModulePtr& gitModule = repositoryController_->gitModule();
-    const RepositoryDataPtr& data = repositoryController_->repositoryData();
+    const RepositoryDataPtr& data = repositoryController_->document()->repositoryData();
     if (!gitModule || !data || !searchString) {
         bar_->setBusy(false);
         bar_->updateMatchesCount(std::nullopt);

@@ -190,7 +190,7 @@ void SearchTabController::submit()
 
 void SearchTabController::search(const std::optional<RevisionSearchQuery>& query)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->document()->repositoryData())
         return;
     if (activeSearchJob_)
         activeSearchJob_->monitor()->cancel();
@@ -214,7 +214,7 @@ void SearchTabController::search(const std::optional<RevisionSearchQuery>& query
 
     delegate_->highlightSubjects = query->type == Type::message;
     outlineView_->setIndentation(listsFiles(query->type) ? 4 : 0);
-    const RepositoryDataPtr& data = repositoryController_->repositoryData();
+    const RepositoryDataPtr& data = repositoryController_->document()->repositoryData();
     std::vector<Submodule> submodules = data->submodules ? data->submodules->items : std::vector<Submodule>();
     auto pending = std::make_shared<PendingMatches>();
     pendingMatches_ = pending;

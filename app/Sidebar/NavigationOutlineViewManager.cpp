@@ -127,7 +127,7 @@ void NavigationOutlineViewManager::selectionChanged()
     if (RepositoryController* controller = repositoryController_) {
         if (item == allCommitsItem_) {
             controller->showRevisionList();
-            const RepositoryDataPtr& data = controller->repositoryData();
+            const RepositoryDataPtr& data = controller->document()->repositoryData();
             if (data && data->references && data->references->headSha())
                 controller->selectRevision(*data->references->headSha(), std::nullopt, true);
         } else if (item == uncommittedChangesItem_) {

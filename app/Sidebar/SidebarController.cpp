@@ -154,7 +154,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
     });
     if (repositoryController) {
         connect(repositoryController->document(), &RepositoryDocument::repositoryDataUpdated, this,
-                [this] { setRepositoryData(repositoryController_->repositoryData()); });
+                [this] { setRepositoryData(repositoryController_->document()->repositoryData()); });
         connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
                 [this] { updateStatus(repositoryController_->document()->repositoryStatus().get()); });
         connect(repositoryController->document(), &RepositoryDocument::titleChanged, this,

@@ -203,7 +203,7 @@ void RepositoryStatusView::showRepository(RepositoryController& controller)
 {
     const RepositoryDocument& document = *controller.document();
     setText(titleLabel_, document.repositoryName() ? document.displayName() : tr("Repository Manager"));
-    const RepositoryDataPtr& data = controller.repositoryData();
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
     if (!data) {
         setDescription(QStringLiteral("loading..."));
         selectBranchButton_->hide();

@@ -32,7 +32,7 @@ void bringFirstWindowForward()
 void showFileHistory(RepositoryController* repository, const QString& file)
 {
     const FileHistoryMode mode{FileHistoryMode::File{file}};
-    if (repository->repositoryData()) {
+    if (repository->document()->repositoryData()) {
         shared<FileHistory>().execute(repository, mode);
         return;
     }

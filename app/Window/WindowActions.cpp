@@ -199,7 +199,7 @@ void WindowActions::showHeadRevision(KrelWindowController* controller)
 {
     RepositoryController* repository = controller->repositoryController();
     repository->showRevisionList();
-    const RepositoryDataPtr& data = repository->repositoryData();
+    const RepositoryDataPtr& data = repository->document()->repositoryData();
     if (data && data->references && data->references->headSha())
         repository->selectRevision(*data->references->headSha(), std::nullopt, true);
     if (SidebarController* sidebar = controller->sidebar())

@@ -179,7 +179,7 @@ void BM_MergePopoverRowsOf10000CommitsPerSide(benchmark::State& state)
     if (!tab)
         return;
     krel::RepositoryController* controller = tab->repositoryController();
-    const Sha merge = *controller->repositoryData()->references->headSha();
+    const Sha merge = *controller->document()->repositoryData()->references->headSha();
     int64_t rows = 0;
     for (auto _ : state) {
         krel::RevisionGraphTooltipController popover(controller, merge);

@@ -19,7 +19,7 @@ constexpr Subdomain checkoutOfNewBranchChanges{Subdomain::stashes, Subdomain::wo
 
 void CreateBranch::execute(RepositoryController* controller, GitPointPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->document()->repositoryStatus())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus())
         return;
     QPointer<RepositoryController> target(controller);
     StartPoint::resolve(controller, std::move(revision), [target](GitPointPtr point) {
@@ -31,7 +31,7 @@ void CreateBranch::execute(RepositoryController* controller, GitPointPtr revisio
                                      *sha,
                                      CommandSupport::submodulesToUpdate(*target),
                                      CommandSupport::isWorkingDirectoryDirty(*target),
-                                     target->repositoryData()->references};
+                                     target->document()->repositoryData()->references};
         CommandSupport::openSheet(target.data(), CommandSheets::createBranch, input,
                                   [target, sha](KrelSheetController& sheet) {
                                       if (!target)

@@ -9,7 +9,7 @@ namespace krel {
 
 RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch)
 {
-    const RepositoryDataPtr& data = controller.repositoryData();
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
     if (!data || !data->references || !branch.upstreamFullReference())
         return nullptr;
     for (const RemoteBranchPtr& remoteBranch : data->references->remoteBranches()) {

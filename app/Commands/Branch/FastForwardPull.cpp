@@ -20,12 +20,12 @@ QStringList FastForwardPull::arguments(const LocalBranch& branch, const RemoteBr
 
 void FastForwardPull::execute(RepositoryController* controller, LocalBranchPtr branch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
     if (!upstream)
         return;
-    if (!remoteNamed(controller->repositoryData()->remotes, upstream->remote()))
+    if (!remoteNamed(controller->document()->repositoryData()->remotes, upstream->remote()))
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
     const Subdomain bits = bitsAfterMoving(*branch);

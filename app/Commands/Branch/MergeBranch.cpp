@@ -65,7 +65,7 @@ const std::vector<CommandDescriptor>& MergeBranch::quickLaunchCommands()
         {QStringLiteral("Merge…"),
          {{QStringLiteral("branch or tag"), CommandDescriptor::ArgumentType::reference, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
              if (!data || !data->references || !data->references->activeBranch())
                  return;
              if (auto reference = CommandDescriptor::first<Reference>(values))

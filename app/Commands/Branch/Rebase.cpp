@@ -48,7 +48,7 @@ const std::vector<CommandDescriptor>& Rebase::quickLaunchCommands()
         {QStringLiteral("Rebase…"),
          {{QStringLiteral("branch to rebase on"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
              if (!data || !data->references || !data->references->activeBranch())
                  return;
              if (auto onto = CommandDescriptor::first<Branch>(values))

@@ -27,7 +27,7 @@ const std::vector<CommandDescriptor>& RemoveLocalBranch::quickLaunchCommands()
         {QStringLiteral("Delete Branch…"),
          {{QStringLiteral("branch to delete"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
              if (!data || !data->references)
                  return;
              if (auto remoteBranch = CommandDescriptor::first<RemoteBranch>(values)) {

@@ -7,13 +7,13 @@ namespace krel {
 
 void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->repositoryData()
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
         || !remoteBranch)
         return;
     TrackRemoteBranchSheetInput input{controller->gitModule(), std::move(remoteBranch),
                                       CommandSupport::submodulesToUpdate(*controller),
                                       CommandSupport::isWorkingDirectoryDirty(*controller),
-                                      controller->repositoryData()->references};
+                                      controller->document()->repositoryData()->references};
     CommandSupport::openSheet(controller, CommandSheets::trackRemoteBranch, input,
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::head(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));

@@ -22,7 +22,7 @@ constexpr Subdomain directCheckoutChanges{Subdomain::head, Subdomain::submodules
 
 void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch)) {
         if (!openWorktreeOf(controller, *local))
@@ -30,7 +30,7 @@ void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<c
         return;
     }
     auto remote = std::dynamic_pointer_cast<const RemoteBranch>(branch);
-    const auto& references = controller->repositoryData()->references;
+    const auto& references = controller->document()->repositoryData()->references;
     if (!remote || !references)
         return;
     LocalBranchPtr tracking;
@@ -76,7 +76,7 @@ void CheckoutBranch::route(RepositoryController* controller, LocalBranchPtr trac
 
 bool CheckoutBranch::openWorktreeOf(RepositoryController* controller, const LocalBranch& branch) const
 {
-    for (const Worktree& worktree : controller->repositoryData()->worktrees.items()) {
+    for (const Worktree& worktree : controller->document()->repositoryData()->worktrees.items()) {
         if (worktree.headString == branch.fullReference()) {
             shared<OpenWorktree>().execute(controller, {worktree});
             return true;
@@ -88,7 +88,7 @@ bool CheckoutBranch::openWorktreeOf(RepositoryController* controller, const Loca
 void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, LocalBranchPtr branch,
                                          RemoteBranchPtr fastForwardTo) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->repositoryData()
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
         || !branch)
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
@@ -96,7 +96,7 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
     if (dirty || fastForwardTo) {
         const Sha selected = fastForwardTo ? fastForwardTo->sha() : branch->sha();
         CheckoutBranchSheetInput input{controller->gitModule(), branch, fastForwardTo, submodules, dirty,
-                                       controller->repositoryData()->references};
+                                       controller->document()->repositoryData()->references};
         CommandSupport::openSheet(controller, CommandSheets::checkoutBranch, input,
                                   CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
                                                                       RefreshSelection::of({selected}),

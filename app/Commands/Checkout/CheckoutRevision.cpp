@@ -19,7 +19,7 @@ void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr rev
     CheckoutRevisionSheetInput input{controller->gitModule(), std::move(revision),
                                      CommandSupport::submodulesToUpdate(*controller),
                                      CommandSupport::isWorkingDirectoryDirty(*controller),
-                                     controller->repositoryData() ? controller->repositoryData()->references : nullptr};
+                                     controller->document()->repositoryData() ? controller->document()->repositoryData()->references : nullptr};
     CommandSupport::openSheet(controller, CommandSheets::checkoutRevision, input,
                               CommandSupport::showErrorAndRefresh(controller, revisionCheckoutChanges,
                                                                   RefreshSelection::keep(),

@@ -13,9 +13,9 @@ namespace {
 
 CustomCommands commandsFor(const RepositoryController& controller, CustomCommand::Target target)
 {
-    if (!controller.repositoryData())
+    if (!controller.document()->repositoryData())
         return {};
-    return CustomCommandManager::shared().commands(*controller.repositoryData(), target);
+    return CustomCommandManager::shared().commands(*controller.document()->repositoryData(), target);
 }
 
 bool runsHere(const CustomCommand& command)
@@ -77,7 +77,7 @@ void addSection(QMenu* menu, RepositoryController* controller, CustomCommand::Ta
 
 void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision)
 {
-    if (!menu || !controller || !controller->gitModule() || (revision && !controller->repositoryData()))
+    if (!menu || !controller || !controller->gitModule() || (revision && !controller->document()->repositoryData()))
         return;
     const int start = int(menu->actions().size());
     const CustomCommands commands =

@@ -34,7 +34,7 @@ void GitFlow::initialize(RepositoryController* controller) const
 {
     if (!controller || !controller->gitModule())
         return;
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     CommandSupport::openSheet(controller, CommandSheets::gitFlowInit,
                               GitFlowInitSheetInput{controller->gitModule(), data ? data->references : nullptr},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain(gitFlowSettingsBits),
@@ -43,22 +43,22 @@ void GitFlow::initialize(RepositoryController* controller) const
 
 void GitFlow::start(RepositoryController* controller, GitFlowBranchKind kind) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData())
         return;
     CommandSupport::openSheet(controller, CommandSheets::gitFlowStart,
-                              GitFlowStartSheetInput{controller->gitModule(), kind, controller->repositoryData()->references},
+                              GitFlowStartSheetInput{controller->gitModule(), kind, controller->document()->repositoryData()->references},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, LocalBranchPtr branch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(
         controller, CommandSheets::gitFlowFinish,
-        GitFlowFinishSheetInput{controller->gitModule(), kind, controller->repositoryData()->references, std::move(branch)},
+        GitFlowFinishSheetInput{controller->gitModule(), kind, controller->document()->repositoryData()->references, std::move(branch)},
         [target](KrelSheetController& sheet) {
             if (!target)
                 return;
@@ -88,9 +88,9 @@ void GitFlow::deinitialize(RepositoryController* controller) const
 void GitFlow::fillMenu(QMenu* menu, RepositoryController* controller) const
 {
     clearMenu(menu);
-    if (!controller || !controller->repositoryData())
+    if (!controller || !controller->document()->repositoryData())
         return;
-    if (!controller->repositoryData()->gitFlowSettings) {
+    if (!controller->document()->repositoryData()->gitFlowSettings) {
         addGitFlowItem(menu, controller, QStringLiteral("Initialize Git Flow…"),
                        [](RepositoryController* c) { shared<GitFlow>().initialize(c); });
         return;

@@ -40,18 +40,18 @@ void LeanBranchingSync::execute(RepositoryController* controller) const
 
 void LeanBranchingSync::startSync(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->document()->repositoryStatus() ||
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
         !controller->document()->commitGraphCache())
         return;
     GitModulePtr module = controller->gitModule();
-    const RepositoryReferences& references = *controller->repositoryData()->references;
+    const RepositoryReferences& references = *controller->document()->repositoryData()->references;
     const auto localMain = leanbranching::localMainBranch(references, module->settings().values().leanBranchingMainBranch);
     if (!localMain)
         return;
     const auto mainUpstream = leanbranching::upstreamBranch(references, *localMain);
     if (!mainUpstream)
         return;
-    const UpstreamStatusCache* upstreamStatus = controller->repositoryData()->upstreamStatus.get();
+    const UpstreamStatusCache* upstreamStatus = controller->document()->repositoryData()->upstreamStatus.get();
     const auto main = leanbranching::mainBranch(*module, references, upstreamStatus);
     const auto current = references.activeBranch();
     if (!main || !current)

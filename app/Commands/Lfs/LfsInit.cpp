@@ -36,7 +36,7 @@ void LfsInit::execute(RepositoryController* controller) const
 
 void LfsInit::addMenuItems(QMenu* menu, RepositoryController* controller, const ChangedFile& changedFile) const
 {
-    if (!menu || !controller || !controller->repositoryData() || !controller->repositoryData()->gitLfsInitialized ||
+    if (!menu || !controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->gitLfsInitialized ||
         changedFile.isSubmodule())
         return;
     menu->addSeparator();
@@ -53,7 +53,7 @@ void LfsInit::addMenuItems(QMenu* menu, RepositoryController* controller, const 
     });
     QAction* item = menu->addMenu(submenu);
     bool offered = false;
-    for (const auto& remote : controller->repositoryData()->remotes)
+    for (const auto& remote : controller->document()->repositoryData()->remotes)
         offered = offered || remote->repositoryUrl().remoteType() != RemoteType::Bitbucket;
     item->setEnabled(offered);
 }

@@ -69,11 +69,11 @@ RebasePlan belowParentOf(const GitModule& module, const Sha& sha)
 
 void planThenRebase(RepositoryController* controller, std::function<RebasePlan(const GitModule&)> plan, Action action)
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() ||
-        !controller->repositoryData()->references->activeBranch())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() ||
+        !controller->document()->repositoryData()->references->activeBranch())
         return;
     QPointer<RepositoryController> target(controller);
-    const auto source = controller->repositoryData()->references->activeBranch();
+    const auto source = controller->document()->repositoryData()->references->activeBranch();
     CommandSupport::runInOrder<RebasePlan>([module = controller->gitModule(), plan] { return plan(*module); },
                                            [target, source, action](RebasePlan found) {
                                                if (target && found.runs)
@@ -140,7 +140,7 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
 
 void RebaseInteractive::addRevisionMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
 {
-    const RepositoryDataPtr& data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || !data || !data->references || !data->references->activeBranch() || !row.header)
         return;
     const auto active = data->references->activeBranch();
@@ -178,7 +178,7 @@ void RebaseInteractive::addRevisionMenuItems(QMenu* menu, RepositoryController* 
 void RebaseInteractive::addRevisionsMenuItems(QMenu* menu, RepositoryController* controller,
                                               const QList<RevisionRow>& rows) const
 {
-    const RepositoryDataPtr& data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || rows.isEmpty() || !data || !data->references || !data->references->activeBranch())
         return;
     std::vector<Sha> shas;

@@ -12,7 +12,7 @@ void PinReference::execute(RepositoryController* controller, const QString& full
 {
     if (!controller || !controller->gitModule())
         return;
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     QSet<QString> pinned = data && data->references ? data->references->pinned() : QSet<QString>();
     if (!pinned.remove(fullReference))
         pinned.insert(fullReference);

@@ -17,7 +17,7 @@ void ToggleActiveBranchFilter::execute(RepositoryController* controller) const
         shared<ClearReferenceFilter>().execute(controller);
         return;
     }
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     if (data && data->references && data->references->activeBranch())
         shared<UpdateReferenceFilter>().execute(controller, ReferenceFilterState::Filter,
                                                 data->references->activeBranch()->fullReference(), false);

@@ -24,10 +24,10 @@ void Push::execute(RepositoryController* controller, LocalBranchPtr branch, Remo
 
 bool Push::runPushJob(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData()
-        || !controller->repositoryData()->references || !controller->repositoryData()->references->activeBranch())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData()
+        || !controller->document()->repositoryData()->references || !controller->document()->repositoryData()->references->activeBranch())
         return false;
-    const RepositoryData& data = *controller->repositoryData();
+    const RepositoryData& data = *controller->document()->repositoryData();
     const LocalBranchPtr branch = data.references->activeBranch();
     RemotePtr remote;
     const bool setUpstream = !branch->upstreamFullReference();

@@ -12,7 +12,7 @@ namespace krel {
 
 void ResetBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
 {
-    const RepositoryDataPtr& data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || !row.header || (data && data->references && data->references->headSha() == row.sha))
         return;
     const auto active = data && data->references ? data->references->activeBranch() : nullptr;
@@ -27,7 +27,7 @@ void ResetBranch::execute(RepositoryController* controller, RevisionPtr revision
 {
     if (!controller || !controller->gitModule() || !revision)
         return;
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     ResetBranchSheetInput input{controller->gitModule(), data && data->references ? data->references->activeBranch() : nullptr,
                                 std::move(revision), CommandSupport::submodulesToUpdate(*controller)};
     QPointer<RepositoryController> target(controller);

@@ -25,9 +25,9 @@ QString SaveSnapshot::branchName(const RepositoryReferences& references)
 
 void SaveSnapshot::execute(RepositoryController* controller, bool direct) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData())
         return;
-    const RepositoryReferencesPtr references = controller->repositoryData()->references;
+    const RepositoryReferencesPtr references = controller->document()->repositoryData()->references;
     if (!direct) {
         QString headName;
         if (references) {

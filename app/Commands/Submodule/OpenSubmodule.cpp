@@ -64,10 +64,10 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
 
 void OpenSubmodule::execute(RepositoryController* controller, const ChangedFile& changedFile) const
 {
-    if (!controller || !controller->repositoryData() || !controller->repositoryData()->submodules)
+    if (!controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->submodules)
         return;
     std::vector<Submodule> found;
-    for (const Submodule& submodule : controller->repositoryData()->submodules->items) {
+    for (const Submodule& submodule : controller->document()->repositoryData()->submodules->items) {
         if (submodule.path == changedFile.path())
             found.push_back(submodule);
     }

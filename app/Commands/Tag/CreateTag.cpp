@@ -10,11 +10,11 @@ namespace krel {
 
 void CreateTag::execute(RepositoryController* controller, GitPointPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData())
         return;
     QPointer<RepositoryController> target(controller);
     StartPoint::resolve(controller, std::move(revision), [this, target](GitPointPtr point) {
-        const RepositoryData& data = *target->repositoryData();
+        const RepositoryData& data = *target->document()->repositoryData();
         showCreateTagSheet(target, data.references ? data.references->tags() : QList<TagPtr>(), data.remotes,
                            std::move(point));
     });

@@ -14,9 +14,9 @@ namespace krel {
 
 void OpenRepositoryWebsite::addMenuItems(QMenu* menu, RepositoryController* controller) const
 {
-    if (!menu || !controller || !controller->repositoryData())
+    if (!menu || !controller || !controller->document()->repositoryData())
         return;
-    const auto& remotes = controller->repositoryData()->remotes;
+    const auto& remotes = controller->document()->repositoryData()->remotes;
     bool first = true;
     for (const auto& remote : remotes) {
         const RemoteType type = remote->repositoryUrl().remoteType();

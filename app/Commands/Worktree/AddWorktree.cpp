@@ -7,9 +7,9 @@ namespace krel {
 
 void AddWorktree::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->gitModule() || !controller->document()->repositoryData())
         return;
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     AddWorktreeSheetInput input{controller->gitModule(), data->worktrees.items(),
                                 data->references ? data->references->localBranches() : QList<LocalBranchPtr>()};
     CommandSupport::openSheet(

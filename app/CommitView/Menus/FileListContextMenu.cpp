@@ -74,7 +74,7 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
     if (files.empty())
         return;
     const QString workTree = controller->gitModule()->path();
-    const RepositoryDataPtr data = controller->repositoryData();
+    const RepositoryDataPtr data = controller->document()->repositoryData();
     QPointer<CommitController> view(&commitView);
     QPointer<RepositoryController> target(controller);
     const FileListViewItem* single = items.size() == 1 ? items.front() : nullptr;

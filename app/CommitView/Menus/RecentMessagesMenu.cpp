@@ -116,7 +116,7 @@ void show(CommitController& commitView, QWidget* anchor)
     RepositoryController* controller = commitView.repositoryController();
     if (!controller || !controller->gitModule())
         return;
-    const RepositoryDataPtr data = controller->repositoryData();
+    const RepositoryDataPtr data = controller->document()->repositoryData();
     ReferencePtr branch = data && data->references ? data->references->activeBranch() : nullptr;
     QPointer<CommitController> view(&commitView);
     QPointer<QWidget> at(anchor);

@@ -131,7 +131,7 @@ std::vector<Submodule> SubmoduleDiffView::shownSubmodules() const
 {
     if (!repositoryController_ || !content_)
         return {};
-    const auto data = repositoryController_->repositoryData();
+    const auto data = repositoryController_->document()->repositoryData();
     if (!data || !data->submodules)
         return {};
     return data->submodules->submodulesWithPaths({content_->changedFile().path()});

@@ -85,11 +85,11 @@ void RevisionDetailsTooltipController::showRevisionInSeparateWindow()
 
 void RevisionDetailsTooltipController::updateView()
 {
-    if (!repositoryController_ || !repositoryController_->repositoryData() || !repositoryController_->gitModule()) {
+    if (!repositoryController_ || !repositoryController_->document()->repositoryData() || !repositoryController_->gitModule()) {
         showMessage(tr("Not available"));
         return;
     }
-    const RepositoryDataPtr data = repositoryController_->repositoryData();
+    const RepositoryDataPtr data = repositoryController_->document()->repositoryData();
     showMessage(QString());
     load_.start<Loaded>(
         repositoryController_->document()->jobQueue(), QStringLiteral("Revision popover"),

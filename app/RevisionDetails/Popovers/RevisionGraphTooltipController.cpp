@@ -54,7 +54,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     tableView_->hide();
     busyIndicator_->startAnimation();
 
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     if (!data || !repositoryController_->gitModule() || !repositoryController_->document()->commitGraphCache() ||
         !repositoryController_->document()->jobQueue()) {
         // Nothing would ever arrive.

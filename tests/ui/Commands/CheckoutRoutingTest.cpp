@@ -96,7 +96,7 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(openedSheets.isEmpty());
     EXPECT_EQ(trimmed(repo.git({"symbolic-ref", "HEAD"})), "refs/heads/topic");
-    EXPECT_EQ(controller->repositoryData()->references->activeBranch()->name(), QStringLiteral("topic"));
+    EXPECT_EQ(controller->document()->repositoryData()->references->activeBranch()->name(), QStringLiteral("topic"));
 
     // Local changes take the sheet instead.
     repo.write("a.txt", "changed\n");

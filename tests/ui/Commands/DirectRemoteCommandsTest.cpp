@@ -172,7 +172,7 @@ TEST_F(DirectRemoteCommandsTest, PullOfAChosenBranchPullsThatBranch)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     RemoteBranchPtr chosen;
-    for (const RemoteBranchPtr& branch : controller->repositoryData()->references->remoteBranches()) {
+    for (const RemoteBranchPtr& branch : controller->document()->repositoryData()->references->remoteBranches()) {
         if (branch->name() == u"origin/feature")
             chosen = branch;
     }

@@ -73,7 +73,7 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
     const Sha firstSha = *Sha::fromString(QString::fromStdString(first));
     const LocalBranchPtr old = referenceNamed<LocalBranch>(controller, "refs/heads/old");
     ASSERT_TRUE(old);
-    const auto stash = controller->repositoryData()->stashes->items().front();
+    const auto stash = controller->document()->repositoryData()->stashes->items().front();
 
     struct Case {
         const char* name;
@@ -86,8 +86,8 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
         {"create tag", [&] { shared<CreateTag>().execute(controller, old); }, 0x1000, firstSha},
         {"delete branch",
          [&] {
-             shared<RemoveLocalBranch>().execute(controller, {old}, controller->repositoryData()->references,
-                                                 controller->repositoryData()->remotes);
+             shared<RemoveLocalBranch>().execute(controller, {old}, controller->document()->repositoryData()->references,
+                                                 controller->document()->repositoryData()->remotes);
          },
          0xc04, firstSha},
         {"rename stash", [&] { shared<RenameStash>().execute(controller, stash); }, 0x1c0d, std::nullopt},
@@ -125,7 +125,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     ASSERT_TRUE(controller);
     const ReferencePtr side = referenceNamed(controller, "refs/heads/side");
     const auto merge = [&] {
-        shared<MergeBranch>().execute(controller, side, controller->repositoryData()->references->activeBranch());
+        shared<MergeBranch>().execute(controller, side, controller->document()->repositoryData()->references->activeBranch());
     };
 
     // A failed merge shows the commit view, then the error; it asks for no refresh of its own.

@@ -36,13 +36,13 @@ TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
     // The work tree keeps its changes; new files were staged to go into the snapshot.
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "changed\n");
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt", "A  new.txt"}));
-    ASSERT_TRUE(controller->repositoryData()->stashes);
+    ASSERT_TRUE(controller->document()->repositoryData()->stashes);
 
     repo.git({"reset", "-q", "--hard"});
     repo.remove("new.txt");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    const auto& stashList = controller->repositoryData()->stashes->items();
+    const auto& stashList = controller->document()->repositoryData()->stashes->items();
     ASSERT_EQ(stashList.size(), 1u);
     shared<ApplyStash>().execute(controller, stashList.front(), true);
     ASSERT_TRUE(waitForJobs(controller));

@@ -127,7 +127,7 @@ TEST_F(SubmoduleCommandsTest, DiffPaneButtonsUpdateAndOpenTheShownSubmodule)
     RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
     const std::string recorded = origin.git({"rev-parse", "HEAD:lib/sub"});
     origin.git({"-C", "lib/sub", "commit", "-q", "--allow-empty", "-m", "moved on"});
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData() && controller->repositoryData()->submodules; }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData() && controller->document()->repositoryData()->submodules; }));
 
     SubmoduleDiffView view(false);
     view.setRepositoryController(controller);

@@ -111,7 +111,7 @@ TEST_F(CustomCommandRunTest, AFailingScriptShowsTheErrorSheetWithItsOutputAndRef
     const QString shown = sheet->errorTextView()->toPlainText();
     EXPECT_TRUE(shown.contains("out\n") && shown.contains("err\n")) << shown.toStdString();
     EXPECT_TRUE(waitFor([this] {
-        const auto& data = controller->repositoryData();
+        const auto& data = controller->document()->repositoryData();
         const auto& branches = data->references->localBranches();
         return std::any_of(branches.begin(), branches.end(), [](const auto& b) { return b->name() == "made-by-command"; });
     }));
@@ -164,7 +164,7 @@ TEST_F(CustomCommandRunTest, DialogValuesAndHostileNamesReachTheScriptVerbatim)
     repo.branch(branch);
     openRepository();
     ReferencePtr reference;
-    for (const auto& b : controller->repositoryData()->references->localBranches()) {
+    for (const auto& b : controller->document()->repositoryData()->references->localBranches()) {
         if (b->name() == QString::fromStdString(branch))
             reference = b;
     }
@@ -219,7 +219,7 @@ TEST_F(CustomCommandRunTest, EscapeClosesADialogWithoutCancelButton)
 TEST_F(CustomCommandRunTest, EditedRepositoryFileIsReadByARefreshOfItsPart)
 {
     openRepository();
-    EXPECT_TRUE(controller->repositoryData()->customCommands.empty());
+    EXPECT_TRUE(controller->document()->repositoryData()->customCommands.empty());
     auto local = runCommandOf(CustomCommandAction::sh("true", false));
     auto shared = std::make_shared<CustomCommand>(*local);
     std::const_pointer_cast<CustomCommand>(local)->name = "z local";
@@ -230,14 +230,14 @@ TEST_F(CustomCommandRunTest, EditedRepositoryFileIsReadByARefreshOfItsPart)
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::head);
     controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->repositoryData()->customCommands.empty());
+    EXPECT_TRUE(controller->document()->repositoryData()->customCommands.empty());
 
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
     controller->document()->refresh(RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 2; }));
-    EXPECT_EQ(controller->repositoryData()->customCommands[0]->name, "shared");
-    EXPECT_TRUE(controller->repositoryData()->customCommands[0]->shared);
-    EXPECT_EQ(controller->repositoryData()->customCommands[1]->name, "z local");
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 2; }));
+    EXPECT_EQ(controller->document()->repositoryData()->customCommands[0]->name, "shared");
+    EXPECT_TRUE(controller->document()->repositoryData()->customCommands[0]->shared);
+    EXPECT_EQ(controller->document()->repositoryData()->customCommands[1]->name, "z local");
 }
 
 TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileChanges)

@@ -330,7 +330,7 @@ TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
     CustomCommandManager::saveRepositoryCommands({command}, *controller->gitModule());
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
     controller->document()->refresh(RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 1; }));
 
     HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
     ASSERT_TRUE(window);
@@ -375,7 +375,7 @@ TEST_F(HistoryTest, CustomCommandTitlesAreExpandedAndMarkADialog)
     CustomCommandManager::saveRepositoryCommands(commands, *controller->gitModule());
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
     controller->document()->refresh(RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 2; }));
 
     HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
     ASSERT_TRUE(window);

@@ -22,7 +22,7 @@ protected:
     {
         return referenceNamed<LocalBranch>(controller, "refs/heads/" + name);
     }
-    static RemotePtr origin(RepositoryController* controller) { return controller->repositoryData()->remotes.front(); }
+    static RemotePtr origin(RepositoryController* controller) { return controller->document()->repositoryData()->remotes.front(); }
 
     OpenedUrls pages;
 };

@@ -67,7 +67,7 @@ protected:
 
     std::shared_ptr<const Tag> tagNamed(const QString& name) const
     {
-        for (const auto& tag : controller->repositoryData()->references->tags())
+        for (const auto& tag : controller->document()->repositoryData()->references->tags())
             if (tag->name() == name)
                 return tag;
         return nullptr;

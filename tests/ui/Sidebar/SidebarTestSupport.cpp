@@ -88,9 +88,9 @@ SidebarController* loadedSidebar(KrelWindowController* tab)
         return nullptr;
     SidebarController* sidebar = tab->sidebar();
     RepositoryController* controller = tab->repositoryController();
-    EXPECT_TRUE(waitFor([&] { return controller->repositoryData() && controller->document()->repositoryStatus(); }));
+    EXPECT_TRUE(waitFor([&] { return controller->document()->repositoryData() && controller->document()->repositoryStatus(); }));
     EXPECT_TRUE(TabTest::waitForRefresh(controller));
-    EXPECT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->repositoryData(); }));
+    EXPECT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->document()->repositoryData(); }));
     return sidebar;
 }
 
@@ -168,7 +168,7 @@ bool SidebarTest::waitForRebuild(SidebarController* sidebar, const std::function
     RepositoryController* controller = sidebar->repositoryController();
     return waitFor([&] {
         return !controller->document()->refreshRepositoryCommand()->activeRefreshJob()
-            && sidebar->repositoryData() == controller->repositoryData() && condition();
+            && sidebar->repositoryData() == controller->document()->repositoryData() && condition();
     });
 }
 

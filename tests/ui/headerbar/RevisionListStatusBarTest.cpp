@@ -125,7 +125,7 @@ TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTh
     QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(savedFilter(), QStringList{});
-    EXPECT_FALSE(controller->repositoryData()->references->isFilterEnabled());
+    EXPECT_FALSE(controller->document()->repositoryData()->references->isFilterEnabled());
     EXPECT_EQ(bar->heightConstraint(), 0);
     // Hidden, the bar keeps the texts of the mode it left.
     EXPECT_EQ(header(), "Filtered by:");
@@ -178,7 +178,7 @@ TEST_F(RevisionListStatusBarTest, ScreenshotsInLightAndDark)
         QApplication::setPalette(palette);
         RevisionListStatusBar shown;
         // A refresh that finds nothing new delivers nothing: hand the bar the loaded data.
-        shown.repositoryDataUpdated(controller->repositoryData());
+        shown.repositoryDataUpdated(controller->document()->repositoryData());
         shown.resize(520, shown.height());
         shown.show();
         QApplication::processEvents();

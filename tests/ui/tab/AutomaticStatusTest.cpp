@@ -41,7 +41,7 @@ TEST_F(AutomaticStatusTest, ActivatingTheWindowReadsAnOutsideCommit)
     const std::string head = repo.commitFile("b.txt", "two\n", "made in a terminal");
     tabOf(controller)->windowDidBecomeMain();
     ASSERT_TRUE(waitFor([&] {
-        return controller->repositoryData()->references->headSha()->hexString().toStdString() == head;
+        return controller->document()->repositoryData()->references->headSha()->hexString().toStdString() == head;
     }));
 }
 

@@ -52,8 +52,8 @@ TEST_F(RepositoryRefreshTest, OpeningDeliversWhatGitReports)
 
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(controller->repositoryData()->references);
-    EXPECT_EQ(controller->repositoryData()->references->headSha()->hexString().toStdString(), head);
+    ASSERT_TRUE(controller->document()->repositoryData()->references);
+    EXPECT_EQ(controller->document()->repositoryData()->references->headSha()->hexString().toStdString(), head);
     EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), gitStatusLines(repo));
     EXPECT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 2);
     EXPECT_FALSE(controller->document()->invalidatedSubdomains.intersects(
@@ -116,13 +116,13 @@ TEST_F(RepositoryRefreshTest, NothingNewDeliversNothingAndClearsTheDataBits)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     track(controller);
-    const RepositoryDataPtr before = controller->repositoryData();
+    const RepositoryDataPtr before = controller->document()->repositoryData();
 
     controller->document()->invalidatedSubdomains = Subdomain::repositoryData;
     controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(deliveries.isEmpty());
-    EXPECT_EQ(controller->repositoryData(), before);
+    EXPECT_EQ(controller->document()->repositoryData(), before);
     EXPECT_TRUE(controller->document()->invalidatedSubdomains.isEmpty());
 }
 

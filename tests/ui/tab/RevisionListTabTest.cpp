@@ -127,7 +127,7 @@ TEST_F(RevisionListTabTest, SelectionAfterARefresh)
     };
     for (const Case& c : cases) {
         selectRows(controller, c.selectedBefore);
-        controller->document()->setRepositoryData(controller->repositoryData(), c.selection);
+        controller->document()->setRepositoryData(controller->document()->repositoryData(), c.selection);
         EXPECT_EQ(selected(controller), c.expected) << c.name;
     }
 }

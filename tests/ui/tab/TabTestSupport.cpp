@@ -12,7 +12,7 @@ RepositoryController* TabTest::openTab(const TestRepo& repo)
     if (!tab || !tab->repositoryController())
         return nullptr;
     RepositoryController* controller = tab->repositoryController();
-    EXPECT_TRUE(waitFor([controller] { return controller->repositoryData() && controller->document()->repositoryStatus(); }));
+    EXPECT_TRUE(waitFor([controller] { return controller->document()->repositoryData() && controller->document()->repositoryStatus(); }));
     EXPECT_TRUE(waitForRefresh(controller));
     return controller;
 }
