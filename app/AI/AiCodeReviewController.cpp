@@ -120,9 +120,9 @@ void AiCodeReviewController::start()
 
     RepositoryController* controller = repositoryController_;
     if (!controller || !CommandSupport::tabOf(controller) || !controller->document()->jobQueue() || !controller->document()->repositoryData() ||
-        !controller->gitModule())
+        !controller->document()->gitModule())
         return;
-    gitModule_ = controller->gitModule();
+    gitModule_ = controller->document()->gitModule();
     QString headline;
     if (target_.kind == AiCodeReviewTarget::Kind::branch) {
         const RepositoryDataPtr& data = controller->document()->repositoryData();

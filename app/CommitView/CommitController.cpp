@@ -169,7 +169,7 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
         connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
                 &CommitController::repositoryStatusUpdated);
     updateFileLists();
-    const GitModulePtr module = repositoryController ? repositoryController->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController ? repositoryController->document()->gitModule() : nullptr;
     stageFileViewController_->updateUnstagedStatusLabel(module && module->settings().values().hideUntrackedFiles,
                                                         repositoryController
                                                             && repositoryController->document()->showIgnoredFiles());
@@ -224,7 +224,7 @@ void CommitController::showPreparedMessage()
 
 void CommitController::showMessageReadBy(std::function<QString(GitModule&)> read)
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
     const uint64_t generation = ++preparedMessageGeneration_;
@@ -325,7 +325,7 @@ void CommitController::repositoryStatusUpdated()
     const std::optional<size_t> stateKind = current ? std::optional(current->value().index()) : std::nullopt;
     if (stateKind && stateKind_ && stateKind != stateKind_) {
         // A message of an operation that started or ended is no longer the one being written.
-        if (const GitModulePtr module = repositoryController_->gitModule())
+        if (const GitModulePtr module = repositoryController_->document()->gitModule())
             RepositorySettings::saveDraftMessage(*module, QString());
         showPreparedMessage();
     }
@@ -369,7 +369,7 @@ void CommitController::showFileLists()
 
 void CommitController::loadAmendedCommitFiles()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const uint64_t generation = ++amendedFilesGeneration_;
     if (!module || !data) {
@@ -461,7 +461,7 @@ bool CommitController::messageIsEmptyOrTemplate() const
 
 void CommitController::messageFieldFocusChanged(bool focused)
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
     if (!focused && module && canEditMessage())
         RepositorySettings::saveDraftMessage(*module, commitMessage());
@@ -479,7 +479,7 @@ void CommitController::messageFieldFocusChanged(bool focused)
 
 void CommitController::loadCommitTemplate()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
     runOffInterface(
@@ -543,7 +543,7 @@ void CommitController::setAmend(bool on)
 
 void CommitController::amendStateChanged()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (module) {
         if (amendCheckBox_->isChecked()) {
             RepositorySettings::saveDraftMessage(*module, commitMessage());
@@ -567,7 +567,7 @@ void CommitController::refreshStatus()
 void CommitController::commit()
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !canCommit())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !canCommit())
         return;
     if (commitContinuesOperation()) {
         const RepositoryState* current = state();
@@ -576,7 +576,7 @@ void CommitController::commit()
                                                                                           : ContinueJobs::Kind::rebase);
         return;
     }
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const QString message = commitMessage();
     const bool signOff = module->settings().values().signOff;
     const bool amend = amendCheckBox_->isChecked();
@@ -650,7 +650,7 @@ void CommitController::updateDiffView(bool loadLargeDiff)
 {
     timer_.stop();
     const auto items = stageFileViewController_->selectedItems();
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (items.size() != 1 || items.front()->isDirectory() || !module) {
         ++diffGeneration_;
         selectedFile_.reset();
@@ -674,7 +674,7 @@ void CommitController::updateDiffView(bool loadLargeDiff)
 void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
                                 std::function<void(const FileDiffView::Result&)> show)
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
     const bool amended = file.staged() && amendCheckBox_->isChecked();
@@ -699,7 +699,7 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
 
 QString CommitController::workTreePath() const
 {
-    return repositoryController_ && repositoryController_->gitModule() ? repositoryController_->gitModule()->path()
+    return repositoryController_ && repositoryController_->document()->gitModule() ? repositoryController_->document()->gitModule()->path()
                                                                        : QString();
 }
 
@@ -727,15 +727,15 @@ void CommitController::setStageJob(std::shared_ptr<Job> job)
 void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
         files.empty() || stageJob_)
         return;
-    if (stage && !StageFilesJob::conflictsResolved(controller->gitModule()->path(), files)) {
+    if (stage && !StageFilesJob::conflictsResolved(controller->document()->gitModule()->path(), files)) {
         QApplication::beep();
         return;
     }
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
-        StageFilesJob::Snapshot{controller->gitModule(), files, controller->document()->repositoryData(),
+        StageFilesJob::Snapshot{controller->document()->gitModule(), files, controller->document()->repositoryData(),
                                 controller->document()->repositoryStatus(), controller->document()->showIgnoredFiles(),
                                 !stage && amendCheckBox_->isChecked()});
     auto result = std::make_shared<StageFilesJob::Result>();
@@ -815,15 +815,15 @@ void CommitController::unstageAll()
 void CommitController::stageAll()
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const auto& unstaged = stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles();
-    if (!StageFilesJob::conflictsResolved(controller->gitModule()->path(), unstaged)) {
+    if (!StageFilesJob::conflictsResolved(controller->document()->gitModule()->path(), unstaged)) {
         QApplication::beep();
         return;
     }
     CommandSupport::runGitInOrder(
-        controller, [module = controller->gitModule()] { return StageAllGitCommand::execute(*module); },
+        controller, [module = controller->document()->gitModule()] { return StageAllGitCommand::execute(*module); },
         Subdomain::workingCopy, CommandSupport::always(false));
 }
 
@@ -865,7 +865,7 @@ void CommitController::showDiffPopUp()
         diffPopUpWindow_->activateWindow();
         return;
     }
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     const int tabWidth = module ? module->settings().values().tabWidth : 4;
     if (!repositoryController_)
         return;

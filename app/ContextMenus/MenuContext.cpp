@@ -9,7 +9,7 @@ namespace krel {
 MenuContext MenuContext::of(RepositoryController* controller)
 {
     return {controller, controller ? controller->document()->repositoryData() : nullptr,
-            controller ? controller->gitModule() : nullptr};
+            controller ? controller->document()->gitModule() : nullptr};
 }
 
 LocalBranchPtr MenuContext::activeBranch() const

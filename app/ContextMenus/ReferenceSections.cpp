@@ -57,7 +57,7 @@ void addPushItem(QMenu* menu, const QString& title, const MenuContext& context, 
 {
     addCommandItem(menu, title, context.controller, {"Push", "execute", describeArguments(branch, remote)},
                    [branch, remote](RepositoryController* controller) {
-                       if (controller->gitModule())
+                       if (controller->document()->gitModule())
                            shared<Push>().execute(controller, branch, remote);
                    });
 }

@@ -24,7 +24,7 @@ void installMerger()
             return nullptr;
         auto* view = new MergeConflictViewController(controller);
         view->setAutoFillBackground(true);
-        view->showConflict(content, controller->gitModule(), content->changedFile(),
+        view->showConflict(content, controller->document()->gitModule(), content->changedFile(),
                            controller->document()->repositoryStatus()->repositoryState, isResolved);
         return view;
     };

@@ -77,9 +77,9 @@ QString EditRemoteController::name() const
 
 void EditRemoteController::refresh(bool keepInput)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    const auto read = readRemotes(*repositoryController_->gitModule());
+    const auto read = readRemotes(*repositoryController_->document()->gitModule());
     if (!read.ok()) {
         endWithError(read.error());
         return;
@@ -184,8 +184,8 @@ void EditRemoteController::accountChosen(int index)
 
 void EditRemoteController::updateSyncCheckBox()
 {
-    syncCheckBoxContainer->setVisible(remote_ && repositoryController_ && repositoryController_->gitModule() &&
-                                      repositoryController_->gitModule()->superProjectPath() &&
+    syncCheckBoxContainer->setVisible(remote_ && repositoryController_ && repositoryController_->document()->gitModule() &&
+                                      repositoryController_->document()->gitModule()->superProjectPath() &&
                                       urlField->url() != remote_->repositoryUrl().rawUrlString());
 }
 
@@ -208,9 +208,9 @@ bool EditRemoteController::isInputValid() const
 
 void EditRemoteController::submit()
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !isInputValid())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !isInputValid())
         return;
-    const GitModulePtr module = repositoryController_->gitModule();
+    const GitModulePtr module = repositoryController_->document()->gitModule();
     const QString name = this->name();
     const QString url = urlField->url();
     const bool sync = syncCheckBox->isChecked();

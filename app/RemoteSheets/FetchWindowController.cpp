@@ -38,11 +38,11 @@ FetchWindowController::FetchWindowController(QPointer<RepositoryController> repo
 
 void FetchWindowController::reloadRemotes()
 {
-    if (!repositoryController_ || !repositoryController_->gitModule()) {
+    if (!repositoryController_ || !repositoryController_->document()->gitModule()) {
         updateSubmitButton();
         return;
     }
-    const auto read = readRemotes(*repositoryController_->gitModule());
+    const auto read = readRemotes(*repositoryController_->document()->gitModule());
     if (!read.ok()) {
         remotes_.clear();
         remotesPopUpButton->clear();
@@ -84,7 +84,7 @@ bool FetchWindowController::isInputValid() const
 void FetchWindowController::submit()
 {
     const int index = remotesPopUpButton->currentIndex();
-    if (index < 0 || size_t(index) >= remotes_.size() || !repositoryController_ || !repositoryController_->gitModule())
+    if (index < 0 || size_t(index) >= remotes_.size() || !repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     const RemotePtr remote = remotes_[size_t(index)];
     // The fetch reads the choice back from the defaults, as the fetch without the sheet does.

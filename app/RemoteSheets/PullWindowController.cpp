@@ -39,10 +39,10 @@ PullWindowController::PullWindowController(QPointer<RepositoryController> reposi
 void PullWindowController::refresh(bool keepInput)
 {
     updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     setStatus(SheetStatus::inProgress, tr("Loading branches…"));
-    load<Branches>([module = repositoryController_->gitModule()] { return Branches::read(*module); },
+    load<Branches>([module = repositoryController_->document()->gitModule()] { return Branches::read(*module); },
                    [this, keepInput](Branches branches) { apply(std::move(branches), keepInput); });
 }
 
@@ -161,7 +161,7 @@ bool PullWindowController::isInputValid() const
 
 void PullWindowController::submit()
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->document()->repositoryData())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !repositoryController_->document()->repositoryData())
         return;
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();

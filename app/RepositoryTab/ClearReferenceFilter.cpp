@@ -8,9 +8,9 @@ namespace krel {
 
 void ClearReferenceFilter::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     module.settings().modify([](RepositorySettings::Values& values) { values.filterReferences.clear(); });
     // A failed write is logged by the save; the in-memory list is clear either way.
     RepositorySettings::save(module);

@@ -148,7 +148,7 @@ void RepositoryController::showRepositoryData(const RefreshSelection& selection)
 
     const RepositoryDataPtr& data = document_->repositoryData();
     const RepositoryData& shown = data ? *data : *RepositoryData::empty();
-    revisionsDataSource_->reload(shown, shown.revisionStorage, gitModule(), document_->jobQueue());
+    revisionsDataSource_->reload(shown, shown.revisionStorage, document_->gitModule(), document_->jobQueue());
     if (!data)
         return;
     if (selectHead) {
@@ -170,7 +170,7 @@ void RepositoryController::restoreSelection(const QList<Sha>& commits, bool scro
 
 void RepositoryController::showSelectedRevisions()
 {
-    if (!gitModule())
+    if (!document_->gitModule())
         return;
     QList<int> rows;
     for (const QModelIndex& index : tableView_->selectionModel()->selectedRows())
@@ -205,9 +205,9 @@ void RepositoryController::collapseMerge(const Sha& merge)
 
 void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
 {
-    if (!document_->jobQueue() || !document_->repositoryData() || !gitModule())
+    if (!document_->jobQueue() || !document_->repositoryData() || !document_->gitModule())
         return;
-    tableView_->setMergeCollapsed(merge, collapsed, *document_->repositoryData(), gitModule(), document_->jobQueue());
+    tableView_->setMergeCollapsed(merge, collapsed, *document_->repositoryData(), document_->gitModule(), document_->jobQueue());
 }
 
 void RepositoryController::selectRevision(const Sha& sha, const std::optional<QString>& file, bool makeFirstResponder)
@@ -217,7 +217,7 @@ void RepositoryController::selectRevision(const Sha& sha, const std::optional<QS
         tableView_->selectRowsAndScroll(rows);
         if (makeFirstResponder)
             tableView_->setFocus();
-    } else if (!file && gitModule()) {
+    } else if (!file && document_->gitModule()) {
         emit selectedRevisionsShown(std::make_shared<RevisionDiffTarget::Revision>(sha));
     }
     if (file)
@@ -323,13 +323,13 @@ void RepositoryController::toggleShowReflog()
 
 void RepositoryController::toggleHideTags()
 {
-    toggleSavedSetting(gitModule(), &RepositorySettings::Values::hideTags);
+    toggleSavedSetting(document_->gitModule(), &RepositorySettings::Values::hideTags);
     refreshAll();
 }
 
 void RepositoryController::toggleHideStashes()
 {
-    toggleSavedSetting(gitModule(), &RepositorySettings::Values::hideStashes);
+    toggleSavedSetting(document_->gitModule(), &RepositorySettings::Values::hideStashes);
     refreshAll();
 }
 

@@ -39,9 +39,6 @@ public:
 
     RepositoryDocument* document() const { return document_; }
 
-    // Forwards to the document, for the commands not yet moved to it.
-    const GitModulePtr& gitModule() const { return document_->gitModule(); }
-
     bool isCommitViewHidden() const;
     // Reads everything again, first what is shown.
     void refreshAll(bool userRequested = false);

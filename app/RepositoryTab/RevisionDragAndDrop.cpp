@@ -38,7 +38,7 @@ bool RevisionDragAndDrop::acceptDrop(const QMimeData* mimeData, int row, DropPos
     RevisionListActions* actions = controller_.revisionListActions();
     const RepositoryDataPtr& data = controller_.document()->repositoryData();
     const auto dragged = RevisionRowDrag::read(mimeData);
-    if (!dragged || !actions || !controller_.gitModule() || !data || !data->references)
+    if (!dragged || !actions || !controller_.document()->gitModule() || !data || !data->references)
         return false;
     const std::shared_ptr<const LocalBranch>& activeBranch = data->references->activeBranch();
     RevisionsDataSource& source = controller_.revisionsDataSource();

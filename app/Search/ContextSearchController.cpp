@@ -49,7 +49,7 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
 {
     cancelActiveSearch();
     RevisionsDataSource& source = repositoryController_->revisionsDataSource();
-    const GitModulePtr& gitModule = repositoryController_->gitModule();
+    const GitModulePtr& gitModule = repositoryController_->document()->gitModule();
     const RepositoryDataPtr& data = repositoryController_->document()->repositoryData();
     if (!gitModule || !data || !searchString) {
         bar_->setBusy(false);

@@ -268,11 +268,11 @@ void SidebarController::setRepositoryData(RepositoryDataPtr data)
 void SidebarController::showNavigationTitle()
 {
     const RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const RepositoryDocument& document = *controller->document();
     navigation_->updateRepositoryTitle(document.parentRepositoryName(), document.repositoryName(),
-                                       controller->gitModule()->path());
+                                       controller->document()->gitModule()->path());
 }
 
 void SidebarController::rebuild(const RepositoryDataPtr& previous)
@@ -508,9 +508,9 @@ void SidebarController::expansionChanged()
 void SidebarController::saveExpandedItems()
 {
     const RepositoryController* controller = repositoryController_;
-    if (!filterText().isEmpty() || !controller || !controller->gitModule())
+    if (!filterText().isEmpty() || !controller || !controller->document()->gitModule())
         return;
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     const std::vector<::ExpandedOutlineViewItem> records = expandedRecords(*outlineView_, *model_, items_);
     module.settings().modify([&](RepositorySettings::Values& values) { values.expandedSidebarItems = records; });
     RepositorySettings::save(module);
@@ -519,10 +519,10 @@ void SidebarController::saveExpandedItems()
 void SidebarController::restoreExpandedItems()
 {
     const RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const std::optional<std::vector<::ExpandedOutlineViewItem>> saved =
-        controller->gitModule()->settings().values().expandedSidebarItems;
+        controller->document()->gitModule()->settings().values().expandedSidebarItems;
     if (saved) {
         expandRecords(*outlineView_, *model_, items_, *saved);
         return;

@@ -160,7 +160,7 @@ void RepositoryStatusView::update()
         cancelJobButton_->hide();
         resetProgress();
         RepositoryController* controller = tab.repositoryController;
-        if (controller && controller->gitModule())
+        if (controller && controller->document()->gitModule())
             showRepository(*controller);
         else
             showWelcome();

@@ -58,9 +58,9 @@ void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const 
 {
     const RepositoryReferences& references = *controller.document()->repositoryData()->references;
     const auto localMain =
-        leanbranching::localMainBranch(references, controller.gitModule()->settings().values().leanBranchingMainBranch);
+        leanbranching::localMainBranch(references, controller.document()->gitModule()->settings().values().leanBranchingMainBranch);
     const auto upstream = localMain ? leanbranching::upstreamBranch(references, *localMain) : nullptr;
-    const auto main = upstream ? leanbranching::mainBranch(*controller.gitModule(), references,
+    const auto main = upstream ? leanbranching::mainBranch(*controller.document()->gitModule(), references,
                                                            controller.document()->repositoryData()->upstreamStatus.get())
                                : nullptr;
     if (!main)
@@ -108,7 +108,7 @@ void fillBranchMenu(QMenu* menu, RepositoryController& controller)
 {
     clearMenu(menu);
     const RepositoryDataPtr& data = controller.document()->repositoryData();
-    if (!data || !controller.gitModule())
+    if (!data || !controller.document()->gitModule())
         return;
     addCommandItem(menu, &controller, QStringLiteral("New Branch…"), true,
                    [](RepositoryController* c) { shared<CreateBranch>().execute(c); });

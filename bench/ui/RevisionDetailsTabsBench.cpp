@@ -109,7 +109,7 @@ void BM_ChangesTabFirstScreenOf10000Files(benchmark::State& state)
     krel::RevisionChangesTabController* changes = details->changesTabController();
     waitUntil([&] { return details->fullRevisionDetails() && !details->loadFullRevisionDetailsJob(); });
     const Sha head = details->fullRevisionDetails()->revisionDetails()->sha();
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     QImage frame(details->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         changes->fileDiffView()->setContent(std::nullopt);

@@ -8,10 +8,10 @@ namespace krel {
 void CherryPick::execute(RepositoryController* controller, std::vector<RevisionPtr> revisions,
                          std::vector<Sha> firstRevisionParents) const
 {
-    if (!controller || !controller->gitModule() || revisions.empty())
+    if (!controller || !controller->document()->gitModule() || revisions.empty())
         return;
     const bool isMerge = firstRevisionParents.size() > 1;
-    CherryPickSheetInput input{controller->gitModule(), std::move(revisions), std::move(firstRevisionParents), isMerge,
+    CherryPickSheetInput input{controller->document()->gitModule(), std::move(revisions), std::move(firstRevisionParents), isMerge,
                                CommandSupport::submodulesToUpdate(*controller)};
     CommandSupport::openSheet(controller, CommandSheets::cherryPick, input,
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),

@@ -19,14 +19,14 @@ constexpr Subdomain checkoutOfNewBranchChanges{Subdomain::stashes, Subdomain::wo
 
 void CreateBranch::execute(RepositoryController* controller, GitPointPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus())
         return;
     QPointer<RepositoryController> target(controller);
     StartPoint::resolve(controller, std::move(revision), [target](GitPointPtr point) {
         const std::optional<Sha> sha = StartPoint::commitOf(*point);
         if (!sha)
             return;
-        CreateBranchSheetInput input{target->gitModule(),
+        CreateBranchSheetInput input{target->document()->gitModule(),
                                      point,
                                      *sha,
                                      CommandSupport::submodulesToUpdate(*target),

@@ -20,7 +20,7 @@ QStringList FastForwardPull::arguments(const LocalBranch& branch, const RemoteBr
 
 void FastForwardPull::execute(RepositoryController* controller, LocalBranchPtr branch) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !branch)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
     if (!upstream)
@@ -31,7 +31,7 @@ void FastForwardPull::execute(RepositoryController* controller, LocalBranchPtr b
     const Subdomain bits = bitsAfterMoving(*branch);
     CommandSupport::scheduleJob(
         controller, "Pull " + upstream->name() + " into " + branch->name(),
-        [module = controller->gitModule(), branch, upstream, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), branch, upstream, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             CommandSupport::Outcome pulled = std::monostate{};
             if (auto refused = remoterun::refuseOptionLike({upstream->remote(), upstream->shortName(), branch->name()})) {
                 pulled = *refused;

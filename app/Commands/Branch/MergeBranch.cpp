@@ -19,7 +19,7 @@ constexpr int noCommitMerge = 3;
 
 void MergeBranch::execute(RepositoryController* controller, ReferencePtr source, LocalBranchPtr destination) const
 {
-    if (!controller || !controller->gitModule() || !source || !destination)
+    if (!controller || !controller->document()->gitModule() || !source || !destination)
         return;
     QPointer<RepositoryController> target(controller);
     MergeSheetInput input{controller, std::move(source), std::move(destination),

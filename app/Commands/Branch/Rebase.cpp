@@ -16,7 +16,7 @@ constexpr Subdomain rebaseChanges{Subdomain::head, Subdomain::revisions, Subdoma
 
 void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch, GitPointPtr rebaseOn) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !branch || !rebaseOn)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !branch || !rebaseOn)
         return;
     RebaseSheetInput input{controller, std::move(branch), std::move(rebaseOn),
                            CommandSupport::submodulesToUpdate(*controller),

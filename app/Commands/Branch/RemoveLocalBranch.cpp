@@ -10,11 +10,11 @@ namespace krel {
 void RemoveLocalBranch::execute(RepositoryController* controller, std::vector<LocalBranchPtr> branches,
                                 RepositoryReferencesPtr references, std::vector<RemotePtr> remotes) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const RefreshSelection selection =
         branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
-    RemoveLocalBranchSheetInput input{controller->gitModule(), std::move(branches), std::move(references),
+    RemoveLocalBranchSheetInput input{controller->document()->gitModule(), std::move(branches), std::move(references),
                                       std::move(remotes)};
     CommandSupport::openSheet(controller, CommandSheets::removeLocalBranch, input,
                               CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::branches, Subdomain::revisions},

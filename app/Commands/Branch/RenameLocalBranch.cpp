@@ -9,10 +9,10 @@ namespace krel {
 void RenameLocalBranch::execute(RepositoryController* controller, LocalBranchPtr branch,
                                 std::optional<QString> newName) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !branch)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     const Sha sha = branch->sha();
-    RenameLocalBranchSheetInput input{controller, controller->document()->repositoryData()->references, controller->gitModule(),
+    RenameLocalBranchSheetInput input{controller, controller->document()->repositoryData()->references, controller->document()->gitModule(),
                                       std::move(branch), std::move(newName)};
     CommandSupport::openSheet(controller, CommandSheets::renameLocalBranch, input,
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::of({sha}),

@@ -7,10 +7,10 @@ namespace krel {
 
 void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
         || !remoteBranch)
         return;
-    TrackRemoteBranchSheetInput input{controller->gitModule(), std::move(remoteBranch),
+    TrackRemoteBranchSheetInput input{controller->document()->gitModule(), std::move(remoteBranch),
                                       CommandSupport::submodulesToUpdate(*controller),
                                       CommandSupport::isWorkingDirectoryDirty(*controller),
                                       controller->document()->repositoryData()->references};

@@ -22,7 +22,7 @@ constexpr Subdomain directCheckoutChanges{Subdomain::head, Subdomain::submodules
 
 void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !branch)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch)) {
         if (!openWorktreeOf(controller, *local))
@@ -51,7 +51,7 @@ void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<c
     // The two may be far apart in history: counting runs off the GUI thread.
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<GitResult<std::pair<int, int>>>(
-        [module = controller->gitModule(), tracking, remote] { return behindAhead(*module, tracking->sha(), remote->sha()); },
+        [module = controller->document()->gitModule(), tracking, remote] { return behindAhead(*module, tracking->sha(), remote->sha()); },
         [this, target, tracking, remote](GitResult<std::pair<int, int>> counts) {
             if (!target)
                 return;
@@ -88,14 +88,14 @@ bool CheckoutBranch::openWorktreeOf(RepositoryController* controller, const Loca
 void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, LocalBranchPtr branch,
                                          RemoteBranchPtr fastForwardTo) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
         || !branch)
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
     const bool dirty = CommandSupport::isWorkingDirectoryDirty(*controller);
     if (dirty || fastForwardTo) {
         const Sha selected = fastForwardTo ? fastForwardTo->sha() : branch->sha();
-        CheckoutBranchSheetInput input{controller->gitModule(), branch, fastForwardTo, submodules, dirty,
+        CheckoutBranchSheetInput input{controller->document()->gitModule(), branch, fastForwardTo, submodules, dirty,
                                        controller->document()->repositoryData()->references};
         CommandSupport::openSheet(controller, CommandSheets::checkoutBranch, input,
                                   CommandSupport::showErrorAndRefresh(controller, sheetCheckoutChanges,
@@ -105,7 +105,7 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
     }
     CommandSupport::scheduleJob(
         controller, "Checkout '" + branch->name() + "'",
-        [module = controller->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, branch->name(), JobMonitorState::inProgress);
             const auto checkedOut = CheckoutGitCommand::execute(*module, *branch, false, monitor);
             if (!checkedOut.ok())
@@ -130,9 +130,9 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
 void CheckoutBranch::showCheckoutAndSyncSheet(RepositoryController* controller, LocalBranchPtr localBranch,
                                               RemoteBranchPtr remoteBranch) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CheckoutAndSyncSheetInput input{controller->gitModule(), std::move(localBranch), std::move(remoteBranch),
+    CheckoutAndSyncSheetInput input{controller->document()->gitModule(), std::move(localBranch), std::move(remoteBranch),
                                     CommandSupport::submodulesToUpdate(*controller),
                                     CommandSupport::isWorkingDirectoryDirty(*controller)};
     CommandSupport::openSheet(controller, CommandSheets::checkoutAndSync, input,

@@ -14,9 +14,9 @@ constexpr Subdomain revisionCheckoutChanges{Subdomain::head, Subdomain::stashes,
 
 void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !revision)
+    if (!controller || !controller->document()->gitModule() || !revision)
         return;
-    CheckoutRevisionSheetInput input{controller->gitModule(), std::move(revision),
+    CheckoutRevisionSheetInput input{controller->document()->gitModule(), std::move(revision),
                                      CommandSupport::submodulesToUpdate(*controller),
                                      CommandSupport::isWorkingDirectoryDirty(*controller),
                                      controller->document()->repositoryData() ? controller->document()->repositoryData()->references : nullptr};

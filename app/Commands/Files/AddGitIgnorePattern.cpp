@@ -7,10 +7,10 @@ namespace krel {
 
 void AddGitIgnorePattern::execute(RepositoryController* controller, const QString& pattern) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::openSheet(controller, CommandSheets::addGitIgnorePattern,
-                              AddGitIgnorePatternSheetInput{controller->gitModule(), pattern},
+                              AddGitIgnorePatternSheetInput{controller->document()->gitModule(), pattern},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }

@@ -7,10 +7,10 @@ namespace krel {
 
 void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, const ChangedFile& file) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryStatus())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
         return;
     CommandSupport::openSheet(controller, CommandSheets::sideBySideMerge,
-                              SideBySideMergeSheetInput{controller, controller->gitModule(), file},
+                              SideBySideMergeSheetInput{controller, controller->document()->gitModule(), file},
                               CommandSupport::showErrorAndRefresh(controller,
                                                                   Subdomain::workingCopy,
                                                                   RefreshSelection::keep(), CommandSupport::always(false)));

@@ -35,7 +35,7 @@ void openWindow(RepositoryController* controller, const FileHistoryMode& mode, c
     if (!tab || !CommandViews::fileHistory || !controller->document()->repositoryData())
         return;
     QWidget* window =
-        CommandViews::fileHistory({controller, controller->gitModule(), mode, revision, std::move(target)});
+        CommandViews::fileHistory({controller, controller->document()->gitModule(), mode, revision, std::move(target)});
     CommandSupport::showBesideTab(tab, window);
 }
 
@@ -43,7 +43,7 @@ void openWindow(RepositoryController* controller, const FileHistoryMode& mode, c
 
 bool FileHistory::canSearch(RepositoryController* controller)
 {
-    return controller && controller->gitModule() && controller->document()->commitGraphCache()
+    return controller && controller->document()->gitModule() && controller->document()->commitGraphCache()
         && controller->document()->repositoryData() &&
            controller->document()->repositoryData()->references && controller->document()->repositoryData()->references->headSha();
 }
@@ -63,7 +63,7 @@ void FileHistory::findTargetReference(RepositoryController* controller, const Sh
     QPointer<RepositoryController> target(controller);
     // The search walks history: off the GUI thread.
     CommandSupport::runInOrder<GitResult<Sha>>(
-        [gitDir = controller->gitModule()->mainGitDirectory(), head, heads, revision,
+        [gitDir = controller->document()->gitModule()->mainGitDirectory(), head, heads, revision,
          cache = controller->document()->commitGraphCache()] {
             return BtFindRevision::find(gitDir, head, heads, revision, cache.get());
         },

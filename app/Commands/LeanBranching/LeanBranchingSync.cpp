@@ -32,7 +32,7 @@ void finishLeanSync(RepositoryController* controller, const CommandSupport::Outc
 
 void LeanBranchingSync::execute(RepositoryController* controller) const
 {
-    if (controller && controller->gitModule() && LeanSyncDirectory(*controller->gitModule()).exists())
+    if (controller && controller->document()->gitModule() && LeanSyncDirectory(*controller->document()->gitModule()).exists())
         continueSync(controller);
     else
         startSync(controller);
@@ -40,10 +40,10 @@ void LeanBranchingSync::execute(RepositoryController* controller) const
 
 void LeanBranchingSync::startSync(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
         !controller->document()->commitGraphCache())
         return;
-    GitModulePtr module = controller->gitModule();
+    GitModulePtr module = controller->document()->gitModule();
     const RepositoryReferences& references = *controller->document()->repositoryData()->references;
     const auto localMain = leanbranching::localMainBranch(references, module->settings().values().leanBranchingMainBranch);
     if (!localMain)
@@ -81,12 +81,12 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
 
 void LeanBranchingSync::continueSync(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->commitGraphCache() ||
-        !LeanSyncDirectory(*controller->gitModule()).exists())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->commitGraphCache() ||
+        !LeanSyncDirectory(*controller->document()->gitModule()).exists())
         return;
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Continue sync"),
-        [module = controller->gitModule(), cache = controller->document()->commitGraphCache(),
+        [module = controller->document()->gitModule(), cache = controller->document()->commitGraphCache(),
          submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
             return continueSync(module, cache, submodules, monitor);
         },

@@ -14,11 +14,11 @@ namespace krel {
 
 void LfsInit::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Initialize GitLFS"),
-        [module = controller->gitModule()](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+        [module = controller->document()->gitModule()](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
             const auto installed = runOperationInModule(
                 *module, {QStringLiteral("lfs"), QStringLiteral("install"), QStringLiteral("--local")}, {.monitor = monitor});
             if (!installed.ok())

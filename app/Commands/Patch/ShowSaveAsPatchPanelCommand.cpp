@@ -28,9 +28,9 @@ QString ShowSaveAsPatchPanelCommand::suggestedName(const QString& repositoryPath
 void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, const std::vector<ChangedFile>& changedFiles,
                                           bool amend) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const QSet<ChangedFile> unique(changedFiles.begin(), changedFiles.end());
     const std::vector<ChangedFile> files(unique.begin(), unique.end());
     QPointer<RepositoryController> target(controller);

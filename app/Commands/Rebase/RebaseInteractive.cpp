@@ -69,12 +69,12 @@ RebasePlan belowParentOf(const GitModule& module, const Sha& sha)
 
 void planThenRebase(RepositoryController* controller, std::function<RebasePlan(const GitModule&)> plan, Action action)
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData() ||
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() ||
         !controller->document()->repositoryData()->references->activeBranch())
         return;
     QPointer<RepositoryController> target(controller);
     const auto source = controller->document()->repositoryData()->references->activeBranch();
-    CommandSupport::runInOrder<RebasePlan>([module = controller->gitModule(), plan] { return plan(*module); },
+    CommandSupport::runInOrder<RebasePlan>([module = controller->document()->gitModule(), plan] { return plan(*module); },
                                            [target, source, action](RebasePlan found) {
                                                if (target && found.runs)
                                                    shared<RebaseInteractive>().execute(target, source, found.base, action);
@@ -86,10 +86,10 @@ void planThenRebase(RepositoryController* controller, std::function<RebasePlan(c
 void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr source, GitPointPtr base,
                                 Action action) const
 {
-    if (!controller || !controller->gitModule() || !source)
+    if (!controller || !controller->document()->gitModule() || !source)
         return;
     QPointer<RepositoryController> target(controller);
-    InteractiveRebaseSheetInput input{controller, controller->gitModule(), source, std::move(base), std::move(action),
+    InteractiveRebaseSheetInput input{controller, controller->document()->gitModule(), source, std::move(base), std::move(action),
                                       CommandSupport::submodulesToUpdate(*controller)};
     const auto open = [target](const InteractiveRebaseSheetInput& input) {
         if (target)
@@ -102,7 +102,7 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
         return;
     }
     CommandSupport::runInOrder<CommandSupport::Outcome>(
-        [module = controller->gitModule(), source] {
+        [module = controller->document()->gitModule(), source] {
             return CheckoutGitCommand::execute(*module, *source, false, JobMonitor::shared());
         },
         [target, input, open](CommandSupport::Outcome outcome) {
@@ -120,11 +120,11 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
 void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr source, std::optional<Sha> base,
                                 Action action) const
 {
-    if (!controller || !controller->gitModule() || !source)
+    if (!controller || !controller->document()->gitModule() || !source)
         return;
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<RebasePlan>(
-        [module = controller->gitModule(), base] {
+        [module = controller->document()->gitModule(), base] {
             if (!base)
                 return RebasePlan{true, nullptr};
             const auto loaded = loadRevisions({*base}, *module);

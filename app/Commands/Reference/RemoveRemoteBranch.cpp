@@ -8,13 +8,13 @@ namespace krel {
 void RemoveRemoteBranch::execute(RepositoryController* controller, std::vector<RemoteBranchPtr> branches,
                                  std::vector<LocalBranchPtr> localBranches) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
     const RefreshSelection selection =
         branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
     const RepositoryData& data = *controller->document()->repositoryData();
     CommandSupport::openSheet(controller, CommandSheets::removeRemoteBranch,
-                              RemoveRemoteBranchSheetInput{controller->gitModule(), std::move(branches), data.remotes,
+                              RemoveRemoteBranchSheetInput{controller->document()->gitModule(), std::move(branches), data.remotes,
                                                            std::move(localBranches), data.references},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, selection,
                                                                   CommandSupport::dataFirstWhileListShown(controller)));

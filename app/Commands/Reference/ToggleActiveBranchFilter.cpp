@@ -11,9 +11,9 @@ namespace krel {
 
 void ToggleActiveBranchFilter::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    if (!controller->gitModule()->settings().values().filterReferences.isEmpty()) {
+    if (!controller->document()->gitModule()->settings().values().filterReferences.isEmpty()) {
         shared<ClearReferenceFilter>().execute(controller);
         return;
     }

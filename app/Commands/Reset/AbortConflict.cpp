@@ -36,7 +36,7 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
 
 void updateSubmodulesAfterAbort(RepositoryController* controller, const SubmodulesToUpdate& submodules)
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     if (submodules.submodules.empty()) {
         CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), controller->isCommitViewHidden());
@@ -44,7 +44,7 @@ void updateSubmodulesAfterAbort(RepositoryController* controller, const Submodul
     }
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Update Submodules"),
-        [module = controller->gitModule(), submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), submodules](const std::shared_ptr<JobMonitor>& monitor) {
             return CommandSupport::updateSubmodules(*module, submodules, monitor);
         },
         [](RepositoryController* target, const AbortOutcome& outcome, const JobMonitor&) {
@@ -98,7 +98,7 @@ std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryStat
 
 void AbortConflict::execute(RepositoryController* controller, const RepositoryState& state) const
 {
-    if (!controller || !controller->gitModule() || state.as<RepositoryState::Ok>())
+    if (!controller || !controller->document()->gitModule() || state.as<RepositoryState::Ok>())
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
     if (state.as<RepositoryState::BisectInProgress>()) {
@@ -112,7 +112,7 @@ void AbortConflict::execute(RepositoryController* controller, const RepositorySt
     const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
     CommandSupport::confirm(
         controller, QStringLiteral("abortConflictAlert"), alert->message, alert->informativeText, alert->button,
-        [target, module = controller->gitModule(), state, rebase, submodules] {
+        [target, module = controller->document()->gitModule(), state, rebase, submodules] {
             CommandSupport::runInOrder<AbortOutcome>(
                 [module, state, rebase] {
                     AbortOutcome outcome = runAbortOperation(*module, state);

@@ -25,10 +25,10 @@ void ResetBranch::addMenuItems(QMenu* menu, RepositoryController* controller, co
 
 void ResetBranch::execute(RepositoryController* controller, RevisionPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !revision)
+    if (!controller || !controller->document()->gitModule() || !revision)
         return;
     const RepositoryDataPtr& data = controller->document()->repositoryData();
-    ResetBranchSheetInput input{controller->gitModule(), data && data->references ? data->references->activeBranch() : nullptr,
+    ResetBranchSheetInput input{controller->document()->gitModule(), data && data->references ? data->references->activeBranch() : nullptr,
                                 std::move(revision), CommandSupport::submodulesToUpdate(*controller)};
     QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(controller, CommandSheets::resetBranch, input, [target](KrelSheetController& sheet) {

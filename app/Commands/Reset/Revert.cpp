@@ -7,9 +7,9 @@ namespace krel {
 
 void Revert::execute(RepositoryController* controller, const RevisionRow& row) const
 {
-    if (!controller || !controller->gitModule() || !row.header)
+    if (!controller || !controller->document()->gitModule() || !row.header)
         return;
-    RevertSheetInput input{controller->gitModule(), std::make_shared<const Revision>(row.sha, *row.header), row.parents,
+    RevertSheetInput input{controller->document()->gitModule(), std::make_shared<const Revision>(row.sha, *row.header), row.parents,
                            CommandSupport::submodulesToUpdate(*controller)};
     CommandSupport::openSheet(controller, CommandSheets::revert, input,
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),

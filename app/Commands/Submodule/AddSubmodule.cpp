@@ -7,9 +7,9 @@ namespace krel {
 
 void AddSubmodule::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::addSubmodule, AddSubmoduleSheetInput{controller->gitModule()},
+    CommandSupport::openSheet(controller, CommandSheets::addSubmodule, AddSubmoduleSheetInput{controller->document()->gitModule()},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }

@@ -32,9 +32,9 @@ void openTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodul
 
 void OpenSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules) const
 {
-    if (!controller || !controller->gitModule() || submodules.empty())
+    if (!controller || !controller->document()->gitModule() || submodules.empty())
         return;
-    const GitModulePtr parent = controller->gitModule();
+    const GitModulePtr parent = controller->document()->gitModule();
     using Split = std::pair<std::vector<Submodule>, std::vector<Submodule>>;
     QPointer<RepositoryController> target(controller);
     // Asking git which are initialised must not hold up the menu.

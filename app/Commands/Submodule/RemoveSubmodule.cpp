@@ -29,9 +29,9 @@ void remove(QPointer<RepositoryController> target, const GitModulePtr& module, c
 
 void RemoveSubmodule::execute(RepositoryController* controller, const QString& path) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     QPointer<RepositoryController> target(controller);
     // What would be lost is known before anything is asked or done.
     runOffInterface(

@@ -10,7 +10,7 @@ namespace krel {
 
 void CreateTag::execute(RepositoryController* controller, GitPointPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
     QPointer<RepositoryController> target(controller);
     StartPoint::resolve(controller, std::move(revision), [this, target](GitPointPtr point) {
@@ -23,12 +23,12 @@ void CreateTag::execute(RepositoryController* controller, GitPointPtr revision) 
 void CreateTag::showCreateTagSheet(RepositoryController* controller, QList<TagPtr> tags, std::vector<RemotePtr> remotes,
                                    GitPointPtr gitPoint) const
 {
-    if (!controller || !controller->gitModule() || !gitPoint)
+    if (!controller || !controller->document()->gitModule() || !gitPoint)
         return;
     const std::optional<Sha> sha = StartPoint::commitOf(*gitPoint);
     QPointer<RepositoryController> target(controller);
     CommandSupport::presentSheet(controller,
-                                 new CreateTagController(controller->gitModule(), tags, std::move(remotes), std::move(gitPoint)),
+                                 new CreateTagController(controller->document()->gitModule(), tags, std::move(remotes), std::move(gitPoint)),
                                  [target, sha](KrelSheetController& sheet) {
                                      if (!target)
                                          return;

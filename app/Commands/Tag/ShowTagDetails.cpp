@@ -7,9 +7,9 @@ namespace krel {
 
 void ShowTagDetails::execute(RepositoryController* controller, TagPtr tag) const
 {
-    if (!controller || !controller->gitModule() || !tag)
+    if (!controller || !controller->document()->gitModule() || !tag)
         return;
-    CommandSupport::openSheet(controller, CommandSheets::tagDetails, TagDetailsSheetInput{controller->gitModule(), tag},
+    CommandSupport::openSheet(controller, CommandSheets::tagDetails, TagDetailsSheetInput{controller->document()->gitModule(), tag},
                               [](KrelSheetController&) {});
 }
 

@@ -10,9 +10,9 @@ namespace krel {
 
 void OpenExternalDiff::execute(RepositoryController* controller, const ExternalDiffTarget& target) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const MergeTool tool = UserDefaults::standard().externalDiffTool();
     CommandSupport::scheduleJob(
         controller, QStringLiteral("External diff"),

@@ -7,10 +7,10 @@ namespace krel {
 
 void AddWorktree::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->document()->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
     const RepositoryDataPtr& data = controller->document()->repositoryData();
-    AddWorktreeSheetInput input{controller->gitModule(), data->worktrees.items(),
+    AddWorktreeSheetInput input{controller->document()->gitModule(), data->worktrees.items(),
                                 data->references ? data->references->localBranches() : QList<LocalBranchPtr>()};
     CommandSupport::openSheet(
         controller, CommandSheets::addWorktree, input,

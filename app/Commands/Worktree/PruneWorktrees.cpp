@@ -8,11 +8,11 @@ namespace krel {
 
 void PruneWorktrees::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->gitModule()] {
+        [module = controller->document()->gitModule()] {
             return runOperationInModule(*module, {QStringLiteral("worktree"), QStringLiteral("prune")});
         },
         Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));

@@ -9,11 +9,11 @@ namespace krel {
 
 void RemoveWorktree::execute(RepositoryController* controller, const Worktree& worktree) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(controller, CommandSheets::removeWorktree,
-                              RemoveWorktreeSheetInput{controller->gitModule(), worktree},
+                              RemoveWorktreeSheetInput{controller->document()->gitModule(), worktree},
                               [target, worktree](KrelSheetController& sheet) {
                                   if (!target)
                                       return;

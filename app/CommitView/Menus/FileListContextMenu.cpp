@@ -67,13 +67,13 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
 {
     menu->clear();
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const auto items = listOf(commitView, unstagedList)->fileListController().clickedItems();
     const std::vector<ChangedFile> files = FileListViewItem::changedFiles(items);
     if (files.empty())
         return;
-    const QString workTree = controller->gitModule()->path();
+    const QString workTree = controller->document()->gitModule()->path();
     const RepositoryDataPtr data = controller->document()->repositoryData();
     QPointer<CommitController> view(&commitView);
     QPointer<RepositoryController> target(controller);

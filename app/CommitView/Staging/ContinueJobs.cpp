@@ -75,9 +75,9 @@ QString jobName(Kind kind)
 void start(CommitController& commitView, Kind kind)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(*controller),
                             controller->document()->commitGraphCache()};
     auto finished = std::make_shared<Finished>();

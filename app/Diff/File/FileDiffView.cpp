@@ -126,7 +126,7 @@ void FileDiffView::reportDefaultHeight(View* view, const QString& path)
 
 GitModulePtr FileDiffView::controllerGitModule() const
 {
-    return repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    return repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
 }
 
 void FileDiffView::reload()

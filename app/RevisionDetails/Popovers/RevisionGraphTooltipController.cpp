@@ -55,7 +55,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     busyIndicator_->startAnimation();
 
     const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
-    if (!data || !repositoryController_->gitModule() || !repositoryController_->document()->commitGraphCache() ||
+    if (!data || !repositoryController_->document()->gitModule() || !repositoryController_->document()->commitGraphCache() ||
         !repositoryController_->document()->jobQueue()) {
         // Nothing would ever arrive.
         showText(tr("Not available"));
@@ -72,7 +72,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     popoverData->stashes = std::make_shared<const RepositoryStashes>(std::vector<std::shared_ptr<const StashRevision>>());
     popoverData->showStashesInRevisionList = false;
     data_ = popoverData;
-    const GitModulePtr module = repositoryController_->gitModule();
+    const GitModulePtr module = repositoryController_->document()->gitModule();
     load_.start<GitResult<RevisionStoragePtr>>(
         repositoryController_->document()->jobQueue(), "Get Revision Storage '" + sha_.hexString() + "'",
         [module, cache = repositoryController_->document()->commitGraphCache(), sha = sha_](
@@ -137,9 +137,9 @@ void RevisionGraphTooltipController::updateHeight()
 
 void RevisionGraphTooltipController::setMergeCollapsed(const Sha& merge, bool collapsed)
 {
-    if (!data_ || !data_->revisionStorage || !repositoryController_ || !repositoryController_->gitModule())
+    if (!data_ || !data_->revisionStorage || !repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    tableView_->setMergeCollapsed(merge, collapsed, *data_, repositoryController_->gitModule(),
+    tableView_->setMergeCollapsed(merge, collapsed, *data_, repositoryController_->document()->gitModule(),
                                   repositoryController_->document()->jobQueue());
 }
 

@@ -102,7 +102,7 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         MergePairs f;
         RepositoryController* controller = showOnTab(f.repo);
         ASSERT_TRUE(controller);
-        const auto references = referencesOf(*controller->gitModule());
+        const auto references = referencesOf(*controller->document()->gitModule());
         MergeSheetInput input{controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {}};
         auto* sheet = static_cast<MergeWindowController*>(CommandSheets::merge(input));
         QSignalSpy predicted(sheet, &MergeWindowController::predictionShown);
@@ -140,7 +140,7 @@ TEST_F(OperationSheetsTest, RebaseWithUpdateRefsMovesTheStackedBranch)
     repo.commit("part two", {{"2.txt", "2\n"}});
     RepositoryController* controller = showOnTab(repo);
     ASSERT_TRUE(controller);
-    const auto references = referencesOf(*controller->gitModule());
+    const auto references = referencesOf(*controller->document()->gitModule());
     const auto onto = localBranchOf(references, "main");
     RebaseSheetInput input{controller, localBranchOf(references, "feature"), onto, {}, false};
     auto* sheet = static_cast<RebaseController*>(CommandSheets::rebase(input));

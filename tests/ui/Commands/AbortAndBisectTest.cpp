@@ -166,7 +166,7 @@ TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)
     makeConflictingSides(repo);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     RepositorySettings::saveDraftMessage(module, QStringLiteral("keep me"));
 
     // Nothing to abort: git fails, and the draft stays.
@@ -285,7 +285,7 @@ TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuc
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(titles(first), (QStringList{"Reset HEAD to Here…", "-"}));
 
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     const auto revision = std::make_shared<const Revision>(*Sha::fromString(QString::fromStdString(first)), header);
     for (const auto& [outcome, draft] : {std::pair{KrelSheetResult::cancel(), "kept"},
                                          std::pair{KrelSheetResult::failure(ResultError(ResultError::Kind::generic, "no")), "kept"},

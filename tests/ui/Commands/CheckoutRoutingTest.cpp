@@ -49,7 +49,7 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
 
         // The counts the routing reads are git's.
         const auto counts = testWaitsFor([&] {
-            return behindAhead(*controller->gitModule(), local->sha(), remoteBranch->sha());
+            return behindAhead(*controller->document()->gitModule(), local->sha(), remoteBranch->sha());
         });
         ASSERT_TRUE(counts.ok());
         EXPECT_EQ(trimmed(repo.git({"rev-list", "--left-right", "--count", "main...origin/main"})),

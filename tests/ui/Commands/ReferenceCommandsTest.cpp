@@ -23,11 +23,11 @@ class ReferenceCommandsTest : public CommandsTest {
 protected:
     static QStringList filterList(RepositoryController* controller)
     {
-        return controller->gitModule()->settings().values().filterReferences;
+        return controller->document()->gitModule()->settings().values().filterReferences;
     }
     static QStringList hiddenList(RepositoryController* controller)
     {
-        return controller->gitModule()->settings().values().hiddenReferences;
+        return controller->document()->gitModule()->settings().values().hiddenReferences;
     }
 };
 

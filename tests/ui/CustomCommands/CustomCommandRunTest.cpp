@@ -54,7 +54,7 @@ protected:
 
     CustomCommandEnvironment environment(std::vector<Parameter> parameters = {Parameter::dummy()}) const
     {
-        return CustomCommandEnvironment(controller->gitModule(), std::move(parameters));
+        return CustomCommandEnvironment(controller->document()->gitModule(), std::move(parameters));
     }
 
     template <class Sheet>
@@ -130,7 +130,7 @@ TEST_F(CustomCommandRunTest, ProgramArgumentsDropEmptyPieces)
     auto* sheet = waitForSheet<CustomCommandResultController>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([sheet] { return sheet->isOutputComplete(); }));
-    EXPECT_EQ(sheet->outputTextView()->toPlainText(), "2\n[-n]\n[" + controller->gitModule()->path() + "]\n");
+    EXPECT_EQ(sheet->outputTextView()->toPlainText(), "2\n[-n]\n[" + controller->document()->gitModule()->path() + "]\n");
     sheet->submit();
 }
 
@@ -225,7 +225,7 @@ TEST_F(CustomCommandRunTest, EditedRepositoryFileIsReadByARefreshOfItsPart)
     std::const_pointer_cast<CustomCommand>(local)->name = "z local";
     shared->name = "shared";
     shared->shared = true;
-    CustomCommandManager::saveRepositoryCommands({local, shared}, *controller->gitModule());
+    CustomCommandManager::saveRepositoryCommands({local, shared}, *controller->document()->gitModule());
 
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::head);
     controller->document()->refresh(RefreshSelection::keep(), true);
@@ -243,9 +243,9 @@ TEST_F(CustomCommandRunTest, EditedRepositoryFileIsReadByARefreshOfItsPart)
 TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileChanges)
 {
     openRepository();
-    const QString sharedFile = CustomCommandManager::sharedFilePath(*controller->gitModule());
+    const QString sharedFile = CustomCommandManager::sharedFilePath(*controller->document()->gitModule());
     const auto command = runCommandOf(CustomCommandAction::sh(QStringLiteral("echo x >> ran.txt"), false), true);
-    CustomCommandManager::saveRepositoryCommands({command}, *controller->gitModule());
+    CustomCommandManager::saveRepositoryCommands({command}, *controller->document()->gitModule());
     const QString ran = QString::fromStdString(repo.file("ran.txt"));
     const auto runs = [&] { return QString::fromStdString(fileBytes(ran.toStdString())).count('x'); };
 
@@ -286,7 +286,7 @@ TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileC
     auto* sheet = waitForSheet<RunSharedCustomCommandConfirmationController>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->messageLabel->text(), "The custom command has come from the '" +
-                                               QFileInfo(controller->gitModule()->path()).fileName() + "' repository");
+                                               QFileInfo(controller->document()->gitModule()->path()).fileName() + "' repository");
     sheet->cancel();
 }
 

@@ -327,7 +327,7 @@ TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
     command->target = CustomCommand::Target::revision;
     command->action = CustomCommandAction::sh(QStringLiteral("echo x >> ran.txt"), false);
     command->shared = true;
-    CustomCommandManager::saveRepositoryCommands({command}, *controller->gitModule());
+    CustomCommandManager::saveRepositoryCommands({command}, *controller->document()->gitModule());
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
     controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 1; }));
@@ -372,7 +372,7 @@ TEST_F(HistoryTest, CustomCommandTitlesAreExpandedAndMarkADialog)
             command->ui = std::make_shared<CustomCommandUI>();
         commands.push_back(command);
     }
-    CustomCommandManager::saveRepositoryCommands(commands, *controller->gitModule());
+    CustomCommandManager::saveRepositoryCommands(commands, *controller->document()->gitModule());
     controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
     controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 2; }));

@@ -65,12 +65,12 @@ MergeConflictViewController* MergerTest::conflictView(RepositoryController* cont
 {
     const ChangedFile file = unmergedFile(controller, path);
     const auto content = testWaitsFor([&] {
-        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(controller->gitModule(), file, nullptr, 3,
+        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(controller->document()->gitModule(), file, nullptr, 3,
                                                                          false, false, false, false);
     });
     EXPECT_TRUE(content.ok());
     auto* view = new MergeConflictViewController(controller);
-    view->showConflict(content.value(), controller->gitModule(), file, controller->document()->repositoryStatus()->repositoryState,
+    view->showConflict(content.value(), controller->document()->gitModule(), file, controller->document()->repositoryStatus()->repositoryState,
                        false);
     return view;
 }

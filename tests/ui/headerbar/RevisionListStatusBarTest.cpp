@@ -36,7 +36,7 @@ protected:
     // Sets the filter list as the sidebar would, then waits for the refresh it triggers.
     static bool filterTo(RepositoryController* controller, const QStringList& references)
     {
-        controller->gitModule()->settings().modify(
+        controller->document()->gitModule()->settings().modify(
             [&](RepositorySettings::Values& values) { values.filterReferences = references; });
         controller->refreshAll();
         return waitForRefresh(controller);
@@ -109,7 +109,7 @@ TEST_F(RevisionListStatusBarTest, ReflogModeWinsOverTheFilterAndItsLinkKeepsTheF
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(header(), "Filtered by:");
     EXPECT_EQ(status(), "'feature'");
-    EXPECT_EQ(controller->gitModule()->settings().values().filterReferences, QStringList{"refs/heads/feature"});
+    EXPECT_EQ(controller->document()->gitModule()->settings().values().filterReferences, QStringList{"refs/heads/feature"});
 }
 
 TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTheBar)
@@ -118,7 +118,7 @@ TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTh
     ASSERT_TRUE(controller);
     repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
     ASSERT_TRUE(filterTo(controller, {"refs/heads/feature", "refs/remotes/origin/"}));
-    RepositorySettings::save(*controller->gitModule());
+    RepositorySettings::save(*controller->document()->gitModule());
     ASSERT_EQ(savedFilter(), (QStringList{"refs/heads/feature", "refs/remotes/origin/"}));
     EXPECT_EQ(status(), "'feature', 'origin/'");
 
@@ -142,7 +142,7 @@ TEST_F(RevisionListStatusBarTest, AssistiveToolsSeeClearFilterAsAButtonAndPressI
     RepositoryController* controller = openRepository();
     ASSERT_TRUE(controller);
     ASSERT_TRUE(filterTo(controller, {"refs/heads/feature"}));
-    RepositorySettings::save(*controller->gitModule());
+    RepositorySettings::save(*controller->document()->gitModule());
     QAccessibleInterface* link = QAccessible::queryAccessibleInterface(bar->cancelReferenceTextField());
     ASSERT_TRUE(link);
     EXPECT_EQ(link->role(), QAccessible::Button);

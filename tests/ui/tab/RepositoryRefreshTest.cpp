@@ -165,7 +165,7 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
     repo.write("new.txt", "untracked\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    controller->gitModule()->settings().modify([](RepositorySettings::Values& v) { v.hideUntrackedFiles = true; });
+    controller->document()->gitModule()->settings().modify([](RepositorySettings::Values& v) { v.hideUntrackedFiles = true; });
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(controller->document()->repositoryStatus()->changedFiles.empty());
@@ -201,7 +201,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     ASSERT_TRUE(controller);
     KrelWindowController* tab = tabOf(controller);
     MainWindow* window = tab->mainWindow();
-    const QString path = controller->gitModule()->path();
+    const QString path = controller->document()->gitModule()->path();
     ASSERT_TRUE(QDir(path).removeRecursively());
 
     const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
@@ -293,8 +293,8 @@ TEST_F(RepositoryRefreshTest, HideTagsStoresTrueWhenUnset)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     controller->toggleHideTags();
-    EXPECT_TRUE(controller->gitModule()->settings().values().hideTags);
-    EXPECT_TRUE(RepositorySettings::load(*controller->gitModule())->values().hideTags);
+    EXPECT_TRUE(controller->document()->gitModule()->settings().values().hideTags);
+    EXPECT_TRUE(RepositorySettings::load(*controller->document()->gitModule())->values().hideTags);
     ASSERT_TRUE(waitForRefresh(controller));
 }
 

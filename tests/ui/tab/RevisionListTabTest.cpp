@@ -172,7 +172,7 @@ TEST_F(RevisionListTabTest, StatusBarAndSearchBarStandAboveTheTableAndFollowTheF
     EXPECT_EQ(layout->itemAt(2)->widget(), controller->tableView());
     EXPECT_EQ(controller->revisionListStatusBar()->heightConstraint(), 0);
 
-    controller->gitModule()->settings().modify(
+    controller->document()->gitModule()->settings().modify(
         [](RepositorySettings::Values& values) { values.filterReferences = {QStringLiteral("refs/tags/v1.0")}; });
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));

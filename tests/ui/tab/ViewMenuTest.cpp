@@ -121,11 +121,11 @@ TEST_F(ViewMenuTest, HidingTagsAndStashesIsKeptInTheRepositorySettings)
 
     trigger(controller, "toggleHideTagsInRevisionList");
     trigger(controller, "toggleHideStashesInRevisionList");
-    const RepositorySettings::Values saved = RepositorySettings::load(*controller->gitModule())->values();
+    const RepositorySettings::Values saved = RepositorySettings::load(*controller->document()->gitModule())->values();
     EXPECT_TRUE(saved.hideTags);
     EXPECT_TRUE(saved.hideStashes);
     trigger(controller, "toggleHideTagsInRevisionList");
-    EXPECT_FALSE(controller->gitModule()->settings().values().hideTags);
+    EXPECT_FALSE(controller->document()->gitModule()->settings().values().hideTags);
 }
 
 } // namespace

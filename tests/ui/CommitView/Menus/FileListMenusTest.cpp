@@ -166,7 +166,7 @@ TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
     };
     CustomCommandManager::saveRepositoryCommands(
         {command("Tools/Show"), command("Other"), command("Only there", CustomCommand::OS::windows), command("tools/More")},
-        *controller->gitModule());
+        *controller->document()->gitModule());
     controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
@@ -271,12 +271,12 @@ TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
     EXPECT_FALSE(controller->document()->showIgnoredFiles());
     EXPECT_FALSE(listFile(view, false, "x.log"));
     EXPECT_FALSE(listFile(view, false, "new.txt"));
-    EXPECT_TRUE(RepositorySettings::load(*controller->gitModule())->values().hideUntrackedFiles);
+    EXPECT_TRUE(RepositorySettings::load(*controller->document()->gitModule())->values().hideUntrackedFiles);
 
     FileListCommands::toggleShowIgnoredFiles(*view);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(listFile(view, false, "new.txt"));
-    EXPECT_FALSE(controller->gitModule()->settings().values().hideUntrackedFiles);
+    EXPECT_FALSE(controller->document()->gitModule()->settings().values().hideUntrackedFiles);
 }
 
 } // namespace

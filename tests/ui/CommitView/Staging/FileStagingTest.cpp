@@ -147,7 +147,7 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     const auto base = controller->document()->repositoryStatus();
     repo.git({"add", "--", "mod.txt"});
     const auto read = testWaitsFor([&] {
-        return RefreshFileStatusCommand::read(*controller->gitModule(), controller->document()->repositoryData(), base,
+        return RefreshFileStatusCommand::read(*controller->document()->gitModule(), controller->document()->repositoryData(), base,
                                               {"mod.txt"}, false, nullptr);
     });
     const uint64_t stamp = RepositoryDocument::nextStatusStamp();
@@ -162,7 +162,7 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
 
     // A status read before the job's began but delivered after the job's snapshot: merged.
     const auto stale = testWaitsFor([&] {
-        return RefreshFileStatusCommand::read(*controller->gitModule(), controller->document()->repositoryData(), base,
+        return RefreshFileStatusCommand::read(*controller->document()->gitModule(), controller->document()->repositoryData(), base,
                                               {"late.txt"}, false, nullptr);
     });
     controller->document()->setRepositoryStatus(stale.status);
