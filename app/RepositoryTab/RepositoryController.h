@@ -2,9 +2,6 @@
 
 #include "RepositoryTab/RefreshSelection.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Models/ResultError.h"
 #include "Widgets/DragOperationHostView.h"
 
 #include <functional>
@@ -20,7 +17,6 @@ class RevisionsDataSource;
 
 namespace krel {
 
-class JobQueue;
 class RevisionListStatusBar;
 class RevisionDragAndDrop;
 class RevisionListActions;
