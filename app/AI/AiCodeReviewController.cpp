@@ -119,13 +119,13 @@ void AiCodeReviewController::start()
     static_cast<QGridLayout*>(outputContainer_->layout())->addWidget(webView_, 0, 0);
 
     RepositoryController* controller = repositoryController_;
-    if (!controller || !CommandSupport::tabOf(controller) || !controller->jobQueue() || !controller->repositoryData() ||
-        !controller->gitModule())
+    if (!controller || !CommandSupport::tabOf(controller) || !controller->document()->jobQueue() || !controller->document()->repositoryData() ||
+        !controller->document()->gitModule())
         return;
-    gitModule_ = controller->gitModule();
+    gitModule_ = controller->document()->gitModule();
     QString headline;
     if (target_.kind == AiCodeReviewTarget::Kind::branch) {
-        const RepositoryDataPtr& data = controller->repositoryData();
+        const RepositoryDataPtr& data = controller->document()->repositoryData();
         if (!data->references)
             return;
         const auto main =

@@ -144,14 +144,14 @@ void BenchmarkController::runBenchmark()
     if (activeJob_)
         activeJob_->monitor()->cancel();
     update(std::nullopt, std::nullopt);
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     KrelWindowController* window = windowControllerOf(repositoryController_);
     if (!window) {
         activeJob_.reset();
         return;
     }
-    const GitModulePtr module = repositoryController_->gitModule();
+    const GitModulePtr module = repositoryController_->document()->gitModule();
     QPointer<BenchmarkController> self(this);
     const QString name = QStringLiteral("Benchmark ") + QFileInfo(module->path()).fileName();
     auto job = std::make_shared<Job>(

@@ -15,7 +15,7 @@ void ShowRepositoryBenchmark::install()
 {
     WindowActions::setHandler(QStringLiteral("showBenchmarkSheet"), [](KrelWindowController* window) {
         RepositoryController* repository = window ? window->repositoryController() : nullptr;
-        if (repository && repository->gitModule())
+        if (repository && repository->document()->gitModule())
             execute(repository);
     });
 }

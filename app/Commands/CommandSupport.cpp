@@ -36,16 +36,16 @@ void showBesideTab(QWidget* tab, QWidget* window)
 void refresh(RepositoryController* controller, Subdomain bits, RefreshSelection selection, bool dataFirst)
 {
     if (bits == Subdomain(Subdomain::all))
-        controller->invalidatedSubdomains = bits;
+        controller->document()->invalidatedSubdomains = bits;
     else
-        controller->invalidatedSubdomains.insert(bits);
-    controller->refreshRepositoryCommand()->execute(controller, std::move(selection), dataFirst);
+        controller->document()->invalidatedSubdomains.insert(bits);
+    controller->document()->refresh(std::move(selection), dataFirst);
 }
 
 std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString& name, JobWork work,
                                  JobCompletion completion, uint8_t flags)
 {
-    if (!tabOf(controller) || !controller->jobQueue())
+    if (!tabOf(controller) || !controller->document()->jobQueue())
         return nullptr;
     QPointer<RepositoryController> target(controller);
     auto job = std::make_shared<Job>(
@@ -56,7 +56,7 @@ std::shared_ptr<Job> scheduleJob(RepositoryController* controller, const QString
                 qApp, [completion, target, outcome, monitor] { completion(target.data(), *outcome, *monitor); },
                 Qt::QueuedConnection);
         });
-    controller->jobQueue()->schedule(job);
+    controller->document()->jobQueue()->schedule(job);
     return job;
 }
 
@@ -67,7 +67,7 @@ JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, 
         if (!controller)
             return;
         if (!outcome.ok() && !monitor.isCanceled())
-            controller->showError(outcome.error());
+            controller->document()->showError(outcome.error());
         refresh(controller, bits, selection, dataFirst);
     };
 }
@@ -75,14 +75,14 @@ JobCompletion showFailureAndRefresh(Subdomain bits, RefreshSelection selection, 
 SubmodulesToUpdate submodulesToUpdate(const RepositoryController& controller)
 {
     SubmodulesToUpdate list;
-    for (const auto& entry : controller.submodulesToUpdateOnCheckout())
+    for (const auto& entry : controller.document()->submodulesToUpdateOnCheckout())
         list.submodules.push_back({entry.submodule.path, entry.submodule.isActive, entry.hasChanges});
     return list;
 }
 
 bool isWorkingDirectoryDirty(const RepositoryController& controller)
 {
-    return controller.repositoryStatus() && controller.repositoryStatus()->workingDirectoryIsDirty();
+    return controller.document()->repositoryStatus() && controller.document()->repositoryStatus()->workingDirectoryIsDirty();
 }
 
 void presentSheet(RepositoryController* controller, KrelSheetController* sheet,
@@ -107,7 +107,7 @@ void runGitInOrder(RepositoryController* controller, std::function<Outcome()> wo
         if (!target)
             return;
         if (!outcome.ok())
-            target->showError(outcome.error());
+            target->document()->showError(outcome.error());
         refresh(target, bits, RefreshSelection::keep(), dataFirst());
     });
 }
@@ -138,7 +138,7 @@ void copyText(const QString& text)
 void explain(RepositoryController* controller, const QString& reason)
 {
     if (controller)
-        controller->showError(ResultError(ResultError::Kind::generic, reason));
+        controller->document()->showError(ResultError(ResultError::Kind::generic, reason));
 }
 
 std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,
@@ -149,7 +149,7 @@ std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<Repositor
         if (!controller)
             return;
         if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-            controller->showError(*sheet.result.error());
+            controller->document()->showError(*sheet.result.error());
         refresh(controller, bits, selection, dataFirst());
     };
 }
@@ -158,7 +158,7 @@ std::function<void(KrelSheetController&)> showError(QPointer<RepositoryControlle
 {
     return [controller](KrelSheetController& sheet) {
         if (controller && sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-            controller->showError(*sheet.result.error());
+            controller->document()->showError(*sheet.result.error());
     };
 }
 

@@ -42,7 +42,7 @@ bool CreatePullRequestCommand::needsPush(const RepositoryController& controller,
 {
     if (!tracksBranchOf(branch, remote))
         return true;
-    const auto& data = controller.repositoryData();
+    const auto& data = controller.document()->repositoryData();
     if (!data || !data->upstreamStatus)
         return false;
     const auto& statuses = data->upstreamStatus->upstreamStatusCache();
@@ -68,7 +68,7 @@ void CreatePullRequestCommand::execute(RepositoryController* controller, LocalBr
 void CreatePullRequestCommand::pushAndOpen(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote,
                                            const QUrl& page)
 {
-    if (!controller || !controller->gitModule() || !branch || !remote)
+    if (!controller || !controller->document()->gitModule() || !branch || !remote)
         return;
     const bool setUpstream = !tracksBranchOf(*branch, *remote);
     // A branch tracking another remote goes to this one under its own name.
@@ -77,7 +77,7 @@ void CreatePullRequestCommand::pushAndOpen(RepositoryController* controller, Loc
                                           setUpstream, std::nullopt};
     CommandSupport::scheduleJob(
         controller, "Push '" + branch->name() + "' to '" + remote->name() + "'",
-        [module = controller->gitModule(), remote, branch, destination, options](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), remote, branch, destination, options](const std::shared_ptr<JobMonitor>& monitor) {
             return PushGitCommand::execute(*module, *remote, *branch, nullptr, destination, options, monitor);
         },
         [page](RepositoryController* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {

@@ -7,8 +7,8 @@ namespace krel {
 
 LocalChangesSheet::Inputs localChangesInputs(const RepositoryController& controller)
 {
-    const RepositoryDataPtr& data = controller.repositoryData();
-    return {controller.gitModule(), CommandSupport::submodulesToUpdate(controller),
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
+    return {controller.document()->gitModule(), CommandSupport::submodulesToUpdate(controller),
             CommandSupport::isWorkingDirectoryDirty(controller),
             data && data->references ? *data->references : RepositoryReferences::empty()};
 }

@@ -46,7 +46,7 @@ void RepositoryCommandActions::removeReferences(RepositoryController* controller
 void RepositoryCommandActions::openRepository(RepositoryController* controller, const QString& path)
 {
     if (RepositoryTabs::open && controller)
-        RepositoryTabs::open(path, controller->gitModule());
+        RepositoryTabs::open(path, controller->document()->gitModule());
 }
 
 void RepositoryCommandActions::showRevisionInSeparateWindow(RepositoryController* controller,

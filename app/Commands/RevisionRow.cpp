@@ -11,7 +11,7 @@ namespace krel {
 
 std::shared_ptr<const LocalBranch> currentBranchOffering(const RepositoryController& controller, const RevisionRow& row)
 {
-    const RepositoryDataPtr& data = controller.repositoryData();
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
     if (!data || !data->references || !data->references->activeBranch())
         return nullptr;
     if (row.isReachable && data->references->filterReferences().isEmpty())

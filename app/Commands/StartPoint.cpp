@@ -28,7 +28,7 @@ void resolve(RepositoryController* controller, GitPointPtr given, std::function<
         then(std::move(given));
         return;
     }
-    const auto& references = controller->repositoryData()->references;
+    const auto& references = controller->document()->repositoryData()->references;
     if (references && references->activeBranch()) {
         then(references->activeBranch());
         return;
@@ -38,7 +38,7 @@ void resolve(RepositoryController* controller, GitPointPtr given, std::function<
         return;
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<RevisionPtr>(
-        [module = controller->gitModule(), head] { return readRevision(*module, head); },
+        [module = controller->document()->gitModule(), head] { return readRevision(*module, head); },
         [target, then](RevisionPtr revision) {
             if (target && revision)
                 then(std::make_shared<const RevisionPoint>(std::move(revision)));

@@ -167,12 +167,13 @@ CommitController::CommitController(RepositoryController* repositoryController, Q
     applyUserDefault(PreferenceKey::pageGuideLinePosition.key);
     applyUserDefault(PreferenceKey::enableCommitSpellChecking.key);
     if (repositoryController)
-        connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+        connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
                 &CommitController::repositoryStatusUpdated);
     updateFileLists();
-    const GitModulePtr module = repositoryController ? repositoryController->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController ? repositoryController->document()->gitModule() : nullptr;
     stageFileViewController_->updateUnstagedStatusLabel(module && module->settings().values().hideUntrackedFiles,
-                                                        repositoryController && repositoryController->showIgnoredFiles());
+                                                        repositoryController
+                                                            && repositoryController->document()->showIgnoredFiles());
     updateControls();
 }
 
@@ -182,9 +183,9 @@ RepositoryController* CommitController::repositoryController() const { return re
 
 const RepositoryState* CommitController::state() const
 {
-    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
         return nullptr;
-    return &repositoryController_->repositoryStatus()->repositoryState;
+    return &repositoryController_->document()->repositoryStatus()->repositoryState;
 }
 
 void CommitController::applyUserDefault(const QString& key)
@@ -224,7 +225,7 @@ void CommitController::showPreparedMessage()
 
 void CommitController::showMessageReadBy(std::function<QString(GitModule&)> read)
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
     const uint64_t generation = ++preparedMessageGeneration_;
@@ -277,9 +278,9 @@ bool CommitController::canCommit() const
 
 bool CommitController::hasTrackedChanges() const
 {
-    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
         return false;
-    for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles) {
+    for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles) {
         const auto status = file.workingDirectoryStatus();
         if (status == ChangedFile::Status::untracked || status == ChangedFile::Status::ignored)
             continue;
@@ -325,7 +326,7 @@ void CommitController::repositoryStatusUpdated()
     const std::optional<size_t> stateKind = current ? std::optional(current->value().index()) : std::nullopt;
     if (stateKind && stateKind_ && stateKind != stateKind_) {
         // A message of an operation that started or ended is no longer the one being written.
-        if (const GitModulePtr module = repositoryController_->gitModule())
+        if (const GitModulePtr module = repositoryController_->document()->gitModule())
             RepositorySettings::saveDraftMessage(*module, QString());
         showPreparedMessage();
     }
@@ -358,8 +359,8 @@ void CommitController::showFileLists()
     refreshing_ = true;
     std::vector<ChangedFile> unstaged;
     std::vector<ChangedFile> staged;
-    if (repositoryController_ && repositoryController_->repositoryStatus())
-        for (const ChangedFile& file : repositoryController_->repositoryStatus()->changedFiles)
+    if (repositoryController_ && repositoryController_->document()->repositoryStatus())
+        for (const ChangedFile& file : repositoryController_->document()->repositoryStatus()->changedFiles)
             (file.staged() ? staged : unstaged).push_back(file);
     if (amendCheckBox_->isChecked())
         staged = amendedCommitFiles_;
@@ -369,8 +370,8 @@ void CommitController::showFileLists()
 
 void CommitController::loadAmendedCommitFiles()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
-    const auto data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
+    const auto data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const uint64_t generation = ++amendedFilesGeneration_;
     if (!module || !data) {
         amendedCommitFiles_.clear();
@@ -450,7 +451,7 @@ bool CommitController::messageIsEmptyOrTemplate() const
 
 void CommitController::messageFieldFocusChanged(bool focused)
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     // Fields that cannot be edited hold nothing typed; a stopped rebase keeps git's message file as git wrote it.
     if (!focused && module && canEditMessage())
         RepositorySettings::saveDraftMessage(*module, commitMessage());
@@ -468,7 +469,7 @@ void CommitController::messageFieldFocusChanged(bool focused)
 
 void CommitController::loadCommitTemplate()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
     runOffInterface(
@@ -513,9 +514,9 @@ void CommitController::updateCommitButtonTitle()
 
 void CommitController::updateDetachedHeadWarning()
 {
-    if (!repositoryController_ || !repositoryController_->repositoryStatus() || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus() || !repositoryController_->document()->repositoryData())
         return;
-    const auto& references = repositoryController_->repositoryData()->references;
+    const auto& references = repositoryController_->document()->repositoryData()->references;
     const bool show = canCommit() && !stateIs<RepositoryState::RebaseInProgress>(state()) && references &&
         references->headSha() && !references->activeBranch();
     warningIcon_->setVisible(show);
@@ -532,7 +533,7 @@ void CommitController::setAmend(bool on)
 
 void CommitController::amendStateChanged()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (module) {
         if (amendCheckBox_->isChecked()) {
             RepositorySettings::saveDraftMessage(*module, commitMessage());
@@ -556,7 +557,7 @@ void CommitController::refreshStatus()
 void CommitController::commit()
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !canCommit())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !canCommit())
         return;
     if (commitContinuesOperation()) {
         const RepositoryState* current = state();
@@ -565,7 +566,7 @@ void CommitController::commit()
                                                                                           : ContinueJobs::Kind::rebase);
         return;
     }
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const QString message = commitMessage();
     const bool signOff = module->settings().values().signOff;
     const bool amend = amendCheckBox_->isChecked();
@@ -598,7 +599,7 @@ void CommitController::commit()
             if (controller)
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
             if (!outcome.ok() && !monitor.isCanceled() && controller)
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
     if (!commitJob_) {
         committingInProgress_ = false;
@@ -633,7 +634,7 @@ void CommitController::updateDiffView(bool loadLargeDiff)
 {
     timer_.stop();
     const auto items = stageFileViewController_->selectedItems();
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (items.size() != 1 || items.front()->isDirectory() || !module) {
         ++diffGeneration_;
         selectedFile_.reset();
@@ -657,7 +658,7 @@ void CommitController::updateDiffView(bool loadLargeDiff)
 void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
                                 std::function<void(const FileDiffView::Result&)> show)
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
     const bool amended = file.staged() && amendCheckBox_->isChecked();
@@ -707,7 +708,7 @@ void CommitController::connectFileLists()
 
 QString CommitController::workTreePath() const
 {
-    return repositoryController_ && repositoryController_->gitModule() ? repositoryController_->gitModule()->path()
+    return repositoryController_ && repositoryController_->document()->gitModule() ? repositoryController_->document()->gitModule()->path()
                                                                        : QString();
 }
 
@@ -735,16 +736,16 @@ void CommitController::setStageJob(std::shared_ptr<Job> job)
 void CommitController::runFilesJob(std::vector<ChangedFile> files, bool stage)
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
         files.empty() || stageJob_)
         return;
-    if (stage && !StageFilesJob::conflictsResolved(controller->gitModule()->path(), files)) {
+    if (stage && !StageFilesJob::conflictsResolved(controller->document()->gitModule()->path(), files)) {
         QApplication::beep();
         return;
     }
     auto snapshot = std::make_shared<const StageFilesJob::Snapshot>(
-        StageFilesJob::Snapshot{controller->gitModule(), files, controller->repositoryData(),
-                                controller->repositoryStatus(), controller->showIgnoredFiles(),
+        StageFilesJob::Snapshot{controller->document()->gitModule(), files, controller->document()->repositoryData(),
+                                controller->document()->repositoryStatus(), controller->document()->showIgnoredFiles(),
                                 !stage && amendCheckBox_->isChecked()});
     auto result = std::make_shared<StageFilesJob::Result>();
     QPointer<CommitController> self(this);
@@ -823,15 +824,15 @@ void CommitController::unstageAll()
 void CommitController::stageAll()
 {
     RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const auto& unstaged = stageFileViewController_->unstagedFileListView()->fileListController().dataSource().changedFiles();
-    if (!StageFilesJob::conflictsResolved(controller->gitModule()->path(), unstaged)) {
+    if (!StageFilesJob::conflictsResolved(controller->document()->gitModule()->path(), unstaged)) {
         QApplication::beep();
         return;
     }
     CommandSupport::runGitInOrder(
-        controller, [module = controller->gitModule()] { return StageAllGitCommand::execute(*module); },
+        controller, [module = controller->document()->gitModule()] { return StageAllGitCommand::execute(*module); },
         Subdomain::workingCopy, CommandSupport::always(false));
 }
 
@@ -873,7 +874,7 @@ void CommitController::showDiffPopUp()
         diffPopUpWindow_->activateWindow();
         return;
     }
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     const int tabWidth = module ? module->settings().values().tabWidth : 4;
     if (!repositoryController_)
         return;

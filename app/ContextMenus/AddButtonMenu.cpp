@@ -41,7 +41,7 @@ void installAddButtonMenu(QToolButton* button, RepositoryController* controller)
     for (QAction* item : flow->actions())
         item->setData(tag++);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [tab, flow] {
-        const bool initialised = tab && tab->repositoryData() && tab->repositoryData()->gitFlowSettings;
+        const bool initialised = tab && tab->document()->repositoryData() && tab->document()->repositoryData()->gitFlowSettings;
         for (QAction* item : flow->actions()) {
             const int itemTag = item->data().toInt();
             if (itemTag >= 1 && itemTag <= 4)

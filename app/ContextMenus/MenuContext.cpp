@@ -8,8 +8,8 @@ namespace krel {
 
 MenuContext MenuContext::of(RepositoryController* controller)
 {
-    return {controller, controller ? controller->repositoryData() : nullptr,
-            controller ? controller->gitModule() : nullptr};
+    return {controller, controller ? controller->document()->repositoryData() : nullptr,
+            controller ? controller->document()->gitModule() : nullptr};
 }
 
 LocalBranchPtr MenuContext::activeBranch() const

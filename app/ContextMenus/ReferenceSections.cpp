@@ -57,7 +57,7 @@ void addPushItem(QMenu* menu, const QString& title, const MenuContext& context, 
 {
     addCommandItem(menu, title, context.controller, {"Push", "execute", describeArguments(branch, remote)},
                    [branch, remote](RepositoryController* controller) {
-                       if (controller->gitModule())
+                       if (controller->document()->gitModule())
                            shared<Push>().execute(controller, branch, remote);
                    });
 }
@@ -282,7 +282,7 @@ void addCodeReviewItems(QMenu* menu, const MenuContext& context, const Reference
                         if (!tab)
                             return;
                         if (!base.ok()) {
-                            tab->showError(base.error());
+                            tab->document()->showError(base.error());
                             return;
                         }
                         ShowAiCodeReview::execute(

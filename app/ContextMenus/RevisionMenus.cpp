@@ -71,7 +71,7 @@ void addCompareItem(QMenu* menu, const MenuContext& context, const Sha& sha)
     addCommandItem(menu, QStringLiteral("Compare to Local Changes"), context.controller,
                    {"CompareRevisionToWorkingDirectory", "execute", {sha.hexString()}},
                    [sha](RepositoryController* controller) {
-                       if (controller->gitModule())
+                       if (controller->document()->gitModule())
                            shared<CompareRevisionToWorkingDirectory>().execute(controller, sha);
                    });
 }

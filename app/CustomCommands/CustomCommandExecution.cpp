@@ -69,8 +69,8 @@ void complete(const std::weak_ptr<const CustomCommandAction>& weakAction, const 
             sheet->showSheet(window);
         }
     }
-    controller->invalidatedSubdomains = Subdomain(Subdomain::all);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), controller->isCommitViewHidden());
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::all);
+    controller->document()->refresh(RefreshSelection::keep(), controller->isCommitViewHidden());
 }
 
 } // namespace

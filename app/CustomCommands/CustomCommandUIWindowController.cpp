@@ -75,9 +75,9 @@ CustomCommandUIWindowController::CustomCommandUIWindowController(RepositoryContr
 
 void CustomCommandUIWindowController::buildControls(QWidget* container)
 {
-    if (!repositoryController_ || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryData())
         return;
-    const RepositoryData& data = *repositoryController_->repositoryData();
+    const RepositoryData& data = *repositoryController_->document()->repositoryData();
     QFont titleFont = font();
     titleFont.setPointSizeF(13);
     const QFontMetrics metrics(titleFont);

@@ -31,7 +31,7 @@ void RunCustomCommand::execute(RepositoryController* controller, const CustomCom
 {
     if (!controller || !command || (!command->action && !command->ui) || command->isFromNewerVersion())
         return;
-    const GitModulePtr module = env.gitModule() ? env.gitModule() : controller->gitModule();
+    const GitModulePtr module = env.gitModule() ? env.gitModule() : controller->document()->gitModule();
     if (!command->shared || !module || SharedCommandsTrust::isTrusted(*module)) {
         run(controller, command, env);
         return;

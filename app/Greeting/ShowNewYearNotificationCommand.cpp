@@ -77,7 +77,7 @@ QList<ShowNewYearNotificationCommand::Step> ShowNewYearNotificationCommand::step
 
 std::shared_ptr<Job> ShowNewYearNotificationCommand::execute(RepositoryController* controller, int year)
 {
-    const std::shared_ptr<JobQueue> queue = controller ? controller->jobQueue() : nullptr;
+    const std::shared_ptr<JobQueue> queue = controller ? controller->document()->jobQueue() : nullptr;
     if (!queue)
         return nullptr;
     const bool newYearsEve = NewYearGreeting::today().year() != year;

@@ -167,10 +167,10 @@ bool BlameWindow::isShowingError() const { return body_->currentWidget() == fall
 
 void BlameWindow::loadHistory()
 {
-    if (!repositoryController_ || !repositoryController_->repositoryData() || !gitModule_)
+    if (!repositoryController_ || !repositoryController_->document()->repositoryData() || !gitModule_)
         return;
     setBusy(true);
-    const auto submodules = repositoryController_->repositoryData()->submodules;
+    const auto submodules = repositoryController_->document()->repositoryData()->submodules;
     const std::optional<Sha> start =
         targetReference_ ? std::optional<Sha>(targetReference_->sha()) : std::nullopt;
     QPointer<BlameWindow> self(this);

@@ -62,7 +62,7 @@ public:
 
     void revisionPart(const HistoryItem& item)
     {
-        if (!controller_->repositoryData())
+        if (!controller_->document()->repositoryData())
             return;
         CustomCommandMenuItems::addMenuItems(menu_, controller_, item.sha());
         addCopyRevisionItems(menu_, item.revision.revision());
@@ -70,7 +70,7 @@ public:
 
     void filePart(const ChangedFile& file, const Sha& sha, bool submodule)
     {
-        if (!controller_->repositoryData() || !window_->gitModule())
+        if (!controller_->document()->repositoryData() || !window_->gitModule())
             return;
         if (!submodule) {
             const QString path = file.path();

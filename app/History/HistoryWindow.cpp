@@ -146,7 +146,7 @@ QString HistoryWindow::modePath() const
 
 void HistoryWindow::loadHistory()
 {
-    if (!repositoryController_ || !repositoryController_->repositoryData() || !gitModule_)
+    if (!repositoryController_ || !repositoryController_->document()->repositoryData() || !gitModule_)
         return;
     showFilePath(fileIcon_, pathLabel_, modePath());
     if (targetReference_) {
@@ -158,7 +158,7 @@ void HistoryWindow::loadHistory()
         targetReferenceLabel_->show();
     }
     const std::optional<Sha> start = targetReference_ ? std::optional(targetReference_->sha()) : std::nullopt;
-    const auto submodules = repositoryController_->repositoryData()->submodules;
+    const auto submodules = repositoryController_->document()->repositoryData()->submodules;
     QPointer<HistoryWindow> self(this);
     historyJob_ = std::make_shared<Job>(
         "Load history for '" + modePath() + "'", 0,

@@ -157,7 +157,7 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
 
     if (repositoryController_) {
         fileMergeView_->setRepositoryController(repositoryController_);
-        fileMergeView_->setGitModule(repositoryController_->gitModule());
+        fileMergeView_->setGitModule(repositoryController_->document()->gitModule());
     }
     busyIndicator_->startAnimation();
     orientation_ = krel::UserDefaults::standard().value(mergerLayoutOrientation) == 1 ? MergerLayoutOrientation::vertical
@@ -179,7 +179,7 @@ void MergerContentController::setupPane(MergeTextView* view, MergeConflictPart m
 
 void MergerContentController::setupSelectAllCheckboxes(const RepositoryState& repositoryState)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     const ConflictSides sides = ConflictSides::of(repositoryState);
     const std::pair<MergerSelectAllCheckbox*, const ConflictSide*> pairs[] = {{allRemoteCheckbox_, &sides.remote},
@@ -187,7 +187,7 @@ void MergerContentController::setupSelectAllCheckboxes(const RepositoryState& re
     for (const auto& [checkbox, side] : pairs) {
         checkbox->setGitPoint(side->gitPoint);
         if (side->commit)
-            ConflictSides::loadDetails(repositoryController_->gitModule(), *side->commit, checkbox,
+            ConflictSides::loadDetails(repositoryController_->document()->gitModule(), *side->commit, checkbox,
                                        [checkbox](RevisionDetailsPtr details) { checkbox->setRevisionDetails(std::move(details)); });
     }
 }
@@ -243,12 +243,12 @@ void MergerContentController::scrollToRange(qsizetype start, qsizetype end)
 
 void MergerContentController::reloadPanes(bool rebuildLines)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !mergeConflict)
+    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !mergeConflict)
         return;
     // Typing that keeps the lines keeps the panes' font and tabs as well.
     if (rebuildLines) {
         const QFont font = krel::DiffFont::of(krel::UserDefaults::standard());
-        const qint64 tabWidth = repositoryController_->gitModule()->settings().values().tabWidth;
+        const qint64 tabWidth = repositoryController_->document()->gitModule()->settings().values().tabWidth;
         const qreal tabStop = qreal(tabWidth) * QFontMetricsF(font).horizontalAdvance(u' ');
         for (MergeTextView* view : {static_cast<MergeTextView*>(remoteTextView_),
                                     static_cast<MergeTextView*>(localTextView_), resultTextView_}) {
@@ -305,7 +305,7 @@ void MergerContentController::updateMergeStatus()
 
 void MergerContentController::reloadChunk(const MergeConflict::Chunk* changed)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !mergeConflict)
+    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !mergeConflict)
         return;
     const auto& chunks = mergeConflict->chunks;
     const qsizetype index =

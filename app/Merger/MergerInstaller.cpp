@@ -10,12 +10,12 @@ void installMerger()
 {
     CommitFileDiffView::conflictViewFactory = [](RepositoryController* controller, const DiffContentPtr& content,
                                                  bool isResolved) -> QWidget* {
-        if (!controller || !controller->repositoryStatus() || !content)
+        if (!controller || !controller->document()->repositoryStatus() || !content)
             return nullptr;
         auto* view = new MergeConflictViewController(controller);
         view->setAutoFillBackground(true);
-        view->showConflict(content, controller->gitModule(), content->changedFile(),
-                           controller->repositoryStatus()->repositoryState, isResolved);
+        view->showConflict(content, controller->document()->gitModule(), content->changedFile(),
+                           controller->document()->repositoryStatus()->repositoryState, isResolved);
         return view;
     };
 }

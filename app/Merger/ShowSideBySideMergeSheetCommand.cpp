@@ -8,11 +8,11 @@ namespace krel {
 
 void ShowSideBySideMergeSheetCommand::execute(RepositoryController* controller, const ChangedFile& file) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
         return;
     CommandSupport::presentSheet(controller,
-                                 new SideBySideMergeController(controller, controller->gitModule(), file,
-                                                               controller->repositoryStatus()->repositoryState),
+                                 new SideBySideMergeController(controller, controller->document()->gitModule(), file,
+                                                               controller->document()->repositoryStatus()->repositoryState),
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain::workingCopy,
                                                                      RefreshSelection::keep(), CommandSupport::always(false)));
 }

@@ -73,8 +73,8 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
     abortButton_ = new QPushButton(tr("Abort"), this);
     layout->addWidget(abortButton_);
     connect(abortButton_, &QPushButton::clicked, this, [this] {
-        if (repositoryController_ && repositoryController_->repositoryStatus())
-            shared<AbortConflict>().execute(repositoryController_, repositoryController_->repositoryStatus()->repositoryState);
+        if (repositoryController_ && repositoryController_->document()->repositoryStatus())
+            shared<AbortConflict>().execute(repositoryController_, repositoryController_->document()->repositoryStatus()->repositoryState);
     });
 
     connect(notificationTextView_, &QTextBrowser::anchorClicked, this, &NotificationBarController::linkClicked);
@@ -92,7 +92,7 @@ NotificationBarController::NotificationBarController(RepositoryController* repos
     QWidget* container = repositoryController->notificationBarContainer();
     container->layout()->addWidget(this);
     container->show();
-    connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
+    connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
             [this, repositoryController] { repositoryStatusUpdated(repositoryController); });
 }
 
@@ -102,7 +102,7 @@ void NotificationBarController::repositoryStatusUpdated(const QObject* sender)
         logError(QStringLiteral("Notification bar got the status of another repository view"));
         return;
     }
-    if (const auto& status = repositoryController_->repositoryStatus())
+    if (const auto& status = repositoryController_->document()->repositoryStatus())
         updateState(status->repositoryState);
 }
 
@@ -161,9 +161,9 @@ void NotificationBarController::animateHeight(int height)
 
 void NotificationBarController::button1Clicked()
 {
-    if (!repositoryController_ || !repositoryController_->repositoryStatus())
+    if (!repositoryController_ || !repositoryController_->document()->repositoryStatus())
         return;
-    const RepositoryState& state = repositoryController_->repositoryStatus()->repositoryState;
+    const RepositoryState& state = repositoryController_->document()->repositoryStatus()->repositoryState;
     if (state.as<RepositoryState::BisectInProgress>())
         bisectStep(Bisect::Action::good);
     else if (!state.as<RepositoryState::Ok>())

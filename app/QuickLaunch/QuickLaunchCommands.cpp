@@ -81,17 +81,17 @@ const std::vector<CommandDescriptor>& windowCommands()
         windowAction(QStringLiteral("Accounts…"), "showAccountsSheet"),
         windowAction(QStringLiteral("SSH Keys…"), "showConfigureSshKeysSheet"),
         {benchmarkName, {}, [](const Values&, RepositoryController* controller) {
-             if (controller && controller->gitModule())
+             if (controller && controller->document()->gitModule())
                  ShowRepositoryBenchmark::execute(controller);
          }},
         {QStringLiteral("Repository Statistics…"), {}, [](const Values&, RepositoryController* controller) {
-             if (QWidget* tab = controller ? CommandSupport::tabOf(controller) : nullptr; tab && controller->gitModule())
-                 StatisticsWindow::open(tab, controller->gitModule());
+             if (QWidget* tab = controller ? CommandSupport::tabOf(controller) : nullptr; tab && controller->document()->gitModule())
+                 StatisticsWindow::open(tab, controller->document()->gitModule());
          }},
         {QStringLiteral("Repository Treemap…"), {}, [](const Values&, RepositoryController* controller) {
              auto* tab = controller ? dynamic_cast<KrelWindowController*>(CommandSupport::tabOf(controller)) : nullptr;
-             if (tab && controller->gitModule())
-                 tab->addSubWindowController(RepositoryOverviewWindow::open(controller, controller->gitModule()));
+             if (tab && controller->document()->gitModule())
+                 tab->addSubWindowController(RepositoryOverviewWindow::open(controller, controller->document()->gitModule()));
          }},
         {QStringLiteral("Rescan repositories…"), {}, [](const Values&, RepositoryController* controller) {
              QWidget* tab = controller ? CommandSupport::tabOf(controller) : nullptr;
@@ -134,9 +134,9 @@ bool offersLfsLocks(const RepositoryData& data)
 void runCustomCommand(RepositoryController* controller, const CustomCommandPtr& command,
                       CustomCommandEnvironment::Parameter parameter)
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    RunCustomCommand::execute(controller, command, CustomCommandEnvironment(controller->gitModule(), {std::move(parameter)}));
+    RunCustomCommand::execute(controller, command, CustomCommandEnvironment(controller->document()->gitModule(), {std::move(parameter)}));
 }
 
 std::optional<Type> referenceArgumentType(const std::vector<CustomCommand::ReferenceTarget>& targets)
@@ -272,7 +272,7 @@ std::vector<CommandDescriptor> pullRequestDescriptors(const std::vector<std::sha
                                [remote](const Values& values, RepositoryController* controller) {
                                    auto branch = std::dynamic_pointer_cast<const LocalBranch>(
                                        CommandDescriptor::first<Branch>(values));
-                                   if (branch && controller && controller->gitModule() && controller->repositoryData())
+                                   if (branch && controller && controller->document()->gitModule() && controller->document()->repositoryData())
                                        CreatePullRequestCommand::execute(controller, std::move(branch), remote);
                                }});
     }

@@ -175,19 +175,19 @@ QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDesc
 {
     using Type = CommandDescriptor::ArgumentType;
     RepositoryController* controller = repositoryController_;
-    const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
     if (!argument) {
         if (dynamic_cast<DefaultCommandProvider*>(commandProvider_.get()))
             return nullptr;
         return std::make_unique<DefaultCommandProvider>(data.get(), repositories_);
     }
-    if (argument->type == commandProvider_->type() || !data || !controller->gitModule())
+    if (argument->type == commandProvider_->type() || !data || !controller->document()->gitModule())
         return nullptr;
     switch (argument->type) {
     case Type::defaultType:
         return std::make_unique<DefaultCommandProvider>(data.get(), repositories_);
     case Type::repositoryFile: {
-        auto files = std::make_unique<RepositoryFileCommandProvider>(controller->gitModule());
+        auto files = std::make_unique<RepositoryFileCommandProvider>(controller->document()->gitModule());
         connect(files.get(), &RepositoryFileCommandProvider::loaded, this, [this, provider = files.get()] {
             if (commandProvider_.get() == provider)
                 refreshCommandListNow();

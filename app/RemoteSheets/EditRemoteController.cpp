@@ -80,9 +80,9 @@ QString EditRemoteController::name() const
 
 void EditRemoteController::refresh(bool keepInput)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    loadRemotes(repositoryController_->gitModule(),
+    loadRemotes(repositoryController_->document()->gitModule(),
                 [this, keepInput](std::vector<RemotePtr> remotes) { apply(std::move(remotes), keepInput); });
 }
 
@@ -185,8 +185,8 @@ void EditRemoteController::accountChosen(int index)
 
 void EditRemoteController::updateSyncCheckBox()
 {
-    syncCheckBoxContainer->setVisible(remote_ && repositoryController_ && repositoryController_->gitModule() &&
-                                      repositoryController_->gitModule()->superProjectPath() &&
+    syncCheckBoxContainer->setVisible(remote_ && repositoryController_ && repositoryController_->document()->gitModule() &&
+                                      repositoryController_->document()->gitModule()->superProjectPath() &&
                                       urlField->url() != remote_->repositoryUrl().rawUrlString());
 }
 
@@ -209,9 +209,9 @@ bool EditRemoteController::isInputValid() const
 
 void EditRemoteController::submit()
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !isInputValid())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !isInputValid())
         return;
-    const GitModulePtr module = repositoryController_->gitModule();
+    const GitModulePtr module = repositoryController_->document()->gitModule();
     const QString name = this->name();
     const QString url = urlField->url();
     const bool sync = syncCheckBox->isChecked();

@@ -39,9 +39,9 @@ FetchWindowController::FetchWindowController(QPointer<RepositoryController> repo
 void FetchWindowController::reloadRemotes()
 {
     updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    loadRemotes(repositoryController_->gitModule(), [this](std::vector<RemotePtr> remotes) { apply(std::move(remotes)); });
+    loadRemotes(repositoryController_->document()->gitModule(), [this](std::vector<RemotePtr> remotes) { apply(std::move(remotes)); });
 }
 
 void FetchWindowController::apply(std::vector<RemotePtr> remotes)
@@ -79,7 +79,7 @@ bool FetchWindowController::isInputValid() const
 void FetchWindowController::submit()
 {
     const RemotePtr remote = chosenRemote(remotesPopUpButton, remotes_);
-    if (!remote || !repositoryController_ || !repositoryController_->gitModule())
+    if (!remote || !repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     // The fetch reads the choice back from the defaults, as the fetch without the sheet does.
     UserDefaults::standard().set(PreferenceKey::fetchSheetFetchAllRemotes, fetchAllRemotesCheckbox->isChecked());

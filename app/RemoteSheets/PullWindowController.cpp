@@ -39,10 +39,10 @@ PullWindowController::PullWindowController(QPointer<RepositoryController> reposi
 void PullWindowController::refresh(bool keepInput)
 {
     updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     setStatus(SheetStatus::inProgress, tr("Loading branches…"));
-    load<Branches>([module = repositoryController_->gitModule()] { return Branches::read(*module); },
+    load<Branches>([module = repositoryController_->document()->gitModule()] { return Branches::read(*module); },
                    [this, keepInput](Branches branches) { apply(std::move(branches), keepInput); });
 }
 
@@ -146,8 +146,8 @@ void PullWindowController::remoteActivated(int index)
 
 bool PullWindowController::isInputValid() const
 {
-    if (repositoryController_ && repositoryController_->repositoryData()) {
-        const auto& references = repositoryController_->repositoryData()->references;
+    if (repositoryController_ && repositoryController_->document()->repositoryData()) {
+        const auto& references = repositoryController_->document()->repositoryData()->references;
         if (references && references->headSha() && !references->activeBranch()) {
             auto* self = const_cast<PullWindowController*>(this);
             self->setStatus(SheetStatus::warning, tr("You are in detached HEAD state"));
@@ -160,15 +160,15 @@ bool PullWindowController::isInputValid() const
 
 void PullWindowController::submit()
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !repositoryController_->document()->repositoryData())
         return;
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();
     if (remoteIndex < 0 || size_t(remoteIndex) >= remotes_.size() || branchIndex < 0 ||
-        branchIndex >= remoteBranches_.size() || !repositoryController_->repositoryStatus())
+        branchIndex >= remoteBranches_.size() || !repositoryController_->document()->repositoryStatus())
         return;
     const RemoteBranchPtr branch = remoteBranches_[branchIndex];
-    const auto& references = repositoryController_->repositoryData()->references;
+    const auto& references = repositoryController_->document()->repositoryData()->references;
     const LocalBranchPtr active = references ? references->activeBranch() : nullptr;
     // Pulling the tracked branch leaves the choice to git, which then also prunes.
     const bool tracked = active && active->upstreamFullReference() == branch->fullReference();

@@ -110,18 +110,18 @@ PushWindowController::PushWindowController(QPointer<RepositoryController> reposi
 void PushWindowController::reloadData()
 {
     updateSubmitButton();
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     setStatus(SheetStatus::inProgress, tr("Loading branches…"));
-    load<Branches>([module = repositoryController_->gitModule()] { return Branches::read(*module); },
+    load<Branches>([module = repositoryController_->document()->gitModule()] { return Branches::read(*module); },
                    [this](Branches branches) { apply(std::move(branches)); });
 }
 
 QString PushWindowController::recentRemoteName() const
 {
-    if (remotes_.size() < 2 || !repositoryController_ || !repositoryController_->gitModule())
+    if (remotes_.size() < 2 || !repositoryController_ || !repositoryController_->document()->gitModule())
         return {};
-    return repositoryController_->gitModule()->settings().values().recentRemote.value_or(QString());
+    return repositoryController_->document()->gitModule()->settings().values().recentRemote.value_or(QString());
 }
 
 void PushWindowController::apply(Branches branches)
@@ -282,9 +282,9 @@ void PushWindowController::showCustomRefspecSheet()
 {
     const Remote* remote = selectedRemote();
     const LocalBranch* branch = selectedLocalBranch();
-    if (!remote || !branch || !repositoryController_ || !repositoryController_->gitModule())
+    if (!remote || !branch || !repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    const GitModulePtr module = repositoryController_->gitModule();
+    const GitModulePtr module = repositoryController_->document()->gitModule();
     auto* sheet = new AddCustomRefspecController(
         remote->name(), module->settings().values().pushLastCustomRefspec.value_or(branch->name()));
     QPointer<PushWindowController> self(this);
@@ -321,7 +321,7 @@ void PushWindowController::submit()
 {
     const int remoteIndex = remotesPopUpButton->currentIndex();
     const int branchIndex = branchesPopUpButton->currentIndex();
-    if (!selectedRemote() || !selectedLocalBranch() || !repositoryController_ || !repositoryController_->gitModule())
+    if (!selectedRemote() || !selectedLocalBranch() || !repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     const RemotePtr remote = remotes_[size_t(remoteIndex)];
     const LocalBranchPtr branch = localBranches_[branchIndex];
@@ -346,7 +346,7 @@ void PushWindowController::submit()
         options.lease = destination + ":" + expected;
     }
     UserDefaults::standard().set(PreferenceKey::pushSheetPushAllTags, options.tags);
-    const GitModulePtr module = repositoryController_->gitModule();
+    const GitModulePtr module = repositoryController_->document()->gitModule();
     if (remotes_.size() >= 2) {
         module->settings().modify([&remote](RepositorySettings::Values& values) { values.recentRemote = remote->name(); });
         RepositorySettings::save(*module);
@@ -370,20 +370,20 @@ void PushWindowController::checkSubmodules()
     if (submoduleCheckStarted_)
         return;
     const LocalBranch* branch = selectedLocalBranch();
-    if (!branch || !repositoryController_ || !repositoryController_->gitModule() ||
-        !repositoryController_->repositoryData() || !repositoryController_->repositoryData()->submodules)
+    if (!branch || !repositoryController_ || !repositoryController_->document()->gitModule() ||
+        !repositoryController_->document()->repositoryData() || !repositoryController_->document()->repositoryData()->submodules)
         return;
     QStringList paths;
-    for (const Submodule& submodule : repositoryController_->repositoryData()->submodules->items)
+    for (const Submodule& submodule : repositoryController_->document()->repositoryData()->submodules->items)
         paths << submodule.path;
-    const std::shared_ptr<JobQueue> queue = repositoryController_->jobQueue();
+    const std::shared_ptr<JobQueue> queue = repositoryController_->document()->jobQueue();
     if (paths.isEmpty() || !queue)
         return;
     submoduleCheckStarted_ = true;
     QPointer<PushWindowController> self(this);
     queue->schedule(std::make_shared<Job>(
         QStringLiteral("Check unpushed submodules"), 0,
-        [self, module = repositoryController_->gitModule(), sha = branch->sha(), paths](const std::shared_ptr<JobMonitor>&) {
+        [self, module = repositoryController_->document()->gitModule(), sha = branch->sha(), paths](const std::shared_ptr<JobMonitor>&) {
             auto found = std::make_shared<GitResult<QStringList>>(
                 GetUnpushedSubmodulesGitCommand::execute(*module, sha, paths));
             QMetaObject::invokeMethod(qApp, [self, found] {

@@ -8,14 +8,14 @@ namespace krel {
 
 void ClearReferenceFilter::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     module.settings().modify([](RepositorySettings::Values& values) { values.filterReferences.clear(); });
     // A failed write is logged by the save; the in-memory list is clear either way.
     RepositorySettings::save(module);
-    controller->invalidatedSubdomains.insert(Subdomain::referenceSettings);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains.insert(Subdomain::referenceSettings);
+    controller->document()->refresh(RefreshSelection::keep(), true);
 }
 
 } // namespace krel

@@ -1,7 +1,6 @@
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 
-#include "RepositoryTab/RefreshRepositoryCommand.h"
-#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Jobs/Job.h"
@@ -22,22 +21,22 @@ QChar changeLetter(ChangedFile::ChangeType type)
 
 } // namespace
 
-void RefreshFileStatusCommand::deliver(RepositoryController* controller, const PartialRead& outcome,
+void RefreshFileStatusCommand::deliver(RepositoryDocument* document, const PartialRead& outcome,
                                        const QStringList& files, const std::shared_ptr<const RepositoryStatus>& base,
                                        uint64_t stamp)
 {
     if (outcome.error) {
-        controller->showError(*outcome.error);
-        controller->invalidatedSubdomains.insert(Subdomain::workingCopy);
-        controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), false);
+        document->showError(*outcome.error);
+        document->invalidatedSubdomains.insert(Subdomain::workingCopy);
+        document->refresh(RefreshSelection::keep(), false);
         return;
     }
     // A whole status read after these paths were asked for already holds their state.
-    if (controller->statusStamp() > stamp)
+    if (document->statusStamp() > stamp)
         return;
-    const auto& current = controller->repositoryStatus();
+    const auto& current = document->repositoryStatus();
     if (!current || current == base) {
-        controller->setRepositoryStatus(outcome.status);
+        document->setRepositoryStatus(outcome.status);
         return;
     }
     // Another answer arrived since the request: merge into what the tab shows now, so that
@@ -47,7 +46,7 @@ void RefreshFileStatusCommand::deliver(RepositoryController* controller, const P
     status->repositoryState = current->repositoryState;
     status->changedFiles = std::move(merged.changedFiles);
     status->changedFilesCount = merged.changedFilesCount;
-    controller->setRepositoryStatus(std::move(status));
+    document->setRepositoryStatus(std::move(status));
 }
 
 RefreshFileStatusCommand::PartialRead RefreshFileStatusCommand::read(
@@ -88,27 +87,27 @@ QString RefreshFileStatusCommand::traceLine(const ChangedFile& file)
     return letter + QStringLiteral("  ") + file.path();
 }
 
-void RefreshFileStatusCommand::execute(RepositoryController* controller, const QStringList& files)
+void RefreshFileStatusCommand::execute(RepositoryDocument* document, const QStringList& files)
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus()
+    if (!document || !document->gitModule() || !document->repositoryData() || !document->repositoryStatus()
         || files.isEmpty())
         return;
-    const bool showIgnoredFiles = controller->showIgnoredFiles();
-    std::shared_ptr<JobQueue> jobQueue = controller->jobQueue();
+    const bool showIgnoredFiles = document->showIgnoredFiles();
+    std::shared_ptr<JobQueue> jobQueue = document->jobQueue();
     if (!jobQueue)
         return;
 
     auto job = std::make_shared<Job>(
         QStringLiteral("Refresh changed files"), 0,
-        [controller = QPointer<RepositoryController>(controller), gitModule = controller->gitModule(),
-         data = controller->repositoryData(), base = controller->repositoryStatus(), files,
-         showIgnoredFiles, stamp = RepositoryController::nextStatusStamp()](const std::shared_ptr<JobMonitor>& monitor) {
+        [document = QPointer<RepositoryDocument>(document), gitModule = document->gitModule(),
+         data = document->repositoryData(), base = document->repositoryStatus(), files,
+         showIgnoredFiles, stamp = RepositoryDocument::nextStatusStamp()](const std::shared_ptr<JobMonitor>& monitor) {
             PartialRead outcome = read(*gitModule, data, base, files, showIgnoredFiles, monitor);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [controller, outcome = std::move(outcome), files, base, stamp] {
-                    if (controller)
-                        deliver(controller, outcome, files, base, stamp);
+                [document, outcome = std::move(outcome), files, base, stamp] {
+                    if (document)
+                        deliver(document, outcome, files, base, stamp);
                 },
                 Qt::QueuedConnection);
         });

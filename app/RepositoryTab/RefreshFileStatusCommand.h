@@ -16,7 +16,7 @@ class GitModule;
 namespace krel {
 
 class JobMonitor;
-class RepositoryController;
+class RepositoryDocument;
 
 // Re-reads the status of a few paths and merges it into the tab's status, instead of reading
 // the status of the whole repository.
@@ -28,7 +28,7 @@ public:
     };
 
     // Paths relative to the work tree, as git prints them. The outcome reaches the tab later.
-    static void execute(RepositoryController* controller, const QStringList& files);
+    static void execute(RepositoryDocument* document, const QStringList& files);
 
     // The status of `files` read again and merged into `base`; off the GUI thread.
     struct PartialRead {
@@ -42,7 +42,7 @@ public:
     // Hands a read started with `stamp` to the tab: a failure is shown and the whole status read
     // instead; a read older than the tab's status is dropped; a status that arrived since `base`
     // is merged with it, never replaced.
-    static void deliver(RepositoryController* controller, const PartialRead& read, const QStringList& files,
+    static void deliver(RepositoryDocument* document, const PartialRead& read, const QStringList& files,
                         const std::shared_ptr<const RepositoryStatus>& base, uint64_t stamp);
 
     // Both lists sorted as the status parser sorts them. Entries of requested paths that git no

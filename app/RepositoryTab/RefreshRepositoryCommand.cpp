@@ -1,8 +1,7 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 
 #include "RepositoryTab/DeliveryGroup.h"
-#include "RepositoryTab/RepositoryController.h"
-#include "RevisionList/RevisionTableView.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Extensions/Bt/CommitGraphCache.h"
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -33,7 +32,7 @@ bool isFolderGone(const ::GitModule& module)
 
 struct RefreshRepositoryCommand::Snapshot {
     QPointer<RefreshRepositoryCommand> command;
-    QPointer<RepositoryController> controller;
+    QPointer<RepositoryDocument> document;
     Subdomain invalidatedSubdomains;
     GitModulePtr gitModule;
     RepositoryStatusPtr repositoryStatus;
@@ -49,30 +48,30 @@ struct RefreshRepositoryCommand::Snapshot {
 
 RefreshRepositoryCommand::RefreshRepositoryCommand(QObject* parent) : QObject(parent) {}
 
-void RefreshRepositoryCommand::execute(RepositoryController* controller, RefreshSelection selection, bool dataFirst,
+void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSelection selection, bool dataFirst,
                                        bool userRequested)
 {
-    if (!controller || !controller->gitModule() || !controller->commitGraphCache())
+    if (!document || !document->gitModule() || !document->commitGraphCache())
         return;
-    const std::shared_ptr<JobQueue> jobQueue = controller->jobQueue();
+    const std::shared_ptr<JobQueue> jobQueue = document->jobQueue();
     if (!jobQueue)
         return;
 
     Snapshot snapshot;
     snapshot.command = this;
-    snapshot.controller = controller;
-    snapshot.invalidatedSubdomains = controller->invalidatedSubdomains;
-    snapshot.gitModule = controller->gitModule();
-    snapshot.repositoryStatus = controller->repositoryStatus();
-    snapshot.repositoryData = controller->repositoryData();
+    snapshot.document = document;
+    snapshot.invalidatedSubdomains = document->invalidatedSubdomains;
+    snapshot.gitModule = document->gitModule();
+    snapshot.repositoryStatus = document->repositoryStatus();
+    snapshot.repositoryData = document->repositoryData();
     snapshot.hideUntrackedFiles = snapshot.gitModule->settings().values().hideUntrackedFiles;
-    snapshot.showIgnoredFiles = controller->showIgnoredFiles();
-    snapshot.showReflogInRevisionList = controller->showReflogInRevisionList;
+    snapshot.showIgnoredFiles = document->showIgnoredFiles();
+    snapshot.showReflogInRevisionList = document->showReflogInRevisionList;
     const UserDefaults& defaults = UserDefaults::standard();
     snapshot.revisionListOptions = {defaults.value(PreferenceKey::useTopologicalCommitOrder),
                                     defaults.value(PreferenceKey::maxCommitCount)};
     snapshot.selection = std::move(selection);
-    snapshot.commitGraphCache = controller->commitGraphCache();
+    snapshot.commitGraphCache = document->commitGraphCache();
     snapshot.userRequested = userRequested;
 
     if (activeRefreshJob_)
@@ -115,12 +114,10 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
     if (!snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryData) || monitor->isCanceled())
         return snapshot.repositoryData;
 
-    bool firstPageShown = false;
     const auto showFirstPage = [&](RepositoryDataPtr data) {
-        firstPageShown = true;
-        group->enqueue([controller = snapshot.controller, monitor, data, selection = snapshot.selection] {
-            if (controller && !monitor->isCanceled())
-                controller->setRepositoryData(data, selection);
+        group->enqueue([document = snapshot.document, monitor, data, selection = snapshot.selection] {
+            if (document && !monitor->isCanceled())
+                document->setRepositoryData(data, selection);
         });
     };
     auto result = RefreshRepositoryDataGitCommand::execute(*snapshot.gitModule, snapshot.showReflogInRevisionList,
@@ -132,23 +129,20 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
 
     if (result.ok()) {
         RepositoryDataPtr data = result.value();
-        group->enqueue([controller = snapshot.controller, monitor, data, selection = snapshot.selection,
-                        firstPageShown] {
-            if (!controller || monitor->isCanceled())
+        group->enqueue([document = snapshot.document, monitor, data, selection = snapshot.selection] {
+            if (!document || monitor->isCanceled())
                 return;
-            logInfo(QStringLiteral("Refresh '%1' data. Updated").arg(controller->displayName()));
-            // What the user selected on the first page stays selected.
-            const bool keep = firstPageShown && !controller->tableView()->selectedCommits().isEmpty();
-            controller->setRepositoryData(data, keep ? RefreshSelection::keep() : selection);
-            controller->invalidatedSubdomains.remove(Subdomain::repositoryData);
+            logInfo(QStringLiteral("Refresh '%1' data. Updated").arg(document->displayName()));
+            document->setRepositoryData(data, selection);
+            document->invalidatedSubdomains.remove(Subdomain::repositoryData);
         });
         return data;
     }
 
     if (result.error().kind == ResultError::Kind::noChanges) {
-        group->enqueue([controller = snapshot.controller, monitor] {
-            if (controller && !monitor->isCanceled())
-                controller->invalidatedSubdomains.remove(Subdomain::repositoryData);
+        group->enqueue([document = snapshot.document, monitor] {
+            if (document && !monitor->isCanceled())
+                document->invalidatedSubdomains.remove(Subdomain::repositoryData);
         });
         return snapshot.repositoryData;
     }
@@ -157,9 +151,9 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
         ? ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, snapshot.gitModule->path())
         : result.error();
     logError(error.description());
-    group->enqueue([controller = snapshot.controller, error, userRequested = snapshot.userRequested] {
-        if (controller)
-            controller->showRefreshError(error, userRequested);
+    group->enqueue([document = snapshot.document, error, userRequested = snapshot.userRequested] {
+        if (document)
+            document->showRefreshError(error, userRequested);
     });
     return nullptr;
 }
@@ -173,7 +167,7 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
         return;
 
     Stopwatch stopwatch(QStringLiteral("GetRepositoryStatusGitCommand"));
-    const uint64_t stamp = RepositoryController::nextStatusStamp();
+    const uint64_t stamp = RepositoryDocument::nextStatusStamp();
     const GitResponse response = git::status::read(*snapshot.gitModule, snapshot.hideUntrackedFiles,
                                                    snapshot.showIgnoredFiles, {.monitor = monitor});
 
@@ -209,21 +203,21 @@ void RefreshRepositoryCommand::refreshRepositoryStatus(const Snapshot& snapshot,
         logError(QStringLiteral("Repository Status failed: ") + failure->description());
         // A folder that is gone is reported once, by the data step.
         if (snapshot.userRequested && !isFolderGone(*snapshot.gitModule)) {
-            group->enqueue([controller = snapshot.controller, monitor, error = *failure] {
-                if (controller && !monitor->isCanceled())
-                    controller->showError(error);
+            group->enqueue([document = snapshot.document, monitor, error = *failure] {
+                if (document && !monitor->isCanceled())
+                    document->showError(error);
             });
         }
         return;
     }
-    group->enqueue([controller = snapshot.controller, monitor, status = RepositoryStatusPtr(status), stamp] {
-        if (!controller || monitor->isCanceled())
+    group->enqueue([document = snapshot.document, monitor, status = RepositoryStatusPtr(status), stamp] {
+        if (!document || monitor->isCanceled())
             return;
         logInfo(QStringLiteral("Refresh '%1' status. Updated (%2 files)")
-                    .arg(controller->displayName())
+                    .arg(document->displayName())
                     .arg(status->changedFilesCount));
-        controller->applyFullStatus(status, stamp);
-        controller->invalidatedSubdomains.remove(Subdomain::workingCopy);
+        document->applyFullStatus(status, stamp);
+        document->invalidatedSubdomains.remove(Subdomain::workingCopy);
     });
 }
 

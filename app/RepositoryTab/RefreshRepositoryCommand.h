@@ -17,11 +17,11 @@ namespace krel {
 
 class Job;
 class JobMonitor;
-class RepositoryController;
+class RepositoryDocument;
 
 // Re-reads one tab's repository: the data (references, revisions, stashes, …) and the working
 // tree status, each only when one of its bits in the tab's invalidated subdomains is set, and
-// hands the results to the tab. At most one refresh job runs per tab; a new request cancels it.
+// hands the results to its document. At most one refresh job runs per tab; a new request cancels it.
 class RefreshRepositoryCommand : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
 
     // `dataFirst` reads the data before the status. `userRequested` shows a status failure
     // instead of only logging it.
-    void execute(RepositoryController* controller, RefreshSelection selection, bool dataFirst,
+    void execute(RepositoryDocument* document, RefreshSelection selection, bool dataFirst,
                  bool userRequested = false);
 
     const std::shared_ptr<Job>& activeRefreshJob() const { return activeRefreshJob_; }

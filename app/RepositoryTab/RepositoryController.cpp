@@ -1,7 +1,6 @@
 #include "RepositoryTab/RepositoryController.h"
 
 #include "RepositoryTab/ClearReferenceFilter.h"
-#include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RevisionDragAndDrop.h"
 #include "RepositoryTab/RevisionListActions.h"
 #include "RepositoryTab/RevisionListInput.h"
@@ -9,11 +8,7 @@
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionListStatusBar.h"
-#include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RevisionDiffTarget.h"
-#include "Extensions/Bt/CommitGraphCache.h"
-#include "GitValues/ResultError.h"
-#include "Jobs/JobQueue.h"
 #include "RevisionList/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
 
@@ -36,9 +31,15 @@ QWidget* makeContainer(QWidget* parent, const QString& name)
     return container;
 }
 
-} // namespace
+void toggleSavedSetting(const GitModulePtr& module, bool RepositorySettings::Values::*setting)
+{
+    if (!module)
+        return;
+    module->settings().modify([setting](RepositorySettings::Values& values) { values.*setting = !(values.*setting); });
+    RepositorySettings::save(*module);
+}
 
-std::atomic<uint64_t> RepositoryController::statusStamps_{0};
+} // namespace
 
 QString shortSha(const QString& sha)
 {
@@ -47,15 +48,12 @@ QString shortSha(const QString& sha)
 
 RepositoryController::RepositoryController(QWidget* parent)
     : DragOperationHostView(parent)
-    , refreshRepositoryCommand_(new RefreshRepositoryCommand(this))
+    , document_(new RepositoryDocument(this))
     , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
     , revisionTableModel_(new RevisionTableModel(*revisionsDataSource_, this))
 {
-    // A new alias renames the tab at once.
-    connect(&RepositoryList::shared(), &RepositoryList::repositoryInfoChanged, this, [this](const QString& path) {
-        if (gitModule_ && gitModule_->path() == path)
-            updateRepositoryName();
-    });
+    // First of the document's listeners: the others find the list rebuilt.
+    connect(document_, &RepositoryDocument::repositoryDataReplaced, this, &RepositoryController::showRepositoryData);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -67,8 +65,8 @@ RepositoryController::RepositoryController(QWidget* parent)
     revisionListContainer_ = makeContainer(contentSplitView_, QStringLiteral("revisionListContainer"));
     contentSplitView_->addWidget(revisionListContainer_);
     revisionListStatusBar_ = new RevisionListStatusBar(revisionListContainer_);
-    connect(this, &RepositoryController::repositoryDataUpdated, revisionListStatusBar_,
-            [this] { revisionListStatusBar_->repositoryDataUpdated(repositoryData_); });
+    connect(document_, &RepositoryDocument::repositoryDataUpdated, revisionListStatusBar_,
+            [this] { revisionListStatusBar_->repositoryDataUpdated(document_->repositoryData()); });
     connect(revisionListStatusBar_, &RevisionListStatusBar::heightChanged, this, [this] { layoutRevisionList(false); });
     connect(revisionListStatusBar_, &RevisionListStatusBar::exitReflogRequested, this,
             &RepositoryController::toggleShowReflog);
@@ -99,12 +97,10 @@ RepositoryController::RepositoryController(QWidget* parent)
     layout->addWidget(commitViewContainer_, 1);
 
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == PreferenceKey::disableAutomaticStatusUpdate.key)
-            updateTabDirtyIndicator();
-        else if (key == PreferenceKey::useTopologicalCommitOrder.key)
-            revisionOrderChanged();
+        if (key == PreferenceKey::useTopologicalCommitOrder.key)
+            refreshAll();
         else if (key == PreferenceKey::compactBranchLabels.key)
-            setRepositoryData(repositoryData_, RefreshSelection::keep());
+            document_->setRepositoryData(document_->repositoryData(), RefreshSelection::keep());
     });
 }
 
@@ -132,78 +128,21 @@ void RepositoryController::installRevisionListHandlers()
             });
 }
 
-QString RepositoryController::displayName() const
-{
-    if (!repositoryName_)
-        return {};
-    if (parentRepositoryName_)
-        return *parentRepositoryName_ + QStringLiteral(": ") + *repositoryName_;
-    return *repositoryName_;
-}
-
 bool RepositoryController::isCommitViewHidden() const
 {
     return commitViewContainer_->isHidden();
 }
 
-void RepositoryController::setGitModule(GitModulePtr gitModule)
-{
-    gitModule_ = std::move(gitModule);
-    commitGraphCache_ = gitModule_ ? std::make_shared<CommitGraphCache>(gitModule_->path()) : nullptr;
-    if (gitModule_) {
-        RepositoryList::shared().markOpened(gitModule_->path());
-        RepositoryList::shared().save();
-    }
-    updateRepositoryName();
-    updateTabDirtyIndicator();
-}
-
-void RepositoryController::updateRepositoryName()
-{
-    if (!jobQueue_ || !gitModule_)
-        return;
-    const std::optional<QString>& superProjectPath = gitModule_->superProjectPath();
-    // Read from the file system only: this runs on the GUI thread.
-    GitModulePtr parent = superProjectPath ? ::GitModule::locate(*superProjectPath) : nullptr;
-    if (parent) {
-        parentRepositoryName_ = RepositoryList::shared().displayName(parent->path());
-    }
-    repositoryName_ = parent ? RepositoryList::shared().displayName(gitModule_->path())
-                             : RepositoryList::shared().distinguishedName(gitModule_->path());
-    emit titleChanged(repositoryName_ ? displayName() : tr("Repository Manager"));
-}
-
-void RepositoryController::updateTabDirtyIndicator()
-{
-    emit tabDirtyChanged(isWorkingDirectoryDirty && !UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate));
-}
-
 void RepositoryController::refreshAll(bool userRequested)
 {
-    refreshWithAllBits(isCommitViewHidden(), userRequested);
+    document_->refreshAll(isCommitViewHidden(), userRequested);
 }
 
-void RepositoryController::refreshWithAllBits(bool dataFirst, bool userRequested)
+void RepositoryController::showRepositoryData(const RefreshSelection& requested)
 {
-    invalidatedSubdomains = Subdomain::all;
-    refreshRepositoryCommand_->execute(this, RefreshSelection::keep(), dataFirst, userRequested);
-}
-
-void RepositoryController::repositoryInfoChanged()
-{
-    updateRepositoryName();
-}
-
-void RepositoryController::revisionOrderChanged()
-{
-    refreshAll();
-}
-
-void RepositoryController::setRepositoryData(RepositoryDataPtr data, const RefreshSelection& selection)
-{
-    if (!jobQueue_ || !gitModule_)
-        return;
-    shownRefreshError_.reset();
+    // What the user selected on the first page stays selected when the rest of the walk arrives.
+    const bool restOfFirstPage = shownFirstPageOnly_ && !tableView_->selectedCommits().isEmpty();
+    const RefreshSelection selection = restOfFirstPage ? RefreshSelection::keep() : requested;
     QList<Sha> targets;
     const bool keep = selection.kind == RefreshSelection::Kind::keep;
     if (selection.kind == RefreshSelection::Kind::revisions)
@@ -212,17 +151,14 @@ void RepositoryController::setRepositoryData(RepositoryDataPtr data, const Refre
         targets = tableView_->selectedCommits();
     const bool selectHead = targets.isEmpty() && selection.kind != RefreshSelection::Kind::revisions;
 
-    repositoryData_ = std::move(data);
-    const RepositoryData& shown = repositoryData_ ? *repositoryData_ : *RepositoryData::empty();
-    revisionsDataSource_->reload(shown, shown.revisionStorage, gitModule_, jobQueue());
-    if (!repositoryData_)
+    const RepositoryDataPtr& data = document_->repositoryData();
+    const RepositoryData& shown = data ? *data : *RepositoryData::empty();
+    revisionsDataSource_->reload(shown, shown.revisionStorage, document_->gitModule(), document_->jobQueue());
+    shownFirstPageOnly_ = data && data->firstPageOnly;
+    if (!data)
         return;
-    // The views that show the whole data (sidebar, status bar) wait for the rest of the walk.
-    if (!repositoryData_->firstPageOnly)
-        emit repositoryDataUpdated();
     if (selectHead) {
-        const std::optional<Sha> head = repositoryData_->references ? repositoryData_->references->headSha()
-                                                                    : std::nullopt;
+        const std::optional<Sha> head = data->references ? data->references->headSha() : std::nullopt;
         if (head)
             targets = {*head};
     }
@@ -240,7 +176,7 @@ void RepositoryController::restoreSelection(const QList<Sha>& commits, bool scro
 
 void RepositoryController::showSelectedRevisions()
 {
-    if (!gitModule_)
+    if (!document_->gitModule())
         return;
     QList<int> rows;
     for (const QModelIndex& index : tableView_->selectionModel()->selectedRows())
@@ -275,9 +211,9 @@ void RepositoryController::collapseMerge(const Sha& merge)
 
 void RepositoryController::setMergeCollapsed(const Sha& merge, bool collapsed)
 {
-    if (!jobQueue_ || !repositoryData_ || !gitModule_)
+    if (!document_->jobQueue() || !document_->repositoryData() || !document_->gitModule())
         return;
-    tableView_->setMergeCollapsed(merge, collapsed, *repositoryData_, gitModule_, jobQueue());
+    tableView_->setMergeCollapsed(merge, collapsed, *document_->repositoryData(), document_->gitModule(), document_->jobQueue());
 }
 
 void RepositoryController::selectRevision(const Sha& sha, const std::optional<QString>& file, bool makeFirstResponder)
@@ -287,7 +223,7 @@ void RepositoryController::selectRevision(const Sha& sha, const std::optional<QS
         tableView_->selectRowsAndScroll(rows);
         if (makeFirstResponder)
             tableView_->setFocus();
-    } else if (!file && gitModule_) {
+    } else if (!file && document_->gitModule()) {
         emit selectedRevisionsShown(std::make_shared<RevisionDiffTarget::Revision>(sha));
     }
     if (file)
@@ -338,27 +274,7 @@ void RepositoryController::setCollapseAllMode(bool enabled)
 {
     revisionsDataSource_->collapseAllMode = enabled;
     revisionsDataSource_->collapsedRevisions.clear();
-    setRepositoryData(repositoryData_, RefreshSelection::keep());
-}
-
-void RepositoryController::setRepositoryStatus(RepositoryStatusPtr status)
-{
-    repositoryStatus_ = std::move(status);
-    isWorkingDirectoryDirty = repositoryStatus_ && repositoryStatus_->changedFilesCount > 0;
-    if (!UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate))
-        updateTabDirtyIndicator();
-    emit repositoryStatusUpdated();
-}
-
-uint64_t RepositoryController::nextStatusStamp()
-{
-    return ++statusStamps_;
-}
-
-void RepositoryController::applyFullStatus(RepositoryStatusPtr status, uint64_t stamp)
-{
-    statusStamp_ = std::max(statusStamp_, stamp);
-    setRepositoryStatus(std::move(status));
+    document_->setRepositoryData(document_->repositoryData(), RefreshSelection::keep());
 }
 
 void RepositoryController::layoutRevisionList(bool focusTable)
@@ -389,8 +305,8 @@ void RepositoryController::showCommitView(bool focusCommitMessage)
     // The commit view is a feature of its own: it takes the keys by name.
     if (!commitView_ || !QMetaObject::invokeMethod(commitView_, "takeFocus", Q_ARG(bool, focusCommitMessage)))
         commitViewContainer_->setFocus();
-    invalidatedSubdomains.insert(Subdomain::workingCopy);
-    refreshRepositoryCommand_->execute(this, RefreshSelection::keep(), false);
+    document_->invalidatedSubdomains.insert(Subdomain::workingCopy);
+    document_->refresh(RefreshSelection::keep(), false);
     emit contentViewShown(false);
 }
 
@@ -400,63 +316,27 @@ void RepositoryController::showRevisionList()
         return;
     commitViewContainer_->hide();
     contentSplitView_->show();
-    refreshWithAllBits(true);
+    document_->refreshAll(true);
     tableView()->setFocus();
     emit contentViewShown(true);
 }
 
 void RepositoryController::toggleShowReflog()
 {
-    showReflogInRevisionList = !showReflogInRevisionList;
+    document_->showReflogInRevisionList = !document_->showReflogInRevisionList;
     refreshAll();
 }
 
 void RepositoryController::toggleHideTags()
 {
-    if (!gitModule_)
-        return;
-    gitModule_->settings().modify([](RepositorySettings::Values& values) { values.hideTags = !values.hideTags; });
-    RepositorySettings::save(*gitModule_);
+    toggleSavedSetting(document_->gitModule(), &RepositorySettings::Values::hideTags);
     refreshAll();
 }
 
 void RepositoryController::toggleHideStashes()
 {
-    if (!gitModule_)
-        return;
-    gitModule_->settings().modify([](RepositorySettings::Values& values) { values.hideStashes = !values.hideStashes; });
-    RepositorySettings::save(*gitModule_);
+    toggleSavedSetting(document_->gitModule(), &RepositorySettings::Values::hideStashes);
     refreshAll();
-}
-
-std::vector<RepositoryController::SubmoduleToUpdate> RepositoryController::submodulesToUpdateOnCheckout() const
-{
-    if (!repositoryData_ || !repositoryStatus_ || !repositoryData_->submodules
-        || repositoryData_->submodules->items.empty()
-        || !UserDefaults::standard().value(PreferenceKey::updateSubmodulesOnCheckout))
-        return {};
-    std::vector<SubmoduleToUpdate> submodules;
-    for (const Submodule& submodule : repositoryData_->submodules->items) {
-        const auto& files = repositoryStatus_->changedFiles;
-        const bool changed = std::any_of(files.begin(), files.end(),
-                                         [&](const ChangedFile& file) { return file.path() == submodule.path; });
-        submodules.push_back({submodule, changed});
-    }
-    return submodules;
-}
-
-void RepositoryController::showError(const ResultError& error)
-{
-    emit errorOccurred(error);
-}
-
-void RepositoryController::showRefreshError(const ResultError& error, bool userRequested)
-{
-    const QString description = error.description();
-    if (!userRequested && shownRefreshError_ == description)
-        return;
-    shownRefreshError_ = description;
-    showError(error);
 }
 
 } // namespace krel

@@ -1,21 +1,13 @@
 #pragma once
 
 #include "RepositoryTab/RefreshSelection.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryStatus.h"
-#include "Git/Submodule.h"
-#include "Git/Subdomain.h"
-#include "GitValues/ResultError.h"
+#include "RepositoryTab/RepositoryDocument.h"
 #include "Widgets/DragOperationHostView.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
-class CommitGraphCache;
 class ContextSearchBarView;
 class QSplitter;
 class RevisionDiffTarget;
@@ -25,9 +17,7 @@ class RevisionsDataSource;
 
 namespace krel {
 
-class JobQueue;
 class RevisionListStatusBar;
-class RefreshRepositoryCommand;
 class RevisionDragAndDrop;
 class RevisionListActions;
 class RevisionListInput;
@@ -35,53 +25,19 @@ class RevisionListInput;
 // The first seven characters of a commit id.
 QString shortSha(const QString& sha);
 
-// The view of one repository in a tab: holds its loaded data and status, keeps them current
-// through its refresh command, and switches between the revision list and the commit view.
-// Every part of the application that changed the repository sets bits in
-// `invalidatedSubdomains` and calls the refresh command.
+// The view of one repository in a tab: the revision list with the details pane under it, or the
+// commit view. The repository's data, status and refresh are its document's.
 class RepositoryController : public DragOperationHostView {
     Q_OBJECT
 public:
-    using RepositoryStatusPtr = std::shared_ptr<const RepositoryStatus>;
-
-    struct SubmoduleToUpdate {
-        Submodule submodule;
-        bool hasChanges = false;
-    };
-
     explicit RepositoryController(QWidget* parent = nullptr);
     ~RepositoryController() override;
 
-    // The queue of the tab this view is shown in; null while the view is in no tab.
-    const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
-    void setJobQueue(std::shared_ptr<JobQueue> jobQueue) { jobQueue_ = std::move(jobQueue); }
+    RepositoryDocument* document() const { return document_; }
 
-    const GitModulePtr& gitModule() const { return gitModule_; }
-    const std::shared_ptr<CommitGraphCache>& commitGraphCache() const { return commitGraphCache_; }
-    const RepositoryDataPtr& repositoryData() const { return repositoryData_; }
-    const RepositoryStatusPtr& repositoryStatus() const { return repositoryStatus_; }
-    const std::optional<QString>& repositoryName() const { return repositoryName_; }
-    const std::optional<QString>& parentRepositoryName() const { return parentRepositoryName_; }
-    // "parent: name", "name" or "" for log lines and titles.
-    QString displayName() const;
-    RefreshRepositoryCommand* refreshRepositoryCommand() const { return refreshRepositoryCommand_; }
-    // The commit view's option; the list shows no ignored files.
-    // The commit view's choice, which every status read follows; not saved.
-    bool showIgnoredFiles() const { return showIgnoredFiles_; }
-    void setShowIgnoredFiles(bool show) { showIgnoredFiles_ = show; }
     bool isCommitViewHidden() const;
-
-    Subdomain invalidatedSubdomains;
-    bool isWorkingDirectoryDirty = false;
-    bool showReflogInRevisionList = false;
-
-    void setGitModule(GitModulePtr gitModule);
-    void updateRepositoryName();
-    void updateTabDirtyIndicator();
+    // Reads everything again, first what is shown.
     void refreshAll(bool userRequested = false);
-
-    void setRepositoryData(RepositoryDataPtr data, const RefreshSelection& selection);
-    void setRepositoryStatus(RepositoryStatusPtr status);
 
     // Lays the revision list out under whichever bars above it are shown; with `focusTable`
     // the revision table takes the keyboard focus.
@@ -125,19 +81,6 @@ public:
     void toggleHideTags();
     void toggleHideStashes();
 
-    std::vector<SubmoduleToUpdate> submodulesToUpdateOnCheckout() const;
-    void showError(const ResultError& error);
-    // A failed data refresh. Every activation of the tab refreshes it, so a failure that stays
-    // is shown once, and again only when the user asks for the refresh.
-    void showRefreshError(const ResultError& error, bool userRequested);
-
-    // Status reads are stamped in the order they start, so that an answer read before the
-    // status the tab shows cannot replace it.
-    static uint64_t nextStatusStamp();
-    uint64_t statusStamp() const { return statusStamp_; }
-    // A whole status read with `stamp`.
-    void applyFullStatus(RepositoryStatusPtr status, uint64_t stamp);
-
     QWidget* notificationBarContainer() const { return notificationBarContainer_; }
     QSplitter* contentSplitView() const { return contentSplitView_; }
     // The revision table and the bars above it, top to bottom.
@@ -147,19 +90,9 @@ public:
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
     QWidget* commitViewContainer() const { return commitViewContainer_; }
 
-public slots:
-    void repositoryInfoChanged();
-    void revisionOrderChanged();
-
 signals:
     // What the details pane is to show for the selected rows.
     void selectedRevisionsShown(std::shared_ptr<const RevisionDiffTarget> target);
-    void repositoryDataUpdated();
-    void repositoryStatusUpdated();
-    // For the tab showing this view: its title, its dirty marker, a failure to show.
-    void titleChanged(const QString& title);
-    void tabDirtyChanged(bool isDirty);
-    void errorOccurred(const krel::ResultError& error);
     // The details pane is to show the changes of this file.
     void detailsFileRequested(const QString& path);
     // The revision list (true) or the commit view was brought to the front.
@@ -169,24 +102,15 @@ private:
     // Selects the rows of `commits` in the rebuilt list (row 0 when none is left); `scroll`
     // brings the first of them into view.
     void restoreSelection(const QList<Sha>& commits, bool scroll);
+    // Rebuilds the list from the document's new snapshot.
+    void showRepositoryData(const RefreshSelection& selection);
     void setMergeCollapsed(const Sha& merge, bool collapsed);
-    void refreshWithAllBits(bool dataFirst, bool userRequested = false);
     void setCollapseAllMode(bool enabled);
     void installRevisionListHandlers();
 
-    bool showIgnoredFiles_ = false;
-    std::shared_ptr<JobQueue> jobQueue_;
+    RepositoryDocument* document_;
+    bool shownFirstPageOnly_ = false;
     QWidget* commitView_ = nullptr;
-    GitModulePtr gitModule_;
-    std::shared_ptr<CommitGraphCache> commitGraphCache_;
-    RepositoryDataPtr repositoryData_;
-    RepositoryStatusPtr repositoryStatus_;
-    uint64_t statusStamp_ = 0;
-    // The refresh failure last shown; cleared once the data loads.
-    std::optional<QString> shownRefreshError_;
-    std::optional<QString> parentRepositoryName_;
-    std::optional<QString> repositoryName_;
-    RefreshRepositoryCommand* refreshRepositoryCommand_;
     std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
     RevisionTableModel* revisionTableModel_;
     RevisionTableView* tableView_;
@@ -201,8 +125,6 @@ private:
     ContextSearchBarView* contextSearchBarView_;
     QWidget* commitDetailsContainer_;
     QWidget* commitViewContainer_;
-
-    static std::atomic<uint64_t> statusStamps_;
 };
 
 } // namespace krel

@@ -23,7 +23,7 @@ QMimeData* RevisionDragAndDrop::rowDragData(int row)
 
 bool RevisionDragAndDrop::validateDrop(int row)
 {
-    const RepositoryDataPtr& data = controller_.repositoryData();
+    const RepositoryDataPtr& data = controller_.document()->repositoryData();
     if (!controller_.revisionListActions() || !data || !data->references || !data->references->activeBranch())
         return false;
     RevisionsDataSource& source = controller_.revisionsDataSource();
@@ -36,9 +36,9 @@ bool RevisionDragAndDrop::validateDrop(int row)
 bool RevisionDragAndDrop::acceptDrop(const QMimeData* mimeData, int row, DropPosition position)
 {
     RevisionListActions* actions = controller_.revisionListActions();
-    const RepositoryDataPtr& data = controller_.repositoryData();
+    const RepositoryDataPtr& data = controller_.document()->repositoryData();
     const auto dragged = RevisionRowDrag::read(mimeData);
-    if (!dragged || !actions || !controller_.gitModule() || !data || !data->references)
+    if (!dragged || !actions || !controller_.document()->gitModule() || !data || !data->references)
         return false;
     const std::shared_ptr<const LocalBranch>& activeBranch = data->references->activeBranch();
     RevisionsDataSource& source = controller_.revisionsDataSource();

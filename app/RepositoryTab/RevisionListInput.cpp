@@ -91,7 +91,7 @@ void RevisionListInput::deleteSelection(const QList<int>& rows)
         actions->removeStashes(&controller_, std::move(stashes));
         return;
     }
-    const RepositoryDataPtr& data = controller_.repositoryData();
+    const RepositoryDataPtr& data = controller_.document()->repositoryData();
     if (rows.size() != 1 || !data)
         return;
     const DecoratedRevisionPtr decorated = source.decorated(rows.front());

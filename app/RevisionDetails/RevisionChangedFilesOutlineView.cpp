@@ -244,7 +244,7 @@ void RevisionChangedFilesOutlineView::showDiff(const QString& path, int request,
         if (headers[row].changedFileObject.path() != path)
             continue;
         if (FileDiffView* view = diffView(int(row))) {
-            const auto& module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+            const auto& module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
             view->setTabWidth(module ? int(module->settings().values().tabWidth) : 4);
             view->setContent(result);
             view->reload();

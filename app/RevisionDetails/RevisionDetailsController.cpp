@@ -199,16 +199,16 @@ void RevisionDetailsController::show(const GitModulePtr& gitModule, std::shared_
 
 void RevisionDetailsController::loadFullRevisionDetails()
 {
-    if (!gitModule_ || !target_ || !repositoryController_ || !repositoryController_->repositoryData())
+    if (!gitModule_ || !target_ || !repositoryController_ || !repositoryController_->document()->repositoryData())
         return;
     if (loadJob_)
         loadJob_->monitor()->cancel();
-    const auto& queue = repositoryController_->jobQueue();
+    const auto& queue = repositoryController_->document()->jobQueue();
     if (!queue) {
         loadJob_.reset();
         return;
     }
-    const RepositoryDataPtr data = repositoryController_->repositoryData();
+    const RepositoryDataPtr data = repositoryController_->document()->repositoryData();
     std::vector<Submodule> submodules = data->submodules ? data->submodules->items : std::vector<Submodule>{};
     QPointer<RevisionDetailsController> self(this);
     auto job = std::make_shared<Job>(
@@ -250,7 +250,7 @@ void RevisionDetailsController::deliver(const std::shared_ptr<JobMonitor>& monit
     removePlaceholder();
     const auto target = target_;
     // Filled first: the header's height follows what it holds.
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const BugtrackerCollection* bugtrackers = data ? data->bugtrackers.get() : nullptr;
     if (const auto* range = dynamic_cast<const FullRevisionDetailsRange*>(fullRevisionDetails_.get()))
         headerController_->show(range->revisionDetails(), bugtrackers, range->srcRevisionDetails(), false);

@@ -18,7 +18,7 @@ RevisionDetailsController* attachRevisionDetails(RepositoryController* repositor
     repositoryController->commitDetailsContainer()->layout()->addWidget(details);
     QObject::connect(repositoryController, &RepositoryController::selectedRevisionsShown, details,
                      [details, repositoryController](std::shared_ptr<const RevisionDiffTarget> target) {
-                         details->show(repositoryController->gitModule(), std::move(target));
+                         details->show(repositoryController->document()->gitModule(), std::move(target));
                      });
     QObject::connect(repositoryController, &RepositoryController::detailsFileRequested, details,
                      &RevisionDetailsController::showChanges);

@@ -31,10 +31,10 @@ RevisionDetailsWindowController::RevisionDetailsWindowController(RepositoryContr
 void RevisionDetailsWindowController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (loaded_ || !repositoryController_ || !repositoryController_->gitModule())
+    if (loaded_ || !repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     loaded_ = true;
-    revisionDetailsController_->show(repositoryController_->gitModule(), target_, fileToSelect_);
+    revisionDetailsController_->show(repositoryController_->document()->gitModule(), target_, fileToSelect_);
 }
 
 } // namespace krel

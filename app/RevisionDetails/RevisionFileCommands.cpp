@@ -26,9 +26,9 @@ void installRevisionFileCommands()
         shared<OpenSubmodule>().execute(context.repositoryController, context.file);
     });
     setRevisionFileHandler(Action::showInFileManager, [](const RevisionFileContext& context) {
-        if (context.repositoryController && context.repositoryController->gitModule())
+        if (context.repositoryController && context.repositoryController->document()->gitModule())
             shared<RevealInFinder>().execute(
-                {QDir(context.repositoryController->gitModule()->path()).filePath(context.file.path())});
+                {QDir(context.repositoryController->document()->gitModule()->path()).filePath(context.file.path())});
     });
     setRevisionFileHandler(Action::resetToCommit, [](const RevisionFileContext& context) {
         shared<ResetFileToStateAtRevision>().execute(context.repositoryController, {context.file},

@@ -51,7 +51,7 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
         menu->addSeparator();
     }
     shared<OpenFileInSystemEditor>().addMenuItems(menu, context.repositoryController, file);
-    if (context.repositoryController && context.repositoryController->gitModule())
+    if (context.repositoryController && context.repositoryController->document()->gitModule())
         addItem(menu, QObject::tr("Show in File Manager"), Action::showInFileManager, context);
     menu->addSeparator();
     QMenu* reset = menu->addMenu(QObject::tr("Reset File To"));
@@ -69,9 +69,9 @@ void fillRevisionFileMenu(QMenu* menu, const RevisionFileContext& context)
         addItem(menu, QObject::tr("Save as…"), Action::saveAs, context);
     addItem(menu, QObject::tr("Show in File Tree"), Action::showInFileTree, context);
     shared<LfsInit>().addMenuItems(menu, context.repositoryController, file);
-    if (context.repositoryController && context.repositoryController->gitModule())
+    if (context.repositoryController && context.repositoryController->document()->gitModule())
         CustomCommandMenuItems::addSection(menu, context.repositoryController, CustomCommand::Target::file,
-                              CustomCommandEnvironment(context.repositoryController->gitModule(),
+                              CustomCommandEnvironment(context.repositoryController->document()->gitModule(),
                                                        {CustomCommandEnvironment::Parameter::repositoryFile(
                                                            file.path(), context.sha)}));
     menu->addSeparator();

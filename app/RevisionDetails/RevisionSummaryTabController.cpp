@@ -346,7 +346,7 @@ void RevisionSummaryTabController::showText(TooltipTextView* view, std::shared_p
         cursor.setPosition(start + length, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(match);
     }
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     if (text.isEmpty() || !data || !data->bugtrackers)
         return;
     linkSearch = data->bugtrackers->linksAsync(
@@ -370,7 +370,7 @@ void RevisionSummaryTabController::updateRemoteButtons(const Sha& sha)
         delete item->widget();
         delete item;
     }
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     if (!data)
         return;
     if (data->stashes) {
@@ -405,7 +405,7 @@ void RevisionSummaryTabController::updateRemoteButtons(const Sha& sha)
 void RevisionSummaryTabController::updateReferences(const Sha& sha)
 {
     QList<DecoratedReference> found;
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     if (data && fullRevisionDetails_)
         found = referencesAtRevision(*data, sha);
     referencesLabel_->setVisible(!found.isEmpty());
@@ -429,7 +429,7 @@ void RevisionSummaryTabController::linkClicked(TooltipTextView* view, const QUrl
 
 void RevisionSummaryTabController::loadDiff(const ChangedFile& file, int request)
 {
-    const auto& queue = repositoryController_ ? repositoryController_->jobQueue() : nullptr;
+    const auto& queue = repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr;
     if (!gitModule_ || !sha_ || !queue) {
         filesView_->showDiff(file.path(), request, std::nullopt);
         return;

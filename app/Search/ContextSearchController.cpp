@@ -49,8 +49,8 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
 {
     cancelActiveSearch();
     RevisionsDataSource& source = repositoryController_->revisionsDataSource();
-    const GitModulePtr& gitModule = repositoryController_->gitModule();
-    const RepositoryDataPtr& data = repositoryController_->repositoryData();
+    const GitModulePtr& gitModule = repositoryController_->document()->gitModule();
+    const RepositoryDataPtr& data = repositoryController_->document()->repositoryData();
     if (!gitModule || !data || !searchString) {
         bar_->setBusy(false);
         bar_->updateMatchesCount(std::nullopt);
@@ -58,7 +58,7 @@ void ContextSearchController::refreshContextSearch(const std::optional<QString>&
         source.setContextSearch(std::nullopt);
         return;
     }
-    const std::shared_ptr<JobQueue>& queue = repositoryController_->jobQueue();
+    const std::shared_ptr<JobQueue>& queue = repositoryController_->document()->jobQueue();
     if (!queue)
         return;
 
@@ -123,7 +123,7 @@ void ContextSearchController::fail(const QString& searchString, const ResultErro
     bar_->updateMatchesCount(std::nullopt);
     setCommitTabSearchString(details_, searchString);
     repositoryController_->revisionsDataSource().setContextSearch(std::nullopt);
-    repositoryController_->showError(error);
+    repositoryController_->document()->showError(error);
     emit searchFinished();
 }
 

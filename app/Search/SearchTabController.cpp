@@ -191,7 +191,7 @@ void SearchTabController::submit()
 
 void SearchTabController::search(const std::optional<RevisionSearchQuery>& query)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule() || !repositoryController_->repositoryData())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule() || !repositoryController_->document()->repositoryData())
         return;
     if (activeSearchJob_)
         activeSearchJob_->monitor()->cancel();
@@ -209,19 +209,19 @@ void SearchTabController::search(const std::optional<RevisionSearchQuery>& query
     }
     source.sidebarSearch = RevisionSearch{*query, {}};
     source.reloadDecoratedRows();
-    const std::shared_ptr<JobQueue>& queue = repositoryController_->jobQueue();
+    const std::shared_ptr<JobQueue>& queue = repositoryController_->document()->jobQueue();
     if (!queue)
         return;
 
     delegate_->highlightSubjects = query->type == Type::message;
     outlineView_->setIndentation(listsFiles(query->type) ? 4 : 0);
-    const RepositoryDataPtr& data = repositoryController_->repositoryData();
+    const RepositoryDataPtr& data = repositoryController_->document()->repositoryData();
     std::vector<Submodule> submodules = data->submodules ? data->submodules->items : std::vector<Submodule>();
     auto pending = std::make_shared<PendingMatches>();
     pendingMatches_ = pending;
     auto job = std::make_shared<Job>(
         "Search " + query->searchString, uint8_t(0),
-        [self = QPointer(this), query = *query, gitModule = repositoryController_->gitModule(),
+        [self = QPointer(this), query = *query, gitModule = repositoryController_->document()->gitModule(),
          submodules = std::move(submodules), pending,
          matches = matchCallback()](const std::shared_ptr<JobMonitor>& monitor) {
             if (monitor->isCanceled())
@@ -314,7 +314,7 @@ void SearchTabController::searchFailed(const ResultError& error)
 {
     resultsLabel_->setText(tr("Search failed"));
     if (repositoryController_)
-        repositoryController_->showError(error);
+        repositoryController_->document()->showError(error);
 }
 
 void SearchTabController::clearResults()
@@ -396,10 +396,10 @@ void SearchTabController::updateRecentQueriesMenu(QMenu* menu)
     menu->clear();
     menu->addAction(QString())->setVisible(false);
     addHeaderItem(menu, QStringLiteral("   Recent Queries:"));
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
     QPointer<SearchTabController> self(this);
-    for (const RevisionSearchQuery& query : RecentSearchQueries::list(*repositoryController_->gitModule())) {
+    for (const RevisionSearchQuery& query : RecentSearchQueries::list(*repositoryController_->document()->gitModule())) {
         const QString title = recentQueryLabel(query.type) + u' ' + u'"' + query.searchString + u'"';
         menu->addAction(makeMenuItem(title, true, {}, [self, query] {
             if (self)
@@ -426,14 +426,14 @@ void SearchTabController::restoreQuery(const RevisionSearchQuery& query)
 
 void SearchTabController::addRecentQuery(const RevisionSearchQuery& query)
 {
-    if (repositoryController_ && repositoryController_->gitModule())
-        RecentSearchQueries::add(*repositoryController_->gitModule(), query);
+    if (repositoryController_ && repositoryController_->document()->gitModule())
+        RecentSearchQueries::add(*repositoryController_->document()->gitModule(), query);
 }
 
 void SearchTabController::clearRecentQueries()
 {
-    if (repositoryController_ && repositoryController_->gitModule())
-        RecentSearchQueries::clear(*repositoryController_->gitModule());
+    if (repositoryController_ && repositoryController_->document()->gitModule())
+        RecentSearchQueries::clear(*repositoryController_->document()->gitModule());
 }
 
 void SearchTabController::selectionChanged()

@@ -127,7 +127,7 @@ void NavigationOutlineViewManager::selectionChanged()
     if (RepositoryController* controller = repositoryController_) {
         if (item == allCommitsItem_) {
             controller->showRevisionList();
-            const RepositoryDataPtr& data = controller->repositoryData();
+            const RepositoryDataPtr& data = controller->document()->repositoryData();
             if (data && data->references && data->references->headSha())
                 controller->selectRevision(*data->references->headSha(), std::nullopt, true);
         } else if (item == uncommittedChangesItem_) {
@@ -156,7 +156,7 @@ void NavigationOutlineViewManager::updateRepositoryTitle(const std::optional<QSt
     repositoryTitleItem_.parentName = parentName;
     repositoryTitleItem_.title = *name;
     const RepositoryController* controller = repositoryController_;
-    const auto* module = controller ? controller->gitModule().get() : nullptr;
+    const auto* module = controller ? controller->document()->gitModule().get() : nullptr;
     if (parentName) {
         if (module && module->superProjectPath())
             titleCell_->parentTextField()->setToolTip(*parentName + u'\n' + QDir::toNativeSeparators(*module->superProjectPath()));
@@ -172,7 +172,7 @@ void NavigationOutlineViewManager::openSuperProject()
 {
     if (!repositoryController_)
         return;
-    const GitModulePtr& module = repositoryController_->gitModule();
+    const GitModulePtr& module = repositoryController_->document()->gitModule();
     if (module && module->superProjectPath() && RepositoryTabs::open)
         RepositoryTabs::open(*module->superProjectPath(), module);
 }
@@ -181,7 +181,7 @@ void NavigationOutlineViewManager::fillTitleMenu()
 {
     QMenu* menu = titleCell_->button()->menu();
     menu->clear();
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     QAction* rename = menu->addAction(QStringLiteral("Rename Repository"), this, &NavigationOutlineViewManager::renameRepository);
     // Submodules and linked worktrees are named after their folder.
     rename->setEnabled(!module || !module->superProjectPath());
@@ -192,7 +192,7 @@ void NavigationOutlineViewManager::fillTitleMenu()
 
 void NavigationOutlineViewManager::renameRepository()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module || module->superProjectPath())
         return;
     const std::optional<RepositoryEntry> entry = RepositoryList::shared().repository(module->path());
@@ -201,7 +201,7 @@ void NavigationOutlineViewManager::renameRepository()
 
 void NavigationOutlineViewManager::repositoryRenamed(const QString& name)
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module) {
         updateTitleCell();
         return;

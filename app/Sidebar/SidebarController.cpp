@@ -154,11 +154,12 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
             rebuild(nullptr);
     });
     if (repositoryController) {
-        connect(repositoryController, &RepositoryController::repositoryDataUpdated, this,
-                [this] { setRepositoryData(repositoryController_->repositoryData()); });
-        connect(repositoryController, &RepositoryController::repositoryStatusUpdated, this,
-                [this] { updateStatus(repositoryController_->repositoryStatus().get()); });
-        connect(repositoryController, &RepositoryController::titleChanged, this, &SidebarController::showNavigationTitle);
+        connect(repositoryController->document(), &RepositoryDocument::repositoryDataUpdated, this,
+                [this] { setRepositoryData(repositoryController_->document()->repositoryData()); });
+        connect(repositoryController->document(), &RepositoryDocument::repositoryStatusUpdated, this,
+                [this] { updateStatus(repositoryController_->document()->repositoryStatus().get()); });
+        connect(repositoryController->document(), &RepositoryDocument::titleChanged, this,
+                &SidebarController::showNavigationTitle);
         connect(repositoryController, &RepositoryController::contentViewShown, navigation_,
                 &NavigationOutlineViewManager::selectItem);
     }
@@ -271,10 +272,11 @@ void SidebarController::setRepositoryData(RepositoryDataPtr data)
 void SidebarController::showNavigationTitle()
 {
     const RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    navigation_->updateRepositoryTitle(controller->parentRepositoryName(), controller->repositoryName(),
-                                       controller->gitModule()->path());
+    const RepositoryDocument& document = *controller->document();
+    navigation_->updateRepositoryTitle(document.parentRepositoryName(), document.repositoryName(),
+                                       controller->document()->gitModule()->path());
 }
 
 void SidebarController::rebuild(const RepositoryDataPtr& previous)
@@ -510,9 +512,9 @@ void SidebarController::expansionChanged()
 void SidebarController::saveExpandedItems()
 {
     const RepositoryController* controller = repositoryController_;
-    if (!filterText().isEmpty() || !controller || !controller->gitModule())
+    if (!filterText().isEmpty() || !controller || !controller->document()->gitModule())
         return;
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     const std::vector<::ExpandedOutlineViewItem> records = expandedRecords(*outlineView_, *model_, items_);
     module.settings().modify([&](RepositorySettings::Values& values) { values.expandedSidebarItems = records; });
     RepositorySettings::save(module);
@@ -521,10 +523,10 @@ void SidebarController::saveExpandedItems()
 void SidebarController::restoreExpandedItems()
 {
     const RepositoryController* controller = repositoryController_;
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const std::optional<std::vector<::ExpandedOutlineViewItem>> saved =
-        controller->gitModule()->settings().values().expandedSidebarItems;
+        controller->document()->gitModule()->settings().values().expandedSidebarItems;
     if (saved) {
         expandRecords(*outlineView_, *model_, items_, *saved);
         return;

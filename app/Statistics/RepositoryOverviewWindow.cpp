@@ -89,7 +89,7 @@ RepositoryOverviewWindow::RepositoryOverviewWindow(krel::RepositoryController* r
     layout->addWidget(hint_);
 
     // The branch is informational: the history is always read from HEAD.
-    const RepositoryDataPtr repositoryData = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
+    const RepositoryDataPtr repositoryData = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
     const auto activeBranch =
         repositoryData && repositoryData->references ? repositoryData->references->activeBranch() : nullptr;
     if (activeBranch) {

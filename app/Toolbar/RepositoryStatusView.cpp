@@ -160,7 +160,7 @@ void RepositoryStatusView::update()
         cancelJobButton_->hide();
         resetProgress();
         RepositoryController* controller = tab.repositoryController;
-        if (controller && controller->gitModule())
+        if (controller && controller->document()->gitModule())
             showRepository(*controller);
         else
             showWelcome();
@@ -201,8 +201,9 @@ void RepositoryStatusView::showJob(const Tab& tab)
 
 void RepositoryStatusView::showRepository(RepositoryController& controller)
 {
-    setText(titleLabel_, controller.repositoryName() ? controller.displayName() : tr("Repository Manager"));
-    const RepositoryDataPtr& data = controller.repositoryData();
+    const RepositoryDocument& document = *controller.document();
+    setText(titleLabel_, document.repositoryName() ? document.displayName() : tr("Repository Manager"));
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
     if (!data) {
         setDescription(QStringLiteral("loading..."));
         selectBranchButton_->hide();

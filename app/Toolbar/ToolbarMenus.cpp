@@ -56,12 +56,12 @@ QMenu* submenuNamed(QMenu* menu, int start, const QString& name)
 
 void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const LocalBranchPtr& current)
 {
-    const RepositoryReferences& references = *controller.repositoryData()->references;
+    const RepositoryReferences& references = *controller.document()->repositoryData()->references;
     const auto localMain =
-        leanbranching::localMainBranch(references, controller.gitModule()->settings().values().leanBranchingMainBranch);
+        leanbranching::localMainBranch(references, controller.document()->gitModule()->settings().values().leanBranchingMainBranch);
     const auto upstream = localMain ? leanbranching::upstreamBranch(references, *localMain) : nullptr;
-    const auto main = upstream ? leanbranching::mainBranch(*controller.gitModule(), references,
-                                                           controller.repositoryData()->upstreamStatus.get())
+    const auto main = upstream ? leanbranching::mainBranch(*controller.document()->gitModule(), references,
+                                                           controller.document()->repositoryData()->upstreamStatus.get())
                                : nullptr;
     if (!main)
         return;
@@ -85,7 +85,7 @@ void addLeanBranchingItems(QMenu* menu, RepositoryController& controller, const 
 
 void fillStashMenu(QMenu* menu, RepositoryController& controller)
 {
-    const RepositoryDataPtr& data = controller.repositoryData();
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
     if (!data)
         return;
     clearMenu(menu);
@@ -107,8 +107,8 @@ void fillStashMenu(QMenu* menu, RepositoryController& controller)
 void fillBranchMenu(QMenu* menu, RepositoryController& controller)
 {
     clearMenu(menu);
-    const RepositoryDataPtr& data = controller.repositoryData();
-    if (!data || !controller.gitModule())
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
+    if (!data || !controller.document()->gitModule())
         return;
     addCommandItem(menu, &controller, QStringLiteral("New Branch…"), true,
                    [](RepositoryController* c) { shared<CreateBranch>().execute(c); });

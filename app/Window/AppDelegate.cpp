@@ -476,7 +476,7 @@ void AppDelegate::updateGitLfsMenu(QMenu* menu, KrelWindowController* tab)
 {
     clearMenu(menu);
     RepositoryController* controller = tab ? tab->repositoryController() : nullptr;
-    if (!controller || !controller->repositoryData())
+    if (!controller || !controller->document()->repositoryData())
         return;
     QPointer<RepositoryController> target(controller);
     const auto add = [&](const QString& title, std::function<void(RepositoryController*)> command) {
@@ -485,7 +485,7 @@ void AppDelegate::updateGitLfsMenu(QMenu* menu, KrelWindowController* tab)
                 command(target);
         });
     };
-    if (!controller->repositoryData()->gitLfsInitialized) {
+    if (!controller->document()->repositoryData()->gitLfsInitialized) {
         add(tr("Initialize Git LFS"), [](RepositoryController* c) { shared<LfsInit>().execute(c); });
         return;
     }

@@ -32,12 +32,12 @@ void bringFirstWindowForward()
 void showFileHistory(RepositoryController* repository, const QString& file)
 {
     const FileHistoryMode mode{FileHistoryMode::File{file}};
-    if (repository->repositoryData()) {
+    if (repository->document()->repositoryData()) {
         shared<FileHistory>().execute(repository, mode);
         return;
     }
     auto loaded = std::make_shared<QMetaObject::Connection>();
-    *loaded = QObject::connect(repository, &RepositoryController::repositoryDataUpdated, repository,
+    *loaded = QObject::connect(repository->document(), &RepositoryDocument::repositoryDataUpdated, repository,
                                [repository, mode, loaded] {
                                    QObject::disconnect(*loaded);
                                    shared<FileHistory>().execute(repository, mode);

@@ -147,11 +147,11 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
     // A tab that already shows a repository keeps its view and only swaps the module.
     if (!repositoryController_) {
         auto* repositoryController = new RepositoryController;
-        repositoryController->setJobQueue(jobQueue_);
-        connect(repositoryController, &RepositoryController::titleChanged, this, &KrelWindowController::setTitle);
-        connect(repositoryController, &RepositoryController::tabDirtyChanged, this,
-                &KrelWindowController::updateTabColorLabel);
-        connect(repositoryController, &RepositoryController::errorOccurred, this, &KrelWindowController::showError);
+        RepositoryDocument* document = repositoryController->document();
+        document->setJobQueue(jobQueue_);
+        connect(document, &RepositoryDocument::titleChanged, this, &KrelWindowController::setTitle);
+        connect(document, &RepositoryDocument::tabDirtyChanged, this, &KrelWindowController::updateTabColorLabel);
+        connect(document, &RepositoryDocument::errorOccurred, this, &KrelWindowController::showError);
         new NotificationBarController(repositoryController);
         repositoryController->setRevisionListActions(std::make_shared<RepositoryCommandActions>());
         RevisionDetailsController* details = attachRevisionDetails(repositoryController);
@@ -167,7 +167,7 @@ void KrelWindowController::showRepository(GitModulePtr module, bool refresh)
     content_ = Content::repository;
     title_ = RepositoryList::shared().displayName(gitModule_->path());
     setWindowTitle(title_);
-    repositoryController_->setGitModule(gitModule_);
+    repositoryController_->document()->setGitModule(gitModule_);
     if (refresh) {
         repositoryController_->refreshAll();
         repositoryController_->setFocus();

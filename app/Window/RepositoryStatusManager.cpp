@@ -32,32 +32,32 @@ bool RepositoryStatusManager::isUpdateDue(const QDateTime& now) const
     return elapsed > (interval != 0 ? double(interval) : 60.0);
 }
 
-std::vector<RepositoryController*> RepositoryStatusManager::repositoryControllers()
+std::vector<RepositoryDocument*> RepositoryStatusManager::repositoryDocuments()
 {
-    std::vector<RepositoryController*> controllers;
+    std::vector<RepositoryDocument*> documents;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<MainWindow*>(widget);
         if (!window)
             continue;
         for (KrelWindowController* tab : window->tabWindows()) {
             if (RepositoryController* controller = tab->repositoryController())
-                controllers.push_back(controller);
+                documents.push_back(controller->document());
         }
     }
-    return controllers;
+    return documents;
 }
 
 void RepositoryStatusManager::updateStatus()
 {
-    RepositoryController* active = nullptr;
+    RepositoryDocument* active = nullptr;
     if (auto* window = qobject_cast<MainWindow*>(QApplication::activeWindow())) {
-        if (KrelWindowController* selected = window->selectedWindow())
-            active = selected->repositoryController();
+        if (KrelWindowController* selected = window->selectedWindow(); selected && selected->repositoryController())
+            active = selected->repositoryController()->document();
     }
     std::vector<std::shared_ptr<::GitModule>> modules;
-    for (RepositoryController* controller : repositoryControllers()) {
-        if (controller != active && controller->gitModule())
-            modules.push_back(controller->gitModule());
+    for (RepositoryDocument* document : repositoryDocuments()) {
+        if (document != active && document->gitModule())
+            modules.push_back(document->gitModule());
     }
     WorkerPool::shared().start([modules = std::move(modules)] {
         for (const auto& module : modules) {
@@ -72,11 +72,11 @@ void RepositoryStatusManager::updateStatus()
 
 void RepositoryStatusManager::apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty)
 {
-    for (RepositoryController* controller : repositoryControllers()) {
-        if (controller->gitModule() && *controller->gitModule() == *gitModule) {
-            controller->isWorkingDirectoryDirty = isDirty;
+    for (RepositoryDocument* document : repositoryDocuments()) {
+        if (document->gitModule() && *document->gitModule() == *gitModule) {
+            document->isWorkingDirectoryDirty = isDirty;
             if (!UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate))
-                controller->updateTabDirtyIndicator();
+                document->updateTabDirtyIndicator();
             return;
         }
     }

@@ -11,7 +11,7 @@ class GitModule;
 
 namespace krel {
 
-class RepositoryController;
+class RepositoryDocument;
 
 // Keeps the dirty markers of the tabs the user is not working in current: shortly after a
 // window comes to the front, at most once per interval, it asks git for the tracked changes of
@@ -30,7 +30,7 @@ public:
     void updateStatus();
 
 private:
-    static std::vector<RepositoryController*> repositoryControllers();
+    static std::vector<RepositoryDocument*> repositoryDocuments();
     static void apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty);
 
     DelayedAction<void> delayedAction_;

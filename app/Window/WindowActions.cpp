@@ -199,7 +199,7 @@ void WindowActions::showHeadRevision(KrelWindowController* controller)
 {
     RepositoryController* repository = controller->repositoryController();
     repository->showRevisionList();
-    const RepositoryDataPtr& data = repository->repositoryData();
+    const RepositoryDataPtr& data = repository->document()->repositoryData();
     if (data && data->references && data->references->headSha())
         repository->selectRevision(*data->references->headSha(), std::nullopt, true);
     if (SidebarController* sidebar = controller->sidebar())
@@ -239,9 +239,9 @@ bool WindowActions::performRepositoryCommand(RepositoryController* repository, c
         // The item names its editor by kind; an item that names none opens nothing.
         const QVariant editor = action(name) ? action(name)->data() : QVariant();
         if (editor.isValid() && editor.toInt() >= 0 && editor.toInt() <= int(ExternalRepositoryEditor::Kind::zedPreview) &&
-            repository->gitModule())
+            repository->document()->gitModule())
             shared<OpenRepositoryInExternalEditor>().execute(
-                repository->gitModule()->path(), ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())));
+                repository->document()->gitModule()->path(), ExternalRepositoryEditor(ExternalRepositoryEditor::Kind(editor.toInt())));
     } else {
         return false;
     }

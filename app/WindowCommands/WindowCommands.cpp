@@ -24,7 +24,7 @@ void onRepository(const char* action, std::function<void(KrelWindowController*, 
 {
     WindowActions::setHandler(QString::fromLatin1(action), [command](KrelWindowController* window) {
         RepositoryController* repository = window ? window->repositoryController() : nullptr;
-        if (repository && repository->gitModule())
+        if (repository && repository->document()->gitModule())
             command(window, repository);
     });
 }
@@ -50,10 +50,10 @@ void installWindowCommands()
     onRepository("showRepositorySettingsSheet",
                  [](KrelWindowController*, RepositoryController* repository) { shared<ShowRepositorySettings>().execute(repository); });
     onRepository("showRepositoryStatisticsSheet", [](KrelWindowController* window, RepositoryController* repository) {
-        StatisticsWindow::open(window, repository->gitModule());
+        StatisticsWindow::open(window, repository->document()->gitModule());
     });
     onRepository("showRepositoryOverviewSheet", [](KrelWindowController* window, RepositoryController* repository) {
-        window->addSubWindowController(RepositoryOverviewWindow::open(repository, repository->gitModule()));
+        window->addSubWindowController(RepositoryOverviewWindow::open(repository, repository->document()->gitModule()));
     });
     onRepository("bisectStart", [](KrelWindowController*, RepositoryController* repository) {
         shared<Bisect>().execute(repository, Bisect::Action::start);

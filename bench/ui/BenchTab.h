@@ -24,7 +24,7 @@ inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& 
     tab->windowDidLoad();
     tab->showRepository(module.value(), true);
     krel::RepositoryController* controller = tab->repositoryController();
-    while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
+    while (!controller->document()->repositoryData() || controller->document()->refreshRepositoryCommand()->activeRefreshJob())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     return tab;
 }

@@ -47,10 +47,10 @@ void BM_CheckoutRoutingFarBehind(benchmark::State& state)
         return;
     krel::RepositoryController* controller = tab->repositoryController();
     std::shared_ptr<const RemoteBranch> upstream;
-    for (const auto& branch : controller->repositoryData()->references->remoteBranches()) {
+    for (const auto& branch : controller->document()->repositoryData()->references->remoteBranches()) {
         if (branch->fullReference() == u"refs/remotes/origin/HEAD")
             continue;
-        for (const auto& local : controller->repositoryData()->references->localBranches()) {
+        for (const auto& local : controller->document()->repositoryData()->references->localBranches()) {
             if (local->name() == u"behind" && local->upstreamFullReference() == branch->fullReference())
                 upstream = branch;
         }

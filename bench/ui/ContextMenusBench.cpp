@@ -96,7 +96,7 @@ void BM_CurrentBranchSidebarMenu(benchmark::State& state, const char* submenu)
     if (!tab)
         return;
     krel::SidebarController* sidebar = tab->sidebar();
-    const auto& references = *tab->repositoryController()->repositoryData()->references;
+    const auto& references = *tab->repositoryController()->document()->repositoryData()->references;
     if (!references.activeBranch()) {
         state.SkipWithError("HEAD is detached");
         return;

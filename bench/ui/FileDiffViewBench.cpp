@@ -110,8 +110,8 @@ bool setUp(benchmark::State& state, FileDiffBench& bench)
     }
     bench.change = *sha;
     bench.controller = std::make_unique<krel::RepositoryController>();
-    bench.controller->setJobQueue(krel::JobQueue::create());
-    bench.controller->setGitModule(bench.module);
+    bench.controller->document()->setJobQueue(krel::JobQueue::create());
+    bench.controller->document()->setGitModule(bench.module);
     return true;
 }
 

@@ -45,7 +45,7 @@ MergerBenchRepository* mergerBenchRepository()
 
 std::shared_ptr<MergeConflict> loadMergerBenchModel(MergerBenchRepository& repository)
 {
-    const auto loaded = ConflictedTextFile::load(*repository.tab->repositoryController()->gitModule(), repository.file);
+    const auto loaded = ConflictedTextFile::load(*repository.tab->repositoryController()->document()->gitModule(), repository.file);
     return loaded.ok() ? loaded.value().mergeConflict : nullptr;
 }
 

@@ -31,7 +31,7 @@ void BM_InteractiveRebaseMenuOldestCommit(benchmark::State& state)
     if (!tab)
         return;
     krel::RepositoryController* controller = tab->repositoryController();
-    const auto& storage = *controller->repositoryData()->revisionStorage;
+    const auto& storage = *controller->document()->repositoryData()->revisionStorage;
     const size_t oldest = storage.count() - 1;
     const krel::RevisionRow row{storage.shas()[oldest], RevisionHeader(), {}, storage.parentsOf(oldest).collect(), true};
     for (auto _ : state) {

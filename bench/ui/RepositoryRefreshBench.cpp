@@ -42,7 +42,7 @@ void BM_OpenRepositoryToFirstPaintedPage(benchmark::State& state)
         QPainter painter(&frame);
         table->render(&painter);
         state.PauseTiming();
-        waitUntil([&] { return !controller->refreshRepositoryCommand()->activeRefreshJob(); });
+        waitUntil([&] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
         state.ResumeTiming();
     }
 }
@@ -61,10 +61,10 @@ void BM_RefreshKeepsTheEventLoopResponsive(benchmark::State& state)
     qint64 longestStall = 0;
     for (auto _ : state) {
         // A fresh load each round: the previous data would make the refresh answer "no changes".
-        controller->setRepositoryData(nullptr, krel::RefreshSelection::keep());
+        controller->document()->setRepositoryData(nullptr, krel::RefreshSelection::keep());
         const GuiStallMeter meter(longestStall);
         controller->refreshAll();
-        while (controller->refreshRepositoryCommand()->activeRefreshJob())
+        while (controller->document()->refreshRepositoryCommand()->activeRefreshJob())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
     state.counters["longest_gui_stall_ms"] = double(longestStall);

@@ -59,7 +59,7 @@ void BM_SelectCommitOf10000FilesToFirstScreen(benchmark::State& state)
     auto* details = controller->commitDetailsContainer()->findChild<krel::RevisionDetailsController*>();
     details->resize(1000, 800);
     auto loaded = [&] { return details->fullRevisionDetails() && !details->loadFullRevisionDetailsJob(); };
-    waitUntil([&] { return !controller->refreshRepositoryCommand()->activeRefreshJob() && loaded(); });
+    waitUntil([&] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob() && loaded(); });
     const Sha head = details->fullRevisionDetails()->revisionDetails()->sha();
     const Sha parent = details->fullRevisionDetails()->revisionDetails()->parents().at(0);
     QImage frame(details->size(), QImage::Format_ARGB32_Premultiplied);

@@ -109,7 +109,7 @@ void BM_ChangesTabFirstScreenOf10000Files(benchmark::State& state)
     krel::RevisionChangesTabController* changes = details->changesTabController();
     waitUntil([&] { return details->fullRevisionDetails() && !details->loadFullRevisionDetailsJob(); });
     const Sha head = details->fullRevisionDetails()->revisionDetails()->sha();
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     QImage frame(details->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         changes->fileDiffView()->setContent(std::nullopt);
@@ -179,7 +179,7 @@ void BM_MergePopoverRowsOf10000CommitsPerSide(benchmark::State& state)
     if (!tab)
         return;
     krel::RepositoryController* controller = tab->repositoryController();
-    const Sha merge = *controller->repositoryData()->references->headSha();
+    const Sha merge = *controller->document()->repositoryData()->references->headSha();
     int64_t rows = 0;
     for (auto _ : state) {
         krel::RevisionGraphTooltipController popover(controller, merge);

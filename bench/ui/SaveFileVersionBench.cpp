@@ -73,7 +73,7 @@ void BM_SaveFileVersion100MiB(benchmark::State& state)
         QElapsedTimer took;
         took.start();
         krel::shared<krel::SaveFile>().execute(controller, file, sha);
-        while (controller->jobQueue()->runningJobCount() > 0 || QFileInfo(destination).size() != blobSize)
+        while (controller->document()->jobQueue()->runningJobCount() > 0 || QFileInfo(destination).size() != blobSize)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
         ourTotal += took.elapsed();
     }

@@ -47,7 +47,7 @@ SidebarTab* benchSidebarTab(benchmark::State& state)
         made.tab->show();
         made.tab->showRepository(module.value(), true);
         krel::RepositoryController* controller = made.tab->repositoryController();
-        while (!controller->repositoryData() || controller->refreshRepositoryCommand()->activeRefreshJob())
+        while (!controller->document()->repositoryData() || controller->document()->refreshRepositoryCommand()->activeRefreshJob())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         made.sidebar = made.tab->sidebar();
         return made;

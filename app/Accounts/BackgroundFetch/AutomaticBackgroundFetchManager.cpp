@@ -55,9 +55,9 @@ void AutomaticBackgroundFetchManager::updateTimerTick()
     for (const WindowManager::ManagedWindow& window : WindowManager::shared().managedWindows()) {
         KrelWindowController* tab = window.windowController;
         RepositoryController* controller = tab->repositoryController();
-        if (tab->content() != KrelWindowController::Content::repository || !controller || !controller->gitModule())
+        if (tab->content() != KrelWindowController::Content::repository || !controller || !controller->document()->gitModule())
             continue;
-        const GitModulePtr module = controller->gitModule();
+        const GitModulePtr module = controller->document()->gitModule();
         logInfo("Automatically fetching '" + folderName(*module) + "'");
         std::weak_ptr<JobQueue> jobQueue = tab->jobQueue();
         QPointer<RepositoryController> weakController(controller);
@@ -107,8 +107,8 @@ void AutomaticBackgroundFetchManager::refreshIfShown(const QPointer<RepositoryCo
     KrelWindowController* shown = WindowManager::shared().activeWindowController();
     if (!controller || !shown || shown->repositoryController() != controller)
         return;
-    controller->invalidatedSubdomains.insert(Subdomain{Subdomain::revisions, Subdomain::references});
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains.insert(Subdomain{Subdomain::revisions, Subdomain::references});
+    controller->document()->refresh(RefreshSelection::keep(), true);
 }
 
 } // namespace krel

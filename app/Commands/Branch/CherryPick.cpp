@@ -9,9 +9,9 @@ namespace krel {
 void CherryPick::execute(RepositoryController* controller, std::vector<RevisionPtr> revisions,
                          std::vector<Sha> firstRevisionParents) const
 {
-    if (!controller || !controller->gitModule() || revisions.empty())
+    if (!controller || !controller->document()->gitModule() || revisions.empty())
         return;
-    auto* sheet = new CherryPickController(controller->gitModule(), std::move(revisions), std::move(firstRevisionParents),
+    auto* sheet = new CherryPickController(controller->document()->gitModule(), std::move(revisions), std::move(firstRevisionParents),
                                            CommandSupport::submodulesToUpdate(*controller));
     CommandSupport::presentSheet(controller, sheet,
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),

@@ -22,7 +22,7 @@ constexpr Subdomain checkoutOfNewBranchChanges{Subdomain::stashes, Subdomain::wo
 
 void CreateBranch::execute(RepositoryController* controller, GitPointPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus())
         return;
     QPointer<RepositoryController> target(controller);
     StartPoint::resolve(controller, std::move(revision), [target](GitPointPtr point) {
@@ -34,7 +34,7 @@ void CreateBranch::execute(RepositoryController* controller, GitPointPtr revisio
             if (!target)
                 return;
             if (ended.result.kind() == KrelSheetResult::Kind::error && ended.result.error())
-                target->showError(*ended.result.error());
+                target->document()->showError(*ended.result.error());
             Subdomain bits{Subdomain::head, Subdomain::localBranches};
             // The head moved as well when the new branch was checked out.
             if (static_cast<CreateBranchWindowController&>(ended).checkoutCheckbox->isChecked())

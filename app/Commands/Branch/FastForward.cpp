@@ -9,7 +9,7 @@ namespace krel {
 
 RemoteBranchPtr loadedUpstream(const RepositoryController& controller, const LocalBranch& branch)
 {
-    const RepositoryDataPtr& data = controller.repositoryData();
+    const RepositoryDataPtr& data = controller.document()->repositoryData();
     if (!data || !data->references || !branch.upstreamFullReference())
         return nullptr;
     for (const RemoteBranchPtr& remoteBranch : data->references->remoteBranches()) {
@@ -29,7 +29,7 @@ Subdomain bitsAfterMoving(const LocalBranch& branch)
 
 void FastForward::execute(RepositoryController* controller, LocalBranchPtr branch) const
 {
-    if (!controller || !controller->gitModule() || !branch)
+    if (!controller || !controller->document()->gitModule() || !branch)
         return;
     const RemoteBranchPtr upstream = loadedUpstream(*controller, *branch);
     if (!upstream)
@@ -38,7 +38,7 @@ void FastForward::execute(RepositoryController* controller, LocalBranchPtr branc
     const Subdomain bits = bitsAfterMoving(*branch);
     CommandSupport::scheduleJob(
         controller, "Fast-forward '" + branch->name() + "'",
-        [module = controller->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             const auto moved = FastForwardBranchGitCommand::execute(*module, *branch, monitor);
             const auto updated = branch->isActive() ? CommandSupport::updateSubmodules(*module, submodules, monitor)
                                                     : CommandSupport::Outcome(std::monostate{});

@@ -20,7 +20,7 @@ constexpr int noCommitMerge = 3;
 
 void MergeBranch::execute(RepositoryController* controller, ReferencePtr source, LocalBranchPtr destination) const
 {
-    if (!controller || !controller->gitModule() || !source || !destination)
+    if (!controller || !controller->document()->gitModule() || !source || !destination)
         return;
     QPointer<RepositoryController> target(controller);
     auto* sheet = new MergeWindowController(controller, std::move(source), std::move(destination),
@@ -28,11 +28,11 @@ void MergeBranch::execute(RepositoryController* controller, ReferencePtr source,
     CommandSupport::presentSheet(controller, sheet, [target](KrelSheetController& sheet) {
         if (!target)
             return;
-        target->invalidatedSubdomains.insert(mergeChanges);
+        target->document()->invalidatedSubdomains.insert(mergeChanges);
         if (sheet.result.kind() == KrelSheetResult::Kind::error) {
             target->showCommitView(false);
             if (sheet.result.error())
-                target->showError(*sheet.result.error());
+                target->document()->showError(*sheet.result.error());
             return;
         }
         if (sheet.result.kind() == KrelSheetResult::Kind::success) {
@@ -66,7 +66,7 @@ const std::vector<CommandDescriptor>& MergeBranch::quickLaunchCommands()
         {QStringLiteral("Merge…"),
          {{QStringLiteral("branch or tag"), CommandDescriptor::ArgumentType::reference, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
              if (!data || !data->references || !data->references->activeBranch())
                  return;
              if (auto reference = CommandDescriptor::first<Reference>(values))

@@ -72,7 +72,7 @@ MergeWindowController::MergeWindowController(RepositoryController* repositoryCon
 
 void MergeWindowController::sheetDidAppear()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module)
         return;
     // Off the interface's thread: a merge of large trees takes a while to predict.
@@ -91,7 +91,7 @@ void MergeWindowController::sheetDidAppear()
 
 void MergeWindowController::submit()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     const std::optional<MergeType> option = mergeOptionIndex(optionsPopUpButton->currentIndex());
     if (longOperationInProgress || !module || !option)
         return;

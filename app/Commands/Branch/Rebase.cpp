@@ -17,7 +17,7 @@ constexpr Subdomain rebaseChanges{Subdomain::head, Subdomain::revisions, Subdoma
 
 void Rebase::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch, GitPointPtr rebaseOn) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !branch || !rebaseOn)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !branch || !rebaseOn)
         return;
     auto* sheet = new RebaseController(controller, std::move(branch), std::move(rebaseOn),
                                        CommandSupport::submodulesToUpdate(*controller),
@@ -49,7 +49,7 @@ const std::vector<CommandDescriptor>& Rebase::quickLaunchCommands()
         {QStringLiteral("Rebase…"),
          {{QStringLiteral("branch to rebase on"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
              if (!data || !data->references || !data->references->activeBranch())
                  return;
              if (auto onto = CommandDescriptor::first<Branch>(values))

@@ -124,8 +124,8 @@ std::vector<std::shared_ptr<const LocalBranch>> RebaseController::updateRefsBran
 
 void RebaseController::sheetDidAppear()
 {
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (!module || !data || !data->revisionStorage || !data->references)
         return;
     const std::optional<Sha> target = StartPoint::commitOf(*rebaseOn_);
@@ -183,7 +183,7 @@ void RebaseController::updateBranchesTable()
 
 void RebaseController::submit()
 {
-    const GitModulePtr module = repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    const GitModulePtr module = repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
     if (longOperationInProgress || !module || !loaded_)
         return;
     RebaseJob job{module,

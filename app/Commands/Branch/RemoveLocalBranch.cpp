@@ -11,11 +11,11 @@ namespace krel {
 void RemoveLocalBranch::execute(RepositoryController* controller, std::vector<LocalBranchPtr> branches,
                                 RepositoryReferencesPtr references, std::vector<RemotePtr> remotes) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const RefreshSelection selection =
         branches.empty() ? RefreshSelection::keep() : RefreshSelection::of({branches.front()->sha()});
-    auto* sheet = new RemoveLocalBranchController(controller->gitModule(), std::move(branches), std::move(references),
+    auto* sheet = new RemoveLocalBranchController(controller->document()->gitModule(), std::move(branches), std::move(references),
                                                   std::move(remotes));
     CommandSupport::presentSheet(controller, sheet,
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::branches, Subdomain::revisions},
@@ -28,7 +28,7 @@ const std::vector<CommandDescriptor>& RemoveLocalBranch::quickLaunchCommands()
         {QStringLiteral("Delete Branch…"),
          {{QStringLiteral("branch to delete"), CommandDescriptor::ArgumentType::branch, {}}},
          [](const std::vector<std::any>& values, RepositoryController* controller) {
-             const RepositoryDataPtr data = controller ? controller->repositoryData() : nullptr;
+             const RepositoryDataPtr data = controller ? controller->document()->repositoryData() : nullptr;
              if (!data || !data->references)
                  return;
              if (auto remoteBranch = CommandDescriptor::first<RemoteBranch>(values)) {

@@ -10,11 +10,11 @@ namespace krel {
 void RenameLocalBranch::execute(RepositoryController* controller, LocalBranchPtr branch,
                                 std::optional<QString> newName) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     const Sha sha = branch->sha();
-    const RepositoryReferencesPtr& references = controller->repositoryData()->references;
-    auto* sheet = new RenameLocalBranchWindowController(controller->gitModule(),
+    const RepositoryReferencesPtr& references = controller->document()->repositoryData()->references;
+    auto* sheet = new RenameLocalBranchWindowController(controller->document()->gitModule(),
                                                         references ? *references : RepositoryReferences::empty(),
                                                         std::move(branch), std::move(newName));
     CommandSupport::presentSheet(controller, sheet,

@@ -9,7 +9,7 @@ namespace krel {
 
 void TrackRemoteBranch::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData()
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
         || !remoteBranch)
         return;
     CommandSupport::presentSheet(controller, new TrackRemoteBranchController(localChangesInputs(*controller), std::move(remoteBranch)),

@@ -9,11 +9,11 @@ namespace krel {
 void UpdateTrackingReference::execute(RepositoryController* controller, LocalBranchPtr branch,
                                       RemoteBranchPtr upstream) const
 {
-    if (!controller || !controller->gitModule() || !branch)
+    if (!controller || !controller->document()->gitModule() || !branch)
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
+        [module = controller->document()->gitModule(), name = branch->name(), upstream]() -> GitResult<std::monostate> {
             if (upstream)
                 return git::branches::setUpstream(*module, name, upstream->fullReference(), nullptr);
             return git::branches::unsetUpstream(*module, name);

@@ -25,7 +25,7 @@ constexpr Subdomain directCheckoutChanges{Subdomain::head, Subdomain::submodules
 
 void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<const Branch> branch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch)) {
         if (!openWorktreeOf(controller, *local))
@@ -33,7 +33,7 @@ void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<c
         return;
     }
     auto remote = std::dynamic_pointer_cast<const RemoteBranch>(branch);
-    const auto& references = controller->repositoryData()->references;
+    const auto& references = controller->document()->repositoryData()->references;
     if (!remote || !references)
         return;
     LocalBranchPtr tracking;
@@ -54,12 +54,12 @@ void CheckoutBranch::execute(RepositoryController* controller, std::shared_ptr<c
     // The two may be far apart in history: counting runs off the GUI thread.
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<GitResult<std::pair<int, int>>>(
-        [module = controller->gitModule(), tracking, remote] { return behindAhead(*module, tracking->sha(), remote->sha()); },
+        [module = controller->document()->gitModule(), tracking, remote] { return behindAhead(*module, tracking->sha(), remote->sha()); },
         [this, target, tracking, remote](GitResult<std::pair<int, int>> counts) {
             if (!target)
                 return;
             if (!counts.ok()) {
-                target->showError(counts.error());
+                target->document()->showError(counts.error());
                 return;
             }
             route(target, tracking, remote, counts.value().first, counts.value().second);
@@ -79,7 +79,7 @@ void CheckoutBranch::route(RepositoryController* controller, LocalBranchPtr trac
 
 bool CheckoutBranch::openWorktreeOf(RepositoryController* controller, const LocalBranch& branch) const
 {
-    for (const Worktree& worktree : controller->repositoryData()->worktrees.items()) {
+    for (const Worktree& worktree : controller->document()->repositoryData()->worktrees.items()) {
         if (worktree.headString == branch.fullReference()) {
             shared<OpenWorktree>().execute(controller, {worktree});
             return true;
@@ -91,7 +91,7 @@ bool CheckoutBranch::openWorktreeOf(RepositoryController* controller, const Loca
 void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, LocalBranchPtr branch,
                                          RemoteBranchPtr fastForwardTo) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData()
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData()
         || !branch)
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
@@ -107,7 +107,7 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
     }
     CommandSupport::scheduleJob(
         controller, "Checkout '" + branch->name() + "'",
-        [module = controller->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, branch->name(), JobMonitorState::inProgress);
             const auto checkedOut = git::checkout::branch(*module, *branch, false, monitor);
             if (!checkedOut.ok())
@@ -124,7 +124,7 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
             if (!target || monitor.isCanceled())
                 return;
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
             CommandSupport::refresh(target, directCheckoutChanges, RefreshSelection::keep(), true);
         });
 }
@@ -132,9 +132,9 @@ void CheckoutBranch::checkoutLocalBranch(RepositoryController* controller, Local
 void CheckoutBranch::showCheckoutAndSyncSheet(RepositoryController* controller, LocalBranchPtr localBranch,
                                               RemoteBranchPtr remoteBranch) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    auto* sheet = new CheckoutAndSyncController(controller->gitModule(), std::move(localBranch), std::move(remoteBranch),
+    auto* sheet = new CheckoutAndSyncController(controller->document()->gitModule(), std::move(localBranch), std::move(remoteBranch),
                                                 CommandSupport::submodulesToUpdate(*controller),
                                                 CommandSupport::isWorkingDirectoryDirty(*controller));
     CommandSupport::presentSheet(controller, sheet,

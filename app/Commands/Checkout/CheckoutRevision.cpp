@@ -16,7 +16,7 @@ constexpr Subdomain revisionCheckoutChanges{Subdomain::head, Subdomain::stashes,
 
 void CheckoutRevision::execute(RepositoryController* controller, RevisionPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !revision)
+    if (!controller || !controller->document()->gitModule() || !revision)
         return;
     const Sha sha = revision->sha();
     CommandSupport::presentSheet(controller,

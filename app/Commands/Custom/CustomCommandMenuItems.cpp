@@ -13,9 +13,9 @@ namespace {
 
 CustomCommands commandsFor(const RepositoryController& controller, CustomCommand::Target target)
 {
-    if (!controller.repositoryData())
+    if (!controller.document()->repositoryData())
         return {};
-    return CustomCommandManager::shared().commands(*controller.repositoryData(), target);
+    return CustomCommandManager::shared().commands(*controller.document()->repositoryData(), target);
 }
 
 bool runsHere(const CustomCommand& command)
@@ -77,7 +77,7 @@ void addSection(QMenu* menu, RepositoryController* controller, CustomCommand::Ta
 
 void addMenuItems(QMenu* menu, RepositoryController* controller, const std::optional<Sha>& revision)
 {
-    if (!menu || !controller || !controller->gitModule() || (revision && !controller->repositoryData()))
+    if (!menu || !controller || !controller->document()->gitModule() || (revision && !controller->document()->repositoryData()))
         return;
     const int start = int(menu->actions().size());
     const CustomCommands commands =
@@ -86,7 +86,7 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const std::opti
                                     : CustomCommandEnvironment::Parameter::dummy();
     for (const CustomCommandPtr& command : commands) {
         if (runsHere(*command))
-            addCommandItem(controller, command, CustomCommandEnvironment(controller->gitModule(), {parameter}), menu, start);
+            addCommandItem(controller, command, CustomCommandEnvironment(controller->document()->gitModule(), {parameter}), menu, start);
     }
     if (revision && !commands.empty())
         menu->addSeparator();
@@ -94,9 +94,9 @@ void addMenuItems(QMenu* menu, RepositoryController* controller, const std::opti
 
 void addFileMenuItems(QMenu* menu, RepositoryController* controller, const QString& path)
 {
-    if (controller && controller->gitModule())
+    if (controller && controller->document()->gitModule())
         addSection(menu, controller, CustomCommand::Target::file,
-                   CustomCommandEnvironment(controller->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(path)}));
+                   CustomCommandEnvironment(controller->document()->gitModule(), {CustomCommandEnvironment::Parameter::repositoryFile(path)}));
 }
 
 void addCommandItem(RepositoryController* controller, const CustomCommandPtr& command,
@@ -109,9 +109,9 @@ void addCommandItem(RepositoryController* controller, const CustomCommandPtr& co
 
 void addRepositoryMenuItems(QMenu* menu, RepositoryController* controller)
 {
-    if (controller && controller->gitModule())
+    if (controller && controller->document()->gitModule())
         addSection(menu, controller, CustomCommand::Target::repository,
-                   CustomCommandEnvironment(controller->gitModule(), {CustomCommandEnvironment::Parameter::dummy()}), {},
+                   CustomCommandEnvironment(controller->document()->gitModule(), {CustomCommandEnvironment::Parameter::dummy()}), {},
                    repositoryMenuTag);
 }
 

@@ -14,8 +14,8 @@ void CopyFilePath::copyPath(const ChangedFile& file) const
 
 void CopyFilePath::copyFullPath(RepositoryController* controller, const ChangedFile& file) const
 {
-    if (controller && controller->gitModule())
-        CommandSupport::copyText(QDir(controller->gitModule()->path()).filePath(file.path()));
+    if (controller && controller->document()->gitModule())
+        CommandSupport::copyText(QDir(controller->document()->gitModule()->path()).filePath(file.path()));
 }
 
 } // namespace krel

@@ -42,7 +42,7 @@ void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* contr
             // Submodules are left to their own question: the file discard never touches them.
             StagingSlot::runDiscard(
                 staging, target, QStringLiteral("Discard Changes"),
-                [module = target->gitModule(), others](const std::shared_ptr<JobMonitor>& monitor) {
+                [module = target->document()->gitModule(), others](const std::shared_ptr<JobMonitor>& monitor) {
                     return DiscardFilesGitCommand::execute(*module, others, monitor);
                 },
                 Subdomain{Subdomain::workingCopy, Subdomain::submodules},

@@ -27,9 +27,9 @@ bool OpenFileInEditor::isLaunchable(const QString& path)
 void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha, const QString& filepath,
                                const std::optional<QString>& application) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     CommandSupport::runInOrder<std::optional<QString>>(
         [module, sha, filepath]() -> std::optional<QString> {
             const QString folder = PrivateTempDir::uniqueFolder();

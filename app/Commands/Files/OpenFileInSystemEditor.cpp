@@ -11,9 +11,9 @@ namespace krel {
 
 void OpenFileInSystemEditor::addMenuItems(QMenu* menu, RepositoryController* controller, const ChangedFile& file) const
 {
-    if (!menu || !controller || !controller->gitModule())
+    if (!menu || !controller || !controller->document()->gitModule())
         return;
-    const QString path = QDir(controller->gitModule()->path()).filePath(file.path());
+    const QString path = QDir(controller->document()->gitModule()->path()).filePath(file.path());
     QAction* open = menu->addAction(QObject::tr("Open"), menu, [path] {
         if (const auto application = DesktopApplications::defaultFor(path))
             DesktopApplications::launch(application->desktopId, {path});

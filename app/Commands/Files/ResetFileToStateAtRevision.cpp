@@ -43,7 +43,7 @@ void ResetFileToStateAtRevision::addMenuItems(QMenu* menu, RepositoryController*
 void ResetFileToStateAtRevision::execute(RepositoryController* controller, const std::vector<ChangedFile>& files,
                                          const QString& revision) const
 {
-    if (!controller || !controller->gitModule() || files.empty())
+    if (!controller || !controller->document()->gitModule() || files.empty())
         return;
     QPointer<RepositoryController> target(controller);
     CommandSupport::confirm(
@@ -54,7 +54,7 @@ void ResetFileToStateAtRevision::execute(RepositoryController* controller, const
                 return;
             CommandSupport::runGitInOrder(
                 target,
-                [module = target->gitModule(), files, revision] {
+                [module = target->document()->gitModule(), files, revision] {
                     return ResetFilesAtRevisionGitCommand::execute(*module, files, revision);
                 },
                 Subdomain::all, CommandSupport::dataFirstWhileListShown(target));

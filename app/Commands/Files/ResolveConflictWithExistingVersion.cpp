@@ -9,11 +9,11 @@ namespace krel {
 void ResolveConflictWithExistingVersion::execute(RepositoryController* controller, const std::vector<ChangedFile>& files,
                                                  UnmergedFileVersionType version) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->gitModule(), files, version]() -> CommandSupport::Outcome {
+        [module = controller->document()->gitModule(), files, version]() -> CommandSupport::Outcome {
             for (const ChangedFile& file : files) {
                 if (auto resolved = ResolveConflictGitCommand::execute(*module, file, version); !resolved.ok())
                     return resolved;

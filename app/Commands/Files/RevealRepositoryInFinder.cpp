@@ -8,8 +8,8 @@ namespace krel {
 
 void RevealRepositoryInFinder::execute(RepositoryController* controller) const
 {
-    if (controller && controller->gitModule())
-        shared<RevealInFinder>().execute({controller->gitModule()->path()});
+    if (controller && controller->document()->gitModule())
+        shared<RevealInFinder>().execute({controller->document()->gitModule()->path()});
 }
 
 const std::vector<CommandDescriptor>& RevealRepositoryInFinder::quickLaunchCommands()

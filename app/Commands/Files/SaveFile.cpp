@@ -26,9 +26,9 @@ QString startFolder(const GitModule& gitModule, const QString& path)
 
 void SaveFile::execute(RepositoryController* controller, const ChangedFile& file, const QString& sha) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const QString name = QFileInfo(file.path()).fileName();
     const QString revision = file.changeType() == ChangedFile::ChangeType::deleted ? sha + u'^' : sha;
     QPointer<RepositoryController> target(controller);
@@ -45,7 +45,7 @@ void SaveFile::execute(RepositoryController* controller, const ChangedFile& file
                 },
                 [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
                     if (controller && !outcome.ok() && !monitor.isCanceled())
-                        controller->showError(outcome.error());
+                        controller->document()->showError(outcome.error());
                 });
         });
 }

@@ -8,7 +8,7 @@ namespace krel {
 void StagingSlot::runDiscard(StagingSlot* slot, RepositoryController* controller, const QString& name,
                              CommandSupport::JobWork work, Subdomain bits, std::function<void(RepositoryController*)> then)
 {
-    if (!slot || !controller || !controller->gitModule() || slot->isTaken())
+    if (!slot || !controller || !controller->document()->gitModule() || slot->isTaken())
         return;
     QPointer<StagingSlot> staging(slot);
     auto job = CommandSupport::scheduleJob(
@@ -21,7 +21,7 @@ void StagingSlot::runDiscard(StagingSlot* slot, RepositoryController* controller
             if (monitor.isCanceled() || !controller)
                 return;
             if (!outcome.ok())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
             CommandSupport::refresh(controller, bits, RefreshSelection::keep(), false);
             if (then)
                 then(controller);

@@ -32,50 +32,50 @@ void addGitFlowItem(QMenu* menu, RepositoryController* controller, const QString
 
 void GitFlow::initialize(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     CommandSupport::openSheet(controller, CommandSheets::gitFlowInit,
-                              GitFlowInitSheetInput{controller->gitModule(), data ? data->references : nullptr},
+                              GitFlowInitSheetInput{controller->document()->gitModule(), data ? data->references : nullptr},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain(gitFlowSettingsBits),
                                                                   RefreshSelection::keep(), CommandSupport::always(true)));
 }
 
 void GitFlow::start(RepositoryController* controller, GitFlowBranchKind kind) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
     CommandSupport::openSheet(controller, CommandSheets::gitFlowStart,
-                              GitFlowStartSheetInput{controller->gitModule(), kind, controller->repositoryData()->references},
+                              GitFlowStartSheetInput{controller->document()->gitModule(), kind, controller->document()->repositoryData()->references},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 void GitFlow::finish(RepositoryController* controller, GitFlowBranchKind kind, LocalBranchPtr branch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !branch)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !branch)
         return;
     QPointer<RepositoryController> target(controller);
     CommandSupport::openSheet(
         controller, CommandSheets::gitFlowFinish,
-        GitFlowFinishSheetInput{controller->gitModule(), kind, controller->repositoryData()->references, std::move(branch)},
+        GitFlowFinishSheetInput{controller->document()->gitModule(), kind, controller->document()->repositoryData()->references, std::move(branch)},
         [target](KrelSheetController& sheet) {
             if (!target)
                 return;
             // The refresh is asked for before the error is shown.
             CommandSupport::refresh(target, Subdomain(finishedBranchBits), RefreshSelection::keep(), true);
             if (sheet.result.error())
-                target->showError(*sheet.result.error());
+                target->document()->showError(*sheet.result.error());
         });
 }
 
 void GitFlow::deinitialize(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Deinitialize Git Flow"),
-        [module = controller->gitModule()](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule()](const std::shared_ptr<JobMonitor>& monitor) {
             return DeinitGitFlowGitCommand::execute(*module, monitor);
         },
         [](RepositoryController* target, const CommandSupport::Outcome&, const JobMonitor&) {
@@ -88,9 +88,9 @@ void GitFlow::deinitialize(RepositoryController* controller) const
 void GitFlow::fillMenu(QMenu* menu, RepositoryController* controller) const
 {
     clearMenu(menu);
-    if (!controller || !controller->repositoryData())
+    if (!controller || !controller->document()->repositoryData())
         return;
-    if (!controller->repositoryData()->gitFlowSettings) {
+    if (!controller->document()->repositoryData()->gitFlowSettings) {
         addGitFlowItem(menu, controller, QStringLiteral("Initialize Git Flow…"),
                        [](RepositoryController* c) { shared<GitFlow>().initialize(c); });
         return;

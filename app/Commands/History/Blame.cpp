@@ -19,7 +19,7 @@ void openWindow(RepositoryController* controller, const ChangedFile& file, const
     if (!tab || !CommandViews::blame)
         return;
     CommandSupport::showBesideTab(tab,
-                                  CommandViews::blame({controller, controller->gitModule(), file, sha, std::move(target)}));
+                                  CommandViews::blame({controller, controller->document()->gitModule(), file, sha, std::move(target)}));
 }
 
 } // namespace

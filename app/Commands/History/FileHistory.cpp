@@ -32,10 +32,10 @@ void openWindow(RepositoryController* controller, const FileHistoryMode& mode, c
                 ReferencePtr target)
 {
     QWidget* tab = CommandSupport::tabOf(controller);
-    if (!tab || !CommandViews::fileHistory || !controller->repositoryData())
+    if (!tab || !CommandViews::fileHistory || !controller->document()->repositoryData())
         return;
     QWidget* window =
-        CommandViews::fileHistory({controller, controller->gitModule(), mode, revision, std::move(target)});
+        CommandViews::fileHistory({controller, controller->document()->gitModule(), mode, revision, std::move(target)});
     CommandSupport::showBesideTab(tab, window);
 }
 
@@ -43,8 +43,9 @@ void openWindow(RepositoryController* controller, const FileHistoryMode& mode, c
 
 bool FileHistory::canSearch(RepositoryController* controller)
 {
-    return controller && controller->gitModule() && controller->commitGraphCache() && controller->repositoryData() &&
-           controller->repositoryData()->references && controller->repositoryData()->references->headSha();
+    return controller && controller->document()->gitModule() && controller->document()->commitGraphCache()
+        && controller->document()->repositoryData() &&
+           controller->document()->repositoryData()->references && controller->document()->repositoryData()->references->headSha();
 }
 
 void FileHistory::findTargetReference(RepositoryController* controller, const Sha& revision,
@@ -52,7 +53,7 @@ void FileHistory::findTargetReference(RepositoryController* controller, const Sh
 {
     if (!canSearch(controller))
         return;
-    const RepositoryReferences& references = *controller->repositoryData()->references;
+    const RepositoryReferences& references = *controller->document()->repositoryData()->references;
     const Sha head = *references.headSha();
     std::vector<Sha> heads{head};
     for (const auto& branch : references.localBranches())
@@ -62,16 +63,18 @@ void FileHistory::findTargetReference(RepositoryController* controller, const Sh
     QPointer<RepositoryController> target(controller);
     // The search walks history: off the GUI thread.
     CommandSupport::runInOrder<GitResult<Sha>>(
-        [gitDir = controller->gitModule()->mainGitDirectory(), head, heads, revision,
-         cache = controller->commitGraphCache()] { return BtFindRevision::find(gitDir, head, heads, revision, cache.get()); },
+        [gitDir = controller->document()->gitModule()->mainGitDirectory(), head, heads, revision,
+         cache = controller->document()->commitGraphCache()] {
+            return BtFindRevision::find(gitDir, head, heads, revision, cache.get());
+        },
         [target, found = std::move(found)](GitResult<Sha> tip) {
-            if (!target || !target->repositoryData() || !target->repositoryData()->references)
+            if (!target || !target->document()->repositoryData() || !target->document()->repositoryData()->references)
                 return;
             if (!tip.ok()) {
-                target->showError(tip.error());
+                target->document()->showError(tip.error());
                 return;
             }
-            found(targetReferenceOf(*target->repositoryData()->references, tip.value()));
+            found(targetReferenceOf(*target->document()->repositoryData()->references, tip.value()));
         });
 }
 

@@ -7,14 +7,14 @@ namespace krel {
 
 void LeanBranchingFinish::execute(RepositoryController* controller, const ReferencePtr& mainBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
         !mainBranch)
         return;
-    if (controller->repositoryStatus()->workingDirectoryIsDirty()) {
+    if (controller->document()->repositoryStatus()->workingDirectoryIsDirty()) {
         CommandSupport::explain(controller, QStringLiteral("Cannot sync: You have unstaged changes. Please commit or stash them"));
         return;
     }
-    LeanBranchingFinishSheetInput input{controller->gitModule(), controller->repositoryData()->references,
+    LeanBranchingFinishSheetInput input{controller->document()->gitModule(), controller->document()->repositoryData()->references,
                                         CommandSupport::submodulesToUpdate(*controller)};
     CommandSupport::openSheet(controller, CommandSheets::leanBranchingFinish, input,
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all,

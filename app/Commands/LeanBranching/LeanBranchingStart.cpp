@@ -14,13 +14,13 @@ constexpr Subdomain leanStartChanges{Subdomain::head, Subdomain::stashes, Subdom
 
 void LeanBranchingStart::execute(RepositoryController* controller, std::shared_ptr<const Branch> mainBranch) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->repositoryData() ||
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus() || !controller->document()->repositoryData() ||
         !mainBranch)
         return;
-    LeanBranchingStartSheetInput input{controller->gitModule(), std::move(mainBranch),
+    LeanBranchingStartSheetInput input{controller->document()->gitModule(), std::move(mainBranch),
                                        CommandSupport::submodulesToUpdate(*controller),
                                        CommandSupport::isWorkingDirectoryDirty(*controller),
-                                       controller->repositoryData()->references};
+                                       controller->document()->repositoryData()->references};
     CommandSupport::openSheet(
         controller, CommandSheets::leanBranchingStart, input,
         CommandSupport::showErrorAndRefresh(controller, leanStartChanges, RefreshSelection::head(),

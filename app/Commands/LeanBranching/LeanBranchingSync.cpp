@@ -24,7 +24,7 @@ void finishLeanSync(RepositoryController* controller, const CommandSupport::Outc
         CommandSupport::refresh(controller, leanSyncChanges, RefreshSelection::keep(), true);
         return;
     }
-    controller->showError(outcome.error());
+    controller->document()->showError(outcome.error());
     CommandSupport::refresh(controller, failedLeanSyncChanges, RefreshSelection::keep(), true);
 }
 
@@ -32,7 +32,7 @@ void finishLeanSync(RepositoryController* controller, const CommandSupport::Outc
 
 void LeanBranchingSync::execute(RepositoryController* controller) const
 {
-    if (controller && controller->gitModule() && LeanSyncDirectory(*controller->gitModule()).exists())
+    if (controller && controller->document()->gitModule() && LeanSyncDirectory(*controller->document()->gitModule()).exists())
         continueSync(controller);
     else
         startSync(controller);
@@ -40,18 +40,18 @@ void LeanBranchingSync::execute(RepositoryController* controller) const
 
 void LeanBranchingSync::startSync(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
-        !controller->commitGraphCache())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !controller->document()->repositoryStatus() ||
+        !controller->document()->commitGraphCache())
         return;
-    GitModulePtr module = controller->gitModule();
-    const RepositoryReferences& references = *controller->repositoryData()->references;
+    GitModulePtr module = controller->document()->gitModule();
+    const RepositoryReferences& references = *controller->document()->repositoryData()->references;
     const auto localMain = leanbranching::localMainBranch(references, module->settings().values().leanBranchingMainBranch);
     if (!localMain)
         return;
     const auto mainUpstream = leanbranching::upstreamBranch(references, *localMain);
     if (!mainUpstream)
         return;
-    const UpstreamStatusCache* upstreamStatus = controller->repositoryData()->upstreamStatus.get();
+    const UpstreamStatusCache* upstreamStatus = controller->document()->repositoryData()->upstreamStatus.get();
     const auto main = leanbranching::mainBranch(*module, references, upstreamStatus);
     const auto current = references.activeBranch();
     if (!main || !current)
@@ -71,7 +71,8 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
                                CommandSupport::isWorkingDirectoryDirty(*controller)};
     CommandSupport::scheduleJob(
         controller, "Sync '" + current->name() + "' with '" + main->name() + "'",
-        [module, cache = controller->commitGraphCache(), submodules = CommandSupport::submodulesToUpdate(*controller),
+        [module, cache = controller->document()->commitGraphCache(),
+         submodules = CommandSupport::submodulesToUpdate(*controller),
          start](const std::shared_ptr<JobMonitor>& monitor) {
             return LeanSyncSteps(module, cache, submodules, monitor).start(start);
         },
@@ -80,12 +81,12 @@ void LeanBranchingSync::startSync(RepositoryController* controller) const
 
 void LeanBranchingSync::continueSync(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->commitGraphCache() ||
-        !LeanSyncDirectory(*controller->gitModule()).exists())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->commitGraphCache() ||
+        !LeanSyncDirectory(*controller->document()->gitModule()).exists())
         return;
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Continue sync"),
-        [module = controller->gitModule(), cache = controller->commitGraphCache(),
+        [module = controller->document()->gitModule(), cache = controller->document()->commitGraphCache(),
          submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
             return continueSync(module, cache, submodules, monitor);
         },

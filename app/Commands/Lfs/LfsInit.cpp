@@ -14,11 +14,11 @@ namespace krel {
 
 void LfsInit::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Initialize GitLFS"),
-        [module = controller->gitModule()](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+        [module = controller->document()->gitModule()](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
             const auto installed = git::lfs::installLocally(*module, monitor);
             if (!installed.ok())
                 return installed;
@@ -29,13 +29,13 @@ void LfsInit::execute(RepositoryController* controller) const
                 return;
             CommandSupport::refresh(target, Subdomain::repositoryData, RefreshSelection::keep(), true);
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
         });
 }
 
 void LfsInit::addMenuItems(QMenu* menu, RepositoryController* controller, const ChangedFile& changedFile) const
 {
-    if (!menu || !controller || !controller->repositoryData() || !controller->repositoryData()->gitLfsInitialized ||
+    if (!menu || !controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->gitLfsInitialized ||
         changedFile.isSubmodule())
         return;
     menu->addSeparator();
@@ -52,7 +52,7 @@ void LfsInit::addMenuItems(QMenu* menu, RepositoryController* controller, const 
     });
     QAction* item = menu->addMenu(submenu);
     bool offered = false;
-    for (const auto& remote : controller->repositoryData()->remotes)
+    for (const auto& remote : controller->document()->repositoryData()->remotes)
         offered = offered || remote->repositoryUrl().remoteType() != RemoteType::Bitbucket;
     item->setEnabled(offered);
 }

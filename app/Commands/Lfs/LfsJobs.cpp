@@ -7,16 +7,16 @@ namespace krel::LfsJobs {
 
 void schedule(RepositoryController* controller, const QString& name, Work work)
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::scheduleJob(
         controller, name,
-        [module = controller->gitModule(), work = std::move(work)](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), work = std::move(work)](const std::shared_ptr<JobMonitor>& monitor) {
             return work(module, monitor);
         },
         [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (target && !outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
         });
 }
 

@@ -7,9 +7,9 @@ namespace krel {
 
 void LfsPull::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsPull, LfsSheetInput{controller->gitModule()},
+    CommandSupport::openSheet(controller, CommandSheets::lfsPull, LfsSheetInput{controller->document()->gitModule()},
                               CommandSupport::showError(controller));
 }
 

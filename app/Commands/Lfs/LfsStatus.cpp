@@ -7,9 +7,9 @@ namespace krel {
 
 void LfsStatus::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsStatus, LfsSheetInput{controller->gitModule()}, [](KrelSheetController&) {});
+    CommandSupport::openSheet(controller, CommandSheets::lfsStatus, LfsSheetInput{controller->document()->gitModule()}, [](KrelSheetController&) {});
 }
 
 } // namespace krel

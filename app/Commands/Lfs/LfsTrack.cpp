@@ -7,9 +7,9 @@ namespace krel {
 
 void LfsTrack::execute(RepositoryController* controller, const QString& pattern) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsTrack, LfsTrackSheetInput{controller->gitModule(), pattern},
+    CommandSupport::openSheet(controller, CommandSheets::lfsTrack, LfsTrackSheetInput{controller->document()->gitModule(), pattern},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }

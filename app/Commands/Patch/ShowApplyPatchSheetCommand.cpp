@@ -8,9 +8,9 @@ namespace krel {
 
 void ShowApplyPatchSheetCommand::execute(RepositoryController* controller, const QString& patchPath) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new ApplyPatchController(controller->gitModule(), patchPath),
+    CommandSupport::presentSheet(controller, new ApplyPatchController(controller->document()->gitModule(), patchPath),
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                      CommandSupport::dataFirstWhileListShown(controller)));
 }

@@ -28,9 +28,9 @@ QString ShowSaveAsPatchPanelCommand::suggestedName(const QString& repositoryPath
 void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, const std::vector<ChangedFile>& changedFiles,
                                           bool amend) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const QSet<ChangedFile> unique(changedFiles.begin(), changedFiles.end());
     const std::vector<ChangedFile> files(unique.begin(), unique.end());
     QPointer<RepositoryController> target(controller);
@@ -56,7 +56,7 @@ void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, cons
                 [target, folder = QFileInfo(*destination).absolutePath()](CommandSupport::Outcome outcome) {
                     if (!outcome.ok()) {
                         if (target)
-                            target->showError(outcome.error());
+                            target->document()->showError(outcome.error());
                         return;
                     }
                     UserDefaults::standard().setRecentPatchDirectory(folder);

@@ -17,7 +17,7 @@ void StagePatchCommand::execute(RepositoryController* controller, const Diff& pa
 void StagePatchCommand::applyAndRefresh(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,
                                         Apply apply, bool quietWhenLocked)
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const auto patch = UnifiedDiffExporter::exportData(partial);
     if (!patch)
@@ -25,16 +25,16 @@ void StagePatchCommand::applyAndRefresh(RepositoryController* controller, const 
     const QString path = partial.oldFilepath.value_or(partial.newFilepath.value_or(QString()));
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<CommandSupport::Outcome>(
-        [module = controller->gitModule(), patch = *patch, apply] { return apply(*module, patch); },
+        [module = controller->document()->gitModule(), patch = *patch, apply] { return apply(*module, patch); },
         [target, isNewOrUntracked, path, quietWhenLocked](CommandSupport::Outcome outcome) {
             if (!target)
                 return;
             if (!outcome.ok() && !(quietWhenLocked && outcome.error().kind == ResultError::Kind::repositoryIsLocked))
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
             if (isNewOrUntracked)
                 CommandSupport::refresh(target, Subdomain::changedFiles, RefreshSelection::keep(), false);
             else if (!path.isEmpty())
-                RefreshFileStatusCommand::execute(target, {path});
+                RefreshFileStatusCommand::execute(target->document(), {path});
         });
 }
 

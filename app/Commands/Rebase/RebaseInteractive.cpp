@@ -64,12 +64,12 @@ RebasePlan belowParentOf(const GitModule& module, const Sha& sha)
 
 void planThenRebase(RepositoryController* controller, std::function<RebasePlan(const GitModule&)> plan, Action action)
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() ||
-        !controller->repositoryData()->references->activeBranch())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() ||
+        !controller->document()->repositoryData()->references->activeBranch())
         return;
     QPointer<RepositoryController> target(controller);
-    const auto source = controller->repositoryData()->references->activeBranch();
-    CommandSupport::runInOrder<RebasePlan>([module = controller->gitModule(), plan] { return plan(*module); },
+    const auto source = controller->document()->repositoryData()->references->activeBranch();
+    CommandSupport::runInOrder<RebasePlan>([module = controller->document()->gitModule(), plan] { return plan(*module); },
                                            [target, source, action](RebasePlan found) {
                                                if (target && found.runs)
                                                    shared<RebaseInteractive>().execute(target, source, found.base, action);
@@ -81,10 +81,10 @@ void planThenRebase(RepositoryController* controller, std::function<RebasePlan(c
 void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr source, GitPointPtr base,
                                 Action action) const
 {
-    if (!controller || !controller->gitModule() || !source)
+    if (!controller || !controller->document()->gitModule() || !source)
         return;
     QPointer<RepositoryController> target(controller);
-    InteractiveRebaseSheetInput input{controller, controller->gitModule(), source, std::move(base), std::move(action),
+    InteractiveRebaseSheetInput input{controller, controller->document()->gitModule(), source, std::move(base), std::move(action),
                                       CommandSupport::submodulesToUpdate(*controller)};
     const auto open = [target](const InteractiveRebaseSheetInput& input) {
         if (target)
@@ -97,14 +97,14 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
         return;
     }
     CommandSupport::runInOrder<CommandSupport::Outcome>(
-        [module = controller->gitModule(), source] {
+        [module = controller->document()->gitModule(), source] {
             return git::checkout::branch(*module, *source, false, JobMonitor::shared());
         },
         [target, input, open](CommandSupport::Outcome outcome) {
             if (!target)
                 return;
             if (!outcome.ok()) {
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
                 CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
                 return;
             }
@@ -115,11 +115,11 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
 void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr source, std::optional<Sha> base,
                                 Action action) const
 {
-    if (!controller || !controller->gitModule() || !source)
+    if (!controller || !controller->document()->gitModule() || !source)
         return;
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<RebasePlan>(
-        [module = controller->gitModule(), base] {
+        [module = controller->document()->gitModule(), base] {
             if (!base)
                 return RebasePlan{true, nullptr};
             const auto loaded = loadRevisions({*base}, *module);
@@ -135,7 +135,7 @@ void RebaseInteractive::execute(RepositoryController* controller, LocalBranchPtr
 
 void RebaseInteractive::addRevisionMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
 {
-    const RepositoryDataPtr& data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || !data || !data->references || !data->references->activeBranch() || !row.header)
         return;
     const auto active = data->references->activeBranch();
@@ -173,7 +173,7 @@ void RebaseInteractive::addRevisionMenuItems(QMenu* menu, RepositoryController* 
 void RebaseInteractive::addRevisionsMenuItems(QMenu* menu, RepositoryController* controller,
                                               const QList<RevisionRow>& rows) const
 {
-    const RepositoryDataPtr& data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || rows.isEmpty() || !data || !data->references || !data->references->activeBranch())
         return;
     std::vector<Sha> shas;

@@ -8,11 +8,11 @@ namespace krel {
 void PushMultipleBranches::execute(RepositoryController* controller, RemotePtr remote,
                                    std::vector<LocalBranchPtr> branches) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData() || !remote)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !remote)
         return;
-    const auto& references = controller->repositoryData()->references;
+    const auto& references = controller->document()->repositoryData()->references;
     CommandSupport::openSheet(controller, CommandSheets::pushMultipleBranches,
-                              PushMultipleBranchesSheetInput{controller, controller->gitModule(), std::move(remote),
+                              PushMultipleBranchesSheetInput{controller, controller->document()->gitModule(), std::move(remote),
                                                              std::move(branches),
                                                              references ? references->remoteBranches() : QList<RemoteBranchPtr>()},
                               [](KrelSheetController&) {});

@@ -11,13 +11,13 @@ namespace krel {
 
 void ToggleActiveBranchFilter::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    if (!controller->gitModule()->settings().values().filterReferences.isEmpty()) {
+    if (!controller->document()->gitModule()->settings().values().filterReferences.isEmpty()) {
         shared<ClearReferenceFilter>().execute(controller);
         return;
     }
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     if (data && data->references && data->references->activeBranch())
         shared<UpdateReferenceFilter>().execute(controller, ReferenceFilterState::Filter,
                                                 data->references->activeBranch()->fullReference(), false);

@@ -52,16 +52,16 @@ QStringList UpdateReferenceFilter::namesConcerned(const RepositoryData& data, co
 void UpdateReferenceFilter::execute(RepositoryController* controller, ReferenceFilterState state,
                                     const QString& fullReference, bool exclusive) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData()
-        || !controller->repositoryData()->references)
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData()
+        || !controller->document()->repositoryData()->references)
         return;
     if (state == ReferenceFilterState::InheritedFilter || state == ReferenceFilterState::InheritedHide) {
         logError(QStringLiteral("Can not reach here. Inherited filter can not be set manually"));
         return;
     }
-    const RepositoryData& data = *controller->repositoryData();
+    const RepositoryData& data = *controller->document()->repositoryData();
     const QStringList names = namesConcerned(data, fullReference);
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     module.settings().modify([&](RepositorySettings::Values& values) {
         QStringList filter = exclusive ? QStringList() : rebuilt(values.filterReferences, names, *data.references);
         QStringList hidden = exclusive ? QStringList() : rebuilt(values.hiddenReferences, names, *data.references);

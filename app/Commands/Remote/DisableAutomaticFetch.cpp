@@ -8,11 +8,11 @@ namespace krel {
 
 void DisableAutomaticFetch::execute(RepositoryController* controller, RemotePtr remote) const
 {
-    if (!controller || !controller->gitModule() || !remote)
+    if (!controller || !controller->document()->gitModule() || !remote)
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->gitModule(), remote] {
+        [module = controller->document()->gitModule(), remote] {
             return DisableAutomaticFetchGitCommand().execute(*module, *remote, !remote->disableImplicitFetch());
         },
         Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));

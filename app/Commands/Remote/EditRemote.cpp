@@ -7,7 +7,7 @@ namespace krel {
 
 void EditRemote::execute(RepositoryController* controller, RemotePtr remote) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::openSheet(controller, CommandSheets::editRemote, EditRemoteSheetInput{controller, std::move(remote)},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::remotes, Subdomain::remoteBranches},

@@ -13,7 +13,7 @@ namespace krel {
 
 void Fetch::execute(RepositoryController* controller, RemotePtr remote, bool direct) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     if (!direct) {
         showSheet(controller, std::move(remote));
@@ -25,7 +25,7 @@ void Fetch::execute(RepositoryController* controller, RemotePtr remote, bool dir
     }
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<std::vector<RemotePtr>>(
-        [module = controller->gitModule()] { return configuredRemotes(*module); },
+        [module = controller->document()->gitModule()] { return configuredRemotes(*module); },
         [this, target](std::vector<RemotePtr> remotes) {
             if (!target)
                 return;
@@ -52,7 +52,7 @@ std::shared_ptr<Job> Fetch::fetch(RepositoryController* controller, const Remote
     const bool tags = defaults.value(PreferenceKey::fetchAllTags);
     return CommandSupport::scheduleJob(
         controller, "Fetch '" + remote->name() + "'",
-        [module = controller->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
             return FetchGitCommand::execute(module, fetchTarget, tags, false, false, monitor);
         },
         PushJobResult::completion());

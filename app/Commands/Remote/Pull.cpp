@@ -95,15 +95,15 @@ QString Pull::autostashMessage()
 
 void Pull::execute(RepositoryController* controller, RemoteBranchPtr remoteBranch, bool direct) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    if (!direct || !controller->repositoryStatus()) {
+    if (!direct || !controller->document()->repositoryStatus()) {
         showSheet(controller, std::move(remoteBranch));
         return;
     }
     QPointer<RepositoryController> target(controller);
     CommandSupport::runInOrder<std::optional<Target>>(
-        [module = controller->gitModule(), remoteBranch] { return resolve(*module, remoteBranch); },
+        [module = controller->document()->gitModule(), remoteBranch] { return resolve(*module, remoteBranch); },
         [this, target, remoteBranch](std::optional<Target> resolved) {
             if (!target)
                 return;
@@ -160,7 +160,7 @@ std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Targ
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
     return CommandSupport::scheduleJob(
         controller, "Pull '" + target.remoteBranch->name() + "'",
-        [module = controller->gitModule(), remote = target.remote,
+        [module = controller->document()->gitModule(), remote = target.remote,
          branch = target.chosen ? target.remoteBranch : nullptr, options,
          submodules](const std::shared_ptr<JobMonitor>& monitor) {
             return pull(module, remote, branch, options, submodules, monitor);

@@ -14,7 +14,7 @@ namespace krel {
 
 void Push::execute(RepositoryController* controller, LocalBranchPtr branch, RemotePtr remote) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::openSheetOrExplain(
         controller, CommandSheets::push, PushSheetInput{controller, std::move(remote), std::move(branch)},
@@ -24,10 +24,10 @@ void Push::execute(RepositoryController* controller, LocalBranchPtr branch, Remo
 
 bool Push::runPushJob(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData()
-        || !controller->repositoryData()->references || !controller->repositoryData()->references->activeBranch())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData()
+        || !controller->document()->repositoryData()->references || !controller->document()->repositoryData()->references->activeBranch())
         return false;
-    const RepositoryData& data = *controller->repositoryData();
+    const RepositoryData& data = *controller->document()->repositoryData();
     const LocalBranchPtr branch = data.references->activeBranch();
     RemotePtr remote;
     const bool setUpstream = !branch->upstreamFullReference();
@@ -45,7 +45,7 @@ bool Push::runPushJob(RepositoryController* controller) const
                                           setUpstream};
     CommandSupport::scheduleJob(
         controller, "Push '" + branch->name() + "'",
-        [module = controller->gitModule(), remote, branch, options](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), remote, branch, options](const std::shared_ptr<JobMonitor>& monitor) {
             return PushGitCommand::execute(*module, *remote, *branch, nullptr, std::nullopt, options, monitor);
         },
         PushJobResult::completion());

@@ -7,11 +7,11 @@ namespace krel {
 
 void PushMultipleTags::execute(RepositoryController* controller, RemotePtr remote, std::vector<TagPtr> tags) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::openSheet(
         controller, CommandSheets::pushMultipleTags,
-        PushMultipleTagsSheetInput{controller, controller->gitModule(), std::move(remote), std::move(tags)},
+        PushMultipleTagsSheetInput{controller, controller->document()->gitModule(), std::move(remote), std::move(tags)},
         CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                             CommandSupport::dataFirstWhileListShown(controller)));
 }

@@ -7,10 +7,10 @@ namespace krel {
 
 void PushTag::execute(RepositoryController* controller, TagPtr tag, RemotePtr remote) const
 {
-    if (!controller || !controller->gitModule() || !tag)
+    if (!controller || !controller->document()->gitModule() || !tag)
         return;
     CommandSupport::openSheet(controller, CommandSheets::pushTag,
-                              PushTagSheetInput{controller, controller->gitModule(), std::move(tag), std::move(remote)},
+                              PushTagSheetInput{controller, controller->document()->gitModule(), std::move(tag), std::move(remote)},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }

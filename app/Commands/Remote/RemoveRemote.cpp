@@ -18,7 +18,7 @@ constexpr Subdomain remoteRemovalChanges{Subdomain::remotes, Subdomain::revision
 void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) const
 {
     QWidget* tab = CommandSupport::tabOf(controller);
-    if (!controller || !controller->gitModule() || !remote || !tab)
+    if (!controller || !controller->document()->gitModule() || !remote || !tab)
         return;
     auto* alert = new QMessageBox(QMessageBox::Warning, QString(),
                                   "Are you sure you want to delete reference to remote '" + remote->name() + "'?",
@@ -35,7 +35,7 @@ void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) c
         if (alert->clickedButton() != remove || !target)
             return;
         CommandSupport::runGitInOrder(
-            target, [module = target->gitModule(), remote] { return removeRemote(*module, *remote); },
+            target, [module = target->document()->gitModule(), remote] { return removeRemote(*module, *remote); },
             remoteRemovalChanges,
             CommandSupport::always(true));
     });

@@ -35,7 +35,7 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
 
 void updateSubmodulesAfterAbort(RepositoryController* controller, const SubmodulesToUpdate& submodules)
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     if (submodules.submodules.empty()) {
         CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), controller->isCommitViewHidden());
@@ -43,7 +43,7 @@ void updateSubmodulesAfterAbort(RepositoryController* controller, const Submodul
     }
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Update Submodules"),
-        [module = controller->gitModule(), submodules](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), submodules](const std::shared_ptr<JobMonitor>& monitor) {
             return CommandSupport::updateSubmodules(*module, submodules, monitor);
         },
         [](RepositoryController* target, const AbortOutcome& outcome, const JobMonitor&) {
@@ -51,7 +51,7 @@ void updateSubmodulesAfterAbort(RepositoryController* controller, const Submodul
                 return;
             CommandSupport::refresh(target, Subdomain::all, RefreshSelection::keep(), target->isCommitViewHidden());
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
         },
         1);
 }
@@ -97,7 +97,7 @@ std::optional<AbortConflict::Alert> AbortConflict::alertFor(const RepositoryStat
 
 void AbortConflict::execute(RepositoryController* controller, const RepositoryState& state) const
 {
-    if (!controller || !controller->gitModule() || state.as<RepositoryState::Ok>())
+    if (!controller || !controller->document()->gitModule() || state.as<RepositoryState::Ok>())
         return;
     const SubmodulesToUpdate submodules = CommandSupport::submodulesToUpdate(*controller);
     if (state.as<RepositoryState::BisectInProgress>()) {
@@ -111,7 +111,7 @@ void AbortConflict::execute(RepositoryController* controller, const RepositorySt
     const bool rebase = state.as<RepositoryState::RebaseInProgress>() != nullptr;
     CommandSupport::confirm(
         controller, QStringLiteral("abortConflictAlert"), alert->message, alert->informativeText, alert->button,
-        [target, module = controller->gitModule(), state, rebase, submodules] {
+        [target, module = controller->document()->gitModule(), state, rebase, submodules] {
             CommandSupport::runInOrder<AbortOutcome>(
                 [module, state, rebase] {
                     AbortOutcome outcome = runAbortOperation(*module, state);
@@ -127,7 +127,7 @@ void AbortConflict::execute(RepositoryController* controller, const RepositorySt
                     if (!target)
                         return;
                     if (!outcome.ok()) {
-                        target->showError(outcome.error());
+                        target->document()->showError(outcome.error());
                     } else {
                         // The draft belongs to the operation only once it is really gone.
                         CommitDraft::clearSavedDraft(target);

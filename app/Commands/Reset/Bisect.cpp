@@ -14,11 +14,11 @@ constexpr Subdomain bisectStepChanges{Subdomain::head, Subdomain::references, Su
 
 void Bisect::execute(RepositoryController* controller, Action action) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::scheduleJob(
         controller, "Bisect: " + word(action),
-        [module = controller->gitModule(), action,
+        [module = controller->document()->gitModule(), action,
          submodules = CommandSupport::submodulesToUpdate(*controller)](const std::shared_ptr<JobMonitor>& monitor) {
             const auto outcome = git::bisect::run(*module, action, monitor);
             // Starting checks nothing out: the submodules stay as they are.
@@ -30,7 +30,7 @@ void Bisect::execute(RepositoryController* controller, Action action) const
             if (!target)
                 return;
             if (!outcome.ok())
-                target->showError(outcome.error());
+                target->document()->showError(outcome.error());
             CommandSupport::refresh(target, bisectStepChanges, RefreshSelection::keep(), true);
         });
 }

@@ -14,8 +14,8 @@ void clearEditor(RepositoryController* controller)
 
 void clearSavedDraft(RepositoryController* controller)
 {
-    if (controller && controller->gitModule())
-        RepositorySettings::saveDraftMessage(*controller->gitModule(), QString());
+    if (controller && controller->document()->gitModule())
+        RepositorySettings::saveDraftMessage(*controller->document()->gitModule(), QString());
 }
 
 } // namespace krel::CommitDraft

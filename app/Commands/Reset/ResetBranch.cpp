@@ -13,7 +13,7 @@ namespace krel {
 
 void ResetBranch::addMenuItems(QMenu* menu, RepositoryController* controller, const RevisionRow& row) const
 {
-    const RepositoryDataPtr& data = controller ? controller->repositoryData() : nullptr;
+    const RepositoryDataPtr& data = controller ? controller->document()->repositoryData() : nullptr;
     if (!menu || !row.header || (data && data->references && data->references->headSha() == row.sha))
         return;
     const auto active = data && data->references ? data->references->activeBranch() : nullptr;
@@ -26,10 +26,10 @@ void ResetBranch::addMenuItems(QMenu* menu, RepositoryController* controller, co
 
 void ResetBranch::execute(RepositoryController* controller, RevisionPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !revision)
+    if (!controller || !controller->document()->gitModule() || !revision)
         return;
-    const RepositoryDataPtr& data = controller->repositoryData();
-    auto* sheet = new ResetBranchWindowController(controller->gitModule(),
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
+    auto* sheet = new ResetBranchWindowController(controller->document()->gitModule(),
                                                   data && data->references ? data->references->activeBranch() : nullptr,
                                                   std::move(revision), CommandSupport::submodulesToUpdate(*controller));
     QPointer<RepositoryController> target(controller);
@@ -37,7 +37,7 @@ void ResetBranch::execute(RepositoryController* controller, RevisionPtr revision
         if (!target)
             return;
         if (sheet.result.error())
-            target->showError(*sheet.result.error());
+            target->document()->showError(*sheet.result.error());
         // The message written for the old history is kept when nothing moved.
         if (sheet.result.kind() == KrelSheetResult::Kind::success) {
             CommitDraft::clearEditor(target);

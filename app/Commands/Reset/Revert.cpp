@@ -8,9 +8,9 @@ namespace krel {
 
 void Revert::execute(RepositoryController* controller, const RevisionRow& row) const
 {
-    if (!controller || !controller->gitModule() || !row.header)
+    if (!controller || !controller->document()->gitModule() || !row.header)
         return;
-    auto* sheet = new RevertController(controller->gitModule(), std::make_shared<const Revision>(row.sha, *row.header),
+    auto* sheet = new RevertController(controller->document()->gitModule(), std::make_shared<const Revision>(row.sha, *row.header),
                                        row.parents, CommandSupport::submodulesToUpdate(*controller));
     CommandSupport::presentSheet(controller, sheet,
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),

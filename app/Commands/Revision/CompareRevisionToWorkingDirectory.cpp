@@ -7,7 +7,7 @@ namespace krel {
 
 void CompareRevisionToWorkingDirectory::execute(RepositoryController* controller, const Sha& sha) const
 {
-    if (controller && controller->gitModule())
+    if (controller && controller->document()->gitModule())
         emit controller->selectedRevisionsShown(std::make_shared<RevisionDiffTarget::WorkingDirectory>(sha));
 }
 

@@ -16,17 +16,17 @@ constexpr Subdomain appliedBits{Subdomain::head, Subdomain::revisions, Subdomain
 
 void ApplyStash::execute(RepositoryController* controller, StashPtr stash, bool direct) const
 {
-    if (!controller || !controller->gitModule() || !stash || !CommandSupport::tabOf(controller))
+    if (!controller || !controller->document()->gitModule() || !stash || !CommandSupport::tabOf(controller))
         return;
     if (!direct) {
-        CommandSupport::presentSheet(controller, new ApplyStashController(controller->gitModule(), stash),
+        CommandSupport::presentSheet(controller, new ApplyStashController(controller->document()->gitModule(), stash),
                                      CommandSupport::showErrorAndRefresh(controller, appliedBits, RefreshSelection::keep(),
                                                                          CommandSupport::always(true)));
         return;
     }
     CommandSupport::scheduleJob(
         controller, "Apply stash '" + StashRevision::displayText(stash->header().message) + "'",
-        [module = controller->gitModule(), stash](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), stash](const std::shared_ptr<JobMonitor>& monitor) {
             // By id: the list may have moved since it was read, and "stash@{N}" with it.
             return applyStash(*module, stash->sha().hexString(), false, monitor);
         },

@@ -15,10 +15,10 @@ constexpr Subdomain partialStashChanges{Subdomain::revisions, Subdomain::stashes
 
 void CreatePartialStash::execute(RepositoryController* controller, std::vector<ChangedFile> files) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
         return;
-    auto* sheet = new CreatePartialStashController(controller->gitModule(), std::move(files),
-                                                   controller->repositoryStatus()->changedFiles);
+    auto* sheet = new CreatePartialStashController(controller->document()->gitModule(), std::move(files),
+                                                   controller->document()->repositoryStatus()->changedFiles);
     CommandSupport::presentSheet(controller, sheet,
                                  CommandSupport::showErrorAndRefresh(controller, partialStashChanges,
                                                                      RefreshSelection::keep(),

@@ -8,9 +8,9 @@ namespace krel {
 
 void RemoveStash::execute(RepositoryController* controller, std::vector<StashPtr> stashes) const
 {
-    if (!controller || !controller->gitModule() || stashes.empty())
+    if (!controller || !controller->document()->gitModule() || stashes.empty())
         return;
-    CommandSupport::presentSheet(controller, new RemoveStashController(controller->gitModule(), std::move(stashes)),
+    CommandSupport::presentSheet(controller, new RemoveStashController(controller->document()->gitModule(), std::move(stashes)),
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::stashes},
                                                                      RefreshSelection::keep(), CommandSupport::always(true)));
 }

@@ -15,10 +15,10 @@ constexpr Subdomain stashRenameChanges{Subdomain::head, Subdomain::revisions, Su
 
 void RenameStash::execute(RepositoryController* controller, StashPtr stash) const
 {
-    if (!controller || !controller->gitModule() || !stash)
+    if (!controller || !controller->document()->gitModule() || !stash)
         return;
     QPointer<RepositoryController> target(controller);
-    CommandSupport::presentSheet(controller, new RenameStashController(controller->gitModule(), std::move(stash)),
+    CommandSupport::presentSheet(controller, new RenameStashController(controller->document()->gitModule(), std::move(stash)),
                                  // A failed rename is shown like every other sheet's failure.
                                  CommandSupport::showErrorAndRefresh(target, stashRenameChanges, RefreshSelection::keep(),
                                                                      CommandSupport::always(true)));

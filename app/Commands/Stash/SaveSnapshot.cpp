@@ -25,16 +25,16 @@ QString SaveSnapshot::branchName(const RepositoryReferences& references)
 
 void SaveSnapshot::execute(RepositoryController* controller, bool direct) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
-    const RepositoryReferencesPtr references = controller->repositoryData()->references;
+    const RepositoryReferencesPtr references = controller->document()->repositoryData()->references;
     if (!direct) {
         QString headName;
         if (references) {
             const auto& active = references->activeBranch();
             headName = LocalChangesCheckout::sourceNameOf(active ? &active->name() : nullptr, references->headSha());
         }
-        CommandSupport::presentSheet(controller, new SaveSnapshotController(controller->gitModule(), headName),
+        CommandSupport::presentSheet(controller, new SaveSnapshotController(controller->document()->gitModule(), headName),
                                      CommandSupport::showErrorAndRefresh(controller, snapshotBits, RefreshSelection::keep(),
                                                                          CommandSupport::always(true)));
         return;
@@ -42,7 +42,7 @@ void SaveSnapshot::execute(RepositoryController* controller, bool direct) const
     const QString branch = references ? branchName(*references) : QString();
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Stash snapshot"),
-        [module = controller->gitModule(), branch](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), branch](const std::shared_ptr<JobMonitor>& monitor) {
             const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
             return git::stashes::saveSnapshot(*module, std::nullopt, stageNewFiles, branch, monitor);
         },

@@ -18,10 +18,10 @@ constexpr Subdomain stashedBits{Subdomain::revisions, Subdomain::stashes, Subdom
 
 void SaveStash::execute(RepositoryController* controller, bool direct) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     if (!direct) {
-        CommandSupport::presentSheet(controller, new CreateStashController(controller->gitModule()),
+        CommandSupport::presentSheet(controller, new CreateStashController(controller->document()->gitModule()),
                                      CommandSupport::showErrorAndRefresh(controller, stashedBits, RefreshSelection::keep(),
                                                                          CommandSupport::always(true)));
         return;
@@ -29,7 +29,7 @@ void SaveStash::execute(RepositoryController* controller, bool direct) const
     const bool stageNewFiles = UserDefaults::standard().value(PreferenceKey::saveStashSheetStageNewFiles);
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Stash local changes"),
-        [module = controller->gitModule(), stageNewFiles](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), stageNewFiles](const std::shared_ptr<JobMonitor>& monitor) {
             // Nothing to stash is no failure.
             const auto stashed = stashLocalChanges(*module, std::nullopt, stageNewFiles, monitor);
             return stashed.ok() ? CommandSupport::Outcome(std::monostate{}) : CommandSupport::Outcome(stashed.error());

@@ -8,9 +8,9 @@ namespace krel {
 
 void AddSubmodule::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new AddSubmoduleController(controller->gitModule()),
+    CommandSupport::presentSheet(controller, new AddSubmoduleController(controller->document()->gitModule()),
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                      CommandSupport::dataFirstWhileListShown(controller)));
 }

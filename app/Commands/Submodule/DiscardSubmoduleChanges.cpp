@@ -29,7 +29,7 @@ void DiscardSubmoduleChanges::execute(StagingSlot* slot, RepositoryController* c
                 return;
             StagingSlot::runDiscard(
                 staging, target, QStringLiteral("Discard Submodules"),
-                [module = target->gitModule(), paths](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
+                [module = target->document()->gitModule(), paths](const std::shared_ptr<JobMonitor>& monitor) -> CommandSupport::Outcome {
                     for (const QString& path : paths) {
                         if (monitor->isCanceled())
                             return ResultError(ResultError::Kind::canceled);

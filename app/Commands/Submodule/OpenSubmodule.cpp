@@ -32,9 +32,9 @@ void openTabs(const GitModulePtr& parent, const std::vector<Submodule>& submodul
 
 void OpenSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules) const
 {
-    if (!controller || !controller->gitModule() || submodules.empty())
+    if (!controller || !controller->document()->gitModule() || submodules.empty())
         return;
-    const GitModulePtr parent = controller->gitModule();
+    const GitModulePtr parent = controller->document()->gitModule();
     using Split = std::pair<std::vector<Submodule>, std::vector<Submodule>>;
     QPointer<RepositoryController> target(controller);
     // Asking git which are initialised must not hold up the menu.
@@ -55,7 +55,7 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
                     if (!target)
                         return;
                     if (!outcome.ok())
-                        target->showError(outcome.error());
+                        target->document()->showError(outcome.error());
                     else
                         openTabs(parent, pending);
                 });
@@ -64,10 +64,10 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
 
 void OpenSubmodule::execute(RepositoryController* controller, const ChangedFile& changedFile) const
 {
-    if (!controller || !controller->repositoryData() || !controller->repositoryData()->submodules)
+    if (!controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->submodules)
         return;
     std::vector<Submodule> found;
-    for (const Submodule& submodule : controller->repositoryData()->submodules->items) {
+    for (const Submodule& submodule : controller->document()->repositoryData()->submodules->items) {
         if (submodule.path == changedFile.path())
             found.push_back(submodule);
     }

@@ -19,7 +19,7 @@ void remove(QPointer<RepositoryController> target, const GitModulePtr& module, c
             if (!controller)
                 return;
             if (!outcome.ok())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
             CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(),
                                     controller->isCommitViewHidden());
         });
@@ -29,9 +29,9 @@ void remove(QPointer<RepositoryController> target, const GitModulePtr& module, c
 
 void RemoveSubmodule::execute(RepositoryController* controller, const QString& path) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     QPointer<RepositoryController> target(controller);
     // What would be lost is known before anything is asked or done.
     runOffInterface(
@@ -40,7 +40,7 @@ void RemoveSubmodule::execute(RepositoryController* controller, const QString& p
             if (!target)
                 return;
             if (!checked.ok()) {
-                target->showError(checked.error());
+                target->document()->showError(checked.error());
                 return;
             }
             if (!checked.value().uncommittedPaths.isEmpty()) {

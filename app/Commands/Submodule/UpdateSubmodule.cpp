@@ -19,13 +19,13 @@ QString countOf(size_t count)
 void UpdateSubmodule::execute(RepositoryController* controller, const std::vector<Submodule>& submodules,
                               Completion completion) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const QString name = submodules.size() == 1 ? QStringLiteral("Updating submodule") : "Updating " + countOf(submodules.size());
     const QString label = submodules.size() == 1 ? QFileInfo(submodules.front().path).fileName() : countOf(submodules.size());
     CommandSupport::scheduleJob(
         controller, name,
-        [module = controller->gitModule(), submodules, label](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), submodules, label](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, label, JobMonitorState::inProgress);
             return UpdateSubmodulesGitCommand::execute(*module, std::optional(submodules), monitor);
         },

@@ -10,11 +10,11 @@ namespace krel {
 
 void CreateTag::execute(RepositoryController* controller, GitPointPtr revision) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
     QPointer<RepositoryController> target(controller);
     StartPoint::resolve(controller, std::move(revision), [this, target](GitPointPtr point) {
-        const RepositoryData& data = *target->repositoryData();
+        const RepositoryData& data = *target->document()->repositoryData();
         showCreateTagSheet(target, data.references ? data.references->tags() : QList<TagPtr>(), data.remotes,
                            std::move(point));
     });
@@ -23,17 +23,17 @@ void CreateTag::execute(RepositoryController* controller, GitPointPtr revision) 
 void CreateTag::showCreateTagSheet(RepositoryController* controller, QList<TagPtr> tags, std::vector<RemotePtr> remotes,
                                    GitPointPtr gitPoint) const
 {
-    if (!controller || !controller->gitModule() || !gitPoint)
+    if (!controller || !controller->document()->gitModule() || !gitPoint)
         return;
     const std::optional<Sha> sha = StartPoint::commitOf(*gitPoint);
     QPointer<RepositoryController> target(controller);
     CommandSupport::presentSheet(controller,
-                                 new CreateTagController(controller->gitModule(), tags, std::move(remotes), std::move(gitPoint)),
+                                 new CreateTagController(controller->document()->gitModule(), tags, std::move(remotes), std::move(gitPoint)),
                                  [target, sha](KrelSheetController& sheet) {
                                      if (!target)
                                          return;
                                      if (sheet.result.kind() == KrelSheetResult::Kind::error && sheet.result.error())
-                                         target->showError(*sheet.result.error());
+                                         target->document()->showError(*sheet.result.error());
                                      if (sha)
                                          CommandSupport::refresh(target, Subdomain::tags, RefreshSelection::of({*sha}), true);
                                  });

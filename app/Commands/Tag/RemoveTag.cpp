@@ -9,11 +9,11 @@ namespace krel {
 
 void RemoveTag::execute(RepositoryController* controller, std::vector<TagPtr> tags) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
     const RefreshSelection selection = tags.empty() ? RefreshSelection::keep() : RefreshSelection::of({tags.front()->sha()});
-    const RepositoryData& data = *controller->repositoryData();
-    CommandSupport::presentSheet(controller, new RemoveTagController(controller->gitModule(), std::move(tags), data.remotes),
+    const RepositoryData& data = *controller->document()->repositoryData();
+    CommandSupport::presentSheet(controller, new RemoveTagController(controller->document()->gitModule(), std::move(tags), data.remotes),
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain{Subdomain::revisions, Subdomain::tags},
                                                                      selection, CommandSupport::always(true)));
 }

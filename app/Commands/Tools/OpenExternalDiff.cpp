@@ -10,9 +10,9 @@ namespace krel {
 
 void OpenExternalDiff::execute(RepositoryController* controller, const ExternalDiffTarget& target) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const MergeTool tool = UserDefaults::standard().externalDiffTool();
     CommandSupport::scheduleJob(
         controller, QStringLiteral("External diff"),
@@ -24,7 +24,7 @@ void OpenExternalDiff::execute(RepositoryController* controller, const ExternalD
         },
         [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (controller && !outcome.ok() && !monitor.isCanceled())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
 }
 

@@ -13,9 +13,9 @@ namespace krel {
 void OpenFileInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller, const QString& path,
                                             int line) const
 {
-    if (!menu || !controller || !controller->gitModule() || line < 1)
+    if (!menu || !controller || !controller->document()->gitModule() || line < 1)
         return;
-    const QString absolute = QDir(controller->gitModule()->path()).filePath(path);
+    const QString absolute = QDir(controller->document()->gitModule()->path()).filePath(path);
     for (const ExternalRepositoryEditor& editor : ExternalRepositoryEditor::installedFileEditors()) {
         const auto arguments = editor.lineArguments(absolute, line);
         if (!arguments)

@@ -13,15 +13,15 @@ namespace krel {
 
 void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller) const
 {
-    if (controller && controller->gitModule())
-        addItems(menu, controller->gitModule()->path());
+    if (controller && controller->document()->gitModule())
+        addItems(menu, controller->document()->gitModule()->path());
 }
 
 void OpenRepositoryInExternalEditor::addMenuItems(QMenu* menu, RepositoryController* controller,
                                                   const std::vector<Submodule>& submodules) const
 {
-    if (controller && controller->gitModule() && submodules.size() == 1)
-        addItems(menu, QDir(controller->gitModule()->path()).filePath(submodules.front().path));
+    if (controller && controller->document()->gitModule() && submodules.size() == 1)
+        addItems(menu, QDir(controller->document()->gitModule()->path()).filePath(submodules.front().path));
 }
 
 void OpenRepositoryInExternalEditor::addItems(QMenu* menu, const QString& folder) const

@@ -26,16 +26,16 @@ bool OpenRepositoryInTerminal::execute(const QString& folder) const
 
 void OpenRepositoryInTerminal::execute(RepositoryController* controller) const
 {
-    if (controller && controller->gitModule() && !execute(controller->gitModule()->path()))
+    if (controller && controller->document()->gitModule() && !execute(controller->document()->gitModule()->path()))
         CommandSupport::explain(controller, QObject::tr("No terminal application could be started."));
 }
 
 void OpenRepositoryInTerminal::addMenuItems(QMenu* menu, RepositoryController* controller,
                                             const std::vector<Submodule>& submodules) const
 {
-    if (!menu || !controller || !controller->gitModule() || submodules.size() != 1)
+    if (!menu || !controller || !controller->document()->gitModule() || submodules.size() != 1)
         return;
-    const QString folder = QDir(controller->gitModule()->path()).filePath(submodules.front().path);
+    const QString folder = QDir(controller->document()->gitModule()->path()).filePath(submodules.front().path);
     menu->addAction(QObject::tr("Open in Terminal"), menu, [this, folder] { execute(folder); });
 }
 

@@ -14,9 +14,9 @@ namespace krel {
 
 void OpenRepositoryWebsite::addMenuItems(QMenu* menu, RepositoryController* controller) const
 {
-    if (!menu || !controller || !controller->repositoryData())
+    if (!menu || !controller || !controller->document()->repositoryData())
         return;
-    const auto& remotes = controller->repositoryData()->remotes;
+    const auto& remotes = controller->document()->repositoryData()->remotes;
     bool first = true;
     for (const auto& remote : remotes) {
         const RemoteType type = remote->repositoryUrl().remoteType();
@@ -26,10 +26,7 @@ void OpenRepositoryWebsite::addMenuItems(QMenu* menu, RepositoryController* cont
         if (first)
             menu->addSeparator();
         first = false;
-        QString tabName;
-        if (controller->repositoryName())
-            tabName = controller->parentRepositoryName() ? *controller->parentRepositoryName() + ": " + *controller->repositoryName()
-                                                         : *controller->repositoryName();
+        const QString tabName = controller->document()->displayName();
         const QString title = remotes.size() == 1 ? "View " + tabName + " on " + displayName(type)
                                                    : "View '" + remote->name() + "' on " + displayName(type);
         const auto url = remote->repositoryUrl();

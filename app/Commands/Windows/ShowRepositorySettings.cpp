@@ -8,10 +8,10 @@ namespace krel {
 
 void ShowRepositorySettings::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
     CommandSupport::openSheet(controller, CommandSheets::repositorySettings,
-                              RepositorySettingsSheetInput{controller->gitModule(), controller->repositoryData()},
+                              RepositorySettingsSheetInput{controller->document()->gitModule(), controller->document()->repositoryData()},
                               CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                   CommandSupport::dataFirstWhileListShown(controller)));
 }

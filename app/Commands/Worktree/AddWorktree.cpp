@@ -8,12 +8,12 @@ namespace krel {
 
 void AddWorktree::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule() || !controller->repositoryData())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData())
         return;
-    const RepositoryDataPtr& data = controller->repositoryData();
+    const RepositoryDataPtr& data = controller->document()->repositoryData();
     CommandSupport::presentSheet(
         controller,
-        new AddWorktreeController(controller->gitModule(), data->worktrees.items(),
+        new AddWorktreeController(controller->document()->gitModule(), data->worktrees.items(),
                                   data->references ? data->references->localBranches() : QList<LocalBranchPtr>()),
         CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                             CommandSupport::dataFirstWhileListShown(controller)));

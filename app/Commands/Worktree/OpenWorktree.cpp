@@ -9,9 +9,9 @@ namespace krel {
 
 void OpenWorktree::execute(RepositoryController* controller, const std::vector<Worktree>& worktrees) const
 {
-    if (!controller || !controller->gitModule() || worktrees.empty())
+    if (!controller || !controller->document()->gitModule() || worktrees.empty())
         return;
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     // One turn of the event loop per worktree, after the caller has returned.
     for (const Worktree& worktree : worktrees) {
         QMetaObject::invokeMethod(

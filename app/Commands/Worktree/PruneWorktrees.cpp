@@ -8,11 +8,11 @@ namespace krel {
 
 void PruneWorktrees::execute(RepositoryController* controller) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->gitModule()] { return git::worktrees::prune(*module); },
+        [module = controller->document()->gitModule()] { return git::worktrees::prune(*module); },
         Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
 }
 

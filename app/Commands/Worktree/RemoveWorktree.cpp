@@ -10,17 +10,17 @@ namespace krel {
 
 void RemoveWorktree::execute(RepositoryController* controller, const Worktree& worktree) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     QPointer<RepositoryController> target(controller);
-    CommandSupport::presentSheet(controller, new RemoveWorktreeController(controller->gitModule(), worktree),
+    CommandSupport::presentSheet(controller, new RemoveWorktreeController(controller->document()->gitModule(), worktree),
                                  [target, worktree](KrelSheetController& sheet) {
                                      if (!target)
                                          return;
                                      switch (sheet.result.kind()) {
                                      case KrelSheetResult::Kind::error:
                                          if (sheet.result.error())
-                                             target->showError(*sheet.result.error());
+                                             target->document()->showError(*sheet.result.error());
                                          return;
                                      case KrelSheetResult::Kind::cancel:
                                          return;

@@ -8,9 +8,9 @@ namespace krel {
 
 void AddGitIgnorePattern::execute(RepositoryController* controller, const QString& pattern) const
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::presentSheet(controller, new AddGitIgnorePatternController(controller->gitModule(), pattern),
+    CommandSupport::presentSheet(controller, new AddGitIgnorePatternController(controller->document()->gitModule(), pattern),
                                  CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                                                      CommandSupport::dataFirstWhileListShown(controller)));
 }

@@ -49,17 +49,17 @@ void addPatternRows(QMenu* menu, const FileListViewItem& item, const QString& ve
 
 void runLockJob(RepositoryController* controller, const QString& path, bool lock)
 {
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::scheduleJob(
         controller, lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"),
-        [module = controller->gitModule(), path, lock](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), path, lock](const std::shared_ptr<JobMonitor>& monitor) {
             return lock ? LfsLockGitCommand::execute(module, {path}, monitor)
                         : LfsUnlockGitCommand::execute(module, {path}, monitor, false);
         },
         [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (controller && !outcome.ok())
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
 }
 
@@ -88,12 +88,12 @@ QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bo
         menu, item, QObject::tr("Track"), QStringLiteral("/**"),
         [controller](const QString& pattern) { shared<LfsTrack>().execute(controller, pattern); },
         [controller](const QString& path) {
-            if (!controller || !controller->gitModule())
+            if (!controller || !controller->document()->gitModule())
                 return;
             // Its failure shows in the status read afterwards.
             CommandSupport::runGitInOrder(
                 controller,
-                [module = controller->gitModule(), path] {
+                [module = controller->document()->gitModule(), path] {
                     LfsTrackGitCommand::execute(*module, {path});
                     return CommandSupport::Outcome(std::monostate{});
                 },
@@ -110,11 +110,11 @@ QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bo
 void ignoreFile(CommitController& commitView, const QString& path)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->gitModule(), pattern = IgnoreFilesGitCommand::escapedPattern(path)] {
+        [module = controller->document()->gitModule(), pattern = IgnoreFilesGitCommand::escapedPattern(path)] {
             return IgnoreFilesGitCommand::execute(*module, pattern, nullptr);
         },
         statusBits, CommandSupport::always(false));

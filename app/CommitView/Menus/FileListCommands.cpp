@@ -40,7 +40,7 @@ void refreshAfterToggle(CommitController& commitView)
     CommandSupport::refresh(controller, Subdomain::workingCopy,
                             RefreshSelection::keep(), false);
     commitView.stageFileViewController()->updateUnstagedStatusLabel(
-        controller->gitModule()->settings().values().hideUntrackedFiles, controller->showIgnoredFiles());
+        controller->document()->gitModule()->settings().values().hideUntrackedFiles, controller->document()->showIgnoredFiles());
 }
 
 } // namespace
@@ -49,7 +49,7 @@ void updateSettingsMenu(CommitController& commitView, QMenu* menu)
 {
     menu->clear();
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const QString layout = UserDefaults::standard().value(PreferenceKey::fileListLayout).value_or(QString());
     const std::pair<QString, QString> layouts[] = {
@@ -65,11 +65,11 @@ void updateSettingsMenu(CommitController& commitView, QMenu* menu)
     menu->addSeparator();
     QPointer<CommitController> view(&commitView);
     checkItem(menu, QObject::tr("Hide Untracked Files"),
-              controller->gitModule()->settings().values().hideUntrackedFiles, [view] {
+              controller->document()->gitModule()->settings().values().hideUntrackedFiles, [view] {
                   if (view)
                       toggleHideUntrackedFiles(*view);
               });
-    checkItem(menu, QObject::tr("Show Ignored Files"), controller->showIgnoredFiles(), [view] {
+    checkItem(menu, QObject::tr("Show Ignored Files"), controller->document()->showIgnoredFiles(), [view] {
         if (view)
             toggleShowIgnoredFiles(*view);
     });
@@ -78,9 +78,9 @@ void updateSettingsMenu(CommitController& commitView, QMenu* menu)
 void toggleHideUntrackedFiles(CommitController& commitView)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     bool hidden = false;
     module.settings().modify([&hidden](RepositorySettings::Values& values) {
         values.hideUntrackedFiles = !values.hideUntrackedFiles;
@@ -88,19 +88,19 @@ void toggleHideUntrackedFiles(CommitController& commitView)
     });
     RepositorySettings::save(module);
     if (hidden)
-        controller->setShowIgnoredFiles(false);
+        controller->document()->setShowIgnoredFiles(false);
     refreshAfterToggle(commitView);
 }
 
 void toggleShowIgnoredFiles(CommitController& commitView)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    controller->setShowIgnoredFiles(!controller->showIgnoredFiles());
+    controller->document()->setShowIgnoredFiles(!controller->document()->showIgnoredFiles());
     // Ignored files come with the untracked ones.
-    if (controller->showIgnoredFiles()) {
-        GitModule& module = *controller->gitModule();
+    if (controller->document()->showIgnoredFiles()) {
+        GitModule& module = *controller->document()->gitModule();
         module.settings().modify([](RepositorySettings::Values& values) { values.hideUntrackedFiles = false; });
         RepositorySettings::save(module);
     }
@@ -110,9 +110,9 @@ void toggleShowIgnoredFiles(CommitController& commitView)
 void openWithDefaultApplication(CommitController& commitView, const std::vector<const FileListViewItem*>& items)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (items.empty() || !controller || !controller->gitModule())
+    if (items.empty() || !controller || !controller->document()->gitModule())
         return;
-    const QString path = QDir(controller->gitModule()->path()).filePath(items.front()->path());
+    const QString path = QDir(controller->document()->gitModule()->path()).filePath(items.front()->path());
     if (const auto application = DesktopApplications::defaultFor(path))
         DesktopApplications::launch(application->desktopId, {path});
 }
@@ -120,7 +120,7 @@ void openWithDefaultApplication(CommitController& commitView, const std::vector<
 void openInExternalDiffTool(CommitController& commitView, const FileListViewItem& item)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (item.isDirectory() || !controller || !controller->gitModule())
+    if (item.isDirectory() || !controller || !controller->document()->gitModule())
         return;
     shared<OpenExternalDiff>().execute(controller, ExternalDiffTarget{ExternalDiffTarget::Kind::workingDirectory,
                                                                       item.changedFile(), QString(), std::nullopt,

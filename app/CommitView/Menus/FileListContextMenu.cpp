@@ -67,14 +67,14 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
 {
     menu->clear();
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     const auto items = listOf(commitView, unstagedList)->fileListController().clickedItems();
     const std::vector<ChangedFile> files = FileListViewItem::changedFiles(items);
     if (files.empty())
         return;
-    const QString workTree = controller->gitModule()->path();
-    const RepositoryDataPtr data = controller->repositoryData();
+    const QString workTree = controller->document()->gitModule()->path();
+    const RepositoryDataPtr data = controller->document()->repositoryData();
     QPointer<CommitController> view(&commitView);
     QPointer<RepositoryController> target(controller);
     const FileListViewItem* single = items.size() == 1 ? items.front() : nullptr;
@@ -133,7 +133,7 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
         // The sides are named for what is being merged, rebased or picked; without a status, plainly.
         QString local = QObject::tr("Mine");
         QString remote = QObject::tr("Theirs");
-        if (const auto& status = controller->repositoryStatus()) {
+        if (const auto& status = controller->document()->repositoryStatus()) {
             const ConflictSides sides = ConflictSides::of(status->repositoryState);
             if (sides.local.gitPoint)
                 local = sides.local.gitPoint->friendlyName();

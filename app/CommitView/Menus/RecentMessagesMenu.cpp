@@ -34,13 +34,13 @@ void addItem(QMenu* menu, const QString& title, bool enabled, std::function<void
 void scheduleGenerator(CommitController& commitView, const QString& name, MessageJob generate)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     auto generated = std::make_shared<GitResult<QString>>(QString());
     QPointer<CommitController> view(&commitView);
     CommandSupport::scheduleJob(
         controller, name,
-        [module = controller->gitModule(), generated, generate](const std::shared_ptr<JobMonitor>& monitor) {
+        [module = controller->document()->gitModule(), generated, generate](const std::shared_ptr<JobMonitor>& monitor) {
             *generated = generate(*module, monitor);
             return generated->ok() ? CommandSupport::Outcome(std::monostate{})
                                    : CommandSupport::Outcome(generated->error());
@@ -72,7 +72,7 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
 {
     menu->clear();
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
     QPointer<CommitController> view(&commitView);
     const bool hasStaged = !commitView.stageFileViewController()
@@ -114,9 +114,9 @@ void build(CommitController& commitView, QMenu* menu, const QStringList& recentM
 void show(CommitController& commitView, QWidget* anchor)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const RepositoryDataPtr data = controller->repositoryData();
+    const RepositoryDataPtr data = controller->document()->repositoryData();
     ReferencePtr branch = data && data->references ? data->references->activeBranch() : nullptr;
     QPointer<CommitController> view(&commitView);
     QPointer<QWidget> at(anchor);
@@ -125,7 +125,7 @@ void show(CommitController& commitView, QWidget* anchor)
         bool offersHook = false;
     };
     CommandSupport::runInOrder<Contents>(
-        [module = controller->gitModule(), branch] {
+        [module = controller->document()->gitModule(), branch] {
             return Contents{GetRecentCommitMessagesGitCommand::execute(*module, branch), hasPrepareCommitMsgHook(*module)};
         },
         [view, at](Contents contents) {
@@ -152,7 +152,7 @@ void applyGeneratedMessage(CommitController& commitView, const QString& messageW
 {
     if (!generated.ok()) {
         if (RepositoryController* controller = commitView.repositoryController())
-            controller->showError(generated.error());
+            controller->document()->showError(generated.error());
         return;
     }
     if (commitView.commitMessage() != messageWhenStarted) {

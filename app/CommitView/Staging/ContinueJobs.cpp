@@ -75,10 +75,11 @@ QString jobName(Kind kind)
 void start(CommitController& commitView, Kind kind)
 {
     RepositoryController* controller = commitView.repositoryController();
-    if (!controller || !controller->gitModule())
+    if (!controller || !controller->document()->gitModule())
         return;
-    const GitModulePtr module = controller->gitModule();
-    const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(*controller), controller->commitGraphCache()};
+    const GitModulePtr module = controller->document()->gitModule();
+    const Snapshot snapshot{module, CommandSupport::submodulesToUpdate(*controller),
+                            controller->document()->commitGraphCache()};
     auto finished = std::make_shared<Finished>();
     commitView.setCommittingInProgress(true);
     QPointer<CommitController> self(&commitView);
@@ -101,7 +102,7 @@ void start(CommitController& commitView, Kind kind)
             if (controller)
                 CommandSupport::refresh(controller, Subdomain::all, RefreshSelection::keep(), false);
             if (!outcome.ok() && controller)
-                controller->showError(outcome.error());
+                controller->document()->showError(outcome.error());
         });
     if (!job)
         commitView.setCommittingInProgress(false);

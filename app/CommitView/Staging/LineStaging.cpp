@@ -26,7 +26,7 @@ void toggleStage(RepositoryController* controller, CommitDiffTextView* textView)
 
 void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* textView)
 {
-    if (!controller || !controller->gitModule() || !textView)
+    if (!controller || !controller->document()->gitModule() || !textView)
         return;
     if (const DiffPtr partial = textView->selectionPatch(PartialDiffMode::unstage))
         StagePatchCommand::applyAndRefresh(controller, *partial, textView->isNewOrUntracked(),
@@ -35,7 +35,7 @@ void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* 
 
 void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* textView)
 {
-    if (!controller || !controller->gitModule() || !textView)
+    if (!controller || !controller->document()->gitModule() || !textView)
         return;
     // Taken now: what the user confirms is what was selected when asked.
     const DiffPtr partial = textView->selectionPatch(PartialDiffMode::discard);

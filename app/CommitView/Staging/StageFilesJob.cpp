@@ -75,7 +75,7 @@ StageFilesJob::Result StageFilesJob::readPaths(const Snapshot& snapshot, QString
 {
     Result result;
     // Stamped before git reads, so that a whole status read later wins over this one.
-    result.stamp = RepositoryController::nextStatusStamp();
+    result.stamp = RepositoryDocument::nextStatusStamp();
     result.partial = RefreshFileStatusCommand::read(*snapshot.gitModule, snapshot.repositoryData,
                                                     snapshot.repositoryStatus, paths, snapshot.showIgnoredFiles,
                                                     monitor);
@@ -89,7 +89,7 @@ void StageFilesJob::complete(RepositoryController* controller, const Snapshot& s
         return;
     const Subdomain statusBits = Subdomain::workingCopy;
     if (!result.git.ok()) {
-        controller->showError(result.git.error());
+        controller->document()->showError(result.git.error());
         CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);
         return;
     }
@@ -97,7 +97,7 @@ void StageFilesJob::complete(RepositoryController* controller, const Snapshot& s
         CommandSupport::refresh(controller, statusBits, RefreshSelection::keep(), false);
         return;
     }
-    RefreshFileStatusCommand::deliver(controller, *result.partial, result.paths, snapshot.repositoryStatus,
+    RefreshFileStatusCommand::deliver(controller->document(), *result.partial, result.paths, snapshot.repositoryStatus,
                                       result.stamp);
 }
 

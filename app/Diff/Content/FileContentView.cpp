@@ -77,9 +77,9 @@ void FileContentView::reload()
 
 void FileContentView::showContent(const Result& result, bool loadLargeDiff)
 {
-    if (!repositoryController_ || !repositoryController_->gitModule())
+    if (!repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    const GitModulePtr gitModule = repositoryController_->gitModule();
+    const GitModulePtr gitModule = repositoryController_->document()->gitModule();
     if (!result.ok()) {
         if (result.error().kind != krel::ResultError::Kind::canceled)
             logError(result.error().description());

@@ -76,7 +76,7 @@ CommitTextDiffViewSubview* CommitFileDiffView::commitTextDiff() const
 void CommitFileDiffView::showConflict(const DiffContentPtr& content)
 {
     krel::RepositoryController* controller = repositoryController();
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus())
+    if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryStatus())
         return;
     const auto unmerged = std::dynamic_pointer_cast<const UnmergedDiffContent>(content);
     const bool isResolved = unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&

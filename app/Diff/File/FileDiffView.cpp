@@ -126,7 +126,7 @@ void FileDiffView::reportDefaultHeight(View* view, const QString& path)
 
 GitModulePtr FileDiffView::controllerGitModule() const
 {
-    return repositoryController_ ? repositoryController_->gitModule() : nullptr;
+    return repositoryController_ ? repositoryController_->document()->gitModule() : nullptr;
 }
 
 void FileDiffView::reload()
@@ -259,7 +259,7 @@ void FileDiffView::startSubmoduleLoad(const std::shared_ptr<const ParsedDiffCont
 void FileDiffView::startLoadJob(const QString& name, const ChangedFile& changedFile, Loader load,
                                 std::function<void(const DiffContentPtr&)> show)
 {
-    const std::shared_ptr<krel::JobQueue> queue = repositoryController_ ? repositoryController_->jobQueue() : nullptr;
+    const std::shared_ptr<krel::JobQueue> queue = repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr;
     if (!queue)
         return;
     auto job = std::make_shared<Job>(

@@ -92,9 +92,9 @@ QString SubmoduleDiffView::behindAheadText(int behind, int ahead)
 
 void SubmoduleDiffView::show(const std::shared_ptr<const SubmoduleCommitsDiffContent>& content, Mode mode)
 {
-    if (!content || !repositoryController_ || !repositoryController_->jobQueue())
+    if (!content || !repositoryController_ || !repositoryController_->document()->jobQueue())
         return;
-    const std::shared_ptr<krel::JobQueue> jobQueue = repositoryController_->jobQueue();
+    const std::shared_ptr<krel::JobQueue> jobQueue = repositoryController_->document()->jobQueue();
     const SubmoduleDiffContent& details = content->details();
 
     titleLabel_->setText(title(content->changedFile().path()));
@@ -131,7 +131,7 @@ std::vector<Submodule> SubmoduleDiffView::shownSubmodules() const
 {
     if (!repositoryController_ || !content_)
         return {};
-    const auto data = repositoryController_->repositoryData();
+    const auto data = repositoryController_->document()->repositoryData();
     if (!data || !data->submodules)
         return {};
     return data->submodules->submodulesWithPaths({content_->changedFile().path()});

@@ -271,7 +271,7 @@ void MergeConflictViewController::resolve()
             if (!outcome.ok()) {
                 self->updateResolveButton();
                 if (self->repositoryController_)
-                    self->repositoryController_->showError(outcome.error());
+                    self->repositoryController_->document()->showError(outcome.error());
                 return;
             }
             self->refreshStatus();
@@ -291,7 +291,7 @@ void MergeConflictViewController::resolveInExternalMergeTool()
                                 [controller = repositoryController_](const krel::GitResult<std::monostate>& outcome) {
                                     // A tool that cannot start is told, not only logged.
                                     if (!outcome.ok() && controller)
-                                        controller->showError(outcome.error());
+                                        controller->document()->showError(outcome.error());
                                 });
     refreshStatus();
 }

@@ -103,7 +103,7 @@ void fillChangesFileMenu(QMenu* menu, const ChangesMenuContext& context)
     const bool single = items.size() == 1;
     const ChangesMenuItem& first = items.front();
     const bool submodule = single && first.file && first.file->isSubmodule();
-    const RepositoryDataPtr data = context.repositoryController ? context.repositoryController->repositoryData() : nullptr;
+    const RepositoryDataPtr data = context.repositoryController ? context.repositoryController->document()->repositoryData() : nullptr;
     const QPointer<RepositoryController> controller = context.repositoryController;
     const auto target = context.target;
     const Sha sha = target->sha();
@@ -290,9 +290,9 @@ void openChangesItem(const GitModulePtr& gitModule, const QString& path)
 
 void openChangesSubmodule(RepositoryController* controller, const QString& path)
 {
-    if (!controller || !controller->repositoryData() || !controller->repositoryData()->submodules)
+    if (!controller || !controller->document()->repositoryData() || !controller->document()->repositoryData()->submodules)
         return;
-    shared<OpenSubmodule>().execute(controller, controller->repositoryData()->submodules->submodulesWithPaths({path}));
+    shared<OpenSubmodule>().execute(controller, controller->document()->repositoryData()->submodules->submodulesWithPaths({path}));
 }
 
 } // namespace krel

@@ -195,7 +195,7 @@ void RevisionChangesTabController::startDiff(const ChangedFile& file)
         return;
     diffRequest_ = request;
     diffLoad_.start<FileDiffView::Result>(
-        repositoryController_ ? repositoryController_->jobQueue() : nullptr, QStringLiteral("Revision file diff"),
+        repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr, QStringLiteral("Revision file diff"),
         [module = gitModule_, request](const std::shared_ptr<JobMonitor>& monitor) {
             return GetRevisionFileChangesGitCommand::execute(module, *request.target, request.file,
                                                              request.contextSize, request.ignoreWhitespaces,

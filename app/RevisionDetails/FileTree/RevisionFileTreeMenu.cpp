@@ -30,9 +30,9 @@ void fillRevisionFileTreeMenu(QMenu* menu, RepositoryController* repositoryContr
                               const Sha& sha, const FileTreeItem& item)
 {
     menu->clear();
-    if (!repositoryController || !gitModule || !repositoryController->repositoryData())
+    if (!repositoryController || !gitModule || !repositoryController->document()->repositoryData())
         return;
-    const RepositoryDataPtr data = repositoryController->repositoryData();
+    const RepositoryDataPtr data = repositoryController->document()->repositoryData();
     QPointer<RepositoryController> controller(repositoryController);
     const QString path = item.filePath;
     const QString workingCopy = QDir(gitModule->path()).filePath(path);

@@ -133,7 +133,7 @@ void RevisionFileTreeTabController::show(const GitModulePtr& gitModule, const Fu
     ++generation_;
     pendingFetches_ = 0;
     rootLoad_.start<Listing>(
-        repositoryController_ ? repositoryController_->jobQueue() : nullptr, QStringLiteral("File tree"),
+        repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr, QStringLiteral("File tree"),
         [module = gitModule_, sha = *sha_](const std::shared_ptr<JobMonitor>&) {
             return GetRevisionFileTreeGitCommand::execute(*module, sha, QString());
         },
@@ -161,7 +161,7 @@ void RevisionFileTreeTabController::fetch(RevisionFileTreeItem* folder)
 {
     if (!gitModule_ || folder->loading || folder->children)
         return;
-    const auto& queue = repositoryController_ ? repositoryController_->jobQueue() : nullptr;
+    const auto& queue = repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr;
     if (!queue)
         return;
     folder->loading = true;
@@ -255,7 +255,7 @@ void RevisionFileTreeTabController::selectionChanged()
     if (!sha_ || !gitModule_)
         return;
     contentLoad_.start<FileContentView::Result>(
-        repositoryController_ ? repositoryController_->jobQueue() : nullptr, QStringLiteral("File content"),
+        repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr, QStringLiteral("File content"),
         [module = gitModule_, sha = *sha_, path = item->fileTreeItem.filePath](const std::shared_ptr<JobMonitor>&) {
             return loadFileContent(*module, sha, path);
         },

@@ -85,15 +85,15 @@ void RevisionDetailsTooltipController::showRevisionInSeparateWindow()
 
 void RevisionDetailsTooltipController::updateView()
 {
-    if (!repositoryController_ || !repositoryController_->repositoryData() || !repositoryController_->gitModule()) {
+    if (!repositoryController_ || !repositoryController_->document()->repositoryData() || !repositoryController_->document()->gitModule()) {
         showMessage(tr("Not available"));
         return;
     }
-    const RepositoryDataPtr data = repositoryController_->repositoryData();
+    const RepositoryDataPtr data = repositoryController_->document()->repositoryData();
     showMessage(QString());
     load_.start<Loaded>(
-        repositoryController_->jobQueue(), QStringLiteral("Revision popover"),
-        [module = repositoryController_->gitModule(), sha = sha_, data](const std::shared_ptr<JobMonitor>&) {
+        repositoryController_->document()->jobQueue(), QStringLiteral("Revision popover"),
+        [module = repositoryController_->document()->gitModule(), sha = sha_, data](const std::shared_ptr<JobMonitor>&) {
             Loaded loaded;
             loaded.revisions = loadRevisions({sha}, *module);
             if (loaded.revisions.ok() && !loaded.revisions.value().empty() && data->bugtrackers)

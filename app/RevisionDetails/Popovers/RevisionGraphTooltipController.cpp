@@ -54,9 +54,9 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     tableView_->hide();
     busyIndicator_->startAnimation();
 
-    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->repositoryData() : nullptr;
-    if (!data || !repositoryController_->gitModule() || !repositoryController_->commitGraphCache() ||
-        !repositoryController_->jobQueue()) {
+    const RepositoryDataPtr data = repositoryController_ ? repositoryController_->document()->repositoryData() : nullptr;
+    if (!data || !repositoryController_->document()->gitModule() || !repositoryController_->document()->commitGraphCache() ||
+        !repositoryController_->document()->jobQueue()) {
         // Nothing would ever arrive.
         showText(tr("Not available"));
         return;
@@ -72,10 +72,10 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
     popoverData->stashes = std::make_shared<const RepositoryStashes>(std::vector<std::shared_ptr<const StashRevision>>());
     popoverData->showStashesInRevisionList = false;
     data_ = popoverData;
-    const GitModulePtr module = repositoryController_->gitModule();
+    const GitModulePtr module = repositoryController_->document()->gitModule();
     load_.start<GitResult<RevisionStoragePtr>>(
-        repositoryController_->jobQueue(), "Get Revision Storage '" + sha_.hexString() + "'",
-        [module, cache = repositoryController_->commitGraphCache(), sha = sha_](
+        repositoryController_->document()->jobQueue(), "Get Revision Storage '" + sha_.hexString() + "'",
+        [module, cache = repositoryController_->document()->commitGraphCache(), sha = sha_](
             const std::shared_ptr<JobMonitor>& monitor) -> GitResult<RevisionStoragePtr> {
             auto walk = BtRevisionWalk::ofCommit(module->mainGitDirectory(), sha, *cache, monitor);
             if (!walk.ok())
@@ -95,7 +95,7 @@ RevisionGraphTooltipController::RevisionGraphTooltipController(RepositoryControl
             revisionsDataSource_.collapseAllMode = true;
             revisionsDataSource_.collapsedRevisions = {sha_};
             revisionsDataSource_.reload(*data_, data_->revisionStorage, module,
-                                        repositoryController_ ? repositoryController_->jobQueue() : nullptr);
+                                        repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr);
             tableView_->show();
             updateHeight();
             emit loaded();
@@ -137,10 +137,10 @@ void RevisionGraphTooltipController::updateHeight()
 
 void RevisionGraphTooltipController::setMergeCollapsed(const Sha& merge, bool collapsed)
 {
-    if (!data_ || !data_->revisionStorage || !repositoryController_ || !repositoryController_->gitModule())
+    if (!data_ || !data_->revisionStorage || !repositoryController_ || !repositoryController_->document()->gitModule())
         return;
-    tableView_->setMergeCollapsed(merge, collapsed, *data_, repositoryController_->gitModule(),
-                                  repositoryController_->jobQueue());
+    tableView_->setMergeCollapsed(merge, collapsed, *data_, repositoryController_->document()->gitModule(),
+                                  repositoryController_->document()->jobQueue());
 }
 
 } // namespace krel

@@ -8,9 +8,9 @@ namespace krel {
 
 void ShowTagDetails::execute(RepositoryController* controller, std::shared_ptr<const Tag> tag) const
 {
-    if (!controller || !controller->gitModule() || !tag)
+    if (!controller || !controller->document()->gitModule() || !tag)
         return;
-    CommandSupport::presentSheet(controller, new TagDetailsController(controller->gitModule(), std::move(tag)),
+    CommandSupport::presentSheet(controller, new TagDetailsController(controller->document()->gitModule(), std::move(tag)),
                                  [](KrelSheetController&) {});
 }
 

@@ -151,8 +151,8 @@ TEST_F(AccountCredentialsTest, TheRefreshGivesAMatchingRemoteItsAccount)
     const AccountPtr account = accounts.add(RemoteType::Gitea, serverRoot(), QString::fromStdString(tokenUser), std::nullopt);
     work_.git({"remote", "add", "other", "https://elsewhere.example.com/x.git"});
     KrelWindowController* tab = open(work_.path());
-    ASSERT_TRUE(tab && tab->repositoryController()->repositoryData());
-    const auto& remotes = tab->repositoryController()->repositoryData()->remotes;
+    ASSERT_TRUE(tab && tab->repositoryController()->document()->repositoryData());
+    const auto& remotes = tab->repositoryController()->document()->repositoryData()->remotes;
     ASSERT_EQ(remotes.size(), 2u);
     ASSERT_TRUE(remotes[0]->account());
     EXPECT_EQ(remotes[0]->account()->account, account);

@@ -77,8 +77,8 @@ TEST_F(BackgroundFetchTest, EveryTabFetchesItsRemotesAndOnlyTheShownOneRefreshes
     KrelWindowController* shown = manager().activeWindowController();
     ASSERT_TRUE(shown == firstTab_ || shown == worktreeTab_);
     KrelWindowController* hidden = shown == firstTab_ ? worktreeTab_ : firstTab_;
-    const auto hiddenData = hidden->repositoryController()->repositoryData();
-    const auto shownData = shown->repositoryController()->repositoryData();
+    const auto hiddenData = hidden->repositoryController()->document()->repositoryData();
+    const auto shownData = shown->repositoryController()->document()->repositoryData();
 
     LogCapture log(LogLevel::Info);
     fetcher_.updateTimerTick();
@@ -91,9 +91,9 @@ TEST_F(BackgroundFetchTest, EveryTabFetchesItsRemotesAndOnlyTheShownOneRefreshes
     EXPECT_EQ(jobNames(worktreeTab_), QStringList{"Fetch origin:15"});
     EXPECT_TRUE(log.messages().contains("Automatically fetching 'tree'"));
 
-    ASSERT_TRUE(waitFor([&] { return shown->repositoryController()->repositoryData() != shownData; }));
-    ASSERT_TRUE(waitFor([&] { return !shown->repositoryController()->refreshRepositoryCommand()->activeRefreshJob(); }));
-    EXPECT_EQ(hidden->repositoryController()->repositoryData(), hiddenData);
+    ASSERT_TRUE(waitFor([&] { return shown->repositoryController()->document()->repositoryData() != shownData; }));
+    ASSERT_TRUE(waitFor([&] { return !shown->repositoryController()->document()->refreshRepositoryCommand()->activeRefreshJob(); }));
+    EXPECT_EQ(hidden->repositoryController()->document()->repositoryData(), hiddenData);
 }
 
 TEST_F(BackgroundFetchTest, ARunningFetchIsSkippedAndASwitchedOffFetchDoesNothing)

@@ -68,7 +68,7 @@ protected:
     {
         controller->refreshAll();
         EXPECT_TRUE(waitForRefresh(controller));
-        return controller->repositoryStatus()->repositoryState;
+        return controller->document()->repositoryStatus()->repositoryState;
     }
 };
 
@@ -161,7 +161,7 @@ TEST_F(AbortAndBisectTest, DraftIsClearedOnlyAfterTheAbortSucceeded)
     makeConflictingSides(repo);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     RepositorySettings::saveDraftMessage(module, QStringLiteral("keep me"));
 
     // Nothing to abort: git fails, and the draft stays.
@@ -222,7 +222,7 @@ TEST_F(AbortAndBisectTest, StartingABisectLeavesUninitialisedSubmodulesAlone)
     TestRepo repo = cloneWithLostSubmodule(folder);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(waitFor([&] { return !controller->submodulesToUpdateOnCheckout().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->submodulesToUpdateOnCheckout().empty(); }));
 
     installWindowCommands();
     auto* menu = tabOf(controller)->mainWindow()->menuBar()->findChild<QMenu*>(QStringLiteral("repositoryMenu"));
@@ -241,7 +241,7 @@ TEST_F(AbortAndBisectTest, AFailedSubmoduleUpdateAfterABisectStepShowsGitsOwnMes
     repo.git({"bisect", "start"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(waitFor([&] { return !controller->submodulesToUpdateOnCheckout().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->submodulesToUpdateOnCheckout().empty(); }));
     auto* bar = controller->notificationBarContainer()->findChild<NotificationBarController*>();
     ASSERT_TRUE(bar);
     QPushButton* bad = bar->button(1);
@@ -280,7 +280,7 @@ TEST_F(AbortAndBisectTest, ResetItemIsOfferedBelowHeadAndClearsTheDraftOnlyOnSuc
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(titles(first), (QStringList{"Reset HEAD to Here…", "-"}));
 
-    GitModule& module = *controller->gitModule();
+    GitModule& module = *controller->document()->gitModule();
     const auto revision = std::make_shared<const Revision>(*Sha::fromString(QString::fromStdString(first)), header);
     for (const auto& [outcome, draft] : {std::pair{KrelSheetResult::cancel(), "kept"},
                                          std::pair{KrelSheetResult::failure(ResultError(ResultError::Kind::generic, "no")), "kept"},

@@ -55,7 +55,7 @@ TEST_F(CheckoutRoutingTest, RemoteBranchGoesWhereItsCountsSay)
 
         // The counts the routing reads are git's.
         const auto counts = testWaitsFor([&] {
-            return behindAhead(*controller->gitModule(), local->sha(), remoteBranch->sha());
+            return behindAhead(*controller->document()->gitModule(), local->sha(), remoteBranch->sha());
         });
         ASSERT_TRUE(counts.ok());
         EXPECT_EQ(trimmed(repo.git({"rev-list", "--left-right", "--count", "main...origin/main"})),
@@ -100,11 +100,11 @@ TEST_F(CheckoutRoutingTest, CleanTreeChecksOutAtOnceAsAJob)
     ASSERT_TRUE(controller);
     recordSheets();
     shared<CheckoutBranch>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/topic"));
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Checkout 'topic'")));
+    EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Checkout 'topic'")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(openedSheets.isEmpty());
     EXPECT_EQ(trimmed(repo.git({"symbolic-ref", "HEAD"})), "refs/heads/topic");
-    EXPECT_EQ(controller->repositoryData()->references->activeBranch()->name(), QStringLiteral("topic"));
+    EXPECT_EQ(controller->document()->repositoryData()->references->activeBranch()->name(), QStringLiteral("topic"));
 
     // Local changes take the sheet instead.
     repo.write("a.txt", "changed\n");

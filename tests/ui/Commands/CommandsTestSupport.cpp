@@ -123,7 +123,7 @@ TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)
 
 bool CommandsTest::waitForJobs(RepositoryController* controller)
 {
-    if (!waitFor([controller] { return controller->jobQueue()->runningJobCount() == 0; }))
+    if (!waitFor([controller] { return controller->document()->jobQueue()->runningJobCount() == 0; }))
         return false;
     // A job posts its completion before it leaves the queue; run it, since it is what starts the refresh.
     QCoreApplication::sendPostedEvents();

@@ -65,7 +65,7 @@ protected:
     template <class T = Reference>
     static std::shared_ptr<const T> referenceNamed(RepositoryController* controller, const QString& fullName)
     {
-        for (const ReferencePtr& item : controller->repositoryData()->references->items()) {
+        for (const ReferencePtr& item : controller->document()->repositoryData()->references->items()) {
             if (item->fullReference() == fullName)
                 return std::dynamic_pointer_cast<const T>(item);
         }

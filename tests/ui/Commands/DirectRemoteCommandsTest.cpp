@@ -127,7 +127,7 @@ TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)
     recordSheets();
 
     shared<Pull>().execute(controller, nullptr, true);
-    ASSERT_TRUE(waitFor([&] { return controller->jobQueue()->runningJob(QStringLiteral("Pull 'origin/main'")) != nullptr
+    ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJob(QStringLiteral("Pull 'origin/main'")) != nullptr
                                      || repo.revParse("HEAD") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(repo.revParse("HEAD"), remoteHead);
@@ -172,7 +172,7 @@ TEST_F(DirectRemoteCommandsTest, PullOfAChosenBranchPullsThatBranch)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     RemoteBranchPtr chosen;
-    for (const RemoteBranchPtr& branch : controller->repositoryData()->references->remoteBranches()) {
+    for (const RemoteBranchPtr& branch : controller->document()->repositoryData()->references->remoteBranches()) {
         if (branch->name() == u"origin/feature")
             chosen = branch;
     }
@@ -253,7 +253,7 @@ TEST_F(DirectRemoteCommandsTest, FastForwardMovesOnlyForward)
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     shared<FastForwardPull>().execute(controller, referenceNamed<LocalBranch>(controller, "refs/heads/second"));
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
+    EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Pull origin/main into second")));
     ASSERT_TRUE(waitFor([&] { return repo.revParse("second") == remoteHead; }));
     ASSERT_TRUE(waitForJobs(controller));
 

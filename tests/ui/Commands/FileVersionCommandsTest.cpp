@@ -125,7 +125,7 @@ TEST_F(FileVersionCommandsTest, FailedSavesAreShownAndCancelWritesNothing)
     answerPath = std::nullopt;
     shared<SaveFile>().execute(controller, fileInCommit("a.txt", Status::added), head);
     // The tab runs jobs of its own (refresh, details), so look for the save by name.
-    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Saving 'a.txt'")));
+    EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Saving 'a.txt'")));
 
     // A folder that does not exist, then a path the commit does not have.
     answerPath = QStringLiteral("/nonexistent-folder/a.txt");

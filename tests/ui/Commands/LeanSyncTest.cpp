@@ -102,7 +102,7 @@ TEST_F(LeanSyncTest, RebasedCommitsAreSignedWithTheRepositoryKey)
     auto f = LeanSyncFixture::make({});
     RepositoryController* controller = openTab(*f->clone);
     ASSERT_TRUE(controller);
-    controller->gitModule()->settings().modify(
+    controller->document()->gitModule()->settings().modify(
         [&](RepositorySettings::Values& values) { values.signingKey = QString::fromStdString(key.fingerprint()); });
     runSync(controller);
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
@@ -116,9 +116,9 @@ TEST_F(LeanSyncTest, StepsFailInsteadOfLosingTheirPlace)
     const std::string first = repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    const LeanSyncDirectory directory(*controller->gitModule());
+    const LeanSyncDirectory directory(*controller->document()->gitModule());
     const auto steps = [&] {
-        return LeanSyncSteps(controller->gitModule(), controller->commitGraphCache(), {}, std::make_shared<JobMonitor>());
+        return LeanSyncSteps(controller->document()->gitModule(), controller->document()->commitGraphCache(), {}, std::make_shared<JobMonitor>());
     };
     ASSERT_TRUE(directory.create());
 
@@ -131,7 +131,7 @@ TEST_F(LeanSyncTest, StepsFailInsteadOfLosingTheirPlace)
 
     // A second sync of the same repository is refused while one runs.
     {
-        LeanSyncLock running(*controller->gitModule());
+        LeanSyncLock running(*controller->document()->gitModule());
         ASSERT_TRUE(running.acquired());
         const auto refused = testWaitsFor([&] { return steps().continueSync(); });
         ASSERT_FALSE(refused.ok());

@@ -41,13 +41,13 @@ TEST_F(LfsAndFlowCommandsTest, InitializeFromAFileRemoteWritesTheLfsFiles)
     ASSERT_NE(contentOf(clone.file("data.bin")), "large content\n");
     RepositoryController* controller = openTab(clone);
     ASSERT_TRUE(controller);
-    EXPECT_FALSE(controller->repositoryData()->gitLfsInitialized);
+    EXPECT_FALSE(controller->document()->repositoryData()->gitLfsInitialized);
 
     shared<LfsInit>().execute(controller);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(errorSheetCount(controller), 0) << lastErrorText(controller).toStdString();
     EXPECT_EQ(contentOf(clone.file("data.bin")), "large content\n");
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->gitLfsInitialized; }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->gitLfsInitialized; }));
 
     // The Lock and Unlock submenu is for files, not for submodule entries.
     QMenu menu;
@@ -102,7 +102,7 @@ TEST_F(LfsAndFlowCommandsTest, DeinitializeRemovesEveryGitFlowSetting)
     shared<GitFlow>().deinitialize(controller);
     ASSERT_TRUE(waitFor([&] { return repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).exitCode == 1; }));
     ASSERT_TRUE(waitForJobs(controller));
-    ASSERT_TRUE(waitFor([&] { return !controller->repositoryData()->gitFlowSettings; }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->repositoryData()->gitFlowSettings; }));
     EXPECT_EQ(titles(), QStringList{"Initialize Git Flow…"});
 }
 
@@ -132,7 +132,7 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
                 // The completion runs on sheetEnded; a look queued then comes before any refresh delivers.
                 QObject::connect(ending, &KrelSheetController::sheetEnded, controller, [&] {
                     QTimer::singleShot(0, controller, [&] {
-                        refreshed = controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr;
+                        refreshed = controller->document()->refreshRepositoryCommand()->activeRefreshJob() != nullptr;
                     });
                 });
                 return ending;
@@ -147,7 +147,7 @@ TEST_F(LfsAndFlowCommandsTest, GitFlowSheetsRefreshAfterEveryResult)
                 return sheet();
             };
             const int errors = errorSheetCount(controller);
-            controller->invalidatedSubdomains = Subdomain::none;
+            controller->document()->invalidatedSubdomains = Subdomain::none;
             command();
             ASSERT_EQ(made, 1);
             ASSERT_TRUE(waitFor([&] { return refreshed.has_value(); }));

@@ -39,7 +39,7 @@ protected:
     RevisionRow rowOf(RepositoryController* controller, const std::string& sha, bool reachable = true)
     {
         const Sha id = *Sha::fromString(QString::fromStdString(sha));
-        const RevisionStorage& storage = *controller->repositoryData()->revisionStorage;
+        const RevisionStorage& storage = *controller->document()->repositoryData()->revisionStorage;
         RevisionRow row{id, RevisionHeader(), {}, {}, reachable};
         for (size_t i = 0; i < storage.count(); ++i)
             if (storage.shas()[i] == id)

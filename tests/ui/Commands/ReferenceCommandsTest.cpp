@@ -23,11 +23,11 @@ class ReferenceCommandsTest : public CommandsTest {
 protected:
     static QStringList filterList(RepositoryController* controller)
     {
-        return controller->gitModule()->settings().values().filterReferences;
+        return controller->document()->gitModule()->settings().values().filterReferences;
     }
     static QStringList hiddenList(RepositoryController* controller)
     {
-        return controller->gitModule()->settings().values().hiddenReferences;
+        return controller->document()->gitModule()->settings().values().hiddenReferences;
     }
 };
 
@@ -73,11 +73,11 @@ TEST_F(ReferenceCommandsTest, FilterConcernsUpstreamsAndRemoteFolders)
     shared<ToggleActiveBranchFilter>().execute(controller);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(filterList(controller), (QStringList{"refs/heads/main", "refs/remotes/origin/main"}));
-    EXPECT_TRUE(controller->repositoryData()->references->isFilterEnabled());
+    EXPECT_TRUE(controller->document()->repositoryData()->references->isFilterEnabled());
     shared<ToggleActiveBranchFilter>().execute(controller);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(filterList(controller).isEmpty());
-    EXPECT_FALSE(controller->repositoryData()->references->isFilterEnabled());
+    EXPECT_FALSE(controller->document()->repositoryData()->references->isFilterEnabled());
 }
 
 TEST_F(ReferenceCommandsTest, DeleteKeyRoutesByKind)
@@ -116,8 +116,8 @@ TEST_F(ReferenceCommandsTest, DeleteKeyRoutesByKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openedSheets.clear();
-        shared<RemoveReference>().execute(controller, c.references, controller->repositoryData()->references,
-                                          controller->repositoryData()->remotes);
+        shared<RemoveReference>().execute(controller, c.references, controller->document()->repositoryData()->references,
+                                          controller->document()->repositoryData()->remotes);
         EXPECT_EQ(openedSheets, c.sheets);
         ASSERT_TRUE(waitForRefresh(controller));
     }
@@ -132,7 +132,7 @@ TEST_F(ReferenceCommandsTest, PinsToggleAndPersist)
     ASSERT_TRUE(controller);
     shared<PinReference>().execute(controller, QStringLiteral("refs/heads/topic"));
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->repositoryData()->references->pinned().contains(QStringLiteral("refs/heads/topic")));
+    EXPECT_TRUE(controller->document()->repositoryData()->references->pinned().contains(QStringLiteral("refs/heads/topic")));
 
     QFile file(QString::fromStdString(repo.gitDir() + "/krel-settings"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -141,7 +141,7 @@ TEST_F(ReferenceCommandsTest, PinsToggleAndPersist)
 
     shared<PinReference>().execute(controller, QStringLiteral("refs/heads/topic"));
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->repositoryData()->references->pinned().isEmpty());
+    EXPECT_TRUE(controller->document()->repositoryData()->references->pinned().isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("refs/heads/topic"));
 }
@@ -180,13 +180,13 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
     TestRepo repo = cloneWithOrigin(remote, folder);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    const RemotePtr origin = controller->repositoryData()->remotes.front();
+    const RemotePtr origin = controller->document()->repositoryData()->remotes.front();
 
     shared<DisableAutomaticFetch>().execute(controller, origin);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->remotes.front()->disableImplicitFetch(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->remotes.front()->disableImplicitFetch(); }));
     EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "true\n");
-    shared<DisableAutomaticFetch>().execute(controller, controller->repositoryData()->remotes.front());
-    ASSERT_TRUE(waitFor([&] { return !controller->repositoryData()->remotes.front()->disableImplicitFetch(); }));
+    shared<DisableAutomaticFetch>().execute(controller, controller->document()->repositoryData()->remotes.front());
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->repositoryData()->remotes.front()->disableImplicitFetch(); }));
     EXPECT_EQ(repo.git({"config", "remote.origin.disableimplicitfetch"}), "false\n");
 
     for (const bool confirm : {false, true}) {
@@ -201,13 +201,13 @@ TEST_F(ReferenceCommandsTest, RemoteIsDeletedOnlyWhenConfirmedAndItsFetchSwitche
                 button->click();
         }
         if (confirm)
-            ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->remotes.empty(); }));
+            ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->remotes.empty(); }));
         else
             EXPECT_EQ(repo.lines({"remote"}), std::vector<std::string>{"origin"});
         ASSERT_TRUE(waitForRefresh(controller));
     }
     EXPECT_TRUE(repo.lines({"remote"}).empty());
-    EXPECT_TRUE(controller->repositoryData()->references->remoteBranches().isEmpty());
+    EXPECT_TRUE(controller->document()->repositoryData()->references->remoteBranches().isEmpty());
 }
 
 } // namespace

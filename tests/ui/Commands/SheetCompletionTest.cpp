@@ -40,7 +40,7 @@ protected:
     {
         repo.git({"branch", "-f", "run-" + std::to_string(++runs_)});
         recordSheets(outcome, properties);
-        controller->invalidatedSubdomains = Subdomain::none;
+        controller->document()->invalidatedSubdomains = Subdomain::none;
         const int errorsBefore = errorSheetCount(controller);
         // Each run's own: a sheet of an earlier run must not answer this one.
         auto seen = std::make_shared<std::optional<Seen>>();
@@ -49,8 +49,8 @@ protected:
             if (auto* branchSheet = qobject_cast<CreateBranchWindowController*>(sheet))
                 branchSheet->checkoutCheckbox->setChecked(checkOutNewBranch);
             QObject::connect(sheet, &KrelSheetController::sheetEnded, controller, [seen, controller, errorsBefore] {
-                *seen = Seen{controller->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
-                             controller->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
+                *seen = Seen{controller->document()->invalidatedSubdomains.rawValue, errorSheetCount(controller) - errorsBefore,
+                             controller->document()->refreshRepositoryCommand()->activeRefreshJob() != nullptr, {}};
             });
         };
         command();
@@ -79,7 +79,7 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
     const Sha firstSha = *Sha::fromString(QString::fromStdString(first));
     const LocalBranchPtr old = referenceNamed<LocalBranch>(controller, "refs/heads/old");
     ASSERT_TRUE(old);
-    const auto stash = controller->repositoryData()->stashes->items().front();
+    const auto stash = controller->document()->repositoryData()->stashes->items().front();
 
     struct Case {
         const char* name;
@@ -92,8 +92,8 @@ TEST_F(SheetCompletionTest, EachResultShowsItsErrorOnceAndRefreshes)
         {"create tag", [&] { shared<CreateTag>().execute(controller, old); }, 0x1000, firstSha},
         {"delete branch",
          [&] {
-             shared<RemoveLocalBranch>().execute(controller, {old}, controller->repositoryData()->references,
-                                                 controller->repositoryData()->remotes);
+             shared<RemoveLocalBranch>().execute(controller, {old}, controller->document()->repositoryData()->references,
+                                                 controller->document()->repositoryData()->remotes);
          },
          0xc04, firstSha},
         {"rename stash", [&] { shared<RenameStash>().execute(controller, stash); }, 0x1c0d, std::nullopt},
@@ -130,7 +130,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     ASSERT_TRUE(controller);
     const ReferencePtr side = referenceNamed(controller, "refs/heads/side");
     const auto merge = [&] {
-        shared<MergeBranch>().execute(controller, side, controller->repositoryData()->references->activeBranch());
+        shared<MergeBranch>().execute(controller, side, controller->document()->repositoryData()->references->activeBranch());
     };
 
     // A failed merge shows the commit view, then the error; it asks for no refresh of its own.
@@ -138,7 +138,7 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     merge();
     ASSERT_TRUE(waitFor([&] { return errorSheetCount(controller) == 1; }));
     EXPECT_FALSE(controller->isCommitViewHidden());
-    EXPECT_EQ(controller->invalidatedSubdomains.rawValue & 0x7d85, 0x7d85);
+    EXPECT_EQ(controller->document()->invalidatedSubdomains.rawValue & 0x7d85, 0x7d85);
     controller->showRevisionList();
 
     // A squash merge leaves the message to write.
@@ -154,11 +154,11 @@ TEST_F(SheetCompletionTest, MergeAndWorktreeRemovalDepartFromTheUsualEnd)
     recordSheets(KrelSheetResult::cancel());
     QPointer<KrelSheetController> made;
     onSheetMade = [&](KrelSheetController* sheet) { made = sheet; };
-    controller->invalidatedSubdomains = Subdomain::none;
+    controller->document()->invalidatedSubdomains = Subdomain::none;
     shared<RemoveWorktree>().execute(controller, worktree);
     ASSERT_TRUE(waitFor([&] { return !made.isNull(); }));
     ASSERT_TRUE(waitFor([&] { return made.isNull(); }));
-    EXPECT_EQ(controller->invalidatedSubdomains.rawValue, 0);
+    EXPECT_EQ(controller->document()->invalidatedSubdomains.rawValue, 0);
     EXPECT_TRUE(manager().windowController(*worktreeTab->gitModule()));
 
     QPointer<KrelWindowController> closing(worktreeTab);

@@ -28,7 +28,7 @@ TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
     ASSERT_TRUE(controller);
 
     shared<SaveSnapshot>().execute(controller, true);
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Stash snapshot")));
+    EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Stash snapshot")));
     ASSERT_TRUE(waitForJobs(controller));
     const auto stashes = repo.lines({"stash", "list", "--format=%s"});
     ASSERT_EQ(stashes.size(), 1u);
@@ -36,13 +36,13 @@ TEST_F(StashCommandsTest, SnapshotKeepsTheWorkTreeAndApplyBringsItBack)
     // The work tree keeps its changes; new files were staged to go into the snapshot.
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "changed\n");
     EXPECT_EQ(repo.lines({"status", "--porcelain"}), (std::vector<std::string>{" M a.txt", "A  new.txt"}));
-    ASSERT_TRUE(controller->repositoryData()->stashes);
+    ASSERT_TRUE(controller->document()->repositoryData()->stashes);
 
     repo.git({"reset", "-q", "--hard"});
     repo.remove("new.txt");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    const auto& stashList = controller->repositoryData()->stashes->items();
+    const auto& stashList = controller->document()->repositoryData()->stashes->items();
     ASSERT_EQ(stashList.size(), 1u);
     shared<ApplyStash>().execute(controller, stashList.front(), true);
     ASSERT_TRUE(waitForJobs(controller));
@@ -57,7 +57,7 @@ TEST_F(StashCommandsTest, DirectStashTakesUntrackedFilesAndNothingToStashIsNoFai
     RepositoryController* controller = openWithChanges(repo);
     ASSERT_TRUE(controller);
     shared<SaveStash>().execute(controller, true);
-    EXPECT_TRUE(controller->jobQueue()->runningJob(QStringLiteral("Stash local changes")));
+    EXPECT_TRUE(controller->document()->jobQueue()->runningJob(QStringLiteral("Stash local changes")));
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(repo.lines({"status", "--porcelain"}).empty());
     EXPECT_EQ(repo.lines({"stash", "list"}).size(), 1u);

@@ -51,7 +51,7 @@ TEST_F(SubmoduleCommandsTest, UninitialisedSubmoduleIsUpdatedThenOpened)
     RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
 
     shared<OpenSubmodule>().execute(controller, {Submodule{QStringLiteral("lib/sub"), true}});
-    ASSERT_TRUE(waitFor([&] { return controller->jobQueue()->runningJob(QStringLiteral("Updating submodule")) || !opened.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJob(QStringLiteral("Updating submodule")) || !opened.isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{QString::fromStdString(clonePath + "/lib/sub")});
     EXPECT_EQ(clone.git({"-C", "lib/sub", "rev-parse", "HEAD"}), origin.git({"rev-parse", "HEAD:lib/sub"}) );
@@ -61,7 +61,7 @@ TEST_F(SubmoduleCommandsTest, UninitialisedSubmoduleIsUpdatedThenOpened)
     opened.clear();
     shared<OpenSubmodule>().execute(controller, {Submodule{QStringLiteral("lib/sub"), true}});
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
-    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Updating submodule")));
+    EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Updating submodule")));
     RepositoryTabs::open = open;
 }
 
@@ -127,7 +127,7 @@ TEST_F(SubmoduleCommandsTest, DiffPaneButtonsUpdateAndOpenTheShownSubmodule)
     RepositoryTabs::open = [&](const QString& path, GitModulePtr) { opened << path; };
     const std::string recorded = origin.git({"rev-parse", "HEAD:lib/sub"});
     origin.git({"-C", "lib/sub", "commit", "-q", "--allow-empty", "-m", "moved on"});
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData() && controller->repositoryData()->submodules; }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData() && controller->document()->repositoryData()->submodules; }));
 
     SubmoduleDiffView view(false);
     view.setRepositoryController(controller);

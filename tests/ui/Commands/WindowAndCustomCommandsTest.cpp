@@ -106,7 +106,7 @@ TEST_F(WindowAndCustomCommandsTest, NewRepositoryRefusesTheSourceFolderAndAnExis
                            [&](const QString& path) { return QDir(path) == QDir(QString::fromStdString(fresh)); });
     }));
     EXPECT_EQ(window->repositoryController(), controller);
-    EXPECT_EQ(QDir(controller->gitModule()->path()), QDir(QString::fromStdString(repo.path())));
+    EXPECT_EQ(QDir(controller->document()->gitModule()->path()), QDir(QString::fromStdString(repo.path())));
     EXPECT_EQ(tabPaths(window->mainWindow()).size(), 2);
 }
 
@@ -163,8 +163,8 @@ TEST_F(WindowAndCustomCommandsTest, CustomCommandSubmenusMergeAndTrustIsAskedOnc
     CustomCommandManager::saveRepositoryCommands({command("Build/Debug"), command("Build/Release"), command("build/Test"),
                                                   command("Windows only", CustomCommand::OS::windows),
                                                   command("Mac/Only", CustomCommand::OS::mac)},
-                                                 *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain::customCommands;
+                                                 *controller->document()->gitModule());
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
 
@@ -208,7 +208,7 @@ TEST_F(WindowAndCustomCommandsTest, SettingsOpenFromTheWindowActionAndTheIdentit
 
     int opened = 0;
     CommandSheets::repositorySettings = [&](const RepositorySettingsSheetInput& input) {
-        EXPECT_EQ(input.gitModule, controller->gitModule());
+        EXPECT_EQ(input.gitModule, controller->document()->gitModule());
         ++opened;
         return new EndingSheet(KrelSheetResult::cancel());
     };
@@ -244,7 +244,7 @@ TEST_F(WindowAndCustomCommandsTest, WebsiteItemsNameTheRepositoryOrTheRemote)
     };
     EXPECT_EQ(titles(), QStringList());
     repo.git({"remote", "add", "origin", "https://github.com/krel/app.git"});
-    EXPECT_EQ(titles(), (QStringList{"-", "View " + *controller->repositoryName() + " on GitHub"}));
+    EXPECT_EQ(titles(), (QStringList{"-", "View " + *controller->document()->repositoryName() + " on GitHub"}));
     repo.git({"remote", "add", "upstream", "https://git.example.com/krel/app.git"});
     EXPECT_EQ(titles(), (QStringList{"-", "View 'origin' on GitHub"}));
 }

@@ -110,7 +110,7 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     shared<DiscardChangedFiles>().execute(&slot, controller, files);
     EXPECT_EQ(alertButtonTitle(controller, "discardFilesAlert"), QStringLiteral("Discard"));
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
-    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Discard Changes")));
+    EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Discard Changes")));
     EXPECT_EQ(fileBytes(repo.file("a.txt")), "changed\n");
 
     // Another process holds the index: the discard waits, and is cancelled meanwhile.
@@ -118,7 +118,7 @@ TEST_F(WorkingTreeCommandsTest, BusySlotRefusesAndCancelledDiscardFreesIt)
     writeFile(repo.gitDir() + "/index.lock", "");
     shared<DiscardChangedFiles>().execute(&slot, controller, files);
     ASSERT_TRUE(chooseInAlert(controller, "discardFilesAlert", "Discard"));
-    const auto job = controller->jobQueue()->runningJob(QStringLiteral("Discard Changes"));
+    const auto job = controller->document()->jobQueue()->runningJob(QStringLiteral("Discard Changes"));
     ASSERT_TRUE(job);
     EXPECT_TRUE(slot.taken);
     job->monitor()->cancel();

@@ -81,7 +81,7 @@ TEST_F(CommitViewTest, CommitWritesSubjectBlankLineDescriptionAndSignOff)
     repo.git({"add", "a.txt"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    controller->gitModule()->settings().modify([](RepositorySettings::Values& values) { values.signOff = true; });
+    controller->document()->gitModule()->settings().modify([](RepositorySettings::Values& values) { values.signOff = true; });
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     view->messageTextView()->setString("Subject line");
@@ -110,7 +110,7 @@ TEST_F(CommitViewTest, CommitIsSignedWithTheRepositoryKey)
     repo.git({"add", "a.txt"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    controller->gitModule()->settings().modify(
+    controller->document()->gitModule()->settings().modify(
         [&](RepositorySettings::Values& values) { values.signingKey = QString::fromStdString(key.fingerprint()); });
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
@@ -226,7 +226,7 @@ TEST_F(CommitViewTest, FocusInsertsTheTemplateAndLeavingUntouchedRemovesIt)
     QTest::keyClicks(subject, " edited");
     view->amendCheckBox()->setFocus();
     const QString edited = "Template subject edited\n\nTemplate body";
-    EXPECT_EQ(controller->gitModule()->settings().values().draftMessage, edited);
+    EXPECT_EQ(controller->document()->gitModule()->settings().values().draftMessage, edited);
     ASSERT_TRUE(waitForFocusHandling());
     EXPECT_EQ(view->commitMessage(), edited);
 }

@@ -46,14 +46,14 @@ TEST_F(ContextMenusTest, CustomCommandItemsFollowOneSetOfRulesInEveryMenu)
         asking->ui = std::make_shared<CustomCommandUI>();
         commands.push_back(asking);
     }
-    CustomCommandManager::saveRepositoryCommands(commands, *controller->gitModule());
-    const std::string sharedFile = CustomCommandManager::sharedFilePath(*controller->gitModule()).toStdString();
+    CustomCommandManager::saveRepositoryCommands(commands, *controller->document()->gitModule());
+    const std::string sharedFile = CustomCommandManager::sharedFilePath(*controller->document()->gitModule()).toStdString();
     std::string text = fileBytes(sharedFile);
     const std::string current = "\"version\": " + std::to_string(CustomCommand::currentVersion);
     ASSERT_NE(text.find(current), std::string::npos) << text;
     text.replace(text.find(current), current.size(), "\"version\": " + std::to_string(CustomCommand::currentVersion + 1));
     writeFile(sharedFile, text);
-    controller->invalidatedSubdomains = Subdomain::customCommands;
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
 

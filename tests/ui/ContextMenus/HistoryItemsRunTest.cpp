@@ -62,7 +62,7 @@ Sheet* menuRunSheet(QWidget* window)
 bool menuRunHeadIs(RepositoryController* controller, const std::string& sha)
 {
     return waitFor([&] {
-        const RepositoryDataPtr& data = controller->repositoryData();
+        const RepositoryDataPtr& data = controller->document()->repositoryData();
         const auto head = data && data->references ? data->references->headSha() : std::nullopt;
         return head && head->hexString().toStdString() == sha;
     });

@@ -72,7 +72,7 @@ TEST_F(ContextMenusTest, PullRequestPageOpensOnlyAfterThePushReachedTheRemote)
     QMenu* menu = openSidebarMenu(sidebar, {"Branches > topic"});
     ASSERT_TRUE(menu);
     choose(menu, {"Push and Create Pull Request on 'origin'..."});
-    ASSERT_TRUE(waitFor([&] { return controller->jobQueue()->runningJobCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJobCount() == 0; }));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(pages.urls.isEmpty());
     soloRepo().git({"config", "remote.origin.pushurl", "file://" + originBare().path()});

@@ -202,8 +202,8 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
 
     // The LFS sheets as the LFS menu makes them, the error sheet, and the git-flow, lean-branching
     // and checkout-and-sync sheets as their commands make them.
-    const GitModulePtr module = sidebar->repositoryController()->gitModule();
-    const RepositoryReferencesPtr references = tab->repositoryData()->references;
+    const GitModulePtr module = sidebar->repositoryController()->document()->gitModule();
+    const RepositoryReferencesPtr references = tab->document()->repositoryData()->references;
     ASSERT_TRUE(references && !references->remoteBranches().isEmpty());
     LocalBranchPtr develop;
     for (const LocalBranchPtr& branch : references->localBranches())

@@ -54,7 +54,7 @@ protected:
     }
     static std::vector<std::shared_ptr<Job>> fetchJobs(RepositoryController* controller)
     {
-        return controller->jobQueue()->jobLogItems([](const Job& job) { return job.name().startsWith("Fetch"); });
+        return controller->document()->jobQueue()->jobLogItems([](const Job& job) { return job.name().startsWith("Fetch"); });
     }
     // The next prompt; null when the job ended without one.
     static AskPassController* nextPrompt(const std::shared_ptr<Job>& job)

@@ -54,7 +54,7 @@ protected:
 
     CustomCommandEnvironment environment(std::vector<Parameter> parameters = {Parameter::dummy()}) const
     {
-        return CustomCommandEnvironment(controller->gitModule(), std::move(parameters));
+        return CustomCommandEnvironment(controller->document()->gitModule(), std::move(parameters));
     }
 
     template <class Sheet>
@@ -111,7 +111,7 @@ TEST_F(CustomCommandRunTest, AFailingScriptShowsTheErrorSheetWithItsOutputAndRef
     const QString shown = sheet->errorTextView()->toPlainText();
     EXPECT_TRUE(shown.contains("out\n") && shown.contains("err\n")) << shown.toStdString();
     EXPECT_TRUE(waitFor([this] {
-        const auto& data = controller->repositoryData();
+        const auto& data = controller->document()->repositoryData();
         const auto& branches = data->references->localBranches();
         return std::any_of(branches.begin(), branches.end(), [](const auto& b) { return b->name() == "made-by-command"; });
     }));
@@ -130,7 +130,7 @@ TEST_F(CustomCommandRunTest, ProgramArgumentsDropEmptyPieces)
     auto* sheet = waitForSheet<CustomCommandResultController>();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitFor([sheet] { return sheet->isOutputComplete(); }));
-    EXPECT_EQ(sheet->outputTextView()->toPlainText(), "2\n[-n]\n[" + controller->gitModule()->path() + "]\n");
+    EXPECT_EQ(sheet->outputTextView()->toPlainText(), "2\n[-n]\n[" + controller->document()->gitModule()->path() + "]\n");
     sheet->submit();
 }
 
@@ -164,7 +164,7 @@ TEST_F(CustomCommandRunTest, DialogValuesAndHostileNamesReachTheScriptVerbatim)
     repo.branch(branch);
     openRepository();
     ReferencePtr reference;
-    for (const auto& b : controller->repositoryData()->references->localBranches()) {
+    for (const auto& b : controller->document()->repositoryData()->references->localBranches()) {
         if (b->name() == QString::fromStdString(branch))
             reference = b;
     }
@@ -219,33 +219,33 @@ TEST_F(CustomCommandRunTest, EscapeClosesADialogWithoutCancelButton)
 TEST_F(CustomCommandRunTest, EditedRepositoryFileIsReadByARefreshOfItsPart)
 {
     openRepository();
-    EXPECT_TRUE(controller->repositoryData()->customCommands.empty());
+    EXPECT_TRUE(controller->document()->repositoryData()->customCommands.empty());
     auto local = runCommandOf(CustomCommandAction::sh("true", false));
     auto shared = std::make_shared<CustomCommand>(*local);
     std::const_pointer_cast<CustomCommand>(local)->name = "z local";
     shared->name = "shared";
     shared->shared = true;
-    CustomCommandManager::saveRepositoryCommands({local, shared}, *controller->gitModule());
+    CustomCommandManager::saveRepositoryCommands({local, shared}, *controller->document()->gitModule());
 
-    controller->invalidatedSubdomains = Subdomain(Subdomain::head);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::head);
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->repositoryData()->customCommands.empty());
+    EXPECT_TRUE(controller->document()->repositoryData()->customCommands.empty());
 
-    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 2; }));
-    EXPECT_EQ(controller->repositoryData()->customCommands[0]->name, "shared");
-    EXPECT_TRUE(controller->repositoryData()->customCommands[0]->shared);
-    EXPECT_EQ(controller->repositoryData()->customCommands[1]->name, "z local");
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->document()->refresh(RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 2; }));
+    EXPECT_EQ(controller->document()->repositoryData()->customCommands[0]->name, "shared");
+    EXPECT_TRUE(controller->document()->repositoryData()->customCommands[0]->shared);
+    EXPECT_EQ(controller->document()->repositoryData()->customCommands[1]->name, "z local");
 }
 
 TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileChanges)
 {
     openRepository();
-    const QString sharedFile = CustomCommandManager::sharedFilePath(*controller->gitModule());
+    const QString sharedFile = CustomCommandManager::sharedFilePath(*controller->document()->gitModule());
     const auto command = runCommandOf(CustomCommandAction::sh(QStringLiteral("echo x >> ran.txt"), false), true);
-    CustomCommandManager::saveRepositoryCommands({command}, *controller->gitModule());
+    CustomCommandManager::saveRepositoryCommands({command}, *controller->document()->gitModule());
     const QString ran = QString::fromStdString(repo.file("ran.txt"));
     const auto runs = [&] { return QString::fromStdString(fileBytes(ran.toStdString())).count('x'); };
 
@@ -286,7 +286,7 @@ TEST_F(CustomCommandRunTest, SharedCommandsAskUntilTrustedAndAgainWhenTheirFileC
     auto* sheet = waitForSheet<RunSharedCustomCommandConfirmationController>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->messageLabel->text(), "The custom command has come from the '" +
-                                               QFileInfo(controller->gitModule()->path()).fileName() + "' repository");
+                                               QFileInfo(controller->document()->gitModule()->path()).fileName() + "' repository");
     sheet->cancel();
 }
 

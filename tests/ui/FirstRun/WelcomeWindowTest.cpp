@@ -236,8 +236,8 @@ TEST_F(WelcomeWindowTest, FinishOpensTheManagerBesideAWindowThatIsAlreadyOpen)
     WelcomeWindowController* welcome = nullptr;
     ASSERT_TRUE(waitFor([&] { return (welcome = AppDelegate::instance().welcomeWindowController()); }));
     MainWindow* first = mainWindows().front();
-    // Finish before the identity arrives would ask about an incomplete identity instead.
-    ASSERT_TRUE(waitFor([&] { return welcome->userNameTextField()->text() == "Ada"; }));
+    // The identity from the global config arrives after the window; without it Finish asks first.
+    ASSERT_TRUE(waitFor([&] { return welcome->emailTextField()->text() == "ada@example.com"; }));
 
     welcome->sourceDirsPathControl()->setSelectedPath(QString::fromStdString(home_.file("src")));
     welcome->updateSourceDirectoryState();

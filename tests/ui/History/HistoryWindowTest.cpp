@@ -327,10 +327,10 @@ TEST_F(HistoryTest, SharedCustomCommandsAskBeforeTheyRun)
     command->target = CustomCommand::Target::revision;
     command->action = CustomCommandAction::sh(QStringLiteral("echo x >> ran.txt"), false);
     command->shared = true;
-    CustomCommandManager::saveRepositoryCommands({command}, *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 1; }));
+    CustomCommandManager::saveRepositoryCommands({command}, *controller->document()->gitModule());
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->document()->refresh(RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 1; }));
 
     HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
     ASSERT_TRUE(window);
@@ -372,10 +372,10 @@ TEST_F(HistoryTest, CustomCommandTitlesAreExpandedAndMarkADialog)
             command->ui = std::make_shared<CustomCommandUI>();
         commands.push_back(command);
     }
-    CustomCommandManager::saveRepositoryCommands(commands, *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData()->customCommands.size() == 2; }));
+    CustomCommandManager::saveRepositoryCommands(commands, *controller->document()->gitModule());
+    controller->document()->invalidatedSubdomains = Subdomain(Subdomain::customCommands);
+    controller->document()->refresh(RefreshSelection::keep(), true);
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData()->customCommands.size() == 2; }));
 
     HistoryWindow* window = openHistory(controller, {FileHistoryMode::File{QStringLiteral("dir/c.txt")}});
     ASSERT_TRUE(window);

@@ -22,7 +22,7 @@ protected:
     {
         return referenceNamed<LocalBranch>(controller, "refs/heads/" + name);
     }
-    static RemotePtr origin(RepositoryController* controller) { return controller->repositoryData()->remotes.front(); }
+    static RemotePtr origin(RepositoryController* controller) { return controller->document()->repositoryData()->remotes.front(); }
 
     OpenedUrls pages;
 };
@@ -78,7 +78,7 @@ TEST_F(CreatePullRequestTest, ARejectedOrCancelledPushOpensNoPage)
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     CreatePullRequestCommand::execute(controller, branch(controller, "held"), origin(controller));
-    const auto job = controller->jobQueue()->runningJob(QStringLiteral("Push 'held' to 'origin'"));
+    const auto job = controller->document()->jobQueue()->runningJob(QStringLiteral("Push 'held' to 'origin'"));
     ASSERT_TRUE(job);
     ASSERT_TRUE(waitFor([&] { return job->monitor()->output().contains("push"); }));
     job->monitor()->cancel();

@@ -273,7 +273,7 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
     const auto rebaseSheet = [](TestRepo& repo, TestRepo&, RepositoryController* controller) {
         std::shared_ptr<const Branch> feature;
         GitPointPtr main;
-        for (const auto& branch : controller->repositoryData()->references->localBranches()) {
+        for (const auto& branch : controller->document()->repositoryData()->references->localBranches()) {
             if (branch->name() == "feature")
                 feature = branch;
             else
@@ -315,11 +315,11 @@ TEST_F(ConflictCommitViewTest, InterruptedOperationsEndAsTheUserAsked)
             ASSERT_TRUE(waitForRefresh(controller));
             const auto base = testWaitsFor([&] {
                 return loadRevisions({*Sha::fromString(QString::fromStdString(repo.revParse("main~1")))},
-                                     *controller->gitModule());
+                                     *controller->document()->gitModule());
             });
             ASSERT_TRUE(base.ok());
             auto* sheet = static_cast<RebaseInteractiveController*>(CommandSheets::interactiveRebase(
-                {controller, controller->gitModule(), controller->repositoryData()->references->activeBranch(),
+                {controller, controller->document()->gitModule(), controller->document()->repositoryData()->references->activeBranch(),
                  std::make_shared<const RevisionPoint>(base.value().front()), InteractiveRebaseAction::SelectFirst{}, {}}));
             QSignalSpy loaded(sheet, &RebaseInteractiveController::todoListLoaded);
             const QPointer<RebaseInteractiveController> shown(sheet);

@@ -337,8 +337,8 @@ TEST_F(ConflictViewTest, AResolvedFileShowsItsDiffAndIsStaged)
     const std::string merged = mergeFileOfStages(repo, "f", "--union");
     repo.write("f", merged);
     MergeConflictViewController* view = viewFor(controller, "f");
-    view->showConflict(nullptr, controller->gitModule(), unmergedFile(controller, "f"),
-                       controller->repositoryStatus()->repositoryState, true);
+    view->showConflict(nullptr, controller->document()->gitModule(), unmergedFile(controller, "f"),
+                       controller->document()->repositoryStatus()->repositoryState, true);
     EXPECT_TRUE(view->conflictView()->isHidden());
     EXPECT_FALSE(view->conflictResolvedView()->isHidden());
     view->stageButton()->click();

@@ -34,11 +34,11 @@ void MergerTest::makeThreeConflicts(TestRepo& repo)
 
 ChangedFile MergerTest::unmergedFile(RepositoryController* controller, const QString& path)
 {
-    for (const ChangedFile& file : controller->repositoryStatus()->changedFiles)
+    for (const ChangedFile& file : controller->document()->repositoryStatus()->changedFiles)
         if (file.path() == path && file.changeType() == ChangedFile::ChangeType::unmerged)
             return file;
     ADD_FAILURE() << "no unmerged " << path.toStdString();
-    return controller->repositoryStatus()->changedFiles.front();
+    return controller->document()->repositoryStatus()->changedFiles.front();
 }
 
 SideBySideMergeController* MergerTest::openSheet(RepositoryController* controller, const QString& path)
@@ -65,12 +65,12 @@ MergeConflictViewController* MergerTest::conflictView(RepositoryController* cont
 {
     const ChangedFile file = unmergedFile(controller, path);
     const auto content = testWaitsFor([&] {
-        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(controller->gitModule(), file, nullptr, 3,
+        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(controller->document()->gitModule(), file, nullptr, 3,
                                                                          false, false, false, false);
     });
     EXPECT_TRUE(content.ok());
     auto* view = new MergeConflictViewController(controller);
-    view->showConflict(content.value(), controller->gitModule(), file, controller->repositoryStatus()->repositoryState,
+    view->showConflict(content.value(), controller->document()->gitModule(), file, controller->document()->repositoryStatus()->repositoryState,
                        false);
     return view;
 }

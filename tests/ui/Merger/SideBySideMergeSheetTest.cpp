@@ -576,7 +576,7 @@ TEST_F(SideBySideMergeSheetTest, AFileResolvedMeanwhileEndsTheSheetWithAMessage)
     const ChangedFile file = unmergedFile(controller, "f");
     repo.git({"checkout", "--ours", "--", "f"});
     repo.git({"add", "f"});
-    auto* sheet = new SideBySideMergeController(controller, controller->gitModule(), file, std::nullopt);
+    auto* sheet = new SideBySideMergeController(controller, controller->document()->gitModule(), file, std::nullopt);
     ASSERT_TRUE(waitFor([sheet] { return !sheet->isLoading(); }));
     EXPECT_EQ(sheet->result.kind(), KrelSheetResult::Kind::error);
     ASSERT_TRUE(sheet->result.error());

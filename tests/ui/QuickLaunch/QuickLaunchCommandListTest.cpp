@@ -22,7 +22,7 @@ protected:
         if (!controller)
             return {};
         QStringList titles;
-        for (const CommandDescriptor& descriptor : QuickLaunchCommands::collect(controller->repositoryData().get()))
+        for (const CommandDescriptor& descriptor : QuickLaunchCommands::collect(controller->document()->repositoryData().get()))
             titles << descriptor.name;
         return titles;
     }
@@ -144,7 +144,7 @@ TEST_F(QuickLaunchCommandListTest, SwitchWorkspaceGoesToTheChosenPlaceEvenWhenNa
     for (Workspace& workspace : session.workspaces)
         workspace.name = QStringLiteral("Same");
     manager().session = session;
-    const auto commands = QuickLaunchCommands::collect(controller->repositoryData().get());
+    const auto commands = QuickLaunchCommands::collect(controller->document()->repositoryData().get());
     const auto switching = std::find_if(commands.begin(), commands.end(),
                                         [](const CommandDescriptor& d) { return d.name == "Switch Workspace"; });
     ASSERT_NE(switching, commands.end());

@@ -66,7 +66,7 @@ protected:
         repo_.git({"remote", "add", "origin", url});
         repo_.git({"push", "-q", "-u", "origin", "feature"});
         controller_->refreshAll(true);
-        ASSERT_TRUE(waitFor([&] { return controller_->repositoryData()->remotes.size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return controller_->document()->repositoryData()->remotes.size() == 1; }));
     }
 
     TestRepo repo_;

@@ -173,7 +173,7 @@ TEST_F(CloneRemoteSheetTest, AddsThenChangesUrlBeforeName)
     EXPECT_EQ(configValue(repo, "remote.origin.url"), "file://" + first.path());
     ASSERT_TRUE(waitForJobs(controller));
 
-    shared<EditRemote>().execute(controller, controller->repositoryData()->remotes.front());
+    shared<EditRemote>().execute(controller, controller->document()->repositoryData()->remotes.front());
     sheet = shownSheet<EditRemoteController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->submitButton->text(), "Edit");
@@ -234,7 +234,7 @@ TEST_F(CloneRemoteSheetTest, SubmoduleUrlChangesInTheSuperproject)
     super.commit("add submodule");
     TestRepo module = TestRepo::at(super.file("mod"));
     RepositoryController* controller = openTab(module);
-    shared<EditRemote>().execute(controller, controller->repositoryData()->remotes.front());
+    shared<EditRemote>().execute(controller, controller->document()->repositoryData()->remotes.front());
     auto* sheet = shownSheet<EditRemoteController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->syncCheckBoxContainer->isHidden());

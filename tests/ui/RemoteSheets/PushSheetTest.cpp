@@ -220,7 +220,7 @@ TEST_F(PushSheetTest, BranchesGoAllOrNoneAndRowsShowTheirDestination)
     std::vector<LocalBranchPtr> branches;
     for (const char* name : {"b1", "b2", "b3"})
         branches.push_back(referenceNamed<LocalBranch>(controller, QStringLiteral("refs/heads/") + name));
-    shared<PushMultipleBranches>().execute(controller, controller->repositoryData()->remotes.front(), branches);
+    shared<PushMultipleBranches>().execute(controller, controller->document()->repositoryData()->remotes.front(), branches);
     auto* sheet = shownSheet<PushMultipleBranchesWindowController>(controller);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->submitButton->text(), "Push 3 Branches");

@@ -38,7 +38,7 @@ KrelSheetResult RemoteSheetsTest::submitSheet(KrelSheetController* sheet)
 
 std::shared_ptr<Job> RemoteSheetsTest::jobNamed(RepositoryController* controller, const QString& name)
 {
-    const auto jobs = controller->jobQueue()->jobLogItems([&name](const Job& job) { return job.name() == name; });
+    const auto jobs = controller->document()->jobQueue()->jobLogItems([&name](const Job& job) { return job.name() == name; });
     return jobs.empty() ? nullptr : jobs.front();
 }
 

@@ -166,7 +166,7 @@ TEST_F(RevisionDetailsPaneTest, RangeSwitchesToChangesAndItsSecondLoadIsTracked)
 {
     auto& f = detailsRepo();
     ASSERT_NO_FATAL_FAILURE(openDetails());
-    const GitModulePtr module = controller->gitModule();
+    const GitModulePtr module = controller->document()->gitModule();
     const Sha head = idOf(f.rebased);
     const Sha root = idOf(f.root);
 

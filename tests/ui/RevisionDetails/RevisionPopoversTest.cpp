@@ -67,7 +67,7 @@ protected:
 
     std::shared_ptr<const Tag> tagNamed(const QString& name) const
     {
-        for (const auto& tag : controller->repositoryData()->references->tags())
+        for (const auto& tag : controller->document()->repositoryData()->references->tags())
             if (tag->name() == name)
                 return tag;
         return nullptr;
@@ -198,7 +198,7 @@ TEST_F(RevisionPopoversTest, TagSheetShowsWhatGitStores)
     auto& f = popoverRepo();
     QWidget* window = tabOf(controller);
     {
-        auto* sheet = new TagDetailsController(controller->gitModule(), tagNamed("v1"));
+        auto* sheet = new TagDetailsController(controller->document()->gitModule(), tagNamed("v1"));
         sheet->showSheet(window);
         ASSERT_TRUE(waitFor([&] { return !sheet->isLoading() && !sheet->tagDetailsTextView()->toPlainText().isEmpty(); }));
         const std::string object = f.repo.git({"cat-file", "-p", "v1"});
@@ -212,7 +212,7 @@ TEST_F(RevisionPopoversTest, TagSheetShowsWhatGitStores)
         sheet->cancelSheet();
     }
     {
-        auto* sheet = new TagDetailsController(controller->gitModule(), tagNamed("light"));
+        auto* sheet = new TagDetailsController(controller->document()->gitModule(), tagNamed("light"));
         sheet->showSheet(window);
         ASSERT_TRUE(waitFor([&] { return !sheet->isLoading() && !sheet->tagDetailsTextView()->toPlainText().isEmpty(); }));
         EXPECT_EQ(sheet->tagDetailsTextView()->toPlainText(),

@@ -96,7 +96,7 @@ protected:
     // Shows a target the list cannot select (a range, the work tree) and waits for its details.
     bool showTarget(std::shared_ptr<const RevisionDiffTarget> target)
     {
-        details->show(controller->gitModule(), std::move(target));
+        details->show(controller->document()->gitModule(), std::move(target));
         return waitFor([&] { return !details->loadFullRevisionDetailsJob() && details->fullRevisionDetails(); });
     }
 

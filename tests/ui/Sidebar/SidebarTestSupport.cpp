@@ -88,9 +88,9 @@ SidebarController* loadedSidebar(KrelWindowController* tab)
         return nullptr;
     SidebarController* sidebar = tab->sidebar();
     RepositoryController* controller = tab->repositoryController();
-    EXPECT_TRUE(waitFor([&] { return controller->repositoryData() && controller->repositoryStatus(); }));
+    EXPECT_TRUE(waitFor([&] { return controller->document()->repositoryData() && controller->document()->repositoryStatus(); }));
     EXPECT_TRUE(TabTest::waitForRefresh(controller));
-    EXPECT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->repositoryData(); }));
+    EXPECT_TRUE(waitFor([&] { return sidebar->repositoryData() == controller->document()->repositoryData(); }));
     return sidebar;
 }
 
@@ -167,8 +167,8 @@ bool SidebarTest::waitForRebuild(SidebarController* sidebar, const std::function
 {
     RepositoryController* controller = sidebar->repositoryController();
     return waitFor([&] {
-        return !controller->refreshRepositoryCommand()->activeRefreshJob()
-            && sidebar->repositoryData() == controller->repositoryData() && condition();
+        return !controller->document()->refreshRepositoryCommand()->activeRefreshJob()
+            && sidebar->repositoryData() == controller->document()->repositoryData() && condition();
     });
 }
 

@@ -192,7 +192,7 @@ TEST_F(StatusViewTest, TheFilterButtonFiltersByTheActiveBranchAndClearsTheFilter
     ASSERT_TRUE(controller);
     QToolButton* filter = statusViewOf(controller)->filterButton();
     const auto filtered = [controller] {
-        return controller->repositoryData()->references->isFilterEnabled();
+        return controller->document()->repositoryData()->references->isFilterEnabled();
     };
     ASSERT_TRUE(filter->isEnabled());
     EXPECT_FALSE(filtered());

@@ -36,7 +36,7 @@ protected:
     // Sets the filter list as the sidebar would, then waits for the refresh it triggers.
     static bool filterTo(RepositoryController* controller, const QStringList& references)
     {
-        controller->gitModule()->settings().modify(
+        controller->document()->gitModule()->settings().modify(
             [&](RepositorySettings::Values& values) { values.filterReferences = references; });
         controller->refreshAll();
         return waitForRefresh(controller);
@@ -97,7 +97,7 @@ TEST_F(RevisionListStatusBarTest, ReflogModeWinsOverTheFilterAndItsLinkKeepsTheF
 {
     RepositoryController* controller = openRepository();
     ASSERT_TRUE(controller);
-    controller->showReflogInRevisionList = true;
+    controller->document()->showReflogInRevisionList = true;
     ASSERT_TRUE(filterTo(controller, {"refs/heads/feature"}));
     EXPECT_EQ(header(), "Reflog mode enabled");
     EXPECT_EQ(link(), "Exit");
@@ -105,11 +105,11 @@ TEST_F(RevisionListStatusBarTest, ReflogModeWinsOverTheFilterAndItsLinkKeepsTheF
     EXPECT_EQ(bar->heightConstraint(), 24);
 
     QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
-    EXPECT_FALSE(controller->showReflogInRevisionList);
+    EXPECT_FALSE(controller->document()->showReflogInRevisionList);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(header(), "Filtered by:");
     EXPECT_EQ(status(), "'feature'");
-    EXPECT_EQ(controller->gitModule()->settings().values().filterReferences, QStringList{"refs/heads/feature"});
+    EXPECT_EQ(controller->document()->gitModule()->settings().values().filterReferences, QStringList{"refs/heads/feature"});
 }
 
 TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTheBar)
@@ -118,14 +118,14 @@ TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTh
     ASSERT_TRUE(controller);
     repo.git({"update-ref", "refs/remotes/origin/main", "HEAD"});
     ASSERT_TRUE(filterTo(controller, {"refs/heads/feature", "refs/remotes/origin/"}));
-    RepositorySettings::save(*controller->gitModule());
+    RepositorySettings::save(*controller->document()->gitModule());
     ASSERT_EQ(savedFilter(), (QStringList{"refs/heads/feature", "refs/remotes/origin/"}));
     EXPECT_EQ(status(), "'feature', 'origin/'");
 
     QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(savedFilter(), QStringList{});
-    EXPECT_FALSE(controller->repositoryData()->references->isFilterEnabled());
+    EXPECT_FALSE(controller->document()->repositoryData()->references->isFilterEnabled());
     EXPECT_EQ(bar->heightConstraint(), 0);
     // Hidden, the bar keeps the texts of the mode it left.
     EXPECT_EQ(header(), "Filtered by:");
@@ -134,7 +134,7 @@ TEST_F(RevisionListStatusBarTest, ClearFilterLinkEmptiesTheSavedFilterAndHidesTh
 
     // With neither mode on, the link does nothing.
     QTest::mouseClick(bar->cancelReferenceTextField(), Qt::LeftButton);
-    EXPECT_FALSE(controller->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_FALSE(controller->document()->refreshRepositoryCommand()->activeRefreshJob());
 }
 
 TEST_F(RevisionListStatusBarTest, AssistiveToolsSeeClearFilterAsAButtonAndPressIt)
@@ -142,7 +142,7 @@ TEST_F(RevisionListStatusBarTest, AssistiveToolsSeeClearFilterAsAButtonAndPressI
     RepositoryController* controller = openRepository();
     ASSERT_TRUE(controller);
     ASSERT_TRUE(filterTo(controller, {"refs/heads/feature"}));
-    RepositorySettings::save(*controller->gitModule());
+    RepositorySettings::save(*controller->document()->gitModule());
     QAccessibleInterface* link = QAccessible::queryAccessibleInterface(bar->cancelReferenceTextField());
     ASSERT_TRUE(link);
     EXPECT_EQ(link->role(), QAccessible::Button);
@@ -178,7 +178,7 @@ TEST_F(RevisionListStatusBarTest, ScreenshotsInLightAndDark)
         QApplication::setPalette(palette);
         RevisionListStatusBar shown;
         // A refresh that finds nothing new delivers nothing: hand the bar the loaded data.
-        shown.repositoryDataUpdated(controller->repositoryData());
+        shown.repositoryDataUpdated(controller->document()->repositoryData());
         shown.resize(520, shown.height());
         shown.show();
         QApplication::processEvents();

@@ -176,7 +176,7 @@ TEST_F(RevisionDragAndDropTest, DropsThatCannotBeTrustedAreRefused)
     // A detached HEAD has no branch to rebase.
     f.repo.git({"checkout", "-q", "--detach", "main"});
     controller->refreshAll();
-    ASSERT_TRUE(waitFor([&] { return !controller->repositoryData()->references->activeBranch(); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->repositoryData()->references->activeBranch(); }));
     const int r4 = rowOfCommit(controller, f.c[4]);
     ASSERT_GE(r4, 1);
     EXPECT_FALSE(drops.validateDrop(r4 - 1));

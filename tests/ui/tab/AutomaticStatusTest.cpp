@@ -41,7 +41,7 @@ TEST_F(AutomaticStatusTest, ActivatingTheWindowReadsAnOutsideCommit)
     const std::string head = repo.commitFile("b.txt", "two\n", "made in a terminal");
     tabOf(controller)->windowDidBecomeMain();
     ASSERT_TRUE(waitFor([&] {
-        return controller->repositoryData()->references->headSha()->hexString().toStdString() == head;
+        return controller->document()->repositoryData()->references->headSha()->hexString().toStdString() == head;
     }));
 }
 
@@ -73,9 +73,9 @@ TEST_F(AutomaticStatusTest, BackgroundTabIsDirtyAfterATrackedEditOnly)
     background.git({"checkout", "--", "a.txt"});
     UserDefaults::standard().set(PreferenceKey::disableAutomaticStatusUpdate, true);
     EXPECT_FALSE(backgroundTab->isDirty());
-    first->isWorkingDirectoryDirty = true;
+    first->document()->isWorkingDirectoryDirty = true;
     manager.updateStatus();
-    EXPECT_TRUE(waitFor([&] { return !first->isWorkingDirectoryDirty; }));
+    EXPECT_TRUE(waitFor([&] { return !first->document()->isWorkingDirectoryDirty; }));
     EXPECT_FALSE(backgroundTab->isDirty());
 }
 

@@ -22,8 +22,8 @@ protected:
     // Refreshes `paths` and waits for the merged status.
     void refreshFiles(RepositoryController* controller, const QStringList& paths)
     {
-        QSignalSpy updated(controller, &RepositoryController::repositoryStatusUpdated);
-        RefreshFileStatusCommand::execute(controller, paths);
+        QSignalSpy updated(controller->document(), &RepositoryDocument::repositoryStatusUpdated);
+        RefreshFileStatusCommand::execute(controller->document(), paths);
         ASSERT_TRUE(waitFor([&] { return updated.count() > 0; }));
     }
 };
@@ -37,7 +37,7 @@ TEST_F(FileStatusRefreshTest, MergesAsAFullStatusWould)
     repo.write("gone.txt", "edited, then discarded\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
+    ASSERT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 2);
 
     repo.write("staged.txt", "staged\n");
     repo.git({"add", "staged.txt"});
@@ -48,9 +48,9 @@ TEST_F(FileStatusRefreshTest, MergesAsAFullStatusWould)
     repo.write("fresh.txt", "untracked\n");
     refreshFiles(controller, {"staged.txt", "both.txt", "gone.txt", "fresh.txt"});
 
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), gitStatusLines(repo));
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), gitStatusLines(repo));
     // both.txt is staged and changed in the work tree: two entries, one path.
-    EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 4);
+    EXPECT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 4);
 }
 
 TEST_F(FileStatusRefreshTest, NothingToAskStartsNoJob)
@@ -59,8 +59,8 @@ TEST_F(FileStatusRefreshTest, NothingToAskStartsNoJob)
     repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    RefreshFileStatusCommand::execute(controller, {});
-    EXPECT_FALSE(controller->jobQueue()->runningJob(QStringLiteral("Refresh changed files")));
+    RefreshFileStatusCommand::execute(controller->document(), {});
+    EXPECT_FALSE(controller->document()->jobQueue()->runningJob(QStringLiteral("Refresh changed files")));
 }
 
 TEST_F(FileStatusRefreshTest, AFailureShowsTheErrorAndReadsTheWholeStatus)
@@ -70,10 +70,10 @@ TEST_F(FileStatusRefreshTest, AFailureShowsTheErrorAndReadsTheWholeStatus)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     repo.write(".git/index", "not an index");
-    RefreshFileStatusCommand::execute(controller, {"a.txt"});
+    RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
     KrelWindowController* tab = tabOf(controller);
     ASSERT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
-    EXPECT_TRUE(controller->invalidatedSubdomains.contains(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}));
+    EXPECT_TRUE(controller->document()->invalidatedSubdomains.contains(Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles}));
 }
 
 // An answer read before the whole status the tab shows now must not replace it.
@@ -85,15 +85,15 @@ TEST_F(FileStatusRefreshTest, ALateAnswerNeverOverwritesANewerFullStatus)
     ASSERT_TRUE(controller);
     repo.write("a.txt", "edited\n");
 
-    RefreshFileStatusCommand::execute(controller, {"a.txt"});
+    RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
     auto newer = std::make_shared<RepositoryStatus>();
     newer->changedFiles.push_back(file("other.txt", Type::none, Type::modified));
     newer->changedFilesCount = 1;
-    controller->applyFullStatus(newer, RepositoryController::nextStatusStamp());
+    controller->document()->applyFullStatus(newer, RepositoryDocument::nextStatusStamp());
 
-    ASSERT_TRUE(waitFor([&] { return !controller->jobQueue()->runningJob(QStringLiteral("Refresh changed files")); }));
+    ASSERT_TRUE(waitFor([&] { return !controller->document()->jobQueue()->runningJob(QStringLiteral("Refresh changed files")); }));
     QTest::qWait(50);
-    EXPECT_EQ(controller->repositoryStatus(), newer);
+    EXPECT_EQ(controller->document()->repositoryStatus(), newer);
 }
 
 // Two requests on the same base both land: the second merges into the first's result.
@@ -106,12 +106,12 @@ TEST_F(FileStatusRefreshTest, ConcurrentRequestsBothLand)
     repo.write("a.txt", "edited\n");
     repo.write("b.txt", "edited\n");
 
-    QSignalSpy updated(controller, &RepositoryController::repositoryStatusUpdated);
-    RefreshFileStatusCommand::execute(controller, {"a.txt"});
-    RefreshFileStatusCommand::execute(controller, {"b.txt"});
+    QSignalSpy updated(controller->document(), &RepositoryDocument::repositoryStatusUpdated);
+    RefreshFileStatusCommand::execute(controller->document(), {"a.txt"});
+    RefreshFileStatusCommand::execute(controller->document(), {"b.txt"});
     ASSERT_TRUE(waitFor([&] { return updated.count() == 2; }));
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), (QStringList{"M  a.txt", "M  b.txt"}));
-    EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), (QStringList{"M  a.txt", "M  b.txt"}));
+    EXPECT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 2);
 }
 
 TEST(FileStatusMergeTest, KeepsUnrequestedAndUnchangedEntriesAndTraces)

@@ -23,14 +23,14 @@ protected:
 
     void track(RepositoryController* controller)
     {
-        connect(controller, &RepositoryController::repositoryDataUpdated, [this] { deliveries << "data"; });
-        connect(controller, &RepositoryController::repositoryStatusUpdated, [this] { deliveries << "status"; });
+        connect(controller->document(), &RepositoryDocument::repositoryDataUpdated, [this] { deliveries << "data"; });
+        connect(controller->document(), &RepositoryDocument::repositoryStatusUpdated, [this] { deliveries << "status"; });
     }
 
     template <class Functor>
-    void connect(RepositoryController* controller, void (RepositoryController::*signal)(), Functor functor)
+    void connect(RepositoryDocument* document, void (RepositoryDocument::*signal)(), Functor functor)
     {
-        connections.push_back(QObject::connect(controller, signal, functor));
+        connections.push_back(QObject::connect(document, signal, functor));
     }
 
     void TearDown() override
@@ -53,13 +53,13 @@ TEST_F(RepositoryRefreshTest, OpeningDeliversWhatGitReports)
 
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(controller->repositoryData()->references);
-    EXPECT_EQ(controller->repositoryData()->references->headSha()->hexString().toStdString(), head);
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), gitStatusLines(repo));
-    EXPECT_EQ(controller->repositoryStatus()->changedFilesCount, 2);
-    EXPECT_FALSE(controller->invalidatedSubdomains.intersects(
+    ASSERT_TRUE(controller->document()->repositoryData()->references);
+    EXPECT_EQ(controller->document()->repositoryData()->references->headSha()->hexString().toStdString(), head);
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), gitStatusLines(repo));
+    EXPECT_EQ(controller->document()->repositoryStatus()->changedFilesCount, 2);
+    EXPECT_FALSE(controller->document()->invalidatedSubdomains.intersects(
         Subdomain{Subdomain::repositoryData, Subdomain::repositoryStatus, Subdomain::changedFiles}));
-    EXPECT_EQ(controller->repositoryName(), QFileInfo(QString::fromStdString(repo.path())).fileName());
+    EXPECT_EQ(controller->document()->repositoryName(), QFileInfo(QString::fromStdString(repo.path())).fileName());
 }
 
 TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitView)
@@ -72,7 +72,7 @@ TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitVi
 
     repo.commitFile("b.txt", "two\n", "outside");
     controller->refreshAll();
-    std::shared_ptr<Job> job = controller->refreshRepositoryCommand()->activeRefreshJob();
+    std::shared_ptr<Job> job = controller->document()->refreshRepositoryCommand()->activeRefreshJob();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->name(), QStringLiteral("Refresh Repository"));
     EXPECT_EQ(job->flags(), 0);
@@ -81,8 +81,8 @@ TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitVi
 
     deliveries.clear();
     repo.commitFile("c.txt", "three\n", "outside again");
-    controller->invalidatedSubdomains = Subdomain::all;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), false);
+    controller->document()->invalidatedSubdomains = Subdomain::all;
+    controller->document()->refresh(RefreshSelection::keep(), false);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(deliveries, (QStringList{"status", "data"}));
 }
@@ -97,9 +97,9 @@ TEST_F(RepositoryRefreshTest, ASecondRequestCancelsTheFirst)
 
     repo.commitFile("b.txt", "two\n", "outside");
     controller->refreshAll();
-    std::shared_ptr<Job> first = controller->refreshRepositoryCommand()->activeRefreshJob();
+    std::shared_ptr<Job> first = controller->document()->refreshRepositoryCommand()->activeRefreshJob();
     controller->refreshAll();
-    std::shared_ptr<Job> second = controller->refreshRepositoryCommand()->activeRefreshJob();
+    std::shared_ptr<Job> second = controller->document()->refreshRepositoryCommand()->activeRefreshJob();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     EXPECT_EQ(first->monitor()->state(), JobMonitorState::canceled);
@@ -117,14 +117,14 @@ TEST_F(RepositoryRefreshTest, NothingNewDeliversNothingAndClearsTheDataBits)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     track(controller);
-    const RepositoryDataPtr before = controller->repositoryData();
+    const RepositoryDataPtr before = controller->document()->repositoryData();
 
-    controller->invalidatedSubdomains = Subdomain::repositoryData;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain::repositoryData;
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_TRUE(deliveries.isEmpty());
-    EXPECT_EQ(controller->repositoryData(), before);
-    EXPECT_TRUE(controller->invalidatedSubdomains.isEmpty());
+    EXPECT_EQ(controller->document()->repositoryData(), before);
+    EXPECT_TRUE(controller->document()->invalidatedSubdomains.isEmpty());
 }
 
 TEST_F(RepositoryRefreshTest, OnlyChangedFilesKeepsTheStateAndReadsNoData)
@@ -137,11 +137,11 @@ TEST_F(RepositoryRefreshTest, OnlyChangedFilesKeepsTheStateAndReadsNoData)
 
     repo.commitFile("b.txt", "two\n", "not read");
     repo.write("a.txt", "edited\n");
-    controller->invalidatedSubdomains = Subdomain::changedFiles;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain::changedFiles;
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_EQ(deliveries, (QStringList{"status"}));
-    EXPECT_EQ(lines(controller->repositoryStatus()->changedFiles), (QStringList{"M  a.txt"}));
+    EXPECT_EQ(lines(controller->document()->repositoryStatus()->changedFiles), (QStringList{"M  a.txt"}));
 }
 
 TEST_F(RepositoryRefreshTest, StatusArguments)
@@ -166,11 +166,11 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
     repo.write("new.txt", "untracked\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    controller->gitModule()->settings().modify([](RepositorySettings::Values& v) { v.hideUntrackedFiles = true; });
+    controller->document()->gitModule()->settings().modify([](RepositorySettings::Values& v) { v.hideUntrackedFiles = true; });
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->repositoryStatus()->changedFiles.empty());
-    EXPECT_FALSE(controller->isWorkingDirectoryDirty);
+    EXPECT_TRUE(controller->document()->repositoryStatus()->changedFiles.empty());
+    EXPECT_FALSE(controller->document()->isWorkingDirectoryDirty);
 }
 
 // A status failure is shown when the user asked for the refresh, and only logged otherwise.
@@ -183,13 +183,13 @@ TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
     KrelWindowController* tab = tabOf(controller);
     repo.write(".git/index", "not an index");
 
-    controller->invalidatedSubdomains = Subdomain::changedFiles;
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true);
+    controller->document()->invalidatedSubdomains = Subdomain::changedFiles;
+    controller->document()->refresh(RefreshSelection::keep(), true);
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_FALSE(tab->visibleSheet());
-    EXPECT_TRUE(controller->invalidatedSubdomains.contains(Subdomain::changedFiles));
+    EXPECT_TRUE(controller->document()->invalidatedSubdomains.contains(Subdomain::changedFiles));
 
-    controller->refreshRepositoryCommand()->execute(controller, RefreshSelection::keep(), true, true);
+    controller->document()->refresh(RefreshSelection::keep(), true, true);
     EXPECT_TRUE(waitFor([tab] { return tab->visibleSheet() != nullptr; }));
     EXPECT_TRUE(qobject_cast<ErrorWindowController*>(tab->visibleSheet()));
 }
@@ -202,7 +202,7 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
     ASSERT_TRUE(controller);
     KrelWindowController* tab = tabOf(controller);
     MainWindow* window = tab->mainWindow();
-    const QString path = controller->gitModule()->path();
+    const QString path = controller->document()->gitModule()->path();
     ASSERT_TRUE(QDir(path).removeRecursively());
 
     const auto sheets = [tab] { return tab->findChildren<ErrorWindowController*>(); };
@@ -249,7 +249,7 @@ TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
     repo.write("a.txt", "edited\n");
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
-    EXPECT_TRUE(controller->isWorkingDirectoryDirty);
+    EXPECT_TRUE(controller->document()->isWorkingDirectoryDirty);
     EXPECT_TRUE(tab->isDirty());
 
     // A refresh the file monitor started may still hold the index lock for its status.
@@ -284,7 +284,7 @@ TEST_F(RepositoryRefreshTest, SwitchingViewsRefreshesInTheirOrder)
 
     deliveries.clear();
     controller->showRevisionList();
-    EXPECT_FALSE(controller->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_FALSE(controller->document()->refreshRepositoryCommand()->activeRefreshJob());
 }
 
 TEST_F(RepositoryRefreshTest, HideTagsStoresTrueWhenUnset)
@@ -294,8 +294,8 @@ TEST_F(RepositoryRefreshTest, HideTagsStoresTrueWhenUnset)
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     controller->toggleHideTags();
-    EXPECT_TRUE(controller->gitModule()->settings().values().hideTags);
-    EXPECT_TRUE(RepositorySettings::load(*controller->gitModule())->values().hideTags);
+    EXPECT_TRUE(controller->document()->gitModule()->settings().values().hideTags);
+    EXPECT_TRUE(RepositorySettings::load(*controller->document()->gitModule())->values().hideTags);
     ASSERT_TRUE(waitForRefresh(controller));
 }
 

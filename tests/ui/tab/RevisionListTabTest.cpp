@@ -51,8 +51,8 @@ protected:
 
     static void refresh(RepositoryController* controller, const RefreshSelection& selection)
     {
-        controller->invalidatedSubdomains = Subdomain::all;
-        controller->refreshRepositoryCommand()->execute(controller, selection, true);
+        controller->document()->invalidatedSubdomains = Subdomain::all;
+        controller->document()->refresh(selection, true);
         ASSERT_TRUE(waitForRefresh(controller));
     }
 };
@@ -117,7 +117,7 @@ TEST_F(RevisionListTabTest, OpeningShowsTheFirstPageBeforeTheWholeListAndBothEqu
         const auto& graph = *controller->revisionsDataSource().visualGraph();
         if (graph.rowCount() == 0)
             return;
-        Shown shown{{}, controller->repositoryData()->firstPageOnly, {}};
+        Shown shown{{}, controller->document()->repositoryData()->firstPageOnly, {}};
         for (int64_t row = 0; row < graph.rowCount(); ++row)
             shown.rows.push_back(graph.sha(row).hexString().toStdString());
         lists.push_back(std::move(shown));
@@ -140,7 +140,7 @@ TEST_F(RevisionListTabTest, OpeningShowsTheFirstPageBeforeTheWholeListAndBothEqu
     });
     ASSERT_TRUE(waitFor([&] { return opened.has_value(); }));
     ASSERT_TRUE(controller);
-    ASSERT_TRUE(waitFor([&] { return controller->repositoryData() && !controller->repositoryData()->firstPageOnly; }));
+    ASSERT_TRUE(waitFor([&] { return controller->document()->repositoryData() && !controller->document()->repositoryData()->firstPageOnly; }));
     ASSERT_TRUE(waitForRefresh(controller));
 
     ASSERT_EQ(lists.size(), 2u);
@@ -152,7 +152,7 @@ TEST_F(RevisionListTabTest, OpeningShowsTheFirstPageBeforeTheWholeListAndBothEqu
     EXPECT_EQ(lists[1].rows, gitOrder);
     EXPECT_EQ(selected(controller), QList<Sha>{head});
     // The references' dates, read after the first page, came with the whole list.
-    const auto& branches = controller->repositoryData()->references->localBranches();
+    const auto& branches = controller->document()->repositoryData()->references->localBranches();
     ASSERT_EQ(branches.size(), 2);
     for (const auto& branch : branches)
         EXPECT_EQ(branch->committerDate().toSecsSinceEpoch(),
@@ -208,7 +208,7 @@ TEST_F(RevisionListTabTest, SelectionAfterARefresh)
     };
     for (const Case& c : cases) {
         selectRows(controller, c.selectedBefore);
-        controller->setRepositoryData(controller->repositoryData(), c.selection);
+        controller->document()->setRepositoryData(controller->document()->repositoryData(), c.selection);
         EXPECT_EQ(selected(controller), c.expected) << c.name;
     }
 }
@@ -253,7 +253,7 @@ TEST_F(RevisionListTabTest, StatusBarAndSearchBarStandAboveTheTableAndFollowTheF
     EXPECT_EQ(layout->itemAt(2)->widget(), controller->tableView());
     EXPECT_EQ(controller->revisionListStatusBar()->heightConstraint(), 0);
 
-    controller->gitModule()->settings().modify(
+    controller->document()->gitModule()->settings().modify(
         [](RepositorySettings::Values& values) { values.filterReferences = {QStringLiteral("refs/tags/v1.0")}; });
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));

@@ -12,14 +12,14 @@ RepositoryController* TabTest::openTab(const TestRepo& repo)
     if (!tab || !tab->repositoryController())
         return nullptr;
     RepositoryController* controller = tab->repositoryController();
-    EXPECT_TRUE(waitFor([controller] { return controller->repositoryData() && controller->repositoryStatus(); }));
+    EXPECT_TRUE(waitFor([controller] { return controller->document()->repositoryData() && controller->document()->repositoryStatus(); }));
     EXPECT_TRUE(waitForRefresh(controller));
     return controller;
 }
 
 bool TabTest::waitForRefresh(RepositoryController* controller)
 {
-    return waitFor([controller] { return !controller->refreshRepositoryCommand()->activeRefreshJob(); });
+    return waitFor([controller] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
 }
 
 KrelWindowController* TabTest::tabOf(RepositoryController* controller)

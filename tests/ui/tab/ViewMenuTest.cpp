@@ -103,13 +103,13 @@ TEST_F(ViewMenuTest, TheReflogItemListsIgnoredFilesWhileTheCommitViewIsShown)
     ASSERT_TRUE(controller);
 
     trigger(controller, "toggleShowReflogInRevisionList");
-    EXPECT_TRUE(controller->showReflogInRevisionList);
-    EXPECT_FALSE(controller->showIgnoredFiles());
+    EXPECT_TRUE(controller->document()->showReflogInRevisionList);
+    EXPECT_FALSE(controller->document()->showIgnoredFiles());
 
     trigger(controller, "showCommitView");
     trigger(controller, "toggleShowReflogInRevisionList");
-    EXPECT_TRUE(controller->showReflogInRevisionList);
-    EXPECT_TRUE(controller->showIgnoredFiles());
+    EXPECT_TRUE(controller->document()->showReflogInRevisionList);
+    EXPECT_TRUE(controller->document()->showIgnoredFiles());
 }
 
 TEST_F(ViewMenuTest, HidingTagsAndStashesIsKeptInTheRepositorySettings)
@@ -121,11 +121,11 @@ TEST_F(ViewMenuTest, HidingTagsAndStashesIsKeptInTheRepositorySettings)
 
     trigger(controller, "toggleHideTagsInRevisionList");
     trigger(controller, "toggleHideStashesInRevisionList");
-    const RepositorySettings::Values saved = RepositorySettings::load(*controller->gitModule())->values();
+    const RepositorySettings::Values saved = RepositorySettings::load(*controller->document()->gitModule())->values();
     EXPECT_TRUE(saved.hideTags);
     EXPECT_TRUE(saved.hideStashes);
     trigger(controller, "toggleHideTagsInRevisionList");
-    EXPECT_FALSE(controller->gitModule()->settings().values().hideTags);
+    EXPECT_FALSE(controller->document()->gitModule()->settings().values().hideTags);
 }
 
 } // namespace

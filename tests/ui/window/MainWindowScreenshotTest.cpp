@@ -32,7 +32,7 @@ TEST_F(MainWindowScreenshotTest, MainWindowWithTwoRepositoryTabs)
     EXPECT_EQ(window->tabWidget()->tabBar()->count(), 2);
     EXPECT_EQ(window->tabWidget()->tabBar()->tabText(1), QDir(QString::fromStdString(second.path())).dirName());
     ASSERT_TRUE(selected->repositoryController() && selected->repositoryController()->isVisible());
-    EXPECT_EQ(selected->repositoryController()->gitModule()->path(),
+    EXPECT_EQ(selected->repositoryController()->document()->gitModule()->path(),
               QDir(QString::fromStdString(second.path())).canonicalPath());
 
     const QImage image = window->grab().toImage();

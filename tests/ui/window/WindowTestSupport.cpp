@@ -82,7 +82,7 @@ KrelWindowController* WindowTest::open(const std::string& path, GitModulePtr aft
     // The tab's first refresh runs git in the repository; let it finish before the test does.
     KrelWindowController* controller = result->value();
     if (RepositoryController* repository = controller->repositoryController()) {
-        EXPECT_TRUE(waitFor([repository] { return !repository->refreshRepositoryCommand()->activeRefreshJob(); }));
+        EXPECT_TRUE(waitFor([repository] { return !repository->document()->refreshRepositoryCommand()->activeRefreshJob(); }));
     }
     return controller;
 }

@@ -94,7 +94,7 @@ TEST_F(OperationSheetsTest, MergePredictionMatchesTheRealMergeAndNoFastForwardMa
         MergePairs f;
         RepositoryController* controller = showOnTab(f.repo);
         ASSERT_TRUE(controller);
-        const auto references = referencesOf(*controller->gitModule());
+        const auto references = referencesOf(*controller->document()->gitModule());
         auto* sheet = new MergeWindowController(controller, localBranchOf(references, c.source), localBranchOf(references, "main"), {});
         QSignalSpy predicted(sheet, &MergeWindowController::predictionShown);
         const auto outcome = submit(sheet, [&] {
@@ -131,7 +131,7 @@ TEST_F(OperationSheetsTest, RebaseWithUpdateRefsMovesTheStackedBranch)
     repo.commit("part two", {{"2.txt", "2\n"}});
     RepositoryController* controller = showOnTab(repo);
     ASSERT_TRUE(controller);
-    const auto references = referencesOf(*controller->gitModule());
+    const auto references = referencesOf(*controller->document()->gitModule());
     const auto onto = localBranchOf(references, "main");
     auto* sheet = new RebaseController(controller, localBranchOf(references, "feature"), onto, {}, false);
     QSignalSpy loaded(sheet, &RebaseController::loaded);

@@ -89,7 +89,7 @@ TEST_F(IgnorePatternsTest, SheetAppendsThePatternOnANewLine)
     repo.git({"add", ".gitignore"});
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
-    auto* sheet = new AddGitIgnorePatternController(controller->gitModule(), "*.log");
+    auto* sheet = new AddGitIgnorePatternController(controller->document()->gitModule(), "*.log");
     QSignalSpy ended(sheet, &KrelSheetController::sheetEnded);
     sheet->showSheet(tabOf(controller));
     sheet->patternTextView->setPlainText("*.log\n#keep\n");

@@ -136,7 +136,7 @@ TEST_F(FileListMenusTest, ConflictItemsNameTheSidesOfTheMerge)
     CommitController* view = commitViewOf(controller);
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitFor([&] {
-        return controller->repositoryStatus() &&
+        return controller->document()->repositoryStatus() &&
                view->stageFileViewController()->unstagedFileListView()->fileListController().dataSource().rowCount() > 0;
     }));
     const QStringList outline = contextMenuFor(view, true, {"f.txt"});
@@ -166,8 +166,8 @@ TEST_F(FileListMenusTest, BlameOpensTheClickedFileAndFileCommandsRunOnIt)
     };
     CustomCommandManager::saveRepositoryCommands(
         {command("Tools/Show"), command("Other"), command("Only there", CustomCommand::OS::windows), command("tools/More")},
-        *controller->gitModule());
-    controller->invalidatedSubdomains = Subdomain::customCommands;
+        *controller->document()->gitModule());
+    controller->document()->invalidatedSubdomains = Subdomain::customCommands;
     controller->refreshAll();
     ASSERT_TRUE(waitForRefresh(controller));
     CommitController* view = commitViewOf(controller);
@@ -268,15 +268,15 @@ TEST_F(FileListMenusTest, SettingsMenuTogglesUntrackedAndIgnoredFiles)
     FileListCommands::updateSettingsMenu(*view, &settings);
     menuItem(settings, "Hide Untracked Files")->trigger();
     ASSERT_TRUE(waitForJobs(controller));
-    EXPECT_FALSE(controller->showIgnoredFiles());
+    EXPECT_FALSE(controller->document()->showIgnoredFiles());
     EXPECT_FALSE(listFile(view, false, "x.log"));
     EXPECT_FALSE(listFile(view, false, "new.txt"));
-    EXPECT_TRUE(RepositorySettings::load(*controller->gitModule())->values().hideUntrackedFiles);
+    EXPECT_TRUE(RepositorySettings::load(*controller->document()->gitModule())->values().hideUntrackedFiles);
 
     FileListCommands::toggleShowIgnoredFiles(*view);
     ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(listFile(view, false, "new.txt"));
-    EXPECT_FALSE(controller->gitModule()->settings().values().hideUntrackedFiles);
+    EXPECT_FALSE(controller->document()->gitModule()->settings().values().hideUntrackedFiles);
 }
 
 } // namespace

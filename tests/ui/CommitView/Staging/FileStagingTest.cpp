@@ -144,29 +144,29 @@ TEST_F(FileStagingStatusTest, StatusArrivingDuringTheJobIsKept)
     CommitController* view = commitViewOf(openTab(repo));
     ASSERT_TRUE(view);
     RepositoryController* controller = view->repositoryController();
-    const auto base = controller->repositoryStatus();
+    const auto base = controller->document()->repositoryStatus();
     repo.git({"add", "--", "mod.txt"});
     const auto read = testWaitsFor([&] {
-        return RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
+        return RefreshFileStatusCommand::read(*controller->document()->gitModule(), controller->document()->repositoryData(), base,
                                               {"mod.txt"}, false, nullptr);
     });
-    const uint64_t stamp = RepositoryController::nextStatusStamp();
+    const uint64_t stamp = RepositoryDocument::nextStatusStamp();
     repo.write("late.txt", "late\n");
     CommandSupport::refresh(controller, Subdomain{Subdomain::repositoryStatus, Subdomain::changedFiles},
                             RefreshSelection::keep(), false);
     ASSERT_TRUE(waitForJobs(controller));
     // The refresh above read everything after the job's read began: the job's answer is dropped.
-    RefreshFileStatusCommand::deliver(controller, read, {"mod.txt"}, base, stamp);
+    RefreshFileStatusCommand::deliver(controller->document(), read, {"mod.txt"}, base, stamp);
     EXPECT_TRUE(listFile(view, false, "late.txt"));
     EXPECT_TRUE(listFile(view, true, "mod.txt"));
 
     // A status read before the job's began but delivered after the job's snapshot: merged.
     const auto stale = testWaitsFor([&] {
-        return RefreshFileStatusCommand::read(*controller->gitModule(), controller->repositoryData(), base,
+        return RefreshFileStatusCommand::read(*controller->document()->gitModule(), controller->document()->repositoryData(), base,
                                               {"late.txt"}, false, nullptr);
     });
-    controller->setRepositoryStatus(stale.status);
-    RefreshFileStatusCommand::deliver(controller, read, {"mod.txt"}, base, RepositoryController::nextStatusStamp());
+    controller->document()->setRepositoryStatus(stale.status);
+    RefreshFileStatusCommand::deliver(controller->document(), read, {"mod.txt"}, base, RepositoryDocument::nextStatusStamp());
     EXPECT_TRUE(listFile(view, false, "late.txt"));
     EXPECT_TRUE(listFile(view, true, "mod.txt"));
     EXPECT_FALSE(listFile(view, false, "mod.txt"));

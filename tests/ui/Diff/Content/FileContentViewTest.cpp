@@ -84,8 +84,8 @@ struct FileContentPane {
     FileContentView* view = new FileContentView(&window);
     FileContentPane()
     {
-        controller->setJobQueue(krel::JobQueue::create());
-        controller->setGitModule(fixture.module);
+        controller->document()->setJobQueue(krel::JobQueue::create());
+        controller->document()->setGitModule(fixture.module);
         view->setRepositoryController(controller.get());
         window.resize(800, 600);
         view->resize(800, 600);

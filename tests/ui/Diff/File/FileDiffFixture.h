@@ -127,10 +127,10 @@ struct FileDiffController {
     std::unique_ptr<RepositoryController> controller = std::make_unique<RepositoryController>();
     explicit FileDiffController(const GitModulePtr& module)
     {
-        controller->setJobQueue(JobQueue::create());
-        controller->setGitModule(module);
+        controller->document()->setJobQueue(JobQueue::create());
+        controller->document()->setGitModule(module);
     }
-    bool idle() const { return controller->jobQueue()->runningJobCount() == 0; }
+    bool idle() const { return controller->document()->jobQueue()->runningJobCount() == 0; }
 };
 
 // A diff pane of class `Pane` in a window of its own, on a tab of `module`.

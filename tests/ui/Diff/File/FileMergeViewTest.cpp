@@ -178,7 +178,7 @@ TEST(CommitFileDiffView, rendersWhereTheChangeIsAndOffersItsStagingItems)
 TEST(CommitFileDiffView, conflictsNameTheFileUnlessResolved)
 {
     ConflictPane<CommitFileDiffView> pane;
-    pane.tab.controller->setRepositoryStatus(std::make_shared<RepositoryStatus>());
+    pane.tab.controller->document()->setRepositoryStatus(std::make_shared<RepositoryStatus>());
     const ChangedFile file(std::nullopt, "notes.txt", ChangedFile::Status::unmerged, ChangedFile::Status::unmerged,
                            false);
     const auto show = [&](const QString& text) {
