@@ -1,5 +1,7 @@
 #include "Git/NumericCompare.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -30,7 +32,13 @@ int compareDigitRuns(QStringView a, qsizetype& i, QStringView b, qsizetype& j)
 
 int compareNumerically(QStringView a, QStringView b, Qt::CaseSensitivity cs)
 {
-    qsizetype i = 0, j = 0;
+    // Reference names share long prefixes ("refs/tags/release-"): skip the equal code units at
+    // once, back to the start of a digit run that the first difference may lie in.
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype i = std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin();
+    while (i > 0 && isDigit(a[i - 1]))
+        --i;
+    qsizetype j = i;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
             if (const int r = compareDigitRuns(a, i, b, j))

@@ -3,7 +3,6 @@
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -45,6 +44,7 @@ void RepositoryReferences::buildItems()
     const auto& dates = storage.committerDates();
     const auto& locals = storage.localBranches();
     items_.reserve(refs.size());
+    const QDateTime undated = Reference::epoch();
     for (qsizetype i = 0; i < refs.size(); ++i) {
         std::optional<QString> upstream;
         bool isActive = false;
@@ -52,7 +52,7 @@ void RepositoryReferences::buildItems()
             upstream = storage.upstreams().value(i - locals.start);
             isActive = storage.activeBranchIndex() == i;
         }
-        const QDateTime date = dates.isEmpty() ? Reference::epoch() : dates[i];
+        const QDateTime& date = dates.isEmpty() ? undated : dates[i];
         // An annotated tag is built from its tag object's id with the commit as dereferenced id.
         Sha sha = shas[i];
         QString dereferenced;
@@ -110,11 +110,8 @@ void RepositoryReferences::buildDerived()
     for (const QString& folder : std::as_const(hideFolders))
         filter_.insert(folder, ReferenceFilterState::Hide);
 
-    std::vector<quint32> positions(size_t(items_.size()));
-    std::iota(positions.begin(), positions.end(), 0u);
-    std::stable_sort(positions.begin(), positions.end(),
-                     [&](quint32 a, quint32 b) { return items_[a]->sha() < items_[b]->sha(); });
-    for (const quint32 position : positions)
+    referencesBySha_.reserve(items_.size());
+    for (quint32 position = 0; position < quint32(items_.size()); ++position)
         referencesBySha_[items_[position]->sha()].append(position);
 }
 

@@ -145,6 +145,12 @@ TEST(NumericCompare, ComparesDigitRunsByValue)
         {"Origin2", "origin10", Qt::CaseInsensitive, -1},
         {"abc", "ab", Qt::CaseSensitive, 1},
         {"99999999999999999999999", "100000000000000000000000", Qt::CaseSensitive, -1},
+        {"refs/tags/release-5966", "refs/tags/release-294", Qt::CaseSensitive, 1},
+        {"v1.10", "v1.9", Qt::CaseSensitive, 1},
+        {"x007", "x07", Qt::CaseSensitive, 0},
+        {"a010", "a9", Qt::CaseSensitive, 1},
+        {"a10b2", "a10b10", Qt::CaseSensitive, -1},
+        {"Same10", "same9", Qt::CaseInsensitive, 1},
     };
     for (const auto& c : cases) {
         const int r = compareNumerically(QString::fromUtf8(c.a), QString::fromUtf8(c.b), c.cs);
