@@ -2,8 +2,8 @@
 
 #include "AI/AiPrompts.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/ProcessOutputHandler.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

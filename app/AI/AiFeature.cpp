@@ -5,7 +5,7 @@
 #include "AI/OpenAiService.h"
 #include "CommitView/Menus/RecentMessagesMenu.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Preferences/CommitPreferencesController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

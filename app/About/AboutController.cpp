@@ -2,8 +2,8 @@
 
 #include "About/LegalInfoController.h"
 #include "Appearance/Theme.h"
-#include "Widgets/HyperlinkTextField.h"
-#include "Widgets/ReferenceTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 #include "platform/Consts.h"
 
 #include <QCalendar>

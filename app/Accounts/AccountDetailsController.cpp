@@ -6,10 +6,10 @@
 #include "Accounts/WebLinks.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Widgets/ImageCache.h"
-#include "Widgets/ReferenceTextField.h"
-#include "Widgets/UrlImageView.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/Images/ImageCache.h"
+#include "Widgets/Images/UrlImageView.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

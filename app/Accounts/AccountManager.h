@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Accounts/Account.h"
-#include "Git/RemoteAccount.h"
+#include "Git/Remotes/RemoteAccount.h"
 
 #include <QList>
 #include <QString>

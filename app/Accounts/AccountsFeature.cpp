@@ -7,7 +7,7 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Accounts/SshKeys/ConfigureSshKeysController.h"
 #include "Credentials/HandleAskPassCommand.h"
-#include "Models/GitRunSettings.h"
+#include "Runs/Environment/GitRunSettings.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowActions.h"

@@ -7,9 +7,9 @@
 #include "Accounts/Login/LoginSheets.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/ListTable.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/Views/FallbackView.h"
+#include "Widgets/Views/ListTable.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

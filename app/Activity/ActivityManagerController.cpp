@@ -3,7 +3,7 @@
 #include "Activity/ActivityManagerTableCellView.h"
 #include "Activity/JobItem.h"
 #include "Jobs/JobQueue.h"
-#include "Widgets/GitOutputHighlighter.h"
+#include "Widgets/TextViews/GitOutputHighlighter.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

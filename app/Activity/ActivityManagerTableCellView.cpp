@@ -2,9 +2,9 @@
 
 #include "Activity/JobItem.h"
 #include "Appearance/Theme.h"
-#include "Widgets/BusyIndicator.h"
-#include "Widgets/ThinProgressIndicator.h"
-#include "Widgets/ThemeColorRoles.h"
+#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Widgets/Layout/ThinProgressIndicator.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RemoteType.h"
+#include "Git/Remotes/RemoteType.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "Avatars/AuthorAvatars.h"
 
 #include "Avatars/AvatarManager.h"
-#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/Images/GitAvatarImageView.h"
 
 #include <QPainter>
 

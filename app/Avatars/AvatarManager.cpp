@@ -1,12 +1,12 @@
 #include "Avatars/AvatarManager.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/GitAvatarImageView.h"
 #include "platform/Gui/DesignConsts.h"
 #include "platform/MD5Digest.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/Images/GitAvatarImageView.h"
 
 #include <QFontDatabase>
 #include <QLinearGradient>

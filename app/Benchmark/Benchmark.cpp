@@ -1,15 +1,15 @@
 #include "Benchmark/Benchmark.h"
 
-#include "Extensions/Bt/CommitGraphCache.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Log/Log.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
-#include "Git/ReadHead.h"
+#include "Git/Refs/ReadHead.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 #include "platform/Stopwatch.h"
 #include "platform/UserDefaults.h"
 

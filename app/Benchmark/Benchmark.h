@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Benchmark/BenchmarkResult.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 
 #include <QList>

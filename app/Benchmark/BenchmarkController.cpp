@@ -6,7 +6,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/ReferenceTextField.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 #include "Window/KrelWindowController.h"
 #include "platform/Log.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Git/GitPoint.h"
-#include "Git/InteractiveRebaseAction.h"
-#include "Git/LocalBranch.h"
-#include "Git/Remote.h"
-#include "Git/RepositoryData.h"
-#include "Git/RemoteBranch.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/Tag.h"
+#include "Git/History/InteractiveRebaseAction.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Commands/CommandSheets.h"
+#include "Git/Repository/Subdomain.h"
 #include "RepositoryTab/RefreshSelection.h"
-#include "Git/Subdomain.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ResultError.h"
 #include "Jobs/Job.h"

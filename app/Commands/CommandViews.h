@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Commands/History/FileHistoryMode.h"
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
-#include "Git/Reference.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/Sha.h"
 
 #include <QPointer>

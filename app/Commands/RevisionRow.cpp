@@ -1,8 +1,8 @@
 #include "Commands/RevisionRow.h"
 
+#include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/RepositoryReferences.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
 #include <QPointer>

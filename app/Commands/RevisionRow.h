@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/LocalBranch.h"
-#include "Git/Reference.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/Reference.h"
 #include "GitValues/RevisionHeader.h"
 #include "GitValues/Sha.h"
 

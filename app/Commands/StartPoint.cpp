@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/RevisionPoint.h"
+#include "Git/Refs/RevisionPoint.h"
 #include "platform/Log.h"
 
 namespace krel::StartPoint {

@@ -10,7 +10,7 @@
 #include "Sidebar/SidebarController.h"
 #include "Sidebar/SidebarModel.h"
 #include "Sidebar/SidebarOutlineView.h"
-#include "Widgets/AlternateMenuItems.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
 
 #include <QAbstractItemView>
 #include <QMenu>

@@ -3,8 +3,8 @@
 #include "ContextMenus/MenuContext.h"
 
 #include "Commands/CommandSheets.h"
-#include "Git/Submodule.h"
-#include "Git/Worktree.h"
+#include "Git/Repository/Submodule.h"
+#include "Git/Repository/Worktree.h"
 
 #include <QKeySequence>
 

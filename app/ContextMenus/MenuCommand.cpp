@@ -1,7 +1,7 @@
 #include "ContextMenus/MenuCommand.h"
 
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
 #include <QWidgetAction>

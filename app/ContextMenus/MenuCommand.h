@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Reference.h"
-#include "Git/Remote.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Remotes/Remote.h"
 #include "GitValues/Revision.h"
 #include "GitValues/Sha.h"
 

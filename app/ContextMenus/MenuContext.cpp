@@ -1,7 +1,7 @@
 #include "ContextMenus/MenuContext.h"
 
-#include "Git/RepositoryReferences.h"
-#include "Git/UpstreamStatusCache.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/UpstreamStatusCache.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Commands/CommandSheets.h"
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
-#include "Git/RepositoryData.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "Appearance/Theme.h"
 #include "Commands/Reference/PinReference.h"
 #include "Commands/Reference/UpdateReferenceFilter.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QToolButton>

@@ -2,7 +2,7 @@
 
 #include "ContextMenus/MenuContext.h"
 
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
 
 #include <QWidget>
 

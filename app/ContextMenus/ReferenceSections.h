@@ -4,9 +4,9 @@
 
 #include "Git/CustomCommands/CustomCommand.h"
 #include "Git/CustomCommands/CustomCommandEnvironment.h"
-#include "Git/GitFlowSettings.h"
-#include "Git/Remote.h"
-#include "Git/Tag.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Settings/GitFlowSettings.h"
 
 #include <QList>
 

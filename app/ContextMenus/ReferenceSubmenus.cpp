@@ -9,10 +9,10 @@
 #include "Commands/Branch/RemoveLocalBranch.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Tag/RemoveTag.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"
-#include "Git/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/HeaderMenuItem.h"
+#include "Widgets/Menus/HeaderMenuItem.h"
 
 #include <QMenu>
 

@@ -18,14 +18,14 @@
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/CopyRevisionSha.h"
 #include "Commands/RevisionRow.h"
-#include "Git/RevisionPoint.h"
+#include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionList/RevisionListGraphPainter.h"
+#include "RevisionList/Graph/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
-#include "Widgets/AlternateMenuItems.h"
-#include "Widgets/ContextMenuRows.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Menus/ContextMenuRows.h"
 
 #include <QMenu>
 

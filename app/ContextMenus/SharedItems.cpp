@@ -17,7 +17,7 @@
 #include "Commands/Tag/CreateTag.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "RevisionList/RevisionVisualGraph.h"
+#include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
 
 #include <QMenu>

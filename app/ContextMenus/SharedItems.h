@@ -3,7 +3,7 @@
 #include "ContextMenus/MenuContext.h"
 
 #include "Commands/CommandSheets.h"
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
 
 #include <QList>
 

@@ -11,8 +11,8 @@
 #include "Commands/Reference/RemoveRemoteBranch.h"
 #include "Commands/Remote/PushMultipleTags.h"
 #include "Commands/Tag/RemoveTag.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"
-#include "Git/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
 
 #include <QMenu>

@@ -2,7 +2,7 @@
 
 #include "ContextMenus/MenuContext.h"
 
-#include "Git/Tag.h"
+#include "Git/Refs/Tag.h"
 
 #include <vector>
 

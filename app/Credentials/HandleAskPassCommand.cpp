@@ -2,8 +2,8 @@
 
 #include "Credentials/AskPassController.h"
 #include "Jobs/WorkerPool.h"
-#include "Models/ChildEnvironment.h"
-#include "Models/CredentialRuns.h"
+#include "Runs/Environment/ChildEnvironment.h"
+#include "Runs/Environment/CredentialRuns.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"

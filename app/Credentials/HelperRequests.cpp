@@ -1,8 +1,8 @@
 #include "Credentials/HelperRequests.h"
 
 #include "Credentials/HandleAskPassCommand.h"
-#include "Models/ChildEnvironment.h"
-#include "Models/RebaseEditorChannel.h"
+#include "Runs/Environment/ChildEnvironment.h"
+#include "Runs/Environment/RebaseEditorChannel.h"
 #include "Window/KrelCliRequest.h"
 #include "platform/SingleInstance.h"
 

@@ -1,8 +1,8 @@
 #include "CustomCommands/CustomCommandActionButton.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/TruncatingLabel.h"
-#include "Widgets/ThemeColorRoles.h"
+#include "Widgets/Labels/TruncatingLabel.h"
+#include "Widgets/Layout/ThemeColorRoles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/GitResponse.h"
+#include "Runs/GitResponse.h"
 #include "Sheets/KrelSheetController.h"
 
 class QPlainTextEdit;

@@ -2,10 +2,10 @@
 
 #include "CustomCommands/AlertSheetLayout.h"
 #include "CustomCommands/CustomCommandExecution.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/ReferenceDropdownButton.h"
-#include "Widgets/TextBoxes.h"
+#include "Widgets/Menus/ReferenceDropdownButton.h"
+#include "Widgets/TextViews/TextBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

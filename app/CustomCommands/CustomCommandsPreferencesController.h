@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/CustomCommands/CustomCommand.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
 
 #include <QWidget>
 

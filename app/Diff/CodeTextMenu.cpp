@@ -5,7 +5,7 @@
 #include "Diff/Text/CodeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -4,10 +4,10 @@
 #include "Git/Commands/Config/SetGlobalConfigGitCommand.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
-#include "Widgets/BusyIndicator.h"
 #include "Jobs/OffInterface.h"
-#include "Widgets/OpenUrlButton.h"
-#include "Widgets/PathPopUpButton.h"
+#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Menus/OpenUrlButton.h"
+#include "Widgets/Menus/PathPopUpButton.h"
 #include "platform/Consts.h"
 #include "platform/UserDefaults.h"
 

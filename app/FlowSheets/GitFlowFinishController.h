@@ -2,9 +2,9 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Commands/CommandSheets.h"
-#include "Git/GitFlowSettings.h"
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/GitFlowSettings.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 #include "Jobs/OffInterface.h"
 #include "platform/Log.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/GitFlowSettings.h"
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/GitFlowSettings.h"
 
 #include <QList>
 

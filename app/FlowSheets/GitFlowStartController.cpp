@@ -2,7 +2,7 @@
 
 #include "FlowSheets/GitFlowRepository.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
-#include "Git/ReferenceNameValidation.h"
+#include "Git/Refs/ReferenceNameValidation.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "FlowSheets/GitflowInitController.h"
 
 #include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
-#include "Git/ReferenceNameValidation.h"
+#include "Git/Refs/ReferenceNameValidation.h"
 
 #include <QFormLayout>
 #include <QLabel>

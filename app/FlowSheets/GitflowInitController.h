@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Repository/GitModule.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
 
 #include <QPointer>
 

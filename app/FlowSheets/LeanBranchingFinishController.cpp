@@ -1,12 +1,12 @@
 #include "FlowSheets/LeanBranchingFinishController.h"
 
-#include "Git/LeanBranching.h"
-#include "Git/BehindAhead.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"
 #include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
+#include "Git/Remotes/BehindAhead.h"
+#include "Git/Settings/LeanBranching.h"
 #include "Jobs/OffInterface.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "History/HistoryDiffView.h"
 
-#include "Widgets/FallbackView.h"
+#include "Widgets/Views/FallbackView.h"
 
 namespace krel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/RevisionWithFiles.h"
+#include "Git/History/RevisionWithFiles.h"
+#include "Git/Status/ChangedFile.h"
 
 #include <memory>
 #include <optional>

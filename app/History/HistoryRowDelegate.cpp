@@ -2,8 +2,8 @@
 
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/Theme.h"
-#include "Git/DateText.h"
 #include "Avatars/AuthorAvatars.h"
+#include "Git/Text/DateText.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryTexts.h"
 

@@ -8,8 +8,8 @@
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/PatchParser.h"
-#include "Git/Tag.h"
 #include "Avatars/AuthorAvatars.h"
+#include "Git/Refs/Tag.h"
 #include "History/HistoryDiffView.h"
 #include "History/HistoryListModel.h"
 #include "History/HistoryMenu.h"
@@ -20,9 +20,9 @@
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/FilepathLabel.h"
-#include "Widgets/InputEventHandlerTreeView.h"
+#include "Widgets/Labels/FilepathLabel.h"
+#include "Widgets/Views/FallbackView.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "History/HistoryWindows.h"
 
 #include "Commands/CommandViews.h"
-#include "History/BlameWindow.h"
+#include "History/Blame/BlameWindow.h"
 #include "History/HistoryWindow.h"
 
 namespace krel {

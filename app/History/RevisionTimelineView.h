@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RevisionWithFiles.h"
+#include "Git/History/RevisionWithFiles.h"
 #include "GitValues/Sha.h"
 
 #include <QDateTime>

@@ -5,10 +5,10 @@
 #include "Commands/Revision/CopyRevisionSha.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/AlternateMenuItems.h"
-#include "Widgets/FilepathLabel.h"
-#include "Widgets/MenuItemWithActionHandler.h"
-#include "Widgets/WindowFrameAutosave.h"
+#include "Widgets/Labels/FilepathLabel.h"
+#include "Widgets/Layout/WindowFrameAutosave.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QFileInfo>
 #include <QLabel>

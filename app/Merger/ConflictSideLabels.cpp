@@ -1,9 +1,9 @@
 #include "Merger/ConflictSideLabels.h"
 
 #include "Git/Conflicts/ConflictSides.h"
-#include "Widgets/GitAvatarImageView.h"
-#include "Widgets/GitPointTitle.h"
-#include "Widgets/WidgetExtensions.h"
+#include "Widgets/Images/GitAvatarImageView.h"
+#include "Widgets/Layout/WidgetExtensions.h"
+#include "Widgets/Views/GitPointTitle.h"
 
 #include <QLabel>
 

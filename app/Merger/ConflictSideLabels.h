@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/GitPoint.h"
-#include "Git/RevisionDetails.h"
-#include "Widgets/TruncatingLabel.h"
+#include "Git/History/RevisionDetails.h"
+#include "Git/Refs/GitPoint.h"
+#include "Widgets/Labels/TruncatingLabel.h"
 
 #include <QPointer>
 

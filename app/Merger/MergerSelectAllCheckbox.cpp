@@ -1,7 +1,7 @@
 #include "Merger/MergerSelectAllCheckbox.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/Images/GitAvatarImageView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

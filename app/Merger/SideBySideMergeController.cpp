@@ -8,9 +8,9 @@
 #include "Git/Conflicts/ConflictSides.h"
 #include "Merger/MergerContentController.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/FilepathLabel.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/Labels/FilepathLabel.h"
 
 #include <QFileInfo>
 #include <QApplication>

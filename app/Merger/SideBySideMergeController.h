@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
 #include "Git/Conflicts/ConflictedTextFile.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryState.h"
+#include "Git/Refs/RepositoryState.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QPointer>

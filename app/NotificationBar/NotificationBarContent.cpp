@@ -1,7 +1,7 @@
 #include "NotificationBar/NotificationBarContent.h"
 
-#include "Git/Reference.h"
-#include "Widgets/GitPointTitle.h"
+#include "Git/Refs/Reference.h"
+#include "Widgets/Views/GitPointTitle.h"
 
 namespace krel {
 

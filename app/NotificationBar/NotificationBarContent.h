@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RepositoryState.h"
+#include "Git/Refs/RepositoryState.h"
 #include "GitValues/Sha.h"
 
 #include <QString>

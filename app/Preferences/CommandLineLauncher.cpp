@@ -1,9 +1,9 @@
 #include "Preferences/CommandLineLauncher.h"
 
-#include "Models/AppResources.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/WorkerTasks.h"
-#include "Models/GitRequest.h"
+#include "Runs/Environment/AppResources.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Preferences/UpdateChecker.h"
 
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"

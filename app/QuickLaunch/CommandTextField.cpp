@@ -1,6 +1,6 @@
 #include "QuickLaunch/CommandTextField.h"
 
-#include "Widgets/BadgeLabel.h"
+#include "Widgets/Labels/BadgeLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "QuickLaunch/DefaultCommandProvider.h"
 
 #include "Appearance/Theme.h"
-#include "Git/PathHelpers.h"
 #include "Git/RepositoryList/RepositoryList.h"
+#include "Git/Text/PathHelpers.h"
 #include "QuickLaunch/FuzzyMatcher.h"
 #include "QuickLaunch/QuickLaunchCommands.h"
 

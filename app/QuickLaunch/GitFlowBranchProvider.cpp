@@ -1,8 +1,8 @@
 #include "QuickLaunch/GitFlowBranchProvider.h"
 
-#include "Git/GitFlowSettings.h"
-#include "Git/LocalBranch.h"
-#include "Git/NumericCompare.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Settings/GitFlowSettings.h"
+#include "Git/Text/NumericCompare.h"
 #include "QuickLaunch/ReferenceCommandProvider.h"
 
 #include <algorithm>

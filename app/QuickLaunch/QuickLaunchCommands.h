@@ -2,7 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Git/CustomCommands/CustomCommand.h"
-#include "Git/RepositoryData.h"
+#include "Git/Repository/RepositoryData.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "QuickLaunch/ReferenceCommandProvider.h"
 
 #include "Appearance/Theme.h"
-#include "Git/LocalBranch.h"
-#include "Git/Remote.h"
-#include "Git/RemoteBranch.h"
-#include "Git/Tag.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "QuickLaunch/FuzzyMatcher.h"
 
 namespace krel {

@@ -6,7 +6,7 @@
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/RepositoryUrl.h"
+#include "Git/Remotes/RepositoryUrl.h"
 #include "RemoteSheets/RemoteUrlField.h"
 #include "RepositoryTab/RepositoryController.h"
 

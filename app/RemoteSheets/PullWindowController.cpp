@@ -3,7 +3,7 @@
 #include "Commands/Remote/Pull.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

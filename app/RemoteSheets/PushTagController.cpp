@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -5,7 +5,7 @@
 #include "Commands/Remote/PushJobResult.h"
 #include "Git/Commands/Remotes/PushGitCommand.h"
 #include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
-#include "Git/SubmoduleStorage.h"
+#include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheets/AddCustomRefspecController.h"

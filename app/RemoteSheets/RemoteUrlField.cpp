@@ -2,8 +2,8 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Remotes/TestRemoteConnectionGitCommand.h"
-#include "Git/RepositoryUrl.h"
-#include "Git/RepositoryUrlBuilder.h"
+#include "Git/Remotes/RepositoryUrl.h"
+#include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"

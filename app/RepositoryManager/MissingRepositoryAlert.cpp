@@ -1,6 +1,6 @@
 #include "RepositoryManager/MissingRepositoryAlert.h"
 
-#include "Widgets/ConfirmationAlert.h"
+#include "Widgets/Layout/ConfirmationAlert.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "RepositoryManager/RepositoryDetailsController.h"
 
-#include "Statistics/RepositoryDetailsPage.h"
+#include "Statistics/Overview/RepositoryDetailsPage.h"
 
 #include <QDateTime>
 #include <QVBoxLayout>

@@ -4,8 +4,8 @@
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "RepositoryManager/RepositoryDetailsController.h"
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
-#include "Widgets/DragOperationHostView.h"
-#include "Widgets/DraggedFilePaths.h"
+#include "Widgets/DragAndDrop/DragOperationHostView.h"
+#include "Widgets/DragAndDrop/DraggedFilePaths.h"
 
 #include <QDropEvent>
 #include <QVBoxLayout>

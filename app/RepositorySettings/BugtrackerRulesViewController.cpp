@@ -1,11 +1,11 @@
 #include "RepositorySettings/BugtrackerRulesViewController.h"
 
-#include "Git/BugtrackerCollection.h"
-#include "Git/BugtrackerRulesFile.h"
-#include "Git/LimitedRegex.h"
-#include "Git/RepositorySettings.h"
-#include "Widgets/ConfirmationAlert.h"
-#include "Widgets/FallbackView.h"
+#include "Git/Settings/BugtrackerCollection.h"
+#include "Git/Settings/BugtrackerRulesFile.h"
+#include "Git/Settings/RepositorySettings.h"
+#include "Git/Text/LimitedRegex.h"
+#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/BugtrackerCollection.h"
-#include "Git/BugtrackerLinkDefinition.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/BugtrackerCollection.h"
+#include "Git/Settings/BugtrackerLinkDefinition.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Git/Commands/Keys/GpgKey.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/UserIdentity.h"
 #include "Sheets/KrelSheetController.h"

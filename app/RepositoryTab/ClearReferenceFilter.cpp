@@ -1,8 +1,8 @@
 #include "RepositoryTab/ClearReferenceFilter.h"
 
+#include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/RepositorySettings.h"
 
 namespace krel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryStatus.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Status/ChangedFile.h"
+#include "Git/Status/RepositoryStatus.h"
 #include "GitValues/ResultError.h"
 
 #include <QStringList>

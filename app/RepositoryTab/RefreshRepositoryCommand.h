@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Repository/Subdomain.h"
+#include "Git/Status/RepositoryStatus.h"
 #include "RepositoryTab/RefreshSelection.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryStatus.h"
-#include "Git/Subdomain.h"
 #include "GitValues/GitResult.h"
 
 #include <QObject>

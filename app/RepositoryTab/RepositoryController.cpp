@@ -1,5 +1,6 @@
 #include "RepositoryTab/RepositoryController.h"
 
+#include "Git/Diff/RevisionDiffTarget.h"
 #include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RevisionDragAndDrop.h"
 #include "RepositoryTab/RevisionListActions.h"
@@ -8,8 +9,7 @@
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionListStatusBar.h"
-#include "Git/RevisionDiffTarget.h"
-#include "RevisionList/ContextSearchBarView.h"
+#include "RevisionList/Search/ContextSearchBarView.h"
 #include "platform/UserDefaults.h"
 
 #include <QKeyEvent>

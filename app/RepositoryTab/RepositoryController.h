@@ -2,7 +2,7 @@
 
 #include "RepositoryTab/RefreshSelection.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Widgets/DragOperationHostView.h"
+#include "Widgets/DragAndDrop/DragOperationHostView.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "RepositoryTab/RepositoryDocument.h"
 
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "Extensions/Bt/CommitGraphCache.h"
 #include "Jobs/JobQueue.h"
 #include "platform/UserDefaults.h"
 

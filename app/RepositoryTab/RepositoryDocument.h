@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Repository/Subdomain.h"
+#include "Git/Repository/Submodule.h"
+#include "Git/Status/RepositoryStatus.h"
 #include "RepositoryTab/RefreshSelection.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryStatus.h"
-#include "Git/Submodule.h"
-#include "Git/Subdomain.h"
 #include "GitValues/ResultError.h"
 
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "RepositoryTab/RevisionListActions.h"
 #include "RevisionList/RevisionRowDrag.h"
 #include "RevisionList/RevisionsDataSource.h"
-#include "Widgets/DraggedFilePaths.h"
+#include "Widgets/DragAndDrop/DraggedFilePaths.h"
 
 #include <QDropEvent>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Git/Branch.h"
-#include "Git/LocalBranch.h"
-#include "Git/Reference.h"
-#include "Git/Remote.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/Refs/Branch.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/Remote.h"
 #include "GitValues/Revision.h"
 #include "GitValues/Sha.h"
 #include "GitValues/StashRevision.h"

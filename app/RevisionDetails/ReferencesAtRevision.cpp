@@ -1,8 +1,8 @@
 #include "RevisionDetails/ReferencesAtRevision.h"
 
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "RevisionList/RemoteIcon.h"
-#include "Git/RemoteBranch.h"
-#include "Git/RepositoryReferences.h"
 
 namespace krel {
 

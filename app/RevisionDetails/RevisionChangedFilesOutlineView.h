@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Diff/File/FileDiffView.h"
-#include "Git/ChangedFile.h"
+#include "Git/Status/ChangedFile.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/FullRevisionDetails.h"
-#include "Git/GitModule.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/History/FullRevisionDetails.h"
+#include "Git/Repository/GitModule.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/WindowFrameAutosave.h"
+#include "Widgets/Layout/WindowFrameAutosave.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
 
 #include <QPointer>
 #include <QWidget>

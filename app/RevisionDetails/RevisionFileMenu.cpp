@@ -5,9 +5,9 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Commands/Custom/CustomCommandMenuItems.h"
-#include "Widgets/AlternateMenuItems.h"
-#include "Widgets/MenuItemWithActionHandler.h"
-#include "Git/PathHelpers.h"
+#include "Git/Text/PathHelpers.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QMenu>
 

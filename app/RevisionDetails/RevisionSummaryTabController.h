@@ -2,8 +2,8 @@
 
 #include "RevisionDetails/RevisionChangedFilesOutlineView.h"
 #include "RevisionDetails/RevisionDetailsTabItem.h"
-#include "Git/BugtrackerCollection.h"
 #include "Git/Diff/DiffContent.h"
+#include "Git/Settings/BugtrackerCollection.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 

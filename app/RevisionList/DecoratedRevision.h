@@ -2,8 +2,8 @@
 
 #include "GitValues/RevisionHeader.h"
 #include "RevisionList/DecoratedReference.h"
-#include "RevisionList/GraphInfo.h"
-#include "RevisionList/RevisionVisualGraph.h"
+#include "RevisionList/Graph/GraphInfo.h"
+#include "RevisionList/Graph/RevisionVisualGraph.h"
 
 #include <QList>
 

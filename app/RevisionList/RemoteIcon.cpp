@@ -2,7 +2,7 @@
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Git/Remote.h"
+#include "Git/Remotes/Remote.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "RevisionList/RevisionListStatusBar.h"
 
-#include "Widgets/ReferenceTextField.h"
-#include "Widgets/ThemedLabel.h"
-#include "Widgets/TruncatingLabel.h"
-#include "Git/RepositoryReferences.h"
 #include "Appearance/Theme.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Widgets/Labels/ThemedLabel.h"
+#include "Widgets/Labels/TruncatingLabel.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RepositoryData.h"
+#include "Git/Repository/RepositoryData.h"
 
 #include <QStringList>
 #include <QWidget>

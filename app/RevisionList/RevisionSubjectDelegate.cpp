@@ -1,9 +1,9 @@
 #include "RevisionList/RevisionSubjectDelegate.h"
 
-#include "Widgets/DecoratedText.h"
-#include "RevisionList/RevisionListGraphPainter.h"
+#include "RevisionList/Graph/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTextDelegate.h"
+#include "Widgets/TextViews/DecoratedText.h"
 
 #include <QApplication>
 #include <QMouseEvent>

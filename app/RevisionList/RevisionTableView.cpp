@@ -1,7 +1,7 @@
 #include "RevisionList/RevisionTableView.h"
 
 #include "Avatars/AuthorAvatars.h"
-#include "RevisionList/RevisionListGraphPainter.h"
+#include "RevisionList/Graph/RevisionListGraphPainter.h"
 
 #include <QDrag>
 #include <QHeaderView>

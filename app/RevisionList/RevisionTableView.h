@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RevisionList/MergePointPopoverOpener.h"
+#include "RevisionList/Graph/MergePointPopoverOpener.h"
 #include "RevisionList/RevisionSubjectDelegate.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTextDelegate.h"

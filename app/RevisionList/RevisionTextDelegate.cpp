@@ -3,7 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Avatars/AuthorAvatars.h"
 #include "RevisionList/RevisionTableModel.h"
-#include "Widgets/DecoratedText.h"
+#include "Widgets/TextViews/DecoratedText.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -2,12 +2,12 @@
 
 #include "RevisionList/RemoteIcon.h"
 
-#include "Git/LocalBranch.h"
-#include "Git/Remote.h"
-#include "Git/RemoteBranch.h"
 #include "Jobs/JobQueue.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Revision.h"
 #include "GitValues/RevisionHeader.h"
 #include "RevisionList/DecoratedRevision.h"
-#include "RevisionList/GraphLanes.h"
-#include "RevisionList/RevisionContextSearch.h"
-#include "RevisionList/RevisionSearch.h"
-#include "RevisionList/RevisionVisualGraph.h"
+#include "RevisionList/Graph/GraphLanes.h"
+#include "RevisionList/Graph/RevisionVisualGraph.h"
+#include "RevisionList/Search/RevisionContextSearch.h"
+#include "RevisionList/Search/RevisionSearch.h"
 #include "platform/LRUCache.h"
 
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "RevisionList/RevisionsHeaderController.h"
 
-#include "Widgets/GitAvatarImageView.h"
-#include "Widgets/RoundedBackgroundLabel.h"
-#include "Widgets/ThemedLabel.h"
-#include "Widgets/WidgetExtensions.h"
 #include "Appearance/Theme.h"
+#include "Widgets/Images/GitAvatarImageView.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
+#include "Widgets/Labels/ThemedLabel.h"
+#include "Widgets/Layout/WidgetExtensions.h"
 #include "platform/UserDefaults.h"
 
 #include <QFontDatabase>

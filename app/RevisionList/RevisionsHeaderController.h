@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Widgets/AttributedTextLine.h"
-#include "Git/BugtrackerCollection.h"
-#include "Git/SubmoduleDiffContent.h"
+#include "Git/Repository/SubmoduleDiffContent.h"
+#include "Git/Settings/BugtrackerCollection.h"
 #include "GitValues/Revision.h"
+#include "Widgets/TextViews/AttributedTextLine.h"
 
 #include <QWidget>
 

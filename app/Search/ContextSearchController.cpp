@@ -5,9 +5,9 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionSummaryTabController.h"
-#include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "RevisionList/Search/ContextSearchBarView.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

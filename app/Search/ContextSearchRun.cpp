@@ -1,6 +1,6 @@
 #include "Search/ContextSearchRun.h"
 
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
 
 #include <algorithm>
 

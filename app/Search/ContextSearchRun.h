@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
-#include "Git/GitModule.h"
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"
-#include "RevisionList/RevisionVisualGraph.h"
+#include "RevisionList/Graph/RevisionVisualGraph.h"
 
 #include <QString>
 

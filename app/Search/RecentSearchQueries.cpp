@@ -1,7 +1,7 @@
 #include "Search/RecentSearchQueries.h"
 
-#include "Git/GitModule.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/RepositorySettings.h"
 
 QList<RevisionSearchQuery> RecentSearchQueries::prependingUnique(const QList<RevisionSearchQuery>& list,
                                                                  const RevisionSearchQuery& query, int limit)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RevisionSearchQuery.h"
+#include "Git/History/RevisionSearchQuery.h"
 
 #include <QList>
 

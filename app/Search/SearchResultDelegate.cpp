@@ -4,7 +4,7 @@
 #include "Appearance/Theme.h"
 #include "Avatars/AuthorAvatars.h"
 #include "Search/SearchResultsModel.h"
-#include "Widgets/DecoratedText.h"
+#include "Widgets/TextViews/DecoratedText.h"
 
 #include <QApplication>
 #include <QFileInfo>

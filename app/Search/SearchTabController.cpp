@@ -2,7 +2,7 @@
 
 #include "Avatars/AuthorAvatars.h"
 #include "Git/Commands/Log/RevisionSearchGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -13,12 +13,12 @@
 #include "Search/RecentSearchQueries.h"
 #include "Search/SearchResultDelegate.h"
 #include "Search/SearchResultsModel.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/HeaderMenuItem.h"
-#include "Widgets/InputEventHandlerTreeView.h"
-#include "Widgets/MenuItemWithActionHandler.h"
-#include "Widgets/SearchDropdownButton.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/Menus/HeaderMenuItem.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/SearchDropdownButton.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

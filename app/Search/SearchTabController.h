@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/RevisionSearchQuery.h"
-#include "Git/RevisionWithFiles.h"
+#include "Git/History/RevisionSearchQuery.h"
+#include "Git/History/RevisionWithFiles.h"
 #include "GitValues/ResultError.h"
 #include "platform/DelayedAction.h"
 

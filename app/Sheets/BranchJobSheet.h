@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 #include "Jobs/Job.h"

@@ -5,16 +5,16 @@
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "Git/RepositorySettings.h"
 #include "Sheets/SheetHost.h"
-#include "Widgets/GitOutputHighlighter.h"
 #include "platform/Consts.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/TextViews/GitOutputHighlighter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Git/Repository/GitModule.h"
 #include "Sheets/KrelSheetController.h"
-#include "Git/GitModule.h"
 #include "GitValues/ResultError.h"
 #include "Jobs/JobMonitor.h"
 

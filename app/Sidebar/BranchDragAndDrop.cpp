@@ -11,10 +11,10 @@
 #include "Commands/Branch/Rebase.h"
 #include "Commands/Branch/RenameLocalBranch.h"
 #include "Commands/Rebase/RebaseInteractive.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/DropdownPopoverController.h"
+#include "Widgets/Menus/DropdownPopoverController.h"
 
 #include <QMimeData>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 
 #include <QByteArray>
 

@@ -8,11 +8,11 @@
 #include "Appearance/Theme.h"
 #include "Commands/RepositoryTabs.h"
 #include "Commands/Windows/ShowRepositorySettings.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "Git/RepositoryReferences.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/ReferenceTextField.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 
 #include <QDir>
 #include <QLineEdit>

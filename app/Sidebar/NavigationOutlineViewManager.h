@@ -2,7 +2,7 @@
 
 #include "Sidebar/Items/RepositoryTitleSidebarItem.h"
 
-#include "Git/RepositoryStatus.h"
+#include "Git/Status/RepositoryStatus.h"
 
 #include <QObject>
 #include <QPointer>

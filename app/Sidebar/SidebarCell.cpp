@@ -5,11 +5,11 @@
 #include "Sidebar/Items/WorktreeSidebarItem.h"
 #include "Sidebar/SidebarImages.h"
 
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/Tag.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/RepositoryData.h"
 
 namespace krel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/Reference.h"
-#include "Git/UpstreamStatus.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Remotes/UpstreamStatus.h"
 
 #include <QRect>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "Sidebar/Items/SidebarItem.h"
 #include "Sidebar/SidebarItemBuilder.h"
 
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryStatus.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Status/RepositoryStatus.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>

@@ -8,13 +8,13 @@
 #include "Sidebar/SidebarImages.h"
 #include "Sidebar/SidebarRowOrder.h"
 
-#include "Git/LocalBranch.h"
-#include "Git/NumericCompare.h"
-#include "Git/RemoteBranch.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/SubmoduleStorage.h"
-#include "Git/Tag.h"
-#include "Git/UpstreamStatusCache.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Remotes/UpstreamStatusCache.h"
+#include "Git/Repository/SubmoduleStorage.h"
+#include "Git/Text/NumericCompare.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "Sidebar/Items/SidebarItem.h"
 
-#include "Git/Reference.h"
-#include "Git/RepositoryData.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Repository/RepositoryData.h"
 
 #include <QList>
 

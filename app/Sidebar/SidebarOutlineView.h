@@ -2,7 +2,7 @@
 
 #include "Sidebar/SidebarCell.h"
 
-#include "Widgets/InputEventHandlerTreeView.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 
 #include <QPersistentModelIndex>
 

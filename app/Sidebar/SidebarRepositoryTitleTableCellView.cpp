@@ -1,6 +1,6 @@
 #include "Sidebar/SidebarRepositoryTitleTableCellView.h"
 
-#include "Widgets/ReferenceTextField.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

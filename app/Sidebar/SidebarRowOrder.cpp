@@ -3,7 +3,7 @@
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/SidebarImages.h"
 
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Statistics/CommitsCountTree.h"
-#include "Statistics/Treemap.h"
+#include "Statistics/Overview/Treemap.h"
 
 // The overview's commit-count tree as the treemap reads it: the view's top level holds the root.
 class CommitsCountDataSource : public Treemap::DataSource {

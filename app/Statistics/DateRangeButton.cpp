@@ -1,6 +1,6 @@
 #include "Statistics/DateRangeButton.h"
 
-#include "Git/DateText.h"
+#include "Git/Text/DateText.h"
 #include "Statistics/DateRangePopover.h"
 
 DateRangeButton::DateRangeButton(QWidget* parent) : QPushButton(parent)

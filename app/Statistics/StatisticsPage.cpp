@@ -2,13 +2,13 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Log/GetRepositoryStatsGitCommand.h"
-#include "Git/DateText.h"
 #include "Git/Statistics/StatisticsChartData.h"
+#include "Git/Text/DateText.h"
 #include "Jobs/OffInterface.h"
 #include "Jobs/JobMonitor.h"
 #include "Statistics/DateRangePopover.h"
 #include "Statistics/StatisticsChartView.h"
-#include "Widgets/FallbackView.h"
+#include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

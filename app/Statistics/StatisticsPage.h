@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/RepositoryStats.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Statistics/RepositoryStats.h"
 #include "platform/DelayedAction.h"
 
 #include <QDateTime>

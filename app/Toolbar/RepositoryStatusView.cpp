@@ -3,15 +3,15 @@
 #include "Activity/ActivityManagerController.h"
 
 #include "Appearance/Theme.h"
-#include "Git/LocalBranch.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/UpstreamStatusCache.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/UpstreamStatusCache.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Toolbar/ToolbarManager.h"
-#include "Widgets/BusyIndicator.h"
-#include "Widgets/ClickableTextField.h"
-#include "Widgets/ThinProgressIndicator.h"
+#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/Layout/ThinProgressIndicator.h"
+#include "Widgets/TextFields/ClickableTextField.h"
 
 #include <QLabel>
 #include <QPainter>

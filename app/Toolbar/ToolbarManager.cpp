@@ -3,8 +3,8 @@
 #include "Appearance/Theme.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarMenus.h"
-#include "Widgets/AlternateMenuItems.h"
-#include "Widgets/DropdownButton.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Menus/DropdownButton.h"
 
 #include <QAbstractButton>
 #include <QAction>

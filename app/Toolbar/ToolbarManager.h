@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolbar/ToolbarHost.h"
-#include "Widgets/DropdownButton.h"
+#include "Widgets/Menus/DropdownButton.h"
 
 #include <QObject>
 #include <QPointer>

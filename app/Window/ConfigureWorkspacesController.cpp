@@ -1,7 +1,7 @@
 #include "Window/ConfigureWorkspacesController.h"
 
-#include "Widgets/ConfirmationAlert.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Layout/ConfirmationAlert.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "Window/KrelWindowController.h"
 #include "Window/Session.h"
 #include "Window/WindowManager.h"

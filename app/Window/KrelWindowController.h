@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Git/Repository/GitModule.h"
 #include "RepositoryManager/RepositoryManagerController.h"
 #include "RepositoryManager/RepositoryManagerHost.h"
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Sidebar/SidebarController.h"
-#include "Git/GitModule.h"
 #include "Sheets/SheetHost.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "Window/MainMenu.h"
 
+#include "Widgets/Menus/AlternateMenuItems.h"
 #include "Window/AppDelegate.h"
 #include "Window/EditMenu.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowActions.h"
-#include "Widgets/AlternateMenuItems.h"
 #include "platform/Consts.h"
 
 #include <QApplication>

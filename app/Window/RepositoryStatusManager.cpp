@@ -2,7 +2,7 @@
 
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Jobs/WorkerPool.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"

@@ -1,6 +1,6 @@
 #include "Window/Session.h"
 
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 
 #include "platform/CorruptFile.h"
 #include "platform/FileManagerExtensions.h"

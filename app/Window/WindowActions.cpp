@@ -20,10 +20,10 @@
 #include "Commands/Stash/SaveStash.h"
 #include "Commands/Tag/CreateTag.h"
 #include "Commands/Worktree/AddWorktree.h"
-#include "Git/RepositoryReferences.h"
-#include "Widgets/AlternateMenuItems.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionDetails/RevisionDetailsController.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Statistics/RepositoryOverviewWindow.h"
+#include "Statistics/Overview/RepositoryOverviewWindow.h"
 #include "Statistics/StatisticsWindow.h"
 #include "Window/AppDelegate.h"
 #include "Window/KrelWindowController.h"

@@ -4,7 +4,7 @@
 #include "BenchRepository.h"
 #include "git/BlameHistory.h"
 #include "Git/Commands/Blame/GetBlameGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

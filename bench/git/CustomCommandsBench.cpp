@@ -4,8 +4,8 @@
 #include "Git/CustomCommands/CustomCommandJson.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
-#include "Git/GitModule.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
 
 #include <QDir>
 #include <QFile>

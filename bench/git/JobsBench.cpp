@@ -1,6 +1,6 @@
 #include "Jobs/JobQueue.h"
-#include "Models/GitRequest.h"
-#include "Models/GitRunSettings.h"
+#include "Runs/Environment/GitRunSettings.h"
+#include "Runs/GitRequest.h"
 
 #include <benchmark/benchmark.h>
 

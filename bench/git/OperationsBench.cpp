@@ -6,10 +6,10 @@
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitRequest.h"
-#include "Models/GitRunSettings.h"
+#include "Runs/Environment/GitRunSettings.h"
+#include "Runs/GitRequest.h"
 
 #include <benchmark/benchmark.h>
 

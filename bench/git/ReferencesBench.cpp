@@ -1,5 +1,5 @@
-#include "Git/BugtrackerCollection.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Settings/BugtrackerCollection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "Git/ChangedFile.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "Jobs/JobMonitor.h"
 
 #include <benchmark/benchmark.h>

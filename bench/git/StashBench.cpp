@@ -1,6 +1,6 @@
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/Stashes/StashChangesOfPaths.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Jobs/JobMonitor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 #include "BenchRepository.h"
-#include "Extensions/Bt/BtRevisionHeaderList.h"
-#include "Extensions/Bt/CommitGraphCache.h"
+#include "CoreBindings/Walks/BtRevisionHeaderList.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 #include "platform/PreferenceKey.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "AI/OpenAiService.h"
 #include "AI/ReviewBrowser.h"
 #include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Jobs/JobMonitor.h"
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"

@@ -5,9 +5,9 @@
 #include "Commands/Branch/CreateBranchWindowController.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
+#include "Git/Repository/GitModule.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 

@@ -10,7 +10,7 @@
 #include "ui/BenchGit.h"
 #include "ui/BenchTab.h"
 #include "ContextMenus/ContextMenuInstaller.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RevisionList/RevisionTableView.h"
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/SidebarController.h"

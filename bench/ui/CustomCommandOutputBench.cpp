@@ -7,8 +7,8 @@
 #include "ui/BenchApplication.h"
 #include "ui/GuiStallMeter.h"
 #include "CustomCommands/CustomCommandResultController.h"
-#include "Models/ProcessOutputHandler.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 
 #include <QDir>
 #include <QElapsedTimer>

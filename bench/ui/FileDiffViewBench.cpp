@@ -8,7 +8,7 @@
 #include "ui/BenchGit.h"
 #include "Diff/File/FileDiffView.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"

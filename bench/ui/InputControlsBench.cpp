@@ -3,9 +3,9 @@
 // `git for-each-ref` over the same 50,000 references in a real repository is timed beside them.
 
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Widgets/ReferenceDropdownButton.h"
-#include "Widgets/ReferenceNameAutoCompleteProvider.h"
+#include "Git/Repository/GitModule.h"
+#include "Widgets/AutoComplete/ReferenceNameAutoCompleteProvider.h"
+#include "Widgets/Menus/ReferenceDropdownButton.h"
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 

@@ -5,7 +5,7 @@
 
 #include "BranchSheets/InteractiveRebase/TodoListFiles.h"
 #include "Commands/Branch/RebaseController.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 

@@ -7,7 +7,7 @@
 #include "ui/BenchTab.h"
 #include "ui/ConflictedMerge.h"
 #include "Git/Conflicts/ConflictedTextFile.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Merger/MergerContentController.h"
 #include "Merger/Text/MergeSourceTextView.h"
 

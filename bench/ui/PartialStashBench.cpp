@@ -2,11 +2,11 @@
 // paths, beyond the argument-length limit): the sheet made and shown, and the ticked files
 // stashed. `git status` over the same changes is timed beside them.
 
-#include "Git/ChangedFile.h"
 #include "Git/Commands/Stashes/StashChangesOfPaths.h"
-#include "Git/GitModule.h"
 #include "Jobs/JobMonitor.h"
 #include "Commands/Stash/CreatePartialStashController.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "ui/BenchApplication.h"
 #include "ui/BenchGit.h"
 

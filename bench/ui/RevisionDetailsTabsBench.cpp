@@ -11,7 +11,7 @@
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
 #include "RevisionDetails/Popovers/RevisionGraphTooltipController.h"
 #include "RevisionDetails/RevisionDetailsController.h"
-#include "Widgets/InputEventHandlerTreeView.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 
 #include <QDir>
 #include <QImage>

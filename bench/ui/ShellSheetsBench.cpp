@@ -7,7 +7,7 @@
 #include "ui/GuiStallMeter.h"
 #include "Benchmark/BenchmarkController.h"
 #include "Jobs/Job.h"
-#include "Widgets/ImageCache.h"
+#include "Widgets/Images/ImageCache.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

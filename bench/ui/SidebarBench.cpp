@@ -7,11 +7,11 @@
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Sidebar/SidebarController.h"
 #include "Sidebar/SidebarOutlineView.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 #include "Window/KrelWindowController.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 #include "Git/Statistics/RepositoryOverviewData.h"
 #include "Statistics/CommitsCountDataSource.h"
 #include "Statistics/DateRangeButton.h"
-#include "Statistics/RepositoryOverviewWindow.h"
+#include "Statistics/Overview/RepositoryOverviewWindow.h"
+#include "Statistics/Overview/Treemap.h"
 #include "Statistics/StatisticsPage.h"
-#include "Statistics/Treemap.h"
 
 #include <QElapsedTimer>
 

@@ -2,7 +2,7 @@
 
 // Runs a helper program as git would, while the test's event loop keeps serving the helper's call.
 
-#include "Models/AppResources.h"
+#include "Runs/Environment/AppResources.h"
 #include "ui/UiApplication.h"
 
 #include <QProcess>

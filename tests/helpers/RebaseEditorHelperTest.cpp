@@ -1,8 +1,8 @@
 #include "Git/Commands/Rebase/Rebase.h"
-#include "Git/GitModule.h"
-#include "Git/SymbolicReference.h"
+#include "Git/Refs/SymbolicReference.h"
+#include "Git/Repository/GitModule.h"
 #include "HelperRun.h"
-#include "Models/RebaseEditorChannel.h"
+#include "Runs/Environment/RebaseEditorChannel.h"
 #include "support/HelperBus.h"
 #include "support/TestRepo.h"
 

@@ -3,8 +3,8 @@
 // A test repository's references, HEAD and branch configuration read the way the application
 // reads them: references and HEAD through the core, the branch sections from git's config.
 
-#include "Extensions/Bt/BtHeadRecord.h"
-#include "Extensions/Bt/BtReferenceList.h"
+#include "CoreBindings/References/BtHeadRecord.h"
+#include "CoreBindings/References/BtReferenceList.h"
 #include "GitValues/GitConfigSection.h"
 #include "support/TestRepo.h"
 

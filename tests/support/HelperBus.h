@@ -4,7 +4,7 @@
 // its own, so that tests running side by side never answer each other's helpers.
 
 #include "Credentials/HelperRequests.h"
-#include "Models/ChildEnvironment.h"
+#include "Runs/Environment/ChildEnvironment.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>

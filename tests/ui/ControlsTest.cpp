@@ -1,13 +1,13 @@
-#include "Widgets/AttributedRanges.h"
-#include "Widgets/BadgeLabel.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/FilepathLabel.h"
-#include "Widgets/HyperlinkTextField.h"
-#include "Widgets/InputEventHandlerTableView.h"
-#include "Widgets/TruncatingLabel.h"
-#include "Widgets/ThinProgressIndicator.h"
 #include "UiApplication.h"
 #include "Appearance/FileStatusIconService.h"
+#include "Widgets/Labels/BadgeLabel.h"
+#include "Widgets/Labels/FilepathLabel.h"
+#include "Widgets/Labels/TruncatingLabel.h"
+#include "Widgets/Layout/ThinProgressIndicator.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
+#include "Widgets/TextViews/AttributedRanges.h"
+#include "Widgets/Views/FallbackView.h"
+#include "Widgets/Views/InputEventHandlerTableView.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "Widgets/DraggableView.h"
-#include "Widgets/WidgetExtensions.h"
 #include "UiApplication.h"
+#include "Widgets/DragAndDrop/DraggableView.h"
+#include "Widgets/Layout/WidgetExtensions.h"
 
 #include <QSplitter>
 #include <QTest>

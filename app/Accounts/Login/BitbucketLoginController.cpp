@@ -3,7 +3,7 @@
 #include "Hosting/Authentication/BasicAuthentication.h"
 #include "Hosting/Authentication/BitbucketOAuthAuthentication.h"
 #include "Hosting/Services/Bitbucket/BitbucketService.h"
-#include "Widgets/HyperlinkTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
 #include "platform/Consts.h"
 
 #include <QComboBox>

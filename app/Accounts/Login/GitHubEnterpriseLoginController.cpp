@@ -3,7 +3,7 @@
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "Hosting/Login/ServerAddress.h"
 #include "Hosting/Services/GitHub/GitHubService.h"
-#include "Widgets/HyperlinkTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "Hosting/Authentication/GitHubAccessTokenAuthentication.h"
 #include "Hosting/Services/GitHub/GitHubService.h"
-#include "Widgets/HyperlinkTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
 #include "platform/Consts.h"
 
 #include <QComboBox>

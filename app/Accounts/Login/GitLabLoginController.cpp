@@ -2,7 +2,7 @@
 
 #include "Hosting/Authentication/GitLabPrivateAccessTokenAuthentication.h"
 #include "Hosting/Services/GitLab/GitLabService.h"
-#include "Widgets/HyperlinkTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
 #include "platform/Consts.h"
 
 #include <QLabel>

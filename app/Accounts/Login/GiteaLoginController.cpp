@@ -2,7 +2,7 @@
 
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "Hosting/Services/Gitea/GiteaService.h"
-#include "Widgets/HyperlinkTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
 
 #include <QLabel>
 

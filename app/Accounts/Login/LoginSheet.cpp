@@ -2,9 +2,9 @@
 
 #include "Accounts/AccountManager.h"
 #include "Hosting/Login/OAuthFlowSheet.h"
-#include "Widgets/HyperlinkTextField.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 
 #include "Accounts/Notifications/NotificationListModel.h"
 #include "Appearance/Theme.h"
-#include "Widgets/UrlImageLoader.h"
+#include "Widgets/Images/UrlImageLoader.h"
 
 #include <QPainter>
 #include <QPainterPath>

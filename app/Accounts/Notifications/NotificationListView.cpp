@@ -5,7 +5,7 @@
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
 #include "Accounts/WebLinks.h"
 #include "Appearance/Theme.h"
-#include "Widgets/UrlImageLoader.h"
+#include "Widgets/Images/UrlImageLoader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,10 +4,10 @@
 #include "Accounts/Notifications/NotificationListView.h"
 #include "Accounts/WebLinks.h"
 #include "Appearance/Theme.h"
+#include "Widgets/Images/ImageCache.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
-#include "Widgets/ImageCache.h"
 #include "platform/Log.h"
 
 #include <QApplication>

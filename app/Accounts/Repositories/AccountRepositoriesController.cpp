@@ -5,9 +5,9 @@
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 #include "Commands/CommandSheets.h"
 #include "Sheets/KrelSheetController.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/UrlImageLoader.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/Images/UrlImageLoader.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

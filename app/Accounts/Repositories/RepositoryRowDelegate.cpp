@@ -1,7 +1,7 @@
 #include "Accounts/Repositories/RepositoryRowDelegate.h"
 
 #include "Accounts/Repositories/RepositoryListModel.h"
-#include "Widgets/UrlImageLoader.h"
+#include "Widgets/Images/UrlImageLoader.h"
 
 #include <QApplication>
 #include <QMouseEvent>

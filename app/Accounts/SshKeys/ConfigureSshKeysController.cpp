@@ -5,13 +5,13 @@
 #include "Credentials/SshPassphraseController.h"
 #include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
 #include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/ListTable.h"
-#include "Widgets/ReferenceTextField.h"
 #include "platform/UserDefaults.h"
 #include "Jobs/OffInterface.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
+#include "Widgets/Views/FallbackView.h"
+#include "Widgets/Views/ListTable.h"
 
 #include <QApplication>
 #include <QClipboard>

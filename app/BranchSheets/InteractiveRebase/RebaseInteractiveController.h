@@ -3,7 +3,7 @@
 #include "Sheets/BranchJobSheet.h"
 #include "BranchSheets/InteractiveRebase/TodoList.h"
 #include "Commands/CommandSheets.h"
-#include "Models/RebaseEditorChannel.h"
+#include "Runs/Environment/RebaseEditorChannel.h"
 
 #include <QPointer>
 

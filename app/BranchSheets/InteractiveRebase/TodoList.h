@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/TodoListItem.h"
+#include "Git/History/TodoListItem.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QDir>
 #include <QFile>

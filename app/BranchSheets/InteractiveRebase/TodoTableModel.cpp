@@ -1,7 +1,7 @@
 #include "BranchSheets/InteractiveRebase/TodoTableModel.h"
 
 #include "Appearance/Theme.h"
-#include "Git/DateText.h"
+#include "Git/Text/DateText.h"
 
 #include <QFont>
 #include <QMimeData>

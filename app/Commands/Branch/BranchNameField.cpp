@@ -1,11 +1,11 @@
 #include "Commands/Branch/BranchNameField.h"
 
+#include "Git/Refs/ReferenceNameValidation.h"
 #include "Sheets/GitReferenceFormatter.h"
-#include "Git/ReferenceNameValidation.h"
 #include "Sheets/KrelSheetController.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
-#include "Widgets/ReferenceNameAutoCompleteProvider.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "Widgets/AutoComplete/ReferenceNameAutoCompleteProvider.h"
 
 namespace krel {
 

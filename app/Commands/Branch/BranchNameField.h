@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/LocalBranch.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
 
 #include <QSet>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "Commands/Branch/CherryPickController.h"
 
 #include "Git/Commands/Sequencer/Sequencer.h"
-#include "Widgets/GitPointView.h"
-#include "Widgets/GitPointsView.h"
+#include "Widgets/Views/GitPointView.h"
+#include "Widgets/Views/GitPointsView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

@@ -4,9 +4,9 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/LocalChangesInputs.h"
 #include "Commands/StartPoint.h"
+#include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/RevisionPoint.h"
 
 #include <QCheckBox>
 

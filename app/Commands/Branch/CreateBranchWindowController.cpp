@@ -3,9 +3,9 @@
 #include "Commands/Branch/BranchNameField.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Git/Commands/Branches/Branches.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

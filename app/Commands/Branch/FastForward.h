@@ -2,7 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Commands/CommandSheets.h"
-#include "Git/Subdomain.h"
+#include "Git/Repository/Subdomain.h"
 
 namespace krel {
 

@@ -5,7 +5,7 @@
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Git/Commands/Merge/MergeType.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

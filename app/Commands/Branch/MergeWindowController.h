@@ -2,8 +2,8 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/LocalBranch.h"
-#include "Git/Reference.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/Reference.h"
 
 #include <QPointer>
 

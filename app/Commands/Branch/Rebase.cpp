@@ -2,9 +2,9 @@
 
 #include "Commands/Branch/RebaseController.h"
 #include "Commands/CommandSupport.h"
+#include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/RevisionPoint.h"
 
 namespace krel {
 

@@ -7,7 +7,7 @@
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 #include "platform/Log.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"

@@ -2,9 +2,9 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/GitPoint.h"
-#include "Git/LocalBranch.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "GitValues/RevisionStorage.h"
 
 #include <QPointer>

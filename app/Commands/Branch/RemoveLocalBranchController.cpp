@@ -5,7 +5,7 @@
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Branches/CommitsOnlyOnBranches.h"
 #include "Git/Commands/Remotes/Remotes.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

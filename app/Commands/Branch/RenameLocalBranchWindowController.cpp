@@ -2,9 +2,9 @@
 
 #include "Commands/Branch/BranchNameField.h"
 #include "Git/Commands/Branches/Branches.h"
-#include "Git/ReferenceNameValidation.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
+#include "Git/Refs/ReferenceNameValidation.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

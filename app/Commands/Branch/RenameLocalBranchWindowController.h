@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitModule.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
-#include "Git/RepositoryReferences.h"
 
 #include <QPointer>
 #include <QSet>

@@ -2,9 +2,9 @@
 
 #include "Commands/Branch/BranchNameField.h"
 #include "Git/Commands/Branches/Branches.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QLabel>
 #include <QPushButton>

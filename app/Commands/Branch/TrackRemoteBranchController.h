@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Git/Remotes/RemoteBranch.h"
 #include "Sheets/LocalChangesSheet.h"
-#include "Git/RemoteBranch.h"
 
 #include <QSet>
 

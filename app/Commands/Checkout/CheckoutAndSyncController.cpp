@@ -2,8 +2,8 @@
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Stashes/AutoStash.h"
-#include "Git/DateText.h"
-#include "Widgets/GitPointView.h"
+#include "Git/Text/DateText.h"
+#include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

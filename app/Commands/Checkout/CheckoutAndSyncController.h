@@ -3,9 +3,9 @@
 #include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Branches/SyncBranch.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QPointer>
 

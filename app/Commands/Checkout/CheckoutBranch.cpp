@@ -8,8 +8,8 @@
 #include "Commands/Worktree/OpenWorktree.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/BehindAhead.h"
 #include "Git/Commands/Checkout/Checkout.h"
+#include "Git/Remotes/BehindAhead.h"
 
 namespace krel {
 

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Remotes/FastForwardGitCommand.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "Sheets/LocalChangesSheet.h"
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "Commands/Checkout/CheckoutRevisionController.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QLabel>
 #include <QPushButton>

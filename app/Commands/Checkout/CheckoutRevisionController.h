@@ -2,7 +2,7 @@
 
 #include "Sheets/LocalChangesSheet.h"
 #include "GitValues/Sha.h"
-#include "Widgets/GitPointTitle.h"
+#include "Widgets/Views/GitPointTitle.h"
 
 class GitPointView;
 

@@ -1,7 +1,7 @@
 #include "Commands/Custom/CustomCommandMenuItems.h"
 
 #include "Git/CustomCommands/CustomCommandManager.h"
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QMenu>

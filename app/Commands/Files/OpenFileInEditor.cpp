@@ -2,8 +2,8 @@
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
-#include "Models/PrivateTempDir.h"
 #include "RepositoryTab/RepositoryController.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "platform/DesktopApplications.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/KrelSheetController.h"
-#include "Widgets/ClearMenu.h"
+#include "Widgets/Menus/ClearMenu.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Git/ChangedFile.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/Sha.h"
 
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/CommandViews.h"
-#include "Extensions/Bt/BtFindRevision.h"
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
+#include "CoreBindings/Walks/BtFindRevision.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 

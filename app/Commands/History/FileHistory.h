@@ -2,7 +2,7 @@
 
 #include "Commands/CommandDescriptor.h"
 #include "Commands/History/FileHistoryMode.h"
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
 #include "GitValues/Sha.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "Commands/History/FileHistory.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/LineUnderMouse.h"
+#include "Widgets/TextViews/LineUnderMouse.h"
 
 #include <algorithm>
 

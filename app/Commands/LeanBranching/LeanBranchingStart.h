@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Branch.h"
+#include "Git/Refs/Branch.h"
 
 #include <memory>
 

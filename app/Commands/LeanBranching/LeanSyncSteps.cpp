@@ -1,14 +1,14 @@
 #include "Commands/LeanBranching/LeanSyncSteps.h"
 
-#include "Extensions/Bt/BtRevisionWalk.h"
-#include "Extensions/Bt/CommitGraphCache.h"
+#include "CoreBindings/Walks/BtRevisionWalk.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/References/References.h"
 #include "Git/Commands/Remotes/PushBranchGitCommand.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "Git/Commands/Stashes/Stashes.h"
-#include "Git/RemoteBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 
 #include <QDateTime>
 #include <QDir>

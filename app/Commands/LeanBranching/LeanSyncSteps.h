@@ -2,7 +2,7 @@
 
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/RemoteBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/RevisionStorage.h"
 #include "GitValues/Sha.h"

@@ -3,7 +3,7 @@
 #include "Git/Commands/Revision/ExportPatchGitCommand.h"
 #include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
 #include "Jobs/OffInterface.h"
-#include "Widgets/GitPointsView.h"
+#include "Widgets/Views/GitPointsView.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Git/Repository/GitModule.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/GitModule.h"
 #include "GitValues/Revision.h"
 #include "GitValues/Sha.h"
 

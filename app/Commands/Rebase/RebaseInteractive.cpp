@@ -4,10 +4,10 @@
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/Revision/Revisions.h"
-#include "Git/RevisionPoint.h"
+#include "Git/Refs/RevisionPoint.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/HeaderMenuItem.h"
+#include "Widgets/Menus/HeaderMenuItem.h"
 
 #include <QLoggingCategory>
 #include <QMenu>

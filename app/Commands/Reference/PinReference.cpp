@@ -1,8 +1,8 @@
 #include "Commands/Reference/PinReference.h"
 
 #include "Commands/CommandSupport.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/RepositorySettings.h"
 
 #include <algorithm>
 

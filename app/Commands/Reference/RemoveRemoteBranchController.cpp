@@ -2,8 +2,8 @@
 
 #include "Git/Commands/Branches/Branches.h"
 #include "Git/Commands/Remotes/Remotes.h"
-#include "Widgets/GitPointView.h"
-#include "Widgets/GitPointsView.h"
+#include "Widgets/Views/GitPointView.h"
+#include "Widgets/Views/GitPointsView.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "Commands/Reference/ToggleActiveBranchFilter.h"
 
 #include "Commands/Reference/UpdateReferenceFilter.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/ClearReferenceFilter.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/RepositorySettings.h"
 
 namespace krel {
 

@@ -1,9 +1,9 @@
 #include "Commands/Reference/UpdateReferenceFilter.h"
 
 #include "Commands/CommandSupport.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/Remote.h"
-#include "Git/RepositorySettings.h"
 #include "platform/Log.h"
 
 namespace krel {

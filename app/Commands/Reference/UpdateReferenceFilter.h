@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/ReferenceFilterState.h"
+#include "Git/Refs/ReferenceFilterState.h"
 
 #include <QString>
 #include <QStringList>

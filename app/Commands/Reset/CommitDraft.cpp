@@ -1,7 +1,7 @@
 #include "Commands/Reset/CommitDraft.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel::CommitDraft {

@@ -1,8 +1,8 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 
 #include "Git/Commands/Branches/Branches.h"
-#include "Git/SymbolicReference.h"
-#include "Widgets/GitPointView.h"
+#include "Git/Refs/SymbolicReference.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/LocalBranch.h"
+#include "Git/Refs/LocalBranch.h"
 #include "GitValues/Revision.h"
 
 #include <QPointer>

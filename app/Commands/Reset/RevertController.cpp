@@ -1,7 +1,7 @@
 #include "Commands/Reset/RevertController.h"
 
 #include "Git/Commands/Sequencer/Sequencer.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "Commands/Revision/CompareRevisionToWorkingDirectory.h"
 
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {

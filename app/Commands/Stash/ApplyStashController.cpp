@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

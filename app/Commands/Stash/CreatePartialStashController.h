@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
 
 #include <QPointer>
 

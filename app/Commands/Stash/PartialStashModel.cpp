@@ -1,7 +1,7 @@
 #include "Commands/Stash/PartialStashModel.h"
 
 #include "Appearance/FileTypeIconService.h"
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 
 #include <QFileInfo>
 

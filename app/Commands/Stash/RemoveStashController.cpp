@@ -1,8 +1,8 @@
 #include "Commands/Stash/RemoveStashController.h"
 
 #include "Git/Commands/Stashes/DropStash.h"
-#include "Widgets/GitPointView.h"
-#include "Widgets/GitPointsView.h"
+#include "Widgets/Views/GitPointView.h"
+#include "Widgets/Views/GitPointsView.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Remotes/CloneGitCommand.h"
 #include "Git/Commands/Submodules/Submodules.h"
-#include "Git/RepositoryUrl.h"
+#include "Git/Remotes/RepositoryUrl.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/RepositoryTabs.h"
 #include "Commands/Submodule/UpdateSubmodule.h"
-#include "Git/SubmoduleStorage.h"
+#include "Git/Repository/SubmoduleStorage.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 

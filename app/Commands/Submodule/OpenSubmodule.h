@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/Submodule.h"
+#include "Git/Repository/Submodule.h"
+#include "Git/Status/ChangedFile.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitModule.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/GitModule.h"
-#include "Git/GitPoint.h"
-#include "Git/Remote.h"
-#include "Git/Tag.h"
 
 #include <QPointer>
 #include <QSet>

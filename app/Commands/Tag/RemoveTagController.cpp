@@ -1,8 +1,8 @@
 #include "Commands/Tag/RemoveTagController.h"
 
 #include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"
-#include "Widgets/GitPointView.h"
-#include "Widgets/GitPointsView.h"
+#include "Widgets/Views/GitPointView.h"
+#include "Widgets/Views/GitPointsView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

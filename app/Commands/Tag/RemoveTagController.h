@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitModule.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/GitModule.h"
-#include "Git/Remote.h"
-#include "Git/Tag.h"
 
 #include <QPointer>
 

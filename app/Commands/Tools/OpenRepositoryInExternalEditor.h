@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Submodule.h"
+#include "Git/Repository/Submodule.h"
 #include "platform/Gui/ExternalRepositoryEditor.h"
 
 #include <QString>

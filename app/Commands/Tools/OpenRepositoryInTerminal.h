@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/CommandDescriptor.h"
-#include "Git/Submodule.h"
+#include "Git/Repository/Submodule.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Commands/RevisionRow.h"
-#include "Git/Remote.h"
-#include "Git/RepositoryUrlBuilder.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QDesktopServices>

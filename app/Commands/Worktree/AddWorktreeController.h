@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/Worktree.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
-#include "Git/Worktree.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Worktree.h"
+#include "Git/Repository/Worktree.h"
 
 namespace krel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/Worktree.h"
 #include "Sheets/BranchJobSheet.h"
-#include "Git/GitModule.h"
-#include "Git/Worktree.h"
 
 #include <QPointer>
 

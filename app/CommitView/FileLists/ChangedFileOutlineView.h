@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Widgets/InputEventHandlerTreeView.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "CommitView/FileLists/ChangedFileOutlineView.h"
 #include "CommitView/FileLists/FileListViewItem.h"
-#include "Git/ChangedFile.h"
+#include "Git/Status/ChangedFile.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>

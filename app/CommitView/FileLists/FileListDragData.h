@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Widgets/DraggedFileCopies.h"
+#include "Git/Status/ChangedFile.h"
+#include "Widgets/DragAndDrop/DraggedFileCopies.h"
 
 #include <QStringList>
 

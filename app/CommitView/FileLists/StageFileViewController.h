@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommitView/FileLists/FileListView.h"
-#include "Widgets/SlidingFilterPanel.h"
+#include "Widgets/Layout/SlidingFilterPanel.h"
 
 #include <QWidget>
 

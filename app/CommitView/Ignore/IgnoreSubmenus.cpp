@@ -9,7 +9,7 @@
 #include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -15,11 +15,11 @@
 #include "CommitView/Menus/FileListCommands.h"
 #include "CommitView/Staging/CommitStagingSlot.h"
 #include "Git/Conflicts/ConflictSides.h"
-#include "Git/PathHelpers.h"
-#include "Git/RepositoryData.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -6,11 +6,11 @@
 #include "CommitView/CommitController.h"
 #include "Git/Commands/Hooks/PrepareCommitMsgHook.h"
 #include "Git/Commands/Log/GetRecentCommitMessagesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/Log.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Widgets/PlaceHolderTextView.h"
+#include "Widgets/TextViews/PlaceHolderTextView.h"
 
 class CommitDescriptionTextView;
 class QLabel;

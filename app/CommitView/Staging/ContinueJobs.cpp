@@ -6,8 +6,8 @@
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
-#include "Git/GitModule.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "Jobs/JobMonitor.h"
 #include "RepositoryTab/RepositoryController.h"
 

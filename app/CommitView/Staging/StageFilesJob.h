@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryStatus.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Status/ChangedFile.h"
+#include "Git/Status/RepositoryStatus.h"
 #include "GitValues/GitResult.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 

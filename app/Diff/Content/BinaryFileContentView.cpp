@@ -1,7 +1,7 @@
 #include "Diff/Content/BinaryFileContentView.h"
 
 #include "Diff/Image/BinaryDiffView.h"
-#include "Widgets/WidgetExtensions.h"
+#include "Widgets/Layout/WidgetExtensions.h"
 
 BinaryFileContentView::BinaryFileContentView(QWidget* parent)
     : QWidget(parent)

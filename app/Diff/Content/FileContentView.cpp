@@ -7,8 +7,8 @@
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Git/Content/BinaryContent.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/LineUnderMouse.h"
-#include "Widgets/FallbackView.h"
+#include "Widgets/TextViews/LineUnderMouse.h"
+#include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
 
 #include <QMenu>

@@ -4,7 +4,7 @@
 #include "Diff/DiffDisplayEvents.h"
 #include "Diff/Text/LineNumberRulerView.h"
 #include "Diff/Text/SyntaxHighlighting.h"
-#include "Widgets/WidgetExtensions.h"
+#include "Widgets/Layout/WidgetExtensions.h"
 #include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 

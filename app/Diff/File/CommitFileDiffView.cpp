@@ -6,9 +6,9 @@
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"
-#include "Git/PathHelpers.h"
+#include "Git/Text/PathHelpers.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "platform/Log.h"
 
 #include <QMenu>

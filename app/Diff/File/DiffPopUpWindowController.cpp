@@ -1,6 +1,6 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 
-#include "Widgets/WidgetExtensions.h"
+#include "Widgets/Layout/WidgetExtensions.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>

@@ -15,13 +15,13 @@
 #include "Git/Diff/SubmoduleDiffLoader.h"
 #include "Git/Diff/UnknownBinaryDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"
-#include "Git/PathHelpers.h"
+#include "Git/Text/PathHelpers.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
+#include "Widgets/Views/FallbackView.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Diff/Text/TextDiffView.h"
 #include "Git/Diff/DiffContent.h"
-#include "Git/GitModule.h"
 #include "Git/Patch/Diff.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "Git/Diff/UnknownBinaryDiffContent.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Git/Patch/LfsPointerDiff.h"
-#include "Git/PathHelpers.h"
+#include "Git/Text/PathHelpers.h"
 
 using krel::JobMonitor;
 using ContentType = UnmergedDiffContent::ContentType;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Diff/SubmoduleCommitsDiffContent.h"
-#include "Git/Submodule.h"
+#include "Git/Repository/Submodule.h"
 
 #include <QPointer>
 #include <QWidget>

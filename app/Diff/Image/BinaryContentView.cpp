@@ -7,7 +7,7 @@
 #include "Diff/Image/PreviewImageView.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
-#include "Widgets/RoundedBackgroundLabel.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>

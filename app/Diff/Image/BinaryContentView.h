@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Content/Content.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QColor>
 #include <QImage>

@@ -21,7 +21,7 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/RoundedBackgroundLabel.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>

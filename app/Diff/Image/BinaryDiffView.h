@@ -3,7 +3,7 @@
 #include "Diff/Image/ImageData.h"
 #include "Git/Content/Content.h"
 #include "Git/Diff/DiffContent.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Diff/Image/ImageDiffColors.h"
-#include "Widgets/RoundedBackgroundLabel.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

@@ -2,7 +2,7 @@
 
 #include "Diff/Image/ImageDiffChrome.h"
 #include "Diff/Image/OverlayImageView.h"
-#include "Widgets/RoundedBackgroundLabel.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

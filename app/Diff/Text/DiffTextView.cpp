@@ -7,7 +7,7 @@
 #include "Diff/Text/DiffLineNumberRulerView.h"
 #include "Diff/Text/DiffScrollPosition.h"
 #include "Diff/Text/SyntaxHighlighting.h"
-#include "Widgets/ScrollBarOverlay.h"
+#include "Widgets/Views/ScrollBarOverlay.h"
 #include "platform/UserDefaults.h"
 
 #include <QEvent>

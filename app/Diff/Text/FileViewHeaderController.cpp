@@ -2,7 +2,7 @@
 
 #include "Appearance/FileTypeIconService.h"
 #include "Diff/DiffDisplayEvents.h"
-#include "Widgets/FilepathLabel.h"
+#include "Widgets/Labels/FilepathLabel.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "Diff/Text/DiffLineNumberRulerView.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/DiffTextViewScrollPositionCache.h"
-#include "Widgets/ThemedLine.h"
+#include "Widgets/Layout/ThemedLine.h"
 #include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 

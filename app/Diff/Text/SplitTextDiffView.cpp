@@ -4,7 +4,7 @@
 #include "Diff/Text/DiffLineNumberRulerView.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/DiffTextViewScrollPositionCache.h"
-#include "Widgets/WidgetExtensions.h"
+#include "Widgets/Layout/WidgetExtensions.h"
 #include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Extensions/Bt/BtSyntaxHighlighter.h"
+#include "CoreBindings/Text/BtSyntaxHighlighter.h"
 
 #include <QColor>
 #include <QPalette>

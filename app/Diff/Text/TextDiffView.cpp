@@ -4,7 +4,7 @@
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Diff/Text/SideBySideCommitTextDiffView.h"
 #include "Diff/Text/SplitCommitTextDiffView.h"
-#include "Widgets/WidgetExtensions.h"
+#include "Widgets/Layout/WidgetExtensions.h"
 #include "platform/UserDefaults.h"
 
 #include <QEvent>

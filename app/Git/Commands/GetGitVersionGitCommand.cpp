@@ -1,6 +1,6 @@
 #include "Git/Commands/GetGitVersionGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 krel::GitResult<QString> GetGitVersionGitCommand::execute(const krel::GitInstance& gitInstance)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GitValues/GitResult.h"
-#include "Models/GitInstance.h"
+#include "Runs/Environment/GitInstance.h"
 
 #include <QString>
 

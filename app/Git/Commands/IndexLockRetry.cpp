@@ -1,6 +1,6 @@
 #include "Git/Commands/IndexLockRetry.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 using krel::ResultError;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/ProcessOutputHandler.h"
-#include "Models/GitResponse.h"
-#include "Models/RunOptions.h"
+#include "Runs/GitResponse.h"
+#include "Runs/Output/ProcessOutputHandler.h"
+#include "Runs/RunOptions.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/ModuleRun.h"
 
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 namespace {
 

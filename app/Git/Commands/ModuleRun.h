@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 #include <QByteArray>
 #include <QStringList>

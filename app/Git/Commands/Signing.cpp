@@ -1,7 +1,7 @@
 #include "Git/Commands/Signing.h"
 
-#include "Git/GitModule.h"
-#include "Models/AppResources.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/Environment/AppResources.h"
 
 QStringList gpgProgramArguments(const std::optional<QString>& signingKey)
 {

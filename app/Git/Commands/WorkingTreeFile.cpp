@@ -1,6 +1,6 @@
 #include "Git/Commands/WorkingTreeFile.h"
 
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "Git/Conflicts/ConflictSides.h"
 
 #include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
-#include "Git/Reference.h"
-#include "Git/SymbolicReference.h"
-#include "Models/GitRequest.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Refs/SymbolicReference.h"
 #include "Jobs/OffInterface.h"
+#include "Runs/GitRequest.h"
 
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/GitPoint.h"
-#include "Git/RepositoryState.h"
-#include "Git/RevisionDetails.h"
+#include "Git/History/RevisionDetails.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/RepositoryState.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 

@@ -3,8 +3,8 @@
 #include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
 #include "Git/Conflicts/MergeConflictParser.h"
 #include "Git/Conflicts/MergeConflictView.h"
-#include "Git/GitModule.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 #include <QDir>

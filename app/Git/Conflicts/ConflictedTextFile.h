@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
 #include "Git/Conflicts/MergeConflict.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
-#include "Models/RunOptions.h"
+#include "Runs/RunOptions.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Git/CustomCommands/CustomCommand.h"
 
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 
 #include <algorithm>
 

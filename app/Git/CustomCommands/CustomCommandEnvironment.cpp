@@ -1,7 +1,7 @@
 #include "Git/CustomCommands/CustomCommandEnvironment.h"
 
-#include "Git/RemoteBranch.h"
-#include "Models/GitRunSettings.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Runs/Environment/GitRunSettings.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/Sha.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/AtomicFile.h"
 #include "Git/CustomCommands/CustomCommandJson.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 

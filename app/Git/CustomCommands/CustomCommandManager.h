@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/CustomCommands/CustomCommand.h"
-#include "Git/RepositoryData.h"
+#include "Git/Repository/RepositoryData.h"
 
 #include <QString>
 

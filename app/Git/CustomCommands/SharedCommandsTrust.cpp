@@ -1,8 +1,8 @@
 #include "Git/CustomCommands/SharedCommandsTrust.h"
 
 #include "Git/CustomCommands/CustomCommandManager.h"
-#include "Git/GitModule.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/RepositorySettings.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/UnknownBinaryDiffContent.h"
-#include "Git/GitModule.h"
 #include "Git/Patch/Diff.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

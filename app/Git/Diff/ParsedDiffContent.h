@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Git/Diff/DiffContent.h"
-#include "Git/GitModule.h"
 #include "Git/Patch/Diff.h"
+#include "Git/Repository/GitModule.h"
 
 // A change git described as a unified diff; no diff when git printed none for the file.
 class ParsedDiffContent : public DiffContent {

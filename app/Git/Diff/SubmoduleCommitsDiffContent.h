@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Diff/DiffContent.h"
-#include "Git/SubmoduleDiffContent.h"
+#include "Git/Repository/SubmoduleDiffContent.h"
 
 // A change of the commit a submodule points to, as the submodule pane shows it: the two
 // commits, the commits between them and the submodule's own state.

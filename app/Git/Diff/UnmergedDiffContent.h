@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Diff/DiffContent.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Extensions/Bt/BtPatchTokenizer.h"
+#include "CoreBindings/Text/BtPatchTokenizer.h"
 #include "Git/Patch/Patch.h"
 #include "GitValues/GitResult.h"
 

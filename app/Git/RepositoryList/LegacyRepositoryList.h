@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Extensions/Bt/BtRepositoryListFile.h"
+#include "CoreBindings/Files/BtRepositoryListFile.h"
 #include "GitValues/GitResult.h"
 
 namespace krel {

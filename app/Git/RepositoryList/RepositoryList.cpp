@@ -1,6 +1,6 @@
 #include "Git/RepositoryList/RepositoryList.h"
 
-#include "Extensions/Bt/BtRepositoryListFile.h"
+#include "CoreBindings/Files/BtRepositoryListFile.h"
 #include "Git/RepositoryList/LegacyRepositoryList.h"
 #include "platform/CorruptFile.h"
 #include "platform/FileManagerExtensions.h"

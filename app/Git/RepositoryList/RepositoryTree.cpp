@@ -1,7 +1,7 @@
 #include "Git/RepositoryList/RepositoryTree.h"
 
-#include "Git/NumericCompare.h"
 #include "Git/RepositoryList/RepositoryList.h"
+#include "Git/Text/NumericCompare.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "Git/Statistics/RepositoryDetailsData.h"
 
-#include "Extensions/Bt/BtGitConfigFile.h"
-#include "Extensions/Bt/BtMarkdown.h"
+#include "CoreBindings/Files/BtGitConfigFile.h"
+#include "CoreBindings/Text/BtMarkdown.h"
 #include "Git/Commands/ModuleRun.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QDir>
 #include <QFile>

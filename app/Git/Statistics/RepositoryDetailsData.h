@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Remote.h"
+#include "Git/Remotes/Remote.h"
 #include "GitValues/GitResult.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "Git/Statistics/RepositoryOverviewData.h"
 
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RepositoryStats.h"
+#include "Git/Statistics/RepositoryStats.h"
 
 #include <QDate>
 #include <QList>

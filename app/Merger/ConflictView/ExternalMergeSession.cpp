@@ -2,9 +2,9 @@
 
 #include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
 #include "Git/Conflicts/ExternalMergeTool.h"
-#include "Models/PrivateTempDir.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
+#include "Runs/Environment/PrivateTempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 #include "platform/MergeTool.h"
 

@@ -1,7 +1,7 @@
 #include "Merger/ConflictView/MergeConflictButton.h"
 
 #include "Appearance/Theme.h"
-#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/Images/GitAvatarImageView.h"
 
 #include <QFrame>
 #include <QGridLayout>

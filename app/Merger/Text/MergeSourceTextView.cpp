@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Merger/Text/MergeDocumentSchemeView.h"
-#include "Widgets/ScrollBarOverlay.h"
+#include "Widgets/Views/ScrollBarOverlay.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -7,8 +7,8 @@
 #include "Jobs/JobQueue.h"
 #include "RemoteSheets/Lfs/LfsFilesModel.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/Theme.h"
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 
 #include <QPointer>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "CommitView/FileLists/FileListView.h"
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "Diff/File/FileDiffView.h"
-#include "Widgets/SlidingFilterPanel.h"
+#include "Widgets/Layout/SlidingFilterPanel.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/FileTreeItem.h"
-#include "Git/GitModule.h"
+#include "Git/History/FileTreeItem.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/Sha.h"
 
 class QMenu;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/FileTreeItem.h"
+#include "Git/History/FileTreeItem.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>

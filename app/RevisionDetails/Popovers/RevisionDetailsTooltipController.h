@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GitValues/Sha.h"
-#include "Widgets/MouseTrackingView.h"
 #include "RevisionDetails/LatestLoad.h"
+#include "Widgets/Views/MouseTrackingView.h"
 
 #include <QPointer>
 

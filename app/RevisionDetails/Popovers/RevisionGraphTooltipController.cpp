@@ -1,12 +1,12 @@
 #include "RevisionDetails/Popovers/RevisionGraphTooltipController.h"
 
+#include "CoreBindings/Walks/BtRevisionWalk.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
+#include "Git/Repository/RepositoryStashes.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Widgets/BusyIndicator.h"
-#include "Extensions/Bt/BtRevisionWalk.h"
-#include "Extensions/Bt/CommitGraphCache.h"
-#include "Git/RepositoryStashes.h"
+#include "Widgets/Layout/BusyIndicator.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "GitValues/Sha.h"
-#include "Widgets/MouseTrackingView.h"
 #include "RevisionDetails/LatestLoad.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "Widgets/Views/MouseTrackingView.h"
 
 #include <QPointer>
 

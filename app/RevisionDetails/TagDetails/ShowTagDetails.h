@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Tag.h"
+#include "Git/Refs/Tag.h"
 
 #include <memory>
 

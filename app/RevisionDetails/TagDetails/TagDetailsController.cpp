@@ -1,11 +1,11 @@
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
 
-#include "Widgets/GitAvatarImageView.h"
-#include "Widgets/GitPointView.h"
-#include "Widgets/TextViewHelpers.h"
 #include "Appearance/Theme.h"
 #include "Git/Commands/References/GetTagMessageGitCommand.h"
-#include "Widgets/ThemeColorRoles.h"
+#include "Widgets/Images/GitAvatarImageView.h"
+#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Widgets/TextViews/TextViewHelpers.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

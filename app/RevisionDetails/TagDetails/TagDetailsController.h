@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Git/Refs/Tag.h"
+#include "Git/Repository/GitModule.h"
 #include "RevisionDetails/LatestLoad.h"
 #include "Sheets/KrelSheetController.h"
-#include "Git/GitModule.h"
-#include "Git/Tag.h"
 
 #include <QPointer>
 

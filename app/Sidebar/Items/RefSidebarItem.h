@@ -2,8 +2,8 @@
 
 #include "Sidebar/Items/SidebarItem.h"
 
-#include "Git/Reference.h"
-#include "Git/UpstreamStatus.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Remotes/UpstreamStatus.h"
 
 namespace krel {
 

@@ -2,7 +2,7 @@
 
 #include "Sidebar/Items/SidebarItem.h"
 
-#include "Git/Remote.h"
+#include "Git/Remotes/Remote.h"
 
 namespace krel {
 

@@ -2,7 +2,7 @@
 
 #include "Sidebar/Items/SidebarItem.h"
 
-#include "Git/Submodule.h"
+#include "Git/Repository/Submodule.h"
 
 namespace krel {
 

@@ -2,7 +2,7 @@
 
 #include "Sidebar/Items/SidebarItem.h"
 
-#include "Git/Worktree.h"
+#include "Git/Repository/Worktree.h"
 
 namespace krel {
 

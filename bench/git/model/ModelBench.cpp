@@ -1,5 +1,5 @@
-#include "Extensions/Bt/BtRevisionWalk.h"
-#include "Git/ChangedFile.h"
+#include "CoreBindings/Walks/BtRevisionWalk.h"
+#include "Git/Status/ChangedFile.h"
 
 #include <benchmark/benchmark.h>
 

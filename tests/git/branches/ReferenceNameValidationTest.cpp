@@ -1,5 +1,5 @@
 #include "Git/Commands/Branches/Branches.h"
-#include "Git/ReferenceNameValidation.h"
+#include "Git/Refs/ReferenceNameValidation.h"
 #include "git/operations/OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

@@ -1,8 +1,8 @@
 #include "Git/CustomCommands/CustomCommandEnvironment.h"
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
-#include "Models/GitRequest.h"
-#include "Models/GitRunSettings.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Runs/Environment/GitRunSettings.h"
+#include "Runs/GitRequest.h"
 #include "support/TestRepo.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "Git/CustomCommands/CustomCommandJson.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
 

@@ -1,4 +1,4 @@
-#include "Models/ChildEnvironment.h"
+#include "Runs/Environment/ChildEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Models/GitLfsProgressHandler.h"
+#include "Runs/Output/GitLfsProgressHandler.h"
 
 #include <gtest/gtest.h>
 

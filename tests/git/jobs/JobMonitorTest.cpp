@@ -1,5 +1,5 @@
 #include "Jobs/JobMonitor.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Models/StreamLineReader.h"
+#include "Runs/Output/StreamLineReader.h"
 
 #include <gtest/gtest.h>
 

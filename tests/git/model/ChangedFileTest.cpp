@@ -1,5 +1,5 @@
-#include "Git/ChangedFile.h"
-#include "Git/RepositoryStatus.h"
+#include "Git/Status/ChangedFile.h"
+#include "Git/Status/RepositoryStatus.h"
 #include "support/LogCapture.h"
 #include "StatusRecords.h"
 #include "support/TestRepo.h"

@@ -1,4 +1,4 @@
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "support/ShaText.h"
 #include "support/TestRepo.h"
 

@@ -1,4 +1,4 @@
-#include "Git/PathHelpers.h"
+#include "Git/Text/PathHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
 

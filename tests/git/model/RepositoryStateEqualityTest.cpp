@@ -1,8 +1,8 @@
 // Needs the reference model, which lives beside this one; compiled once both are in the tree.
-#if __has_include("Git/Reference.h")
+#if __has_include("Git/Refs/Reference.h")
 
-#include "Git/Reference.h"
-#include "Git/RepositoryState.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Refs/RepositoryState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Git/GitModule.h"
-#include "Git/RepositoryState.h"
+#include "Git/Refs/RepositoryState.h"
+#include "Git/Repository/GitModule.h"
 #include "StatusRecords.h"
 #include "support/TestRepo.h"
 

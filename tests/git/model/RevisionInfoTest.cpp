@@ -1,4 +1,4 @@
-#include "Git/RevisionInfo.h"
+#include "Git/History/RevisionInfo.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
 

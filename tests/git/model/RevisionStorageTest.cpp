@@ -1,6 +1,6 @@
-#include "Extensions/Bt/BtRevisionWalk.h"
+#include "CoreBindings/Walks/BtRevisionWalk.h"
+#include "Git/Repository/RepositoryStashes.h"
 #include "support/ShaText.h"
-#include "Git/RepositoryStashes.h"
 #include "GitValues/RevisionStorage.h"
 #include "support/TestRepo.h"
 

@@ -1,5 +1,5 @@
-#include "Git/RepositoryData.h"
-#include "Git/Subdomain.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Repository/Subdomain.h"
 
 #include <gtest/gtest.h>
 

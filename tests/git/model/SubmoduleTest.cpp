@@ -1,7 +1,7 @@
-#include "Git/FileTreeItemType.h"
-#include "Git/GitFlowSettings.h"
-#include "Git/RepositoryWorktrees.h"
-#include "Git/SubmoduleStorage.h"
+#include "Git/History/FileTreeItemType.h"
+#include "Git/Repository/RepositoryWorktrees.h"
+#include "Git/Repository/SubmoduleStorage.h"
+#include "Git/Settings/GitFlowSettings.h"
 #include "GitValues/UserIdentity.h"
 #include "support/TestRepo.h"
 

@@ -1,5 +1,5 @@
 #include "Git/Commands/Checkout/Checkout.h"
-#include "Git/UnixTime.h"
+#include "Git/Text/UnixTime.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

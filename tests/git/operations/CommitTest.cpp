@@ -1,6 +1,6 @@
 #include "Git/Commands/Commit/Commit.h"
-#include "Models/PrivateTempDir.h"
 #include "OperationHelpers.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "git/queries/QueryHelpers.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "Git/Commands/Lfs/LfsListFilesGitCommand.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"
 #include "Git/Commands/Lfs/LfsTrackGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

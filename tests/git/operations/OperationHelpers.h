@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 #include "support/TestRepo.h"

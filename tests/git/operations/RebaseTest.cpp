@@ -1,6 +1,6 @@
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
-#include "Git/SymbolicReference.h"
+#include "Git/Refs/SymbolicReference.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

@@ -1,5 +1,5 @@
 #include "Git/Commands/Tags/Tags.h"
-#include "Git/Tag.h"
+#include "Git/Refs/Tag.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 

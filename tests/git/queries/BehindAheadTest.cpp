@@ -1,5 +1,5 @@
-#include "Git/BehindAhead.h"
-#include "Git/GitModule.h"
+#include "Git/Remotes/BehindAhead.h"
+#include "Git/Repository/GitModule.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Git/BugtrackerRulesFile.h"
 #include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Settings/BugtrackerRulesFile.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>

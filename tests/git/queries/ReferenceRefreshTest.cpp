@@ -1,8 +1,8 @@
-#include "Extensions/Bt/CommitGraphCache.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "QueryHelpers.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/LocalBranch.h"
-#include "Git/RemoteBranch.h"
-#include "Git/Tag.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "QueryHelpers.h"
 #include "RepositoryFixture.h"
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
-#include "Git/SymbolicReference.h"
+#include "Git/Refs/SymbolicReference.h"
 #include "QueryHelpers.h"
 
 #include <QDir>

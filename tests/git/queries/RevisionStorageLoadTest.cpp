@@ -1,4 +1,4 @@
-#include "Extensions/Bt/CommitGraphCache.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"

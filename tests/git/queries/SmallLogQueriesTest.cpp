@@ -4,7 +4,7 @@
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetUncommittedFilesCountGitCommand.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
-#include "Git/SubmoduleStorage.h"
+#include "Git/Repository/SubmoduleStorage.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Git/BugtrackerCollection.h"
-#include "Git/BugtrackerRulesFile.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/BugtrackerCollection.h"
+#include "Git/Settings/BugtrackerRulesFile.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
 

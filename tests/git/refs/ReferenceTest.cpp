@@ -1,8 +1,8 @@
-#include "Git/BisectMark.h"
-#include "Git/LocalBranch.h"
-#include "Git/NumericCompare.h"
-#include "Git/RemoteBranch.h"
-#include "Git/Tag.h"
+#include "Git/Refs/BisectMark.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Git/Text/NumericCompare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Extensions/Bt/BtBehindAheadCounts.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/UpstreamStatusCache.h"
+#include "CoreBindings/Walks/BtBehindAheadCounts.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/UpstreamStatusCache.h"
 #include "support/CoreReferences.h"
 #include "support/TestRepo.h"
 

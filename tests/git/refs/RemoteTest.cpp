@@ -1,4 +1,4 @@
-#include "Git/Remote.h"
+#include "Git/Remotes/Remote.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "support/ShaText.h"
 #include "support/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "Git/RepositoryUrlBuilder.h"
+#include "Git/Remotes/RepositoryUrlBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Git/UpstreamStatusCache.h"
+#include "Git/Remotes/UpstreamStatusCache.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "AI/AiPrompts.h"
 #include "AI/ReviewBrowser.h"
 #include "AI/ShowAiCodeReview.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
 #include "Jobs/Job.h"
 #include "RevisionDetails/RevisionDetailsController.h"
-#include "Widgets/FallbackView.h"
+#include "Widgets/Views/FallbackView.h"
 #include "ui/Accounts/FakeNotificationServer.h"
 #include "ui/tab/TabTestSupport.h"
 

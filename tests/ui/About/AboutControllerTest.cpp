@@ -1,7 +1,7 @@
 #include "About/AboutController.h"
 #include "About/LegalInfoController.h"
-#include "Widgets/HyperlinkTextField.h"
-#include "Widgets/ReferenceTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 #include "ui/UiApplication.h"
 
 #include <QCalendar>

@@ -1,13 +1,13 @@
 #include "Accounts/AccountManager.h"
 #include "Accounts/Repositories/AccountRepositoriesController.h"
-#include "Widgets/UrlImageLoader.h"
 #include "Accounts/Repositories/RemoteRepositoryItems.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
-#include "Widgets/FallbackView.h"
 #include "ui/Hosting/HostingFixtures.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "Jobs/WorkerPool.h"
+#include "Widgets/Images/UrlImageLoader.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QLabel>
 #include <QLineEdit>

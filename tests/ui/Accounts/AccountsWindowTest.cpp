@@ -9,10 +9,10 @@
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/Hosting/RecordingServer.h"
 #include "ui/window/WindowTestSupport.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/ReferenceTextField.h"
-#include "Widgets/UrlImageView.h"
 #include "Jobs/WorkerPool.h"
+#include "Widgets/Images/UrlImageView.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QCheckBox>
 #include <QDir>

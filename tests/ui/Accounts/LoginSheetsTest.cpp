@@ -6,7 +6,7 @@
 #include "Accounts/Login/GitLabLoginController.h"
 #include "Accounts/Login/GiteaLoginController.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
-#include "Widgets/HyperlinkTextField.h"
+#include "Widgets/TextFields/HyperlinkTextField.h"
 #include "platform/Consts.h"
 #include "support/LogCapture.h"
 #include "support/SecretTool.h"

@@ -1,4 +1,4 @@
-#include "Widgets/GitOutputHighlighter.h"
+#include "Widgets/TextViews/GitOutputHighlighter.h"
 #include "support/GitServers.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"

@@ -1,5 +1,5 @@
 #include "Avatars/AvatarManager.h"
-#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/Images/GitAvatarImageView.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "ui/Hosting/PictureReplies.h"

@@ -5,7 +5,7 @@
 // there while it lives; what is drawn is read back from the screen.
 
 #include "Avatars/AvatarManager.h"
-#include "Widgets/GitAvatarImageView.h"
+#include "Widgets/Images/GitAvatarImageView.h"
 #include "ui/DrawnPixels.h"
 #include "ui/Hosting/PictureReplies.h"
 

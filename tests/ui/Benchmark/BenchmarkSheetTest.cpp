@@ -3,7 +3,7 @@
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "Jobs/Job.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/ReferenceTextField.h"
+#include "Widgets/TextFields/ReferenceTextField.h"
 #include "Window/WindowActions.h"
 #include "ui/window/WindowTestSupport.h"
 

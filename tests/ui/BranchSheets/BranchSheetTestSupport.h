@@ -5,10 +5,10 @@
 
 #include "ui/tab/TabTestSupport.h"
 
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitModule.h"
 #include "Sheets/LocalChangesSheet.h"
-#include "Git/GitModule.h"
-#include "Git/Remote.h"
-#include "Git/RepositoryReferences.h"
 #include "Jobs/Job.h"
 
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "CommitView/Message/CommitHeaderTextView.h"
 #include "CommitView/Message/RewordPopoverController.h"
 #include "Git/Commands/Rebase/Rebase.h"
-#include "Git/RevisionPoint.h"
-#include "Models/RebaseEditorChannel.h"
-#include "Widgets/InputEventHandlerTableView.h"
+#include "Git/Refs/RevisionPoint.h"
+#include "Runs/Environment/RebaseEditorChannel.h"
+#include "Widgets/Views/InputEventHandlerTableView.h"
 #include "support/HelperBus.h"
 #include "ui/window/WindowTestSupport.h"
 

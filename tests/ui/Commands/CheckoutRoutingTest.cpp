@@ -2,11 +2,11 @@
 
 #include "Commands/Checkout/CheckoutBranch.h"
 #include "Commands/Checkout/CheckoutBranchController.h"
-#include "Git/BehindAhead.h"
+#include "Git/Remotes/BehindAhead.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/LocalChangesOptionsView.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 #include "support/TestWaitsHere.h"
 
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "Commands/Branch/Rebase.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QMenu>
 

@@ -5,9 +5,9 @@
 #include "Commands/History/HunkHistory.h"
 #include "Commands/Revision/CopyRevisionInfo.h"
 #include "Commands/Revision/CopyRevisionSha.h"
-#include "Git/LocalBranch.h"
+#include "Git/Refs/LocalBranch.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/LineUnderMouse.h"
+#include "Widgets/TextViews/LineUnderMouse.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "Commands/LeanBranching/LeanSyncSteps.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/LeanBranching.h"
+#include "Git/Settings/LeanBranching.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Toolbar/ToolbarMenus.h"
 #include "support/ThrowawayGpgKey.h"

@@ -13,7 +13,7 @@
 #include "RepositoryTab/SharedCommand.h"
 
 #include "RevisionList/RevisionTableView.h"
-#include "Widgets/GitPointView.h"
+#include "Widgets/Views/GitPointView.h"
 
 #include <QCheckBox>
 

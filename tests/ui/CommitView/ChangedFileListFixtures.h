@@ -3,7 +3,7 @@
 // Changed files and a readable dump of a changed-file list, shared by the file-list tests.
 
 #include "CommitView/FileLists/ChangedFilesDataSource.h"
-#include "Git/ChangedFile.h"
+#include "Git/Status/ChangedFile.h"
 
 #include <QStringList>
 

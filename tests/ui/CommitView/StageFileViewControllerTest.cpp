@@ -1,10 +1,10 @@
 #include "CommitView/FileLists/FileListDragData.h"
 #include "CommitView/FileLists/StageFileViewController.h"
+#include "Widgets/DragAndDrop/DraggedFileCopies.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 #include "ui/CommitView/ChangedFileListFixtures.h"
 #include "ui/UiApplication.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
-#include "Widgets/DraggedFileCopies.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,13 +4,13 @@
 
 #include "ContextMenus/ContextMenuInstaller.h"
 #include "ContextMenus/ReferenceActionsRow.h"
-#include "RevisionList/RevisionListGraphPainter.h"
+#include "RevisionList/Graph/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "Sidebar/SidebarModel.h"
 #include "Sidebar/SidebarOutlineView.h"
-#include "Widgets/AlternateMenuItems.h"
-#include "Widgets/HeaderMenuItem.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Menus/HeaderMenuItem.h"
 #include "Window/RepositoryViewExtensions.h"
 
 #include <QContextMenuEvent>

@@ -12,7 +12,7 @@
 #include "Commands/CommandSheets.h"
 #include "FlowSheets/FlowSheetFactories.h"
 #include "FlowSheets/GitFlowStartController.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/HelperBus.h"
 

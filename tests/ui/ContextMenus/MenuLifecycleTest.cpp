@@ -6,7 +6,7 @@
 
 #include "ContextMenus/MenuContext.h"
 #include "ContextMenus/SidebarReferenceMenus.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Jobs/JobQueue.h"
 
 #include <QPointer>

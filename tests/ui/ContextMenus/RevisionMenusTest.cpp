@@ -4,7 +4,7 @@
 #include "ContextMenusTestSupport.h"
 
 #include "ContextMenus/ReferenceActionsRow.h"
-#include "RevisionList/RevisionVisualGraph.h"
+#include "RevisionList/Graph/RevisionVisualGraph.h"
 #include "RevisionList/RevisionsDataSource.h"
 
 #include <QFile>

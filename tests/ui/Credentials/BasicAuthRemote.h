@@ -5,7 +5,7 @@
 
 #include "Credentials/AskPassController.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 #include "support/GitServers.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"

@@ -1,5 +1,5 @@
 #include "Credentials/SshPassphraseController.h"
-#include "Models/ChildEnvironment.h"
+#include "Runs/Environment/ChildEnvironment.h"
 #include "SecretWatch.h"
 #include "support/SecretTool.h"
 #include "support/TestRepo.h"

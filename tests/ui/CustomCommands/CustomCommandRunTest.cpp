@@ -8,11 +8,11 @@
 #include "CustomCommands/RunCustomCommand.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
-#include "Git/LocalBranch.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/TextBoxes.h"
+#include "Widgets/TextViews/TextBoxes.h"
 
 #include <QLabel>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Diff/Text/FileViewHeaderController.h"
 #include "Diff/Text/SideBySideTextDiffView.h"
 #include "Diff/Text/SplitTextDiffView.h"
-#include "Widgets/FilepathLabel.h"
+#include "Widgets/Labels/FilepathLabel.h"
 #include "ui/Diff/DiffTextFixtures.h"
 
 #include <QLabel>

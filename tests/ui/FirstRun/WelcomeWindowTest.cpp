@@ -1,6 +1,6 @@
 #include "FirstRun/WelcomeWindowController.h"
 #include "Git/RepositoryList/RepositoryList.h"
-#include "Widgets/PathPopUpButton.h"
+#include "Widgets/Menus/PathPopUpButton.h"
 #include "ui/window/WindowTestSupport.h"
 
 #include <QDir>

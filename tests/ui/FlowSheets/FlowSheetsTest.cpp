@@ -5,12 +5,12 @@
 #include "FlowSheets/GitFlowFinishController.h"
 #include "FlowSheets/GitFlowStartController.h"
 #include "FlowSheets/GitflowInitController.h"
-#include "Git/LeanBranching.h"
 #include "FlowSheets/LeanBranchingFinishController.h"
 #include "FlowSheets/LeanBranchingStartController.h"
-#include "Models/PrivateTempDir.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
+#include "Git/Settings/LeanBranching.h"
+#include "Runs/Environment/PrivateTempDir.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "support/TestWaitsHere.h"
 
 #include <QCheckBox>

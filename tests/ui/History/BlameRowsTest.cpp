@@ -3,9 +3,9 @@
 
 #include "Git/Commands/Log/GetFileRevisionGitCommand.h"
 #include "Git/Diff/VisualDiffRenderer.h"
-#include "Git/GitModule.h"
-#include "History/BlameLoader.h"
-#include "History/BlameRows.h"
+#include "Git/Repository/GitModule.h"
+#include "History/Blame/BlameLoader.h"
+#include "History/Blame/BlameRows.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "Commands/History/Blame.h"
 #include "Diff/Text/DiffTextView.h"
 #include "Diff/Text/SplitTextDiffView.h"
-#include "History/BlameTableModel.h"
-#include "History/BlameTableView.h"
-#include "History/BlameWindow.h"
+#include "History/Blame/BlameTableModel.h"
+#include "History/Blame/BlameTableView.h"
+#include "History/Blame/BlameWindow.h"
 #include "History/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/FallbackView.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QComboBox>
 #include <QHeaderView>

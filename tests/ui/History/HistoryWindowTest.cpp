@@ -14,10 +14,10 @@
 #include "History/HistoryWindow.h"
 #include "History/RevisionTimelineView.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/AlternateMenuItems.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/InputEventHandlerTreeView.h"
 #include "Diff/Text/DiffTextView.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
+#include "Widgets/Views/FallbackView.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "support/StubPrograms.h"
 #include "ui/PopupMenus.h"
 

@@ -1,8 +1,8 @@
 #include "ui/tab/TabTestSupport.h"
 
 #include "Commands/Files/OpenFileInEditor.h"
-#include "Models/PrivateTempDir.h"
 #include "RepositoryTab/SharedCommand.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "support/ShaText.h"
 
 #include <QDirIterator>

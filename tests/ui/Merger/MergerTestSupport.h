@@ -2,7 +2,7 @@
 
 // Conflicted repositories opened in a tab, and the merger's sheet and conflict view over them.
 
-#include "Git/ChangedFile.h"
+#include "Git/Status/ChangedFile.h"
 #include "ui/tab/TabTestSupport.h"
 
 #include <string>

@@ -1,5 +1,5 @@
-#include "Git/GitFlowSettings.h"
-#include "Git/Remote.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Settings/GitFlowSettings.h"
 #include "QuickLaunch/GitFlowBranchProvider.h"
 #include "QuickLaunch/QuickLaunchCommands.h"
 #include "QuickLaunch/ReferenceCommandProvider.h"

@@ -1,4 +1,3 @@
-#include "Git/Remote.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/QuickLaunch.h"
 #include "QuickLaunch/QuickLaunchListModel.h"
@@ -6,13 +5,14 @@
 #include "Sheets/ErrorWindowController.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
-#include "Widgets/InputEventHandlerTableView.h"
 #include "platform/PreferenceKey.h"
 #include "ui/Accounts/AccountsTestSupport.h"
 #include "ui/Accounts/OpenedUrls.h"
 #include "ui/Screenshots.h"
 #include "ui/tab/TabTestSupport.h"
 #include "Appearance/Theme.h"
+#include "Git/Remotes/Remote.h"
+#include "Widgets/Views/InputEventHandlerTableView.h"
 #include "Window/WindowActions.h"
 
 #include <QAbstractButton>

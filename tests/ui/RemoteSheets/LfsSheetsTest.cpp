@@ -9,8 +9,8 @@
 #include "RemoteSheets/Lfs/GitLfsTrackController.h"
 #include "RemoteSheets/Lfs/GitLfsTransferController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
 #include <QComboBox>
 #include <QDirIterator>

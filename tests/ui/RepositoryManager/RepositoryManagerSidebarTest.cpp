@@ -1,11 +1,11 @@
 #include "RepositoryManagerTestSupport.h"
 
 #include "Appearance/Theme.h"
-#include "Git/DateText.h"
 #include "Git/RepositoryList/RepositoryScan.h"
+#include "Git/Text/DateText.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Statistics/RepositoryDetailsPage.h"
-#include "Widgets/FallbackView.h"
+#include "Statistics/Overview/RepositoryDetailsPage.h"
+#include "Widgets/Views/FallbackView.h"
 #include "platform/FileManagerExtensions.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
 #include "RepositorySettings/RepositorySettingsController.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"

@@ -4,12 +4,12 @@
 
 #include "RevisionDetails/Changes/RevisionChangesTabController.h"
 #include "RevisionList/RevisionsHeaderController.h"
-#include "Widgets/RoundedBackgroundLabel.h"
 #include "CommitView/FileLists/FileListViewItem.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

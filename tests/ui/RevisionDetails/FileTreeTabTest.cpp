@@ -4,8 +4,8 @@
 #include "Diff/Content/FileContentView.h"
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/CodeTextView.h"
-#include "Widgets/InputEventHandlerTreeView.h"
-#include "Widgets/DraggedFileCopies.h"
+#include "Widgets/DragAndDrop/DraggedFileCopies.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 
 #include <QClipboard>
 #include <QMenu>

@@ -1,6 +1,7 @@
 #include "ui/tab/TabTestSupport.h"
 
 #include "Commands/CommandViews.h"
+#include "Git/Repository/SubmoduleStorage.h"
 #include "RevisionDetails/RevisionDetailsController.h"
 #include "RevisionDetails/RevisionDetailsWindowController.h"
 #include "RevisionDetails/FileTree/RevisionFileTreeTabController.h"
@@ -10,10 +11,9 @@
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/ReferencePanelView.h"
 #include "RevisionList/RevisionsHeaderController.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/TooltipTextView.h"
-#include "Git/SubmoduleStorage.h"
 #include "Jobs/Job.h"
+#include "Widgets/TextViews/TooltipTextView.h"
+#include "Widgets/Views/FallbackView.h"
 #include "platform/PreferenceKey.h"
 
 #include <QClipboard>

@@ -1,13 +1,13 @@
 #include "ui/tab/TabTestSupport.h"
 
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Refs/Tag.h"
 #include "RevisionDetails/Popovers/RevisionDetailsTooltipController.h"
 #include "RevisionDetails/Popovers/RevisionGraphTooltipController.h"
 #include "RevisionDetails/TagDetails/TagDetailsController.h"
-#include "RevisionList/MergePointPopoverOpener.h"
+#include "RevisionList/Graph/MergePointPopoverOpener.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Widgets/MouseTrackingView.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/Tag.h"
+#include "Widgets/Views/MouseTrackingView.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,9 +2,9 @@
 #include "support/ShaText.h"
 
 #include "Jobs/Job.h"
-#include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
+#include "RevisionList/Search/ContextSearchBarView.h"
 #include "Search/ContextSearchController.h"
 #include "Sheets/ErrorWindowController.h"
 

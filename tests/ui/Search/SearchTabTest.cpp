@@ -10,9 +10,9 @@
 #include "Search/SearchTabController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Sidebar/SidebarController.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/InputEventHandlerTreeView.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
 #include "ui/Avatars/AvatarServer.h"
 
 #include <QJsonArray>

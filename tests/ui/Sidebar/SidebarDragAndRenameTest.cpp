@@ -4,8 +4,6 @@
 
 #include "Commands/Branch/RenameLocalBranchWindowController.h"
 #include "Commands/CommandSheets.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Sidebar/BranchDragAndDrop.h"
 #include "Sidebar/BranchRecord.h"
@@ -14,7 +12,9 @@
 #include "Sidebar/SidebarModel.h"
 #include "Sidebar/SidebarOutlineView.h"
 #include "Sidebar/SidebarRepositoryTitleTableCellView.h"
-#include "Widgets/DropdownPopoverController.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
+#include "Widgets/Menus/DropdownPopoverController.h"
 #include "ui/Commands/CommandsTestSupport.h"
 
 #include <QDir>

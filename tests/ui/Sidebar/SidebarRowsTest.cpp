@@ -5,8 +5,8 @@
 #include "Sidebar/Items/RefSidebarItem.h"
 #include "Sidebar/SidebarModel.h"
 #include "Sidebar/SidebarOutlineView.h"
-#include "Widgets/FilterTextField.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
 #include <QToolButton>
 #include <QTreeView>

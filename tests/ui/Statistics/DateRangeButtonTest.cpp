@@ -1,4 +1,4 @@
-#include "Git/DateText.h"
+#include "Git/Text/DateText.h"
 #include "Statistics/DateRangeButton.h"
 #include "Statistics/DateRangePopover.h"
 #include "ui/UiApplication.h"

@@ -2,7 +2,7 @@
 
 // Repositories with commits by chosen authors at chosen times, for the statistics views.
 
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "support/TestRepo.h"
 
 #include <QString>

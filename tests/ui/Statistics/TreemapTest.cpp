@@ -1,6 +1,6 @@
-#include "Statistics/Treemap.h"
-#include "Statistics/TreemapCellPainter.h"
-#include "Statistics/TreemapTooltipView.h"
+#include "Statistics/Overview/Treemap.h"
+#include "Statistics/Overview/TreemapCellPainter.h"
+#include "Statistics/Overview/TreemapTooltipView.h"
 #include "ui/UiApplication.h"
 
 #include <QImage>

@@ -2,14 +2,14 @@
 #include "support/Processes.h"
 #include "ui/Palettes.h"
 
+#include "Git/Refs/RepositoryReferences.h"
 #include "Jobs/JobQueue.h"
-#include "Models/ProcessOutputHandler.h"
-#include "Git/RepositoryReferences.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
-#include "Widgets/BusyIndicator.h"
-#include "Widgets/ClickableTextField.h"
+#include "Widgets/Layout/BusyIndicator.h"
+#include "Widgets/TextFields/ClickableTextField.h"
 
 #include <QImage>
 #include <QLabel>
@@ -17,7 +17,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include "Widgets/ThinProgressIndicator.h"
+#include "Widgets/Layout/ThinProgressIndicator.h"
 
 #include <atomic>
 #include <random>

@@ -4,7 +4,7 @@
 #include "Sheets/KrelSheetController.h"
 #include "Toolbar/ToolbarManager.h"
 #include "Toolbar/ToolbarMenus.h"
-#include "Widgets/AlternateMenuItems.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
 #include "support/LogCapture.h"
 #include "support/StubPrograms.h"
 

@@ -1,4 +1,4 @@
-#include "Widgets/ImageCache.h"
+#include "Widgets/Images/ImageCache.h"
 #include "ui/Hosting/PictureReplies.h"
 
 #include <QImage>

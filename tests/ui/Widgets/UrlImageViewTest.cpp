@@ -1,5 +1,5 @@
-#include "Widgets/ImageCache.h"
-#include "Widgets/UrlImageView.h"
+#include "Widgets/Images/ImageCache.h"
+#include "Widgets/Images/UrlImageView.h"
 #include "ui/Hosting/PictureReplies.h"
 #include "ui/UiApplication.h"
 

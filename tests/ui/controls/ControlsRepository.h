@@ -4,7 +4,7 @@
 
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/Commands/Stashes/Stashes.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "support/ShaText.h"
 #include "support/TestRepo.h"
 #include "support/TestWaitsHere.h"

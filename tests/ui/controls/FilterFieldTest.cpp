@@ -1,6 +1,6 @@
-#include "Widgets/FilterTextField.h"
-#include "Widgets/SearchDropdownButton.h"
-#include "Widgets/TextFieldWithFirstResponderEvent.h"
+#include "Widgets/Menus/SearchDropdownButton.h"
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 #include "ui/Screenshots.h"
 #include "ui/UiApplication.h"
 

@@ -1,4 +1,4 @@
-#include "Widgets/TooltipTextView.h"
+#include "Widgets/TextViews/TooltipTextView.h"
 #include "ui/UiApplication.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "RevisionList/RevisionTableView.h"
-#include "RevisionList/ContextSearchBarView.h"
+#include "RevisionList/Search/ContextSearchBarView.h"
 #include "ui/UiApplication.h"
 
 #include <QLabel>

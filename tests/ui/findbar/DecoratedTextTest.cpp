@@ -1,4 +1,4 @@
-#include "Widgets/DecoratedText.h"
+#include "Widgets/TextViews/DecoratedText.h"
 #include "ui/Palettes.h"
 #include "ui/UiApplication.h"
 

@@ -1,7 +1,7 @@
-#include "Git/Remote.h"
 #include "Jobs/JobQueue.h"
 #include "RevisionListRepository.h"
 #include "Appearance/Theme.h"
+#include "Git/Remotes/Remote.h"
 #include "ui/UiApplication.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "support/ShaText.h"
 #include "ui/tab/TabTestSupport.h"
 
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
 #include "RepositoryTab/RevisionListInput.h"
-#include "RevisionList/RevisionListGraphPainter.h"
+#include "RevisionList/Graph/RevisionListGraphPainter.h"
 #include "RevisionList/RevisionTableView.h"
 #include "RevisionList/RevisionsDataSource.h"
 

@@ -1,8 +1,8 @@
 #include "RevisionListRepository.h"
 
-#include "Extensions/Bt/BtStashList.h"
+#include "CoreBindings/References/BtStashList.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "support/CoreReferences.h"
 #include "support/ShaText.h"
 #include "support/TestWaitsHere.h"

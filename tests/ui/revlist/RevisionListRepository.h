@@ -3,8 +3,8 @@
 // Loads what the revision list shows of a test repository: references and stashes through the
 // core, the commit list exactly as `git log --topo-order` prints it.
 
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
 #include "RevisionList/RevisionsDataSource.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"

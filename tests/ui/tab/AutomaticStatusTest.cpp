@@ -1,7 +1,7 @@
 #include "TabTestSupport.h"
 
+#include "Git/Refs/RepositoryReferences.h"
 #include "Window/RepositoryStatusManager.h"
-#include "Git/RepositoryReferences.h"
 
 namespace krel::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "Sheets/ErrorWindowController.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 

@@ -1,12 +1,12 @@
 #include "TabTestSupport.h"
 #include "support/ShaText.h"
 
+#include "Git/Diff/RevisionDiffTarget.h"
 #include "RevisionList/RevisionTableModel.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Git/RevisionDiffTarget.h"
-#include "RevisionList/ContextSearchBarView.h"
 #include "RevisionList/RevisionListStatusBar.h"
 #include "RevisionList/RevisionTextDelegate.h"
+#include "RevisionList/Search/ContextSearchBarView.h"
 #include "ui/Avatars/AvatarServer.h"
 
 #include <QLayout>

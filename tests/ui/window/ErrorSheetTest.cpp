@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/GitOutputHighlighter.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Widgets/TextViews/GitOutputHighlighter.h"
 
 #include <QDir>
 #include <QFile>

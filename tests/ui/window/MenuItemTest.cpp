@@ -1,5 +1,5 @@
-#include "Widgets/HeaderMenuItem.h"
-#include "Widgets/MenuItemWithActionHandler.h"
+#include "Widgets/Menus/HeaderMenuItem.h"
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
 #include "WindowTestSupport.h"
 
 #include <QMenu>

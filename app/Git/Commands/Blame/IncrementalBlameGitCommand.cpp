@@ -1,9 +1,9 @@
 #include "Git/Commands/Blame/IncrementalBlameGitCommand.h"
 
 #include "Git/Commands/Blame/GetBlameGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "Jobs/Batches.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 #include <QTimeZone>
 

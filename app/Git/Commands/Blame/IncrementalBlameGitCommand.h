@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/BlameChunk.h"
+#include "Git/History/BlameChunk.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

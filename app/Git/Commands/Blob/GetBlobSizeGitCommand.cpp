@@ -1,7 +1,7 @@
 #include "Git/Commands/Blob/GetBlobSizeGitCommand.h"
 
-#include "Git/GitModule.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
 #include "platform/FileManagerExtensions.h"
 
 #include <QDir>

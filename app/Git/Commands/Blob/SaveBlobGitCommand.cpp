@@ -1,8 +1,8 @@
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
 
 #include "Git/Commands/Revision/GetBlobGitCommand.h"
-#include "Git/GitModule.h"
-#include "Models/PrivateTempDir.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/PushRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Models/GitFailure.h"
+#include "Runs/Output/GitFailure.h"
 #include "platform/StringHelper.h"
 
 namespace git::branches {

@@ -1,8 +1,8 @@
 #include "Git/Commands/Branches/LocalChangesCheckout.h"
 
 #include "Git/Commands/Stashes/AutoStash.h"
-#include "Git/DateText.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Text/DateText.h"
 
 using krel::ResultError;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/RemoteBranch.h"
+#include "Git/Remotes/RemoteBranch.h"
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
 

@@ -1,7 +1,7 @@
 #include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
 
-#include "Git/GitModule.h"
-#include "Git/RepositoryUrlBuilder.h"
+#include "Git/Remotes/RepositoryUrlBuilder.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/BugtrackerCollection.h"
-#include "Git/Remote.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Settings/BugtrackerCollection.h"
 
 #include <QList>
 

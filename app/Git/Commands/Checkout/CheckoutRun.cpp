@@ -1,9 +1,9 @@
 #include "Git/Commands/Checkout/CheckoutRun.h"
 
-#include "Git/GitModule.h"
-#include "Models/ProcessOutputHandler.h"
-#include "Models/GitLfsProgressHandler.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/GitLfsProgressHandler.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 
 using krel::ResultError;
 

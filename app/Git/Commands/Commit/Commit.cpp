@@ -2,10 +2,10 @@
 
 #include "Git/Commands/MessageFile.h"
 #include "Git/Commands/Signing.h"
-#include "Models/ProcessOutputHandler.h"
-#include "Models/ChildEnvironment.h"
-#include "Models/GitRequest.h"
-#include "Models/GitRunSettings.h"
+#include "Runs/Environment/ChildEnvironment.h"
+#include "Runs/Environment/GitRunSettings.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 #include "platform/Log.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/GetGlobalConfigGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<QString> GetGlobalConfigGitCommand::execute(const QString& key)
 {

@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/GitConfig.h"
 
-#include "Extensions/Bt/BtGitConfigFile.h"
+#include "CoreBindings/Files/BtGitConfigFile.h"
 
 krel::GitResult<GitConfigPtr> GitConfig::read(const QString& path)
 {

@@ -2,8 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/AtomicFile.h"
-#include "Git/GitModule.h"
-#include "Git/PathHelpers.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Text/PathHelpers.h"
 #include "platform/Log.h"
 
 #include <QDir>

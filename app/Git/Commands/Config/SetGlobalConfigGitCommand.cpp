@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/SetGlobalConfigGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<std::monostate> SetGlobalConfigGitCommand::execute(const QString& value, const QString& key)
 {

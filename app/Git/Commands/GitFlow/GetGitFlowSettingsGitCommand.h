@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/GitFlowSettings.h"
+#include "Git/Settings/GitFlowSettings.h"
 #include "GitValues/GitResult.h"
 
 #include <optional>

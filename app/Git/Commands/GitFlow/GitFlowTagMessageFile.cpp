@@ -1,7 +1,7 @@
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
 
 #include "Git/Commands/AtomicFile.h"
-#include "Models/PrivateTempDir.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "platform/Log.h"
 
 std::optional<QString> createGitFlowTagMessageFile(const QString& message)

@@ -3,7 +3,7 @@
 #include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 using krel::ResultError;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/GitFlowSettings.h"
+#include "Git/Settings/GitFlowSettings.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

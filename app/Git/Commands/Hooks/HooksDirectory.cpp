@@ -1,6 +1,6 @@
 #include "Git/Commands/Hooks/HooksDirectory.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 #include <QDir>
 

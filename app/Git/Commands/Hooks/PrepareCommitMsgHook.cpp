@@ -1,9 +1,9 @@
 #include "Git/Commands/Hooks/PrepareCommitMsgHook.h"
 
 #include "Git/Commands/Hooks/HooksDirectory.h"
-#include "Git/GitModule.h"
-#include "Models/GitRequest.h"
-#include "Models/PrivateTempDir.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/Environment/PrivateTempDir.h"
+#include "Runs/GitRequest.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

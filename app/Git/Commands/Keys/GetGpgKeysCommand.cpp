@@ -1,6 +1,6 @@
 #include "Git/Commands/Keys/GetGpgKeysCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "Git/Commands/Keys/SshKeygen.h"
 
-#include "Models/AppResources.h"
+#include "Runs/Environment/AppResources.h"
 
 #include <QFileInfo>
 

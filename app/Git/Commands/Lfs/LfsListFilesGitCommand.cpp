@@ -1,7 +1,7 @@
 #include "Git/Commands/Lfs/LfsListFilesGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/Lfs/LfsPrePushHook.h"
 
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "Jobs/Batches.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<std::vector<RevisionWithFiles>> GetFileRevisionGitCommand::execute(
     const GitModule& gitModule, const std::vector<Submodule>& submodules, const QString& path,

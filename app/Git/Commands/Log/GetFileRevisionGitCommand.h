@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/RevisionWithFiles.h"
-#include "Git/Submodule.h"
+#include "Git/History/RevisionWithFiles.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/Submodule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 #include "Jobs/JobMonitor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/RevisionWithFiles.h"
+#include "Git/History/RevisionWithFiles.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 

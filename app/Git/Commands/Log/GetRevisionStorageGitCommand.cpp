@@ -1,8 +1,8 @@
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 
-#include "Git/BehindAhead.h"
-#include "Extensions/Bt/BtRevisionWalk.h"
+#include "CoreBindings/Walks/BtRevisionWalk.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Remotes/BehindAhead.h"
 #include "platform/Log.h"
 
 #include "platform/Stopwatch.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Extensions/Bt/CommitGraphCache.h"
-#include "Git/GitModule.h"
-#include "Git/Reference.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ReferenceStorage.h"
 #include "GitValues/RevisionStorage.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 #include <functional>
 #include <memory>

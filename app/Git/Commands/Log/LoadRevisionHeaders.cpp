@@ -1,7 +1,7 @@
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 
-#include "Extensions/Bt/BtRevisionHeaderList.h"
-#include "Git/GitModule.h"
+#include "CoreBindings/Walks/BtRevisionHeaderList.h"
+#include "Git/Repository/GitModule.h"
 
 krel::GitResult<std::vector<RevisionHeader>> loadRevisionHeaders(const GitModule& gitModule,
                                                                  const std::vector<Sha>& shas)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/RevisionWithFiles.h"
-#include "Git/Submodule.h"
+#include "Git/History/RevisionWithFiles.h"
+#include "Git/Repository/Submodule.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
 
-#include "Extensions/Bt/BtCommitSearch.h"
+#include "CoreBindings/Walks/BtCommitSearch.h"
 #include "platform/Stopwatch.h"
 
 krel::GitResult<std::vector<Sha>> RevisionContextSearchGitCommand::search(const GitModule& gitModule,

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/RevisionSearchQuery.h"
-#include "Git/RevisionWithFiles.h"
-#include "Git/Submodule.h"
+#include "Git/History/RevisionSearchQuery.h"
+#include "Git/History/RevisionWithFiles.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/Submodule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

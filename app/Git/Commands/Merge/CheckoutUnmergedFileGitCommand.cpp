@@ -1,7 +1,7 @@
 #include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/UnmergedFileVersionType.h"
+#include "Git/Status/UnmergedFileVersionType.h"
 #include "GitValues/GitResult.h"
 
 #include <QString>

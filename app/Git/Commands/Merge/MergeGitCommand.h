@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Git/Commands/Merge/MergeType.h"
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

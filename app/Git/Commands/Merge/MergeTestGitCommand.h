@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Reference.h"
+#include "Git/Refs/Reference.h"
 #include "GitValues/GitResult.h"
 
 #include <QString>

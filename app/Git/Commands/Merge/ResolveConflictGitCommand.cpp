@@ -4,7 +4,7 @@
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/UnmergedFileVersionType.h"
+#include "Git/Status/ChangedFile.h"
+#include "Git/Status/UnmergedFileVersionType.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Merge/TextFileFormat.h"
 #include "Git/Commands/ModuleRun.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "platform/Log.h"
 
 #include <QDir>

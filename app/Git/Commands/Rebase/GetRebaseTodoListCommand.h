@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/TodoListItem.h"
+#include "Git/History/TodoListItem.h"
 #include "GitValues/GitResult.h"
 
 #include <QString>

@@ -4,10 +4,10 @@
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Signing.h"
-#include "Git/GitModule.h"
-#include "Git/GitPoint.h"
-#include "Models/AppResources.h"
-#include "Models/RebaseEditorChannel.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/Environment/AppResources.h"
+#include "Runs/Environment/RebaseEditorChannel.h"
 
 namespace git::rebase {
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/References/CheckReferenceName.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 namespace CheckReferenceName {
 

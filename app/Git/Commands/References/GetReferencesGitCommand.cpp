@@ -1,9 +1,9 @@
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 
-#include "Extensions/Bt/BtReferenceList.h"
-#include "Git/ReadHead.h"
-#include "Git/RemoteBranch.h"
-#include "Models/GitRequest.h"
+#include "CoreBindings/References/BtReferenceList.h"
+#include "Git/Refs/ReadHead.h"
+#include "Git/Remotes/RemoteBranch.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 #include <QTimeZone>

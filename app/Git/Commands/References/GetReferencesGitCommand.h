@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/GitModule.h"
-#include "Git/Reference.h"
-#include "Git/Subdomain.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/Subdomain.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ReferenceStorage.h"
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/References/GetTagMessageGitCommand.h"
 
-#include "Extensions/Bt/BtTagRecord.h"
+#include "CoreBindings/References/BtTagRecord.h"
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Stopwatch.h"
 

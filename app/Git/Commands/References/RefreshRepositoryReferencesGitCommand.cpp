@@ -1,9 +1,9 @@
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
 
-#include "Extensions/Bt/BtCommitterTimes.h"
-#include "Extensions/Bt/BtReferenceList.h"
-#include "Git/ReadHead.h"
-#include "Git/RepositorySettings.h"
+#include "CoreBindings/References/BtReferenceList.h"
+#include "CoreBindings/Walks/BtCommitterTimes.h"
+#include "Git/Refs/ReadHead.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "platform/Log.h"
 
 using krel::GitResult;

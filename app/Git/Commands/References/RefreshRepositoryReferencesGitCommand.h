@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Extensions/Bt/CommitGraphCache.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryReferences.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ReferenceStorage.h"
 

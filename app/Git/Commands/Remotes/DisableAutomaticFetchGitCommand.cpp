@@ -1,7 +1,7 @@
 #include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Models/GitFailure.h"
+#include "Runs/Output/GitFailure.h"
 #include "platform/Log.h"
 
 krel::GitResult<std::monostate> DisableAutomaticFetchGitCommand::execute(const GitModule& gitModule,

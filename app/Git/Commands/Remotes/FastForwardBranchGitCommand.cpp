@@ -3,7 +3,7 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "GitValues/Sha.h"
-#include "Models/GitFailure.h"
+#include "Runs/Output/GitFailure.h"
 
 using krel::ResultError;
 

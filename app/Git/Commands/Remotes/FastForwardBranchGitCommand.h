@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/LocalBranch.h"
+#include "Git/Refs/LocalBranch.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

@@ -1,7 +1,7 @@
 #include "Git/Commands/Remotes/PushGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Models/GitLfsProgressHandler.h"
+#include "Runs/Output/GitLfsProgressHandler.h"
 
 using krel::ResultError;
 

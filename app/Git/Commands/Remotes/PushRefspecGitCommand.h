@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/Remote.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

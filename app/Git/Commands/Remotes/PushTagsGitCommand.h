@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/Remote.h"
-#include "Git/Tag.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

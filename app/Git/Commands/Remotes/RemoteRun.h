@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/ProcessOutputHandler.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 
 #include <QString>
 #include <QStringList>

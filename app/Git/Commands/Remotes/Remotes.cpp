@@ -3,7 +3,7 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 using krel::ResultError;
 

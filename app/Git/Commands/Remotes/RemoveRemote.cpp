@@ -2,7 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Models/GitFailure.h"
+#include "Runs/Output/GitFailure.h"
 
 krel::GitResult<std::monostate> removeRemote(const GitModule& gitModule, const Remote& remote)
 {

@@ -1,7 +1,7 @@
 #include "Git/Commands/Remotes/TestRemoteConnectionGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<std::monostate> TestRemoteConnectionGitCommand::execute(const QString& url,
                                                                        const std::shared_ptr<krel::JobMonitor>& monitor)

@@ -1,7 +1,7 @@
 #include "Git/Commands/Repository/AddGitignorePatternGitCommand.h"
 
 #include "Git/Commands/AtomicFile.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 #include "platform/Log.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/GetTopLevelGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<QString> GetTopLevelGitCommand::execute(const QString& path)
 {

@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/InitRepositoryGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<std::monostate> InitRepositoryGitCommand::execute(const QString& folder)
 {

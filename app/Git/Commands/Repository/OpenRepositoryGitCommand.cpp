@@ -2,8 +2,8 @@
 
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Repository/GetTopLevelGitCommand.h"
-#include "Git/Submodule.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/Submodule.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 

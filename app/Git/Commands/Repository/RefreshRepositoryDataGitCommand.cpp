@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 
-#include "Extensions/Bt/BtBehindAheadCounts.h"
+#include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
@@ -10,9 +10,9 @@
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
 #include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
-#include "Git/BugtrackerCollection.h"
-#include "Git/Remote.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Settings/BugtrackerCollection.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 

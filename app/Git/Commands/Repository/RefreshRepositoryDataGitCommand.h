@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Extensions/Bt/CommitGraphCache.h"
-#include "Git/GitModule.h"
-#include "Git/RepositoryData.h"
-#include "Git/RepositoryReferences.h"
-#include "Git/RevisionListOptions.h"
-#include "Git/Subdomain.h"
-#include "Git/UpstreamStatusCache.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
+#include "Git/History/RevisionListOptions.h"
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Remotes/UpstreamStatusCache.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/RepositoryData.h"
+#include "Git/Repository/Subdomain.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

@@ -2,8 +2,8 @@
 
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Revision/GetShaGitCommand.h"
-#include "Git/SymbolicReference.h"
-#include "Models/GitRequest.h"
+#include "Git/Refs/SymbolicReference.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
-#include "Git/GitPoint.h"
-#include "Git/Reference.h"
-#include "Git/RepositoryState.h"
+#include "Git/Refs/GitPoint.h"
+#include "Git/Refs/Reference.h"
+#include "Git/Refs/RepositoryState.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/NumericCompare.h"
+#include "Git/Text/NumericCompare.h"
 #include "GitValues/Sha.h"
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Git/Commands/Revision/ExternalDiffExport.h"
 
 #include "Git/Commands/Revision/RestoreFileGitCommand.h"
-#include "Git/GitModule.h"
-#include "Models/PrivateTempDir.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/Environment/PrivateTempDir.h"
 
 #include <QDir>
 

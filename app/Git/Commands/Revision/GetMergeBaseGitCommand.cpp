@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
 
-#include "Git/GitModule.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<Sha> GetMergeBaseGitCommand::execute(const GitModule& gitModule, const Sha& first, const Sha& second)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
-#include "Git/RevisionDiffTarget.h"
-#include "Git/Submodule.h"
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/Submodule.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
 
 #include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Git/UnixTime.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Text/UnixTime.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/FullRevisionDetails.h"
-#include "Git/RevisionDetails.h"
-#include "Git/Submodule.h"
+#include "Git/History/FullRevisionDetails.h"
+#include "Git/History/RevisionDetails.h"
+#include "Git/Repository/Submodule.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

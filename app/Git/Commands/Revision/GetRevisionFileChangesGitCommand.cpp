@@ -4,10 +4,10 @@
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"
-#include "Git/GitModule.h"
 #include "Git/Patch/LfsPointer.h"
 #include "Git/Patch/PatchParser.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
 using krel::ResultError;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
 #include "Git/Diff/DiffContent.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitResponse.h"
+#include "Runs/GitResponse.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Extensions/Bt/BtTreeItemList.h"
-#include "Git/FileTreeItem.h"
-#include "Git/GitModule.h"
+#include "CoreBindings/Files/BtTreeItemList.h"
+#include "Git/History/FileTreeItem.h"
+#include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"
 

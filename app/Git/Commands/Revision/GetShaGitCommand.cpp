@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/GetShaGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Runs/GitRequest.h"
 
 krel::GitResult<ReferencePtr> GetShaGitCommand::execute(const GitModule& gitModule,
                                                         const QList<ReferencePtr>& references, const QString& name)

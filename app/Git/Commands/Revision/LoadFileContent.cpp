@@ -5,7 +5,7 @@
 #include "Git/Content/LfsContent.h"
 #include "Git/Content/TextContent.h"
 #include "Git/Patch/LfsPointer.h"
-#include "Git/PathHelpers.h"
+#include "Git/Text/PathHelpers.h"
 
 #include <QUtf8StringView>
 

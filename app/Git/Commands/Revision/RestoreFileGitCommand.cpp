@@ -1,8 +1,8 @@
 #include "Git/Commands/Revision/RestoreFileGitCommand.h"
 
-#include "Git/GitModule.h"
-#include "Models/GitRequest.h"
-#include "Models/GitLfsProgressHandler.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/GitLfsProgressHandler.h"
 #include "platform/Log.h"
 
 #include <QDir>

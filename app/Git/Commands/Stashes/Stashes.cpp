@@ -1,11 +1,11 @@
 #include "Git/Commands/Stashes/Stashes.h"
 
-#include "Extensions/Bt/BtStashList.h"
+#include "CoreBindings/References/BtStashList.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Git/DateText.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Text/DateText.h"
 #include "platform/Log.h"
 
 using krel::ResultError;

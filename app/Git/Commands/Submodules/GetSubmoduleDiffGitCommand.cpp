@@ -1,8 +1,8 @@
 #include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
 
-#include "Extensions/Bt/BtBehindAheadCounts.h"
-#include "Extensions/Bt/BtRevisionWalk.h"
-#include "Extensions/Bt/CommitGraphCache.h"
+#include "CoreBindings/Walks/BtBehindAheadCounts.h"
+#include "CoreBindings/Walks/BtRevisionWalk.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"

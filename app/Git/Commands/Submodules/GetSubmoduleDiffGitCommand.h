@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
-#include "Git/GitModule.h"
-#include "Git/SubmoduleDiffContent.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/SubmoduleDiffContent.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 
 #include <optional>

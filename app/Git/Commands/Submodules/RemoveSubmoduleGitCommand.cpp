@@ -2,7 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QDir>
 #include <QFileInfo>

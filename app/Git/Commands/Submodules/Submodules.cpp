@@ -2,7 +2,7 @@
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 namespace git::submodules {
 

@@ -1,9 +1,9 @@
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/GitModule.h"
-#include "Models/ProcessOutputHandler.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 #include "platform/Log.h"
 
 #include <algorithm>

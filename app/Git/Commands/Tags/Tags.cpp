@@ -4,8 +4,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/References/CheckReferenceName.h"
 #include "Git/Commands/Signing.h"
-#include "Git/GitModule.h"
-#include "Git/Tag.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Repository/GitModule.h"
 
 using krel::ResultError;
 

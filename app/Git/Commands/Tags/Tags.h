@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/GitPoint.h"
+#include "Git/Refs/GitPoint.h"
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
 

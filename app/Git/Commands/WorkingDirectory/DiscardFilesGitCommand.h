@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 #include "Jobs/JobMonitor.h"
 

@@ -2,11 +2,11 @@
 
 #include "Git/Commands/DiffOutput.h"
 #include "Git/Diff/ParsedDiffContent.h"
-#include "Git/GitModule.h"
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/Patch/PatchParser.h"
-#include "Git/PathHelpers.h"
-#include "Models/GitRequest.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Text/PathHelpers.h"
+#include "Runs/GitRequest.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 

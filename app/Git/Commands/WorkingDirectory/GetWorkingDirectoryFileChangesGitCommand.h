@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Git/ChangedFile.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectoryRevisionDiffTarget.h"
 #include "Git/Diff/DiffContent.h"
 #include "Git/Diff/UnmergedDiffContent.h"
+#include "Git/Status/ChangedFile.h"
 #include "GitValues/GitResult.h"
 
 #include <QStringList>

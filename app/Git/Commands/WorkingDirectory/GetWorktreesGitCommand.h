@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Git/GitModule.h"
-#include "Git/Worktree.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Repository/Worktree.h"
 #include "GitValues/GitResult.h"
 
 #include <optional>

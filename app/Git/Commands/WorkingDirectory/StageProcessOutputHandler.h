@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ProcessOutputHandler.h"
+#include "Runs/Output/ProcessOutputHandler.h"
 
 #include <QSet>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "Sheets/GitReferenceFormatter.h"
 #include "Sheets/LocalChangesOptionsView.h"
 #include "Commands/Branch/TrackRemoteBranchController.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 

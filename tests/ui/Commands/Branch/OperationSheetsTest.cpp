@@ -6,7 +6,7 @@
 #include "Commands/Reset/ResetBranchWindowController.h"
 #include "Commands/Reset/RevertController.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/RevisionPoint.h"
+#include "Git/Refs/RevisionPoint.h"
 
 #include <QCheckBox>
 #include <QComboBox>

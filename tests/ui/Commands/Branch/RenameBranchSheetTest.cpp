@@ -1,8 +1,8 @@
 #include "ui/BranchSheets/BranchSheetTestSupport.h"
 
 #include "Commands/Branch/RenameLocalBranchWindowController.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "Commands/Patch/ApplyPatchController.h"
 #include "Commands/Patch/SaveAsPatchController.h"
 #include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
-#include "Widgets/GitPointsView.h"
+#include "Widgets/Views/GitPointsView.h"
 #include "platform/UserDefaults.h"
 #include "support/TestWaitsHere.h"
 

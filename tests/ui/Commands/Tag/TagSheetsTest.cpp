@@ -6,9 +6,9 @@
 #include "Commands/Tag/CreateTagController.h"
 #include "Commands/Tag/RemoveTagController.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Remote.h"
-#include "Widgets/AutoCompleteTextField.h"
-#include "Widgets/AutoCompleteWindowController.h"
+#include "Git/Remotes/Remote.h"
+#include "Widgets/AutoComplete/AutoCompleteTextField.h"
+#include "Widgets/AutoComplete/AutoCompleteWindowController.h"
 #include "support/ThrowawayGpgKey.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "CommitView/Ignore/AddGitIgnorePatternController.h"
 #include "CommitView/Ignore/IgnoreSubmenus.h"
 #include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
-#include "Git/GitModule.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QFile>
 #include <QLabel>

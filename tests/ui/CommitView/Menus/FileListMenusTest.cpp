@@ -8,8 +8,8 @@
 #include "CommitView/Menus/FileListContextMenu.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
-#include "Git/GitModule.h"
-#include "Git/RepositorySettings.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Settings/RepositorySettings.h"
 #include "History/HistoryWindows.h"
 #include "platform/UserDefaults.h"
 

@@ -2,9 +2,9 @@
 
 #include "Commands/CommandSupport.h"
 #include "CommitView/Staging/StageFilesJob.h"
-#include "Git/RepositoryStatus.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "CommitView/FileLists/StageFileViewController.h"
+#include "Git/Status/RepositoryStatus.h"
 #include "platform/UserDefaults.h"
 #include "support/TestWaitsHere.h"
 

@@ -13,8 +13,6 @@
 #include "Git/Content/TextContent.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Widgets/FallbackView.h"
-#include "Widgets/RoundedBackgroundLabel.h"
 #include "platform/UserDefaults.h"
 #include "support/ShaText.h"
 #include "support/StubPrograms.h"
@@ -22,6 +20,8 @@
 #include "ui/UiApplication.h"
 #include "support/TestWaitsHere.h"
 #include "Jobs/WorkerPool.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QAction>
 #include <QImage>

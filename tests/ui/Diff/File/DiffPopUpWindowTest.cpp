@@ -1,9 +1,9 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 
 #include "Diff/Text/TextDiffView.h"
-#include "Widgets/FallbackView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
 #include "Jobs/WorkerPool.h"
+#include "Widgets/Views/FallbackView.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

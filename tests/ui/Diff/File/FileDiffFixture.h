@@ -3,11 +3,11 @@
 // A superproject whose second commit changes one file of every kind the diff panes tell apart,
 // with a submodule that is changed in that commit and dirty in the work tree; built once per run.
 
-#include "Git/ChangedFile.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
-#include "Git/GitModule.h"
-#include "Git/RevisionDiffTarget.h"
+#include "Git/Diff/RevisionDiffTarget.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Status/ChangedFile.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"

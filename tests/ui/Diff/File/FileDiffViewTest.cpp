@@ -10,7 +10,7 @@
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Jobs/Job.h"
 #include "RevisionList/RevisionTableView.h"
-#include "Widgets/FallbackView.h"
+#include "Widgets/Views/FallbackView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
 
 #include <QClipboard>

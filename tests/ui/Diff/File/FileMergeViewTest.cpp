@@ -7,7 +7,7 @@
 #include "Git/Content/ImageContent.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Jobs/Job.h"
-#include "Widgets/FallbackView.h"
+#include "Widgets/Views/FallbackView.h"
 #include "ui/Diff/File/FileDiffFixture.h"
 #include "support/TestWaitsHere.h"
 

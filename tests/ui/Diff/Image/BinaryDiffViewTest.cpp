@@ -15,12 +15,12 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
-#include "Widgets/RoundedBackgroundLabel.h"
 #include "support/TestRepo.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 #include "ui/UiApplication.h"
 #include "Jobs/WorkerPool.h"
+#include "Widgets/Labels/RoundedBackgroundLabel.h"
 
 #include <QBuffer>
 #include <QLabel>

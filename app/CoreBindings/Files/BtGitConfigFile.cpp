@@ -1,0 +1,31 @@
+#include "CoreBindings/Files/BtGitConfigFile.h"
+
+#include "CoreBindings/BtError.h"
+#include "CoreBindings/BtOwned.h"
+#include "CoreBindings/BtValues.h"
+#include "platform/GuiThreadWait.h"
+
+krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& path)
+{
+    const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("the configuration ") + path);
+    BtOwned<BtGitConfig, bt_free_git_config> config;
+    const BtResult result = bt_parse_git_config(path.toUtf8().constData(), config.out());
+    if (result.rawValue != BT_OK)
+        return BtError::toResult(result);
+    QList<GitConfigSection> sections;
+    if (!config->sections)
+        return sections;
+    sections.reserve(qsizetype(config->count));
+    for (uint64_t i = 0; i < config->count; ++i) {
+        const BtGitConfigSection& section = config->sections[i];
+        GitConfigSection out{BtValues::text(section.name), BtValues::text(section.subsection), {}};
+        if (section.variables) {
+            out.variables.reserve(qsizetype(section.count));
+            for (uint64_t v = 0; v < section.count; ++v)
+                out.variables.append({BtValues::text(section.variables[v].name),
+                                      BtValues::text(section.variables[v].value)});
+        }
+        sections.append(std::move(out));
+    }
+    return sections;
+}

@@ -1,0 +1,11 @@
+#include "CoreBindings/Walks/CommitGraphCache.h"
+
+CommitGraphCache::CommitGraphCache(const QString& repositoryPath)
+    : handle_(bt_commit_graph_cache_new(repositoryPath.toUtf8().constData()))
+{
+}
+
+CommitGraphCache::~CommitGraphCache()
+{
+    bt_commit_graph_cache_free(&handle_);
+}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "Git/Reference.h"
-
-// Common base of local and remote-tracking branches.
-class Branch : public Reference {
-public:
-    using Reference::Reference;
-};

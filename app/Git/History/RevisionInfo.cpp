@@ -1,0 +1,24 @@
+#include "Git/History/RevisionInfo.h"
+
+#include "Git/Text/UnixTime.h"
+#include "platform/Log.h"
+
+std::optional<RevisionInfo> RevisionInfo::parse(const QString& record)
+{
+    const QStringList pieces = record.split(QLatin1String(separator));
+    if (pieces.size() < 5) {
+        logError("Cannot parse revision info in '" + record + "'");
+        return std::nullopt;
+    }
+    const auto sha = Sha::fromString(pieces[0]);
+    if (!sha) {
+        logError("Cannot parse sha in line '" + record + "'");
+        return std::nullopt;
+    }
+    const auto date = dateFromUnixTime(pieces[3]);
+    if (!date) {
+        logError("Cannot parse date in line '" + record + "'");
+        return std::nullopt;
+    }
+    return RevisionInfo{*sha, UserIdentity{pieces[1], pieces[2]}, *date, pieces[4]};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Refs/Reference.h"
+
+// A reference under "refs/bisect/".
+class BisectMark : public Reference {
+public:
+    BisectMark(Sha sha, QString fullReference, QString name, QDateTime committerDate);
+
+    bool isGood() const { return isGood_; }
+    // "good-" or "old-" with seven digits of the id, or the whole name for marks without an id.
+    const QString& abbreviatedName() const { return abbreviatedName_; }
+
+private:
+    QString abbreviatedName_;
+    bool isGood_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Git/Refs/Reference.h"
+
+// Common base of local and remote-tracking branches.
+class Branch : public Reference {
+public:
+    using Reference::Reference;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Git/Refs/Branch.h"
+
+class LocalBranch : public Branch {
+public:
+    LocalBranch(Sha sha, QString fullReference, QString name, QDateTime committerDate, bool isActive,
+                std::optional<QString> upstreamFullReference);
+
+    bool isActive() const { return isActive_; }
+    const std::optional<QString>& upstreamFullReference() const { return upstreamFullReference_; }
+    // The remote of a remote-tracking upstream; absent for no upstream or a local one.
+    std::optional<QString> upstreamRemoteName() const;
+
+private:
+    bool isActive_;
+    std::optional<QString> upstreamFullReference_;
+};

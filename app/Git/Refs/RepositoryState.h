@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Git/Status/ChangedFile.h"
+#include "GitValues/Sha.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The reference model's types, held by pointer only.
+class Reference;
+class GitPoint;
+bool operator==(const Reference& a, const Reference& b);
+
+// Whether the repository is in the middle of a multi-step operation, with what the interface
+// shows for it.
+class RepositoryState {
+public:
+    using ReferencePtr = std::shared_ptr<const Reference>;
+    using Files = std::vector<ChangedFile>;
+
+    struct MergeInProgress {
+        ReferencePtr local;
+        ReferencePtr remote;
+        Files unmergedFiles;
+    };
+    struct RebaseInProgress {
+        ReferencePtr local;
+        ReferencePtr remote;
+        std::optional<Sha> activeSha;
+        int64_t done = 0;
+        int64_t total = 0;
+        Files unmergedFiles;
+        bool interactive = false;
+        std::optional<Sha> amendSha;
+    };
+    struct CherryPickInProgress {
+        ReferencePtr head;
+        ReferencePtr cherryPickHead;
+        Files unmergedFiles;
+    };
+    struct RevertInProgress {
+        Sha revertHead;
+        Files unmergedFiles;
+    };
+    struct SquashInProgress {
+        Files unmergedFiles;
+    };
+    struct UnmergedFiles {
+        ReferencePtr reference;
+        Files unmergedFiles;
+    };
+    struct BisectInProgress {
+        std::shared_ptr<const GitPoint> start;
+        std::optional<Sha> current;
+    };
+    struct AmInProgress {
+        ReferencePtr local;
+        int64_t done = 0;
+        int64_t total = 0;
+        Files unmergedFiles;
+    };
+    struct Ok {};
+    struct SequencerInProgress {};
+
+    using Value = std::variant<MergeInProgress, RebaseInProgress, CherryPickInProgress, RevertInProgress,
+                               SquashInProgress, UnmergedFiles, BisectInProgress, AmInProgress, Ok,
+                               SequencerInProgress>;
+
+    RepositoryState() : value_(Ok{}) {}
+    template <class Case>
+    RepositoryState(Case value) : value_(std::move(value))
+    {
+    }
+
+    const Value& value() const { return value_; }
+    template <class Case>
+    const Case* as() const
+    {
+        return std::get_if<Case>(&value_);
+    }
+
+    // Same case and equal payloads; a bisect never equals anything, itself included.
+    friend bool operator==(const RepositoryState& a, const RepositoryState& b);
+
+private:
+    Value value_;
+};

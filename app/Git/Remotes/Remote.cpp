@@ -1,0 +1,54 @@
+#include "Git/Remotes/Remote.h"
+
+#include "Git/Text/NumericCompare.h"
+
+#include <algorithm>
+
+namespace {
+
+std::optional<RemoteAccount> accountFor(const RepositoryUrl& url, const QList<RemoteAccount>& accounts)
+{
+    if (!url.host())
+        return std::nullopt;
+    const auto& user = url.username();
+    for (const RemoteAccount& account : accounts) {
+        if (account.host != *url.host())
+            continue;
+        if (user && QString::compare(account.username, *user, Qt::CaseInsensitive) != 0)
+            continue;
+        return account;
+    }
+    return std::nullopt;
+}
+
+// git's variable names ignore case: "disableImplicitFetch" as a user may write it counts too.
+std::optional<QString> variable(const GitConfigSection& section, QStringView key)
+{
+    for (auto it = section.variables.crbegin(); it != section.variables.crend(); ++it)
+        if (it->first.compare(key, Qt::CaseInsensitive) == 0)
+            return it->second;
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<Remote> Remote::readRemotes(const QList<GitConfigSection>& gitConfig, const QList<RemoteAccount>& accounts)
+{
+    QList<Remote> remotes;
+    for (const GitConfigSection& section : gitConfig) {
+        if (section.name != u"remote" || section.subSection.isEmpty())
+            continue;
+        const auto url = variable(section, u"url");
+        if (!url)
+            continue;
+        RepositoryUrl repositoryUrl(*url);
+        auto account = accountFor(repositoryUrl, accounts);
+        remotes.append(Remote(section.subSection, std::move(repositoryUrl),
+                              variable(section, u"disableimplicitfetch").value_or(QString()) == u"true",
+                              std::move(account)));
+    }
+    std::stable_sort(remotes.begin(), remotes.end(), [](const Remote& a, const Remote& b) {
+        return compareNumerically(a.name(), b.name(), Qt::CaseInsensitive) < 0;
+    });
+    return remotes;
+}

@@ -1,0 +1,103 @@
+#include "Git/Repository/GitModule.h"
+
+#include "Git/Repository/PreparedCommitMessage.h"
+#include "Git/Repository/Submodule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::optional<QByteArray> readNonEmpty(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+struct Location {
+    QString top;
+    QString gitDirectory;
+};
+
+std::optional<Location> findRepository(const QString& directory)
+{
+    QString candidate = QFileInfo(directory).canonicalFilePath();
+    while (!candidate.isEmpty()) {
+        const QFileInfo dotGit(QDir(candidate).filePath(".git"));
+        if (dotGit.isDir())
+            return Location{candidate, dotGit.canonicalFilePath()};
+        if (dotGit.isFile()) {
+            QFile file(dotGit.filePath());
+            if (file.open(QIODevice::ReadOnly)) {
+                const QString text = QString::fromUtf8(file.readAll()).trimmed();
+                if (text.startsWith("gitdir: ")) {
+                    const QFileInfo target(QDir(candidate).absoluteFilePath(text.mid(8)));
+                    if (target.isDir())
+                        return Location{candidate, target.canonicalFilePath()};
+                }
+            }
+        }
+        const QString parent = QFileInfo(candidate).path();
+        if (parent == candidate)
+            break;
+        candidate = parent;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::shared_ptr<GitModule> GitModule::locate(const QString& directory)
+{
+    const auto location = findRepository(directory);
+    if (!location)
+        return nullptr;
+    std::optional<QString> superProject;
+    const QString parent = QFileInfo(location->top).path();
+    if (parent != location->top) {
+        if (const auto enclosing = findRepository(parent)) {
+            const auto submodules = Submodule::load(QDir(enclosing->top).filePath(".gitmodules"));
+            for (const auto& submodule : submodules.ok() ? submodules.value() : std::vector<Submodule>{})
+                if (!submodule.path.isEmpty() && location->top.endsWith(u'/' + QDir::cleanPath(submodule.path)))
+                    superProject = enclosing->top;
+        }
+    }
+    return std::make_shared<GitModule>(location->top, location->gitDirectory, superProject);
+}
+
+GitModule::GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath)
+    : path_(std::move(path)), gitDirectory_(std::move(gitDirectory)), superProjectPath_(std::move(superProjectPath))
+{
+}
+
+QString GitModule::mainGitDirectory() const
+{
+    QFile file(QDir(gitDirectory_).filePath("commondir"));
+    if (!file.open(QIODevice::ReadOnly))
+        return gitDirectory_;
+    const QString common = QString::fromUtf8(file.readAll()).trimmed();
+    if (common.isEmpty())
+        return gitDirectory_;
+    return QDir::cleanPath(QDir(gitDirectory_).absoluteFilePath(common));
+}
+
+RepositorySettings& GitModule::settings()
+{
+    std::call_once(settingsOnce_, [this] { settings_ = RepositorySettings::load(*this); });
+    return *settings_;
+}
+
+QString GitModule::loadPreparedCommitMessage()
+{
+    const QDir gitDir(gitDirectory_);
+    for (const char* name : {"SQUASH_MSG", "MERGE_MSG", "rebase-apply/final-commit"})
+        if (auto bytes = readNonEmpty(gitDir.filePath(name)))
+            return preparedmessage::stripped(QString::fromUtf8(*bytes), preparedmessage::commentPrefix(*this));
+    return settings().values().draftMessage;
+}

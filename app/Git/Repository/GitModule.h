@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Git/Settings/RepositorySettings.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// One repository on disk (main repository, linked worktree or submodule), shared by reference
+// between the repository view, its jobs and sheets. Only its settings change after creation.
+class GitModule {
+public:
+    GitModule(QString path, QString gitDirectory, std::optional<QString> superProjectPath = std::nullopt);
+
+    // The repository that holds `directory`: the nearest enclosing folder with a ".git" folder
+    // or a ".git" file naming the git directory ("gitdir: …"), paths with symbolic links
+    // resolved as git shows them. The super-project is set when the enclosing repository's
+    // ".gitmodules" lists this work tree. Null when no repository holds the directory.
+    static std::shared_ptr<GitModule> locate(const QString& directory);
+
+    // The root of the working tree.
+    const QString& path() const { return path_; }
+    // The repository's own git directory (".git/worktrees/<name>" for a linked worktree).
+    const QString& gitDirectory() const { return gitDirectory_; }
+    const std::optional<QString>& superProjectPath() const { return superProjectPath_; }
+
+    // The directory of the shared files (configuration, hooks, objects, references): what the
+    // git directory's "commondir" file names, else the git directory itself.
+    QString mainGitDirectory() const;
+
+    // Loaded on first use, once, whichever thread asks first; the same object afterwards.
+    RepositorySettings& settings();
+
+    // The message a new commit starts with: SQUASH_MSG, MERGE_MSG, rebase-apply/final-commit
+    // without git's comment lines, else the settings' draft. Runs git: not on the GUI thread.
+    QString loadPreparedCommitMessage();
+
+    friend bool operator==(const GitModule& a, const GitModule& b)
+    {
+        return a.path_ == b.path_ && a.gitDirectory_ == b.gitDirectory_ && a.superProjectPath_ == b.superProjectPath_;
+    }
+
+private:
+    QString path_;
+    QString gitDirectory_;
+    std::optional<QString> superProjectPath_;
+    std::once_flag settingsOnce_;
+    std::unique_ptr<RepositorySettings> settings_;
+};
+
+using GitModulePtr = std::shared_ptr<GitModule>;

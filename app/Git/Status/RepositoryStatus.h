@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Git/Refs/RepositoryState.h"
+#include "Git/Status/ChangedFile.h"
+
+#include <cstdint>
+#include <vector>
+
+// The result of one working-copy status refresh.
+struct RepositoryStatus {
+    RepositoryState repositoryState;
+    std::vector<ChangedFile> changedFiles;
+    int64_t changedFilesCount = 0;
+
+    // Staged or unstaged edits outside submodules; untracked and ignored files do not count.
+    bool workingDirectoryIsDirty() const;
+};

@@ -1,0 +1,20 @@
+#include "Git/Text/UnixTime.h"
+
+#include <QTimeZone>
+
+std::optional<QDateTime> dateFromUnixTime(QStringView text)
+{
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-'))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype k = i; k < text.size(); ++k)
+        if (text[k] < u'0' || text[k] > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const qint64 seconds = text.mid(text[0] == u'+' ? 1 : 0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+}

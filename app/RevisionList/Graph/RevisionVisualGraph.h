@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Git/Refs/RepositoryReferences.h"
+#include "Git/Repository/RepositoryStashes.h"
+#include "GitValues/RevisionStorage.h"
+#include "GitValues/Sha.h"
+
+#include <QSet>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The rows a revision list shows: commits that survive the reference filter, the hide list,
+// hidden tags and collapsed merges, with stash rows above their base commits. Never changes
+// once built; a change of any input builds a new one.
+class RevisionVisualGraph {
+public:
+    // Bit 31 of a row item marks a stash row; the rest is a RevisionStorageHandle layout.
+    using Item = uint32_t;
+
+    RevisionVisualGraph(RevisionStoragePtr revisionStorage, const RepositoryReferences& references,
+                        RepositoryStashesPtr stashes, bool showStashes, bool collapseAllMode,
+                        const QSet<Sha>& collapsedRevisions);
+
+    static const std::shared_ptr<const RevisionVisualGraph>& empty();
+
+    const RevisionStoragePtr& revisionStorage() const { return revisionStorage_; }
+    const RepositoryStashesPtr& stashes() const { return stashes_; }
+    bool showStashes() const { return showStashes_; }
+    bool collapseAllMode() const { return collapseAllMode_; }
+    const std::vector<Item>& visibleItems() const { return visibleItems_; }
+    int64_t rowCount() const { return int64_t(visibleItems_.size()); }
+
+    bool isStash(int64_t row) const { return (visibleItems_[size_t(row)] & RevisionStorageHandle::stashBit) != 0; }
+    uint32_t index(int64_t row) const { return visibleItems_[size_t(row)] & RevisionStorageHandle::indexMask; }
+    // The stash of a stash row.
+    const std::shared_ptr<const StashRevision>& stash(int64_t row) const { return stashes_->items()[index(row)]; }
+
+    const Sha& sha(int64_t row) const;
+    std::optional<int64_t> row(const Sha& sha) const;
+    // The first row of each id that has one, in the order of `shas`; one pass over the rows.
+    std::vector<int64_t> rows(std::span<const Sha> shas) const;
+    bool isCollapsed(int64_t row) const;
+    std::span<const Sha> parents(int64_t row) const;
+    // The parents the graph draws lines to: only the first of a collapsed merge.
+    std::span<const Sha> graphParents(int64_t row) const;
+
+private:
+    void build(const RepositoryReferences& references, const QSet<Sha>& collapsedRevisions);
+    QSet<Sha> startSet(const RepositoryReferences& references, const QSet<Sha>& collapsedRevisions) const;
+    void appendStashRows(const Sha& commit);
+    std::span<const Sha> storageParents(uint32_t index) const;
+
+    RevisionStoragePtr revisionStorage_;
+    RepositoryStashesPtr stashes_;
+    bool showStashes_;
+    bool collapseAllMode_;
+    QSet<int64_t> collapsedRows_;
+    std::vector<Item> visibleItems_;
+};
+
+using RevisionVisualGraphPtr = std::shared_ptr<const RevisionVisualGraph>;

@@ -1,0 +1,136 @@
+#include "Jobs/CredentialRedactor.h"
+#include "Runs/ChildProcess.h"
+#include "Runs/Environment/CredentialRuns.h"
+#include "Runs/Environment/GitRunSettings.h"
+#include "Runs/GitRequest.h"
+#include "Runs/Output/OutputText.h"
+#include "Runs/Output/RunOutput.h"
+#include "platform/Log.h"
+
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+namespace krel {
+
+namespace {
+
+const QString licenseText = QStringLiteral("Agreeing to the Xcode/iOS license requires admin privileges");
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// The kept output, shown on the monitor when kept as text.
+GitOutput shownOutput(const RunOptions& options, const RunOutput& output)
+{
+    GitOutput kept = output.output();
+    if (options.monitor && output.keptAsText())
+        options.monitor->appendOutputs(kept.stdoutText + '\n', kept.stderrText + '\n');
+    return kept;
+}
+
+// The result of a finished run, logged and shown on the monitor as the run's options ask.
+GitResponse outcome(const GitRequest& request, const RunOptions& options, int status, const RunOutput& output)
+{
+    GitOutput kept = shownOutput(options, output);
+    if (status == 0)
+        return kept;
+    // The lines went to the caller's handlers, which know what the status means.
+    if (!output.keepsErrors())
+        return ResultError::exitCode(status);
+    if (!options.silent) {
+        const QString what = request.path ? "Shell error " + *request.path + " '" : QStringLiteral("Git error '");
+        logWarning(CredentialRedactor::redact(what + request.command.join(' ') + "':\n" + kept.stderrText));
+    }
+    if (options.monitor)
+        options.monitor->setState(JobMonitorState::failed);
+    if (!request.path && kept.stderrText.contains(licenseText)) {
+        ResultError error(ResultError::Kind::gitAgreeingToXCodeLicenseRequired);
+        error.exitStatus = status;
+        return error;
+    }
+    const QString out = kept.stdoutData.isEmpty() ? kept.stdoutText : *OutputText::decode(kept.stdoutData);
+    return ResultError::gitUnknownError(out, kept.stderrText, status);
+}
+
+// git gave up because the user cancelled its question for a password: what it says then
+// (the helper's path, the terminal it could not open) is no failure worth showing.
+GitResponse userCanceled(const RunOptions& options, const RunOutput& output)
+{
+    shownOutput(options, output);
+    if (options.monitor)
+        options.monitor->setState(JobMonitorState::canceled);
+    return ResultError(ResultError::Kind::canceled);
+}
+
+} // namespace
+
+bool GitRequest::isLockedIndexLine(const QString& line)
+{
+    return line.startsWith(QLatin1String("fatal: Unable to create")) &&
+           line.contains(QLatin1String("index.lock': File exists."));
+}
+
+GitResponse GitRequest::run(const RunOptions& options) const
+{
+    const auto settings = GitRunSettings::current();
+    const QString program = path.value_or(settings.gitInstance.executablePath());
+    if (options.monitor)
+        options.monitor->appendCommandLine(path.value_or(QStringLiteral("git")), command);
+    if (currentDir && !QFileInfo(*currentDir).isDir()) {
+        logError("Working directory '" + *currentDir + "' doesn't exist");
+        return ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, *currentDir);
+    }
+    if (!isExecutableFile(program)) {
+        logWarning("'" + program + "' is not executable");
+        return ResultError(ResultError::Kind::launchPathIsNotExecutable, program);
+    }
+    EnvPairs environment;
+    const QString runId = CredentialRuns::begin();
+    if (path) {
+        environment = ChildEnvironment::shellEnvironment(settings.gitInstance, options.envPathMode) + env;
+    } else {
+        environment = ChildEnvironment::taskEnvironment(settings.gitInstance, options.envPathMode, env, settings.sshKeys);
+        environment.append({CredentialRuns::variableName, runId});
+    }
+    std::optional<QString> outputFile;
+    if (options.out.kind == StreamOutput::Kind::file)
+        outputFile = options.out.path;
+    const ChildProcess child({program, currentDir, command, environment, stdinData, outputFile}, options.monitor,
+                             options.stop);
+
+    for (int attempt = 1;; ++attempt) {
+        RunOutput output(options.out, options.err);
+        auto ended = output.keptWhole() ? child.run()
+                                        : child.run([&output](BtProcess::Stream stream, QByteArrayView line) {
+                                              output.take(stream, line);
+                                          });
+        if (!ended.ok()) {
+            CredentialRuns::end(runId, CredentialRuns::Ending::failed);
+            return ended.error();
+        }
+        if (output.keptWhole())
+            output.takeWhole(ended.value());
+        const int status = ended.value().status;
+        if (status == 0 || attempt > options.lockedIndexRetries || !isLockedIndexLine(output.firstErrorLine())) {
+            const auto ending = status == 0                    ? CredentialRuns::Ending::succeeded
+                                : output.credentialsRefused() ? CredentialRuns::Ending::refused
+                                                              : CredentialRuns::Ending::failed;
+            if (CredentialRuns::end(runId, ending))
+                return userCanceled(options, output);
+            return outcome(*this, options, status, output);
+        }
+        if (options.beforeRetry)
+            options.beforeRetry();
+        if (options.monitor)
+            options.monitor->appendOutput(options.lockedIndexNote ? options.lockedIndexNote(attempt)
+                                                                  : QStringLiteral("\nRepository is locked. Retrying…\n\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
+    }
+}
+
+} // namespace krel

@@ -1,0 +1,115 @@
+#include "Statistics/Overview/OverviewCommitsTab.h"
+
+#include "Commands/Revision/CopyRevisionInfo.h"
+#include "Commands/Revision/ShowRevisionInSeparateWindow.h"
+#include "RepositoryTab/RepositoryController.h"
+#include "RepositoryTab/SharedCommand.h"
+#include "Statistics/Overview/OverviewCommitsModel.h"
+#include "Widgets/Menus/AlternateMenuItems.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Subject on the left, cut at the tail; author date on the right in the secondary colour.
+class CommitRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        QFont dateFont = option.font;
+        dateFont.setPointSizeF(11);
+        const QString date = index.data(OverviewCommitsModel::authorDateRole).toString();
+        const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
+        const QRect row = option.rect.adjusted(4, 0, -4, 0);
+        painter->setFont(dateFont);
+        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(row, Qt::AlignRight | Qt::AlignVCenter, date);
+        QFont subjectFont = option.font;
+        subjectFont.setPointSizeF(12);
+        painter->setFont(subjectFont);
+        painter->setPen(option.palette.color(QPalette::Text));
+        const QRect subject = row.adjusted(0, 0, -dateWidth - 4, 0);
+        painter->drawText(subject, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(subjectFont).elidedText(index.data().toString(), Qt::ElideRight, subject.width()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+OverviewCommitsTab::OverviewCommitsTab(krel::RepositoryController* repositoryController, QWidget* parent)
+    : QWidget(parent), repositoryController_(repositoryController), model_(new OverviewCommitsModel(this)),
+      table_(new QTableView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(table_);
+    table_->setModel(model_);
+    table_->setItemDelegate(new CommitRowDelegate(table_));
+    table_->horizontalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(22);
+    table_->setShowGrid(false);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { reveal(index.row()); });
+    connect(table_, &QTableView::customContextMenuRequested, this, [this](const QPoint& point) {
+        QMenu menu;
+        fillMenu(menu, table_->rowAt(point.y()));
+        if (!menu.isEmpty())
+            menu.exec(table_->viewport()->mapToGlobal(point));
+    });
+}
+
+void OverviewCommitsTab::setCommits(GitModulePtr gitModule, const QString& filepath, std::vector<Sha> shas)
+{
+    filepath_ = filepath;
+    model_->setCommits(std::move(gitModule), std::move(shas));
+}
+
+void OverviewCommitsTab::fillMenu(QMenu& menu, int row)
+{
+    menu.clear();
+    if (!repositoryController_ || row < 0 || row >= model_->rowCount())
+        return;
+    const Sha sha = model_->shas()[size_t(row)];
+    connect(menu.addAction(tr("Open in Separate Window")), &QAction::triggered, this, [this, sha] {
+        if (repositoryController_)
+            krel::shared<krel::ShowRevisionInSeparateWindow>().execute(
+                repositoryController_, std::make_shared<RevisionDiffTarget::Revision>(sha),
+                filepath_.isEmpty() ? std::nullopt : std::optional(filepath_));
+    });
+    connect(menu.addAction(tr("Reveal in Krel")), &QAction::triggered, this, [this, row] { reveal(row); });
+    menu.addSeparator();
+    connect(menu.addAction(tr("Copy Commit SHA")), &QAction::triggered, this,
+            [sha] { QApplication::clipboard()->setText(sha.hexString()); });
+    // The subject is known once the row's header has been read.
+    if (const RevisionHeader* header = model_->header(row)) {
+        krel::shared<krel::CopyRevisionInfo>().addMenuItems(&menu, {std::make_shared<const Revision>(sha, *header)});
+        krel::makeAlternate(menu.actions().last());
+        krel::enableAlternates(&menu);
+    }
+}
+
+void OverviewCommitsTab::reveal(int row)
+{
+    if (!repositoryController_ || row < 0 || row >= model_->rowCount() || !repositoryController_->window())
+        return;
+    QWidget* window = repositoryController_->window();
+    window->raise();
+    window->activateWindow();
+    repositoryController_->showRevisionList();
+    repositoryController_->selectRevision(model_->shas()[size_t(row)], filepath_, true);
+}

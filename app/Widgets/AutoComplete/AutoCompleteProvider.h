@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Widgets/AutoComplete/AutoCompleteSuggestions.h"
+
+#include <optional>
+
+// What an auto-completing field offers for its whole current text.
+class AutoCompleteProvider {
+public:
+    virtual ~AutoCompleteProvider() = default;
+    virtual std::optional<AutoCompleteSuggestions> suggestions(const QString& text) const = 0;
+};

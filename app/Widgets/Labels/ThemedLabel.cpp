@@ -1,0 +1,11 @@
+#include "Widgets/Labels/ThemedLabel.h"
+
+#include "Appearance/Theme.h"
+#include "Widgets/Layout/ThemeColorRoles.h"
+
+ThemedLabel::ThemedLabel(const QString& text, QWidget* parent, Emphasis emphasis)
+    : QLabel(text, parent)
+{
+    const Theme& theme = Theme::shared();
+    setThemeColor(this, QPalette::WindowText, emphasis == Emphasis::Primary ? theme.labelColor : theme.secondaryLabelColor);
+}

@@ -1,0 +1,72 @@
+#include "Widgets/Layout/SlidingFilterPanel.h"
+
+#include "Widgets/TextFields/FilterTextField.h"
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPropertyAnimation>
+
+SlidingFilterPanel::SlidingFilterPanel(QWidget* owner, std::function<void(const QString&)> onFilter)
+    : QWidget(owner)
+    , filterTextField_(new FilterTextField(this))
+    , animation_(new QPropertyAnimation(this, "maximumHeight", this))
+    , updateFilter_(filterDelaySeconds, std::move(onFilter))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(filterTextField_);
+    setMaximumHeight(0);
+    animation_->setDuration(150);
+    filterTextField_->setPlaceholderString(tr("Filter"));
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidChange, this,
+            [this](FilterTextField* field) { updateFilter_.schedule(field->textField()->text()); });
+    connect(filterTextField_, &FilterTextField::filterTextFieldDidCancel, this, &SlidingFilterPanel::close);
+
+    auto* find = new QAction(owner);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QAction::triggered, this, &SlidingFilterPanel::open);
+    owner->addAction(find);
+}
+
+void SlidingFilterPanel::slideTo(int height)
+{
+    panelHeight_ = height;
+    animation_->stop();
+    animation_->setStartValue(maximumHeight());
+    animation_->setEndValue(height);
+    animation_->start();
+}
+
+void SlidingFilterPanel::open()
+{
+    if (!isOpen())
+        slideTo(openHeight);
+    filterTextField_->textField()->setFocus(Qt::OtherFocusReason);
+}
+
+void SlidingFilterPanel::close()
+{
+    if (!isOpen())
+        return;
+    slideTo(0);
+    emit closed();
+}
+
+void SlidingFilterPanel::toggle()
+{
+    if (isOpen())
+        filterTextField_->clearFilter();
+    else
+        open();
+}
+
+bool SlidingFilterPanel::cancelOnEscape(const QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || !isOpen())
+        return false;
+    filterTextField_->clearFilter();
+    return true;
+}

@@ -1,0 +1,55 @@
+#include "Widgets/Layout/WindowFrameAutosave.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+
+class FrameSaver : public QObject {
+public:
+    FrameSaver(QWidget* window, QString name) : QObject(window), window_(window), name_(std::move(name))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Close)
+            QSettings().setValue(name_, window_->saveGeometry());
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QString name_;
+};
+
+// Sizes the window to `size`, at most as large as its screen, and centres it there, frame and all.
+void placeOnScreen(QWidget* window, QSize size)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) {
+        window->resize(size);
+        return;
+    }
+    // Before the window shows, its frame is not known; a title bar's height around it stands for it.
+    const int frame = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect room = screen->availableGeometry().adjusted(frame, frame, -frame, -frame);
+    QRect placed(QPoint(), size.boundedTo(room.size()));
+    placed.moveCenter(room.center());
+    window->setGeometry(placed);
+}
+
+} // namespace
+
+void autosaveWindowFrame(QWidget* window, const QString& name, QSize size)
+{
+    new FrameSaver(window, name);
+    // A saved frame is fitted to the screens by Qt; a new one is placed whole on its screen.
+    if (!window->restoreGeometry(QSettings().value(name).toByteArray()))
+        placeOnScreen(window, size);
+}

@@ -1,0 +1,19 @@
+#include "Widgets/Menus/MenuItemWithActionHandler.h"
+
+namespace krel {
+
+QAction* makeMenuItem(const QString& title, bool enabled, const QKeySequence& keyEquivalent,
+                      std::function<void()> actionHandler, QObject* parent)
+{
+    auto* item = new QAction(title, parent);
+    item->setShortcut(keyEquivalent);
+    item->setEnabled(enabled);
+    if (enabled)
+        QObject::connect(item, &QAction::triggered, item, [handler = std::move(actionHandler)] {
+            if (handler)
+                handler();
+        });
+    return item;
+}
+
+} // namespace krel

@@ -1,0 +1,18 @@
+#include "Widgets/Menus/OpenUrlButton.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+OpenUrlButton::OpenUrlButton(const QString& title, QWidget* parent)
+    : QPushButton(title, parent)
+{
+    connect(this, &QPushButton::clicked, this, [this] { open(); });
+}
+
+bool OpenUrlButton::open() const
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (url.isEmpty() || !address.isValid() || (address.scheme() != u"http" && address.scheme() != u"https"))
+        return false;
+    return QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Git/Refs/Reference.h"
+#include "Git/Remotes/Remote.h"
+
+#include <QWidget>
+
+class QComboBox;
+
+// A pop-up list of references with an icon for each kind, narrowed to name prefixes.
+class ReferenceDropdownButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReferenceDropdownButton(QWidget* parent = nullptr);
+
+    // Space-separated prefixes of full reference names; empty lets every reference through.
+    QString filter;
+    QList<ReferencePtr> references;
+    QList<Remote> remotes;
+
+    // The owner sets the three fields above, then calls it.
+    void reloadItems();
+    QIcon remoteImage(const QString& remoteName) const;
+    ReferencePtr selectedReference() const;
+
+    QComboBox* referencesPopUpButton() const { return popUp_; }
+
+private:
+    QComboBox* popUp_;
+};

@@ -1,0 +1,13 @@
+#include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
+
+void TextFieldWithFirstResponderEvent::focusInEvent(QFocusEvent* event)
+{
+    ThemedTextField::focusInEvent(event);
+    emit becameFirstResponder();
+}
+
+void TextFieldWithFirstResponderEvent::focusOutEvent(QFocusEvent* event)
+{
+    ThemedTextField::focusOutEvent(event);
+    emit resignedFirstResponder();
+}

@@ -1,0 +1,12 @@
+#include "Widgets/TextFields/ThemedTextField.h"
+
+#include "Appearance/Theme.h"
+#include "Widgets/Layout/ThemeColorRoles.h"
+
+ThemedTextField::ThemedTextField(QWidget* parent, bool secure)
+    : QLineEdit(parent)
+{
+    setThemeColor(this, QPalette::Text, Theme::shared().textFieldTextColor);
+    if (secure)
+        setEchoMode(QLineEdit::Password);
+}

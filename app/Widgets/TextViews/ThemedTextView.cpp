@@ -1,0 +1,11 @@
+#include "Widgets/TextViews/ThemedTextView.h"
+
+#include "Widgets/Layout/ThemeColorRoles.h"
+#include "Widgets/Views/ThemedView.h"
+
+ThemedTextView::ThemedTextView(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setThemeColor(this, QPalette::Base,
+                  ThemeColor::system([](const QPalette& palette, bool) { return ThemedView::backgroundColor(palette); }));
+}

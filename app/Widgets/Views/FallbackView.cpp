@@ -1,0 +1,76 @@
+#include "Widgets/Views/FallbackView.h"
+
+#include "Appearance/Theme.h"
+#include "Widgets/Layout/ThemeColorRoles.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+QLabel* makeLabel(const QString& text, double points, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(points);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    setThemeColor(label, QPalette::WindowText, Theme::shared().secondaryLabelColor);
+    label->hide();
+    return label;
+}
+
+void showText(QWidget* control, const std::optional<QString>& text, const std::function<void(const QString&)>& set)
+{
+    if (text)
+        set(*text);
+    control->setVisible(text.has_value());
+}
+
+} // namespace
+
+FallbackView::FallbackView(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addStretch();
+    auto* image = new QLabel(this);
+    image->setPixmap(Theme::image(Theme::shared().resourceFallback).pixmap(128, 128));
+    image->setAlignment(Qt::AlignCenter);
+    layout->addWidget(image);
+    title_ = makeLabel(QStringLiteral("Large diffs are not rendered by default"), 16, this);
+    layout->addWidget(title_);
+    subtitle_ = makeLabel(QString(), 12, this);
+    subtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(subtitle_);
+    button_ = new QPushButton(QStringLiteral("Load Diff"), this);
+    button_->hide();
+    connect(button_, &QPushButton::clicked, this, &FallbackView::buttonClicked);
+    layout->addWidget(button_, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void FallbackView::setTitle(const std::optional<QString>& title)
+{
+    showText(title_, title, [this](const QString& t) { title_->setText(t); });
+}
+
+void FallbackView::setSubtitle(const std::optional<QString>& subtitle)
+{
+    showText(subtitle_, subtitle, [this](const QString& t) { subtitle_->setText(t); });
+}
+
+void FallbackView::setButtonTitle(const std::optional<QString>& buttonTitle)
+{
+    showText(button_, buttonTitle, [this](const QString& t) { button_->setText(t); });
+}
+
+void FallbackView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit heightChanged();
+}

@@ -1,0 +1,22 @@
+#include "Widgets/Views/MouseTrackingView.h"
+
+MouseTrackingView::MouseTrackingView(QWidget* parent)
+    : QWidget(parent, Qt::Popup)
+{
+    setMouseTracking(true);
+}
+
+void MouseTrackingView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    hovered_ = true;
+}
+
+void MouseTrackingView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!hovered_)
+        return;
+    hovered_ = false;
+    emit mouseExited();
+}

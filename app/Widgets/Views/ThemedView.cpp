@@ -1,0 +1,20 @@
+#include "Widgets/Views/ThemedView.h"
+
+#include "Appearance/Theme.h"
+
+#include <QPainter>
+
+ThemedView::ThemedView(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+QColor ThemedView::backgroundColor(const QPalette& palette)
+{
+    return Theme::isDark(palette) ? palette.color(QPalette::Window).darker(115) : palette.color(QPalette::Base);
+}
+
+void ThemedView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), backgroundColor(palette()));
+}
