@@ -1,5 +1,7 @@
 #include "Git/NumericCompare.h"
 
+namespace krel {
+
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -51,3 +53,5 @@ int compareNumerically(QStringView a, QStringView b, Qt::CaseSensitivity cs)
         return 1;
     return j < b.size() ? -1 : 0;
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace krel {
+
 namespace {
 
 // Splits settings entries into folder entries (ending in "/", in order) and plain names.
@@ -145,3 +147,5 @@ bool operator==(const RepositoryReferences& a, const RepositoryReferences& b)
            a.pinnedReferences_ == b.pinnedReferences_ && a.filterReferences_ == b.filterReferences_ &&
            a.hiddenReferences_ == b.hiddenReferences_ && a.hideTags_ == b.hideTags_;
 }
+
+} // namespace krel

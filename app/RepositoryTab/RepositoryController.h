@@ -15,15 +15,15 @@
 #include <optional>
 #include <vector>
 
+class QSplitter;
+
+namespace krel {
 class CommitGraphCache;
 class ContextSearchBarView;
-class QSplitter;
 class RevisionDiffTarget;
 class RevisionTableModel;
 class RevisionTableView;
 class RevisionsDataSource;
-
-namespace krel {
 
 class JobQueue;
 class RevisionListStatusBar;

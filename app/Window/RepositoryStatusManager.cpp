@@ -54,7 +54,7 @@ void RepositoryStatusManager::updateStatus()
         if (KrelWindowController* selected = window->selectedWindow())
             active = selected->repositoryController();
     }
-    std::vector<std::shared_ptr<::GitModule>> modules;
+    std::vector<std::shared_ptr<krel::GitModule>> modules;
     for (RepositoryController* controller : repositoryControllers()) {
         if (controller != active && controller->gitModule())
             modules.push_back(controller->gitModule());
@@ -70,7 +70,7 @@ void RepositoryStatusManager::updateStatus()
     lastUpdateTime_ = QDateTime::currentDateTimeUtc();
 }
 
-void RepositoryStatusManager::apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty)
+void RepositoryStatusManager::apply(const std::shared_ptr<krel::GitModule>& gitModule, bool isDirty)
 {
     for (RepositoryController* controller : repositoryControllers()) {
         if (controller->gitModule() && *controller->gitModule() == *gitModule) {

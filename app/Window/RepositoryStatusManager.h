@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-class GitModule;
-
 namespace krel {
+
+class GitModule;
 
 class RepositoryController;
 
@@ -31,7 +31,7 @@ public:
 
 private:
     static std::vector<RepositoryController*> repositoryControllers();
-    static void apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty);
+    static void apply(const std::shared_ptr<krel::GitModule>& gitModule, bool isDirty);
 
     DelayedAction<void> delayedAction_;
     std::optional<QDateTime> lastUpdateTime_;

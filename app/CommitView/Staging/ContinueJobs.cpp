@@ -13,7 +13,7 @@
 
 #include <QCheckBox>
 
-using namespace krel;
+namespace krel {
 
 namespace ContinueJobs {
 
@@ -108,3 +108,5 @@ void start(CommitController& commitView, Kind kind)
 }
 
 } // namespace ContinueJobs
+
+} // namespace krel

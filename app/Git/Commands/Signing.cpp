@@ -3,6 +3,8 @@
 #include "Git/GitModule.h"
 #include "Models/AppResources.h"
 
+using namespace krel;
+
 QStringList gpgProgramArguments(const std::optional<QString>& signingKey)
 {
     if (!signingKey)

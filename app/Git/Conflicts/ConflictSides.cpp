@@ -6,6 +6,7 @@
 #include "Models/GitRequest.h"
 #include "Jobs/OffInterface.h"
 
+namespace krel {
 
 namespace {
 
@@ -74,3 +75,5 @@ void ConflictSides::loadDetails(const GitModulePtr& gitModule, const Sha& commit
                 deliver(details.value());
         });
 }
+
+} // namespace krel

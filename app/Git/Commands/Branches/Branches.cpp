@@ -6,6 +6,8 @@
 #include "Models/GitFailure.h"
 #include "platform/StringHelper.h"
 
+using namespace krel;
+
 namespace git::branches {
 
 namespace {

@@ -4,6 +4,8 @@
 #include "Git/DateText.h"
 #include "Git/GitModule.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "Models/GitLfsProgressHandler.h"
 #include "Models/GitRequest.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 CheckoutRun CheckoutRun::run(const GitModule& gitModule, const QString& target, bool force,

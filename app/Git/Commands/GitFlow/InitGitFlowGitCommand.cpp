@@ -5,6 +5,8 @@
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/GitModule.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

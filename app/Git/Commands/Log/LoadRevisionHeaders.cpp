@@ -3,6 +3,8 @@
 #include "Extensions/Bt/BtRevisionHeaderList.h"
 #include "Git/GitModule.h"
 
+using namespace krel;
+
 krel::GitResult<std::vector<RevisionHeader>> loadRevisionHeaders(const GitModule& gitModule,
                                                                  const std::vector<Sha>& shas)
 {

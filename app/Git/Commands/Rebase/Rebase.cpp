@@ -9,6 +9,8 @@
 #include "Models/AppResources.h"
 #include "Models/RebaseEditorChannel.h"
 
+using namespace krel;
+
 namespace git::rebase {
 
 namespace {

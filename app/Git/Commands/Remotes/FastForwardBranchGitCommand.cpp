@@ -5,6 +5,8 @@
 #include "GitValues/Sha.h"
 #include "Models/GitFailure.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

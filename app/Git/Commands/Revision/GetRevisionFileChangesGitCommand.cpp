@@ -10,6 +10,8 @@
 #include "Models/GitRequest.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

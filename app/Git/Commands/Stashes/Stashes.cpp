@@ -8,6 +8,8 @@
 #include "Git/GitModule.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::stashes {

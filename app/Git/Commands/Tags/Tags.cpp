@@ -7,6 +7,8 @@
 #include "Git/GitModule.h"
 #include "Git/Tag.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::tags {
