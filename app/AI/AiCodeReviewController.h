@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
-class GitModule;
 class QLabel;
 class QProgressBar;
 
 namespace krel {
+class GitModule;
 
 class Job;
 class JobMonitor;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace krel::ShowAiCodeReview {
 
 QList<std::optional<AiAgent>> offeredAgents()

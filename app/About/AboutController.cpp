@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 AboutController::AboutController(QWidget* parent)
     : QDialog(parent),
       versionTextField_(new QLabel(this)),
@@ -73,3 +75,5 @@ void AboutController::showLegalInfo()
     legalInfoController_ = legal;
     legal->open();
 }
+
+} // namespace krel

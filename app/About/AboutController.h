@@ -6,6 +6,9 @@
 #include <QPointer>
 
 class QLabel;
+
+namespace krel {
+
 class HyperlinkTextField;
 class ReferenceTextField;
 
@@ -35,3 +38,5 @@ private:
     ReferenceTextField* legalReferenceLabel_;
     QPointer<LegalInfoController> legalInfoController_;
 };
+
+} // namespace krel

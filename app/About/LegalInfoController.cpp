@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 LegalInfoController::LegalInfoController(QWidget* parent)
     : QDialog(parent), legalInfoTextView_(new QPlainTextEdit(legalText(), this))
 {
@@ -29,3 +31,5 @@ QString LegalInfoController::legalText()
         return {};
     return QString::fromUtf8(file.readAll());
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 class QPlainTextEdit;
 
+namespace krel {
+
 // The legal notice held in the application's resources ("Legal"), shown unchanged.
 class LegalInfoController : public QDialog {
     Q_OBJECT
@@ -17,3 +19,5 @@ public:
 private:
     QPlainTextEdit* legalInfoTextView_;
 };
+
+} // namespace krel

@@ -7,15 +7,15 @@
 
 #include <memory>
 
-class ImageCache;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class ReferenceTextField;
-class UrlImageView;
 
 namespace krel {
+class ImageCache;
+class ReferenceTextField;
+class UrlImageView;
 
 class AccountManager;
 class AccountRepositoriesController;

@@ -7,9 +7,8 @@ class QStackedWidget;
 class QTableWidget;
 class QToolButton;
 
-class FallbackView;
-
 namespace krel {
+class FallbackView;
 
 class AccountDetailsController;
 class AccountManager;

@@ -4,9 +4,9 @@
 
 class QLabel;
 class QToolButton;
-class ThinProgressIndicator;
 
 namespace krel {
+class ThinProgressIndicator;
 
 class BusyIndicator;
 class JobItem;

@@ -2,6 +2,8 @@
 
 #include "Appearance/Theme.h"
 
+namespace krel {
+
 FileStatusIconService& FileStatusIconService::shared()
 {
     static FileStatusIconService* service = new FileStatusIconService;
@@ -24,3 +26,5 @@ QIcon FileStatusIconService::icon(QChar status)
     }
     return cache_.value(status, cache_.value(QChar('?')));
 }
+
+} // namespace krel

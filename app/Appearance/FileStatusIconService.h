@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QIcon>
 
+namespace krel {
+
 // The small icon beside a changed file, by the status letter git prints for it
 // (M A D ! R C U T, anything else unknown). Main thread only; icons are made on first use.
 class FileStatusIconService {
@@ -15,3 +17,5 @@ private:
     FileStatusIconService() = default;
     QHash<QChar, QIcon> cache_;
 };
+
+} // namespace krel

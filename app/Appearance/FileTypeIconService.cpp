@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+namespace krel {
+
 FileTypeIconService& FileTypeIconService::shared()
 {
     static FileTypeIconService service;
@@ -40,3 +42,5 @@ QIcon FileTypeIconService::folderIcon()
         folderIcon_ = Theme::image(Theme::shared().resourceFolder);
     return folderIcon_;
 }
+
+} // namespace krel

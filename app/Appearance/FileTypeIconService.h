@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+namespace krel {
+
 // The platform's icon for a kind of file, by file extension, and the folder icon. Every icon
 // handed out is kept, so each extension is looked up once. Main thread only.
 class FileTypeIconService {
@@ -24,3 +26,5 @@ private:
     QIcon folderIcon_;
     int platformLookups_ = 0;
 };
+
+} // namespace krel

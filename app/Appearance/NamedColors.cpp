@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace krel {
+
 namespace {
 
 struct Variants {
@@ -44,3 +46,5 @@ std::optional<QColor> NamedColors::color(const QString& name, bool dark)
 }
 
 QStringList NamedColors::names() { return table().keys(); }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Appearance/Theme.h"
 
+namespace krel {
+
 QString iconName(RemoteType type)
 {
     const Theme& theme = Theme::shared();
@@ -19,3 +21,5 @@ QString iconName(RemoteType type)
     }
     return theme.resourceRemoteServer;
 }
+
+} // namespace krel

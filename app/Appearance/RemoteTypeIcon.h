@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace krel {
+
 // The name of the theme image that shows a hosting service: its logo, or the generic remote
 // image for hosts we do not know.
-QString iconName(RemoteType type);
+QString iconName(krel::RemoteType type);
+
+} // namespace krel

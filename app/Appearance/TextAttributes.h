@@ -4,6 +4,8 @@
 
 #include <QTextCharFormat>
 
+namespace krel {
+
 // A one-entry attribute set for diff and merge lines: a foreground or a background colour.
 struct TextAttributes {
     enum class Role { Foreground, Background };
@@ -20,3 +22,5 @@ struct TextAttributes {
         return f;
     }
 };
+
+} // namespace krel

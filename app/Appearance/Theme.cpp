@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStyle>
 
+namespace krel {
+
 namespace {
 
 QColor withAlpha(QColor c, double alpha)
@@ -205,3 +207,5 @@ Theme::Theme()
     , mergeUnmergedLine(background(mergeUnmergedColor))
 {
 }
+
+} // namespace krel

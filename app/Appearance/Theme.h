@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QString>
 
+namespace krel {
+
 // The one shared set of colours, line attributes and image names the views take their look from.
 // Named and system colours resolve to their light or dark variant when drawn, so the set is
 // never rebuilt. Immutable once made.
@@ -181,3 +183,5 @@ public:
 private:
     Theme();
 };
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QSet>
 
+namespace krel {
+
 ThemeColor ThemeColor::named(const QString& name)
 {
     ThemeColor c;
@@ -50,3 +52,5 @@ QColor ThemeColor::color(const QPalette& palette) const
         return system_(palette, dark);
     return fixed_;
 }
+
+} // namespace krel

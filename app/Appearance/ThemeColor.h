@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace krel {
+
 // A colour of the theme that resolves when it is drawn: a named colour or a system colour
 // follows the light or dark appearance of the palette; a fixed colour stays the same.
 class ThemeColor {
@@ -29,3 +31,5 @@ private:
     QColor fixed_;
     SystemColor system_;
 };
+
+} // namespace krel

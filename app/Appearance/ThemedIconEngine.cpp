@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace krel {
+
 ThemedIconEngine::ThemedIconEngine(QIcon light, QIcon dark) : light_(std::move(light)), dark_(std::move(dark)) {}
 
 const QIcon& ThemedIconEngine::variant(const QPalette& palette) const
@@ -41,3 +43,5 @@ QString ThemedIconEngine::key() const
 {
     return QStringLiteral("ThemedIconEngine");
 }
+
+} // namespace krel

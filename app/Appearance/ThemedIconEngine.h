@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QIconEngine>
 
+namespace krel {
+
 // An icon with one picture for light and one for dark appearances, chosen each time it is
 // drawn: from the palette of the widget it is drawn on, else the application's.
 class ThemedIconEngine : public QIconEngine {
@@ -21,3 +23,5 @@ private:
     QIcon light_;
     QIcon dark_;
 };
+
+} // namespace krel

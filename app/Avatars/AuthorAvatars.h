@@ -8,11 +8,12 @@
 
 #include <memory>
 
-class GitAvatarImageView;
 class QPainter;
 class QRect;
 
 namespace krel {
+
+class GitAvatarImageView;
 
 // Avatars for rows that paint themselves instead of holding an avatar view each: one hidden
 // view per address asks the avatar service, and `changed` tells the rows to paint again when a

@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+namespace krel {
+
 namespace {
 
 const QString gitHubNoReplyDomain = QStringLiteral("users.noreply.github.com");
@@ -277,3 +279,5 @@ bool AvatarManager::isGitHubPlaceholder(const QByteArray& data)
     static const QByteArray signature = QByteArray::fromHex("2EC662000005E3494441");
     return data.size() == 1564 && data.mid(30, 10) == signature;
 }
+
+} // namespace krel

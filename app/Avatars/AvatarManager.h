@@ -15,8 +15,11 @@
 #include <functional>
 #include <utility>
 
-class GitAvatarImageView;
 class QNetworkAccessManager;
+
+namespace krel {
+
+class GitAvatarImageView;
 
 // The avatars of authors: an initials picture at once, then the author's picture from GitHub,
 // else from Gravatar, unless external avatars are turned off. One download chain per address
@@ -35,7 +38,7 @@ public:
     // Where pictures are fetched from: the GitHub avatar host and the Gravatar host.
     void setEndpoints(QUrl gitHub, QUrl gravatar);
 
-    void setAvatar(GitAvatarImageView* view, const UserIdentity& user, bool refresh);
+    void setAvatar(GitAvatarImageView* view, const krel::UserIdentity& user, bool refresh);
     // Whether a download chain for the address is under way.
     bool isRequesting(const QString& email) const { return activeRequests_.contains(email); }
 
@@ -43,7 +46,7 @@ public:
     QUrl gravatarUrl(const QString& email) const;
 
     static QString initials(const QString& name);
-    static QImage initialsAvatar(const UserIdentity& user);
+    static QImage initialsAvatar(const krel::UserIdentity& user);
     static std::pair<QColor, QColor> gradientColors(const QString& email);
     static bool isGitHubPlaceholder(const QByteArray& data);
 
@@ -53,10 +56,10 @@ signals:
 
 private:
     AvatarManager();
-    void requestAvatar(GitAvatarImageView* view, const UserIdentity& user, const QImage& initials);
-    void download(const QUrl& url, const UserIdentity& user, std::function<void()> fallback);
-    void deliver(const QImage& picture, const UserIdentity& user);
-    void giveUp(const UserIdentity& user, const QImage& initials);
+    void requestAvatar(GitAvatarImageView* view, const krel::UserIdentity& user, const QImage& initials);
+    void download(const QUrl& url, const krel::UserIdentity& user, std::function<void()> fallback);
+    void deliver(const QImage& picture, const krel::UserIdentity& user);
+    void giveUp(const krel::UserIdentity& user, const QImage& initials);
     std::optional<QImage> cached(const QString& email);
     void store(const QString& email, const QImage& image);
 
@@ -68,3 +71,5 @@ private:
     QSet<QString> unknownAddresses_;
     krel::LRUCache<QString, QImage> cache_{cacheCapacity};
 };
+
+} // namespace krel

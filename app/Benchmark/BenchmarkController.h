@@ -13,9 +13,9 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class ReferenceTextField;
 
 namespace krel {
+class ReferenceTextField;
 
 class BenchmarkProgressIndicator;
 class Job;

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QMimeData>
 
+using namespace krel;
+
 namespace krel::CommandSupport {
 
 QWidget* tabOf(const RepositoryController* controller)

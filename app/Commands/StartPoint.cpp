@@ -6,6 +6,8 @@
 #include "Git/Refs/RevisionPoint.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 namespace krel::StartPoint {
 
 RevisionPtr readRevision(const GitModule& gitModule, const std::optional<Sha>& sha)

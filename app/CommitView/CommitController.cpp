@@ -49,7 +49,7 @@
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 // How long the message fields wait after a focus change, so that a move between them settles.
@@ -898,3 +898,5 @@ void CommitController::showDiffPopUp()
             shown->showDiff(result, tabWidth);
     });
 }
+
+} // namespace krel

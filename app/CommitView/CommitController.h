@@ -13,20 +13,21 @@
 #include <memory>
 #include <optional>
 
-class CommitDescriptionTextView;
-class CommitFileDiffView;
-class CommitHeaderTextView;
-class CommitStagingSlot;
+class QVariantAnimation;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class QVariantAnimation;
 
 namespace krel {
+
+class CommitDescriptionTextView;
+class CommitFileDiffView;
+class CommitHeaderTextView;
+class CommitStagingSlot;
+
 class Job;
 class RepositoryController;
-}
 
 // The commit view of one repository tab: the staging lists, the diff of the selected file, the
 // message fields, the amend box and the commit button, kept in step with every new status.
@@ -48,7 +49,7 @@ public:
     QMenu* recentMessagesMenu() const { return recentMessagesMenu_; }
     QLabel* warningLabel() const { return warningLabel_; }
     QLabel* stateNoteLabel() const { return stateNoteLabel_; }
-    const std::optional<ChangedFile>& selectedFile() const { return selectedFile_; }
+    const std::optional<krel::ChangedFile>& selectedFile() const { return selectedFile_; }
     const std::shared_ptr<krel::Job>& commitJob() const { return commitJob_; }
     krel::RepositoryController* repositoryController() const;
     // Gives the keys to the commit message, or to the file list with its selection back; the tab
@@ -93,7 +94,7 @@ public:
     void updateDiffView(bool loadLargeDiff);
 
 private:
-    const RepositoryState* state() const;
+    const krel::RepositoryState* state() const;
     // A whole message pasted into an empty subject (or one holding the template) fills both fields.
     void pasteIntoSubject(const QString& text, bool* taken);
     // The staging lists hand what the user asked of the files to this view.
@@ -101,21 +102,21 @@ private:
     void messageFieldFocusChanged(bool focused);
     void loadCommitTemplate();
     // Replaces the message with what `read` answers off the GUI thread, unless it changed before.
-    void showMessageReadBy(std::function<QString(GitModule&)> read);
+    void showMessageReadBy(std::function<QString(krel::GitModule&)> read);
     bool messageIsEmptyOrTemplate() const;
     void applyUserDefault(const QString& key);
     void refreshStatus();
     void showFileLists();
     // The staged list while amending: the last commit's files with the staged changes.
     void loadAmendedCommitFiles();
-    void runFilesJob(std::vector<ChangedFile> files, bool stage);
+    void runFilesJob(std::vector<krel::ChangedFile> files, bool stage);
     // The file's diff as the diff pane shows it, loaded off the GUI thread.
-    void loadDiff(const ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
+    void loadDiff(const krel::ChangedFile& file, bool loadLargeDiff, std::function<void(const FileDiffView::Result&)> show);
 
 public:
     QString workTreePath() const;
-    void stage(const std::vector<ChangedFile>& files);
-    void unstage(const std::vector<ChangedFile>& files);
+    void stage(const std::vector<krel::ChangedFile>& files);
+    void unstage(const std::vector<krel::ChangedFile>& files);
     void openWithDefaultApplication(const std::vector<const FileListViewItem*>& items);
     void openInExternalDiffTool(const FileListViewItem& item);
     void copyPaths(const std::vector<const FileListViewItem*>& items, bool fullPaths);
@@ -139,7 +140,7 @@ private:
     QMenu* stagedFileListViewContextMenu_;
     QPointer<QWidget> diffPopUpWindow_;
     bool committingInProgress_ = false;
-    std::optional<ChangedFile> selectedFile_;
+    std::optional<krel::ChangedFile> selectedFile_;
     StageFileViewController* stageFileViewController_;
     bool optionKeyPressed_ = false;
     QTimer timer_;
@@ -158,12 +159,14 @@ private:
     QLabel* warningLabel_;
     QLabel* stateNoteLabel_;
     std::shared_ptr<krel::Job> commitJob_;
-    std::optional<Sha> rebaseAmendSha_;
+    std::optional<krel::Sha> rebaseAmendSha_;
     bool refreshing_ = false;
-    std::vector<ChangedFile> amendedCommitFiles_;
+    std::vector<krel::ChangedFile> amendedCommitFiles_;
     uint64_t amendedFilesGeneration_ = 0;
     uint64_t diffGeneration_ = 0;
     uint64_t preparedMessageGeneration_ = 0;
     // The kind of the last state shown: a change of kind brings the new operation's message.
     std::optional<size_t> stateKind_;
 };
+
+} // namespace krel

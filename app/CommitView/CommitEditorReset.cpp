@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 
+namespace krel {
+
 void installCommitEditorReset()
 {
     krel::CommandSupport::clearCommitEditor = [](QWidget* view) {
@@ -14,3 +16,5 @@ void installCommitEditorReset()
         }
     };
 }
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "CommitView/CommitController.h"
 #include "RepositoryTab/RepositoryController.h"
 
+namespace krel {
+
 void installCommitView()
 {
     krel::RepositoryController::commitViewFactory = [](krel::RepositoryController* controller) -> QWidget* {
@@ -11,3 +13,5 @@ void installCommitView()
         return view;
     };
 }
+
+} // namespace krel

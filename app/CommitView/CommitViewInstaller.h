@@ -1,4 +1,8 @@
 #pragma once
 
+namespace krel {
+
 // Lets every repository tab build its commit view.
 void installCommitView();
+
+} // namespace krel

@@ -41,6 +41,8 @@
 #include <QDir>
 #include <QMenu>
 
+using namespace krel;
+
 namespace krel::GroupAndObjectMenus {
 
 namespace {

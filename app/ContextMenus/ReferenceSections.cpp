@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace krel::ReferenceSections {
 
 namespace {

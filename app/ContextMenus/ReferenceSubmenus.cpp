@@ -16,6 +16,8 @@
 
 #include <QMenu>
 
+using namespace krel;
+
 namespace krel::ReferenceSubmenus {
 
 namespace {

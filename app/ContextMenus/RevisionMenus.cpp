@@ -31,6 +31,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace krel::RevisionMenus {
 
 namespace {

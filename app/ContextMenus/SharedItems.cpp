@@ -24,6 +24,8 @@
 
 #include <span>
 
+using namespace krel;
+
 namespace krel::SharedItems {
 
 namespace {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace krel;
+
 namespace krel::SidebarMenu {
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace krel::SidebarReferenceMenus {
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+namespace krel {
+
 using krel::ResultError;
 
 std::optional<QString> BtError::lastMessage()
@@ -40,3 +42,5 @@ ResultError BtError::toResult(BtResult result)
     const QString lines = message.split(QStringLiteral(": ")).join(u'\n');
     return ResultError(ResultError::Kind::generic, "Unexpected error:\n" + lines + "\n\nPlease contact Krel support");
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace krel {
+
 // Sole owner of one result record the core filled in; the core's release function runs however
 // the owner's scope ends. Releasing a record the core never filled is harmless.
 template <class Record, void (*release)(Record*)>
@@ -22,3 +24,5 @@ public:
 private:
     Record record_{};
 };
+
+} // namespace krel

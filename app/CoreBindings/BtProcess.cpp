@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace krel {
+
 using krel::GitResult;
 using krel::ResultError;
 
@@ -138,3 +140,5 @@ std::function<void()> BtProcess::interrupter() const
             logError("Failed to interrupt process: [bt] " + BtError::lastMessage().value_or(QString()));
     };
 }
+
+} // namespace krel

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // One child of the core's process runner: leader of its own process group, with its environment
 // set on top of ours. Core results are copied into Qt values and freed before a call returns.
 class BtProcess {
@@ -57,3 +59,5 @@ private:
     Command command_;
     std::shared_ptr<Token> token_;
 };
+
+} // namespace krel

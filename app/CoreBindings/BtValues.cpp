@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+namespace krel {
+
 QDateTime BtValues::date(int64_t secondsSinceEpoch)
 {
     return QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, QTimeZone::utc());
@@ -13,3 +15,5 @@ UserIdentity BtValues::identity(const BtIdentity* identities, uint64_t count, ui
         return {};
     return {QString::fromUtf8(identities[index].name), QString::fromUtf8(identities[index].email)};
 }
+
+} // namespace krel

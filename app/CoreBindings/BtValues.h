@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace krel {
+
 // The core's scalar fields as Qt values.
 class BtValues {
 public:
@@ -15,3 +17,5 @@ public:
     // An index past the table reads as an empty identity.
     static UserIdentity identity(const BtIdentity* identities, uint64_t count, uint64_t index);
 };
+
+} // namespace krel

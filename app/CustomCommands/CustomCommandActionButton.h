@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 class QLabel;
-class TruncatingLabel;
 
 namespace krel {
+class TruncatingLabel;
 
 // A button that summarises what it stands for in one line and opens its editor when clicked:
 // one action, or the controls of a dialog.

@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+using namespace krel;
+
 namespace krel::CustomCommandHelpTexts {
 
 namespace {

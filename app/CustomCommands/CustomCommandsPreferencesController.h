@@ -15,9 +15,9 @@ class QRadioButton;
 class QStackedWidget;
 class QTableWidget;
 class QTextEdit;
-class CustomCommandManager;
 
 namespace krel {
+class CustomCommandManager;
 
 class CustomCommandActionButton;
 class CustomCommandUIControlsButton;

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPointer>
 
+namespace krel {
+
 void CodeTextMenu::appendCommonItems(QMenu& menu, CodeTextView* view, const ShownFile& file,
                                      std::optional<int> lineUnderMouse,
                                      std::optional<std::pair<int, int>> selectedLines)
@@ -43,3 +45,5 @@ std::optional<qsizetype> CodeTextMenu::characterUnderMouse(const CodeTextView& v
     const QPointF point = view.documentPoint(view.viewport()->mapFromGlobal(QCursor::pos()));
     return view.characterAt(point);
 }
+
+} // namespace krel

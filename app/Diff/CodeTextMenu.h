@@ -1,9 +1,9 @@
 #pragma once
 
-class CodeTextView;
 class QMenu;
 
 namespace krel {
+class CodeTextView;
 class RepositoryController;
 }
 
@@ -11,6 +11,8 @@ class RepositoryController;
 
 #include <optional>
 #include <utility>
+
+namespace krel {
 
 // The items every context menu of code shows below its own: the editors that open the shown
 // file at the line under the pointer, the line history of the selection, and Copy.
@@ -28,3 +30,5 @@ public:
     // The character under the mouse pointer; nothing when the view holds no text.
     static std::optional<qsizetype> characterUnderMouse(const CodeTextView& view);
 };
+
+} // namespace krel

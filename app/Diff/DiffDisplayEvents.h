@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QVariant>
 
+namespace krel {
+
 // What every diff view hears when a display setting of the diffs changes. The setting itself is
 // a user default; a view ignores the value that comes with the signal and reads the default.
 class DiffDisplayEvents : public QObject {
@@ -21,3 +23,5 @@ signals:
     void diffDisableSyntaxHighlightingChanged();
     void diffShowChangeMarksChanged();
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace krel {
+
 namespace {
 
 // One format per style, the base underneath; a changed range keeps its row's look beneath it.
@@ -54,3 +56,5 @@ std::pair<VisualPatch, VisualPatch> VisualPatch::makeSideBySide(const DiffPtr& d
     const StyleFormats formats = styleFormats(baseFormat, palette);
     return {attributed(std::move(oldSide), baseFormat, formats), attributed(std::move(newSide), baseFormat, formats)};
 }
+
+} // namespace krel

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class PathPopUpButton;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
 
 namespace krel {
+class PathPopUpButton;
 
 class BusyIndicator;
 class RepositoryList;

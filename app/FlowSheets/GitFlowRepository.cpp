@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace krel::gitflow {
 
 std::optional<GitFlowSettings> readSettings(const GitModule& gitModule)

@@ -7,9 +7,8 @@
 
 #include <QPointer>
 
-class GitPointView;
-
 namespace krel {
+class GitPointView;
 
 // Ends a lean branch: brings the local main branch up to its upstream, checks it out and merges
 // the branch into it, a single commit as a fast-forward.

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace krel {
+
 // What an annotated tag object says.
 struct AnnotatedTagDetails {
     QString name;
@@ -14,3 +16,5 @@ struct AnnotatedTagDetails {
 
     friend bool operator==(const AnnotatedTagDetails&, const AnnotatedTagDetails&) = default;
 };
+
+} // namespace krel

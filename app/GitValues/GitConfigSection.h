@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QString>
 
+namespace krel {
+
 // One section of a parsed git configuration, as the reference and remote readers take it:
 // sections and variables in file order, names as the parser gives them.
 struct GitConfigSection {
@@ -23,3 +25,5 @@ struct GitConfigSection {
 
     friend bool operator==(const GitConfigSection&, const GitConfigSection&) = default;
 };
+
+} // namespace krel

@@ -7,6 +7,8 @@
 
 #include <variant>
 
+namespace krel {
+
 // What HEAD points at: a commit id when detached, else the full name of a reference.
 class Head {
 public:
@@ -29,3 +31,5 @@ private:
     explicit Head(QString name) : value_(std::move(name)) {}
     std::variant<Sha, QString> value_;
 };
+
+} // namespace krel

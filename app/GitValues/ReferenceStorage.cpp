@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 const QString headsPrefix = QStringLiteral("refs/heads/");
@@ -129,7 +131,7 @@ const ReferenceStoragePtr& ReferenceStorage::empty()
 
 size_t ReferenceStorage::hashOf(const QList<UpstreamTrackingReference>& upstreams)
 {
-    size_t seed = qHash(upstreams.size());
+    size_t seed = ::qHash(upstreams.size());
     for (const auto& pair : upstreams)
         seed = qHashMulti(seed, pair.local, pair.targetRef);
     return seed;
@@ -144,3 +146,5 @@ size_t ReferenceStorage::hashOf(const std::optional<Head>& head)
         return qHashMulti(1, sha->s0, sha->s1, sha->s2, sha->s3, sha->s4);
     return qHashMulti(2, *head->referenceName());
 }
+
+} // namespace krel

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 class ReferenceStorage;
 using ReferenceStoragePtr = std::shared_ptr<const ReferenceStorage>;
 
@@ -86,3 +88,5 @@ private:
     std::optional<qsizetype> activeBranchIndex_;
     size_t headHash_ = 0;
 };
+
+} // namespace krel

@@ -7,10 +7,10 @@
 
 #include <memory>
 
+namespace krel {
+
 class GitModule;
 class Remote;
-
-namespace krel {
 
 // The application's single error value; `description()` is what the error sheet and the log show.
 class ResultError {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace krel {
+
 // One commit with its header; immutable, shared by pointer.
 class Revision {
 public:
@@ -23,3 +25,5 @@ private:
 };
 
 using RevisionPtr = std::shared_ptr<const Revision>;
+
+} // namespace krel

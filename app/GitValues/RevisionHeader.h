@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace krel {
+
 // The header of one commit as the revision list and details show it.
 struct RevisionHeader {
     UserIdentity author;
@@ -14,3 +16,5 @@ struct RevisionHeader {
 
     friend bool operator==(const RevisionHeader&, const RevisionHeader&) = default;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "GitValues/RevisionIterator.h"
 
+namespace krel {
+
 namespace {
 
 void advance(RevisionStorageHandle& handle)
@@ -37,3 +39,5 @@ std::vector<RevisionStorageHandle> RevisionIterator::collect()
     out.resize(copyInto(out.data(), out.size()));
     return out;
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // Yields the handles from `cursor` up to, not including, `end` in index order.
 struct RevisionIterator {
     RevisionStorageHandle cursor;
@@ -17,3 +19,5 @@ struct RevisionIterator {
     size_t copyInto(RevisionStorageHandle* buffer, size_t capacity);
     std::vector<RevisionStorageHandle> collect();
 };
+
+} // namespace krel

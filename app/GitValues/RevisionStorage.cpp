@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace krel {
+
 RevisionStorage::RevisionStorage(std::vector<Sha> shas, std::vector<Sha> parents, std::vector<int64_t> parentsIndexes,
                                  bool topoOrder, bool reflog)
     : shas_(std::move(shas))
@@ -61,3 +63,5 @@ bool RevisionStorage::isReachable(const Sha& sought, const Sha& from, const Sha&
     }
     return false;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // The loaded commit list of one repository: ids with their parents in flat arrays, so tens of
 // thousands of rows cost no object each. Built once, never changed; a refresh builds a new one.
 class RevisionStorage {
@@ -53,3 +55,5 @@ private:
 };
 
 using RevisionStoragePtr = std::shared_ptr<const RevisionStorage>;
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace krel {
+
 // Names one row of a revision storage (or, with bit 31 set, of a stash list): the index in
 // bits 0-22 and the owner's generation in bits 23-30, so a handle from a replaced storage
 // does not silently name a row of its successor.
@@ -22,3 +24,5 @@ struct RevisionStorageHandle {
 
     friend bool operator==(RevisionStorageHandle, RevisionStorageHandle) = default;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "GitValues/Sha.h"
 
+namespace krel {
+
 namespace {
 
 uint32_t hexValue(char c)
@@ -74,3 +76,5 @@ QString Sha::shortHexString() const
 {
     return QString::asprintf("%07x", s0 >> 4);
 }
+
+} // namespace krel

@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+namespace krel {
+
 // One git object name: five 32-bit words, first byte of the name most significant, the same
 // layout as the core library's BtOid so ids pass across without byte swapping.
 struct Sha {
@@ -42,11 +44,13 @@ struct Sha {
 static_assert(sizeof(Sha) == sizeof(BtOid), "Sha must keep the BtOid layout");
 
 // Only the first word is hashed: ids are uniformly distributed already.
-inline size_t qHash(const Sha& sha, size_t seed = 0) noexcept { return qHash(sha.s0, seed); }
+inline size_t qHash(const Sha& sha, size_t seed = 0) noexcept { return ::qHash(sha.s0, seed); }
+
+} // namespace krel
 
 template <>
-struct std::hash<Sha> {
-    size_t operator()(const Sha& sha) const noexcept { return sha.s0; }
+struct std::hash<krel::Sha> {
+    size_t operator()(const krel::Sha& sha) const noexcept { return sha.s0; }
 };
 
-Q_DECLARE_METATYPE(Sha)
+Q_DECLARE_METATYPE(krel::Sha)

@@ -1,5 +1,7 @@
 #include "GitValues/ShaBufferIterator.h"
 
+namespace krel {
+
 std::optional<Sha> ShaBufferIterator::next()
 {
     const int64_t at = cursor++;
@@ -28,3 +30,5 @@ std::vector<Sha> ShaBufferIterator::collect()
     out.resize(copyInto(out.data(), out.size()));
     return out;
 }
+
+} // namespace krel

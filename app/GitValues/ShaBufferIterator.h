@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace krel {
+
 // Walks a slice of an id array (a commit's parents) without copying it out.
 struct ShaBufferIterator {
     std::span<const Sha> items;
@@ -18,3 +20,5 @@ struct ShaBufferIterator {
     size_t copyInto(Sha* buffer, size_t capacity);
     std::vector<Sha> collect();
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // One entry of the stash list.
 class StashRevision : public Revision {
 public:
@@ -31,3 +33,5 @@ private:
     Sha firstParent_;
     QString reflogName_;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // An author's or committer's identity; compared exactly, e-mail case included.
 struct UserIdentity {
     QString name;
@@ -9,3 +11,5 @@ struct UserIdentity {
 
     friend bool operator==(const UserIdentity&, const UserIdentity&) = default;
 };
+
+} // namespace krel

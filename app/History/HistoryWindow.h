@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-class FallbackView;
-class FilepathLabel;
-class InputEventHandlerTreeView;
 class QLabel;
 class QMenu;
 
 namespace krel {
+class FallbackView;
+class FilepathLabel;
+class InputEventHandlerTreeView;
 
 class HistoryDiffView;
 class HistoryListModel;

@@ -9,12 +9,12 @@
 
 #include <functional>
 
-class FilepathLabel;
 class QLabel;
 class QMenu;
 class QWidget;
 
 namespace krel {
+class FilepathLabel;
 
 class RepositoryController;
 

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+namespace krel {
+
 namespace {
 
 void styleLabel(QLabel* label, qreal pointSize, bool secondary)
@@ -65,3 +67,5 @@ void ConflictSideLabels::showRevisionDetails(const RevisionDetailsPtr& details) 
     if (authorDateTextField)
         authorDateTextField->setText(details ? WidgetExtensions::formatDateTime(details->header().authorDate) : QString());
 }
+
+} // namespace krel

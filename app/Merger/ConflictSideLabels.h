@@ -8,9 +8,12 @@
 
 #include <memory>
 
-class GitAvatarImageView;
 class QLabel;
 class QWidget;
+
+namespace krel {
+
+class GitAvatarImageView;
 
 // The labels that name a conflict side: where it comes from with its icon, and the author's
 // avatar, subject and date of its commit. The owner builds and places them.
@@ -26,6 +29,8 @@ struct ConflictSideLabels {
     // The subject gives way to the date: it is cut short, never drawn under it.
     static TruncatingLabel* makeSubjectLabel(QWidget* parent);
 
-    void showGitPoint(const std::shared_ptr<const GitPoint>& gitPoint) const;
-    void showRevisionDetails(const RevisionDetailsPtr& details) const;
+    void showGitPoint(const std::shared_ptr<const krel::GitPoint>& gitPoint) const;
+    void showRevisionDetails(const krel::RevisionDetailsPtr& details) const;
 };
+
+} // namespace krel

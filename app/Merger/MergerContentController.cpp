@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 using krel::PreferenceKey::mergerLayoutOrientation;
 using Part = MergeConflictPart;
 
@@ -546,3 +548,5 @@ void MergerContentController::boundsDidChange(MergeTextView* driver)
         }
     scrollingDriver_ = nullptr;
 }
+
+} // namespace krel

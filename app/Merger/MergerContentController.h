@@ -13,17 +13,18 @@
 #include <memory>
 #include <optional>
 
-class FileMergeView;
-class MergeSourceTextView;
-class MergeTextView;
 class QLabel;
 class QSplitter;
 class QToolButton;
 
 namespace krel {
+
+class FileMergeView;
+class MergeSourceTextView;
+class MergeTextView;
+
 class BusyIndicator;
 class RepositoryController;
-}
 
 enum class MergeMode : uint8_t { text, binary };
 enum class MergerLayoutOrientation : uint8_t { horizontal, vertical };
@@ -39,10 +40,10 @@ public:
     ~MergerContentController() override;
 
     std::optional<MergeMode> mergeMode;
-    std::shared_ptr<MergeConflict> mergeConflict;
-    std::optional<krel::GitResult<DiffContentPtr>> fileDiffContentResult;
+    std::shared_ptr<krel::MergeConflict> mergeConflict;
+    std::optional<krel::GitResult<krel::DiffContentPtr>> fileDiffContentResult;
 
-    void setupSelectAllCheckboxes(const RepositoryState& repositoryState);
+    void setupSelectAllCheckboxes(const krel::RepositoryState& repositoryState);
     void showTextMerge();
     void showBinaryMerge();
     void reloadPanes(bool rebuildLines);
@@ -78,20 +79,20 @@ signals:
     void selectionChanged();
 
 private:
-    void addLine(const MergeConflictView::Line& line);
-    void removeLine(const MergeConflictView::Line& line);
-    void addChunk(const MergeConflictView::Chunk& chunk);
-    void removeChunk(const MergeConflictView::Chunk& chunk);
+    void addLine(const krel::MergeConflictView::Line& line);
+    void removeLine(const krel::MergeConflictView::Line& line);
+    void addChunk(const krel::MergeConflictView::Chunk& chunk);
+    void removeChunk(const krel::MergeConflictView::Chunk& chunk);
 
-    void afterChoice(const MergeConflict::Chunk* changed);
+    void afterChoice(const krel::MergeConflict::Chunk* changed);
     // The panes after a change within one chunk of the model.
-    void reloadChunk(const MergeConflict::Chunk* changed);
+    void reloadChunk(const krel::MergeConflict::Chunk* changed);
     void selectAllLines(bool remote);
     void updateLayoutOrientation();
     void boundsDidChange(MergeTextView* driver);
     void firstLayoutDone();
     void scrollToRange(qsizetype start, qsizetype end);
-    void setupPane(MergeTextView* view, MergeConflictPart mode);
+    void setupPane(MergeTextView* view, krel::MergeConflictPart mode);
 
     QPointer<krel::RepositoryController> repositoryController_;
     MergerLayoutOrientation orientation_ = MergerLayoutOrientation::horizontal;
@@ -116,3 +117,5 @@ private:
     krel::BusyIndicator* busyIndicator_;
     FileMergeView* fileMergeView_;
 };
+
+} // namespace krel

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+namespace krel {
+
 MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     : QWidget(parent)
     , checkbox_(new QCheckBox(this))
@@ -101,3 +103,5 @@ void MergerSelectAllCheckbox::paintEvent(QPaintEvent*)
     painter.setPen(QPen((on_ ? theme.mergeConflictBorderColor : theme.separatorColor).color(palette()), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 class QCheckBox;
 
+namespace krel {
+
 // The header over a source pane: where the side comes from, its commit, and a check box that
 // takes every line of the side into the result or drops them. A click anywhere toggles it.
 class MergerSelectAllCheckbox : public QWidget {
@@ -17,10 +19,10 @@ public:
     // From outside: nothing is sent.
     void setOn(bool on);
 
-    const std::shared_ptr<const GitPoint>& gitPoint() const { return gitPoint_; }
-    void setGitPoint(std::shared_ptr<const GitPoint> gitPoint);
-    const RevisionDetailsPtr& revisionDetails() const { return revisionDetails_; }
-    void setRevisionDetails(RevisionDetailsPtr details);
+    const std::shared_ptr<const krel::GitPoint>& gitPoint() const { return gitPoint_; }
+    void setGitPoint(std::shared_ptr<const krel::GitPoint> gitPoint);
+    const krel::RevisionDetailsPtr& revisionDetails() const { return revisionDetails_; }
+    void setRevisionDetails(krel::RevisionDetailsPtr details);
 
     QCheckBox* checkbox() const { return checkbox_; }
     const ConflictSideLabels& labels() const { return labels_; }
@@ -37,11 +39,13 @@ protected:
 private:
     void checkboxChanged();
 
-    std::shared_ptr<const GitPoint> gitPoint_;
-    RevisionDetailsPtr revisionDetails_;
+    std::shared_ptr<const krel::GitPoint> gitPoint_;
+    krel::RevisionDetailsPtr revisionDetails_;
     bool on_ = false;
     bool updateInProgress_ = false;
     QCheckBox* checkbox_;
     QLabel* stashTextField_;
     ConflictSideLabels labels_;
 };
+
+} // namespace krel

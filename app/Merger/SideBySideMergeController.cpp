@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 using krel::KrelSheetResult;
 using krel::ResultError;
 
@@ -227,3 +229,5 @@ void SideBySideMergeController::submit()
         return;
     runResolve([module, file, side = *version] { return ResolveConflictGitCommand::execute(*module, file, side); });
 }
+
+} // namespace krel

@@ -11,13 +11,14 @@
 
 #include <optional>
 
-class FilepathLabel;
-class MergerContentController;
 class QLabel;
 
 namespace krel {
+
+class FilepathLabel;
+class MergerContentController;
+
 class RepositoryController;
-}
 
 // The sheet in which one conflicted file is resolved with the built-in merger: it loads the
 // file's combined diff off the GUI thread, shows the text or the binary merger, and on Resolve
@@ -25,8 +26,8 @@ class RepositoryController;
 class SideBySideMergeController : public krel::KrelSheetController {
     Q_OBJECT
 public:
-    SideBySideMergeController(krel::RepositoryController* repositoryController, GitModulePtr gitModule,
-                              ChangedFile changedFile, std::optional<RepositoryState> repositoryState,
+    SideBySideMergeController(krel::RepositoryController* repositoryController, krel::GitModulePtr gitModule,
+                              krel::ChangedFile changedFile, std::optional<krel::RepositoryState> repositoryState,
                               QWidget* parent = nullptr);
 
     bool isInputValid() const override;
@@ -51,13 +52,15 @@ private:
     QStringList resultText() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
-    GitModulePtr gitModule_;
-    ChangedFile changedFile_;
-    std::optional<RepositoryState> repositoryState_;
-    std::optional<ConflictedTextFile> textFile_;
+    krel::GitModulePtr gitModule_;
+    krel::ChangedFile changedFile_;
+    std::optional<krel::RepositoryState> repositoryState_;
+    std::optional<krel::ConflictedTextFile> textFile_;
     MergerContentController* merger_ = nullptr;
     FilepathLabel* filepathLabel_ = nullptr;
     QLabel* fileIconImageView_ = nullptr;
     bool loading_ = false;
     std::optional<QStringList> loadedResult_;
 };
+
+} // namespace krel

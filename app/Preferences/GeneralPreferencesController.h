@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class DiffTextView;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -17,6 +16,7 @@ class QTableWidget;
 class QVBoxLayout;
 
 namespace krel {
+class DiffTextView;
 
 class RepositoryList;
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
-class GitAvatarImageView;
-class HyperlinkTextField;
 class QComboBox;
 class QLineEdit;
 
 namespace krel {
+class GitAvatarImageView;
+class HyperlinkTextField;
 
 // The Git pane: which git runs, the PATH its children get, and the user's global identity.
 // What it shows is read again on a worker each time it appears; typed names and addresses reach

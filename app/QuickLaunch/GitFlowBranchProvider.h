@@ -2,9 +2,8 @@
 
 #include "QuickLaunch/CommandProvider.h"
 
-struct GitFlowSettings;
-
 namespace krel {
+struct GitFlowSettings;
 
 // The local branches of one git-flow kind (by its prefix), always in name order: the query
 // only filters.

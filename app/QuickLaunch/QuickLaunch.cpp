@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+using namespace krel;
+
 namespace krel::QuickLaunch {
 
 namespace {

@@ -43,6 +43,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace krel::QuickLaunchCommands {
 
 namespace {

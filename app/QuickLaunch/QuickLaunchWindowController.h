@@ -9,10 +9,10 @@
 
 #include <memory>
 
-class InputEventHandlerTableView;
 class QLabel;
 
 namespace krel {
+class InputEventHandlerTableView;
 
 class KrelWindowController;
 class QuickLaunchListModel;

@@ -4,9 +4,8 @@
 
 #include <QStringList>
 
-class Remote;
-
 namespace krel {
+class Remote;
 
 // The references of one kind for a reference, tag or branch argument, the pinned ones repeated
 // in a section of their own on top. A branch argument tagged with a Remote lists only the

@@ -4,9 +4,8 @@
 
 #include <QList>
 
-struct Workspace;
-
 namespace krel {
+struct Workspace;
 
 // The session's workspaces, in the session's order until something is typed.
 class WorkspaceCommandProvider : public CommandProvider {

@@ -2,11 +2,11 @@
 
 #include "RemoteSheets/RemoteSheet.h"
 
-class GitPointView;
 class QCheckBox;
 class QComboBox;
 
 namespace krel {
+class GitPointView;
 
 // Pulls one branch of one remote into the checked-out branch, merging or rebasing, optionally
 // with the local changes stashed around the pull; ends once the job is scheduled.

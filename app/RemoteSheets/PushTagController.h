@@ -2,10 +2,10 @@
 
 #include "RemoteSheets/RemoteSheet.h"
 
-class GitPointView;
 class QComboBox;
 
 namespace krel {
+class GitPointView;
 
 // Pushes one tag to the remote chosen in its pop-up; ends once the job is scheduled.
 class PushTagController : public RemoteSheet {

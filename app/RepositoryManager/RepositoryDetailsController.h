@@ -6,9 +6,8 @@
 
 #include <optional>
 
-class RepositoryDetailsPage;
-
 namespace krel {
+class RepositoryDetailsPage;
 
 // The area beside the repository manager's outline that shows the selected repository's details.
 class RepositoryDetailsController : public QWidget {

@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class DragOperationHostView;
 class QDropEvent;
 
 namespace krel {
+class DragOperationHostView;
 
 class RepositoryDetailsController;
 class RepositoryList;

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QWidget>
 
-class FallbackView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +17,7 @@ class QTableWidget;
 class QTextBrowser;
 
 namespace krel {
+class FallbackView;
 
 // The issue-tracker rules tab of the repository settings: the repository's switch, stored at
 // once, and its shared and local rules, written only when the sheet is submitted. The rules are

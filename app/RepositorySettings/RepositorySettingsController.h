@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class GitAvatarImageView;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -24,6 +23,7 @@ class QPlainTextEdit;
 class QTabWidget;
 
 namespace krel {
+class GitAvatarImageView;
 
 class BugtrackerRulesViewController;
 class CustomCommandsPreferencesController;

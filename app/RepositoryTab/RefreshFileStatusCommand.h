@@ -11,9 +11,8 @@
 #include <memory>
 #include <vector>
 
-class GitModule;
-
 namespace krel {
+class GitModule;
 
 class JobMonitor;
 class RepositoryDocument;

@@ -23,7 +23,7 @@ namespace krel {
 namespace {
 
 // Of a folder deleted under its tab git only says that it cannot read a file in it.
-bool isFolderGone(const ::GitModule& module)
+bool isFolderGone(const krel::GitModule& module)
 {
     return !QFileInfo(module.path()).isDir();
 }

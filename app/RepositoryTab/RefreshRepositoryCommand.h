@@ -10,10 +10,9 @@
 
 #include <memory>
 
+namespace krel {
 class CommitGraphCache;
 class GitModule;
-
-namespace krel {
 
 class Job;
 class JobMonitor;

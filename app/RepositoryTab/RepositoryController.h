@@ -8,14 +8,14 @@
 #include <memory>
 #include <optional>
 
-class ContextSearchBarView;
 class QSplitter;
+
+namespace krel {
+class ContextSearchBarView;
 class RevisionDiffTarget;
 class RevisionTableModel;
 class RevisionTableView;
 class RevisionsDataSource;
-
-namespace krel {
 
 class RevisionListStatusBar;
 class RevisionDragAndDrop;

@@ -56,7 +56,7 @@ void RepositoryDocument::updateRepositoryName()
         return;
     const std::optional<QString>& superProjectPath = gitModule_->superProjectPath();
     // Read from the file system only: this runs on the GUI thread.
-    GitModulePtr parent = superProjectPath ? ::GitModule::locate(*superProjectPath) : nullptr;
+    GitModulePtr parent = superProjectPath ? krel::GitModule::locate(*superProjectPath) : nullptr;
     if (parent) {
         parentRepositoryName_ = RepositoryList::shared().displayName(parent->path());
     }

@@ -15,10 +15,9 @@
 #include <optional>
 #include <vector>
 
-class CommitGraphCache;
-
 namespace krel {
 
+class CommitGraphCache;
 class JobQueue;
 class RefreshRepositoryCommand;
 

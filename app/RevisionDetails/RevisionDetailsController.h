@@ -11,15 +11,15 @@
 #include <memory>
 #include <optional>
 
-class DraggableView;
-class FallbackView;
 class QSplitter;
 class QStackedLayout;
 class QStackedWidget;
 class QToolButton;
-class RevisionsHeaderController;
 
 namespace krel {
+class DraggableView;
+class FallbackView;
+class RevisionsHeaderController;
 
 class Job;
 class JobMonitor;

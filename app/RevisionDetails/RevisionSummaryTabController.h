@@ -12,16 +12,16 @@
 
 #include <optional>
 
-class GitAvatarImageView;
 class QFrame;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
 class QTextBrowser;
-class ReferencePanelView;
-class TooltipTextView;
 
 namespace krel {
+class GitAvatarImageView;
+class ReferencePanelView;
+class TooltipTextView;
 
 class RepositoryController;
 class RevisionDetailsController;

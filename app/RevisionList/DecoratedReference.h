@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <optional>
 
+namespace krel {
+
 // One reference label of a revision-list row.
 struct DecoratedReference {
-    ReferencePtr reference;
+    krel::ReferencePtr reference;
     QIcon icon; // null: no icon
     // The graph line whose colour the label takes; branches always carry one.
     std::optional<uint8_t> graphColumn;
 };
+
+} // namespace krel

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // One row of a revision list as its views draw it; everything but the header is fixed when the
 // row is decorated.
 struct DecoratedRevision {
@@ -22,7 +24,9 @@ struct DecoratedRevision {
     QList<DecoratedReference> references;
     GraphInfo graphInfo;
     RevisionVisualGraphPtr revisionVisualGraph;
-    std::optional<RevisionHeader> revisionHeader; // absent until the row's header page arrives
+    std::optional<krel::RevisionHeader> revisionHeader; // absent until the row's header page arrives
 };
 
 using DecoratedRevisionPtr = std::shared_ptr<DecoratedRevision>;
+
+} // namespace krel

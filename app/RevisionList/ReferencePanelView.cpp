@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace krel {
+
 ReferencePanelView::ReferencePanelView(QWidget* parent)
     : QWidget(parent)
     , container_(new QHBoxLayout(this))
@@ -101,3 +103,5 @@ void ReferenceView::paintEvent(QPaintEvent*)
     painter.drawText(QRect(labelLeading(), 0, width() - labelLeading() - 4, height() - 2),
         Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, shownText());
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 
 class QHBoxLayout;
 
+namespace krel {
+
 // A row of rounded reference labels, as the revision tooltip and the commit summary show them.
 class ReferencePanelView : public QWidget {
     Q_OBJECT
@@ -49,3 +51,5 @@ private:
     QString name_;
     QIcon icon_;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 RemoteType hostingType(const Remote& remote)
 {
     const auto& account = remote.account();
@@ -23,3 +25,5 @@ QIcon remoteIcon(const std::vector<std::shared_ptr<const Remote>>& remotes, cons
     }
     return Theme::image(Theme::shared().resourceRemoteServer);
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+namespace krel {
+
 QString RevisionCopy::shaText(const std::vector<RevisionPtr>& revisions)
 {
     QStringList lines;
@@ -24,3 +26,5 @@ void RevisionCopy::toClipboard(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
 }
+
+} // namespace krel

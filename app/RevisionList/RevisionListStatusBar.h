@@ -6,10 +6,11 @@
 #include <QWidget>
 
 class QLabel;
-class ReferenceTextField;
-class TruncatingLabel;
 
 namespace krel {
+
+class ReferenceTextField;
+class TruncatingLabel;
 
 // The thin bar above the revision list that says the list does not show the plain history: it
 // is filtered to some references, or it shows the reflog. Its link leaves that mode. Collapsed to

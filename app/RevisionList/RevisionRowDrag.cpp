@@ -2,6 +2,8 @@
 
 #include <QMimeData>
 
+namespace krel {
+
 namespace {
 
 const QString mimeType = QStringLiteral("application/x-krel-revision-row");
@@ -29,3 +31,5 @@ std::optional<RevisionRowDrag::Payload> RevisionRowDrag::read(const QMimeData* d
         return std::nullopt;
     return Payload{row, *sha};
 }
+
+} // namespace krel

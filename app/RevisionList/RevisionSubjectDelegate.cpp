@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace krel {
+
 void RevisionSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
 {
@@ -57,3 +59,5 @@ bool RevisionSubjectDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
+
+} // namespace krel

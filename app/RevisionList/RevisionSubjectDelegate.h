@@ -5,6 +5,8 @@
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
+namespace krel {
+
 // The subject column: the row's graph segments, commit point and labels, then the subject.
 // A click on a merge's point collapses or expands it.
 class RevisionSubjectDelegate : public QStyledItemDelegate {
@@ -20,6 +22,8 @@ public:
                      const QModelIndex& index) override;
 
 signals:
-    void mergeExpandRequested(const Sha& sha);
-    void mergeCollapseRequested(const Sha& sha);
+    void mergeExpandRequested(const krel::Sha& sha);
+    void mergeCollapseRequested(const krel::Sha& sha);
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QLocale>
 
+namespace krel {
+
 RevisionTableModel::RevisionTableModel(RevisionsDataSource& source, QObject* parent)
     : QAbstractTableModel(parent)
     , source_(source)
@@ -161,3 +163,5 @@ QVariant RevisionTableModel::data(const QModelIndex& index, int role) const
     default: return {};
     }
 }
+
+} // namespace krel

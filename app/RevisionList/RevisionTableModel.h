@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QPalette>
 
+namespace krel {
+
 // The revision table's rows: one per visible row of the data source, decorated as the view
 // asks for them, so a list of a million commits costs nothing until it is scrolled.
 class RevisionTableModel : public QAbstractTableModel {
@@ -50,3 +52,5 @@ private:
     RevisionsDataSource& source_;
     QPalette palette_;
 };
+
+} // namespace krel

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace krel {
+
 RevisionTableView::RevisionTableView(QWidget* parent)
     : QTableView(parent)
     , avatars_(new krel::AuthorAvatars(this))
@@ -330,3 +332,5 @@ void RevisionTableView::paintEvent(QPaintEvent* event)
     else
         painter.drawRect(QRect(1, top + 1, viewport()->width() - 2, QTableView::rowHeight(dropIndicator_->first) - 2));
 }
+
+} // namespace krel

@@ -11,11 +11,12 @@
 #include <functional>
 #include <optional>
 
-class Branch;
 class QMimeData;
+
 namespace krel {
+
+class Branch;
 class AuthorAvatars;
-}
 
 // The revision list of a repository tab: Subject (with the graph), Author, Sha and Date, one
 // fixed row height so that scrolling never measures rows.
@@ -34,11 +35,11 @@ public:
 
     // Collapses or expands a merge and rebuilds the rows from the same data, keeping the selected
     // commits selected (row 0 when none of them is left).
-    void setMergeCollapsed(const Sha& merge, bool collapsed, const RepositoryData& data, const GitModulePtr& gitModule,
+    void setMergeCollapsed(const krel::Sha& merge, bool collapsed, const krel::RepositoryData& data, const krel::GitModulePtr& gitModule,
                            const std::weak_ptr<krel::JobQueue>& jobQueue);
 
-    QList<Sha> selectedCommits() const;
-    void selectCommits(const QList<Sha>& commits);
+    QList<krel::Sha> selectedCommits() const;
+    void selectCommits(const QList<krel::Sha>& commits);
     // The selected rows, ascending.
     QList<int> selectedRowNumbers() const;
     // Selects the rows alone and scrolls the first into view.
@@ -55,7 +56,7 @@ public:
     std::optional<std::pair<int, DropPosition>> dropTarget(const QPoint& position) const;
 
 signals:
-    void branchCheckoutRequested(const std::shared_ptr<const Branch>& branch);
+    void branchCheckoutRequested(const std::shared_ptr<const krel::Branch>& branch);
     // Row −1: the double click was on no row.
     void rowDoubleClicked(int row);
     // A key before the table handles it; a receiver that takes it sets `*taken`.
@@ -90,3 +91,5 @@ private:
     RevisionTextDelegate* textDelegate_;
     MergePointPopoverOpener* mergePopoverOpener_;
 };
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QPainter>
 
+namespace krel {
+
 namespace {
 
 constexpr qreal markDiameter = 6;
@@ -79,3 +81,5 @@ void RevisionTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     DecoratedText::highlighted(text, highlightString(index), option.palette)
         .paint(*painter, textRect, opt.font, textColor(option, index));
 }
+
+} // namespace krel

@@ -5,8 +5,8 @@
 #include <optional>
 
 namespace krel {
+
 class AuthorAvatars;
-}
 
 // The author, sha and date columns: the cell's text with the matches of the row's search
 // highlighted, in the author column after the author's avatar, and in the date column a mark
@@ -30,3 +30,5 @@ public:
 private:
     krel::AuthorAvatars& avatars_;
 };
+
+} // namespace krel

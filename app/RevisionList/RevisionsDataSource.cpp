@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace krel {
+
 namespace {
 
 const QIcon& worktreeIcon()
@@ -401,3 +403,5 @@ std::optional<int64_t> RevisionsDataSource::mergeSideEndRow(int64_t row)
     }
     return candidate;
 }
+
+} // namespace krel

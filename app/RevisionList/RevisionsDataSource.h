@@ -22,11 +22,11 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 class Remote;
 
-namespace krel {
 class JobQueue;
-}
 
 // The model behind a revision list: the visible rows, decorated strictly in row order and only
 // as far as somebody reads them (the lanes of a row follow from the row above), and the
@@ -39,18 +39,18 @@ public:
     static constexpr int headerCacheCapacity = 400;
 
     using HeadersLoader =
-        std::function<krel::GitResult<std::vector<RevisionHeader>>(const GitModule&, const std::vector<Sha>&)>;
+        std::function<krel::GitResult<std::vector<krel::RevisionHeader>>(const krel::GitModule&, const std::vector<krel::Sha>&)>;
 
     explicit RevisionsDataSource(HeadersLoader loadHeaders = loadRevisionHeaders);
 
     // Refills from new data (or the same data after a merge was collapsed or expanded) and
     // starts decorating again from row 0 on demand. The header cache survives.
-    void reload(const RepositoryData& repositoryData, RevisionStoragePtr revisionStorage, GitModulePtr gitModule,
+    void reload(const krel::RepositoryData& repositoryData, krel::RevisionStoragePtr revisionStorage, krel::GitModulePtr gitModule,
                 std::weak_ptr<krel::JobQueue> jobQueue);
 
     bool collapseAllMode = false;
     // Merges whose collapse state differs from the mode's default.
-    QSet<Sha> collapsedRevisions;
+    QSet<krel::Sha> collapsedRevisions;
 
     const RevisionVisualGraphPtr& visualGraph() const { return visualGraph_; }
     int64_t rowCount() const { return visualGraph_->rowCount(); }
@@ -68,7 +68,7 @@ public:
     // rows not decorated yet pick it up when they are drawn.
     void setContextSearch(std::optional<RevisionContextSearch> search);
     // Adds matches to the current search, for a search that delivers them in parts.
-    void addContextSearchMatches(const std::vector<Sha>& matches);
+    void addContextSearchMatches(const std::vector<krel::Sha>& matches);
     // The first row at or after `from` whose commit matches the context search; `from` itself
     // counts only with `includingStart`.
     std::optional<int64_t> nextContextSearchMatch(int64_t from, bool includingStart) const;
@@ -80,7 +80,7 @@ public:
     // Hands `done` the rows' revisions (ids and headers) once every header is there: at once
     // when all are loaded, else on the main thread after the missing ones are read off it. Not
     // called when the list is rebuilt meanwhile or the read fails (logged).
-    void withRevisions(const std::vector<int64_t>& rows, std::function<void(std::vector<RevisionPtr>)> done);
+    void withRevisions(const std::vector<int64_t>& rows, std::function<void(std::vector<krel::RevisionPtr>)> done);
 
     // The merge that brought the branch of `row` in, or the newest commit of its first-parent
     // chain above it.
@@ -97,28 +97,30 @@ signals:
 private:
     void decorateRows(int64_t from, int64_t to);
     DecoratedRevisionPtr decorate(int64_t row);
-    QList<DecoratedReference> makeDecoratedReferences(const QList<ReferencePtr>& references, uint8_t lineId) const;
+    QList<DecoratedReference> makeDecoratedReferences(const QList<krel::ReferencePtr>& references, uint8_t lineId) const;
     void requestHeaders(int64_t page);
     void applyHeaders(int64_t page, const RevisionVisualGraphPtr& graph, const std::vector<int64_t>& rows,
-                      const std::vector<Sha>& shas, const krel::GitResult<std::vector<RevisionHeader>>& headers);
+                      const std::vector<krel::Sha>& shas, const krel::GitResult<std::vector<krel::RevisionHeader>>& headers);
 
     HeadersLoader loadHeaders_;
-    RepositoryStashesPtr stashes_;
-    std::shared_ptr<const RepositoryReferences> references_;
-    RepositoryWorktrees worktrees_;
-    std::vector<std::shared_ptr<const Remote>> remotes_;
+    krel::RepositoryStashesPtr stashes_;
+    std::shared_ptr<const krel::RepositoryReferences> references_;
+    krel::RepositoryWorktrees worktrees_;
+    std::vector<std::shared_ptr<const krel::Remote>> remotes_;
     bool showStashesInRevisionList_ = true;
-    GitModulePtr gitModule_;
+    krel::GitModulePtr gitModule_;
     std::weak_ptr<krel::JobQueue> jobQueue_;
     RevisionVisualGraphPtr visualGraph_;
     std::vector<DecoratedRevisionPtr> decoratedRevisions_;
     bool filterContainsActiveBranch_ = false;
     std::optional<RevisionContextSearch> contextSearch_;
-    krel::LRUCache<Sha, RevisionHeader> headerCache_{headerCacheCapacity};
+    krel::LRUCache<krel::Sha, krel::RevisionHeader> headerCache_{headerCacheCapacity};
     std::vector<int64_t> activeRevisionHeaderPageRequests_;
-    std::optional<QSet<Sha>> reachableChildren_;
-    std::optional<QSet<Sha>> aheadChildren_;
-    std::optional<QSet<Sha>> behindChildren_;
+    std::optional<QSet<krel::Sha>> reachableChildren_;
+    std::optional<QSet<krel::Sha>> aheadChildren_;
+    std::optional<QSet<krel::Sha>> behindChildren_;
     GraphLanes ctx1_;
     GraphLanes ctx2_;
 };
+
+} // namespace krel

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 struct RevisionsHeaderController::Row {
     int index;
     AttributedTextLine* textView;
@@ -210,3 +212,5 @@ void RevisionsHeaderController::fillPlaceholder(const Row& row, const QString& t
     row.shaLabel->hide();
     swapRevisionsButton_->setEnabled(false);
 }
+
+} // namespace krel

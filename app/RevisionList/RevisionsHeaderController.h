@@ -10,9 +10,12 @@
 #include <memory>
 #include <optional>
 
-class GitAvatarImageView;
 class QLabel;
 class QToolButton;
+
+namespace krel {
+
+class GitAvatarImageView;
 class RoundedBackgroundLabel;
 
 // The header above a diff or a revision's details: one row per shown revision (subject, short
@@ -42,10 +45,10 @@ public:
 
     using QWidget::show;
     // A changed submodule: its source above its destination, a missing side as its short id.
-    void show(const SubmoduleDiffContent& content);
+    void show(const krel::SubmoduleDiffContent& content);
     // `revision` alone, below `otherRevision` (the source of a range), or above the working
     // directory's changes; `bugtrackers` may be null.
-    void show(const RevisionPtr& revision, const BugtrackerCollection* bugtrackers, const RevisionPtr& otherRevision,
+    void show(const krel::RevisionPtr& revision, const krel::BugtrackerCollection* bugtrackers, const krel::RevisionPtr& otherRevision,
               bool compareWithWorkingDirectory);
 
 signals:
@@ -55,7 +58,7 @@ private:
     struct Row;
     Row firstRow();
     Row secondRow();
-    void fill(const Row& row, const Revision& revision, const BugtrackerCollection* bugtrackers,
+    void fill(const Row& row, const krel::Revision& revision, const krel::BugtrackerCollection* bugtrackers,
               std::optional<ThemeColor> badgeColor);
     void fillPlaceholder(const Row& row, const QString& text, std::optional<ThemeColor> backgroundColor);
     void clear(const Row& row);
@@ -78,3 +81,5 @@ private:
     // Issue links are found off the GUI thread, one search per row; a newer fill cancels it.
     std::shared_ptr<krel::JobMonitor> linkSearch_[2];
 };
+
+} // namespace krel

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-class ContextSearchBarView;
-
 namespace krel {
+
+class ContextSearchBarView;
 
 class Job;
 class RepositoryController;

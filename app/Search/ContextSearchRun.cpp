@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 std::vector<ContextSearchRun::Slice> ContextSearchRun::plan(int64_t rowCount, int64_t start, const SliceSizes& sizes)
 {
     std::vector<Slice> slices;
@@ -64,3 +66,5 @@ krel::GitResult<std::monostate> ContextSearchRun::run(RevisionContextSearchGitCo
     }
     return std::monostate();
 }
+
+} // namespace krel

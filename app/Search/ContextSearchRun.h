@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+namespace krel {
+
 // One search of the revision list's search bar, off the GUI thread. The rows are searched in
 // slices, from the selected row down and then the rows above it, so that the matches near the
 // selection arrive long before the whole list is searched; together the slices give what one
@@ -29,7 +31,7 @@ public:
 
     // What one finished slice found.
     struct Part {
-        std::vector<Sha> matches;
+        std::vector<krel::Sha> matches;
         // The first part replaces the previous search; the later ones add to it.
         bool first = false;
         bool last = false;
@@ -48,13 +50,15 @@ public:
     static std::vector<Slice> plan(int64_t rowCount, int64_t start, const SliceSizes& sizes);
 
     // The ids of the references whose names hold `text`, ignoring case.
-    static std::vector<Sha> referenceCommits(const QList<ReferencePtr>& references, const QString& text);
+    static std::vector<krel::Sha> referenceCommits(const QList<krel::ReferencePtr>& references, const QString& text);
 
     // Searches the graph's rows, handing each slice's part to `onPart` as the slice ends; at
     // least one part, the last one marked, unless the run fails or is cancelled first.
-    static krel::GitResult<std::monostate> run(RevisionContextSearchGitCommand& command, const GitModule& gitModule,
+    static krel::GitResult<std::monostate> run(RevisionContextSearchGitCommand& command, const krel::GitModule& gitModule,
                                                const QString& text, const RevisionVisualGraph& graph, int64_t start,
-                                               const std::vector<Sha>& knownMatches,
+                                               const std::vector<krel::Sha>& knownMatches,
                                                const std::shared_ptr<krel::JobMonitor>& monitor,
                                                const SliceSizes& sizes, const PartHandler& onPart);
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Settings/RepositorySettings.h"
 
+namespace krel {
+
 QList<RevisionSearchQuery> RecentSearchQueries::prependingUnique(const QList<RevisionSearchQuery>& list,
                                                                  const RevisionSearchQuery& query, int limit)
 {
@@ -32,3 +34,5 @@ void RecentSearchQueries::clear(GitModule& module)
     module.settings().modify([](RepositorySettings::Values& values) { values.recentRevisionSearchQueries.clear(); });
     RepositorySettings::save(module);
 }
+
+} // namespace krel

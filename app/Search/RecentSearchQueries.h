@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace krel {
+
 class GitModule;
 
 // The search tab's recent queries, kept in the repository's settings: newest first, no two
@@ -13,11 +15,13 @@ public:
     static constexpr int limit = 10;
 
     // `query` followed by the entries of `list` that differ from it, cut to `limit`.
-    static QList<RevisionSearchQuery> prependingUnique(const QList<RevisionSearchQuery>& list,
-                                                       const RevisionSearchQuery& query, int limit);
+    static QList<krel::RevisionSearchQuery> prependingUnique(const QList<krel::RevisionSearchQuery>& list,
+                                                       const krel::RevisionSearchQuery& query, int limit);
 
-    static QList<RevisionSearchQuery> list(GitModule& module);
+    static QList<krel::RevisionSearchQuery> list(krel::GitModule& module);
     // Both save the settings at once.
-    static void add(GitModule& module, const RevisionSearchQuery& query);
-    static void clear(GitModule& module);
+    static void add(krel::GitModule& module, const krel::RevisionSearchQuery& query);
+    static void clear(krel::GitModule& module);
 };
+
+} // namespace krel

@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QPainter>
 
+namespace krel {
+
 namespace {
 
 constexpr int inset = 4;
@@ -84,3 +86,5 @@ QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), rowHeight);
 }
+
+} // namespace krel

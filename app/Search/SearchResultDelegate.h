@@ -2,10 +2,10 @@
 
 #include <QStyledItemDelegate>
 
-class SearchResultsModel;
 namespace krel {
+
+class SearchResultsModel;
 class AuthorAvatars;
-}
 
 // The search tab's result rows, 20 points high: a commit's author avatar, subject (its matches
 // highlighted in a message search) and author date, with a line under a commit that lists
@@ -30,3 +30,5 @@ private:
     const SearchResultsModel& model_;
     krel::AuthorAvatars& avatars_;
 };
+
+} // namespace krel

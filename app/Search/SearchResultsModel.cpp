@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 struct SearchResultsModel::Result {
     RevisionWithFiles revision;
     QString searchString;
@@ -149,3 +151,5 @@ Qt::ItemFlags SearchResultsModel::flags(const QModelIndex& index) const
         flags |= Qt::ItemNeverHasChildren;
     return flags;
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // The search tab's results: one top-level row per commit found, in the order found, and below
 // it one row per changed file the search reported for it.
 class SearchResultsModel : public QAbstractItemModel {
@@ -17,16 +19,16 @@ public:
     ~SearchResultsModel() override;
 
     // Appends the commits as the last top-level rows, in one insertion.
-    void append(std::vector<RevisionWithFiles> revisions, const QString& searchString);
+    void append(std::vector<krel::RevisionWithFiles> revisions, const QString& searchString);
     void clear();
     int revisionCount() const { return int(revisions_.size()); }
     // Removes the rows, each file row from its commit and each commit row with its files.
     void remove(const QModelIndexList& indexes);
 
     bool isFile(const QModelIndex& index) const { return index.isValid() && index.internalPointer(); }
-    const RevisionWithFiles& revision(const QModelIndex& index) const;
+    const krel::RevisionWithFiles& revision(const QModelIndex& index) const;
     // The changed file of a file row.
-    std::optional<ChangedFile> file(const QModelIndex& index) const;
+    std::optional<krel::ChangedFile> file(const QModelIndex& index) const;
     bool hasFiles(const QModelIndex& index) const;
     const QString& searchString(const QModelIndex& index) const;
 
@@ -44,3 +46,5 @@ private:
 
     std::vector<std::unique_ptr<Result>> revisions_;
 };
+
+} // namespace krel

@@ -14,16 +14,17 @@
 #include <optional>
 #include <vector>
 
-class InputEventHandlerTreeView;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+
+namespace krel {
+
+class InputEventHandlerTreeView;
 class SearchResultDelegate;
 class SearchResultsModel;
 class SearchTextField;
-
-namespace krel {
 
 class AuthorAvatars;
 class Job;

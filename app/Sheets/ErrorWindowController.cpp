@@ -293,7 +293,7 @@ void ErrorWindowController::forceFetch()
         [remote = error_.remote, failed = error_.gitModule](const GitModulePtr& shown,
                                                             const std::shared_ptr<JobMonitor>& monitor)
             -> std::optional<ResultError> {
-            const std::shared_ptr<const ::GitModule> module = failed ? failed : shown;
+            const std::shared_ptr<const krel::GitModule> module = failed ? failed : shown;
             const auto fetched = FetchGitCommand::execute(module, FetchTarget::of(remote), true, false, true, monitor);
             if (!fetched.ok())
                 return fetched.error();
@@ -316,11 +316,11 @@ void ErrorWindowController::commitWithoutHooks()
             const auto committed = git::commit::run(module, message, signOff, amend, false, true, monitor);
             return committed.ok() ? std::nullopt : std::optional(committed.error());
         },
-        [](::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); }, false);
+        [](krel::GitModule& module) { RepositorySettings::saveDraftMessage(module, QString()); }, false);
 }
 
 void ErrorWindowController::runRepairWork(const QString& name, RepairWork work,
-                                          std::function<void(::GitModule&)> onSuccess, bool refreshAfter)
+                                          std::function<void(krel::GitModule&)> onSuccess, bool refreshAfter)
 {
     SheetHost* tab = host();
     if (!tab || !tab->gitModule())

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-class DropdownPopoverController;
 class QMimeData;
 
 namespace krel {
+class DropdownPopoverController;
 
 class SidebarController;
 class SidebarItem;

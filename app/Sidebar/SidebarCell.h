@@ -8,9 +8,8 @@
 
 #include <optional>
 
-struct RepositoryData;
-
 namespace krel {
+struct RepositoryData;
 
 class SidebarItem;
 

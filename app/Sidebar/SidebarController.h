@@ -10,12 +10,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class FilterTextField;
 class QStackedWidget;
 class QToolButton;
 class QTreeView;
 
 namespace krel {
+class FilterTextField;
 
 class BranchDragAndDrop;
 class NavigationOutlineViewManager;

@@ -4,9 +4,9 @@
 
 class QLineEdit;
 class QToolButton;
-class ReferenceTextField;
 
 namespace krel {
+class ReferenceTextField;
 
 // The repository title row: a link to the parent repository ("parent: "), the name, which can
 // be edited in place, and a menu button.

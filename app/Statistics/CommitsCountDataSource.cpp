@@ -1,5 +1,7 @@
 #include "Statistics/CommitsCountDataSource.h"
 
+namespace krel {
+
 const CommitsCountTree::Item* CommitsCountDataSource::entry(const Treemap::IndexPath& item, int child) const
 {
     return tree_.item(Treemap::IndexPath(item) << child);
@@ -24,3 +26,5 @@ bool CommitsCountDataSource::hasChildren(const Treemap::IndexPath& item, int chi
     const CommitsCountTree::Item* found = entry(item, child);
     return found && found->children;
 }
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "Git/Text/DateText.h"
 #include "Statistics/DateRangePopover.h"
 
+namespace krel {
+
 DateRangeButton::DateRangeButton(QWidget* parent) : QPushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &DateRangeButton::showDateRangePopover);
@@ -33,3 +35,5 @@ void DateRangeButton::showDateRangePopover()
 }
 
 DateRangePopover* DateRangeButton::popover() const { return popover_; }
+
+} // namespace krel

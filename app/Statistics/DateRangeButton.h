@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+namespace krel {
+
 class DateRangePopover;
 
 // A button titled with a period of days that opens the date-range popover and reports every
@@ -34,3 +36,5 @@ private:
     std::pair<QDate, QDate> dateRange_{QDate::currentDate(), QDate::currentDate()};
     QPointer<DateRangePopover> popover_;
 };
+
+} // namespace krel

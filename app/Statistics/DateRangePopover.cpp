@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QFormLayout>
 
+namespace krel {
+
 DateRangePopover::DateRangePopover(QWidget* parent)
     : QWidget(parent, Qt::Popup), startPicker_(new QDateEdit(this)), endPicker_(new QDateEdit(this))
 {
@@ -72,3 +74,5 @@ void DateRangePopover::hideEvent(QHideEvent* event)
     emit closed();
     QWidget::hideEvent(event);
 }
+
+} // namespace krel

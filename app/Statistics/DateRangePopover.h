@@ -7,6 +7,8 @@
 
 class QDateEdit;
 
+namespace krel {
+
 // A start and an end date picker in a popup. The picker the user moved gives way when the two
 // would cross, and every change is reported.
 class DateRangePopover : public QWidget {
@@ -42,3 +44,5 @@ private:
     QDateEdit* endPicker_;
     bool updating_ = false;
 };
+
+} // namespace krel

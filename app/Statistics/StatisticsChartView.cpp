@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace krel {
+
 using namespace StatisticsChartData;
 
 namespace {
@@ -209,3 +211,5 @@ void StatisticsChartView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     paintChart(painter, chart_, title_, QRectF(rect()), palette());
 }
+
+} // namespace krel

@@ -7,13 +7,15 @@
 
 #include <variant>
 
+namespace krel {
+
 // One of the statistics charts painted from its chart data: commits per author over the months
 // (lines), each author's share (pie), or commits per weekday or hour (bars).
 class StatisticsChartView : public QWidget {
     Q_OBJECT
 public:
-    using Chart = std::variant<std::monostate, QList<StatisticsChartData::LineDataset>, StatisticsChartData::PieChart,
-                               StatisticsChartData::BarChart>;
+    using Chart = std::variant<std::monostate, QList<krel::StatisticsChartData::LineDataset>, krel::StatisticsChartData::PieChart,
+                               krel::StatisticsChartData::BarChart>;
 
     explicit StatisticsChartView(QString title, QWidget* parent = nullptr);
 
@@ -31,3 +33,5 @@ private:
     QString title_;
     Chart chart_;
 };
+
+} // namespace krel

@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace krel {
+
 StatisticsPage::StatisticsPage(QWidget* parent)
     : QWidget(parent), refreshStats_(0.4, [this] { refresh(); }), dateRangeLabel_(new QLabel(this)),
       dateRangeButton_(new QPushButton(tr("Date Range…"), this)), stack_(new QStackedWidget(this)),
@@ -195,3 +197,5 @@ void StatisticsPage::showResult(const RepositoryStats& stats)
 }
 
 DateRangePopover* StatisticsPage::popover() const { return popover_; }
+
+} // namespace krel

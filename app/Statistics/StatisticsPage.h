@@ -11,16 +11,17 @@
 #include <memory>
 #include <optional>
 
-class DateRangePopover;
-class FallbackView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
-class StatisticsChartView;
+
 namespace krel {
+
+class DateRangePopover;
+class FallbackView;
+class StatisticsChartView;
 class JobMonitor;
-}
 
 // A repository's commit activity in a period: commits per author over the months, each author's
 // share and count, commits per weekday and per hour. The host sets the module and calls reload();
@@ -36,8 +37,8 @@ public:
     explicit StatisticsPage(QWidget* parent = nullptr);
     ~StatisticsPage() override;
 
-    void setGitModule(GitModulePtr gitModule);
-    const GitModulePtr& gitModule() const { return gitModule_; }
+    void setGitModule(krel::GitModulePtr gitModule);
+    const krel::GitModulePtr& gitModule() const { return gitModule_; }
     // Back to the whole history.
     void reload();
     // The period the statistics count: shown at once, counted after the quiet time.
@@ -61,11 +62,11 @@ signals:
 
 private:
     void refresh();
-    void showResult(const RepositoryStats& stats);
+    void showResult(const krel::RepositoryStats& stats);
     void showFailure(const QString& title, const QString& message);
     void showDateRange(const std::optional<QDateTime>& start, const std::optional<QDateTime>& end);
 
-    GitModulePtr gitModule_;
+    krel::GitModulePtr gitModule_;
     std::optional<QDateTime> start_;
     std::optional<QDateTime> end_;
     // What the label names and the popover opens with.
@@ -87,3 +88,5 @@ private:
     QTableWidget* authorTable_;
     QPointer<DateRangePopover> popover_;
 };
+
+} // namespace krel

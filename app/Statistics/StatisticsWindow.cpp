@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 StatisticsWindow::StatisticsWindow(GitModulePtr gitModule, QWidget* parent)
     : KrelSheetController(parent), gitModule_(std::move(gitModule)), pathLabel_(new QLabel(contentView())),
       page_(new StatisticsPage(contentView()))
@@ -32,3 +34,5 @@ StatisticsWindow* StatisticsWindow::open(QWidget* window, GitModulePtr gitModule
     sheet->showSheet(window);
     return sheet;
 }
+
+} // namespace krel

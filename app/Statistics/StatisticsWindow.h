@@ -4,6 +4,9 @@
 #include "Sheets/KrelSheetController.h"
 
 class QLabel;
+
+namespace krel {
+
 class StatisticsPage;
 
 // The statistics of one repository as a sheet on its window: the repository's path above the
@@ -11,16 +14,18 @@ class StatisticsPage;
 class StatisticsWindow : public krel::KrelSheetController {
     Q_OBJECT
 public:
-    explicit StatisticsWindow(GitModulePtr gitModule, QWidget* parent = nullptr);
+    explicit StatisticsWindow(krel::GitModulePtr gitModule, QWidget* parent = nullptr);
 
     // Opens the sheet on `window` for the module, showing the whole history.
-    static StatisticsWindow* open(QWidget* window, GitModulePtr gitModule);
+    static StatisticsWindow* open(QWidget* window, krel::GitModulePtr gitModule);
 
     StatisticsPage* statisticsPage() const { return page_; }
     QLabel* repositoryPathLabel() const { return pathLabel_; }
 
 private:
-    GitModulePtr gitModule_;
+    krel::GitModulePtr gitModule_;
     QLabel* pathLabel_;
     StatisticsPage* page_;
 };
+
+} // namespace krel

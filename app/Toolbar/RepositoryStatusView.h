@@ -9,9 +9,9 @@
 class QLabel;
 class QTimer;
 class QToolButton;
-class ThinProgressIndicator;
 
 namespace krel {
+class ThinProgressIndicator;
 
 class BusyIndicator;
 class ClickableTextField;

@@ -29,6 +29,8 @@
 #include <QMenu>
 #include <QPointer>
 
+using namespace krel;
+
 namespace krel::ToolbarMenus {
 
 namespace {

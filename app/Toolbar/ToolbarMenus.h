@@ -6,9 +6,9 @@
 
 class QAction;
 class QMenu;
-class StashRevision;
 
 namespace krel {
+class StashRevision;
 
 class RepositoryController;
 

@@ -11,10 +11,11 @@
 #include <functional>
 #include <optional>
 
-class AboutController;
 class QMenu;
 
 namespace krel {
+
+class AboutController;
 
 class KrelWindowController;
 class UserDefaults;

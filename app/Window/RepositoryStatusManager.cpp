@@ -54,7 +54,7 @@ void RepositoryStatusManager::updateStatus()
         if (KrelWindowController* selected = window->selectedWindow(); selected && selected->repositoryController())
             active = selected->repositoryController()->document();
     }
-    std::vector<std::shared_ptr<::GitModule>> modules;
+    std::vector<std::shared_ptr<krel::GitModule>> modules;
     for (RepositoryDocument* document : repositoryDocuments()) {
         if (document != active && document->gitModule())
             modules.push_back(document->gitModule());
@@ -70,7 +70,7 @@ void RepositoryStatusManager::updateStatus()
     lastUpdateTime_ = QDateTime::currentDateTimeUtc();
 }
 
-void RepositoryStatusManager::apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty)
+void RepositoryStatusManager::apply(const std::shared_ptr<krel::GitModule>& gitModule, bool isDirty)
 {
     for (RepositoryDocument* document : repositoryDocuments()) {
         if (document->gitModule() && *document->gitModule() == *gitModule) {

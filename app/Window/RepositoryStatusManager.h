@@ -7,10 +7,9 @@
 #include <memory>
 #include <optional>
 
-class GitModule;
-
 namespace krel {
 
+class GitModule;
 class RepositoryDocument;
 
 // Keeps the dirty markers of the tabs the user is not working in current: shortly after a
@@ -31,7 +30,7 @@ public:
 
 private:
     static std::vector<RepositoryDocument*> repositoryDocuments();
-    static void apply(const std::shared_ptr<::GitModule>& gitModule, bool isDirty);
+    static void apply(const std::shared_ptr<krel::GitModule>& gitModule, bool isDirty);
 
     DelayedAction<void> delayedAction_;
     std::optional<QDateTime> lastUpdateTime_;

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 
@@ -205,3 +205,5 @@ int Session::compareNames(const QString& a, const QString& b)
 {
     return compareNumerically(a, b, Qt::CaseInsensitive);
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The workspaces with their windows and tabs, kept in "session.json" in the support folder
 // across restarts. Read leniently: an undecodable window or workspace is left out.
 struct Session {
@@ -39,3 +41,5 @@ struct Session {
 private:
     static const std::optional<QString>& sessionFileUrl();
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QStringList>
 
+namespace krel {
+
 // One main window of a workspace as the session keeps it: its frame and its repository tabs.
 struct Window {
     QRectF frame;
@@ -12,3 +14,5 @@ struct Window {
 
     bool operator==(const Window&) const = default;
 };
+
+} // namespace krel

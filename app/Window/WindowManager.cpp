@@ -45,7 +45,7 @@ OpenModuleResult openModule(const QString& path)
 {
     if (!QFileInfo(path).isDir())
         return OpenModuleResult(ResultError(ResultError::Kind::gitWorkingDirectoryNotExists, path));
-    if (auto module = ::GitModule::locate(path)) {
+    if (auto module = krel::GitModule::locate(path)) {
         module->settings(); // loaded here so that menus and views never wait for the file
         return OpenModuleResult(std::move(module));
     }
@@ -206,7 +206,7 @@ void WindowManager::openNewTab(KrelWindowController* forWindow)
     bringToFront(controller);
 }
 
-KrelWindowController* WindowManager::windowController(const ::GitModule& module) const
+KrelWindowController* WindowManager::windowController(const krel::GitModule& module) const
 {
     for (const ManagedWindow& m : managedWindows_) {
         if (m.windowController->gitModule() && *m.windowController->gitModule() == module)

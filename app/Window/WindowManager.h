@@ -52,7 +52,7 @@ public:
     // the tab next to `after`, else a repository-manager tab, else a new tab or window. The
     // completion runs on the GUI thread; a failure is logged before it runs.
     void openRepository(const QString& path, GitModulePtr after = nullptr, OpenCompletion completion = {});
-    KrelWindowController* windowController(const ::GitModule& module) const;
+    KrelWindowController* windowController(const krel::GitModule& module) const;
     void switchWorkspace(int index, RestoreCompletion completion = {});
     Session captureSession(const Session& session);
     // Closes every window, adopts `session` and opens its active workspace's windows once their

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace krel {
+
 // A named set of windows; switching workspaces closes one set and opens another.
 struct Workspace {
     QString name;
@@ -13,3 +15,5 @@ struct Workspace {
 
     bool operator==(const Workspace&) const = default;
 };
+
+} // namespace krel

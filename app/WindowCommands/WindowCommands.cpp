@@ -16,7 +16,7 @@
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
 
-using namespace krel;
+namespace krel {
 
 namespace {
 
@@ -59,3 +59,5 @@ void installWindowCommands()
         shared<Bisect>().execute(repository, Bisect::Action::start);
     });
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 std::shared_ptr<GitModule> benchModule(benchmark::State& state)
 {
     const char* path = std::getenv("BENCH_REPO");

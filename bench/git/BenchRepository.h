@@ -12,7 +12,7 @@
 #include <optional>
 
 // The repository $BENCH_REPO names, opened; null (and the benchmark skipped) without one.
-std::shared_ptr<GitModule> benchModule(benchmark::State& state);
+std::shared_ptr<krel::GitModule> benchModule(benchmark::State& state);
 
 // git in `dir` with `input` on its standard input: its standard output, nothing when it fails.
 std::optional<QString> runGit(const QString& dir, const QStringList& arguments, const QByteArray& input = {});

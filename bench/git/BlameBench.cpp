@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace krel;
+
 namespace {
 
 QString repository()

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 QByteArray thousandCommands(bool withDialogs)

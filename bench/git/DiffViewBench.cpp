@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 void BM_RenderVisualDiffUnified(benchmark::State& state)

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 // A bare remote with `count` branches and a clone that already has them all: every fetch brings nothing.

@@ -9,9 +9,9 @@
 
 #include <cstdlib>
 
-inline DiffPtr largeBenchDiff()
+inline krel::DiffPtr largeBenchDiff()
 {
-    static const DiffPtr diff = [] {
+    static const krel::DiffPtr diff = [] {
         QString text;
         if (const char* path = std::getenv("BENCH_DIFF")) {
             QFile file(QString::fromLocal8Bit(path));
@@ -26,8 +26,8 @@ inline DiffPtr largeBenchDiff()
                 text += line % 8 == 0 ? "-" + code + "+" + QString(code).replace("step", "next") : " " + code;
             }
         }
-        const auto patch = PatchParser().parse(text, "a/", "b/");
-        return patch.ok() && !patch.value()->diffs.empty() ? patch.value()->diffs.front() : DiffPtr();
+        const auto patch = krel::PatchParser().parse(text, "a/", "b/");
+        return patch.ok() && !patch.value()->diffs.empty() ? patch.value()->diffs.front() : krel::DiffPtr();
     }();
     return diff;
 }

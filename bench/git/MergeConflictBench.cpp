@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 constexpr int conflictFileLines = 50000;

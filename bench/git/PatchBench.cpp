@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 // $BENCH_PATCH when set (a diff printed by git with the application's prefixes); otherwise a

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 // A table shaped like a large repository's: branches, remote branches and tags in name order.

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 // BENCH_STAGE_REPO: a repository whose files (listed NUL-separated in BENCH_STAGE_PATHS) are not

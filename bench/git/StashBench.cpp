@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 // BENCH_STASH_REPO: a repository whose changes BENCH_STASH_PREPARE (a shell script run in it)

@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+using namespace krel;
+
 
 namespace {
 

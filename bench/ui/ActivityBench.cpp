@@ -26,6 +26,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace krel;
+
 namespace {
 
 QString gitOutput(qsizetype size)

@@ -12,7 +12,7 @@
 #include <functional>
 
 // The repository $BENCH_REPO names, opened; null (and the benchmark skipped) without one.
-inline GitModulePtr benchRepository(benchmark::State& state)
+inline krel::GitModulePtr benchRepository(benchmark::State& state)
 {
     const char* path = std::getenv("BENCH_REPO");
     if (!path) {

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 // 50,000 packed local branches in 280 folders two levels deep.

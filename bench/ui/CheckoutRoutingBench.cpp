@@ -24,6 +24,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 void BM_CheckoutRoutingFarBehind(benchmark::State& state)

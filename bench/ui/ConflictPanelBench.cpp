@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 constexpr int panelFileLines = 20000;

@@ -46,9 +46,9 @@ inline bool makeConflictedMerge(const QString& dir, int lines, int conflicts)
     return ok;
 }
 
-inline void paintMergerPanes(MergerContentController& merger)
+inline void paintMergerPanes(krel::MergerContentController& merger)
 {
-    for (MergeTextView* pane : {static_cast<MergeTextView*>(merger.localTextView()),
-                                static_cast<MergeTextView*>(merger.remoteTextView()), merger.resultTextView()})
+    for (krel::MergeTextView* pane : {static_cast<krel::MergeTextView*>(merger.localTextView()),
+                                static_cast<krel::MergeTextView*>(merger.remoteTextView()), merger.resultTextView()})
         benchmark::DoNotOptimize(pane->viewport()->grab());
 }

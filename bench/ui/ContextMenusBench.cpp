@@ -25,6 +25,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 krel::KrelWindowController* contextMenuTab(benchmark::State& state)

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace krel;
+
 namespace {
 
 constexpr int benchLines = 18600;

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 constexpr int treeFiles = 70000;

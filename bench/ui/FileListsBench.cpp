@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace {
 
 constexpr int fileCount = 20000;

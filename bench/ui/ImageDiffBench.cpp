@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+using namespace krel;
+
 namespace {
 
 constexpr QSize benchImageSize(4000, 3000);

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 // A repository with `count` references spread over branches, remote branches and tags, in

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 // 5,000 linear commits and git's todo file for all of them, as the rebase sheet asks git to write it.

@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 constexpr int mergerBenchLines = 50000;

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 struct ManyChangedFiles {

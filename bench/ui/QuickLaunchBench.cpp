@@ -7,6 +7,8 @@
 #include "QuickLaunch/FuzzyMatcher.h"
 #include "QuickLaunch/RepositoryFileCommandProvider.h"
 
+using namespace krel;
+
 namespace {
 
 constexpr int quickLaunchBenchFileCount = 100000;

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 void BM_GitRevListCountHead(benchmark::State& state)

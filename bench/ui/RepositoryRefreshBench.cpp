@@ -21,6 +21,8 @@
 #include <functional>
 #include <cstdlib>
 
+using namespace krel;
+
 namespace {
 
 void BM_OpenRepositoryToFirstPaintedPage(benchmark::State& state)

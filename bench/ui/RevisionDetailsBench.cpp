@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 constexpr int changedFileCount = 10000;

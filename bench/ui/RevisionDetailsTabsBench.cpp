@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 constexpr int entryCount = 10000;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 Sha idOf(uint32_t n) { return Sha{n * 2654435761u, n, ~n, n ^ 0x5a5a5a5au, 1}; }

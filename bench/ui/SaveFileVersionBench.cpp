@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 constexpr qint64 blobSize = 100 * 1024 * 1024;

@@ -23,6 +23,8 @@
 #include <ctime>
 #include <thread>
 
+using namespace krel;
+
 namespace {
 
 void waitWhile(const std::function<bool()>& busy)

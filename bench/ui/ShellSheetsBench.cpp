@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+using namespace krel;
+
 namespace {
 
 void BM_BenchmarkSheetKeepsTheEventLoopResponsive(benchmark::State& state)

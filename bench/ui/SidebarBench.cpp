@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace krel;
+
 namespace {
 
 struct SidebarTab {

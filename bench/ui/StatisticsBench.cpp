@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 
+using namespace krel;
+
 namespace {
 
 void BM_StatisticsQueryToPaintedCharts(benchmark::State& state)

@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <benchmark/benchmark.h>
 
+using namespace krel;
+
 namespace {
 
 QTextCharFormat benchBaseFormat()

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace krel;
+
 using krel::test::TestRepo;
 
 TEST(Sha, ParsesOnlyFortyLowercaseDigits)

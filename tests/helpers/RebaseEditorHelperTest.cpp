@@ -39,7 +39,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    ::GitModule module_;
+    krel::GitModule module_;
     SymbolicReference onto_;
     std::thread thread_;
     std::atomic<bool> done_{false};

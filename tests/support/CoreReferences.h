@@ -14,23 +14,23 @@
 
 namespace krel::test {
 
-inline ReferenceStorage::Table readTable(const TestRepo& repo)
+inline krel::ReferenceStorage::Table readTable(const TestRepo& repo)
 {
-    const auto references = BtReferenceList::read(QString::fromStdString(repo.gitDir()), false);
+    const auto references = krel::BtReferenceList::read(QString::fromStdString(repo.gitDir()), false);
     EXPECT_TRUE(references.ok());
-    return references.ok() ? references.value().table() : ReferenceStorage::Table{};
+    return references.ok() ? references.value().table() : krel::ReferenceStorage::Table{};
 }
 
-inline std::optional<Head> readHead(const TestRepo& repo)
+inline std::optional<krel::Head> readHead(const TestRepo& repo)
 {
-    const auto head = BtHeadRecord::read(QString::fromStdString(repo.gitDir()));
-    return head.ok() ? std::optional<Head>(head.value()) : std::nullopt;
+    const auto head = krel::BtHeadRecord::read(QString::fromStdString(repo.gitDir()));
+    return head.ok() ? std::optional<krel::Head>(head.value()) : std::nullopt;
 }
 
 // The repository's "branch.*" configuration as sections, one per branch in file order.
-inline QList<GitConfigSection> branchSections(TestRepo& repo)
+inline QList<krel::GitConfigSection> branchSections(TestRepo& repo)
 {
-    QList<GitConfigSection> sections;
+    QList<krel::GitConfigSection> sections;
     const auto result = repo.tryGit({"config", "--local", "--get-regexp", "^branch\\."});
     for (const auto& line : splitLines(result.out)) {
         const QString text = QString::fromStdString(line);

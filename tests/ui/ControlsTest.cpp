@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 TEST(Controls, BadgeIsFourteenWiderThanItsText)

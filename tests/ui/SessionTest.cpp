@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::LogLevel;
 using krel::test::LogCapture;
 

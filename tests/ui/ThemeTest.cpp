@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 TEST(Theme, SharedSetIsOneObject)

@@ -16,9 +16,8 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 
-class HyperlinkTextField;
-
 namespace krel {
+class HyperlinkTextField;
 
 class AccountManager;
 

@@ -2,9 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-class UrlImageLoader;
-
 namespace krel {
+class UrlImageLoader;
 
 // One notification as a card: a band with the repository's avatar and name and the item's
 // number, the title and date below, and a dot while it is unread.

@@ -10,10 +10,10 @@
 
 #include <memory>
 
-class ImageCache;
 class QSystemTrayIcon;
 
 namespace krel {
+class ImageCache;
 
 class AccountManager;
 class NotificationListView;

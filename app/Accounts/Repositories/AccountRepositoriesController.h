@@ -9,13 +9,13 @@
 
 #include <memory>
 
-class FallbackView;
 class QLineEdit;
 class QListView;
 class QRadioButton;
-class UrlImageLoader;
 
 namespace krel {
+class FallbackView;
+class UrlImageLoader;
 
 class AccountManager;
 class RepositoryListModel;

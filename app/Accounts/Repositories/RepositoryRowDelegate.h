@@ -2,9 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-class UrlImageLoader;
-
 namespace krel {
+class UrlImageLoader;
 
 class RepositoryListModel;
 

@@ -12,10 +12,10 @@ class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTableWidget;
-class ReferenceTextField;
-class FallbackView;
 
 namespace krel {
+class ReferenceTextField;
+class FallbackView;
 
 class UserDefaults;
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <optional>
 
-class GitPointView;
-class InputEventHandlerTableView;
 class QCheckBox;
 class QSplitter;
-class RewordPopoverController;
 
 namespace krel {
+class GitPointView;
+class InputEventHandlerTableView;
+class RewordPopoverController;
 
 class AuthorAvatars;
 class BusyIndicator;

@@ -7,9 +7,8 @@
 
 #include <optional>
 
-class GitModule;
-
 namespace krel {
+class GitModule;
 
 // The files an interactive rebase shares with git and with the editor helper, in the rebase's
 // "rebase-merge" directory.

@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
-class AutoCompleteTextField;
 class QWidget;
 
 namespace krel {
+class AutoCompleteTextField;
 
 class KrelSheetController;
 

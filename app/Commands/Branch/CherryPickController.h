@@ -8,11 +8,11 @@
 
 #include <vector>
 
-class GitPointView;
-class GitPointsView;
 class QCheckBox;
 
 namespace krel {
+class GitPointView;
+class GitPointsView;
 
 // Applies commits onto the current branch, oldest first; for one merge commit the user picks the
 // mainline parent.

@@ -8,11 +8,11 @@
 
 #include <optional>
 
-class AutoCompleteTextField;
-class GitPointView;
 class QCheckBox;
 
 namespace krel {
+class AutoCompleteTextField;
+class GitPointView;
 
 // Creates a local branch at a start point and, when asked, checks it out.
 class CreateBranchWindowController : public LocalChangesSheet {

@@ -9,10 +9,10 @@
 
 #include <memory>
 
-class GitPointView;
 class QComboBox;
 
 namespace krel {
+class GitPointView;
 
 class RepositoryController;
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-class GitPointView;
 class QCheckBox;
 class QListWidget;
 
 namespace krel {
+class GitPointView;
 
 class RepositoryController;
 

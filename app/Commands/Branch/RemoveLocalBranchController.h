@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-class GitPointView;
 class QCheckBox;
 class QLabel;
 class QTableWidget;
 
 namespace krel {
+class GitPointView;
 
 // Deletes local branches and, on request, their upstream branches on the remotes (one push per
 // remote); the deleted references leave the pinned list and the branch filter.

@@ -12,10 +12,10 @@
 #include <memory>
 #include <optional>
 
-class AutoCompleteTextField;
 class QCheckBox;
 
 namespace krel {
+class AutoCompleteTextField;
 
 // Renames a local branch and, when its upstream has the same short name, that branch on the
 // remote too; pinned references and the branch filter follow the new names.

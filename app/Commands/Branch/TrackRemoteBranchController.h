@@ -8,10 +8,9 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
 class AutoCompleteTextField;
 class GitPointView;
-
-namespace krel {
 
 // Checks out a remote branch as a new local branch that tracks it.
 class TrackRemoteBranchController : public LocalChangesSheet {

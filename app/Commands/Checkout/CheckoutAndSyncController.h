@@ -11,11 +11,11 @@
 
 #include <memory>
 
-class GitPointView;
 class QCheckBox;
 class QComboBox;
 
 namespace krel {
+class GitPointView;
 
 // Checks out a local branch that has diverged from its remote branch and then leaves it, rebases
 // it onto the remote branch, merges the remote branch or resets it hard to it; local changes may

@@ -6,9 +6,8 @@
 
 #include <memory>
 
-class GitPointView;
-
 namespace krel {
+class GitPointView;
 
 // Checks out a local branch when that needs a decision: local changes are in the way, or, with
 // `fastForwardTo`, the branch is then fast-forwarded to its remote branch.

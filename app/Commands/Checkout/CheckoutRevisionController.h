@@ -4,9 +4,8 @@
 #include "GitValues/Sha.h"
 #include "Widgets/Views/GitPointTitle.h"
 
-class GitPointView;
-
 namespace krel {
+class GitPointView;
 
 // Checks out a commit, a revision or the commit of a tag, as a detached HEAD.
 class CheckoutRevisionController : public LocalChangesSheet {

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPointer>
 
+using namespace krel;
+
 namespace krel::CustomCommandMenuItems {
 
 namespace {

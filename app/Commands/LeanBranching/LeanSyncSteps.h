@@ -13,9 +13,8 @@
 #include <variant>
 #include <vector>
 
-class CommitGraphCache;
-
 namespace krel {
+class CommitGraphCache;
 
 // The work of a sync, one step after another, each resumable from its start: a failed step
 // leaves "next-step" at its own number. Blocks while git runs: call from a job.

@@ -9,11 +9,11 @@
 
 #include <optional>
 
-class GitPointsView;
 class QFileDialog;
 class QLabel;
 
 namespace krel {
+class GitPointsView;
 
 // Saves one commit, or the range from `src` to `dstRevision`, as a patch file in mail format.
 class SaveAsPatchController : public BranchJobSheet {

@@ -8,9 +8,8 @@
 #include <functional>
 #include <variant>
 
-class GitModule;
-
 namespace krel {
+class GitModule;
 
 class RepositoryController;
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-class GitPointView;
-class GitPointsView;
 class QLabel;
 
 namespace krel {
+class GitPointView;
+class GitPointsView;
 
 // Deletes branches on their remotes, one push each; a branch the remote no longer has loses its
 // stale remote-tracking branch instead, and a local branch that tracked it loses its upstream.

@@ -5,9 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-struct RepositoryData;
-
 namespace krel {
+struct RepositoryData;
 
 class RepositoryController;
 

@@ -1,5 +1,7 @@
 #include "Commands/Remote/PushJobResult.h"
 
+using namespace krel;
+
 namespace krel::PushJobResult {
 
 CommandSupport::JobCompletion completion()

@@ -4,6 +4,8 @@
 #include "Git/Settings/RepositorySettings.h"
 #include "RepositoryTab/RepositoryController.h"
 
+using namespace krel;
+
 namespace krel::CommitDraft {
 
 void clearEditor(RepositoryController* controller)

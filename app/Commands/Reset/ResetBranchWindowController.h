@@ -7,11 +7,11 @@
 
 #include <QPointer>
 
-class GitPointView;
 class QComboBox;
 class QLabel;
 
 namespace krel {
+class GitPointView;
 
 // Moves the current branch (or a detached HEAD) to a commit with a soft, mixed or hard reset;
 // S, M and H choose the mode.

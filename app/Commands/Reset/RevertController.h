@@ -8,10 +8,10 @@
 
 #include <vector>
 
-class GitPointView;
 class QCheckBox;
 
 namespace krel {
+class GitPointView;
 
 // Reverts one commit on the current branch, as a commit or as staged changes; for a merge
 // commit the user picks the mainline parent.

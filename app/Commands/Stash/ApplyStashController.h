@@ -6,11 +6,11 @@
 
 #include <QPointer>
 
-class GitPointView;
 class QCheckBox;
 class QLabel;
 
 namespace krel {
+class GitPointView;
 
 // Applies one stash with its index state when git can, and pops it when asked.
 class ApplyStashController : public BranchJobSheet {

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-class GitPointView;
-class GitPointsView;
 class QLabel;
 
 namespace krel {
+class GitPointView;
+class GitPointsView;
 
 // Confirms and drops one or several stashes.
 class RemoveStashController : public BranchJobSheet {

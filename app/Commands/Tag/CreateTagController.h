@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-class AutoCompleteTextField;
-class GitPointView;
 class QCheckBox;
 class QPlainTextEdit;
 
 namespace krel {
+class AutoCompleteTextField;
+class GitPointView;
 
 // Creates an annotated tag on a revision, branch or tag and, when asked, pushes it to every
 // remote of the repository, one after another.

@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-class GitPointView;
-class GitPointsView;
 class QCheckBox;
 class QLabel;
 
 namespace krel {
+class GitPointView;
+class GitPointsView;
 
 // Deletes tags locally and, when asked, first from every remote; the deleted tags leave the
 // pinned references and the reference filter.

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QSettings>
 
+namespace krel {
+
 namespace {
 // Where every combined list keeps its one set of column widths, across launches.
 const QString combinedWidthsKey = QStringLiteral("FileListOutlineView_CombinedMode");
@@ -75,3 +77,5 @@ void ChangedFileOutlineView::restoreColumnWidths()
     if (widths.size() == 2 && widths[0].toInt() > 0)
         setColumnWidth(0, widths[0].toInt());
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The outline of a changed-file list in one of three layouts: a folder tree, a flat list of
 // paths, or a list with a name and a location column.
 class ChangedFileOutlineView : public InputEventHandlerTreeView {
@@ -29,3 +31,5 @@ public:
 private:
     LayoutMode layoutMode_ = LayoutMode::tree;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPainter>
 
+namespace krel {
+
 namespace {
 constexpr int spacing = 4;
 
@@ -49,3 +51,5 @@ QSize ChangedFileStatusDelegate::sizeHint(const QStyleOptionViewItem& option, co
         size.rwidth() += 2 + statusIconSize + spacing;
     return size;
 }
+
+} // namespace krel

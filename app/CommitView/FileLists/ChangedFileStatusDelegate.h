@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace krel {
+
 // Draws a changed file's status icon ahead of its file-type icon and name, so that modified,
 // deleted, untracked, renamed and conflicted files tell apart at a glance.
 class ChangedFileStatusDelegate : public QStyledItemDelegate {
@@ -16,3 +18,5 @@ public:
     // Where the status icon of a row in `rowRect` goes.
     static QRect statusIconRect(const QRect& rowRect);
 };
+
+} // namespace krel

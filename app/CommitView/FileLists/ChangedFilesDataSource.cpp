@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 QString locationOfChangedPath(const QString& path)
 {
@@ -354,3 +356,5 @@ bool ChangedFilesDataSource::dropMimeData(const QMimeData* data, Qt::DropAction,
     emit dropRequested(data, item(parent), row, &taken);
     return taken;
 }
+
+} // namespace krel

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // The rows of one changed-file list: a tree of items built from a sorted list of changed files,
 // filtered by path, and kept in step with new lists by inserting and removing single rows where
 // few change.
@@ -24,11 +26,11 @@ public:
     ~ChangedFilesDataSource() override;
 
     // `files` must be in the order of ChangedFile::comparePaths.
-    void update(std::vector<ChangedFile> files, const QString& filter, bool animated);
+    void update(std::vector<krel::ChangedFile> files, const QString& filter, bool animated);
 
     FileListViewItem& root() const { return *root_; }
-    const std::vector<ChangedFile>& changedFiles() const { return changedFiles_; }
-    const std::vector<ChangedFile>& filteredChangedFiles() const { return filteredChangedFiles_; }
+    const std::vector<krel::ChangedFile>& changedFiles() const { return changedFiles_; }
+    const std::vector<krel::ChangedFile>& filteredChangedFiles() const { return filteredChangedFiles_; }
     void setOutlineView(ChangedFileOutlineView* view) { outlineView_ = view; }
     ChangedFileOutlineView::LayoutMode layoutMode() const;
 
@@ -64,21 +66,23 @@ signals:
 
 private:
     struct Difference {
-        std::vector<ChangedFile> deleted;
-        std::vector<ChangedFile> inserted;
+        std::vector<krel::ChangedFile> deleted;
+        std::vector<krel::ChangedFile> inserted;
     };
-    static Difference difference(const std::vector<ChangedFile>& next, const std::vector<ChangedFile>& old);
-    void add(const std::vector<ChangedFile>& files, bool animated, bool notify);
+    static Difference difference(const std::vector<krel::ChangedFile>& next, const std::vector<krel::ChangedFile>& old);
+    void add(const std::vector<krel::ChangedFile>& files, bool animated, bool notify);
     FileListViewItem* folder(const QString& name, FileListViewItem* parent, bool animated, bool notify);
-    void insert(const ChangedFile& file, const QString& title, FileListViewItem* folder, bool animated, bool notify);
-    void applyChanges(const std::vector<ChangedFile>& deleted);
+    void insert(const krel::ChangedFile& file, const QString& title, FileListViewItem* folder, bool animated, bool notify);
+    void applyChanges(const std::vector<krel::ChangedFile>& deleted);
     void remove(FileListViewItem* parent, int at);
-    QString title(const ChangedFile& file) const;
+    QString title(const krel::ChangedFile& file) const;
     void expand(FileListViewItem* item);
 
     std::unique_ptr<FileListViewItem> root_;
-    std::vector<ChangedFile> changedFiles_;
-    std::vector<ChangedFile> filteredChangedFiles_;
+    std::vector<krel::ChangedFile> changedFiles_;
+    std::vector<krel::ChangedFile> filteredChangedFiles_;
     QPointer<ChangedFileOutlineView> outlineView_;
     int columns_ = 1;
 };
+
+} // namespace krel

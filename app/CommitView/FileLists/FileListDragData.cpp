@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 bool copyDraggedPath(const QString& source, const QString& destination)
@@ -111,3 +113,5 @@ std::vector<ChangedFile> FileListDragData::files(const QMimeData* data, const QS
     }
     return found;
 }
+
+} // namespace krel

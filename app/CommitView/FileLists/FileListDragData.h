@@ -10,6 +10,8 @@
 
 class QTemporaryDir;
 
+namespace krel {
+
 // The data of a drag out of a changed-file list. Between the lists it names the files by path
 // and change type, so a list that changed during the drag cannot turn it into other files.
 // Other applications get copies of the files, made in a private folder as the drag starts.
@@ -19,10 +21,12 @@ public:
     static QString unstagedFilesType();
     static QString stagedFilesType();
 
-    FileListDragData(const QString& type, const std::vector<ChangedFile>& files, QStringList absolutePaths,
+    FileListDragData(const QString& type, const std::vector<krel::ChangedFile>& files, QStringList absolutePaths,
                      std::shared_ptr<QTemporaryDir> copyFolder);
 
     // The files a drag of `type` names, looked up in `source`; files no longer listed are left out.
-    static std::vector<ChangedFile> files(const QMimeData* data, const QString& type,
-                                          const std::vector<ChangedFile>& source);
+    static std::vector<krel::ChangedFile> files(const QMimeData* data, const QString& type,
+                                          const std::vector<krel::ChangedFile>& source);
 };
+
+} // namespace krel

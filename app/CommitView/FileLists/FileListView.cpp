@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+namespace krel {
+
 FileListView::FileListView(QWidget* parent)
     : QWidget(parent)
     , controller_(new FileListViewController(this))
@@ -47,3 +49,5 @@ void FileListView::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace krel

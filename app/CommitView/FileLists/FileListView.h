@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 // A list of changed files wherever one is shown: hosts the outline and passes user actions on
 // to its owner. Drags and drops are answered through its data source's signals.
 class FileListView : public QWidget {
@@ -13,7 +15,7 @@ public:
 
     FileListViewController& fileListController() { return *controller_; }
 
-    void update(std::vector<ChangedFile> files, bool restoreSelection, bool animated);
+    void update(std::vector<krel::ChangedFile> files, bool restoreSelection, bool animated);
     void selectPreviousFile() { controller_->selectPreviousFile(); }
     bool isEmpty() const { return controller_->dataSource().changedFiles().empty(); }
     bool hasSelection() const;
@@ -35,3 +37,5 @@ protected:
 private:
     FileListViewController* controller_;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace krel {
+
 FileListViewController::FileListViewController(QWidget* parentWidget)
     : QObject(parentWidget)
     , outlineView_(new ChangedFileOutlineView(parentWidget))
@@ -239,3 +241,5 @@ void FileListViewController::restoreColumnWidths()
     outlineView_->restoreColumnWidths();
     applyingWidths_ = false;
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
+namespace krel {
+
 // Shows one changed-file tree in an outline: layout, filter and the selection helpers that
 // owners use to keep the selection across new lists.
 class FileListViewController : public QObject {
@@ -31,7 +33,7 @@ public:
     void setClickedRow(const QModelIndex& clicked) { clickedRow_ = clicked; }
     std::vector<const FileListViewItem*> clickedItems() const { return clickedItems(clickedRow_); }
 
-    void reload(const std::vector<ChangedFile>& restoringSelection);
+    void reload(const std::vector<krel::ChangedFile>& restoringSelection);
     void selectFirstFile();
     void selectNextFile();
     void selectPreviousFile();
@@ -62,3 +64,5 @@ private:
     QPointer<ChangedFileOutlineView> outlineView_;
     bool applyingWidths_ = false;
 };
+
+} // namespace krel

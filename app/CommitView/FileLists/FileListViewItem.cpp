@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 FileListViewItem::FileListViewItem(QString title, QString path, std::optional<ChangedFile> file)
     : title_(std::move(title))
     , path_(std::move(path))
@@ -121,3 +123,5 @@ std::vector<ChangedFile> FileListViewItem::changedFiles(const std::vector<const 
             collectItemFiles(*item, files, seen);
     return files;
 }
+
+} // namespace krel

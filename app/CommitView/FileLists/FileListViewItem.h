@@ -8,17 +8,19 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // One row of a changed-file list: a folder (tree layout only) or a changed file. Folders own
 // their children, kept in sibling order.
 class FileListViewItem {
 public:
     static std::unique_ptr<FileListViewItem> makeDirectory(QString title, QString path);
-    static std::unique_ptr<FileListViewItem> makeFile(QString title, ChangedFile file);
+    static std::unique_ptr<FileListViewItem> makeFile(QString title, krel::ChangedFile file);
 
     const QString& title() const { return title_; }
     bool isDirectory() const { return !changedFile_; }
     // Only for file rows.
-    const ChangedFile& changedFile() const { return *changedFile_; }
+    const krel::ChangedFile& changedFile() const { return *changedFile_; }
     // The folder's path for a folder, the file's path for a file.
     const QString& path() const { return isDirectory() ? path_ : changedFile_->path(); }
 
@@ -37,21 +39,23 @@ public:
     // The first child folder titled exactly `title`.
     FileListViewItem* childFolder(const QString& title) const;
     // The index of this folder's row for `file` titled `title`, or -1.
-    int fileIndex(const ChangedFile& file, const QString& title) const;
+    int fileIndex(const krel::ChangedFile& file, const QString& title) const;
 
     // Strict sibling order: folders before files, then plain title order, then change type.
     static bool sortsBefore(const FileListViewItem& a, const FileListViewItem& b);
     bool matches(const FileListViewItem& other) const;
 
     // The distinct changed files of the items, a folder giving every file beneath it.
-    static std::vector<ChangedFile> changedFiles(const std::vector<const FileListViewItem*>& items);
+    static std::vector<krel::ChangedFile> changedFiles(const std::vector<const FileListViewItem*>& items);
 
 private:
-    FileListViewItem(QString title, QString path, std::optional<ChangedFile> file);
+    FileListViewItem(QString title, QString path, std::optional<krel::ChangedFile> file);
 
     QString title_;
     QString path_;
-    std::optional<ChangedFile> changedFile_;
+    std::optional<krel::ChangedFile> changedFile_;
     FileListViewItem* parent_ = nullptr;
     std::vector<std::unique_ptr<FileListViewItem>> children_;
 };
+
+} // namespace krel

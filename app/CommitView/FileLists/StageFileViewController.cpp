@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 // The shared guard of the re-entrancy flags: raised for one operation only.
@@ -452,3 +452,5 @@ bool StageFileViewController::takeDrop(FileListView* view, const QMimeData* data
         emit stageRequested(files);
     return true;
 }
+
+} // namespace krel

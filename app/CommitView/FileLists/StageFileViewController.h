@@ -9,12 +9,14 @@
 
 #include <memory>
 
+class QTemporaryDir;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QSplitter;
-class QTemporaryDir;
 class QToolButton;
+
+namespace krel {
 
 // The file-list column of the commit view: the unstaged and the staged list, the buttons that
 // move files between them, a filter for both, and drag and drop between the lists. What the user
@@ -38,7 +40,7 @@ public:
     bool fileListsEnabled() const;
     void setFileListsEnabled(bool enabled);
     std::vector<const FileListViewItem*> selectedItems() const;
-    void update(std::vector<ChangedFile> unstaged, std::vector<ChangedFile> staged);
+    void update(std::vector<krel::ChangedFile> unstaged, std::vector<krel::ChangedFile> staged);
     void restoreSelection();
     void selectPreviousFile();
     void selectNextFile();
@@ -62,8 +64,8 @@ public:
 signals:
     void fileSelectionChanged();
     // Files dropped from the other list.
-    void stageRequested(const std::vector<ChangedFile>& files);
-    void unstageRequested(const std::vector<ChangedFile>& files);
+    void stageRequested(const std::vector<krel::ChangedFile>& files);
+    void unstageRequested(const std::vector<krel::ChangedFile>& files);
     void toggleStagingOfSelectionRequested();
     void stageSelectedFilesRequested();
     void unstageSelectedFilesRequested();
@@ -120,3 +122,5 @@ private:
     // Copies of files dragged to other applications; replaced by the next drag.
     std::shared_ptr<QTemporaryDir> dragCopies_;
 };
+
+} // namespace krel

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using namespace krel;
+namespace krel {
 
 AddGitIgnorePatternController::AddGitIgnorePatternController(GitModulePtr gitModule, QString initialPattern,
                                                              QWidget* parent)
@@ -38,3 +38,5 @@ void AddGitIgnorePatternController::submit()
                },
                QStringLiteral("Add files to .gitignore"));
 }
+
+} // namespace krel

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-using namespace krel;
+namespace krel {
 
 namespace IgnoreSubmenus {
 
@@ -121,3 +121,5 @@ void ignoreFile(CommitController& commitView, const QString& path)
 }
 
 } // namespace IgnoreSubmenus
+
+} // namespace krel

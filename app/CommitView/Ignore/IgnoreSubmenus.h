@@ -2,9 +2,12 @@
 
 #include "CommitView/FileLists/FileListViewItem.h"
 
-class CommitController;
 class QMenu;
 class QWidget;
+
+namespace krel {
+
+class CommitController;
 
 // The "Ignore" and "LFS" submenus of a changed-file list's context menu, for one row: a file is
 // ignored or tracked at once, patterns (all files of a folder or an extension, or a custom one)
@@ -18,3 +21,5 @@ QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bo
 void ignoreFile(CommitController& commitView, const QString& path);
 
 } // namespace IgnoreSubmenus
+
+} // namespace krel

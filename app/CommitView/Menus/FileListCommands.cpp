@@ -18,7 +18,7 @@
 #include <QDir>
 #include <QMenu>
 
-using namespace krel;
+namespace krel {
 
 namespace FileListCommands {
 
@@ -135,3 +135,5 @@ void discard(CommitController& commitView, const std::vector<ChangedFile>& files
 }
 
 } // namespace FileListCommands
+
+} // namespace krel

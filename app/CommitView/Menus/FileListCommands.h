@@ -4,8 +4,11 @@
 
 #include <vector>
 
-class CommitController;
 class QMenu;
+
+namespace krel {
+
+class CommitController;
 
 // What the commit view's file lists ask beyond staging: the settings menu (layout, untracked
 // and ignored files), opening a file, the external diff, and discarding.
@@ -19,6 +22,8 @@ void toggleShowIgnoredFiles(CommitController& commitView);
 void openWithDefaultApplication(CommitController& commitView, const std::vector<const FileListViewItem*>& items);
 void openInExternalDiffTool(CommitController& commitView, const FileListViewItem& item);
 // The unstaged list's clicked rows after the user confirms, as the commit view's stage job.
-void discard(CommitController& commitView, const std::vector<ChangedFile>& files);
+void discard(CommitController& commitView, const std::vector<krel::ChangedFile>& files);
 
 } // namespace FileListCommands
+
+} // namespace krel

@@ -28,7 +28,7 @@
 #include <QMenu>
 #include <QSet>
 
-using namespace krel;
+namespace krel {
 
 namespace FileListContextMenu {
 
@@ -226,3 +226,5 @@ void update(CommitController& commitView, QMenu* menu, bool unstagedList)
 }
 
 } // namespace FileListContextMenu
+
+} // namespace krel

@@ -4,8 +4,11 @@
 
 #include <vector>
 
-class CommitController;
 class QMenu;
+
+namespace krel {
+
+class CommitController;
 
 // The context menus of the commit view's two file lists, built afresh for the clicked rows each
 // time one opens. The items act on those rows: open, diff, reveal, history, stage or unstage,
@@ -15,3 +18,5 @@ namespace FileListContextMenu {
 void update(CommitController& commitView, QMenu* menu, bool unstagedList);
 
 } // namespace FileListContextMenu
+
+} // namespace krel

@@ -17,7 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-using namespace krel;
+namespace krel {
 
 namespace RecentMessagesMenu {
 
@@ -164,3 +164,5 @@ void applyGeneratedMessage(CommitController& commitView, const QString& messageW
 }
 
 } // namespace RecentMessagesMenu
+
+} // namespace krel

@@ -9,13 +9,14 @@
 #include <memory>
 #include <vector>
 
-class CommitController;
-class GitModule;
-namespace krel {
-class JobMonitor;
-}
 class QMenu;
 class QWidget;
+
+namespace krel {
+
+class CommitController;
+class GitModule;
+class JobMonitor;
 
 // The menu of the recent-messages button (and of the up and down keys in the subject): generated
 // messages and the last ten commit messages, each filling the message fields when chosen.
@@ -26,7 +27,7 @@ namespace RecentMessagesMenu {
 struct Generator {
     QString title;
     std::function<bool()> available;
-    std::function<krel::GitResult<QString>(const GitModule&, bool amend, const std::shared_ptr<krel::JobMonitor>&)> generate;
+    std::function<krel::GitResult<QString>(const krel::GitModule&, bool amend, const std::shared_ptr<krel::JobMonitor>&)> generate;
 };
 inline std::vector<Generator> generators;
 
@@ -41,10 +42,12 @@ void runPrepareCommitMsgHookJob(CommitController& commitView);
 // "Generate commit message": the answer of `generate` fills the message fields.
 void startCommitMessageJob(
     CommitController& commitView,
-    std::function<krel::GitResult<QString>(const GitModule&, const std::shared_ptr<krel::JobMonitor>&)> generate);
+    std::function<krel::GitResult<QString>(const krel::GitModule&, const std::shared_ptr<krel::JobMonitor>&)> generate);
 // A generator's answer; it fills the fields only while they still hold what they held when the
 // generator started, so that nothing typed meanwhile is lost.
 void applyGeneratedMessage(CommitController& commitView, const QString& messageWhenStarted,
                            const krel::GitResult<QString>& generated);
 
 } // namespace RecentMessagesMenu
+
+} // namespace krel

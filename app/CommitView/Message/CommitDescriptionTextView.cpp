@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+namespace krel {
+
 CommitDescriptionTextView::CommitDescriptionTextView(QWidget* parent)
     : PlaceHolderTextView(parent)
 {
@@ -82,3 +84,5 @@ void CommitDescriptionTextView::wrapParagraphAtRuler()
     cursor.select(QTextCursor::Document);
     cursor.insertText(wrapped);
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The description of a commit message, with a page guide at a chosen column and a command that
 // rewraps the text at that column.
 class CommitDescriptionTextView : public PlaceHolderTextView {
@@ -35,3 +37,5 @@ private:
     int pageGuideLinePosition_ = 0;
     bool showWhenFirstResponderOnly_ = true;
 };
+
+} // namespace krel

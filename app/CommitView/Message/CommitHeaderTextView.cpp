@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 constexpr int counterInset = 20;
@@ -198,3 +198,5 @@ void passFocusBetween(CommitHeaderTextView* subject, CommitDescriptionTextView* 
             subject->setFocus(Qt::OtherFocusReason);
     });
 }
+
+} // namespace krel

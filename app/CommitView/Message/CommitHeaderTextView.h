@@ -2,9 +2,12 @@
 
 #include "Widgets/TextViews/PlaceHolderTextView.h"
 
-class CommitDescriptionTextView;
-class QLabel;
 class QSyntaxHighlighter;
+class QLabel;
+
+namespace krel {
+
+class CommitDescriptionTextView;
 
 // The subject of a commit message: one paragraph with a counter of the characters left before
 // the recommended subject length. Return, Up, Down and paste go to the owner first.
@@ -51,3 +54,5 @@ private:
 
 // Return in the subject moves to the description; Backspace in an empty description moves back.
 void passFocusBetween(CommitHeaderTextView* subject, CommitDescriptionTextView* description);
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "platform/StringHelper.h"
 
+namespace krel {
+
 namespace {
 QString trimmingNewlines(const QString& text)
 {
@@ -27,3 +29,5 @@ QString CommitMessage::joined() const
 {
     return krel::StringHelper::appendingParagraph(subject, description);
 }
+
+} // namespace krel

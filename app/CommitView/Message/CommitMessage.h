@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // A commit message as its two fields hold it.
 struct CommitMessage {
     QString subject;
@@ -12,3 +14,5 @@ struct CommitMessage {
     // The subject, and after a blank line the description when there is one.
     QString joined() const;
 };
+
+} // namespace krel

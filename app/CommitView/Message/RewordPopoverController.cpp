@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel {
 
 RewordPopoverController::RewordPopoverController(QWidget* parent)
     : QWidget(parent, Qt::Popup)
@@ -194,3 +194,5 @@ void RewordPopoverController::pasteIntoSubject(const QString& text, bool* taken)
     messageDescriptionTextView_->setPlainText(parts.description);
     *taken = true;
 }
+
+} // namespace krel

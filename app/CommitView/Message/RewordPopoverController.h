@@ -6,9 +6,12 @@
 
 #include <optional>
 
+class QPushButton;
+
+namespace krel {
+
 class CommitDescriptionTextView;
 class CommitHeaderTextView;
-class QPushButton;
 
 // A popover that edits the message of one commit of an interactive rebase. The owner sets the
 // message, reads message() on submitted and closes the popover; it deletes itself when closed. Closing it by a click elsewhere counts as cancel.
@@ -19,7 +22,7 @@ public:
     ~RewordPopoverController() override;
 
     // The entry being reworded, kept for the owner.
-    std::optional<TodoListItem> todoListItem;
+    std::optional<krel::TodoListItem> todoListItem;
     // git drops the message lines that start with the rebase's comment character.
     std::optional<QChar> commentCharacter;
 
@@ -62,3 +65,5 @@ private:
     bool keyDownMonitor_ = false;
     bool finished_ = false;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "CommitView/CommitController.h"
 
+namespace krel {
+
 CommitStagingSlot::CommitStagingSlot(CommitController* controller)
     : StagingSlot(controller)
     , controller_(controller)
@@ -13,3 +15,5 @@ bool CommitStagingSlot::isTaken() const { return controller_->stageJob() != null
 void CommitStagingSlot::take(std::shared_ptr<krel::Job> job) { controller_->setStageJob(std::move(job)); }
 
 void CommitStagingSlot::release() { controller_->setStageJob(nullptr); }
+
+} // namespace krel

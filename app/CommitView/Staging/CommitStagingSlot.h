@@ -2,6 +2,8 @@
 
 #include "Commands/Files/StagingSlot.h"
 
+namespace krel {
+
 class CommitController;
 
 // The commit view's staging slot as the file commands see it: its stage job.
@@ -16,3 +18,5 @@ public:
 private:
     CommitController* controller_;
 };
+
+} // namespace krel

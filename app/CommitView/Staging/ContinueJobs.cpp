@@ -13,7 +13,7 @@
 
 #include <QCheckBox>
 
-using namespace krel;
+namespace krel {
 
 namespace ContinueJobs {
 
@@ -109,3 +109,5 @@ void start(CommitController& commitView, Kind kind)
 }
 
 } // namespace ContinueJobs
+
+} // namespace krel

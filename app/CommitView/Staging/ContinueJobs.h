@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 class CommitController;
 
 // The jobs behind the commit button while git waits for a cherry-pick, a patch series or a rebase
@@ -16,3 +18,5 @@ QString jobName(Kind kind);
 void start(CommitController& commitView, Kind kind);
 
 } // namespace ContinueJobs
+
+} // namespace krel

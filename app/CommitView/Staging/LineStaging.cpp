@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-using namespace krel;
+namespace krel {
 
 namespace LineStaging {
 
@@ -64,3 +64,5 @@ int changedLineCount(const Diff& diff)
 }
 
 } // namespace LineStaging
+
+} // namespace krel

@@ -2,11 +2,11 @@
 
 #include "Git/Patch/Diff.h"
 
+namespace krel {
+
 class CommitDiffTextView;
 
-namespace krel {
 class RepositoryController;
-}
 
 // Staging, unstaging and discarding the lines selected (or the group of changes hovered) in the
 // commit view's diff. The patch goes to git apply off the GUI thread; then the file's status is
@@ -20,6 +20,8 @@ void unstageSelectedLines(krel::RepositoryController* controller, CommitDiffText
 void discardSelectedLines(krel::RepositoryController* controller, CommitDiffTextView* textView);
 
 // Removed plus added lines; a replaced line counts twice.
-int changedLineCount(const Diff& diff);
+int changedLineCount(const krel::Diff& diff);
 
 } // namespace LineStaging
+
+} // namespace krel

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 
@@ -122,3 +122,5 @@ bool StageFilesJob::conflictsResolved(const QString& workTree, const std::vector
     }
     return true;
 }
+
+} // namespace krel

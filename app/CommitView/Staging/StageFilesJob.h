@@ -15,9 +15,9 @@
 #include <vector>
 
 namespace krel {
+
 class JobMonitor;
 class RepositoryController;
-}
 
 // The work of staging or unstaging whole files from the commit view, on the job's thread, and
 // how the tab learns of it: up to a thousand plain files have their status read again and merged
@@ -28,10 +28,10 @@ public:
 
     // Everything the job reads, taken when it is scheduled.
     struct Snapshot {
-        GitModulePtr gitModule;
-        std::vector<ChangedFile> files;
-        RepositoryDataPtr repositoryData;
-        std::shared_ptr<const RepositoryStatus> repositoryStatus;
+        krel::GitModulePtr gitModule;
+        std::vector<krel::ChangedFile> files;
+        krel::RepositoryDataPtr repositoryData;
+        std::shared_ptr<const krel::RepositoryStatus> repositoryStatus;
         bool showIgnoredFiles = false;
         bool amend = false; // unstaging puts back the entries of HEAD's parent
     };
@@ -53,8 +53,10 @@ public:
 
     // False, with the reason logged, when an unmerged file among `files` still holds conflict
     // markers or cannot be read as text.
-    static bool conflictsResolved(const QString& workTree, const std::vector<ChangedFile>& files);
+    static bool conflictsResolved(const QString& workTree, const std::vector<krel::ChangedFile>& files);
 
 private:
     static Result readPaths(const Snapshot& snapshot, QStringList paths, const std::shared_ptr<krel::JobMonitor>& monitor);
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include "CoreBindings/BtValues.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& path)
 {
     const auto wait = krel::GuiThreadWait::onDisk(QStringLiteral("the configuration ") + path);
@@ -29,3 +31,5 @@ krel::GitResult<QList<GitConfigSection>> BtGitConfigFile::read(const QString& pa
     }
     return sections;
 }
+
+} // namespace krel

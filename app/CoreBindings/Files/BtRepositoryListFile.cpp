@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace krel {
+
 namespace {
 
 QStringList texts(char* const* items, uint64_t count)
@@ -79,3 +81,5 @@ std::optional<krel::ResultError> BtRepositoryListFile::save(const QString& path,
         return BtError::toResult(result);
     return std::nullopt;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // "repositories.toml" as the core reads and writes it. The core writes through a temporary file
 // and a rename, so a failed save leaves the previous file whole.
 class BtRepositoryListFile {
@@ -25,3 +27,5 @@ public:
     // Opened times outside what the file holds (0…2³²−1) are written as none.
     static std::optional<krel::ResultError> save(const QString& path, const Contents& contents);
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include "CoreBindings/BtValues.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<std::vector<BtTreeItemList::Entry>> BtTreeItemList::read(const QString& gitDir,
                                                                           const Sha& treeOrCommit)
 {
@@ -22,3 +24,5 @@ krel::GitResult<std::vector<BtTreeItemList::Entry>> BtTreeItemList::read(const Q
     }
     return entries;
 }
+
+} // namespace krel

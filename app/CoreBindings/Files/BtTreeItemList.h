@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace krel {
+
 // The entries of a tree, or of a commit's root tree, in stored order.
 class BtTreeItemList {
 public:
@@ -17,3 +19,5 @@ public:
     };
     static krel::GitResult<std::vector<Entry>> read(const QString& gitDir, const Sha& treeOrCommit);
 };
+
+} // namespace krel

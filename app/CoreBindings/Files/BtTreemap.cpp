@@ -4,6 +4,8 @@
 
 #include "bt.h"
 
+namespace krel {
+
 std::vector<BtTreemap::Rect> BtTreemap::layout(const std::vector<uint64_t>& weights, double x, double y,
                                                double width, double height)
 {
@@ -17,3 +19,5 @@ std::vector<BtTreemap::Rect> BtTreemap::layout(const std::vector<uint64_t>& weig
         result.push_back({int(rects[i].index), rects[i].x, rects[i].y, rects[i].width, rects[i].height});
     return result;
 }
+
+} // namespace krel

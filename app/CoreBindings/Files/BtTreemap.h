@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace krel {
+
 // The core's squarified layout of one treemap level.
 class BtTreemap {
 public:
@@ -15,3 +17,5 @@ public:
     static std::vector<Rect> layout(const std::vector<uint64_t>& weights, double x, double y, double width,
                                     double height);
 };
+
+} // namespace krel

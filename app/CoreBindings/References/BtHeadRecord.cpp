@@ -3,6 +3,8 @@
 #include "CoreBindings/BtError.h"
 #include "CoreBindings/BtOwned.h"
 
+namespace krel {
+
 krel::GitResult<Head> BtHeadRecord::read(const QString& gitDir)
 {
     BtOwned<BtHead, bt_free_head> record;
@@ -11,3 +13,5 @@ krel::GitResult<Head> BtHeadRecord::read(const QString& gitDir)
         return BtError::toResult(result);
     return record->name ? Head::reference(QString::fromUtf8(record->name)) : Head::detached(Sha::fromBt(record->oid));
 }
+
+} // namespace krel

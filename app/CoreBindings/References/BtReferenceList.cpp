@@ -2,6 +2,8 @@
 
 #include "CoreBindings/BtError.h"
 
+namespace krel {
+
 krel::GitResult<BtReferenceList> BtReferenceList::read(const QString& gitDir, bool excludeTags)
 {
     BtReferenceList list;
@@ -27,3 +29,5 @@ ReferenceStorage::Table BtReferenceList::table() const
     }
     return table;
 }
+
+} // namespace krel

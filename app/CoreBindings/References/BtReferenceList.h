@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // The core's reference table of one repository, held until converted: a refresh that finds the
 // hash unchanged never copies the names.
 class BtReferenceList {
@@ -20,3 +22,5 @@ private:
     BtReferenceList() = default;
     BtOwned<BtReferences, bt_free_references> references_;
 };
+
+} // namespace krel

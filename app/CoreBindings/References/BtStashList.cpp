@@ -5,6 +5,8 @@
 #include "CoreBindings/BtValues.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<std::vector<std::shared_ptr<const StashRevision>>> BtStashList::read(const QString& workTree,
                                                                                    const QString& gitDir)
 {
@@ -25,3 +27,5 @@ krel::GitResult<std::vector<std::shared_ptr<const StashRevision>>> BtStashList::
     }
     return items;
 }
+
+} // namespace krel

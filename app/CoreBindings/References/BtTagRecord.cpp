@@ -4,6 +4,8 @@
 #include "CoreBindings/BtOwned.h"
 #include "CoreBindings/BtValues.h"
 
+namespace krel {
+
 krel::GitResult<AnnotatedTagDetails> BtTagRecord::read(const QString& gitDir, const Sha& tag)
 {
     const BtOid oid = tag.toBt();
@@ -15,3 +17,5 @@ krel::GitResult<AnnotatedTagDetails> BtTagRecord::read(const QString& gitDir, co
                                {BtValues::text(raw->tagger_name), BtValues::text(raw->tagger_email)},
                                BtValues::date(raw->tagger_time), BtValues::text(raw->message)};
 }
+
+} // namespace krel

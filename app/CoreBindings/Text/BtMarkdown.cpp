@@ -3,6 +3,8 @@
 #include "CoreBindings/BtError.h"
 #include "bt.h"
 
+namespace krel {
+
 std::optional<QString> BtMarkdown::toHtml(const QString& markdown)
 {
     auto html = convert(markdown);
@@ -27,3 +29,5 @@ krel::GitResult<QString> BtMarkdown::convert(const QString& markdown)
     bt_free_string(&html);
     return text;
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // CommonMark to HTML by the core: raw HTML comes out escaped, unsafe link schemes unlinked.
 class BtMarkdown {
 public:
@@ -13,3 +15,5 @@ public:
     // The same with the core's reason when it fails.
     static krel::GitResult<QString> convert(const QString& markdown);
 };
+
+} // namespace krel

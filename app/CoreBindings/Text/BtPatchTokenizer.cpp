@@ -3,6 +3,8 @@
 #include "CoreBindings/BtError.h"
 #include "bt.h"
 
+namespace krel {
+
 using krel::ResultError;
 
 namespace {
@@ -35,3 +37,5 @@ BtPatchTokenizer::tokenize(QByteArrayView text, QByteArrayView srcPrefix, QByteA
     bt_free_array(&array);
     return tokens;
 }
+
+} // namespace krel

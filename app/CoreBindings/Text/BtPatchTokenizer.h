@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace krel {
+
 // The core's classification of a unified diff's lines into typed byte ranges.
 class BtPatchTokenizer {
 public:
@@ -21,3 +23,5 @@ public:
     static krel::GitResult<std::vector<Token>> tokenize(QByteArrayView text, QByteArrayView srcPrefix,
                                                         QByteArrayView dstPrefix);
 };
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <limits>
 
+namespace krel {
+
 namespace {
 
 std::atomic<int> coreCalls{0};
@@ -59,3 +61,5 @@ BtSyntaxHighlighter::highlightRanges(const QString& fileType, const QString& tex
     }
     return tokens;
 }
+
+} // namespace krel

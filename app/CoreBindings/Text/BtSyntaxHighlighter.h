@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // The core's syntax highlighter: typed token ranges of a text, in UTF-16 units of that text.
 class BtSyntaxHighlighter {
 public:
@@ -34,3 +36,5 @@ public:
     // to cost nothing.
     static int calls();
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include "CoreBindings/BtOwned.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<QList<BtBehindAheadCounts::Counts>> BtBehindAheadCounts::read(const QString& gitDir,
                                                                              const QList<std::pair<Sha, Sha>>& pairs)
 {
@@ -24,3 +26,5 @@ krel::GitResult<QList<BtBehindAheadCounts::Counts>> BtBehindAheadCounts::read(co
         answer.append({values[2 * i], values[2 * i + 1]});
     return answer;
 }
+
+} // namespace krel

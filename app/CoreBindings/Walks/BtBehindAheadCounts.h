@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace krel {
+
 // For each pair of commits: how many commits only the first reaches, then how many only the
 // second reaches.
 class BtBehindAheadCounts {
@@ -15,3 +17,5 @@ public:
     using Counts = std::pair<quint32, quint32>;
     static krel::GitResult<QList<Counts>> read(const QString& gitDir, const QList<std::pair<Sha, Sha>>& pairs);
 };
+
+} // namespace krel

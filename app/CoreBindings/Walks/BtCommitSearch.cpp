@@ -5,6 +5,8 @@
 #include "CoreBindings/Walks/BtWalkCancellation.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<std::vector<Sha>> BtCommitSearch::search(const QString& gitDir, const QString& query,
                                                          const std::vector<Sha>& candidates,
                                                          const std::vector<Sha>& knownMatches,
@@ -29,3 +31,5 @@ krel::GitResult<std::vector<Sha>> BtCommitSearch::search(const QString& gitDir, 
         matches.push_back(Sha::fromBt(ids[i]));
     return matches;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // The core's parallel search of commit texts; the monitor's cancel stops it.
 class BtCommitSearch {
 public:
@@ -19,3 +21,5 @@ public:
                                                     const std::vector<Sha>& knownMatches,
                                                     std::shared_ptr<krel::JobMonitor> monitor);
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<QList<QDateTime>> BtCommitterTimes::read(const QString& gitDir, const QList<Sha>& shas,
                                                          const CommitGraphCache& cache)
 {
@@ -23,3 +25,5 @@ krel::GitResult<QList<QDateTime>> BtCommitterTimes::read(const QString& gitDir, 
         dates.append(BtValues::date(seconds[i]));
     return dates;
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace krel {
+
 class CommitGraphCache;
 
 // The committer date of each commit, in the order asked.
@@ -15,3 +17,5 @@ public:
     static krel::GitResult<QList<QDateTime>> read(const QString& gitDir, const QList<Sha>& shas,
                                                   const CommitGraphCache& cache);
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<Sha> BtFindRevision::find(const QString& gitDir, const Sha& preferred, const std::vector<Sha>& heads,
                                           const Sha& target, const CommitGraphCache* cache)
 {
@@ -18,3 +20,5 @@ krel::GitResult<Sha> BtFindRevision::find(const QString& gitDir, const Sha& pref
         return BtError::toResult(result);
     return Sha::fromBt(found);
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace krel {
+
 class CommitGraphCache;
 
 // The core's search for the commit a history window follows: `target` as reached from the
@@ -16,3 +18,5 @@ public:
     static krel::GitResult<Sha> find(const QString& gitDir, const Sha& preferred, const std::vector<Sha>& heads,
                                      const Sha& target, const CommitGraphCache* cache);
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include "CoreBindings/BtValues.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<std::vector<RevisionHeader>> BtRevisionHeaderList::read(const QString& workTree,
                                                                         const QString& gitDir,
                                                                         const std::vector<Sha>& shas)
@@ -31,3 +33,5 @@ krel::GitResult<std::vector<RevisionHeader>> BtRevisionHeaderList::read(const QS
     }
     return headers;
 }
+
+} // namespace krel

@@ -8,9 +8,13 @@
 
 #include <vector>
 
+namespace krel {
+
 // Author, date and message of each commit, read by the core in parallel, in the order asked.
 class BtRevisionHeaderList {
 public:
     static krel::GitResult<std::vector<RevisionHeader>> read(const QString& workTree, const QString& gitDir,
                                                              const std::vector<Sha>& shas);
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "platform/GuiThreadWait.h"
 
+namespace krel {
+
 krel::GitResult<BtRevisionWalk> BtRevisionWalk::run(const QString& gitDir, const Request& request,
                                                     const CommitGraphCache& cache,
                                                     const std::shared_ptr<krel::JobMonitor>& monitor)
@@ -89,3 +91,5 @@ std::optional<RevisionStoragePtr> BtRevisionWalk::storage(const BtRevisions& rev
     return std::make_shared<const RevisionStorage>(std::move(shas), std::move(parents), std::move(parentsIndexes),
                                                    topoOrder, reflog);
 }
+
+} // namespace krel

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 class CommitGraphCache;
 
 // One walk of the core over the commits reachable from a set of starting points, held until it
@@ -55,3 +57,5 @@ private:
     BtRevisionWalk() = default;
     BtOwned<BtRevisions, bt_free_revisions> revisions_;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "CoreBindings/Walks/BtWalkCancellation.h"
 
+namespace krel {
+
 BtWalkCancellation::BtWalkCancellation(std::shared_ptr<krel::JobMonitor> monitor)
     : monitor_(std::move(monitor)), token_(bt_cancellation_token_new())
 {
@@ -18,3 +20,5 @@ BtWalkCancellation::~BtWalkCancellation()
         monitor_->setCancelationAction(nullptr);
     bt_cancellation_token_free(&token_);
 }
+
+} // namespace krel

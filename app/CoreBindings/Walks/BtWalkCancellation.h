@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace krel {
+
 // The core's cancellation token of one walk or search, installed as the monitor's cancel action
 // while the call runs and removed however it ends.
 class BtWalkCancellation {
@@ -20,3 +22,5 @@ private:
     std::shared_ptr<krel::JobMonitor> monitor_;
     BtCancellationToken token_;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 
+namespace krel {
+
 CommitGraphCache::CommitGraphCache(const QString& repositoryPath)
     : handle_(bt_commit_graph_cache_new(repositoryPath.toUtf8().constData()))
 {
@@ -9,3 +11,5 @@ CommitGraphCache::~CommitGraphCache()
 {
     bt_commit_graph_cache_free(&handle_);
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // The core's commit-graph cache for one repository, shared by the jobs of its tab and
 // released with the last reference.
 class CommitGraphCache {
@@ -18,3 +20,5 @@ public:
 private:
     BtCommitGraphCache handle_;
 };
+
+} // namespace krel

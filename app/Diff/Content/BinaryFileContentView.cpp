@@ -3,6 +3,8 @@
 #include "Diff/Image/BinaryDiffView.h"
 #include "Widgets/Layout/WidgetExtensions.h"
 
+namespace krel {
+
 BinaryFileContentView::BinaryFileContentView(QWidget* parent)
     : QWidget(parent)
     , binaryDiffView_(new BinaryDiffView(this))
@@ -21,3 +23,5 @@ BinaryContentView* BinaryFileContentView::binaryContentView() const
 {
     return binaryDiffView_->contentView(BinaryDiffView::newSide);
 }
+
+} // namespace krel

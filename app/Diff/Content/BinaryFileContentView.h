@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 class BinaryDiffView;
 class BinaryContentView;
 
@@ -16,15 +18,17 @@ class BinaryFileContentView : public QWidget {
 public:
     explicit BinaryFileContentView(QWidget* parent = nullptr);
 
-    void show(const ContentPtr& content, const GitModulePtr& gitModule);
+    void show(const krel::ContentPtr& content, const krel::GitModulePtr& gitModule);
 
-    const ContentPtr& binaryContent() const { return content_; }
+    const krel::ContentPtr& binaryContent() const { return content_; }
     BinaryDiffView* binaryDiffView() const { return binaryDiffView_; }
     BinaryContentView* binaryContentView() const;
 
     using QWidget::show;
 
 private:
-    ContentPtr content_;
+    krel::ContentPtr content_;
     BinaryDiffView* binaryDiffView_;
 };
+
+} // namespace krel

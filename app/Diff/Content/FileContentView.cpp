@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+namespace krel {
+
 FileContentView::FileContentView(QWidget* parent)
     : QWidget(parent)
     , header_(new FileViewHeaderController(this))
@@ -121,3 +123,5 @@ void FileContentView::showContent(const Result& result, bool loadLargeDiff)
     });
     view->show(text, tabWidth_);
 }
+
+} // namespace krel

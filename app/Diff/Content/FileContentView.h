@@ -8,12 +8,13 @@
 
 #include <optional>
 
-class FileViewHeaderController;
 class QVBoxLayout;
 
 namespace krel {
+
+class FileViewHeaderController;
+
 class RepositoryController;
-}
 
 // One file as stored in one commit: a header with its icon and path, and below it its text,
 // its binary content, or a placeholder when there is nothing or the text is too long to show
@@ -21,7 +22,7 @@ class RepositoryController;
 class FileContentView : public QWidget {
     Q_OBJECT
 public:
-    using Result = krel::GitResult<ContentPtr>;
+    using Result = krel::GitResult<krel::ContentPtr>;
 
     static constexpr int headerHeight = 19;
     // UTF-16 units shown without asking.
@@ -58,3 +59,5 @@ private:
     int shownHeaderHeight_ = 0;
     QVBoxLayout* layout_;
 };
+
+} // namespace krel

@@ -10,6 +10,8 @@
 
 #include <QFontMetricsF>
 
+namespace krel {
+
 TextContentView::TextContentView(bool hasVerticalScroller, QWidget* parent)
     : QWidget(parent)
     , codeTextView_(new CodeTextView(this))
@@ -66,3 +68,5 @@ std::unique_ptr<QMenu> TextContentView::menu() const
 {
     return contextMenu_ ? contextMenu_(codeTextView_) : nullptr;
 }
+
+} // namespace krel

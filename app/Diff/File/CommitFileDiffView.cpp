@@ -13,6 +13,8 @@
 
 #include <QMenu>
 
+namespace krel {
+
 using krel::ResultError;
 
 CommitFileDiffView::CommitFileDiffView(QWidget* parent)
@@ -151,3 +153,5 @@ std::unique_ptr<QMenu> CommitFileDiffView::makeContextMenu(CodeTextView* view, b
     appendTextDiffItems(*menu, view, path);
     return menu;
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+namespace krel {
+
 // The file diff pane of the commit view: the unstaged or staged diff of the selected file, its
 // text rendered where it is (index or work tree), a submodule with its local state, a load
 // error with the "Error" placeholder.
@@ -20,7 +22,7 @@ public:
 
     // The controls of an unmerged file, made afresh each time it is shown; set by the merger.
     using ConflictViewFactory =
-        std::function<QWidget*(krel::RepositoryController* controller, const DiffContentPtr& content, bool isResolved)>;
+        std::function<QWidget*(krel::RepositoryController* controller, const krel::DiffContentPtr& content, bool isResolved)>;
     static inline ConflictViewFactory conflictViewFactory;
 
 signals:
@@ -30,10 +32,12 @@ signals:
     void discardRequested(CommitDiffTextView* textView);
 
 private:
-    void showConflict(const DiffContentPtr& content);
-    void showCommitTextDiff(const std::shared_ptr<const ParsedDiffContent>& content);
+    void showConflict(const krel::DiffContentPtr& content);
+    void showCommitTextDiff(const std::shared_ptr<const krel::ParsedDiffContent>& content);
     std::unique_ptr<QMenu> makeContextMenu(CodeTextView* view, bool staged, const QString& path);
 
     QPointer<QWidget> conflictView_;
     QString shownConflict_; // the file, its combined diff and whether it is resolved
 };
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 namespace {
 
 const krel::Preference<krel::PreferenceKey::Text> frameKey{"NSWindow Frame DiffPopUpWindowFrame"};
@@ -137,3 +139,5 @@ void DiffPopUpWindowController::saveFrame() const
 {
     krel::UserDefaults::standard().set(frameKey, frameText(geometry()));
 }
+
+} // namespace krel

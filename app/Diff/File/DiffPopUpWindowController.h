@@ -9,8 +9,8 @@
 class QToolButton;
 
 namespace krel {
+
 class RepositoryController;
-}
 
 // A window over the main window that shows the diff of one changed file, like a quick look.
 // Driven from the keyboard while it is the active window: Escape, Space and Ctrl+W close it,
@@ -52,3 +52,5 @@ private:
     bool keyDownMonitor_ = false;
     bool frameRestored_ = false;
 };
+
+} // namespace krel

@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+namespace krel {
+
 using krel::Job;
 using krel::JobMonitor;
 using krel::ResultError;
@@ -425,3 +427,5 @@ void FileDiffView::copySelectionAsPatch(const DiffTextView& view)
     if (lines)
         krel::shared<krel::CopyAsPatch>().execute(*patch->visualDiff.node, *lines);
 }
+
+} // namespace krel

@@ -15,18 +15,19 @@
 #include <memory>
 #include <optional>
 
+class QVBoxLayout;
+
+namespace krel {
+
 class BinaryDiffView;
 class DiffTextView;
 class DiffTextViewScrollPositionCache;
 class FallbackView;
 class ParsedDiffContent;
-class QVBoxLayout;
 
-namespace krel {
 class Job;
 class JobMonitor;
 class RepositoryController;
-} // namespace krel
 
 // The pane that shows the diff of one changed file: a header bar and one view below it, chosen
 // by the kind of content: a text diff, the binary and image pane, the submodule pane, or a
@@ -167,3 +168,5 @@ View* FileDiffView::switchSubView(Make make)
     replaceSubView(view);
     return view;
 }
+
+} // namespace krel

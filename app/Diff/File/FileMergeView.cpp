@@ -9,6 +9,8 @@
 #include "Git/Patch/LfsPointerDiff.h"
 #include "Git/Text/PathHelpers.h"
 
+namespace krel {
+
 using krel::JobMonitor;
 using ContentType = UnmergedDiffContent::ContentType;
 
@@ -74,3 +76,5 @@ void FileMergeView::showDiff(const Result& result, bool)
         showSubmoduleDiff(content, SubmoduleDiffView::Mode::mergeConflict, true, std::nullopt);
     }
 }
+
+} // namespace krel

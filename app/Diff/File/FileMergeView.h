@@ -2,6 +2,8 @@
 
 #include "Diff/File/FileDiffView.h"
 
+namespace krel {
+
 // The diff pane the merger shows beside its text panes for a conflicted file that is no text:
 // both sides of a binary file, an image, a Git LFS file or a submodule. Text conflicts are the
 // merger's own; for them the pane shows nothing.
@@ -10,13 +12,15 @@ class FileMergeView : public FileDiffView {
 public:
     using FileDiffView::FileDiffView;
 
-    const GitModulePtr& gitModule() const { return gitModule_; }
+    const krel::GitModulePtr& gitModule() const { return gitModule_; }
     // Without it nothing is shown.
-    void setGitModule(GitModulePtr gitModule) { gitModule_ = std::move(gitModule); }
+    void setGitModule(krel::GitModulePtr gitModule) { gitModule_ = std::move(gitModule); }
 
     // Large text is no concern here: `loadLargeDiff` is ignored.
     void showDiff(const Result& result, bool loadLargeDiff) override;
 
 private:
-    GitModulePtr gitModule_;
+    krel::GitModulePtr gitModule_;
 };
+
+} // namespace krel

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     : QWidget(parent)
     , revisionsDataSource_(std::make_unique<RevisionsDataSource>())
@@ -180,3 +182,5 @@ void SubmoduleDiffView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     emit heightChanged();
 }
+
+} // namespace krel

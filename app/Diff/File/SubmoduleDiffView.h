@@ -8,17 +8,18 @@
 
 #include <memory>
 
+class QScrollArea;
 class QLabel;
 class QPushButton;
-class QScrollArea;
+
+namespace krel {
+
 class SubmoduleRevisionTableModel;
 class RevisionTableView;
 class RevisionsDataSource;
 class RevisionsHeaderController;
 
-namespace krel {
 class RepositoryController;
-}
 
 // What a change of a submodule means: its name, how far the new commit is behind and ahead of
 // the old one, how many files inside it are uncommitted, the two commits and the commits between
@@ -36,7 +37,7 @@ public:
     void setRepositoryController(krel::RepositoryController* controller) { repositoryController_ = controller; }
 
     // Does nothing while the superproject's tab has no job queue to load the commits' headers.
-    void show(const std::shared_ptr<const SubmoduleCommitsDiffContent>& content, Mode mode);
+    void show(const std::shared_ptr<const krel::SubmoduleCommitsDiffContent>& content, Mode mode);
     // The shown submodule brought to its recorded commit, or opened in a tab; nothing before the
     // repository's data is loaded.
     void updateSubmodule();
@@ -44,7 +45,7 @@ public:
     qreal preferredHeight() const;
     bool hasVerticalScroller() const;
 
-    const std::shared_ptr<const SubmoduleCommitsDiffContent>& content() const { return content_; }
+    const std::shared_ptr<const krel::SubmoduleCommitsDiffContent>& content() const { return content_; }
     QLabel* titleLabel() const { return titleLabel_; }
     QLabel* behindAheadLabel() const { return behindAheadLabel_; }
     QLabel* uncommittedChangesLabel() const { return uncommittedChangesLabel_; }
@@ -70,12 +71,12 @@ protected:
 
 private:
     void updateButtons(Mode mode);
-    std::vector<Submodule> shownSubmodules() const;
+    std::vector<krel::Submodule> shownSubmodules() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
     std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
     SubmoduleRevisionTableModel* model_;
-    std::shared_ptr<const SubmoduleCommitsDiffContent> content_;
+    std::shared_ptr<const krel::SubmoduleCommitsDiffContent> content_;
     QLabel* titleLabel_;
     QLabel* behindAheadLabel_;
     QLabel* uncommittedChangesLabel_;
@@ -84,3 +85,5 @@ private:
     QPushButton* updateSubmoduleButton_;
     QPushButton* openSubmoduleButton_;
 };
+
+} // namespace krel

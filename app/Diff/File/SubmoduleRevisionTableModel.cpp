@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+namespace krel {
+
 void SubmoduleRevisionTableModel::setMarkedCommits(std::optional<Sha> src, std::optional<Sha> dst)
 {
     src_ = std::move(src);
@@ -26,3 +28,5 @@ QVariant SubmoduleRevisionTableModel::data(const QModelIndex& index, int role) c
         return theme.secondaryLabelColor.color();
     return isSrc ? theme.diffDeletedColor.color() : theme.diffAddedColor.color();
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The rows of a submodule's commits, with the old and the new recorded commit marked in the
 // id column by the diff's deleted and added colours.
 class SubmoduleRevisionTableModel : public RevisionTableModel {
@@ -12,10 +14,12 @@ class SubmoduleRevisionTableModel : public RevisionTableModel {
 public:
     using RevisionTableModel::RevisionTableModel;
 
-    void setMarkedCommits(std::optional<Sha> src, std::optional<Sha> dst);
+    void setMarkedCommits(std::optional<krel::Sha> src, std::optional<krel::Sha> dst);
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::optional<Sha> src_;
-    std::optional<Sha> dst_;
+    std::optional<krel::Sha> src_;
+    std::optional<krel::Sha> dst_;
 };
+
+} // namespace krel

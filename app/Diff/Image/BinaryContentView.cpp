@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 namespace {
 
 QString extensionText(const QString& path) { return u'.' + QFileInfo(path).suffix(); }
@@ -288,3 +290,5 @@ void BinaryContentView::cancel()
 }
 
 void BinaryContentView::paintEvent(QPaintEvent*) { ImageDiffChrome::paintFrame(this, container_->geometry()); }
+
+} // namespace krel

@@ -9,12 +9,15 @@
 
 #include <optional>
 
-class ImageDecoding;
-class PreviewImageView;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+
+namespace krel {
+
+class ImageDecoding;
+class PreviewImageView;
 class RoundedBackgroundLabel;
 
 // One version of a binary file: an image on its checkerboard with its dimensions and size, or the
@@ -29,7 +32,7 @@ public:
 
     explicit BinaryContentView(QWidget* parent = nullptr);
 
-    void show(ContentPtr content, GitModulePtr gitModule, const std::optional<QString>& title,
+    void show(krel::ContentPtr content, krel::GitModulePtr gitModule, const std::optional<QString>& title,
               const std::optional<QColor>& titleColor, const std::optional<QImage>& diffImage);
     // Decodes the bytes off the interface thread; imageDecoded() tells when the picture is there.
     void showImage(const QByteArray& data);
@@ -39,7 +42,7 @@ public:
     void setSmudgeProgress(std::optional<double> percent);
     void setDiffImage(const std::optional<QImage>& diffImage);
 
-    const ContentPtr& content() const { return content_; }
+    const krel::ContentPtr& content() const { return content_; }
     // The decoded picture; null until decoding finished or when the bytes are no image.
     const QImage& image() const { return image_; }
     bool isDecoding() const;
@@ -83,8 +86,8 @@ private:
     void applyDecodedImage(const QImage& image);
     void cancel();
 
-    ContentPtr content_;
-    GitModulePtr gitModule_;
+    krel::ContentPtr content_;
+    krel::GitModulePtr gitModule_;
     QImage image_;
     qint64 byteCount_ = 0;
     // Once a picture's size is known, the description names it.
@@ -106,3 +109,5 @@ private:
     QLabel* fileExtensionLabel_;
     QProgressBar* smudgeProgressIndicator_;
 };
+
+} // namespace krel

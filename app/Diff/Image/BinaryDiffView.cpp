@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 using krel::GitResult;
 using krel::Job;
 using krel::JobMonitor;
@@ -484,3 +486,5 @@ void BinaryDiffView::showError(const ResultError& error)
     auto* sheet = new krel::ErrorWindowController(error);
     sheet->showSheet(window());
 }
+
+} // namespace krel

@@ -14,19 +14,20 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
+class QHBoxLayout;
+
+namespace krel {
+
 class BinaryContentView;
 class LfsContent;
 class OnionSkinImageDiffView;
-class QAbstractButton;
-class QHBoxLayout;
 class RoundedBackgroundLabel;
 class SwipeImageDiffView;
 
-namespace krel {
 class Job;
 class JobMonitor;
 class JobQueue;
-} // namespace krel
 
 // The pane for a binary change: the old and the new version side by side and, for two images,
 // their pixel difference and the swipe and onion-skin modes. LFS images come from the local
@@ -126,3 +127,5 @@ private:
     SwipeImageDiffView* swipeImageDiffView_;
     OnionSkinImageDiffView* onionSkinImageDiffView_;
 };
+
+} // namespace krel

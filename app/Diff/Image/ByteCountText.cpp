@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace krel {
+
 QString ByteCountText::exact(qint64 bytes)
 {
     if (bytes == 0)
@@ -41,3 +43,5 @@ QString ByteCountText::adaptive(qint64 bytes, qint64 unitOf)
     }
     return number + u' ' + QLatin1String(units[unit]);
 }
+
+} // namespace krel

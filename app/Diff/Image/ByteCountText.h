@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // Byte counts as the size labels of binary files write them.
 class ByteCountText {
 public:
@@ -12,3 +14,5 @@ public:
     // Always in bytes, digits grouped ("500,000 bytes").
     static QString exact(qint64 bytes);
 };
+
+} // namespace krel

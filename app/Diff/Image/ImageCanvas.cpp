@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace krel {
+
 std::optional<QBrush> ImageCanvas::checkerboardBrush()
 {
     const QIcon icon = Theme::image(Theme::shared().resourceTransparentPattern);
@@ -83,3 +85,5 @@ void ScaledImage::draw(QPainter& painter, const QRect& target, double opacity)
     painter.drawImage(target, picture);
     painter.restore();
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace krel {
+
 // What the image views of a diff draw with: the checkerboard behind transparent pixels, the
 // frame, and a picture scaled once per size instead of on every paint.
 class ImageCanvas {
@@ -37,3 +39,5 @@ private:
     QImage image_;
     QImage scaled_;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // The bytes of one side of an image diff; for LFS files the real object, not its pointer.
 struct ImageData {
     std::optional<QByteArray> data;
@@ -14,3 +16,5 @@ struct ImageData {
 };
 
 using ImageDataPtr = std::shared_ptr<const ImageData>;
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QTimer>
 
+namespace krel {
+
 ImageDecoding::ImageDecoding(QObject* parent)
     : QObject(parent)
 {
@@ -101,3 +103,5 @@ QImage ImageDecoding::decodeFirstFrame(const QByteArray& data, const std::functi
         image = image.scaled(firstFrameExtent, firstFrameExtent, Qt::KeepAspectRatio, Qt::FastTransformation);
     return image;
 }
+
+} // namespace krel

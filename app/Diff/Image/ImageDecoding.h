@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace krel {
+
 // Decodes image bytes on a worker thread, so that a large picture never stalls the interface.
 // When the whole picture is not ready within the first-frame delay, a low-resolution frame is
 // delivered first: the picture decoded small where the format allows it, else (PNG) the rows
@@ -53,3 +55,5 @@ private:
     quint64 generation_ = 0;
     bool running_ = false;
 };
+
+} // namespace krel

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+namespace krel {
+
 RoundedBackgroundLabel* ImageDiffChrome::makeBadge(QWidget* parent)
 {
     auto* badge = new RoundedBackgroundLabel(parent);
@@ -53,3 +55,5 @@ void ImageDiffChrome::paintFrame(QWidget* host, const QRect& frame)
     painter.setPen(theme.separatorColor.color(host->palette()));
     painter.drawRoundedRect(QRectF(frame).adjusted(-0.5, -0.5, 0.5, 0.5), 2, 2);
 }
+
+} // namespace krel

@@ -6,6 +6,9 @@
 #include <functional>
 
 class QWidget;
+
+namespace krel {
+
 class RoundedBackgroundLabel;
 
 // What the sides and the overlay modes of the image diff share in their look: the framed
@@ -22,3 +25,5 @@ public:
     // The content background and a separator-coloured border around `frame`, painted on `host`.
     static void paintFrame(QWidget* host, const QRect& frame);
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Diff/Image/ImageDiffColors.h"
 
+namespace krel {
+
 namespace {
 
 QColor blendedWithWhite(const QColor& color, double fraction)
@@ -32,3 +34,5 @@ ThemeColor notLfsBadge()
 }
 
 } // namespace ImageDiffColors
+
+} // namespace krel

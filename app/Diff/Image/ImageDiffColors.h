@@ -2,6 +2,8 @@
 
 #include "Appearance/ThemeColor.h"
 
+namespace krel {
+
 // The platform colours of the image diff's titles and badges.
 namespace ImageDiffColors {
 
@@ -13,3 +15,5 @@ ThemeColor lfsBadge();
 ThemeColor notLfsBadge();
 
 } // namespace ImageDiffColors
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace krel {
+
 ImageModeView::ImageModeView(QWidget* parent)
     : QWidget(parent)
     , layout_(new QVBoxLayout(this))
@@ -38,3 +40,5 @@ ImageModeView::ImageModeView(QWidget* parent)
 }
 
 void ImageModeView::paintEvent(QPaintEvent*) { ImageDiffChrome::paintFrame(this, container_->geometry()); }
+
+} // namespace krel

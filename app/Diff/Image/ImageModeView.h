@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
-class OverlayImageView;
 class QLabel;
 class QVBoxLayout;
+
+namespace krel {
+
+class OverlayImageView;
 class RoundedBackgroundLabel;
 
 // What the swipe and onion-skin modes share: the overlay in a framed container, the old and new
@@ -36,3 +39,5 @@ private:
     RoundedBackgroundLabel* oldLfsLabel_;
     RoundedBackgroundLabel* newLfsLabel_;
 };
+
+} // namespace krel

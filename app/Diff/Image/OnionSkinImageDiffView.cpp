@@ -5,6 +5,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+namespace krel {
+
 OnionSkinImageDiffView::OnionSkinImageDiffView(QWidget* parent)
     : ImageModeView(parent)
     , slider_(new QSlider(Qt::Horizontal, this))
@@ -16,3 +18,5 @@ OnionSkinImageDiffView::OnionSkinImageDiffView(QWidget* parent)
 }
 
 void OnionSkinImageDiffView::updateOpacity() { overlayImageView()->setNewOpacity(slider_->value() * 0.01); }
+
+} // namespace krel

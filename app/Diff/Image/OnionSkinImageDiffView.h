@@ -4,6 +4,8 @@
 
 class QSlider;
 
+namespace krel {
+
 // The onion-skin mode: the new image over the old one, as opaque as the slider says.
 class OnionSkinImageDiffView : public ImageModeView {
     Q_OBJECT
@@ -17,3 +19,5 @@ private:
 
     QSlider* slider_;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace krel {
+
 OverlayImageView::OverlayImageView(QWidget* parent)
     : QWidget(parent)
 {
@@ -88,3 +90,5 @@ void OverlayImageView::paintEvent(QPaintEvent*)
     if (highlightDiff_ && !diffImage_.isNull())
         drawClipped(painter, diffImage_, false, opacity);
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The old image, the new one over it and the pixel difference on a checkerboard: left of `clipX`
 // only the old image shows, right of it only the new one; `newOpacity` fades the new image.
 class OverlayImageView : public QWidget {
@@ -48,3 +50,5 @@ private:
     ScaledImage oldImage_, newImage_, diffImage_;
     std::optional<QBrush> backgroundBrush_ = ImageCanvas::checkerboardBrush();
 };
+
+} // namespace krel

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace krel {
+
 namespace {
 
 // Where the channels of one pixel sit among its bytes; alpha -1 when the layout has none.
@@ -172,3 +174,5 @@ std::optional<QImage> PixelDifference::fromImages(const QImage& oldInput, const 
     }
     return out;
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // Marks the pixels that differ noticeably between two versions of an image: a transparent image
 // of the same pixel size in which every changed pixel is opaque magenta. Pure; safe on any thread.
 class PixelDifference {
@@ -18,3 +20,5 @@ public:
                                           const std::optional<QByteArray>& newData);
     static std::optional<QImage> fromImages(const QImage& oldImage, const QImage& newImage);
 };
+
+} // namespace krel

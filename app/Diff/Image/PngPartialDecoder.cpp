@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+namespace krel {
+
 namespace {
 
 struct ReadCursor {
@@ -101,3 +103,5 @@ QImage PngPartialDecoder::decodeUntil(const QByteArray& data, int extent, const 
         return QImage();
     return d.frame;
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace krel {
+
 // Decodes a PNG row by row and stops when asked: the rows read so far, sampled down to at most
 // `extent` pixels on the long side, the rest transparent. A PNG cannot be decoded at a lower
 // resolution, so this is what a first frame of a large one can show.
@@ -15,3 +17,5 @@ public:
     // (their rows come in passes) and when no row was read.
     static QImage decodeUntil(const QByteArray& data, int extent, const std::function<bool()>& shouldStop);
 };
+
+} // namespace krel

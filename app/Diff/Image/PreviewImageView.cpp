@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace krel {
+
 PreviewImageView::PreviewImageView(QWidget* parent)
     : QWidget(parent)
 {
@@ -59,3 +61,5 @@ void PreviewImageView::paintEvent(QPaintEvent*)
     if (highlightDiff_)
         diffImage_.draw(painter, area);
 }
+
+} // namespace krel

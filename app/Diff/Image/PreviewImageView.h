@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // One version of an image on the checkerboard, kept in proportion, optionally with the pixel
 // difference drawn over it.
 class PreviewImageView : public QWidget {
@@ -39,3 +41,5 @@ private:
     double ratio_ = 1;
     int minimumWidth_ = 0;
 };
+
+} // namespace krel

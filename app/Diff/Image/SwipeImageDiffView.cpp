@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace krel {
+
 SwipeImageDiffView::SwipeImageDiffView(QWidget* parent)
     : ImageModeView(parent)
     , splitView_(new QSplitter(Qt::Horizontal, overlayImageView()))
@@ -45,3 +47,5 @@ void SwipeImageDiffView::updateClip()
 {
     overlayImageView()->setClipX(splitView_->widget(0)->width());
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 class QSplitter;
 
+namespace krel {
+
 // The swipe mode: a divider over the overlay; the old image shows left of it, the new one right.
 class SwipeImageDiffView : public ImageModeView {
     Q_OBJECT
@@ -21,3 +23,5 @@ private:
 
     QSplitter* splitView_;
 };
+
+} // namespace krel

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 CodeFindBar::CodeFindBar(CodeTextView* view)
     : QWidget(view)
     , view_(view)
@@ -196,3 +198,5 @@ bool CodeFindBar::eventFilter(QObject* watched, QEvent* event)
     }
     return ours && handleKey(combination);
 }
+
+} // namespace krel

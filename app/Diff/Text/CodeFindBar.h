@@ -4,11 +4,14 @@
 
 #include <vector>
 
-class CodeTextView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+namespace krel {
+
+class CodeTextView;
 
 // The find bar over a code view: searches as the user types (ignoring case), highlights every
 // match, selects the current one and counts them; Return, F3 and Ctrl+G go to the next match,
@@ -60,3 +63,5 @@ private:
     std::vector<qsizetype> matches_;
     int current_ = -1;
 };
+
+} // namespace krel

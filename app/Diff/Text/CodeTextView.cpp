@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace krel {
+
 namespace {
 
 // Room between the ruler and the text.
@@ -742,3 +744,5 @@ void CodeTextView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         viewport()->update();
 }
+
+} // namespace krel

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace krel {
+
 class CodeFindBar;
 class CodeTextView;
 class LineNumberRulerView;
@@ -175,3 +177,5 @@ private:
     std::vector<qsizetype> findMatches_;
     qsizetype findMatchLength_ = 0;
 };
+
+} // namespace krel

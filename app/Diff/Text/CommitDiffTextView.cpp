@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+namespace krel {
+
 namespace {
 
 constexpr int stageBarInset = 5;
@@ -404,3 +406,5 @@ void CommitDiffTextView::scrollContentsBy(int dx, int dy)
         lastScreenMouseLocation_ = QCursor::pos();
     updateStageBar();
 }
+
+} // namespace krel

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace krel {
+
 class DiffSelectionStageBar;
 
 // The text view of the commit view's diff, in which lines are staged, unstaged and discarded. Its
@@ -23,7 +25,7 @@ public:
         QRectF rect; // document coordinates, when it was made
         // A hovered group of changes: its hunk (in the patch kept alive here) and group.
         std::shared_ptr<const VisualPatch> patch;
-        const VisualChunk* chunk = nullptr;
+        const krel::VisualChunk* chunk = nullptr;
         std::optional<size_t> customHunkIndex;
         // The selected characters instead.
         std::optional<std::pair<qsizetype, qsizetype>> manualSelection;
@@ -54,7 +56,7 @@ public:
     // The diff lines the user points at: the selection's, else those of the active block.
     std::optional<std::vector<qint64>> selectedLineIndexes() const;
     // The shown file's diff reduced to those lines, for `mode`; none when nothing remains.
-    DiffPtr selectionPatch(PartialDiffMode mode) const;
+    krel::DiffPtr selectionPatch(krel::PartialDiffMode mode) const;
 
     // The pointer moved to a point on screen; the block follows at the next refresh.
     void pointerDidMove(QPoint globalPoint);
@@ -79,7 +81,7 @@ protected:
 private:
     enum class Shortcut { none, toggleStage, discard };
     Shortcut shortcutFor(const QKeyEvent& event) const;
-    DiffViewMode role() const;
+    krel::DiffViewMode role() const;
     void setActiveBlock(std::optional<ActiveBlock> block);
     void selectionDidChange();
     void updateStageBar();
@@ -96,3 +98,5 @@ private:
     QTimer refreshActiveChunkTimer_;
     bool hovered_ = false;
 };
+
+} // namespace krel

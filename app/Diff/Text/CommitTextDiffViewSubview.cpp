@@ -2,6 +2,8 @@
 
 #include "Diff/Text/CommitDiffTextView.h"
 
+namespace krel {
+
 bool CommitTextDiffViewSubview::isStaged() const
 {
     const auto views = commitTextViews();
@@ -38,3 +40,5 @@ void CommitTextDiffViewSubview::setSettings(const Settings& settings)
     setIsStaged(settings.staged);
     setIsNewOrUntracked(settings.newOrUntracked);
 }
+
+} // namespace krel

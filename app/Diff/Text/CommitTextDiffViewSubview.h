@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace krel {
+
 class CommitDiffTextView;
 
 // What the commit view's text diffs add to a text diff: which side of the index they show, and
@@ -26,3 +28,5 @@ public:
     // Left to right.
     virtual std::vector<CommitDiffTextView*> commitTextViews() const = 0;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 DiffDocumentSchemeView::DiffDocumentSchemeView(QWidget* parent)
     : QWidget(parent)
 {
@@ -77,3 +79,5 @@ void DiffDocumentSchemeView::paintEvent(QPaintEvent*)
     for (const Block& block : blocks_)
         painter.fillRect(blockRect(block, bounds), block.color);
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // The overview of a diff inside its vertical scroll bar: every run of removed rows a red block,
 // every run of added rows a green one, at their relative height in the whole text.
 class DiffDocumentSchemeView : public QWidget {
@@ -27,8 +29,8 @@ public:
 
     void setVisualPatch(std::shared_ptr<const VisualPatch> patch);
     const std::shared_ptr<const VisualPatch>& visualPatch() const { return visualPatch_; }
-    DiffViewMode mode() const { return mode_; }
-    void setMode(DiffViewMode mode);
+    krel::DiffViewMode mode() const { return mode_; }
+    void setMode(krel::DiffViewMode mode);
     std::vector<Block> makeBlocks() const;
     void setBlocks(std::vector<Block> blocks);
     const std::vector<Block>& blocks() const { return blocks_; }
@@ -41,5 +43,7 @@ protected:
 private:
     std::vector<Block> blocks_;
     std::shared_ptr<const VisualPatch> visualPatch_;
-    DiffViewMode mode_ = DiffViewMode::split;
+    krel::DiffViewMode mode_ = krel::DiffViewMode::split;
 };
+
+} // namespace krel

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace krel {
+
 namespace {
 
 constexpr qreal markColumnWidth = 10;
@@ -129,3 +131,5 @@ void DiffLineNumberRulerView::drawLineNumber(QPainter& painter, int row, qreal b
     if (shown.mark)
         drawMark(painter, *shown.mark == u'-' ? 0 : 1, baseline);
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+namespace krel {
+
 class DiffTextView;
 
 // The ruler of a diff text: each row's old and new line number (one side's in the side-by-side
@@ -17,8 +19,8 @@ class DiffLineNumberRulerView : public LineNumberRulerView {
 public:
     explicit DiffLineNumberRulerView(DiffTextView* textView);
 
-    DiffViewMode mode() const { return mode_; }
-    void setMode(DiffViewMode mode);
+    krel::DiffViewMode mode() const { return mode_; }
+    void setMode(krel::DiffViewMode mode);
     bool showChangeMarks() const { return showChangeMarks_; }
     void updateChangeMarks();
 
@@ -41,9 +43,11 @@ private:
     void drawMark(QPainter& painter, int which, qreal baseline) const;
 
     DiffTextView* diffTextView_;
-    DiffViewMode mode_ = DiffViewMode::split;
+    krel::DiffViewMode mode_ = krel::DiffViewMode::split;
     bool showChangeMarks_ = false;
     qreal diffColumnWidth_ = 0;
     static constexpr qreal diffColumnPadding = 2;
     std::array<quint32, 2> diffGlyphs_{}; // "-", "+"
 };
+
+} // namespace krel

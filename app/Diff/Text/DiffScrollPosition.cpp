@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 using Type = VisualLine::LineType;
@@ -172,3 +174,5 @@ std::optional<qsizetype> DiffScrollPosition::changeTarget(const VisualDiff& visu
     }
     return std::nullopt;
 }
+
+} // namespace krel

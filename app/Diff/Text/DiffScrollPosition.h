@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // A scroll position kept by source line rather than by pixel: the old and new line of the row at
 // the top and how far that row is scrolled out of sight, so that it survives re-rendering.
 struct DiffScrollPosition {
@@ -17,14 +19,16 @@ struct DiffScrollPosition {
 
     // The source lines of the row holding a character of the rendered text; none for the file
     // header, alignment and no-newline rows and text outside every hunk.
-    static std::optional<DiffScrollPosition> at(const VisualDiff& visualDiff, qsizetype character, double offsetY);
+    static std::optional<DiffScrollPosition> at(const krel::VisualDiff& visualDiff, qsizetype character, double offsetY);
     // The first character of the row to show at the top for a position.
-    static std::optional<qsizetype> characterIndex(const VisualDiff& visualDiff, const DiffScrollPosition& position);
+    static std::optional<qsizetype> characterIndex(const krel::VisualDiff& visualDiff, const DiffScrollPosition& position);
     // Where a diff opens when nothing is remembered: its first hunk, or its first change when
     // the whole file is shown.
-    static std::optional<qsizetype> initialScrollCharacter(const VisualDiff& visualDiff);
+    static std::optional<qsizetype> initialScrollCharacter(const krel::VisualDiff& visualDiff);
     // Under which key positions of a rendered diff are kept: per place and path; none without a path.
-    static std::optional<QString> cacheKey(const VisualDiff& visualDiff);
+    static std::optional<QString> cacheKey(const krel::VisualDiff& visualDiff);
     // The first character of the next (or previous) block of changes from the top character.
-    static std::optional<qsizetype> changeTarget(const VisualDiff& visualDiff, qsizetype topCharacter, bool forward);
+    static std::optional<qsizetype> changeTarget(const krel::VisualDiff& visualDiff, qsizetype topCharacter, bool forward);
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+namespace krel {
+
 DiffSelectionStageBar::DiffSelectionStageBar(CommitDiffTextView* textView)
     : QFrame(textView->viewport())
     , textView_(textView)
@@ -47,3 +49,5 @@ QToolButton* DiffSelectionStageBar::addButton(const QString& title, void (DiffSe
     connect(button, &QToolButton::clicked, this, clicked);
     return button;
 }
+
+} // namespace krel

@@ -3,8 +3,11 @@
 #include <QFrame>
 #include <QPointer>
 
-class CommitDiffTextView;
 class QToolButton;
+
+namespace krel {
+
+class CommitDiffTextView;
 
 // The small bar that floats over the hunk or selection of a commit diff: Stage and Discard for
 // unstaged changes, Unstage for staged ones.
@@ -34,3 +37,5 @@ private:
     QToolButton* unstageButton_;
     QToolButton* discardButton_;
 };
+
+} // namespace krel

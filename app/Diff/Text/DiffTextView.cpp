@@ -13,6 +13,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
+namespace krel {
+
 DiffTextView::DiffTextView(QWidget* parent)
     : CodeTextView(parent)
 {
@@ -139,3 +141,5 @@ void DiffTextView::scrollToChange(bool forward)
     if (const auto top = lineTop(*target))
         scrollToPoint(QPointF(0, *top));
 }
+
+} // namespace krel

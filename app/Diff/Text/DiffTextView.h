@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace krel {
+
 class DiffDocumentSchemeView;
 class ScrollBarOverlay;
 
@@ -25,7 +27,7 @@ public:
     // Shows the patch again after it changed by other means.
     void visualPatchDidChange();
 
-    const LineNumbersMap& lineNumbers() const { return lineNumbers_; }
+    const krel::LineNumbersMap& lineNumbers() const { return lineNumbers_; }
     // The file line shown at a character (LineNumbersMap::fileLine).
     std::optional<int> fileLineAt(qsizetype position) const;
     // The file lines of the selection's first and last diff line; nothing without a selection or
@@ -51,7 +53,9 @@ private:
 
     DiffDocumentSchemeView* scheme_ = nullptr;
     ScrollBarOverlay* schemeOverlay_ = nullptr;
-    LineNumbersMap lineNumbers_;
+    krel::LineNumbersMap lineNumbers_;
     bool showDocumentSchemeInRuler_ = false;
     std::shared_ptr<const VisualPatch> visualPatch_;
 };
+
+} // namespace krel

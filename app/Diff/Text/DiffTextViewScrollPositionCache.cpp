@@ -2,6 +2,8 @@
 
 #include "Diff/Text/DiffTextView.h"
 
+namespace krel {
+
 DiffTextViewScrollPositionCache::DiffTextViewScrollPositionCache(int capacity)
     : cache_(capacity)
 {
@@ -79,3 +81,5 @@ void DiffTextViewScrollPositionCache::restorePosition(DiffTextView& left, DiffTe
         right.scrollToVerticalOffset(offsetY + *top);
     }
 }
+
+} // namespace krel

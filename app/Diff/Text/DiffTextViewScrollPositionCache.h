@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace krel {
+
 class DiffTextView;
 
 // The scroll positions of the diffs one file diff pane showed, by place and path, so that a diff
@@ -16,7 +18,7 @@ public:
 
     explicit DiffTextViewScrollPositionCache(int capacity = defaultCapacity);
 
-    std::optional<DiffScrollPosition> position(const VisualDiff& visualDiff);
+    std::optional<DiffScrollPosition> position(const krel::VisualDiff& visualDiff);
     void savePosition(const DiffTextView& view);
     void restorePosition(DiffTextView& view);
     // The side-by-side pair: the old side's line on the left, the new side's on the right.
@@ -26,3 +28,5 @@ public:
 private:
     krel::LRUCache<QString, DiffScrollPosition> cache_;
 };
+
+} // namespace krel

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace PreferenceKey = krel::PreferenceKey;
 using krel::UserDefaults;
 using Target = TextDiffView::Target;
@@ -311,3 +313,5 @@ void FileViewHeaderController::highlightPixelsClicked()
     UserDefaults::standard().set(PreferenceKey::imageDiffHighlightPixels, on);
     emit DiffDisplayEvents::shared().imageDiffHighlightPixelsChanged(on);
 }
+
+} // namespace krel

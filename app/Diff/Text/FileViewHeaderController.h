@@ -6,9 +6,12 @@
 
 #include <optional>
 
-class FilepathLabel;
 class QLabel;
 class QToolButton;
+
+namespace krel {
+
+class FilepathLabel;
 
 // Which controls the header above a file shows.
 enum class FileViewHeaderMode { none = 0, text = 1, image = 2 };
@@ -92,3 +95,5 @@ private:
     bool contextSizeUpdating_ = false;
     bool layoutModeUpdating_ = false;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace krel {
+
 namespace {
 
 QChar markFor(QChar c)
@@ -49,3 +51,5 @@ void InvisibleMarks::draw(QPainter& painter, const QTextLayout& layout, QStringV
     }
     painter.restore();
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 class QPainter;
 class QTextLayout;
 
+namespace krel {
+
 // Marks for the invisible characters of one laid-out row, drawn beneath its text: "»" for a tab,
 // "·" for a space or a no-break space, "¶" for the line feed that ends the row.
 class InvisibleMarks {
@@ -23,3 +25,5 @@ public:
     static void draw(QPainter& painter, const QTextLayout& layout, QStringView rowText, bool endsWithLineFeed,
                      QPointF origin, const QPalette& palette);
 };
+
+} // namespace krel

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace krel {
+
 LineNumberRulerView::LineNumberRulerView(CodeTextView* textView)
     : QWidget(textView)
     , textView_(textView)
@@ -128,3 +130,5 @@ void LineNumberRulerView::paintEvent(QPaintEvent*)
     for (int row = first; row <= last; ++row)
         drawLineNumber(painter, row, textView_->rowTop(row) - top + 3 + ascent);
 }
+
+} // namespace krel

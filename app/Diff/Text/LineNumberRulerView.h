@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace krel {
+
 class CodeTextView;
 
 // The line numbers at the left of a code text view. Numbers are glyph runs placed from one
@@ -59,3 +61,5 @@ private:
     QColor backgroundColor_;
     QColor labelColor_;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Diff/Text/CommitDiffTextView.h"
 
+namespace krel {
+
 SideBySideCommitTextDiffView::SideBySideCommitTextDiffView(bool hasVerticalScroller, QWidget* parent)
     : SideBySideTextDiffView(hasVerticalScroller, true, parent)
 {
@@ -15,3 +17,5 @@ std::vector<CommitDiffTextView*> SideBySideCommitTextDiffView::commitTextViews()
 {
     return {static_cast<CommitDiffTextView*>(leftTextView()), static_cast<CommitDiffTextView*>(rightTextView())};
 }
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "Diff/Text/CommitTextDiffViewSubview.h"
 #include "Diff/Text/SideBySideTextDiffView.h"
 
+namespace krel {
+
 // The commit view's side-by-side diff: the two sides know each other, so that a group of changes
 // hovered on either side stands for its deleted and its added lines together.
 class SideBySideCommitTextDiffView : public SideBySideTextDiffView, public CommitTextDiffViewSubview {
@@ -12,3 +14,5 @@ public:
 
     std::vector<CommitDiffTextView*> commitTextViews() const override;
 };
+
+} // namespace krel

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 
+namespace krel {
+
 SideBySideTextDiffView::SideBySideTextDiffView(bool hasVerticalScroller, QWidget* parent)
     : SideBySideTextDiffView(hasVerticalScroller, false, parent)
 {
@@ -111,3 +113,5 @@ void SideBySideTextDiffView::updateFont()
     left_->setTextFont(font);
     right_->setTextFont(font);
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Diff/Text/TextDiffChildView.h"
 
+namespace krel {
+
 // A diff as two texts side by side, old left and new right, rendered together so that
 // corresponding rows stand level. Scrolling one side moves the other to the same point. Text
 // never wraps here.
@@ -33,3 +35,5 @@ private:
     bool leftScrollingInProgress_ = false;
     bool rightScrollingInProgress_ = false;
 };
+
+} // namespace krel

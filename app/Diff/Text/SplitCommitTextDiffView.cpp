@@ -2,6 +2,8 @@
 
 #include "Diff/Text/CommitDiffTextView.h"
 
+namespace krel {
+
 SplitCommitTextDiffView::SplitCommitTextDiffView(bool hasVerticalScroller, QWidget* parent)
     : SplitTextDiffView(hasVerticalScroller, true, parent)
 {
@@ -11,3 +13,5 @@ std::vector<CommitDiffTextView*> SplitCommitTextDiffView::commitTextViews() cons
 {
     return {static_cast<CommitDiffTextView*>(textView())};
 }
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "Diff/Text/CommitTextDiffViewSubview.h"
 #include "Diff/Text/SplitTextDiffView.h"
 
+namespace krel {
+
 // The commit view's unified diff, whose lines and groups of changes are staged, unstaged and
 // discarded.
 class SplitCommitTextDiffView : public SplitTextDiffView, public CommitTextDiffViewSubview {
@@ -12,3 +14,5 @@ public:
 
     std::vector<CommitDiffTextView*> commitTextViews() const override;
 };
+
+} // namespace krel

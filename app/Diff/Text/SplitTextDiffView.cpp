@@ -8,6 +8,8 @@
 #include "platform/Gui/DiffFont.h"
 #include "platform/UserDefaults.h"
 
+namespace krel {
+
 SplitTextDiffView::SplitTextDiffView(bool hasVerticalScroller, QWidget* parent)
     : SplitTextDiffView(hasVerticalScroller, false, parent)
 {
@@ -66,3 +68,5 @@ void SplitTextDiffView::updateFont()
 {
     textView_->setTextFont(krel::DiffFont::of(krel::UserDefaults::standard()));
 }
+
+} // namespace krel

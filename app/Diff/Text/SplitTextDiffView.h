@@ -2,6 +2,8 @@
 
 #include "Diff/Text/TextDiffChildView.h"
 
+namespace krel {
+
 // A diff in the unified layout: one diff text view holding the unified rendering.
 class SplitTextDiffView : public TextDiffChildView {
     Q_OBJECT
@@ -25,3 +27,5 @@ protected:
 private:
     DiffTextView* textView_;
 };
+
+} // namespace krel

@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace krel {
+
 using Kind = BtSyntaxHighlighter::TokenKind;
 
 QColor SyntaxHighlighting::color(Kind kind, const QPalette& palette)
@@ -70,3 +72,5 @@ void SyntaxHighlighting::highlight(const QString& fileType, const QString& text,
                 apply(tokens.value(), *view);
         });
 }
+
+} // namespace krel

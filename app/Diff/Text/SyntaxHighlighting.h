@@ -9,13 +9,15 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 class CodeTextView;
 
 // Lays the theme's syntax colours over a code text view as temporary colours, from the tokens the
 // core finds for the file's type; the text's own formats stay untouched.
 class SyntaxHighlighting {
 public:
-    using Ranges = std::optional<std::vector<BtSyntaxHighlighter::Range>>;
+    using Ranges = std::optional<std::vector<krel::BtSyntaxHighlighter::Range>>;
 
     // Texts longer than this are coloured on a worker, so that their first frame does not wait.
     static constexpr qsizetype synchronousLimit = 256 * 1024;
@@ -25,6 +27,8 @@ public:
     // colours a moment later, unless the view shows something else or lost its colours by then.
     static void highlight(const QString& fileType, const QString& text, const Ranges& ranges, CodeTextView& view);
     // The colours of a token list laid over the view at once.
-    static void apply(const std::vector<BtSyntaxHighlighter::Token>& tokens, CodeTextView& view);
-    static QColor color(BtSyntaxHighlighter::TokenKind kind, const QPalette& palette);
+    static void apply(const std::vector<krel::BtSyntaxHighlighter::Token>& tokens, CodeTextView& view);
+    static QColor color(krel::BtSyntaxHighlighter::TokenKind kind, const QPalette& palette);
 };
+
+} // namespace krel

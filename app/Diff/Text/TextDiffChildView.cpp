@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
+namespace krel {
+
 TextDiffChildView::TextDiffChildView(QWidget* parent, bool commitTextViews)
     : QWidget(parent)
     , commitTextViews_(commitTextViews)
@@ -75,3 +77,5 @@ void TextDiffChildView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange && diff_)
         reloadText();
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 class DiffTextView;
 
 // What the unified and the side-by-side diff views share: the values a container hands from one
@@ -14,16 +16,16 @@ class TextDiffChildView : public QWidget, public TextDiffViewSubview {
     Q_OBJECT
 public:
     QWidget* widget() override { return this; }
-    DiffPtr diff() const override { return diff_; }
+    krel::DiffPtr diff() const override { return diff_; }
     int tabWidth() const override { return tabWidth_; }
     bool entireFile() const override { return entireFile_; }
-    VisualDiff::Location location() const override { return location_; }
+    krel::VisualDiff::Location location() const override { return location_; }
     std::shared_ptr<DiffTextViewScrollPositionCache> positionCache() const override { return positionCache_; }
     void setPositionCache(std::shared_ptr<DiffTextViewScrollPositionCache> cache) override;
     TextDiffContextMenu contextMenu() const override { return contextMenu_; }
     void setContextMenu(TextDiffContextMenu menu) override { contextMenu_ = std::move(menu); }
     using QWidget::update;
-    void update(DiffPtr diff, int tabWidth, bool entireFile, VisualDiff::Location location) override;
+    void update(krel::DiffPtr diff, int tabWidth, bool entireFile, krel::VisualDiff::Location location) override;
 
 protected:
     // With `commitTextViews` the text views are those of the commit view, which stage lines.
@@ -45,11 +47,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    DiffPtr diff_;
+    krel::DiffPtr diff_;
     int tabWidth_ = 0;
     bool entireFile_ = false;
-    VisualDiff::Location location_ = VisualDiff::Location::revision;
+    krel::VisualDiff::Location location_ = krel::VisualDiff::Location::revision;
     std::shared_ptr<DiffTextViewScrollPositionCache> positionCache_;
     TextDiffContextMenu contextMenu_;
     bool commitTextViews_;
 };
+
+} // namespace krel

@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QLayout>
 
+namespace krel {
+
 namespace PreferenceKey = krel::PreferenceKey;
 
 TextDiffView::TextDiffView(Target target, bool hasVerticalScroller, QWidget* parent)
@@ -108,3 +110,5 @@ void TextDiffView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     emit heightChanged();
 }
+
+} // namespace krel

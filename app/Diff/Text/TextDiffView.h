@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 class CommitDiffTextView;
 
 // The text diff a file diff pane embeds: one child, unified or side by side as the user chose for
@@ -46,3 +48,5 @@ private:
     bool hasVerticalScroller_;
     Target target_;
 };
+
+} // namespace krel

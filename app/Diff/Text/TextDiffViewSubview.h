@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
+namespace krel {
+
 class CodeTextView;
 class DiffTextViewScrollPositionCache;
-class QWidget;
 
 // What a file diff pane asks of any view it hosts.
 class FileDiffViewSubview {
@@ -27,10 +30,10 @@ using TextDiffContextMenu = std::function<std::unique_ptr<QMenu>(CodeTextView*)>
 class TextDiffViewSubview : public FileDiffViewSubview {
 public:
     virtual QWidget* widget() = 0;
-    virtual DiffPtr diff() const = 0;
+    virtual krel::DiffPtr diff() const = 0;
     virtual int tabWidth() const = 0;
     virtual bool entireFile() const = 0;
-    virtual VisualDiff::Location location() const = 0;
+    virtual krel::VisualDiff::Location location() const = 0;
     virtual std::shared_ptr<DiffTextViewScrollPositionCache> positionCache() const = 0;
     virtual void setPositionCache(std::shared_ptr<DiffTextViewScrollPositionCache> cache) = 0;
     // The height the text needs, for owners that size the view to it.
@@ -38,7 +41,9 @@ public:
     virtual TextDiffContextMenu contextMenu() const = 0;
     virtual void setContextMenu(TextDiffContextMenu menu) = 0;
     // Stores the four values and renders the text again; no diff empties it.
-    virtual void update(DiffPtr diff, int tabWidth, bool entireFile, VisualDiff::Location location) = 0;
+    virtual void update(krel::DiffPtr diff, int tabWidth, bool entireFile, krel::VisualDiff::Location location) = 0;
     virtual void scrollToNextChange() = 0;
     virtual void scrollToPreviousChange() = 0;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Runs/GitRequest.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 krel::RunOptions IndexLockRetry::options(krel::ProcessOutputHandler& handler)

@@ -2,6 +2,8 @@
 
 #include "Git/Repository/GitModule.h"
 
+using namespace krel;
+
 namespace {
 
 krel::GitRequest moduleRequest(const GitModule& gitModule, QStringList arguments, std::optional<QByteArray> input)

@@ -3,6 +3,8 @@
 #include "Git/Repository/GitModule.h"
 #include "Runs/Environment/AppResources.h"
 
+using namespace krel;
+
 QStringList gpgProgramArguments(const std::optional<QString>& signingKey)
 {
     if (!signingKey)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+using namespace krel;
+
 void WorkingTreeFile::remove(const GitModule& gitModule, const QString& path)
 {
     const QString location = QDir(gitModule.path()).filePath(path);

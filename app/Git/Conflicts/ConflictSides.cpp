@@ -6,6 +6,7 @@
 #include "Jobs/OffInterface.h"
 #include "Runs/GitRequest.h"
 
+namespace krel {
 
 namespace {
 
@@ -74,3 +75,5 @@ void ConflictSides::loadDetails(const GitModulePtr& gitModule, const Sha& commit
                 deliver(details.value());
         });
 }
+
+} // namespace krel

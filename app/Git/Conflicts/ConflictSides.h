@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // Where the two sides of a conflict come from in each repository state, and the commit whose
 // author, date and subject stand for a side.
 struct ConflictSide {
@@ -37,3 +39,5 @@ struct ConflictSides {
     static void loadDetails(const GitModulePtr& gitModule, const Sha& commit, QObject* receiver,
                             std::function<void(RevisionDetailsPtr)> deliver);
 };
+
+} // namespace krel

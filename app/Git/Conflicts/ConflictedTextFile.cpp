@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 using krel::ResultError;
 
 namespace {
@@ -131,3 +133,5 @@ krel::GitResult<std::monostate> ConflictedTextFile::resolve(const GitModule& git
         return bytes.error();
     return ResolveMergeConflictGitCommand::executeBytes(gitModule, changedFile, bytes.value());
 }
+
+} // namespace krel

@@ -11,6 +11,8 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
+
 class GitModule;
 
 // A conflicted text file loaded for the merger: its conflict model from git's combined diff, and
@@ -35,3 +37,5 @@ public:
     // The diff's arguments: a context of at least the file's length keeps it whole in one hunk.
     static QStringList diffArguments(const QString& path, qsizetype workingFileLines);
 };
+
+} // namespace krel

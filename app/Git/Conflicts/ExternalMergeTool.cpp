@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace krel {
+
 using krel::MergeTool;
 using krel::ResultError;
 
@@ -218,3 +220,5 @@ krel::GitResult<std::monostate> ExternalMergeTool::diff(const MergeTool& tool, c
         monitor->appendCommandLine(resolved.value().executable, arguments);
     return startDetached(resolved.value().executable, arguments);
 }
+
+} // namespace krel

@@ -11,8 +11,8 @@
 #include <variant>
 
 namespace krel {
+
 class JobMonitor;
-}
 
 // The external merge and diff tools on this system: their titles, where their programs are
 // (on PATH or named by a desktop entry), their exact argument lists, and the detached start.
@@ -50,3 +50,5 @@ public:
     static krel::GitResult<std::monostate> diff(const krel::MergeTool& tool, const QString& remote,
                                                 const QString& local, const std::shared_ptr<krel::JobMonitor>& monitor);
 };
+
+} // namespace krel

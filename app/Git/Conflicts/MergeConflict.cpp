@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 bool isGraphemeBoundary(const QString& text, qsizetype position)
@@ -217,3 +219,5 @@ bool MergeConflict::dropsFinalLineFeed(MergeConflictPart part) const
     }
     return false;
 }
+
+} // namespace krel

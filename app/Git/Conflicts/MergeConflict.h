@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // The panes of the merger.
 enum class MergeConflictPart : uint8_t { local, remote, merged };
 
@@ -150,3 +152,5 @@ public:
     // Typed lines stay.
     void deselectAllLines();
 };
+
+} // namespace krel

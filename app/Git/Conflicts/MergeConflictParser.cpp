@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace krel {
+
 using Kind = MergeToken::Kind;
 using Part = MergeConflictPart;
 
@@ -178,3 +180,5 @@ MergeConflict::ChunkPtr MergeConflictParser::parseConflictChunk(const Tokens& to
     }
     return MergeConflict::ConflictChunk::make(std::move(remoteLines), std::move(localLines), QString(), localName);
 }
+
+} // namespace krel

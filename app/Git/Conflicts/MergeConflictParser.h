@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // Turns git's combined diff of one unmerged file into its conflict model.
 class MergeConflictParser {
 public:
@@ -26,3 +28,5 @@ private:
 
     UnifiedMergeTokenizer tokenizer;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 using Part = MergeConflictPart;
 
 namespace {
@@ -79,7 +81,6 @@ QString MergeConflictView::formatName(RowFormat format)
     }
     return {};
 }
-
 
 MergeConflictView::MergeConflictView(std::shared_ptr<MergeConflict> mergeConflict, MergeConflictPart viewMode,
                                      bool alignRows)
@@ -364,3 +365,5 @@ void MergeConflictView::Chunk::deselectAllLines() const
         if (dynamic_cast<MergeConflict::SelectableLine*>(row.origin.get()))
             row.origin->leaveResult();
 }
+
+} // namespace krel

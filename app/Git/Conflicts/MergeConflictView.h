@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace krel {
+
 // One pane's text over the conflict model (local, remote or merged), with the place of every
 // chunk and row, and the edits of the merged pane. Offsets are UTF-16 code units, ranges
 // half-open, rows counted from 0. After a choice within one chunk that chunk is built again;
@@ -98,3 +100,5 @@ private:
     QString text_;
     QList<Chunk> chunks_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace krel {
+
 // One change column of a combined diff line: the first column is the remote side's, the second
 // the local side's.
 enum class ContextType : uint8_t { remove, add, none };
@@ -25,3 +27,5 @@ struct MergeToken {
     // The kind and its values, as parse errors name them.
     QString description() const;
 };
+
+} // namespace krel

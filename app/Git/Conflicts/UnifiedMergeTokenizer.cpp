@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+namespace krel {
+
 namespace {
 
 // Two "+" columns, seven marker characters and the blank before the label.
@@ -144,3 +146,5 @@ std::optional<QList<MergeToken>> UnifiedMergeTokenizer::tokenize(const QString& 
     }
     return tokens;
 }
+
+} // namespace krel

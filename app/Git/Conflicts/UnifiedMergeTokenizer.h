@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // Cuts git's combined diff of an unmerged file into classified lines. Content lines count only
 // after the first "@@@" hunk header; conflict markers count everywhere.
 class UnifiedMergeTokenizer {
@@ -18,3 +20,5 @@ public:
     static bool isContextLine(QStringView line);
     static std::optional<ContextType> contextType(QChar column);
 };
+
+} // namespace krel

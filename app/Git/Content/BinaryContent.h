@@ -2,6 +2,8 @@
 
 #include "Git/Content/Content.h"
 
+namespace krel {
+
 // Content shown only by its size in bytes.
 class BinaryContent : public Content {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     qint64 size_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace krel {
+
 // One file version as the content pane shows it; panes tell the kinds apart by class.
 class Content {
 public:
@@ -23,3 +25,5 @@ private:
 };
 
 using ContentPtr = std::shared_ptr<const Content>;
+
+} // namespace krel

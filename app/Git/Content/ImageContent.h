@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+namespace krel {
+
 // An image's bytes; its size is their count.
 class ImageContent : public BinaryContent {
 public:
@@ -18,3 +20,5 @@ public:
 private:
     QByteArray data_;
 };
+
+} // namespace krel

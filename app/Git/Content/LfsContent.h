@@ -3,6 +3,8 @@
 #include "Git/Content/BinaryContent.h"
 #include "Git/Patch/LfsPointer.h"
 
+namespace krel {
+
 // A file stored in Git LFS: its size is the one the pointer records.
 class LfsContent : public BinaryContent {
 public:
@@ -20,3 +22,5 @@ private:
     LfsPointer lfsPointer_;
     bool isImage_;
 };
+
+} // namespace krel

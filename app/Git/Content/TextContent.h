@@ -2,6 +2,8 @@
 
 #include "Git/Content/Content.h"
 
+namespace krel {
+
 class TextContent : public Content {
 public:
     TextContent(QString path, bool isTracked, QString string)
@@ -15,3 +17,5 @@ public:
 private:
     QString string_;
 };
+
+} // namespace krel

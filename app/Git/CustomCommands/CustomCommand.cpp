@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 QString CustomCommand::rawValue(Target target)
 {
     switch (target) {
@@ -75,3 +77,5 @@ void sortByName(CustomCommands& commands)
         return compareNumerically(a->name, b->name, Qt::CaseInsensitive) < 0;
     });
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // A user-defined entry of the context menus of a repository, commit, reference, file or
 // submodule: an action, or a dialog whose buttons carry the actions. Never changed once built.
 class CustomCommand {
@@ -45,3 +47,5 @@ using CustomCommands = std::vector<CustomCommandPtr>;
 bool sameCommands(const CustomCommands& a, const CustomCommands& b);
 // Stable, by name: case-insensitive with runs of digits by their value ("cmd 2" before "cmd 10").
 void sortByName(CustomCommands& commands);
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Git/CustomCommands/CustomCommandAction.h"
 
+namespace krel {
+
 CustomCommandActionPtr CustomCommandAction::process(QString path, QString parameters, bool showOutput, bool waitForExit)
 {
     auto action = std::make_shared<CustomCommandAction>();
@@ -56,3 +58,5 @@ bool sameAction(const CustomCommandActionPtr& a, const CustomCommandActionPtr& b
 {
     return a == b || (a && b && *a == *b);
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace krel {
+
 // What a custom command finally does: run a bash script, start a program, open a URL, or close
 // its dialog. A value: editors build a new one for every change.
 class CustomCommandAction {
@@ -36,3 +38,5 @@ public:
 using CustomCommandActionPtr = std::shared_ptr<const CustomCommandAction>;
 
 bool sameAction(const CustomCommandActionPtr& a, const CustomCommandActionPtr& b);
+
+} // namespace krel

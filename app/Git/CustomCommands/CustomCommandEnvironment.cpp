@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace krel {
+
 namespace {
 
 QString lastComponent(const QString& path)
@@ -352,3 +354,5 @@ QString CustomCommandEnvironment::percentEncoded(const QString& value)
     }
     return result;
 }
+
+} // namespace krel

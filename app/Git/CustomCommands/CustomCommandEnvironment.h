@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // The values of one custom-command run: the command's target at position 0, then one value per
 // dialog control (control k is number k), and their expansion into the command's texts.
 //
@@ -76,3 +78,5 @@ private:
     GitModulePtr gitModule_;
     std::vector<Parameter> parameters_;
 };
+
+} // namespace krel

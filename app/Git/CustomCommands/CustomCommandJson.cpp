@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace krel {
+
 namespace CustomCommandJson {
 
 namespace {
@@ -286,3 +288,5 @@ std::optional<CustomCommands> decodeFile(const QJsonValue& json, bool shared)
 }
 
 } // namespace CustomCommandJson
+
+} // namespace krel

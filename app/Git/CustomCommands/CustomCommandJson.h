@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The one reader and writer of the custom-commands file format: a JSON array whose first
 // element is {"version": 2} when it holds commands. Reading is tolerant: a malformed command,
 // action, button or control is dropped (commands and unknown action types with an error log
@@ -21,3 +23,5 @@ CustomCommandPtr decode(const QJsonValue& json, bool shared, qint64 version);
 CustomCommandActionPtr decodeAction(const QJsonValue& json);
 
 } // namespace CustomCommandJson
+
+} // namespace krel

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 QString urlText(const QString& path)
@@ -162,3 +164,5 @@ CustomCommands CustomCommandManager::commands(const RepositoryData& data, Custom
     }
     return result;
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace krel {
+
 class GitModule;
 
 // The one owner of the global custom commands and the reader and writer of all three command
@@ -44,3 +46,5 @@ public:
 private:
     std::optional<QString> globalPath_;
 };
+
+} // namespace krel

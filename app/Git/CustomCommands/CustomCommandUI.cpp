@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 CustomCommandControlPtr CustomCommandControl::genericTextBox(QString title, std::optional<QString> text,
                                                              std::optional<QString> placeholder)
 {
@@ -82,3 +84,5 @@ bool operator==(const CustomCommandUI& a, const CustomCommandUI& b)
            std::equal(a.buttons.begin(), a.buttons.end(), b.buttons.begin(), b.buttons.end(),
                       [](const auto& x, const auto& y) { return x.title == y.title && sameAction(x.action, y.action); });
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // One control of a custom command's dialog; a value like the actions.
 struct CustomCommandControl {
     enum class Kind { genericTextBox, pathTextBox, dropdown, checkBox };
@@ -62,3 +64,5 @@ struct CustomCommandUI {
 };
 
 using CustomCommandUIPtr = std::shared_ptr<const CustomCommandUI>;
+
+} // namespace krel

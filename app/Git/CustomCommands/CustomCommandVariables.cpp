@@ -1,5 +1,7 @@
 #include "Git/CustomCommands/CustomCommandVariables.h"
 
+namespace krel {
+
 namespace CustomCommandVariables {
 
 QString availableVariables(CustomCommand::Target target, bool full)
@@ -40,3 +42,5 @@ QString availableVariables(CustomCommand::Target target, bool full)
 }
 
 } // namespace CustomCommandVariables
+
+} // namespace krel

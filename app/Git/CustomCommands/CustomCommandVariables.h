@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // The help texts that list the variables a command of each target can use.
 namespace CustomCommandVariables {
 
@@ -11,3 +13,5 @@ namespace CustomCommandVariables {
 QString availableVariables(CustomCommand::Target target, bool full);
 
 } // namespace CustomCommandVariables
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Git/CustomCommands/CustomCommandManager.h"
 
+namespace krel {
+
 CustomCommands GetCustomCommandsGitCommand::execute(const GitModule& module)
 {
     CustomCommands commands = CustomCommandManager::load(CustomCommandManager::sharedFilePath(module), true);
@@ -9,3 +11,5 @@ CustomCommands GetCustomCommandsGitCommand::execute(const GitModule& module)
     commands.insert(commands.end(), local.begin(), local.end());
     return commands;
 }
+
+} // namespace krel

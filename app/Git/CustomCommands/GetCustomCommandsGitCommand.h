@@ -2,6 +2,8 @@
 
 #include "Git/CustomCommands/CustomCommand.h"
 
+namespace krel {
+
 class GitModule;
 
 // The repository's own commands for the refresh: the shared file's, then the local file's,
@@ -10,3 +12,5 @@ class GetCustomCommandsGitCommand {
 public:
     static CustomCommands execute(const GitModule& module);
 };
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+namespace krel {
+
 QString SharedCommandsTrust::fileDigest(const GitModule& module)
 {
     QFile file(CustomCommandManager::sharedFilePath(module));
@@ -36,3 +38,5 @@ void SharedCommandsTrust::store(GitModule& module, bool trusted)
     });
     RepositorySettings::save(module);
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 class GitModule;
 
 // Whether the commands a repository shares in its work tree may run without asking. Trust is
@@ -14,3 +16,5 @@ public:
     // SHA-256 of the shared file in hexadecimal; empty when it cannot be read.
     static QString fileDigest(const GitModule& module);
 };
+
+} // namespace krel

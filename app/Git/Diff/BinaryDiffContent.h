@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // Both versions of a binary file, each missing where its side does not exist.
 class BinaryDiffContent : public DiffContent {
 public:
@@ -23,3 +25,5 @@ private:
     std::optional<QByteArray> src_;
     std::optional<QByteArray> dst_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include "Git/Commands/Revision/GetBlobGitCommand.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 
+namespace krel {
+
 namespace {
 
 using krel::ResultError;
@@ -114,3 +116,5 @@ BinaryDiffLoader::Sizes BinaryDiffLoader::loadUnmergedUnknownBinaryDiffContent(c
 {
     return loadSizes(unmergedObjectIds(diffString), gitModule, changedFile, monitor);
 }
+
+} // namespace krel

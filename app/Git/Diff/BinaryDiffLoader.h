@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace krel {
+
 // Loads both versions of a binary file, or only their sizes, from the blob ids of its diff or
 // of its conflict. Runs git: call it on a job's thread; it stops with `canceled` between steps.
 class BinaryDiffLoader {
@@ -26,3 +28,5 @@ public:
     static Sizes loadUnmergedUnknownBinaryDiffContent(const QString& diffString, const GitModule& gitModule,
                                                       const ChangedFile& changedFile, krel::JobMonitor& monitor);
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace krel {
+
 // What a diff pane is given: the loaded difference of one changed file, in the form that suits
 // its kind; panes tell the kinds apart by class. Immutable and shared.
 class DiffContent {
@@ -18,3 +20,5 @@ private:
 };
 
 using DiffContentPtr = std::shared_ptr<const DiffContent>;
+
+} // namespace krel

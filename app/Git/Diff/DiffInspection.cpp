@@ -4,6 +4,8 @@
 
 #include <QTextBoundaryFinder>
 
+namespace krel {
+
 namespace {
 
 constexpr qint64 largeDiffCharacters = 1048576;
@@ -47,3 +49,5 @@ bool isDiffTooLarge(const Diff& diff)
     }
     return false;
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Git/Diff/ParsedDiffContent.h"
 
+namespace krel {
+
 // What a parsed diff turns out to be before a pane is chosen for it.
 
 // An SVG file whose diff is no Git LFS pointer diff: shown as an image.
@@ -11,3 +13,5 @@ bool isLfsPointerDiff(const Diff& diff);
 // Too long to render before the user asks: minified, or more than 1,048,576 user-perceived
 // characters in all.
 bool isDiffTooLarge(const Diff& diff);
+
+} // namespace krel

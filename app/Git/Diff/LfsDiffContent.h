@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The two Git LFS pointers of a file stored in LFS, each missing where its side does not exist.
 class LfsDiffContent : public DiffContent {
 public:
@@ -25,3 +27,5 @@ private:
     std::optional<LfsPointer> dst_;
     bool isImage_;
 };
+
+} // namespace krel

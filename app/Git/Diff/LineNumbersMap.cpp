@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 int digits(qint64 number)
@@ -56,3 +58,5 @@ std::optional<qint64> LineNumbersMap::fileLine(int row) const
     const SourceLineNumbers& numbers = visualLines_[size_t(row)];
     return numbers.dst ? numbers.dst : numbers.src;
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // The old and the new file's line number of every row of a rendered diff, for the rulers.
 class LineNumbersMap {
 public:
@@ -26,3 +28,5 @@ public:
 private:
     std::vector<SourceLineNumbers> visualLines_;
 };
+
+} // namespace krel

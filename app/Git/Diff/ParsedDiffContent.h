@@ -4,6 +4,8 @@
 #include "Git/Patch/Diff.h"
 #include "Git/Repository/GitModule.h"
 
+namespace krel {
+
 // A change git described as a unified diff; no diff when git printed none for the file.
 class ParsedDiffContent : public DiffContent {
 public:
@@ -22,3 +24,5 @@ private:
     DiffPtr diff_;
     bool entireFile_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace krel {
+
 // What a diff or revision-details view is about; views tell the kinds apart by class.
 class RevisionDiffTarget {
 public:
@@ -51,3 +53,5 @@ class RevisionDiffTarget::WorkingDirectory : public RevisionDiffTarget {
 public:
     explicit WorkingDirectory(Sha sha) : RevisionDiffTarget(sha) {}
 };
+
+} // namespace krel

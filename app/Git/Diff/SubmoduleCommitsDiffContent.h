@@ -3,6 +3,8 @@
 #include "Git/Diff/DiffContent.h"
 #include "Git/Repository/SubmoduleDiffContent.h"
 
+namespace krel {
+
 // A change of the commit a submodule points to, as the submodule pane shows it: the two
 // commits, the commits between them and the submodule's own state.
 class SubmoduleCommitsDiffContent : public DiffContent {
@@ -17,3 +19,5 @@ public:
 private:
     SubmoduleDiffContent details_;
 };
+
+} // namespace krel

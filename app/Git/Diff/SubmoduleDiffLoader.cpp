@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+namespace krel {
+
 namespace {
 
 using krel::ResultError;
@@ -98,3 +100,5 @@ SubmoduleDiffLoader::Result SubmoduleDiffLoader::loadUnmergedSubmoduleDiffConten
         return submodule.error();
     return content(submodule.value(), changedFile, ids->first, ids->second, false);
 }
+
+} // namespace krel

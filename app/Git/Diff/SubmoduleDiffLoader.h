@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // Opens a changed submodule and gathers what its pane shows, from the "Subproject commit"
 // lines of its diff or from the ids of its conflict. Runs git: call it on a job's thread; it
 // stops with `canceled` between steps.
@@ -23,3 +25,5 @@ public:
     // no range or an empty one.
     static krel::GitResult<std::optional<Sha>> subprojectCommit(const Diff& diff, const std::optional<LineRange>& range);
 };
+
+} // namespace krel

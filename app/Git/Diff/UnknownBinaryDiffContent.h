@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // A binary file that is no image, known only by the sizes of its versions.
 class UnknownBinaryDiffContent : public DiffContent {
 public:
@@ -20,3 +22,5 @@ private:
     std::optional<qint64> srcSize_;
     std::optional<qint64> dstSize_;
 };
+
+} // namespace krel

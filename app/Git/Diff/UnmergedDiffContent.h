@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // A file with unresolved conflicts: git's combined diff, unparsed, and what kind of file it is.
 class UnmergedDiffContent : public DiffContent {
 public:
@@ -26,3 +28,5 @@ private:
     QString diffString_;
     ContentType fileType_;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace krel {
+
 namespace {
 
 const QRegularExpression& objectIdPairPattern()
@@ -26,3 +28,5 @@ std::optional<std::pair<Sha, Sha>> unmergedObjectIds(const QString& combinedDiff
         return std::nullopt;
     return std::pair(*first, *second);
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 std::vector<qint64> VisualDiff::lineIndexes(const IndexRange& range) const
 {
     std::vector<qint64> result;
@@ -46,3 +48,5 @@ std::vector<qint64> VisualDiff::lineIndexes(size_t customHunk, const VisualChunk
     }
     return result;
 }
+
+} // namespace krel

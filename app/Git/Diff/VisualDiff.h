@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // Half-open range of UTF-16 units of a rendered diff text, or of rows of a hunk.
 using IndexRange = LineRange;
 
@@ -70,3 +72,5 @@ struct VisualDiff {
     // The diff lines of one group of changes on this side and on the other side's rendering.
     std::vector<qint64> lineIndexes(size_t customHunk, const VisualChunk& chunk, const VisualDiff& sibling) const;
 };
+
+} // namespace krel

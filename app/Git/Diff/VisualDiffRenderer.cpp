@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 using Type = VisualLine::LineType;
@@ -303,3 +305,5 @@ std::pair<RenderedDiffText, RenderedDiffText> VisualDiffRenderer::sideBySide(con
     newSide.spans = styleSpans(newSide.visualDiff, newMarks);
     return {std::move(oldSide), std::move(newSide)};
 }
+
+} // namespace krel

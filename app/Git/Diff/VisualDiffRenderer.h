@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace krel {
+
 // How a stretch of a rendered diff text looks; a changed row's changed characters are a
 // stretch of their own.
 enum class DiffStyle : uint8_t {
@@ -39,3 +41,5 @@ public:
     static std::pair<RenderedDiffText, RenderedDiffText> sideBySide(const DiffPtr& diff, bool entireFile,
                                                                     VisualDiff::Location location);
 };
+
+} // namespace krel

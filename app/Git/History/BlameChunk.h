@@ -2,6 +2,8 @@
 
 #include "GitValues/Revision.h"
 
+namespace krel {
+
 // Consecutive lines of a blamed file that git attributes to one commit; `lineNumber` counts from
 // 1 in the blamed version. Chunks of one commit share its revision.
 struct BlameChunk {
@@ -9,3 +11,5 @@ struct BlameChunk {
     int lineCount = 0;
     RevisionPtr revision;
 };
+
+} // namespace krel

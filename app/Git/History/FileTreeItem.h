@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // One entry of a commit's tree.
 struct FileTreeItem {
     QString fileName;
@@ -14,3 +16,5 @@ struct FileTreeItem {
 
     friend bool operator==(const FileTreeItem&, const FileTreeItem&) = default;
 };
+
+} // namespace krel

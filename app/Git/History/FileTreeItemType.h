@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace krel {
+
 enum class FileTreeItemType { directory = 0, file = 1, submodule = 2 };
 
 inline std::optional<FileTreeItemType> fileTreeItemTypeFromRaw(int raw)
@@ -10,3 +12,5 @@ inline std::optional<FileTreeItemType> fileTreeItemTypeFromRaw(int raw)
         return std::nullopt;
     return FileTreeItemType(raw);
 }
+
+} // namespace krel

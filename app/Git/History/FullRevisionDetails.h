@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // A commit's details with the files it changed (against its first parent).
 class FullRevisionDetails {
 public:
@@ -47,3 +49,5 @@ private:
 };
 
 using FullRevisionDetailsPtr = std::shared_ptr<const FullRevisionDetails>;
+
+} // namespace krel

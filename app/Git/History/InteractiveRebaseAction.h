@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+namespace krel {
+
 // What the interactive-rebase editor does to its list once git has handed it over, so that a
 // command can open the editor with a row already squashed, dropped or moved.
 namespace InteractiveRebaseAction {
@@ -38,3 +40,5 @@ struct SelectFirst {};
 using Action = std::variant<SelectFirst, Squash, Fixup, Reword, Drop, Edit, Move>;
 
 } // namespace InteractiveRebaseAction
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace krel {
+
 // One commit as the details pane shows it: the header with the whole message, the committer
 // and the parents in git's order (none for a root commit).
 class RevisionDetails : public Revision {
@@ -30,3 +32,5 @@ private:
 };
 
 using RevisionDetailsPtr = std::shared_ptr<const RevisionDetails>;
+
+} // namespace krel

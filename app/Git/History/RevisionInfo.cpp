@@ -3,6 +3,8 @@
 #include "Git/Text/UnixTime.h"
 #include "platform/Log.h"
 
+namespace krel {
+
 std::optional<RevisionInfo> RevisionInfo::parse(const QString& record)
 {
     const QStringList pieces = record.split(QLatin1String(separator));
@@ -22,3 +24,5 @@ std::optional<RevisionInfo> RevisionInfo::parse(const QString& record)
     }
     return RevisionInfo{*sha, UserIdentity{pieces[1], pieces[2]}, *date, pieces[4]};
 }
+
+} // namespace krel

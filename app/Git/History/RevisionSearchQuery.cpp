@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 namespace {
 
 const char* const typeNames[] = {"message", "author", "diffContent", "diffPath"};
@@ -45,3 +47,5 @@ QList<RevisionSearchQuery> RevisionSearchQuery::decodeList(const QJsonArray& arr
     }
     return out;
 }
+
+} // namespace krel

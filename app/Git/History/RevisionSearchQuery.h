@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace krel {
+
 // A search request of the revision list's search tab.
 struct RevisionSearchQuery {
     enum class Type { message, author, diffContent, diffPath };
@@ -20,3 +22,5 @@ struct RevisionSearchQuery {
 
     friend bool operator==(const RevisionSearchQuery&, const RevisionSearchQuery&) = default;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace krel {
+
 // A commit with the files git listed for it (none where git was not asked for them).
 class RevisionWithFiles {
 public:
@@ -20,3 +22,5 @@ private:
     RevisionPtr revision_;
     std::vector<ChangedFile> changedFiles_;
 };
+
+} // namespace krel

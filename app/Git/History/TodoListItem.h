@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // What an interactive rebase does with one commit.
 enum class InteractiveRebaseCommand { pick, reword, edit, squash, fixup, drop };
 
@@ -25,3 +27,5 @@ struct TodoListItem {
     std::optional<QString> customMessage;
     SquashType squashType = SquashType::none;
 };
+
+} // namespace krel

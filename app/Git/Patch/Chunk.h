@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // One hunk: the numbers of its "@@ -a,b +c,d @@" header, git's section text after it, and its
 // change blocks.
 struct Chunk {
@@ -17,3 +19,5 @@ struct Chunk {
     std::optional<QString> contextString;
     std::vector<SubChunk> subChunks;
 };
+
+} // namespace krel

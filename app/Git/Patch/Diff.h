@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // One file section of a unified diff. `lines` holds every context, deleted and added line of all
 // hunks in text order, without the marker and with the newline; the hunks index into it.
 // Immutable once built and shared between threads and views.
@@ -30,3 +32,5 @@ struct Diff {
 };
 
 using DiffPtr = std::shared_ptr<const Diff>;
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace krel {
+
 // git's six-digit octal mode kept as the decimal number its digits spell (100755, not 33261),
 // so that writing it back in decimal reproduces the header.
 struct FileMode {
@@ -12,3 +14,5 @@ struct FileMode {
 
     friend bool operator==(const FileMode&, const FileMode&) = default;
 };
+
+} // namespace krel

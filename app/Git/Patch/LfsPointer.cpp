@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 bool isObjectId(const QString& text)
@@ -77,3 +79,5 @@ bool LfsPointer::isPointerText(const QString& text)
     return text.size() >= 121 && text.size() <= 1023 && text.contains(versionLine())
         && text.contains(QLatin1String("oid sha256:"));
 }
+
+} // namespace krel

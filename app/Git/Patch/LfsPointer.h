@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The two facts of a Git LFS pointer file.
 struct LfsPointer {
     QString sha256String;
@@ -26,3 +28,5 @@ struct LfsPointer {
 
     friend bool operator==(const LfsPointer&, const LfsPointer&) = default;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+namespace krel {
+
 namespace {
 
 // A pointer file is a few short lines; its diff is never long.
@@ -111,3 +113,5 @@ std::optional<std::pair<std::optional<LfsPointer>, std::optional<LfsPointer>>> L
                  .arg(sub.added.size()));
     return std::nullopt;
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+namespace krel {
+
 // Reads the old and the new pointer out of the diff of a Git LFS pointer file.
 class LfsPointerDiff {
 public:
@@ -17,3 +19,5 @@ public:
     // is no pointer line; nothing when the diff has none of the shapes a pointer diff takes.
     static std::optional<std::pair<std::optional<LfsPointer>, std::optional<LfsPointer>>> fromDiff(const Diff& diff);
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 namespace {
 
 using Flag = SubChunk::NoNewLineAtEndOfFile;
@@ -218,3 +220,5 @@ DiffPtr partialDiff(const Diff& diff, PartialDiffMode mode, std::span<const qint
     }
     return result;
 }
+
+} // namespace krel

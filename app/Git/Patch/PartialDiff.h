@@ -4,6 +4,8 @@
 
 #include <span>
 
+namespace krel {
+
 // Which patch a selection of lines turns into, by what it is applied to.
 enum class PartialDiffMode {
     stage,   // forward, to the index, which holds the old side
@@ -15,3 +17,5 @@ enum class PartialDiffMode {
 // context lines do not matter), ready for git's apply command. Nothing when no chosen change
 // remains.
 DiffPtr partialDiff(const Diff& diff, PartialDiffMode mode, std::span<const qint64> selectedLines);
+
+} // namespace krel

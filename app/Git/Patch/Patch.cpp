@@ -1,5 +1,7 @@
 #include "Git/Patch/Patch.h"
 
+namespace krel {
+
 qint64 Patch::changedLinesCount() const
 {
     qint64 count = 0;
@@ -9,3 +11,5 @@ qint64 Patch::changedLinesCount() const
                 count += subChunk.deleted.size() + subChunk.added.size();
     return count;
 }
+
+} // namespace krel

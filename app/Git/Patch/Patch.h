@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // A parsed unified diff: one diff per file section, in text order.
 struct Patch {
     std::vector<DiffPtr> diffs;
@@ -14,3 +16,5 @@ struct Patch {
 };
 
 using PatchPtr = std::shared_ptr<const Patch>;
+
+} // namespace krel

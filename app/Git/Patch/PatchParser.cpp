@@ -8,6 +8,8 @@
 
 #include <charconv>
 
+namespace krel {
+
 using krel::ResultError;
 
 namespace {
@@ -330,3 +332,5 @@ SubChunk PatchParser::parseSubChunk(const Input& input, const Tokens& tokens, QS
     subChunk.noNewLineAtEndOfFile = flags;
     return subChunk;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace krel {
+
 // Reads a unified diff in git's format, printed with the given path prefixes, into a Patch.
 // Holds no state; any thread may use it.
 class PatchParser {
@@ -65,3 +67,5 @@ private:
     static bool endsSection(TokenType type);
     static bool isChunkLine(TokenType type);
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace krel {
+
 namespace {
 
 // The escapes git writes for single characters, as pairs of (letter, character).
@@ -68,3 +70,5 @@ QString QuotedPath::quoteIfNeeded(const QString& name)
     result += u'"';
     return result;
 }
+
+} // namespace krel

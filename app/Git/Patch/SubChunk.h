@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace krel {
+
 // Half-open range [start, end) of indices into the lines of a diff (or of any other sequence).
 struct LineRange {
     qint64 start = 0;
@@ -34,3 +36,5 @@ struct SubChunk {
 
     friend bool operator==(const SubChunk&, const SubChunk&) = default;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <QStringEncoder>
 
+namespace krel {
+
 namespace {
 
 constexpr qsizetype reservedContext = 1024;
@@ -114,3 +116,5 @@ void UnifiedDiffExporter::extractChunks(const Diff& diff, QString& ctx)
         }
     }
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // Writes one diff back as unified-diff text in git's format, from its records (so diffs reduced
 // to a selection of lines are written as well as parsed ones), with git's "a/" and "b/" prefixes.
 class UnifiedDiffExporter {
@@ -21,3 +23,5 @@ private:
     static void extractHeader(const Diff& diff, QString& ctx, bool showFileIndex);
     static void extractChunks(const Diff& diff, QString& ctx);
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+namespace krel {
+
 namespace {
 
 // Drops the last `count` user-perceived characters (the 33 of "-" and the rest of a full id).
@@ -24,3 +26,5 @@ BisectMark::BisectMark(Sha sha, QString fullReference, QString name, QDateTime c
       isGood_(abbreviatedName_.startsWith(u"good") || abbreviatedName_.startsWith(u"old"))
 {
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Git/Refs/Reference.h"
 
+namespace krel {
+
 // A reference under "refs/bisect/".
 class BisectMark : public Reference {
 public:
@@ -15,3 +17,5 @@ private:
     QString abbreviatedName_;
     bool isGood_;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // A point of history as dialogs and views show it, whatever kind of object it is.
 class GitPoint {
 public:
@@ -11,3 +13,5 @@ public:
     // The text shown to the user.
     virtual QString friendlyName() const = 0;
 };
+
+} // namespace krel

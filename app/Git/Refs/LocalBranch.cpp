@@ -1,5 +1,7 @@
 #include "Git/Refs/LocalBranch.h"
 
+namespace krel {
+
 LocalBranch::LocalBranch(Sha sha, QString fullReference, QString name, QDateTime committerDate, bool isActive,
                          std::optional<QString> upstreamFullReference)
     : Branch(sha, std::move(fullReference), std::move(name), std::move(committerDate)), isActive_(isActive),
@@ -22,3 +24,5 @@ std::optional<QString> LocalBranch::upstreamRemoteName() const
         return std::nullopt;
     return upstream.mid(remoteStart, slash - remoteStart);
 }
+
+} // namespace krel

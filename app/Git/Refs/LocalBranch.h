@@ -2,6 +2,8 @@
 
 #include "Git/Refs/Branch.h"
 
+namespace krel {
+
 class LocalBranch : public Branch {
 public:
     LocalBranch(Sha sha, QString fullReference, QString name, QDateTime committerDate, bool isActive,
@@ -16,3 +18,5 @@ private:
     bool isActive_;
     std::optional<QString> upstreamFullReference_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 
+namespace krel {
+
 krel::GitResult<Head> readHead(const GitModule& gitModule)
 {
     return BtHeadRecord::read(gitModule.gitDirectory());
@@ -22,3 +24,5 @@ krel::GitResult<Sha> resolveHeadSha(const GitModule& gitModule)
         return *sha;
     return krel::ResultError(krel::ResultError::Kind::parseError, "Can not parse HEAD SHA in '" + output + "'");
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 Reference::Reference(Sha sha, QString fullReference, QString name, QDateTime committerDate)
     : sha_(sha), fullReference_(std::move(fullReference)), name_(std::move(name)),
       committerDate_(std::move(committerDate))
@@ -79,3 +81,5 @@ bool operator==(const Reference& a, const Reference& b)
         return true;
     return la->isActive() == lb->isActive() && la->upstreamFullReference() == lb->upstreamFullReference();
 }
+
+} // namespace krel

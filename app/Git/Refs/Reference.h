@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 class Reference;
 using ReferencePtr = std::shared_ptr<const Reference>;
 
@@ -49,3 +51,5 @@ private:
     QString name_;
     QDateTime committerDate_;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Git/Refs/ReferenceNameValidation.h"
 
+namespace krel {
+
 namespace {
 
 enum class Variant { full, strict };
@@ -61,3 +63,5 @@ std::optional<QString> isValidUnformattedReferenceName(const QString& name, bool
     }
     return strict ? isValidReferenceNameStrict(name) : isValidReferenceName(name);
 }
+
+} // namespace krel

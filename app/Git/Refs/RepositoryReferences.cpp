@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 // Splits settings entries into folder entries (ending in "/", in order) and plain names.
@@ -142,3 +144,5 @@ bool operator==(const RepositoryReferences& a, const RepositoryReferences& b)
            a.pinnedReferences_ == b.pinnedReferences_ && a.filterReferences_ == b.filterReferences_ &&
            a.hiddenReferences_ == b.hiddenReferences_ && a.hideTags_ == b.hideTags_;
 }
+
+} // namespace krel

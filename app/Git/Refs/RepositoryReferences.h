@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 
+namespace krel {
+
 // The repository's references as the interface shows them, with the pin, filter and hide states.
 // Entries of the settings lists are full names; one ending in "/" names a whole folder.
 class RepositoryReferences {
@@ -63,3 +65,5 @@ private:
     QHash<Sha, QList<quint32>> referencesBySha_;
     QHash<QString, ReferenceFilterState> filter_;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Git/Refs/RepositoryState.h"
 
+namespace krel {
+
 namespace {
 
 using ReferencePtr = RepositoryState::ReferencePtr;
@@ -62,3 +64,5 @@ bool operator==(const RepositoryState& a, const RepositoryState& b)
         },
         a.value_);
 }
+
+} // namespace krel

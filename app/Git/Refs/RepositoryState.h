@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+namespace krel {
+
 // The reference model's types, held by pointer only.
 class Reference;
 class GitPoint;
@@ -88,3 +90,5 @@ public:
 private:
     Value value_;
 };
+
+} // namespace krel

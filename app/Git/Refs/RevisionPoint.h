@@ -3,6 +3,8 @@
 #include "Git/Refs/GitPoint.h"
 #include "GitValues/Revision.h"
 
+namespace krel {
+
 // A commit as a point that sheets show and act on.
 class RevisionPoint : public GitPoint {
 public:
@@ -15,3 +17,5 @@ public:
 private:
     RevisionPtr revision_;
 };
+
+} // namespace krel

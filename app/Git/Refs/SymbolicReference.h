@@ -2,6 +2,8 @@
 
 #include "Git/Refs/GitPoint.h"
 
+namespace krel {
+
 // A point that is neither a revision nor a reference: the detached HEAD, a conflict side that
 // comes from no branch, an id that matches no reference.
 class SymbolicReference : public GitPoint {
@@ -20,3 +22,5 @@ private:
     QString objectName_;
     QString friendlyName_;
 };
+
+} // namespace krel

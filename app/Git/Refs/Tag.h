@@ -2,6 +2,8 @@
 
 #include "Git/Refs/Reference.h"
 
+namespace krel {
+
 class Tag : public Reference {
 public:
     Tag(Sha sha, QString fullReference, QString name, QDateTime committerDate, std::optional<Sha> tagObjectSha)
@@ -16,3 +18,5 @@ public:
 private:
     std::optional<Sha> tagObjectSha_;
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "Git/Repository/GitModule.h"
 
+namespace krel {
+
 krel::GitResult<std::pair<int, int>> behindAhead(const GitModule& gitModule, const Sha& first, const Sha& second)
 {
     if (first == second)
@@ -16,3 +18,5 @@ krel::GitResult<std::pair<int, int>> behindAhead(const GitModule& gitModule, con
     const auto [onlyFirst, onlySecond] = counts.value().first();
     return std::pair{int(onlyFirst), int(onlySecond)};
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 std::optional<RemoteAccount> accountFor(const RepositoryUrl& url, const QList<RemoteAccount>& accounts)
@@ -52,3 +54,5 @@ QList<Remote> Remote::readRemotes(const QList<GitConfigSection>& gitConfig, cons
     });
     return remotes;
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // One configured remote of a repository.
 class Remote {
 public:
@@ -34,3 +36,5 @@ private:
     bool disableImplicitFetch_;
     std::optional<RemoteAccount> account_;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+namespace krel {
+
 namespace RemoteAccounts {
 
 namespace {
@@ -32,3 +34,5 @@ QList<RemoteAccount> current()
 }
 
 } // namespace RemoteAccounts
+
+} // namespace krel

@@ -10,8 +10,8 @@
 #include <memory>
 
 namespace krel {
+
 class Account;
-}
 
 // One entry of the account manager's list as the remote listing matches and compares it; the
 // caller reads the list on the manager's queue.
@@ -35,3 +35,5 @@ namespace RemoteAccounts {
 void setSource(std::function<QList<RemoteAccount>()> source);
 QList<RemoteAccount> current();
 } // namespace RemoteAccounts
+
+} // namespace krel

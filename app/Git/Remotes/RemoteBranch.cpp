@@ -1,5 +1,7 @@
 #include "Git/Remotes/RemoteBranch.h"
 
+namespace krel {
+
 std::shared_ptr<const RemoteBranch> RemoteBranch::create(const QString& fullReference, const Sha& sha,
                                                          const QDateTime& committerDate)
 {
@@ -36,3 +38,5 @@ RemoteBranch::RemoteBranch(Sha sha, QString fullReference, QString name, QDateTi
       shortName_(std::move(shortName))
 {
 }
+
+} // namespace krel

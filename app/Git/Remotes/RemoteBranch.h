@@ -2,6 +2,8 @@
 
 #include "Git/Refs/Branch.h"
 
+namespace krel {
+
 class RemoteBranch : public Branch {
 public:
     // Null when the name has no "refs/remotes/<remote>/<branch>" part.
@@ -22,3 +24,5 @@ private:
     QString remote_;
     QString shortName_;
 };
+
+} // namespace krel

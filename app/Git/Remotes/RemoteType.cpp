@@ -1,5 +1,7 @@
 #include "Git/Remotes/RemoteType.h"
 
+namespace krel {
+
 QString displayName(RemoteType type)
 {
     switch (type) {
@@ -53,3 +55,5 @@ std::optional<NetworkProtocol> networkProtocolForScheme(const QString& scheme)
         return NetworkProtocol::Https;
     return std::nullopt;
 }
+
+} // namespace krel

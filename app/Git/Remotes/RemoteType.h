@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The hosting service of a remote or an account.
 enum class RemoteType { Bitbucket, BitbucketServer, Gitea, GitHub, GitHubEnterprise, GitLab, GitLabServer, Azure, VisualStudio, Unknown };
 
@@ -24,3 +26,5 @@ QString displayName(RemoteType type);
 RemoteType remoteTypeForHost(const std::optional<QString>& host);
 // "ssh" is ssh, "http" and "https" are https; the comparison is exact.
 std::optional<NetworkProtocol> networkProtocolForScheme(const QString& scheme);
+
+} // namespace krel

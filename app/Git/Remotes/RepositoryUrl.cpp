@@ -1,5 +1,7 @@
 #include "Git/Remotes/RepositoryUrl.h"
 
+namespace krel {
+
 namespace {
 
 // The SSH endpoint of the older Azure DevOps domain: "<organisation>@vs-ssh.visualstudio.com:<path>".
@@ -58,3 +60,5 @@ RepositoryUrl::RepositoryUrl(const QString& text) : rawUrlString_(text)
         repositoryName_ = name;
     }
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // A git remote URL as written, with what the application derives from it. Parsing never fails:
 // a text that is no URL keeps only rawUrlString.
 class RepositoryUrl {
@@ -39,3 +41,5 @@ private:
     std::optional<QString> repositoryName_;
     std::optional<QString> urlString_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace krel {
+
 namespace {
 
 std::optional<QString> pathEncoded(const std::optional<QString>& text)
@@ -278,3 +280,5 @@ std::optional<QString> RepositoryUrlBuilder::sshCloneUrl() const
         return "git@" + host + u':' + path;
     }
 }
+
+} // namespace krel

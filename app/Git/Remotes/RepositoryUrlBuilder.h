@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The web, issue, pull-request, commit and clone addresses of one remote. Callers that know the
 // hosting account of the remote pass its server URL and service, which self-hosted servers need.
 class RepositoryUrlBuilder {
@@ -39,3 +41,5 @@ private:
     std::optional<QString> azureProjectName_;
     std::optional<QString> visualStudioCollection_;
 };
+
+} // namespace krel

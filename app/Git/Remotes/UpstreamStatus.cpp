@@ -1,5 +1,7 @@
 #include "Git/Remotes/UpstreamStatus.h"
 
+namespace krel {
+
 QString UpstreamStatus::description() const
 {
     if (behind == -1)
@@ -11,3 +13,5 @@ QString UpstreamStatus::description() const
         text += QString::number(ahead) + u'↑';
     return text;
 }
+
+} // namespace krel

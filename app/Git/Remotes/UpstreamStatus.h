@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // How far a branch is from its upstream; both counts -1 when the upstream does not exist.
 struct UpstreamStatus {
     int behind = 0;
@@ -11,3 +13,5 @@ struct UpstreamStatus {
     QString description() const;
     friend bool operator==(const UpstreamStatus&, const UpstreamStatus&) = default;
 };
+
+} // namespace krel

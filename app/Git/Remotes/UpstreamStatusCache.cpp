@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 UpstreamStatusCache::Pairing UpstreamStatusCache::pair(const RepositoryReferences& references)
 {
     QList<std::shared_ptr<const LocalBranch>> locals;
@@ -63,3 +65,5 @@ bool UpstreamStatusCache::matches(const UpstreamStatusCache& other) const
     }
     return false;
 }
+
+} // namespace krel

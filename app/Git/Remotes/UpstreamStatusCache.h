@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace krel {
+
 class RepositoryReferences;
 
 // The upstream status of every local branch that has an upstream, keyed by the branch's full
@@ -40,3 +42,5 @@ public:
 private:
     QMap<QString, UpstreamStatus> statuses_;
 };
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace krel {
+
 namespace {
 
 std::optional<QByteArray> readNonEmpty(const QString& path)
@@ -101,3 +103,5 @@ QString GitModule::loadPreparedCommitMessage()
             return preparedmessage::stripped(QString::fromUtf8(*bytes), preparedmessage::commentPrefix(*this));
     return settings().values().draftMessage;
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 
+namespace krel {
+
 // One repository on disk (main repository, linked worktree or submodule), shared by reference
 // between the repository view, its jobs and sheets. Only its settings change after creation.
 class GitModule {
@@ -51,3 +53,5 @@ private:
 };
 
 using GitModulePtr = std::shared_ptr<GitModule>;
+
+} // namespace krel

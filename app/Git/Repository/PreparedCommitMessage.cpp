@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace krel {
+
 namespace preparedmessage {
 
 std::optional<QString> operationMessageFile(const QString& gitDirectory)
@@ -49,3 +51,5 @@ QString commentPrefix(const GitModule& gitModule)
 }
 
 } // namespace preparedmessage
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 class GitModule;
 
 // The message git prepared for the operation in progress (a merge, squash, cherry-pick, revert or
@@ -23,3 +25,5 @@ QString stripped(const QString& text, const QString& commentPrefix);
 QString commentPrefix(const GitModule& gitModule);
 
 } // namespace preparedmessage
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Git/Repository/RepositoryData.h"
 
+namespace krel {
+
 const std::shared_ptr<const RepositoryData>& RepositoryData::empty()
 {
     static const auto data = [] {
@@ -12,3 +14,5 @@ const std::shared_ptr<const RepositoryData>& RepositoryData::empty()
     }();
     return data;
 }
+
+} // namespace krel

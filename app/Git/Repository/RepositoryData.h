@@ -12,8 +12,11 @@
 #include <optional>
 #include <vector>
 
-// Parts owned by the reference, remote, configuration, issue-tracker and custom-command models.
 class GitConfig;
+
+namespace krel {
+
+// Parts owned by the reference, remote, configuration, issue-tracker and custom-command models.
 class RepositoryReferences;
 class UpstreamStatusCache;
 class Remote;
@@ -48,3 +51,5 @@ struct RepositoryData {
 };
 
 using RepositoryDataPtr = std::shared_ptr<const RepositoryData>;
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace krel {
+
 RepositoryStashes::RepositoryStashes(std::vector<std::shared_ptr<const StashRevision>> items)
     : items_(std::move(items)), gen_(uint8_t(QRandomGenerator::global()->bounded(256)))
 {
@@ -24,3 +26,5 @@ bool operator==(const RepositoryStashes& a, const RepositoryStashes& b)
     return std::equal(a.items_.begin(), a.items_.end(), b.items_.begin(), b.items_.end(),
                       [](const auto& x, const auto& y) { return static_cast<const Revision&>(*x) == *y; });
 }
+
+} // namespace krel

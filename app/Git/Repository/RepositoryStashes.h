@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // The stash list of one repository, newest first; built once per refresh.
 class RepositoryStashes {
 public:
@@ -30,3 +32,5 @@ private:
 };
 
 using RepositoryStashesPtr = std::shared_ptr<const RepositoryStashes>;
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace krel {
+
 // The worktrees of a repository, also keyed by what they have checked out.
 class RepositoryWorktrees {
 public:
@@ -26,3 +28,5 @@ private:
     std::vector<Worktree> items_;
     QHash<QString, Worktree> dict_;
 };
+
+} // namespace krel

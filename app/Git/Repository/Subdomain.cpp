@@ -1,5 +1,7 @@
 #include "Git/Repository/Subdomain.h"
 
+using namespace krel;
+
 QString Subdomain::debugDescription() const
 {
     if (rawValue == none)

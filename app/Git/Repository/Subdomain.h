@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+namespace krel {
+
 // Which parts of a repository's loaded data and working-copy status have gone stale.
 struct Subdomain {
     int64_t rawValue = 0;
@@ -59,3 +61,5 @@ struct Subdomain {
 
     friend constexpr bool operator==(Subdomain, Subdomain) = default;
 };
+
+} // namespace krel

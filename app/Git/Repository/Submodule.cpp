@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 // Case-insensitive, runs of digits compared by their value, no locale.
@@ -90,3 +92,5 @@ krel::GitResult<std::vector<Submodule>> Submodule::load(const QString& gitmodule
                      [](const Submodule& a, const Submodule& b) { return compareNatural(a.path, b.path) < 0; });
     return out;
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace krel {
+
 // A submodule declared in a work tree's ".gitmodules".
 struct Submodule {
     QString path;
@@ -17,3 +19,5 @@ struct Submodule {
 
     friend bool operator==(const Submodule&, const Submodule&) = default;
 };
+
+} // namespace krel

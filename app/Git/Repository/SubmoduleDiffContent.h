@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // The two sides of a changed submodule as its diff shows them. A side's revision is absent when
 // its commit cannot be read (not fetched, or the submodule was added or removed); its id may
 // still be known.
@@ -40,3 +42,5 @@ struct SubmoduleDiffContent {
     // The submodule's uncommitted tracked files, when asked for.
     QStringList changedFilePaths = {};
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 std::vector<Submodule> SubmoduleStorage::submodulesWithPaths(const QStringList& paths) const
 {
     std::vector<Submodule> found;
@@ -12,3 +14,5 @@ std::vector<Submodule> SubmoduleStorage::submodulesWithPaths(const QStringList& 
     }
     return found;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // The submodules of a repository with the time the refresh read them.
 struct SubmoduleStorage {
     std::vector<Submodule> items;
@@ -19,3 +21,5 @@ struct SubmoduleStorage {
 
     friend bool operator==(const SubmoduleStorage&, const SubmoduleStorage&) = default;
 };
+
+} // namespace krel

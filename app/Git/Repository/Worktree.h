@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // One working tree of a repository.
 struct Worktree {
     QString path;
@@ -14,3 +16,5 @@ struct Worktree {
 
     friend bool operator==(const Worktree&, const Worktree&) = default;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 bool isWebTemplate(const QString& urlString)
@@ -77,3 +79,5 @@ bool operator==(const BugtrackerCollection& a, const BugtrackerCollection& b)
     return std::equal(a.bugtrackers_.cbegin(), a.bugtrackers_.cend(), b.bugtrackers_.cbegin(), b.bugtrackers_.cend(),
                       [](const auto& x, const auto& y) { return *x == *y; });
 }
+
+} // namespace krel

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+namespace krel {
 
 // A stretch of a message that links to an issue.
 struct BugtrackerLink {
@@ -37,3 +38,5 @@ public:
 private:
     QList<BugtrackerLinkDefinitionPtr> bugtrackers_;
 };
+
+} // namespace krel

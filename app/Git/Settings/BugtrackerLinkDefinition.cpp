@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+namespace krel {
+
 namespace {
 
 QString escaped(QString text) { return text.replace(QStringLiteral("\\"), QStringLiteral("\\\\")); }
@@ -130,3 +132,5 @@ QList<BugtrackerRuleText> BugtrackerLinkDefinition::readRules(const QString& pat
         pending->finish(level, rules);
     return rules;
 }
+
+} // namespace krel

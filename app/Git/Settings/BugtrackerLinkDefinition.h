@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace krel {
+
 class BugtrackerLinkDefinition;
 struct BugtrackerRuleText;
 using BugtrackerLinkDefinitionPtr = std::shared_ptr<const BugtrackerLinkDefinition>;
@@ -65,3 +67,5 @@ struct BugtrackerRuleText {
 
     friend bool operator==(const BugtrackerRuleText&, const BugtrackerRuleText&) = default;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace krel {
+
 namespace {
 
 BugtrackerRuleText textOf(const BugtrackerLinkDefinition& rule)
@@ -73,3 +75,5 @@ std::optional<QString> saveBugtrackerRuleTexts(const GitModule& module, const QL
         return std::nullopt;
     return errors.join(u'\n');
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace krel {
+
 class GitModule;
 
 // The rules file text of a list of rules; none for an empty list.
@@ -24,3 +26,5 @@ std::optional<QString> writeRulesFile(const std::optional<QString>& text, const 
 std::optional<QString> saveBugtrackerRules(const GitModule& module, const QList<BugtrackerLinkDefinitionPtr>& rules);
 // The same for rules as typed, whether their expressions compile or not.
 std::optional<QString> saveBugtrackerRuleTexts(const GitModule& module, const QList<BugtrackerRuleText>& rules);
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // Branch names and prefixes of git-flow, from the "gitflow" configuration.
 struct GitFlowSettings {
     QString masterBranch;
@@ -18,3 +20,5 @@ struct GitFlowSettings {
                a.hotfixPrefix == b.hotfixPrefix;
     }
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Git/Remotes/BehindAhead.h"
 
+using namespace krel;
+
 namespace krel::leanbranching {
 
 std::shared_ptr<const LocalBranch> localMainBranch(const RepositoryReferences& references,

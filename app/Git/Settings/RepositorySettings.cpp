@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace krel {
+
 namespace {
 
 const char* const knownKeys[] = {"draftMessage",        "expandedSidebarItems",      "recentRevisionSearchQueries",
@@ -242,3 +244,5 @@ void RepositorySettings::saveDraftMessage(GitModule& module, const QString& mess
     module.settings().modify([&](Values& v) { v.draftMessage = message; });
     save(module);
 }
+
+} // namespace krel

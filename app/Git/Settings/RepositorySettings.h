@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 class GitModule;
 
 // What the application remembers about one repository, kept as one JSON object in
@@ -75,3 +77,5 @@ private:
     Values values_;
     QJsonObject unknownKeys_;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+namespace krel {
+
 namespace {
 
 // Builds the level of the files in [first, last) below a folder whose path is `prefixLength`
@@ -132,3 +134,5 @@ AuthorDateRange CommitsCountTree::dayRange(QDate first, QDate last)
 {
     return {QDateTime(first, QTime(0, 0)).toSecsSinceEpoch(), QDateTime(last.addDays(1), QTime(0, 0)).toSecsSinceEpoch()};
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // The folders and files of the overview weighted by their distinct commits in a period; what the
 // treemap draws. Index paths start with 0 for the root.
 class CommitsCountTree {
@@ -37,3 +39,5 @@ public:
 private:
     Item root_;
 };
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace krel {
+
 namespace RepositoryDetailsData {
 
 std::optional<QString> readmeHtml(const QString& workTree)
@@ -48,3 +50,5 @@ krel::GitResult<QList<Remote>> remotes(const GitModule& gitModule)
 }
 
 } // namespace RepositoryDetailsData
+
+} // namespace krel

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace krel {
+
 class GitModule;
 
 // What the repository details page shows of one repository, each part read on its own.
@@ -28,3 +30,5 @@ krel::GitResult<int> commitsCount(const GitModule& gitModule);
 krel::GitResult<QList<Remote>> remotes(const GitModule& gitModule);
 
 } // namespace RepositoryDetailsData
+
+} // namespace krel

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 // Reads "log -z --name-status" output: a commit's header line, ended by a line feed when file
@@ -287,3 +289,5 @@ std::optional<std::pair<qint64, qint64>> RepositoryOverviewData::authorDateSpan(
     const auto [oldest, newest] = std::minmax_element(authorDates.begin(), authorDates.end());
     return std::pair{*oldest, *newest};
 }
+
+} // namespace krel

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-class GitModule;
 namespace krel {
+
+class GitModule;
 class JobMonitor;
-}
 
 // A half-open span of author times [start, end), in seconds since 1970.
 struct AuthorDateRange {
@@ -75,3 +75,5 @@ private:
     std::vector<AuthorEntry> authorsOf(const std::vector<char>& matching) const;
     std::vector<Sha> shasOf(const std::vector<char>& matching) const;
 };
+
+} // namespace krel

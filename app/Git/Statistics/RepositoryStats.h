@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+namespace krel {
+
 // One author's commits per calendar month of a period.
 struct AuthorStats {
     QString name; // as git prints it after the mailmap
@@ -26,3 +28,5 @@ struct RepositoryStats {
     QDateTime start;                       // first instant of the month of the oldest author date
     QDateTime end;                         // the newest author date
 };
+
+} // namespace krel

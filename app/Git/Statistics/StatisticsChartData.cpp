@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace krel {
+
 namespace StatisticsChartData {
 
 namespace {
@@ -166,3 +168,5 @@ QString ChartColor::hexText() const
 {
     return QString::asprintf("#%02X%02X%02X%02X", red, green, blue, 255);
 }
+
+} // namespace krel

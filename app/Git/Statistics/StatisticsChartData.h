@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 
+namespace krel {
+
 // An opaque 8-bit sRGB colour of the charts.
 struct ChartColor {
     int red = 0, green = 0, blue = 0;
@@ -63,3 +65,5 @@ std::optional<QString> weekDayChartJson(const std::map<int, int>& commitsByDayOf
 std::optional<QString> dayHourChartJson(const std::map<int, int>& commitsByHourOfDay);
 
 } // namespace StatisticsChartData
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+namespace krel {
+
 using Status = ChangedFile::Status;
 using ChangeType = ChangedFile::ChangeType;
 
@@ -255,3 +257,5 @@ QString ChangedFile::iconName(ChangeType type)
     }
     return QStringLiteral("StatusTypeChangeIcon");
 }
+
+} // namespace krel

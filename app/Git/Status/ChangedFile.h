@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // One file that differs: a working-copy status entry, a file of a commit or diff, or a
 // conflict. Change type, staging and newness are derived once from the two status sides.
 class ChangedFile {
@@ -70,3 +72,5 @@ inline size_t qHash(const ChangedFile& file, size_t seed = 0) noexcept { return 
 
 // Plain code-point order of the UTF-8 text: no locale, no case folding, no numeric runs.
 int compareCodePoints(const QString& a, const QString& b);
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 bool RepositoryStatus::workingDirectoryIsDirty() const
 {
     return std::any_of(changedFiles.begin(), changedFiles.end(), [](const ChangedFile& file) {
@@ -9,3 +11,5 @@ bool RepositoryStatus::workingDirectoryIsDirty() const
         return !file.isSubmodule() && side != ChangedFile::Status::untracked && side != ChangedFile::Status::ignored;
     });
 }
+
+} // namespace krel

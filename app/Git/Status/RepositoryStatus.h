@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace krel {
+
 // The result of one working-copy status refresh.
 struct RepositoryStatus {
     RepositoryState repositoryState;
@@ -15,3 +17,5 @@ struct RepositoryStatus {
     // Staged or unstaged edits outside submodules; untracked and ignored files do not count.
     bool workingDirectoryIsDirty() const;
 };
+
+} // namespace krel

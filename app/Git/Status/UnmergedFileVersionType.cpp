@@ -1,5 +1,7 @@
 #include "Git/Status/UnmergedFileVersionType.h"
 
+namespace krel {
+
 std::optional<UnmergedFileVersionType> unmergedFileVersionTypeFromRaw(int raw)
 {
     if (raw < 1 || raw > 3)
@@ -24,3 +26,5 @@ QString unmergedFileVersionSuffix(UnmergedFileVersionType version)
 {
     return ".~" + unmergedFileVersionName(version).toUpper();
 }
+
+} // namespace krel

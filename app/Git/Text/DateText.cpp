@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace krel {
+
 QString mediumDateShortTime(const QDateTime& date)
 {
     const QDateTime local = date.toLocalTime();
@@ -10,3 +12,5 @@ QString mediumDateShortTime(const QDateTime& date)
 }
 
 QString mediumDate(const QDate& date) { return QLocale().toString(date, QStringLiteral("d MMM yyyy")); }
+
+} // namespace krel

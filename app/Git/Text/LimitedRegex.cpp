@@ -5,6 +5,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+namespace krel {
+
 struct LimitedRegex::Code {
     pcre2_code* code = nullptr;
 };
@@ -82,3 +84,5 @@ QList<LimitedRegex::Match> LimitedRegex::matches(const QString& text, const Canc
     }
     return found;
 }
+
+} // namespace krel

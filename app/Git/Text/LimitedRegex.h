@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 // A regular expression from outside input (a repository's rules), matched with a bounded amount
 // of backtracking so that a pathological pattern gives up instead of running for ages.
 class LimitedRegex {
@@ -37,3 +39,5 @@ private:
     Code* code_ = nullptr;
     int groupCount_ = 0;
 };
+
+} // namespace krel

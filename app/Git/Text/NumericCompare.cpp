@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -59,3 +61,5 @@ int compareNumerically(QStringView a, QStringView b, Qt::CaseSensitivity cs)
         return 1;
     return j < b.size() ? -1 : 0;
 }
+
+} // namespace krel

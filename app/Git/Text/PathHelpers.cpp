@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace krel {
+
 namespace {
 
 // The root counts as a component, as it does for file URLs.
@@ -44,3 +46,5 @@ QString relativePath(const QString& path, const QString& base, const QString& pr
     result += target.mid(shared).join(u'/');
     return result;
 }
+
+} // namespace krel

@@ -2,9 +2,13 @@
 
 #include <QString>
 
+namespace krel {
+
 // Whether the path names an image the diff views show as a picture (by its extension, any case).
 bool isImagePath(const QString& path);
 
 // `path` relative to the folder `base`, after `prefix` ("/", "~/" or nothing); the full path when
 // the two share no leading folder or `path` is shallower than `base`.
 QString relativePath(const QString& path, const QString& base, const QString& prefix);
+
+} // namespace krel

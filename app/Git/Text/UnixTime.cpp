@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+namespace krel {
+
 std::optional<QDateTime> dateFromUnixTime(QStringView text)
 {
     qsizetype i = 0;
@@ -18,3 +20,5 @@ std::optional<QDateTime> dateFromUnixTime(QStringView text)
         return std::nullopt;
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
+
+} // namespace krel

@@ -14,15 +14,15 @@
 #include <memory>
 #include <vector>
 
-class FallbackView;
-class FilepathLabel;
 class QComboBox;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
-class SplitTextDiffView;
 
 namespace krel {
+class FallbackView;
+class FilepathLabel;
+class SplitTextDiffView;
 
 class BlameTableView;
 class BusyIndicator;

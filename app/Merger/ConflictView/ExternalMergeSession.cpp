@@ -15,6 +15,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace krel {
+
 using krel::ResultError;
 
 namespace {
@@ -126,3 +128,5 @@ void ExternalMergeSession::toolEnded()
     emit finished();
     deleteLater();
 }
+
+} // namespace krel

@@ -12,6 +12,8 @@
 #include <optional>
 #include <variant>
 
+namespace krel {
+
 // One external merge of a conflicted file: the stages copied into a private folder of their own
 // (so no file of the user's is ever replaced), the tool started on them, and the copies removed
 // once the tool's process has ended, however long it takes.
@@ -22,7 +24,7 @@ public:
 
     // Copies the stages off the GUI thread, then starts the tool; `done` runs on the GUI thread
     // once the tool was started or could not be.
-    static void start(const GitModulePtr& gitModule, const ChangedFile& file, const krel::MergeTool& tool, Done done);
+    static void start(const krel::GitModulePtr& gitModule, const krel::ChangedFile& file, const krel::MergeTool& tool, Done done);
 
     const QString& folder() const { return folder_; }
 
@@ -39,3 +41,5 @@ private:
     qint64 pid_;
     int pidDescriptor_ = -1;
 };
+
+} // namespace krel

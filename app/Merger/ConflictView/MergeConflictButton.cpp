@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 
+namespace krel {
+
 MergeConflictButton::MergeConflictButton(QWidget* parent)
     : QAbstractButton(parent)
     , changeTypeTextField_(ConflictSideLabels::makeLabel(this, 9, true))
@@ -79,3 +81,5 @@ void MergeConflictButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(color.color(palette()), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QIcon>
 
+namespace krel {
+
 // The large two-state button of one conflict side: where the side comes from, how it changed the
 // file, and its commit's author, subject and date; its border shows whether the side is chosen.
 class MergeConflictButton : public QAbstractButton {
@@ -12,10 +14,10 @@ class MergeConflictButton : public QAbstractButton {
 public:
     explicit MergeConflictButton(QWidget* parent = nullptr);
 
-    const std::shared_ptr<const GitPoint>& gitPoint() const { return gitPoint_; }
-    void setGitPoint(std::shared_ptr<const GitPoint> gitPoint);
-    const RevisionDetailsPtr& revisionDetails() const { return revisionDetails_; }
-    void setRevisionDetails(RevisionDetailsPtr details);
+    const std::shared_ptr<const krel::GitPoint>& gitPoint() const { return gitPoint_; }
+    void setGitPoint(std::shared_ptr<const krel::GitPoint> gitPoint);
+    const krel::RevisionDetailsPtr& revisionDetails() const { return revisionDetails_; }
+    void setRevisionDetails(krel::RevisionDetailsPtr details);
     const QString& changeType() const { return changeType_; }
     void setChange(const QString& changeType, const QIcon& icon);
 
@@ -26,10 +28,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::shared_ptr<const GitPoint> gitPoint_;
-    RevisionDetailsPtr revisionDetails_;
+    std::shared_ptr<const krel::GitPoint> gitPoint_;
+    krel::RevisionDetailsPtr revisionDetails_;
     QString changeType_;
     ConflictSideLabels labels_;
     QLabel* changeTypeTextField_;
     QLabel* changeTypeImageView_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace krel {
+
 MergeConflictGraph::MergeConflictGraph(QWidget* parent)
     : QWidget(parent)
 {
@@ -24,3 +26,5 @@ void MergeConflictGraph::paintEvent(QPaintEvent*)
         painter.drawLine(QPointF(width(), top), QPointF(middle, top));
     painter.drawLine(QPointF(middle, top), QPointF(middle, height()));
 }
+
+} // namespace krel

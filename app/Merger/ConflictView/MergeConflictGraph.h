@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 // The connector between the two side buttons: the remote branch comes in from the left, the
 // local one from the right, and what is chosen runs down to the resolve button.
 class MergeConflictGraph : public QWidget {
@@ -15,3 +17,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace krel

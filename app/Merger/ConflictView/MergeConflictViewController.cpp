@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace krel {
+
 using krel::ResultError;
 using Status = ChangedFile::Status;
 
@@ -303,3 +305,5 @@ void MergeConflictViewController::stageFile()
     if (auto* commit = qobject_cast<CommitController*>(repositoryController_->commitView()))
         commit->stage({*changedFile_});
 }
+
+} // namespace krel

@@ -10,15 +10,16 @@
 
 #include <optional>
 
-class FileDiffView;
-class MergeConflictButton;
-class MergeConflictGraph;
 class QCheckBox;
 class QPushButton;
 
 namespace krel {
+
+class FileDiffView;
+class MergeConflictButton;
+class MergeConflictGraph;
+
 class RepositoryController;
-}
 
 // What the commit view shows for an unmerged file: the two sides as choice buttons joined by a
 // connector, with actions that keep one side, merge both in the built-in merger or open the
@@ -28,8 +29,8 @@ class MergeConflictViewController : public QWidget {
 public:
     explicit MergeConflictViewController(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
 
-    void showConflict(const DiffContentPtr& fileContent, const GitModulePtr& gitModule, const ChangedFile& changedFile,
-                      const RepositoryState& repositoryState, bool isResolved);
+    void showConflict(const krel::DiffContentPtr& fileContent, const krel::GitModulePtr& gitModule, const krel::ChangedFile& changedFile,
+                      const krel::RepositoryState& repositoryState, bool isResolved);
 
     // The actions of the buttons.
     void resolve();
@@ -38,7 +39,7 @@ public:
     void versionSelectionChanged(QObject* sender);
 
     // The conflicted file the panel acts on.
-    const std::optional<ChangedFile>& changedFile() const { return changedFile_; }
+    const std::optional<krel::ChangedFile>& changedFile() const { return changedFile_; }
     MergeConflictButton* localVersionCheckBox() const { return localVersionCheckBox_; }
     MergeConflictButton* remoteVersionCheckBox() const { return remoteVersionCheckBox_; }
     QCheckBox* localCheckBox() const { return localCheckBox_; }
@@ -60,10 +61,10 @@ private:
     bool remoteDeleted() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
-    DiffContentPtr fileContent_;
-    GitModulePtr gitModule_;
-    std::optional<ChangedFile> changedFile_;
-    std::optional<RepositoryState> repositoryState_;
+    krel::DiffContentPtr fileContent_;
+    krel::GitModulePtr gitModule_;
+    std::optional<krel::ChangedFile> changedFile_;
+    std::optional<krel::RepositoryState> repositoryState_;
     QWidget* conflictView_;
     QWidget* conflictResolvedView_;
     MergeConflictButton* localVersionCheckBox_;
@@ -76,3 +77,5 @@ private:
     QPushButton* stageButton_;
     FileDiffView* fileDiffView_;
 };
+
+} // namespace krel

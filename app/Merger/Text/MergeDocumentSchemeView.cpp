@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 MergeDocumentSchemeView::MergeDocumentSchemeView(QWidget* parent)
     : QWidget(parent)
 {
@@ -69,3 +71,5 @@ void MergeDocumentSchemeView::paintEvent(QPaintEvent*)
     for (const Block& block : blocks_)
         painter.fillRect(blockRect(block, rect()), block.color);
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // The strip over the local pane's scroll bar: where the conflicts lie, red while open and green
 // once their result holds a line, in a column for each side. It only draws; clicks reach the bar.
 class MergeDocumentSchemeView : public QWidget {
@@ -23,7 +25,7 @@ public:
 
     explicit MergeDocumentSchemeView(QWidget* parent = nullptr);
 
-    void setMergeConflictView(std::shared_ptr<MergeConflictView> view);
+    void setMergeConflictView(std::shared_ptr<krel::MergeConflictView> view);
     std::vector<Block> calculateBlocks() const;
     const std::vector<Block>& blocks() const { return blocks_; }
     // Where a block is drawn in a strip of this size.
@@ -33,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::shared_ptr<MergeConflictView> mergeConflictView_;
+    std::shared_ptr<krel::MergeConflictView> mergeConflictView_;
     std::vector<Block> blocks_;
 };
+
+} // namespace krel

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace krel {
+
 MergeLineNumberRulerView::MergeLineNumberRulerView(MergeTextView* textView)
     : LineNumberRulerView(textView)
 {
@@ -129,3 +131,5 @@ void MergeLineNumberRulerView::mousePressEvent(QMouseEvent* event)
     source->toggleLine(*source->lineAtRow(row));
     update();
 }
+
+} // namespace krel

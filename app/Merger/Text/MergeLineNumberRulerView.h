@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 class MergeTextView;
 
 // The numbers of a merge pane from its own table, so alignment rows stay unnumbered; beside a
@@ -40,3 +42,5 @@ private:
     std::optional<int> mouseOverItem_;
     int totalNumberOfDigits_ = 0;
 };
+
+} // namespace krel

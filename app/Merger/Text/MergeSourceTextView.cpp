@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+namespace krel {
+
 using Part = MergeConflictPart;
 
 MergeSourceTextView::MergeSourceTextView(QWidget* parent)
@@ -234,3 +236,5 @@ void MergeSourceTextView::paintEvent(QPaintEvent* event)
     painter.setBrush(color);
     painter.drawRoundedRect(QRectF(0, top, 2, height), 5, 5);
 }
+
+} // namespace krel

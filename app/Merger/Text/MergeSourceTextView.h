@@ -7,9 +7,12 @@
 
 #include <optional>
 
-class MergeDocumentSchemeView;
 class QFrame;
 class QPushButton;
+
+namespace krel {
+
+class MergeDocumentSchemeView;
 class ScrollBarOverlay;
 
 // The local or remote pane: while the mouse is over it the conflict under the pointer is framed
@@ -22,7 +25,7 @@ public:
         QRectF rect; // document coordinates
         qsizetype start = 0;
         qsizetype length = 0;
-        MergeConflictView::Chunk chunk;
+        krel::MergeConflictView::Chunk chunk;
 
         bool sameAs(const ActiveChunk& other) const
         {
@@ -33,8 +36,8 @@ public:
     explicit MergeSourceTextView(QWidget* parent = nullptr);
 
     void setup() override;
-    void setMode(MergeConflictPart mode) override;
-    void setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload) override;
+    void setMode(krel::MergeConflictPart mode) override;
+    void setMergeConflictView(std::shared_ptr<krel::MergeConflictView> view, bool reload) override;
     void reloadChunk(qsizetype index) override;
 
     void setShowDocumentSchemeInRuler(bool show);
@@ -43,7 +46,7 @@ public:
     const std::optional<ActiveChunk>& activeChunk() const { return activeChunk_; }
     void setActiveChunk(std::optional<ActiveChunk> chunk);
     // The first conflict whose text holds the character.
-    std::optional<MergeConflictView::Chunk> conflictChunk(qsizetype at) const;
+    std::optional<krel::MergeConflictView::Chunk> conflictChunk(qsizetype at) const;
     // Finds the conflict at the height of the last mouse position (the timer does it while hovered).
     void updateActiveChunk();
     void updateSelectButtonTitle();
@@ -52,14 +55,14 @@ public:
     // Takes or drops the active conflict's side.
     void selectChunkClicked();
     // Takes or drops one conflict line of this side.
-    void toggleLine(const MergeConflictView::Line& line);
+    void toggleLine(const krel::MergeConflictView::Line& line);
 
 signals:
     // The user's choices; the pane never changes the model itself.
-    void addLineRequested(const MergeConflictView::Line& line);
-    void removeLineRequested(const MergeConflictView::Line& line);
-    void addChunkRequested(const MergeConflictView::Chunk& chunk);
-    void removeChunkRequested(const MergeConflictView::Chunk& chunk);
+    void addLineRequested(const krel::MergeConflictView::Line& line);
+    void removeLineRequested(const krel::MergeConflictView::Line& line);
+    void addChunkRequested(const krel::MergeConflictView::Chunk& chunk);
+    void removeChunkRequested(const krel::MergeConflictView::Chunk& chunk);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,7 +71,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    static bool needsSelecting(const MergeConflictView::Chunk& chunk);
+    static bool needsSelecting(const krel::MergeConflictView::Chunk& chunk);
     // The strip and the active conflict follow a new or changed model.
     void followModel();
     void placeFloatingBar();
@@ -83,3 +86,5 @@ private:
     std::optional<QPointF> lastMousePosition_; // viewport coordinates
     QTimer updateActiveChunkTimer_;
 };
+
+} // namespace krel

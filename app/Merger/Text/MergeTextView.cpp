@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+namespace krel {
+
 using Part = MergeConflictPart;
 using RowFormat = MergeConflictView::RowFormat;
 
@@ -415,3 +417,5 @@ void MergeTextView::paintEvent(QPaintEvent* event)
     painter.fillRect(caretRect().translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()),
                      palette().color(QPalette::Text));
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace krel {
+
 // One pane of the merger: the text of a pane model, the numbers its ruler draws (alignment rows
 // and, beside the result, the placeholders of empty sides stay unnumbered), syntax colours on
 // the source panes. The result pane takes typing itself and hands every change to its owner,
@@ -23,12 +25,12 @@ public:
 
     void setup() override;
 
-    MergeConflictPart mode() const { return mode_; }
-    virtual void setMode(MergeConflictPart mode);
+    krel::MergeConflictPart mode() const { return mode_; }
+    virtual void setMode(krel::MergeConflictPart mode);
 
-    const std::shared_ptr<MergeConflictView>& mergeConflictView() const { return mergeConflictView_; }
+    const std::shared_ptr<krel::MergeConflictView>& mergeConflictView() const { return mergeConflictView_; }
     // `reload` rebuilds numbers and colours; without it a text that did not change is kept as it is.
-    virtual void setMergeConflictView(std::shared_ptr<MergeConflictView> view, bool reload);
+    virtual void setMergeConflictView(std::shared_ptr<krel::MergeConflictView> view, bool reload);
     // The model changed within one chunk: only its rows are replaced, the rows after it move.
     virtual void reloadChunk(qsizetype index);
 
@@ -38,7 +40,7 @@ public:
     void updateLineNumbers();
     void updateHighlighting();
     // The model row shown at a text row; none for alignment rows.
-    const MergeConflictView::Line* lineAtRow(int row) const;
+    const krel::MergeConflictView::Line* lineAtRow(int row) const;
     // Document rectangle of the rows a character range covers, as wide as the view.
     QRectF rectForCharacterRange(qsizetype start, qsizetype end) const;
 
@@ -51,7 +53,7 @@ public:
     bool replaceSelection(const QString& text);
 
     // The format of a row kind in the current palette.
-    static QTextCharFormat rowFormat(MergeConflictView::RowFormat format, const QPalette& palette);
+    static QTextCharFormat rowFormat(krel::MergeConflictView::RowFormat format, const QPalette& palette);
 
 protected:
     LineNumberRulerView* makeRuler() override;
@@ -68,8 +70,8 @@ protected:
 private:
     QList<QTextLayout::FormatRange> rowFormats(qsizetype firstChunk, qsizetype endChunk) const;
     // The splice narrowed to the whole rows that differ between the two texts.
-    static MergeConflictView::Splice differingRows(QStringView before, QStringView after,
-                                                   MergeConflictView::Splice splice);
+    static krel::MergeConflictView::Splice differingRows(QStringView before, QStringView after,
+                                                   krel::MergeConflictView::Splice splice);
     bool requestChange(qsizetype from, qsizetype to, const QString& text);
     void cut();
     void paste();
@@ -78,10 +80,12 @@ private:
     void moveCursor(int key, bool extend);
     QRectF caretRect() const;
 
-    std::shared_ptr<MergeConflictView> mergeConflictView_;
-    MergeConflictPart mode_ = MergeConflictPart::local;
+    std::shared_ptr<krel::MergeConflictView> mergeConflictView_;
+    krel::MergeConflictPart mode_ = krel::MergeConflictPart::local;
     std::vector<int> lineNumbers_;
     int largestLineNumber_ = 0;
     bool editable_ = false;
     ChangeRequest changeRequest_;
 };
+
+} // namespace krel

@@ -10,11 +10,11 @@
 
 #include <memory>
 
-class FilterTextField;
 class QPushButton;
 class QTableView;
 
 namespace krel {
+class FilterTextField;
 
 class Job;
 

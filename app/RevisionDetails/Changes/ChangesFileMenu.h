@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-class FileListViewItem;
 class QMenu;
 
 namespace krel {
+class FileListViewItem;
 
 class RepositoryController;
 class RevisionDetailsController;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 
+namespace krel {
+
 RevisionFileTreeItem* RevisionFileTreeItem::child(const QString& childName) const
 {
     if (!children)
@@ -181,3 +183,5 @@ Qt::DropActions RevisionFileTreeModel::supportedDragActions() const
 {
     return Qt::CopyAction;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // One entry of a revision's tree. A folder's children are absent until they are read, then kept.
 struct RevisionFileTreeItem {
     QString name;
@@ -16,7 +18,7 @@ struct RevisionFileTreeItem {
     bool isDirectory = false;
     bool isSubmodule = false;
     QIcon image;
-    FileTreeItem fileTreeItem;
+    krel::FileTreeItem fileTreeItem;
     RevisionFileTreeItem* parent = nullptr;
     bool loading = false;
 
@@ -35,8 +37,8 @@ public:
     explicit RevisionFileTreeModel(QObject* parent = nullptr);
 
     const Items& rootItems() const { return root_; }
-    void setRootItems(const std::vector<FileTreeItem>& entries);
-    void setChildren(RevisionFileTreeItem* folder, const std::vector<FileTreeItem>& entries);
+    void setRootItems(const std::vector<krel::FileTreeItem>& entries);
+    void setChildren(RevisionFileTreeItem* folder, const std::vector<krel::FileTreeItem>& entries);
 
     RevisionFileTreeItem* item(const QModelIndex& index) const;
     QModelIndex indexOf(const RevisionFileTreeItem* item) const;
@@ -61,8 +63,10 @@ signals:
     void dragDataRequested(const std::vector<const RevisionFileTreeItem*>& items, QMimeData** data) const;
 
 private:
-    Items makeItems(const std::vector<FileTreeItem>& entries, RevisionFileTreeItem* parent) const;
+    Items makeItems(const std::vector<krel::FileTreeItem>& entries, RevisionFileTreeItem* parent) const;
     const Items* childrenOf(const QModelIndex& parent) const;
 
     Items root_;
 };
+
+} // namespace krel

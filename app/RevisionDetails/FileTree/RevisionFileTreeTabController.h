@@ -11,11 +11,12 @@
 
 #include <optional>
 
-class FileContentView;
-class InputEventHandlerTreeView;
 class QMenu;
 
 namespace krel {
+
+class FileContentView;
+class InputEventHandlerTreeView;
 
 class RepositoryController;
 

@@ -6,13 +6,13 @@
 
 #include <QPointer>
 
-class GitAvatarImageView;
 class QLabel;
 class QPushButton;
 class QTextBrowser;
-class ReferencePanelView;
 
 namespace krel {
+class GitAvatarImageView;
+class ReferencePanelView;
 
 class RepositoryController;
 

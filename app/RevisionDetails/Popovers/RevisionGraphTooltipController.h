@@ -10,10 +10,10 @@
 #include <memory>
 
 class QLabel;
-class RevisionTableModel;
-class RevisionTableView;
 
 namespace krel {
+class RevisionTableModel;
+class RevisionTableView;
 
 class BusyIndicator;
 class RepositoryController;

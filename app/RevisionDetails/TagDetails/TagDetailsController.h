@@ -7,12 +7,12 @@
 
 #include <QPointer>
 
-class GitAvatarImageView;
-class GitPointView;
 class QLabel;
 class QPlainTextEdit;
 
 namespace krel {
+class GitAvatarImageView;
+class GitPointView;
 
 // The details of one tag as a sheet: its mark and name and, for an annotated tag, the tagger and
 // the message; for a lightweight tag (or one whose object cannot be read) git's listing of the

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace krel {
+
 // One segment of the commit graph inside a row. Lane indexes count from 0 at the left;
 // `none` means the segment does not reach that edge or height.
 struct GraphLine {
@@ -22,3 +24,5 @@ struct GraphInfo {
     uint8_t currentCommitColumn = GraphLine::none; // none: the row has no commit point
     uint8_t lineId = GraphLine::none;              // colour of the commit point and branch labels
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "RevisionList/Graph/GraphLanes.h"
 
+namespace krel {
+
 GraphInfo GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std::span<const Sha> parents)
 {
     lines_.clear();
@@ -60,3 +62,5 @@ GraphInfo GraphLanes::layoutRow(const GraphLanes& previous, const Sha& sha, std:
     }
     return info;
 }
+
+} // namespace krel

@@ -6,12 +6,14 @@
 #include <span>
 #include <vector>
 
+namespace krel {
+
 // The lanes open at one horizontal edge between two rows of the graph, in lane order.
 class GraphLanes {
 public:
     struct Line {
         uint8_t id;
-        Sha nextSha; // the commit the lane runs down to
+        krel::Sha nextSha; // the commit the lane runs down to
     };
 
     // No row opens a lane of its own once this many are open below it.
@@ -26,8 +28,10 @@ public:
 
     // Lays out the row of `sha` whose lanes enter from `previous`, rewriting this context with
     // the lanes that leave the row below.
-    GraphInfo layoutRow(const GraphLanes& previous, const Sha& sha, std::span<const Sha> parents);
+    GraphInfo layoutRow(const GraphLanes& previous, const krel::Sha& sha, std::span<const krel::Sha> parents);
 
 private:
     std::vector<Line> lines_;
 };
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Widgets/Views/MouseTrackingView.h"
 
+namespace krel {
+
 MergePointPopoverOpener::MergePointPopoverOpener(QObject* parent)
     : QObject(parent)
 {
@@ -59,3 +61,5 @@ void MergePointPopoverOpener::refreshPopover()
     popover->move(pointRect_.left() - popover->width(), pointRect_.top());
     popover->show();
 }
+
+} // namespace krel

@@ -12,6 +12,8 @@
 
 #include "Widgets/Views/MouseTrackingView.h"
 
+namespace krel {
+
 // Opens the popover of the merge point under the pointer: 0.6 s after the pointer stops on a
 // merge's point, closed 0.2 s after it leaves the point unless it moved into the popover, and
 // 0.1 s after it leaves the popover unless it is back on the same point.
@@ -23,7 +25,7 @@ public:
     static constexpr int leavePopoverDelayMs = 100;
 
     // Makes the popover of a merge; null: none.
-    using Factory = std::function<MouseTrackingView*(const Sha& merge)>;
+    using Factory = std::function<MouseTrackingView*(const krel::Sha& merge)>;
 
     explicit MergePointPopoverOpener(QObject* parent = nullptr);
     ~MergePointPopoverOpener() override;
@@ -31,11 +33,11 @@ public:
     Factory factory;
 
     // The merge whose point is under the pointer (none: no point) and the point in global coordinates.
-    void setActiveMergePoint(const std::optional<Sha>& merge, const QRect& globalPointRect);
+    void setActiveMergePoint(const std::optional<krel::Sha>& merge, const QRect& globalPointRect);
     // A click on the point: no popover follows.
     void cancelPending() { refreshPopoverTimer_.stop(); }
 
-    const std::optional<Sha>& activeMergePoint() const { return activeMergePoint_; }
+    const std::optional<krel::Sha>& activeMergePoint() const { return activeMergePoint_; }
     MouseTrackingView* toolTipPopover() const { return toolTipPopover_; }
     const QTimer& refreshPopoverTimer() const { return refreshPopoverTimer_; }
     void refreshPopover();
@@ -43,9 +45,11 @@ public:
 private:
     void schedule(int delayMs);
 
-    std::optional<Sha> activeMergePoint_;
-    std::optional<Sha> popoverMerge_;
+    std::optional<krel::Sha> activeMergePoint_;
+    std::optional<krel::Sha> popoverMerge_;
     QRect pointRect_;
     QTimer refreshPopoverTimer_;
     QPointer<MouseTrackingView> toolTipPopover_;
 };
+
+} // namespace krel

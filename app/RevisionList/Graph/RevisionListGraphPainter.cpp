@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 
+namespace krel {
+
 namespace {
 
 const std::array<QColor, 9>& graphColors()
@@ -409,3 +411,5 @@ void RevisionListGraphPainter::drawLabel(QPainter& painter, const DecoratedRefer
     painter.setPen(theme.revisionListLabelTextColor.color(palette));
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
 }
+
+} // namespace krel

@@ -10,6 +10,9 @@
 #include <optional>
 
 class QPainter;
+
+namespace krel {
+
 class Branch;
 
 // Draws one row's share of the commit graph (segments and commit point) and its reference
@@ -38,7 +41,7 @@ public:
     static bool isCompactRemoteLabel(const DecoratedReference& label, const QList<DecoratedReference>& labels,
                                      bool compact);
     // The branch whose label lies under `x` (row coordinates), if any.
-    static std::shared_ptr<const Branch> branchAt(const DecoratedRevision& revision, qreal x);
+    static std::shared_ptr<const krel::Branch> branchAt(const DecoratedRevision& revision, qreal x);
 
     static void paint(QPainter& painter, const QRectF& rect, const DecoratedRevision& revision, const State& state,
                       const QPalette& palette);
@@ -52,7 +55,9 @@ private:
     static void drawLabel(QPainter& painter, const DecoratedReference& label, bool drawsText, const QRectF& rect,
                           const State& state, const QPalette& palette);
     static qreal labelWidth(const DecoratedReference& label, bool compactRemote);
-    static QString labelText(const Reference& reference);
+    static QString labelText(const krel::Reference& reference);
     static QString stashLabelText(const DecoratedRevision& revision);
     static QFont labelFont(bool bold);
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace krel {
+
 RevisionVisualGraph::RevisionVisualGraph(RevisionStoragePtr revisionStorage, const RepositoryReferences& references,
                                          RepositoryStashesPtr stashes, bool showStashes, bool collapseAllMode,
                                          const QSet<Sha>& collapsedRevisions)
@@ -179,3 +181,5 @@ std::span<const Sha> RevisionVisualGraph::graphParents(int64_t row) const
         return all.first(1);
     return all;
 }
+
+} // namespace krel

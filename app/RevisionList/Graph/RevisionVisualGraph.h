@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+namespace krel {
+
 // The rows a revision list shows: commits that survive the reference filter, the hide list,
 // hidden tags and collapsed merges, with stash rows above their base commits. Never changes
 // once built; a change of any input builds a new one.
@@ -21,41 +23,41 @@ public:
     // Bit 31 of a row item marks a stash row; the rest is a RevisionStorageHandle layout.
     using Item = uint32_t;
 
-    RevisionVisualGraph(RevisionStoragePtr revisionStorage, const RepositoryReferences& references,
-                        RepositoryStashesPtr stashes, bool showStashes, bool collapseAllMode,
-                        const QSet<Sha>& collapsedRevisions);
+    RevisionVisualGraph(krel::RevisionStoragePtr revisionStorage, const krel::RepositoryReferences& references,
+                        krel::RepositoryStashesPtr stashes, bool showStashes, bool collapseAllMode,
+                        const QSet<krel::Sha>& collapsedRevisions);
 
     static const std::shared_ptr<const RevisionVisualGraph>& empty();
 
-    const RevisionStoragePtr& revisionStorage() const { return revisionStorage_; }
-    const RepositoryStashesPtr& stashes() const { return stashes_; }
+    const krel::RevisionStoragePtr& revisionStorage() const { return revisionStorage_; }
+    const krel::RepositoryStashesPtr& stashes() const { return stashes_; }
     bool showStashes() const { return showStashes_; }
     bool collapseAllMode() const { return collapseAllMode_; }
     const std::vector<Item>& visibleItems() const { return visibleItems_; }
     int64_t rowCount() const { return int64_t(visibleItems_.size()); }
 
-    bool isStash(int64_t row) const { return (visibleItems_[size_t(row)] & RevisionStorageHandle::stashBit) != 0; }
-    uint32_t index(int64_t row) const { return visibleItems_[size_t(row)] & RevisionStorageHandle::indexMask; }
+    bool isStash(int64_t row) const { return (visibleItems_[size_t(row)] & krel::RevisionStorageHandle::stashBit) != 0; }
+    uint32_t index(int64_t row) const { return visibleItems_[size_t(row)] & krel::RevisionStorageHandle::indexMask; }
     // The stash of a stash row.
-    const std::shared_ptr<const StashRevision>& stash(int64_t row) const { return stashes_->items()[index(row)]; }
+    const std::shared_ptr<const krel::StashRevision>& stash(int64_t row) const { return stashes_->items()[index(row)]; }
 
-    const Sha& sha(int64_t row) const;
-    std::optional<int64_t> row(const Sha& sha) const;
+    const krel::Sha& sha(int64_t row) const;
+    std::optional<int64_t> row(const krel::Sha& sha) const;
     // The first row of each id that has one, in the order of `shas`; one pass over the rows.
-    std::vector<int64_t> rows(std::span<const Sha> shas) const;
+    std::vector<int64_t> rows(std::span<const krel::Sha> shas) const;
     bool isCollapsed(int64_t row) const;
-    std::span<const Sha> parents(int64_t row) const;
+    std::span<const krel::Sha> parents(int64_t row) const;
     // The parents the graph draws lines to: only the first of a collapsed merge.
-    std::span<const Sha> graphParents(int64_t row) const;
+    std::span<const krel::Sha> graphParents(int64_t row) const;
 
 private:
-    void build(const RepositoryReferences& references, const QSet<Sha>& collapsedRevisions);
-    QSet<Sha> startSet(const RepositoryReferences& references, const QSet<Sha>& collapsedRevisions) const;
-    void appendStashRows(const Sha& commit);
-    std::span<const Sha> storageParents(uint32_t index) const;
+    void build(const krel::RepositoryReferences& references, const QSet<krel::Sha>& collapsedRevisions);
+    QSet<krel::Sha> startSet(const krel::RepositoryReferences& references, const QSet<krel::Sha>& collapsedRevisions) const;
+    void appendStashRows(const krel::Sha& commit);
+    std::span<const krel::Sha> storageParents(uint32_t index) const;
 
-    RevisionStoragePtr revisionStorage_;
-    RepositoryStashesPtr stashes_;
+    krel::RevisionStoragePtr revisionStorage_;
+    krel::RepositoryStashesPtr stashes_;
     bool showStashes_;
     bool collapseAllMode_;
     QSet<int64_t> collapsedRows_;
@@ -63,3 +65,5 @@ private:
 };
 
 using RevisionVisualGraphPtr = std::shared_ptr<const RevisionVisualGraph>;
+
+} // namespace krel

@@ -1,6 +1,5 @@
 #include "RevisionList/Search/ContextSearchBarView.h"
 
-
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +7,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace krel {
 
 namespace {
 
@@ -168,3 +169,5 @@ bool ContextSearchBarView::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace krel

@@ -12,6 +12,8 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 
+namespace krel {
+
 // The thin bar above a repository tab's revision list that searches the listed commits in
 // place: typing (debounced) asks for a search, Return and Shift-Return or the jump buttons move
 // to the next or previous match, Escape or Done hide the bar and drop the search.
@@ -69,3 +71,5 @@ private:
     QPushButton* doneButton_;
     krel::DelayedAction<std::optional<QString>> refreshContextSearch_;
 };
+
+} // namespace krel

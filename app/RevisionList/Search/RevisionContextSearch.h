@@ -5,9 +5,13 @@
 #include <QSet>
 #include <QString>
 
+namespace krel {
+
 // The revision list's in-place search: the text as typed (not trimmed) and the commits that
 // matched it.
 struct RevisionContextSearch {
     QString searchString;
-    QSet<Sha> matches;
+    QSet<krel::Sha> matches;
 };
+
+} // namespace krel

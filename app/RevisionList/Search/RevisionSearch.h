@@ -5,8 +5,12 @@
 
 #include <QSet>
 
+namespace krel {
+
 // The search tab's current search and the commits it found.
 struct RevisionSearch {
-    RevisionSearchQuery query;
-    QSet<Sha> matches;
+    krel::RevisionSearchQuery query;
+    QSet<krel::Sha> matches;
 };
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+namespace krel {
+
 namespace {
 
 QWidget* authorRow(const OverviewAuthorsTab::Author& author, int allCommits, QWidget* parent)
@@ -72,3 +74,5 @@ void OverviewAuthorsTab::setAuthors(QList<Author> authors)
         list_->setItemWidget(item, row);
     }
 }
+
+} // namespace krel

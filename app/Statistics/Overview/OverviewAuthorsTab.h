@@ -7,13 +7,15 @@
 
 class QListWidget;
 
+namespace krel {
+
 // The overview's second tab: the authors of the selection's commits in the period, most commits
 // first, each with a bar of its share.
 class OverviewAuthorsTab : public QWidget {
     Q_OBJECT
 public:
     struct Author {
-        UserIdentity author;
+        krel::UserIdentity author;
         int commitsCount = 0;
         QDateTime lastCommit;
     };
@@ -30,3 +32,5 @@ private:
     int allCommitsCount_ = 0;
     QListWidget* list_;
 };
+
+} // namespace krel

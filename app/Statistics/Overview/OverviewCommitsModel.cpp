@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+namespace krel {
+
 OverviewCommitsModel::OverviewCommitsModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void OverviewCommitsModel::setCommits(GitModulePtr gitModule, std::vector<Sha> shas)
@@ -78,3 +80,5 @@ void OverviewCommitsModel::requestBlock(int block) const
             emit model->headersRead();
         });
 }
+
+} // namespace krel

@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+namespace krel {
+
 // The commits of the overview's selection, newest first. A row's header (author, date, subject)
 // is read in a block with its neighbours when the row is first shown, so that a selection of a
 // million commits costs only the rows on screen.
@@ -21,10 +23,10 @@ public:
 
     explicit OverviewCommitsModel(QObject* parent = nullptr);
 
-    void setCommits(GitModulePtr gitModule, std::vector<Sha> shas);
-    const std::vector<Sha>& shas() const { return shas_; }
+    void setCommits(krel::GitModulePtr gitModule, std::vector<krel::Sha> shas);
+    const std::vector<krel::Sha>& shas() const { return shas_; }
     // Null until the row's block has been read.
-    const RevisionHeader* header(int row) const;
+    const krel::RevisionHeader* header(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -35,9 +37,11 @@ signals:
 private:
     void requestBlock(int block) const;
 
-    GitModulePtr gitModule_;
-    std::vector<Sha> shas_;
-    std::vector<std::optional<RevisionHeader>> headers_;
+    krel::GitModulePtr gitModule_;
+    std::vector<krel::Sha> shas_;
+    std::vector<std::optional<krel::RevisionHeader>> headers_;
     mutable std::set<int> requested_;
     quint64 generation_ = 0;
 };
+
+} // namespace krel

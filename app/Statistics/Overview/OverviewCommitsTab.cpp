@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace krel {
+
 namespace {
 
 // Subject on the left, cut at the tail; author date on the right in the secondary colour.
@@ -113,3 +115,5 @@ void OverviewCommitsTab::reveal(int row)
     repositoryController_->showRevisionList();
     repositoryController_->selectRevision(model_->shas()[size_t(row)], filepath_, true);
 }
+
+} // namespace krel

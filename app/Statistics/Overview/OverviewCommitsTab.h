@@ -8,12 +8,13 @@
 
 #include <vector>
 
-class OverviewCommitsModel;
 class QMenu;
 class QTableView;
+
 namespace krel {
+
+class OverviewCommitsModel;
 class RepositoryController;
-}
 
 // The overview's first tab: the commits that touched the selection in the period. A double click
 // or "Reveal in Krel" shows the commit in the repository's revision list.
@@ -22,7 +23,7 @@ class OverviewCommitsTab : public QWidget {
 public:
     explicit OverviewCommitsTab(krel::RepositoryController* repositoryController, QWidget* parent = nullptr);
 
-    void setCommits(GitModulePtr gitModule, const QString& filepath, std::vector<Sha> shas);
+    void setCommits(krel::GitModulePtr gitModule, const QString& filepath, std::vector<krel::Sha> shas);
     const QString& filepath() const { return filepath_; }
     OverviewCommitsModel* model() const { return model_; }
     QTableView* tableView() const { return table_; }
@@ -36,3 +37,5 @@ private:
     OverviewCommitsModel* model_;
     QTableView* table_;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Statistics/Overview/OverviewPathText.h"
 
+namespace krel {
+
 namespace OverviewPathText {
 
 namespace {
@@ -20,3 +22,5 @@ QString folder(const QString& path)
 }
 
 } // namespace OverviewPathText
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // The parts of an overview path ("src/ui/" for a folder, "src/ui/main.c" for a file) that the
 // labels and the tooltip show.
 namespace OverviewPathText {
@@ -10,3 +12,5 @@ QString fileName(const QString& path);
 // The folder that holds it, without a leading "/"; empty at the top level.
 QString folder(const QString& path);
 } // namespace OverviewPathText
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+namespace krel {
+
 ReadmeBrowser::ReadmeBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
@@ -21,3 +23,5 @@ QVariant ReadmeBrowser::loadResource(int, const QUrl&)
     ++resourceRequests_;
     return {};
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QTextBrowser>
 
+namespace krel {
+
 // A readme rendered from the core's Markdown HTML: it loads no resource of any kind (remote
 // images included), shows no context menu, and hands a clicked http(s) link to the browser.
 class ReadmeBrowser : public QTextBrowser {
@@ -18,3 +20,5 @@ signals:
 private:
     int resourceRequests_ = 0;
 };
+
+} // namespace krel

@@ -35,6 +35,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace krel {
+
 namespace {
 
 const QString noValue = QStringLiteral("--");
@@ -314,3 +316,5 @@ void RepositoryDetailsPage::setRemotes(QList<Remote> remotes)
         remotesTable_->setCellWidget(row, 0, remoteCell(remotes_[row], remotesTable_));
     remotesTable_->resizeRowsToContents();
 }
+
+} // namespace krel

@@ -9,12 +9,15 @@
 
 #include <optional>
 
-class FallbackView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 class QToolButton;
+
+namespace krel {
+
+class FallbackView;
 class ReadmeBrowser;
 class StatisticsPage;
 
@@ -47,7 +50,7 @@ public:
     void revealInFileManager();
 
     const std::optional<Entry>& entry() const { return entry_; }
-    const GitModulePtr& gitModule() const { return gitModule_; }
+    const krel::GitModulePtr& gitModule() const { return gitModule_; }
     FallbackView* fallbackView() const { return fallback_; }
     QLabel* nameField() const { return name_; }
     QLabel* pathField() const { return path_; }
@@ -58,7 +61,7 @@ public:
     QLabel* firstCommitField() const { return firstCommit_; }
     QLabel* lastCommitField() const { return lastCommit_; }
     QTableWidget* remotesTable() const { return remotesTable_; }
-    const QList<Remote>& remotes() const { return remotes_; }
+    const QList<krel::Remote>& remotes() const { return remotes_; }
     ReadmeBrowser* readmeView() const { return readme_; }
     StatisticsPage* statisticsPage() const { return statistics_; }
 
@@ -71,8 +74,8 @@ signals:
 
 private:
     void updateDetails();
-    void loadDetails(const GitModulePtr& module, const Entry& entry);
-    void setRemotes(QList<Remote> remotes);
+    void loadDetails(const krel::GitModulePtr& module, const Entry& entry);
+    void setRemotes(QList<krel::Remote> remotes);
     // Runs `work` on a worker and `apply` with its result here, if the entry is still shown.
     template<typename Result>
     void inBackground(const Entry& entry, std::function<Result()> work, std::function<void(Result)> apply);
@@ -80,9 +83,9 @@ private:
 
     std::optional<Entry> entry_;
     std::optional<Entry> previousEntry_;
-    GitModulePtr gitModule_;
+    krel::GitModulePtr gitModule_;
     krel::DelayedAction<void> updateTimer_;
-    QList<Remote> remotes_;
+    QList<krel::Remote> remotes_;
     int pendingParts_ = 0;
 
     QPushButton* summaryButton_;
@@ -101,3 +104,5 @@ private:
     StatisticsPage* statistics_;
     FallbackView* fallback_;
 };
+
+} // namespace krel

@@ -29,6 +29,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 QDate localDate(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); }
@@ -258,3 +260,5 @@ QWidget* RepositoryOverviewWindow::tooltipView(const Treemap::IndexPath& indexPa
 }
 
 FallbackView* RepositoryOverviewWindow::fallbackView() const { return fallback_; }
+
+} // namespace krel

@@ -9,19 +9,18 @@
 
 #include <memory>
 
+class QLabel;
+class QTabWidget;
+
+namespace krel {
+
 class CommitsCountDataSource;
 class DateRangeButton;
 class FallbackView;
 class OverviewAuthorsTab;
 class OverviewCommitsTab;
-class QLabel;
-class QTabWidget;
-namespace krel {
 class RepositoryController;
-}
-namespace krel {
 class JobQueue;
-}
 
 // A window that shows a repository's files as a treemap sized by the commits of a period of
 // days, with the commits and authors of the selected file or folder. The history is read once,
@@ -31,18 +30,18 @@ class RepositoryOverviewWindow : public QWidget, private Treemap::Delegate {
 public:
     static inline const QString loadJobName = QStringLiteral("Read repository treemap");
 
-    RepositoryOverviewWindow(krel::RepositoryController* repositoryController, GitModulePtr gitModule,
+    RepositoryOverviewWindow(krel::RepositoryController* repositoryController, krel::GitModulePtr gitModule,
                              QWidget* parent = nullptr);
     ~RepositoryOverviewWindow() override;
 
     // Opens a new window for the repository; it deletes itself when closed.
-    static RepositoryOverviewWindow* open(krel::RepositoryController* repositoryController, GitModulePtr gitModule);
+    static RepositoryOverviewWindow* open(krel::RepositoryController* repositoryController, krel::GitModulePtr gitModule);
 
     // Rebuilds the tree for the half-open range and selects its largest file.
-    void reloadTreemap(AuthorDateRange range);
+    void reloadTreemap(krel::AuthorDateRange range);
 
     const std::shared_ptr<krel::JobQueue>& jobQueue() const { return jobQueue_; }
-    const std::shared_ptr<const RepositoryOverviewData>& data() const { return data_; }
+    const std::shared_ptr<const krel::RepositoryOverviewData>& data() const { return data_; }
     const std::shared_ptr<CommitsCountDataSource>& dataSource() const { return dataSource_; }
     Treemap* treemap() const { return treemap_; }
     DateRangeButton* dateRangeButton() const { return dateRangeButton_; }
@@ -67,15 +66,15 @@ private:
     QWidget* tooltipView(const Treemap::IndexPath& indexPath) override;
 
     void startLoading();
-    void showData(std::shared_ptr<const RepositoryOverviewData> data);
+    void showData(std::shared_ptr<const krel::RepositoryOverviewData> data);
     void selectionChanged();
     void cancelLoading();
-    AuthorDateRange buttonDayRange() const;
+    krel::AuthorDateRange buttonDayRange() const;
 
     QPointer<krel::RepositoryController> repositoryController_;
-    GitModulePtr gitModule_;
+    krel::GitModulePtr gitModule_;
     std::shared_ptr<krel::JobQueue> jobQueue_;
-    std::shared_ptr<const RepositoryOverviewData> data_;
+    std::shared_ptr<const krel::RepositoryOverviewData> data_;
     std::shared_ptr<CommitsCountDataSource> dataSource_;
     bool dateRangeButtonUpdateInProgress_ = false;
 
@@ -93,3 +92,5 @@ private:
     QLabel* hint_;
     QPointer<FallbackView> fallback_;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace krel {
+
 Treemap::Treemap(QWidget* parent)
     : QWidget(parent), showTooltip_(0.5, [this](const IndexPath& path) { showTooltip(path); })
 {
@@ -198,3 +200,5 @@ void Treemap::updateTooltipPosition()
         return;
     tooltipView_->move(tooltipView_->parentWidget()->mapFromGlobal(QCursor::pos()) + QPoint(10, 10));
 }
+
+} // namespace krel

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace krel {
+
 // A tree of weighted items drawn as nested rectangles, each item's children below a 20-point
 // title strip. The view lays out, hit-tests, hovers, selects and zooms ("opens"); its delegate
 // paints each rectangle and supplies the hover tooltip. Items are addressed by index paths.
@@ -97,3 +99,5 @@ private:
     QPointer<QWidget> tooltipView_;
     krel::DelayedAction<IndexPath> showTooltip_;
 };
+
+} // namespace krel

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 QFont sizedFont(double points)
@@ -99,3 +101,5 @@ void TreemapCellPainter::draw(QPainter& painter, const QPalette& palette, const 
                       QString::number(item.sizeValue), countFont(), secondary, Qt::AlignCenter);
     painter.restore();
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 class QPainter;
 class QPalette;
 
+namespace krel {
+
 // How the overview's treemap draws one cell: a folder with its title and count in a header
 // line, a file with a centred file-type icon and, when there is room, its name and count.
 class TreemapCellPainter {
@@ -19,6 +21,8 @@ public:
     // What a file cell of that size shows.
     static FileCell fileCell(double width, double height);
 
-    static void draw(QPainter& painter, const QPalette& palette, const CommitsCountTree::Item& item, const QRectF& rect,
+    static void draw(QPainter& painter, const QPalette& palette, const krel::CommitsCountTree::Item& item, const QRectF& rect,
                      bool hovered, bool selected);
 };
+
+} // namespace krel

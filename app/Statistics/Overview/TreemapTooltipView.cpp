@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+namespace krel {
+
 TreemapTooltipView::TreemapTooltipView(const QString& path, int commits, QWidget* parent)
     : QFrame(parent), icon_(new QLabel(this)), filename_(new QLabel(this)), path_(new QLabel(this)),
       description_(new QLabel(this))
@@ -54,3 +56,5 @@ void TreemapTooltipView::paintEvent(QPaintEvent* event)
     painter.drawPath(frame);
     QFrame::paintEvent(event);
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace krel {
+
 // The hover tooltip of the overview's treemap: file-type icon and name, folder, commit count.
 class TreemapTooltipView : public QFrame {
     Q_OBJECT
@@ -23,3 +25,5 @@ private:
     QLabel* path_;
     QLabel* description_;
 };
+
+} // namespace krel

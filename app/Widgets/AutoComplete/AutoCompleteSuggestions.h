@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace krel {
+
 // One completion: accepting it replaces [start, end) of the text it was computed from.
 struct AutoCompleteSuggestion {
     int start = 0;
@@ -16,3 +18,5 @@ struct AutoCompleteSuggestions {
     int dropdownPosition = 0;
     QList<AutoCompleteSuggestion> suggestions;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+namespace krel {
+
 AutoCompleteTextField::AutoCompleteTextField(QWidget* parent)
     : ThemedTextField(parent)
     , refreshSuggestions_(0.05, [this] { updateSuggestions(); })
@@ -123,3 +125,5 @@ bool AutoCompleteTextField::isShowingSuggestions() const
 {
     return controller_ && controller_->isVisible();
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 class AutoCompleteProvider;
 class AutoCompleteWindowController;
 struct AutoCompleteSuggestion;
@@ -51,3 +53,5 @@ private:
     QString suggestedText_;
     int refreshCount_ = 0;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+namespace krel {
+
 AutoCompleteWindowController::AutoCompleteWindowController(QWidget* parent)
     : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , tableView_(new InputEventHandlerTableView(this))
@@ -64,3 +66,5 @@ void AutoCompleteWindowController::hideEvent(QHideEvent* event)
     QFrame::hideEvent(event);
     emit hidden();
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 class InputEventHandlerTableView;
 
 // The frameless list of suggestions under an auto-completing field. It never takes the focus:
@@ -37,3 +39,5 @@ private:
     AutoCompleteSuggestions suggestions_;
     InputEventHandlerTableView* tableView_;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+namespace krel {
+
 ReferenceNameAutoCompleteProvider::ReferenceNameAutoCompleteProvider(const QList<ReferencePtr>& references)
     : autoCompleteSource_(names(references))
 {
@@ -59,3 +61,5 @@ std::optional<AutoCompleteSuggestions> ReferenceNameAutoCompleteProvider::sugges
     }
     return result;
 }
+
+} // namespace krel

@@ -5,14 +5,16 @@
 
 #include <QStringList>
 
+namespace krel {
+
 // Completes the folder part of a new branch or tag name ("feature/", then "ui/") from the folders
 // of existing branch and tag names, one folder level at a time.
 class ReferenceNameAutoCompleteProvider : public AutoCompleteProvider {
 public:
-    explicit ReferenceNameAutoCompleteProvider(const QList<ReferencePtr>& references);
+    explicit ReferenceNameAutoCompleteProvider(const QList<krel::ReferencePtr>& references);
 
     // The folders of local branches, remote branches (without the remote) and tags, first seen first.
-    static QStringList names(const QList<ReferencePtr>& references);
+    static QStringList names(const QList<krel::ReferencePtr>& references);
     std::optional<AutoCompleteSuggestions> suggestions(const QString& text) const override;
 
     const QStringList& autoCompleteSource() const { return autoCompleteSource_; }
@@ -21,3 +23,5 @@ private:
     QStringList autoCompleteSource_;
     QStringList lowerCaseSource_;
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 
+namespace krel {
+
 DragOperationHostView::DragOperationHostView(QWidget* parent)
     : QWidget(parent)
 {
@@ -38,3 +40,5 @@ void DragOperationHostView::dropEvent(QDropEvent* event)
     else
         event->ignore();
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 class QDropEvent;
 
+namespace krel {
+
 // A drop target for files that hands the drag to its owner; without handlers it refuses drops.
 class DragOperationHostView : public QWidget {
     Q_OBJECT
@@ -20,3 +22,5 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 };
+
+} // namespace krel

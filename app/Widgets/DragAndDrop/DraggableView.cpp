@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QSplitter>
 
+namespace krel {
+
 DraggableView::DraggableView(QWidget* parent)
     : QWidget(parent)
 {
@@ -30,3 +32,5 @@ void DraggableView::mouseMoveEvent(QMouseEvent* event)
     }
     QWidget::mouseMoveEvent(event);
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 
 class QSplitter;
 
+namespace krel {
+
 // A handle that resizes the first pane of a vertical splitter when dragged up or down.
 class DraggableView : public QWidget {
     Q_OBJECT
@@ -24,3 +26,5 @@ private:
     std::optional<QPointF> pressPosition_;
     int startSize_ = 0;
 };
+
+} // namespace krel

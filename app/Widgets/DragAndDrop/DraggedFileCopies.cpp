@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+namespace krel {
+
 namespace {
 const QString uriListType = QStringLiteral("text/uri-list");
 } // namespace
@@ -65,3 +67,5 @@ QVariant DraggedFileCopies::retrieveData(const QString& type, QMetaType preferre
         urls.append(url);
     return urls;
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace krel {
+
 // What a drag offers other applications as files: copies made off the GUI thread from the start
 // of the drag, so that a drop finds them ready. A drop that comes sooner waits for the rest.
 class DraggedFileCopies : public QMimeData {
@@ -26,3 +28,5 @@ private:
     struct Copies;
     std::shared_ptr<Copies> copies_;
 };
+
+} // namespace krel

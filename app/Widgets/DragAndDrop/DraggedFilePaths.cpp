@@ -3,10 +3,12 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+namespace krel {
+
 std::optional<QStringList> draggedFilePaths(const QDropEvent& event)
 {
     // Rows dragged out of the changed-file list are moves inside the repository, not file drops.
-    if (event.source() && event.source()->inherits("ChangedFileOutlineView"))
+    if (event.source() && event.source()->inherits("krel::ChangedFileOutlineView"))
         return std::nullopt;
     if (!(event.possibleActions() & Qt::CopyAction))
         return std::nullopt;
@@ -23,3 +25,5 @@ std::optional<QStringList> draggedFilePaths(const QDropEvent& event)
         return std::nullopt;
     return paths;
 }
+
+} // namespace krel

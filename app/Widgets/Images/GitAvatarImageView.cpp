@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace krel {
+
 namespace {
 
 GitAvatarImageView::AvatarProvider& avatarProvider()
@@ -59,3 +61,5 @@ void GitAvatarImageView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), image_);
 }
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+namespace krel {
+
 std::optional<QString> ImageCache::key(const QUrl& url)
 {
     QString text = url.toString(QUrl::FullyEncoded);
@@ -58,3 +60,5 @@ quint64 ImageCache::currentMemoryUsage() const
 {
     return currentMemoryUsage_.load(std::memory_order_relaxed);
 }
+
+} // namespace krel

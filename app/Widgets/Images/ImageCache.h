@@ -10,6 +10,8 @@
 #include <optional>
 #include <shared_mutex>
 
+namespace krel {
+
 // Decoded pictures by the text of their address, for any thread: lookups run side by side, and
 // a store holds up only the lookups of its own shard. Nothing is evicted; an entry goes only when
 // replaced under its address.
@@ -43,3 +45,5 @@ private:
     mutable std::array<Shard, shardCount> shards_;
     std::atomic<quint64> currentMemoryUsage_{0};
 };
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+namespace krel {
+
 namespace {
 
 constexpr int imageTransferTimeoutMs = 60000;
@@ -49,3 +51,5 @@ bool downloadImage(const QUrl& url, const std::shared_ptr<ImageCache>& cache, QO
         });
     return true;
 }
+
+} // namespace krel

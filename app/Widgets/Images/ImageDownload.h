@@ -6,8 +6,11 @@
 #include <functional>
 #include <memory>
 
-class ImageCache;
 class QObject;
+
+namespace krel {
+
+class ImageCache;
 
 // GUI thread. Downloads the picture at an http or https address; only a 200 answer counts, and a
 // transfer that stalls for 60 s fails. The bytes are decoded off the GUI thread and the picture
@@ -16,3 +19,5 @@ class QObject;
 // and returns false.
 bool downloadImage(const QUrl& url, const std::shared_ptr<ImageCache>& cache, QObject* context,
     std::function<void(const QImage&)> done);
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "Widgets/Images/ImageCache.h"
 #include "Widgets/Images/ImageDownload.h"
 
+namespace krel {
+
 UrlImageLoader::UrlImageLoader(QObject* parent, std::shared_ptr<ImageCache> store)
     : QObject(parent)
     , images_(store ? std::move(store) : std::make_shared<ImageCache>())
@@ -28,3 +30,5 @@ void UrlImageLoader::clear()
     images_ = std::make_shared<ImageCache>();
     requested_.clear();
 }
+
+} // namespace krel

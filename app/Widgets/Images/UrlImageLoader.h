@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 class ImageCache;
 
 // Pictures at web addresses for rows that paint themselves: each downloaded once into the
@@ -32,3 +34,5 @@ private:
     std::shared_ptr<ImageCache> images_;
     QSet<QUrl> requested_;
 };
+
+} // namespace krel

@@ -5,6 +5,8 @@
 
 #include <QPixmap>
 
+namespace krel {
+
 UrlImageView::UrlImageView(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
@@ -35,3 +37,5 @@ void UrlImageView::load(const std::optional<QUrl>& url, const QImage& placeholde
         emit downloadEnded(wanted);
     });
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
+
 class ImageCache;
 
 // Shows a placeholder at once, then the picture at an address: from the cache when it is there,
@@ -33,3 +35,5 @@ private:
     std::optional<QUrl> url_;
     QImage image_;
 };
+
+} // namespace krel

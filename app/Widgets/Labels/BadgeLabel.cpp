@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace krel {
+
 BadgeLabel::BadgeLabel(QWidget* parent)
     : QWidget(parent)
 {
@@ -66,3 +68,5 @@ void BadgeLabel::paintEvent(QPaintEvent*)
     const double inset = cornerRadius_ + horizontalOffset;
     painter.drawText(QRectF(rect()).adjusted(inset, 0, -inset, 0), Qt::AlignCenter, text_);
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QWidget>
 
+namespace krel {
+
 // A rounded count badge: white text on a coloured pill.
 class BadgeLabel : public QWidget {
     Q_OBJECT
@@ -33,3 +35,5 @@ private:
     QString text_ = QStringLiteral("Badge Label");
     double cornerRadius_ = 3;
 };
+
+} // namespace krel

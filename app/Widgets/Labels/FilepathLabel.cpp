@@ -2,6 +2,8 @@
 
 #include "Appearance/Theme.h"
 
+namespace krel {
+
 FilepathLabel::FilepathLabel(QWidget* parent)
     : QLabel(parent)
 {
@@ -66,3 +68,5 @@ void FilepathLabel::resizeEvent(QResizeEvent* event)
     QLabel::resizeEvent(event);
     updateDisplayedPath();
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // Shows a file path with its folder part in the secondary colour and the file name in the label
 // colour; a renamed file shows "old → new". Long paths are cut in the middle.
 class FilepathLabel : public QLabel {
@@ -28,3 +30,5 @@ private:
     std::optional<QString> oldFilepath_;
     QString displayed_;
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace krel {
+
 RoundedBackgroundLabel::RoundedBackgroundLabel(QWidget* parent)
     : QLabel(parent)
 {
@@ -29,3 +31,5 @@ void RoundedBackgroundLabel::paintEvent(QPaintEvent* event)
     }
     QLabel::paintEvent(event);
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // A label on an optional rounded background in a theme colour, resolved with the label's palette
 // whenever it is drawn so that it follows the appearance.
 class RoundedBackgroundLabel : public QLabel {
@@ -24,3 +26,5 @@ protected:
 private:
     std::optional<ThemeColor> backgroundColor_;
 };
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Widgets/Labels/TruncatingLabel.h"
 
+namespace krel {
+
 TruncatingLabel::TruncatingLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent)
     : QLabel(parent)
     , mode_(mode)
@@ -25,3 +27,5 @@ void TruncatingLabel::resizeEvent(QResizeEvent* event)
 }
 
 void TruncatingLabel::elide() { setText(fontMetrics().elidedText(fullText_, mode_, std::max(0, width()))); }
+
+} // namespace krel

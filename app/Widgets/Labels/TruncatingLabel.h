@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace krel {
+
 // A label that cuts its text (at the tail, head or middle) instead of pushing its neighbours.
 class TruncatingLabel : public QLabel {
     Q_OBJECT
@@ -19,3 +21,5 @@ private:
     QString fullText_;
     Qt::TextElideMode mode_;
 };
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 
+namespace krel {
+
 SlidingFilterPanel::SlidingFilterPanel(QWidget* owner, std::function<void(const QString&)> onFilter)
     : QWidget(owner)
     , filterTextField_(new FilterTextField(this))
@@ -70,3 +72,5 @@ bool SlidingFilterPanel::cancelOnEscape(const QKeyEvent* event)
     filterTextField_->clearFilter();
     return true;
 }
+
+} // namespace krel

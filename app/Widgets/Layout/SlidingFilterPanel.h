@@ -6,9 +6,12 @@
 
 #include <functional>
 
-class FilterTextField;
 class QKeyEvent;
 class QPropertyAnimation;
+
+namespace krel {
+
+class FilterTextField;
 
 // The filter field above a file list: a panel that slides open on request or on the Find
 // shortcut anywhere in its owner, and slides closed when the filter is cancelled. The text
@@ -46,3 +49,5 @@ private:
     int panelHeight_ = 0;
     krel::DelayedAction<QString> updateFilter_;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace krel {
+
 namespace {
 
 class ThemeColorRoles : public QObject {
@@ -59,3 +61,5 @@ void setThemeColor(QWidget* widget, QPalette::ColorRole role, const ThemeColor& 
 {
     ThemeColorRoles::of(widget).set(role, color);
 }
+
+} // namespace krel

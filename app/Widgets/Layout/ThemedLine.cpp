@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace krel {
+
 ThemedLine::ThemedLine(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
     , orientation_(orientation)
@@ -23,3 +25,5 @@ void ThemedLine::paintEvent(QPaintEvent*)
     else
         painter.fillRect(QRect(0, 0, 1, height()), color);
 }
+
+} // namespace krel

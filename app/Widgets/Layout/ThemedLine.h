@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 // A separator line in the theme's separator colour: horizontal along the bottom edge, or vertical.
 class ThemedLine : public QWidget {
     Q_OBJECT
@@ -15,3 +17,5 @@ protected:
 private:
     Qt::Orientation orientation_;
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace krel {
+
 ThinProgressIndicator::ThinProgressIndicator(QWidget* parent)
     : QWidget(parent)
 {
@@ -75,3 +77,5 @@ void ThinProgressIndicator::paintEvent(QPaintEvent*)
     bar.addRoundedRect(QRectF(0, 0, value_ / maximum_ * width(), height()), 2, 2);
     painter.fillPath(bar, palette().color(QPalette::Highlight));
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+namespace krel {
+
 // A thin bar in the accent colour that animates towards each new value; moving backwards jumps.
 // Reaching the maximum fades it out at the end of the animation.
 class ThinProgressIndicator : public QWidget {
@@ -30,3 +32,5 @@ private:
     bool inProgress_ = false;
     QPointer<QVariantAnimation> animation_;
 };
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+namespace krel {
+
 void WidgetExtensions::addFillingSubview(QWidget* parent, QWidget* child, int dx, int dy)
 {
     auto* layout = qobject_cast<QVBoxLayout*>(parent->layout());
@@ -40,3 +42,5 @@ QString WidgetExtensions::formatDate(const QDateTime& date)
 }
 
 QString WidgetExtensions::formatDateTime(const QDateTime& date) { return mediumDateShortTime(date); }
+
+} // namespace krel

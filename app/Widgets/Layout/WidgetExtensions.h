@@ -4,6 +4,8 @@
 
 class QDateTime;
 
+namespace krel {
+
 // Small layout and window helpers.
 class WidgetExtensions {
 public:
@@ -15,3 +17,5 @@ public:
     static QString formatDate(const QDateTime& date);
     static QString formatDateTime(const QDateTime& date);
 };
+
+} // namespace krel

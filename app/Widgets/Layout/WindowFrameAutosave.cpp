@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QWidget>
 
+namespace krel {
+
 namespace {
 
 class FrameSaver : public QObject {
@@ -53,3 +55,5 @@ void autosaveWindowFrame(QWidget* window, const QString& name, QSize size)
     if (!window->restoreGeometry(QSettings().value(name).toByteArray()))
         placeOnScreen(window, size);
 }
+
+} // namespace krel

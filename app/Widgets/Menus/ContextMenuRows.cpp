@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 QList<int> contextMenuRows(const QAbstractItemView& view, int clickedRow)
 {
     QList<int> selected;
@@ -17,3 +19,5 @@ QList<int> contextMenuRows(const QAbstractItemView& view, int clickedRow)
         return selected;
     return {clickedRow};
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+namespace krel {
+
 namespace {
 constexpr int maxRowCount = 5;
 
@@ -60,3 +62,5 @@ void DropdownPopoverController::updateHeight()
     tableView_->setFixedHeight(tableView_->verticalHeader()->defaultSectionSize() * rows + 7);
     tableView_->setFixedWidth(std::clamp(int(longest) * 6 + 40, minWidth, maxWidth));
 }
+
+} // namespace krel

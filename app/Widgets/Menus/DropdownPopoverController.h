@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace krel {
+
 class InputEventHandlerTableView;
 
 // The content of a popover listing a few titled items; a click on a row reports its item. The
@@ -31,3 +33,5 @@ signals:
 private:
     InputEventHandlerTableView* tableView_;
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+namespace krel {
+
 OpenUrlButton::OpenUrlButton(const QString& title, QWidget* parent)
     : QPushButton(title, parent)
 {
@@ -16,3 +18,5 @@ bool OpenUrlButton::open() const
         return false;
     return QDesktopServices::openUrl(address);
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+namespace krel {
+
 // A button that opens its web address with the default handler.
 class OpenUrlButton : public QPushButton {
     Q_OBJECT
@@ -11,3 +13,5 @@ public:
     // False, doing nothing, without a valid http or https address.
     bool open() const;
 };
+
+} // namespace krel

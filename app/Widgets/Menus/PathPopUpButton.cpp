@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QStyle>
 
+namespace krel {
+
 PathPopUpButton::PathPopUpButton(QWidget* parent)
     : QToolButton(parent)
 {
@@ -87,3 +89,5 @@ void PathPopUpButton::chooseCustomPath()
     select(addPathItem(path, menu()->actions().value(0)));
     emit pathChosen(path);
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 class QAction;
 class QFileDialog;
 
+namespace krel {
+
 // Chooses a folder: the current one, recent ones and "Choose…", which opens a folder chooser.
 // The menu is rebuilt each time it opens.
 class PathPopUpButton : public QToolButton {
@@ -36,3 +38,5 @@ private:
     QAction* selected_ = nullptr;
     QFileDialog* openPanel_ = nullptr;
 };
+
+} // namespace krel

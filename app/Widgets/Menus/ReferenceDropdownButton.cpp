@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
-Q_DECLARE_METATYPE(ReferencePtr)
+namespace krel {
 
 ReferenceDropdownButton::ReferenceDropdownButton(QWidget* parent)
     : QWidget(parent)
@@ -53,3 +53,7 @@ ReferencePtr ReferenceDropdownButton::selectedReference() const
 {
     return popUp_->currentData().value<ReferencePtr>();
 }
+
+} // namespace krel
+
+Q_DECLARE_METATYPE(krel::ReferencePtr)

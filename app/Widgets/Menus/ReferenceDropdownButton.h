@@ -7,6 +7,8 @@
 
 class QComboBox;
 
+namespace krel {
+
 // A pop-up list of references with an icon for each kind, narrowed to name prefixes.
 class ReferenceDropdownButton : public QWidget {
     Q_OBJECT
@@ -15,16 +17,18 @@ public:
 
     // Space-separated prefixes of full reference names; empty lets every reference through.
     QString filter;
-    QList<ReferencePtr> references;
-    QList<Remote> remotes;
+    QList<krel::ReferencePtr> references;
+    QList<krel::Remote> remotes;
 
     // The owner sets the three fields above, then calls it.
     void reloadItems();
     QIcon remoteImage(const QString& remoteName) const;
-    ReferencePtr selectedReference() const;
+    krel::ReferencePtr selectedReference() const;
 
     QComboBox* referencesPopUpButton() const { return popUp_; }
 
 private:
     QComboBox* popUp_;
 };
+
+} // namespace krel

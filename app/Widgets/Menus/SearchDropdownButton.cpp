@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace krel {
+
 SearchDropdownButton::SearchDropdownButton(QWidget* parent)
     : QToolButton(parent)
     , triangleImage(Theme::image(Theme::shared().resourceTriangleDown))
@@ -25,3 +27,5 @@ void SearchDropdownButton::paintEvent(QPaintEvent*)
     if (!triangleImage.isNull())
         triangleImage.paint(&painter, QRect(x + 7, 0, 16, 16));
 }
+
+} // namespace krel

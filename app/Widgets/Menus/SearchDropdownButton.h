@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QToolButton>
 
+namespace krel {
+
 // The magnifier of a search field: draws the search image and a small triangle, opens its menu.
 class SearchDropdownButton : public QToolButton {
     Q_OBJECT
@@ -15,3 +17,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace krel

@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace krel {
+
 namespace {
 QPixmap searchPixmap(bool on)
 {
@@ -180,3 +182,5 @@ void SearchTextField::showDropdownMenu()
     if (QMenu* menu = dropdownButton_->menu())
         menu->popup(dropdownButton_->mapToGlobal(QPoint(0, dropdownButton_->height())));
 }
+
+} // namespace krel

@@ -6,6 +6,10 @@
 
 class QLabel;
 class QToolButton;
+class QProgressBar;
+
+namespace krel {
+
 class TextFieldWithFirstResponderEvent;
 
 // The rounded filter field above lists: magnifier, text and a clear button shown while there is
@@ -55,7 +59,6 @@ private:
 // The search tab's variant: the magnifier is a button with a menu of search options, and a
 // spinner shows while a search runs.
 class SearchDropdownButton;
-class QProgressBar;
 
 class SearchTextField : public FilterTextField {
     Q_OBJECT
@@ -74,3 +77,5 @@ private:
     SearchDropdownButton* dropdownButton_;
     QProgressBar* busyIndicator_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+namespace krel {
+
 HyperlinkTextField::HyperlinkTextField(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
@@ -36,3 +38,5 @@ void HyperlinkTextField::updateLink()
     setTextInteractionFlags(Qt::TextBrowserInteraction);
     setOpenExternalLinks(true);
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace krel {
+
 // A label that shows its text as a link to `url` (http and https only), with a pointing hand.
 class HyperlinkTextField : public QLabel {
     Q_OBJECT
@@ -17,3 +19,5 @@ private:
     void updateLink();
     QString url_;
 };
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyle>
 
+namespace krel {
+
 namespace {
 QFont sharedFont()
 {
@@ -37,7 +39,7 @@ public:
 
 QAccessibleInterface* accessibleReferenceTextField(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("ReferenceTextField"))
+    if (className == QLatin1String("krel::ReferenceTextField"))
         return new AccessibleReferenceTextField(static_cast<ReferenceTextField*>(object));
     return nullptr;
 }
@@ -148,3 +150,5 @@ void ReferenceTextField::mousePressEvent(QMouseEvent* event)
     waitForExit_ = true;
     setHovered(false);
 }
+
+} // namespace krel

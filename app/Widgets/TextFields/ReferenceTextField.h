@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QLabel>
 
+namespace krel {
+
 // A one-line text that acts as a link: only over the text itself (not the blank rest of the
 // field) it underlines in the link colour and shows the pointing hand, and a click there emits
 // clicked(). A long text is cut in the middle.
@@ -57,3 +59,5 @@ private:
     // After a click the link look waits for the mouse to leave the text and come back.
     bool waitForExit_ = false;
 };
+
+} // namespace krel

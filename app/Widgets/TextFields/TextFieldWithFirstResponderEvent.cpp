@@ -1,5 +1,7 @@
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"
 
+namespace krel {
+
 void TextFieldWithFirstResponderEvent::focusInEvent(QFocusEvent* event)
 {
     ThemedTextField::focusInEvent(event);
@@ -11,3 +13,5 @@ void TextFieldWithFirstResponderEvent::focusOutEvent(QFocusEvent* event)
     ThemedTextField::focusOutEvent(event);
     emit resignedFirstResponder();
 }
+
+} // namespace krel

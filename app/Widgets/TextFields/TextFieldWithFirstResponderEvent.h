@@ -2,6 +2,8 @@
 
 #include "Widgets/TextFields/ThemedTextField.h"
 
+namespace krel {
+
 // A text field that tells when it gains and loses the keyboard focus.
 class TextFieldWithFirstResponderEvent : public ThemedTextField {
     Q_OBJECT
@@ -16,3 +18,5 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include "Appearance/Theme.h"
 #include "Widgets/Layout/ThemeColorRoles.h"
 
+namespace krel {
+
 ThemedTextField::ThemedTextField(QWidget* parent, bool secure)
     : QLineEdit(parent)
 {
@@ -10,3 +12,5 @@ ThemedTextField::ThemedTextField(QWidget* parent, bool secure)
     if (secure)
         setEchoMode(QLineEdit::Password);
 }
+
+} // namespace krel

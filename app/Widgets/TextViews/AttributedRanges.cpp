@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace krel {
+
 QList<QTextLayout::FormatRange> applyAttributes(const QList<AttributedRanges>& lists, int textLength)
 {
     QList<QTextLayout::FormatRange> result;
@@ -40,3 +42,5 @@ QList<QTextLayout::FormatRange> applyAttributes(const QList<AttributedRanges>& l
     }
     return result;
 }
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <QUrl>
 
+namespace krel {
+
 namespace {
 
 bool isWebUrl(const QUrl& url) { return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https"); }
@@ -105,3 +107,5 @@ void AttributedTextLine::mousePressEvent(QMouseEvent* event)
     }
     QDesktopServices::openUrl(url);
 }
+
+} // namespace krel

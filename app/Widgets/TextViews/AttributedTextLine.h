@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QWidget>
 
+namespace krel {
+
 // One line of text in one font and colour, cut at its tail where it does not fit, with ranges
 // that link to web pages: the pointer turns into a hand over them and a click opens the page.
 class AttributedTextLine : public QWidget {
@@ -20,10 +22,10 @@ public:
     explicit AttributedTextLine(Attributes attributes, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
-    const QList<BugtrackerLink>& links() const { return links_; }
+    const QList<krel::BugtrackerLink>& links() const { return links_; }
     // Replaces the whole content; the links of the earlier text are dropped.
     void setText(const QString& text);
-    void setLinks(QList<BugtrackerLink> links);
+    void setLinks(QList<krel::BugtrackerLink> links);
     // What is drawn in the current width: the text or its cut form.
     QString visibleText() const;
 
@@ -39,9 +41,11 @@ private:
     // The text with its links underlined, cut to the current width.
     DecoratedText shown() const;
     // The link under `x`, or null.
-    const BugtrackerLink* linkAt(double x) const;
+    const krel::BugtrackerLink* linkAt(double x) const;
 
     Attributes attributes_;
     QString text_;
-    QList<BugtrackerLink> links_;
+    QList<krel::BugtrackerLink> links_;
 };
+
+} // namespace krel

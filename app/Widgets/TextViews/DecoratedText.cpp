@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+namespace krel {
+
 namespace {
 
 const QString moreLinesMarker = QStringLiteral(" \u21A9");
@@ -161,3 +163,5 @@ void DecoratedText::paint(QPainter& painter, const QRect& rect, const QFont& fon
     }
     painter.restore();
 }
+
+} // namespace krel

@@ -11,6 +11,8 @@
 class QPainter;
 class QPalette;
 
+namespace krel {
+
 // A one-line text as a cell draws it: plain, or with format ranges for search matches, the
 // emphasised prefix of a commit subject and the marker of a longer message. Undecorated text
 // stays plain, the cheap case. Every decorated text is elided at the tail when painted.
@@ -63,3 +65,5 @@ private:
     QString text_;
     QList<QTextLayout::FormatRange> formats_;
 };
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+namespace krel {
+
 namespace {
 
 using Style = GitOutputHighlighter::Style;
@@ -214,3 +216,5 @@ void GitOutputHighlighter::insert(QTextCursor& cursor, const Highlighted& highli
     }
     cursor.endEditBlock();
 }
+
+} // namespace krel

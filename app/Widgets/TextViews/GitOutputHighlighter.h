@@ -6,6 +6,8 @@
 
 class QTextCursor;
 
+namespace krel {
+
 // git's output as the user reads it: monospaced, routine progress dimmed, errors, results and
 // command lines bold, warnings and hints coloured, web addresses linked. Each keyword styles its
 // line from the keyword to the line's end; a later keyword wins where two overlap.
@@ -33,3 +35,5 @@ public:
     // Inserts at the cursor, styled and linked.
     static void insert(QTextCursor& cursor, const Highlighted& highlighted);
 };
+
+} // namespace krel

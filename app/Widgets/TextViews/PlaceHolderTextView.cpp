@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+namespace krel {
+
 PlaceHolderTextView::PlaceHolderTextView(QWidget* parent)
     : ThemedTextView(parent)
 {
@@ -65,3 +67,5 @@ void PlaceHolderTextView::focusKeyView(bool next)
         }
     }
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include "Widgets/TextViews/ThemedTextView.h"
 
+namespace krel {
+
 // A plain-text view that shows a grey placeholder while empty, tells when it gains and loses the
 // focus, and moves the focus on Tab instead of inserting a tab.
 class PlaceHolderTextView : public ThemedTextView {
@@ -28,3 +30,5 @@ protected:
 private:
     bool isFirstResponder_ = false;
 };
+
+} // namespace krel

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace krel {
+
 namespace {
 QLineEdit* makeField(QWidget* parent)
 {
@@ -103,3 +105,5 @@ void PathTextBox::showSavePanel()
     if (panel.exec() == QDialog::Accepted && !panel.selectedFiles().isEmpty())
         textField_->setText(panel.selectedFiles().first());
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 class QLineEdit;
 class QToolButton;
 
+namespace krel {
+
 // A free-text control of a custom command's dialog: one field that fills the box.
 class GenericTextBox : public QWidget {
     Q_OBJECT
@@ -42,3 +44,5 @@ private:
     QLineEdit* textField_;
     QToolButton* button_;
 };
+
+} // namespace krel

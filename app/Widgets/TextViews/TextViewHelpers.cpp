@@ -7,6 +7,8 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
+namespace krel {
+
 void setWordWrap(QTextEdit* view, bool wrap)
 {
     const ScrollAnchor anchor = visibleScrollAnchor(view);
@@ -66,3 +68,5 @@ void disableEditing(QTextEdit* view)
     view->setTextInteractionFlags(Qt::NoTextInteraction);
     setThemeColor(view, QPalette::Text, Theme::shared().textViewPlaceholderColor);
 }
+
+} // namespace krel

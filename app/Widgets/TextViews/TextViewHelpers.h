@@ -7,6 +7,8 @@
 
 class QTextEdit;
 
+namespace krel {
+
 // Where a text view is scrolled to: the character at the top-left corner of the visible area and
 // how far the visible top lies below that character's top.
 struct ScrollAnchor {
@@ -26,3 +28,5 @@ void restoreScrollAnchor(QTextEdit* view, const ScrollAnchor& anchor);
 // Editable in the text colour, or read-only in the placeholder colour.
 void enableEditing(QTextEdit* view);
 void disableEditing(QTextEdit* view);
+
+} // namespace krel

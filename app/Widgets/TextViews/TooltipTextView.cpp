@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+namespace krel {
+
 namespace {
 
 // The rectangle of the link fragment under `position`, in viewport coordinates.
@@ -161,3 +163,5 @@ void TooltipTextView::resetPopover()
     if (toolTipPopover_)
         toolTipPopover_->close();
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace krel {
+
 // A read-only text view as tall as its text whose links open a popover while the pointer rests
 // on them: 750 ms on a link opens it, 150 ms off the link closes it. The view opens no link
 // itself; its owner handles `anchorClicked`.
@@ -55,3 +57,5 @@ private:
     QPointer<QWidget> toolTipPopover_;
     PopoverFactory popoverFactory_;
 };
+
+} // namespace krel

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace krel {
+
 namespace {
 
 QLabel* makeLabel(const QString& text, double points, QWidget* parent)
@@ -74,3 +76,5 @@ void FallbackView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     emit heightChanged();
 }
+
+} // namespace krel

@@ -7,6 +7,8 @@
 class QLabel;
 class QPushButton;
 
+namespace krel {
+
 // A placeholder with an icon and optional title, subtitle and button, e.g. for diffs too large to show.
 class FallbackView : public QWidget {
     Q_OBJECT
@@ -33,3 +35,5 @@ private:
     QLabel* subtitle_;
     QPushButton* button_;
 };
+
+} // namespace krel

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace krel {
+
 GitPointTitle gitPointTitle(const AnyGitPoint& point)
 {
     if (const auto* revision = std::get_if<RevisionPtr>(&point)) {
@@ -54,3 +56,5 @@ void drawGitPointTitle(QPainter& painter, const QRect& rect, const GitPointTitle
     painter.setPen(Theme::shared().labelColor.color(palette));
     painter.drawText(rest, flags, shown.mid(dimmed));
 }
+
+} // namespace krel

@@ -13,8 +13,10 @@ class QPainter;
 class QPalette;
 class QRect;
 
+namespace krel {
+
 // Revisions are no git points in the model, but dialogs list them beside references.
-using AnyGitPoint = std::variant<RevisionPtr, std::shared_ptr<const GitPoint>>;
+using AnyGitPoint = std::variant<krel::RevisionPtr, std::shared_ptr<const krel::GitPoint>>;
 
 // A one-line title whose first `dimmedLength` characters are drawn in the unreachable-text colour.
 struct GitPointTitle {
@@ -27,3 +29,5 @@ QIcon gitPointIcon(const AnyGitPoint& point);
 
 // Draws the title in one line, cut at its end when it does not fit.
 void drawGitPointTitle(QPainter& painter, const QRect& rect, const GitPointTitle& title, const QPalette& palette);
+
+} // namespace krel

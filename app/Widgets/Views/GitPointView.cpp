@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace krel {
+
 GitPointView::GitPointView(QWidget* parent)
     : QWidget(parent)
 {
@@ -49,3 +51,5 @@ void GitPointView::paintEvent(QPaintEvent*)
         icon_.paint(&painter, QRect(0, 2, 14, 14));
     drawGitPointTitle(painter, titleRect(), title_, palette());
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // One git point in a single line: a 14-pixel icon and its title, as dialogs that act on it show it.
 class GitPointView : public QWidget {
     Q_OBJECT
@@ -30,3 +32,5 @@ private:
     GitPointTitle title_;
     QIcon icon_;
 };
+
+} // namespace krel

@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace krel {
+
 namespace {
 
 class GitPointsModel : public QAbstractTableModel {
@@ -85,3 +87,5 @@ void GitPointsView::reloadData()
 {
     static_cast<GitPointsModel*>(tableView_->model())->reset();
 }
+
+} // namespace krel

@@ -8,6 +8,8 @@
 class QTableView;
 class QStandardItemModel;
 
+namespace krel {
+
 // A list of git points with their icons and titles that never selects a row.
 class GitPointsView : public QWidget {
     Q_OBJECT
@@ -23,3 +25,5 @@ public:
 private:
     QTableView* tableView_;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 
+namespace krel {
+
 InputEventHandlerTableView::InputEventHandlerTableView(QWidget* parent)
     : QTableView(parent)
 {
@@ -37,3 +39,5 @@ void InputEventHandlerTableView::keyPressEvent(QKeyEvent* event)
         return;
     QTableView::keyPressEvent(event);
 }
+
+} // namespace krel

@@ -2,9 +2,10 @@
 
 #include <QTableView>
 
-
-class QKeyEvent;
 class QMouseEvent;
+class QKeyEvent;
+
+namespace krel {
 
 // A table that lets its owner take clicks, double clicks and keys. A click on a row goes to the
 // receivers of rowPressed (or rowDoubleClicked) instead of the table's own selection handling
@@ -25,3 +26,5 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 
+namespace krel {
+
 InputEventHandlerTreeView::InputEventHandlerTreeView(QWidget* parent)
     : QTreeView(parent)
 {
@@ -35,3 +37,5 @@ void InputEventHandlerTreeView::keyPressEvent(QKeyEvent* event)
         return;
     QTreeView::keyPressEvent(event);
 }
+
+} // namespace krel

@@ -2,8 +2,9 @@
 
 #include <QTreeView>
 
-
 class QKeyEvent;
+
+namespace krel {
 
 // An outline (or list) that reports clicks and double clicks on rows and hands keys to a closure.
 // A double click on a row goes to the receivers of rowDoubleClicked instead of the view's own
@@ -25,3 +26,5 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+} // namespace krel

@@ -4,6 +4,8 @@
 #include <QStringListModel>
 #include <QTableView>
 
+namespace krel {
+
 void setUpListTable(QTableView* table)
 {
     table->setModel(new QStringListModel(table));
@@ -29,3 +31,5 @@ void setListTableTitles(QTableView* table, const QStringList& titles)
 {
     static_cast<QStringListModel*>(table->model())->setStringList(titles);
 }
+
+} // namespace krel

@@ -1,5 +1,7 @@
 #include "Widgets/Views/MouseTrackingView.h"
 
+namespace krel {
+
 MouseTrackingView::MouseTrackingView(QWidget* parent)
     : QWidget(parent, Qt::Popup)
 {
@@ -20,3 +22,5 @@ void MouseTrackingView::leaveEvent(QEvent* event)
     hovered_ = false;
     emit mouseExited();
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 // The root of a hover popover (a Qt::Popup): tells its opener when the pointer leaves it after
 // having entered, so that the opener can close it.
 class MouseTrackingView : public QWidget {
@@ -21,3 +23,5 @@ protected:
 private:
     bool hovered_ = false;
 };
+
+} // namespace krel

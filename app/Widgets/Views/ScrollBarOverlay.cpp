@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
+namespace krel {
+
 ScrollBarOverlay::ScrollBarOverlay(QAbstractScrollArea* area, QWidget* strip)
     : QObject(area), area_(area), strip_(strip)
 {
@@ -35,3 +37,5 @@ bool ScrollBarOverlay::eventFilter(QObject* watched, QEvent* event)
         strip_->setGeometry(area_->verticalScrollBar()->rect());
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace krel

@@ -6,6 +6,8 @@
 class QAbstractScrollArea;
 class QWidget;
 
+namespace krel {
+
 // Lays a strip over a scroll area's vertical scroll bar and keeps it covering the bar as the bar
 // resizes. While not laid over, the strip waits hidden on the scroll area.
 class ScrollBarOverlay : public QObject {
@@ -22,3 +24,5 @@ private:
     QAbstractScrollArea* area_;
     QPointer<QWidget> strip_;
 };
+
+} // namespace krel

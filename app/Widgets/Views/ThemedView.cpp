@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace krel {
+
 ThemedView::ThemedView(QWidget* parent)
     : QWidget(parent)
 {
@@ -18,3 +20,5 @@ void ThemedView::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), backgroundColor(palette()));
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace krel {
+
 // A plain background that follows the appearance: the control background in light, the
 // under-page background in dark.
 class ThemedView : public QWidget {
@@ -13,3 +15,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace krel

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <random>
 
+using namespace krel;
+
 namespace {
 
 // A walk record shaped like a real history: mostly single parents, a merge every 20 commits.

@@ -25,7 +25,7 @@ void makeConflict(TestRepo& repo, ConflictSource source, const ConflictVersions&
 enum class SideChoice { ours, theirs, unionOfBoth };
 
 // Takes one side, or local then remote, in every conflict.
-void chooseInEveryConflict(MergeConflict& conflict, SideChoice choice);
+void chooseInEveryConflict(krel::MergeConflict& conflict, SideChoice choice);
 
 // `git merge-file -p` of the file's stages with the matching option; the conflict style ("merge",
 // "diff3", "zdiff3") decides which nearby conflicts git joins.

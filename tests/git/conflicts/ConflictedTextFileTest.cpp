@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 
+using namespace krel;
+
 using namespace krel::test;
 using Status = ChangedFile::Status;
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace krel;
+
 using krel::MergeTool;
 using Kind = MergeTool::Kind;
 using namespace krel::test;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace krel;
+
 using Part = MergeConflictPart;
 using Format = MergeConflictView::RowFormat;
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::test::TestRepo;
 using Parameter = CustomCommandEnvironment::Parameter;
 

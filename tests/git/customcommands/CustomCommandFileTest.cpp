@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::LogLevel;
 using krel::test::LogCapture;
 using krel::test::TempDir;

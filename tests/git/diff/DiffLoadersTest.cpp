@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 using Status = ChangedFile::Status;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 namespace {
 
 // One hunk: context "a", deleted "b" "c" "d", added "B", context "e".

@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 
+using namespace krel;
+
 using krel::test::TestRepo;
 
 namespace {

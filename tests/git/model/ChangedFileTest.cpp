@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace krel;
+
 using krel::test::LogCapture;
 using krel::test::TestRepo;
 using Status = ChangedFile::Status;

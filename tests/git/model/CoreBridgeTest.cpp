@@ -18,6 +18,8 @@
 
 #include <set>
 
+using namespace krel;
+
 using krel::ResultError;
 using krel::test::LogCapture;
 using krel::test::TestRepo;

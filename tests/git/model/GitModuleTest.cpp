@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+using namespace krel;
+
 using krel::test::TempDir;
 using krel::test::TestRepo;
 using krel::test::q;

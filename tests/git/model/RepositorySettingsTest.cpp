@@ -11,6 +11,8 @@
 
 #include <thread>
 
+using namespace krel;
+
 using krel::test::LogCapture;
 using krel::test::TestRepo;
 using Values = RepositorySettings::Values;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace krel;
+
 using krel::test::TestRepo;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::test::LogCapture;
 using krel::test::TestRepo;
 

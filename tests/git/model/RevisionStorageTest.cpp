@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+using namespace krel;
+
 using krel::test::TestRepo;
 using krel::test::sha;
 

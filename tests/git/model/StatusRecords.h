@@ -10,6 +10,6 @@ namespace krel::test {
 // The working copy's status records as the status query makes them: a conflict or an
 // untracked or ignored file in one record, other entries split into index and
 // working-directory parts. Ignored and all untracked files included.
-std::vector<ChangedFile> statusRecords(TestRepo& repo);
+std::vector<krel::ChangedFile> statusRecords(TestRepo& repo);
 
 } // namespace krel::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 TEST(Subdomain, DebugDescription)
 {
     const std::pair<int64_t, const char*> cases[] = {

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::test::TempDir;
 
 TEST(Submodule, ReadsGitmodulesInPathOrder)

@@ -11,6 +11,8 @@
 
 #include <fstream>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::ResultError;
 

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::ResultError;
 using TestResult = MergeTestGitCommand::TestResult;

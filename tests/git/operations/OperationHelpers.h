@@ -20,10 +20,10 @@ namespace krel::test {
 inline std::shared_ptr<JobMonitor> newMonitor() { return std::make_shared<JobMonitor>(); }
 
 // A status entry as the working-copy status lists it: index side, working-tree side.
-inline ChangedFile statusEntry(const std::string& path, ChangedFile::Status index, ChangedFile::Status workTree,
+inline krel::ChangedFile statusEntry(const std::string& path, krel::ChangedFile::Status index, krel::ChangedFile::Status workTree,
                                const std::optional<std::string>& oldPath = std::nullopt)
 {
-    return ChangedFile(oldPath ? std::optional(QString::fromStdString(*oldPath)) : std::nullopt,
+    return krel::ChangedFile(oldPath ? std::optional(QString::fromStdString(*oldPath)) : std::nullopt,
                        QString::fromStdString(path), index, workTree, false);
 }
 
@@ -47,7 +47,7 @@ private:
 
 // What a failed result says, for assertion messages.
 template <class T>
-std::string describe(const GitResult<T>& result)
+std::string describe(const krel::GitResult<T>& result)
 {
     return result.ok() ? std::string("success") : result.error().description().toStdString();
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace krel;
+
 using namespace krel::test;
 namespace fs = std::filesystem;
 

@@ -33,13 +33,13 @@ RemoteFixture::RemoteFixture()
 {
 }
 
-std::shared_ptr<::GitModule> RemoteFixture::module() { return moduleOf(work); }
+std::shared_ptr<krel::GitModule> RemoteFixture::module() { return moduleOf(work); }
 
-std::shared_ptr<const ::Remote> RemoteFixture::origin() const { return remoteNamed(QStringLiteral("origin")); }
+std::shared_ptr<const krel::Remote> RemoteFixture::origin() const { return remoteNamed(QStringLiteral("origin")); }
 
-std::shared_ptr<const ::Remote> RemoteFixture::remoteNamed(const QString& name)
+std::shared_ptr<const krel::Remote> RemoteFixture::remoteNamed(const QString& name)
 {
-    return std::make_shared<::Remote>(name, RepositoryUrl(QString()), false, std::nullopt);
+    return std::make_shared<krel::Remote>(name, RepositoryUrl(QString()), false, std::nullopt);
 }
 
 void RemoteFixture::serveOver(Transport transport)

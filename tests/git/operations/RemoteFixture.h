@@ -28,11 +28,11 @@ struct RemoteFixture {
     // "origin" at it; over HTTP, work's own configuration holds the right credentials.
     void serveOver(Transport transport);
 
-    std::shared_ptr<::GitModule> module();
+    std::shared_ptr<krel::GitModule> module();
     // The configured remote "origin" of work.
-    std::shared_ptr<const ::Remote> origin() const;
+    std::shared_ptr<const krel::Remote> origin() const;
     // "origin" or another remote name, as the model would hand it over.
-    static std::shared_ptr<const ::Remote> remoteNamed(const QString& name);
+    static std::shared_ptr<const krel::Remote> remoteNamed(const QString& name);
     // Points work's "origin" at `url` and lets git answer its credentials from a store file.
     void useUrl(const std::string& url, const std::string& storedCredentials = {});
     // `git rev-parse` of a revision in the bare remote.

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::ResultError;
 using Status = ChangedFile::Status;

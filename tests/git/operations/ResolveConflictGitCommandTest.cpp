@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <thread>
 
+using namespace krel;
+
 using namespace krel::test;
 using Status = ChangedFile::Status;
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace krel;
+
 using namespace krel::test;
 using Status = ChangedFile::Status;
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::JobMonitorState;
 using krel::ResultError;

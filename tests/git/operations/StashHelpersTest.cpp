@@ -14,6 +14,8 @@
 
 #include <sys/resource.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

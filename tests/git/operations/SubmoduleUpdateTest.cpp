@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::ResultError;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 namespace {
 
 const QString oldId(64, u'a');

@@ -25,12 +25,12 @@ public:
         std::vector<Line> lines;
     };
 
-    LineSelection(const Diff& diff, const std::set<qint64>& selected);
+    LineSelection(const krel::Diff& diff, const std::set<qint64>& selected);
     // A non-empty random subset of the diff's deleted and added lines.
-    static std::set<qint64> randomSubset(const Diff& diff, std::mt19937& random);
+    static std::set<qint64> randomSubset(const krel::Diff& diff, std::mt19937& random);
 
     // The reduced diff, built record by record as a staging command would.
-    Diff diff() const;
+    krel::Diff diff() const;
     // The new side: `oldText` with every hunk's old lines replaced by its new ones.
     QString apply(const QString& oldText) const;
     QStringList deletedLines() const { return linesOf(Kind::deleted); }
@@ -39,7 +39,7 @@ public:
 private:
     QStringList linesOf(Kind kind) const;
 
-    const Diff& source_;
+    const krel::Diff& source_;
     std::vector<Hunk> hunks_;
 };
 

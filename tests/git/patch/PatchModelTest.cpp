@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+using namespace krel;
+
 TEST(LfsPointer, ContentIsThePointerFileText)
 {
     const QString sha(64, u'c');

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::LogLevel;
 using krel::ResultError;
 using krel::test::LogCapture;

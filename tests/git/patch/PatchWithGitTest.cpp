@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+using namespace krel;
+
 using krel::test::LineSelection;
 using krel::test::TestRepo;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::LogLevel;
 using krel::test::LogCapture;
 using Flag = SubChunk::NoNewLineAtEndOfFile;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::ResultError;
 

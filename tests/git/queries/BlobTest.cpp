@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+using namespace krel;
+
 using namespace krel::test;
 using Blob = GetBlobGitCommand;
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <tuple>
 
+using namespace krel;
+
 using namespace krel::test;
 using Status = ChangedFile::Status;
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace fullrevisiondetailsloader {

@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+using namespace krel;
+
 using namespace krel::test;
 using Type = RevisionSearchQuery::Type;
 using Scope = RevisionSearchQuery::Scope;

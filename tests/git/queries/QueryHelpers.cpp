@@ -12,24 +12,24 @@ std::string gitRevParse(const std::string& dir, const std::string& arg)
     return out;
 }
 
-std::shared_ptr<::GitModule> moduleOf(TestRepo& repo)
+std::shared_ptr<krel::GitModule> moduleOf(TestRepo& repo)
 {
-    return std::make_shared<::GitModule>(qs(gitRevParse(repo.path(), "--show-toplevel")), qs(repo.gitDir()));
+    return std::make_shared<krel::GitModule>(qs(gitRevParse(repo.path(), "--show-toplevel")), qs(repo.gitDir()));
 }
 
-std::vector<std::string> shaTexts(const std::vector<::Sha>& shas)
+std::vector<std::string> shaTexts(const std::vector<krel::Sha>& shas)
 {
     std::vector<std::string> out;
-    for (const ::Sha& sha : shas)
+    for (const krel::Sha& sha : shas)
         out.push_back(sha.hexString().toStdString());
     return out;
 }
 
-::Sha shaOf(TestRepo& repo, const std::string& rev) { return *::Sha::fromString(qs(repo.revParse(rev))); }
+krel::Sha shaOf(TestRepo& repo, const std::string& rev) { return *krel::Sha::fromString(qs(repo.revParse(rev))); }
 
-::Reference localBranch(TestRepo& repo, const std::string& name)
+krel::Reference localBranch(TestRepo& repo, const std::string& name)
 {
-    return ::Reference(shaOf(repo, name), qs("refs/heads/" + name), qs(name));
+    return krel::Reference(shaOf(repo, name), qs("refs/heads/" + name), qs(name));
 }
 
 } // namespace krel::test

@@ -17,6 +17,8 @@
 #include <thread>
 #include <set>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::ResultError;
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 using S = RepositoryState;
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <map>
 
+using namespace krel;
+
 using namespace krel::test;
 using Status = ChangedFile::Status;
 

@@ -9,6 +9,8 @@
 #include <set>
 #include <tuple>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 TEST(RevisionParser, ReadsTheHeaderOfARealLog)

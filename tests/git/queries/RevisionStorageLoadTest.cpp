@@ -10,6 +10,8 @@
 
 #include <set>
 
+using namespace krel;
+
 using namespace krel::test;
 using krel::ResultError;
 

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+using namespace krel;
+
 using namespace krel::test;
 using TestResult = RebaseTestGitCommand::TestResult;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -9,8 +9,8 @@
 namespace krel::test {
 
 // The repository's changed files as the status query reads them (untracked files included).
-std::vector<ChangedFile> workingTreeFiles(TestRepo& repo);
+std::vector<krel::ChangedFile> workingTreeFiles(TestRepo& repo);
 // The entry for `path`, staged or not; fails the test when there is none.
-ChangedFile workingTreeFile(TestRepo& repo, const std::string& path, bool staged);
+krel::ChangedFile workingTreeFile(TestRepo& repo, const std::string& path, bool staged);
 
 } // namespace krel::test

@@ -14,6 +14,8 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::test::LogCapture;
 using krel::test::TempDir;
 using Level = BugtrackerLinkDefinition::Level;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 namespace {
 
 const QString hexA = QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");

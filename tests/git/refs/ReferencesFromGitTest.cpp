@@ -7,6 +7,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::test::TestRepo;
 using krel::test::branchSections;
 using krel::test::readHead;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 namespace {
 
 using Text = std::optional<QString>;

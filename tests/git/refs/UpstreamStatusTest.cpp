@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::test::LogCapture;
 
 TEST(UpstreamStatus, Description)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 namespace {
 
 QList<AuthorStats> chartAuthors(int count)

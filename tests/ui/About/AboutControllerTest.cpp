@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 TEST(AboutController, ShowsTheVersionTheSiteAndThisGregorianYear)

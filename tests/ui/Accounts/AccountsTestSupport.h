@@ -31,7 +31,7 @@ public:
             AccountManager::shared().logOut(*account);
     }
 
-    AccountPtr add(RemoteType type, const QUrl& server, const QString& username, const std::optional<QString>& token,
+    AccountPtr add(krel::RemoteType type, const QUrl& server, const QString& username, const std::optional<QString>& token,
                    bool notifications = false)
     {
         if (token)

@@ -26,10 +26,10 @@ public:
               return CannedReply{404, {}, "text/plain"};
           })
     {
-        AvatarManager::install();
-        AvatarManager::shared().setEndpoints(server_.url(QStringLiteral("/gh")), server_.url(QStringLiteral("/gr")));
+        krel::AvatarManager::install();
+        krel::AvatarManager::shared().setEndpoints(server_.url(QStringLiteral("/gh")), server_.url(QStringLiteral("/gr")));
     }
-    ~AvatarServer() { GitAvatarImageView::setAvatarProvider({}); }
+    ~AvatarServer() { krel::GitAvatarImageView::setAvatarProvider({}); }
     AvatarServer(const AvatarServer&) = delete;
     AvatarServer& operator=(const AvatarServer&) = delete;
 
@@ -43,7 +43,7 @@ public:
     // Requests for the address at either service.
     qsizetype requestsFor(const QString& email) const
     {
-        const QString gravatarPath = AvatarManager::shared().gravatarUrl(email).path();
+        const QString gravatarPath = krel::AvatarManager::shared().gravatarUrl(email).path();
         qsizetype count = 0;
         for (const RecordedRequest& request : server_.requests()) {
             count += request.path == gravatarPath
@@ -57,10 +57,10 @@ private:
 };
 
 // Whether `widget` shows the author's initials picture in `rect`: its gradient, read above the letters.
-inline bool showsInitials(QWidget* widget, const QRect& rect, const UserIdentity& user)
+inline bool showsInitials(QWidget* widget, const QRect& rect, const krel::UserIdentity& user)
 {
     const QPoint aboveTheLetters(rect.width() / 2, 2);
-    const QImage initials = AvatarManager::initialsAvatar(user).scaled(rect.size(), Qt::IgnoreAspectRatio,
+    const QImage initials = krel::AvatarManager::initialsAvatar(user).scaled(rect.size(), Qt::IgnoreAspectRatio,
                                                                        Qt::SmoothTransformation);
     return similarColours(drawnColour(widget, rect.topLeft() + aboveTheLetters), initials.pixelColor(aboveTheLetters));
 }

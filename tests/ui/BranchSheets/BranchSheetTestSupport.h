@@ -23,18 +23,18 @@ namespace krel::test {
 
 class BranchSheetTest : public TabTest {
 public:
-    static GitModulePtr moduleOf(TestRepo& repo);
+    static krel::GitModulePtr moduleOf(TestRepo& repo);
 
 protected:
     void SetUp() override;
 
     // The references as the tab would hand them to a sheet.
-    static RepositoryReferences referencesOf(const GitModule& module);
+    static krel::RepositoryReferences referencesOf(const krel::GitModule& module);
     static LocalChangesSheet::Inputs inputsOf(TestRepo& repo, bool dirty);
-    static std::shared_ptr<const LocalBranch> localBranchOf(const RepositoryReferences& references, const QString& name);
-    static std::shared_ptr<const RemoteBranch> remoteBranchOf(const RepositoryReferences& references,
+    static std::shared_ptr<const krel::LocalBranch> localBranchOf(const krel::RepositoryReferences& references, const QString& name);
+    static std::shared_ptr<const krel::RemoteBranch> remoteBranchOf(const krel::RepositoryReferences& references,
                                                               const QString& name);
-    static std::vector<std::shared_ptr<const Remote>> remotesOf(TestRepo& repo);
+    static std::vector<std::shared_ptr<const krel::Remote>> remotesOf(TestRepo& repo);
 
     // Shows the sheet on the tab; Submit clicked with `modifiers` once `fill` has run, and the
     // loss the sheet then names confirmed; the sheet's outcome once it ended (nothing when it did
@@ -45,7 +45,7 @@ protected:
     // The newest logged job of the tab with that name.
     std::shared_ptr<Job> loggedJob(const QString& name) const;
 
-    KrelWindowController* tab = nullptr;
+    krel::KrelWindowController* tab = nullptr;
 };
 
 inline QString qs(const std::string& text) { return QString::fromStdString(text); }

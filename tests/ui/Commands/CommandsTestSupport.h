@@ -62,10 +62,10 @@ protected:
     static TestRepo cloneWithOrigin(Remote& remote, TempDir& folder);
 
     // The loaded reference of that full name and kind; null when there is none.
-    template <class T = Reference>
+    template <class T = krel::Reference>
     static std::shared_ptr<const T> referenceNamed(RepositoryController* controller, const QString& fullName)
     {
-        for (const ReferencePtr& item : controller->document()->repositoryData()->references->items()) {
+        for (const krel::ReferencePtr& item : controller->document()->repositoryData()->references->items()) {
             if (item->fullReference() == fullName)
                 return std::dynamic_pointer_cast<const T>(item);
         }

@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 
-
 namespace krel::test {
 namespace {
 

@@ -13,28 +13,28 @@
 namespace krel::test {
 
 // An unstaged change of the given kind (unmerged: both sides unmerged).
-inline ChangedFile unstagedChange(const QString& path, ChangedFile::ChangeType type = ChangedFile::ChangeType::modified)
+inline krel::ChangedFile unstagedChange(const QString& path, krel::ChangedFile::ChangeType type = krel::ChangedFile::ChangeType::modified)
 {
-    using S = ChangedFile::Status;
+    using S = krel::ChangedFile::Status;
     switch (type) {
-    case ChangedFile::ChangeType::deleted:
-        return ChangedFile(std::nullopt, path, S::none, S::deleted, false);
-    case ChangedFile::ChangeType::added:
-        return ChangedFile(std::nullopt, path, S::untracked, S::untracked, false);
-    case ChangedFile::ChangeType::unmerged:
-        return ChangedFile(std::nullopt, path, S::unmerged, S::unmerged, false);
+    case krel::ChangedFile::ChangeType::deleted:
+        return krel::ChangedFile(std::nullopt, path, S::none, S::deleted, false);
+    case krel::ChangedFile::ChangeType::added:
+        return krel::ChangedFile(std::nullopt, path, S::untracked, S::untracked, false);
+    case krel::ChangedFile::ChangeType::unmerged:
+        return krel::ChangedFile(std::nullopt, path, S::unmerged, S::unmerged, false);
     default:
-        return ChangedFile(std::nullopt, path, S::none, S::modified, false);
+        return krel::ChangedFile(std::nullopt, path, S::none, S::modified, false);
     }
 }
 
-inline std::vector<ChangedFile> unstagedChanges(const QStringList& paths)
+inline std::vector<krel::ChangedFile> unstagedChanges(const QStringList& paths)
 {
-    std::vector<ChangedFile> files;
+    std::vector<krel::ChangedFile> files;
     for (const QString& path : paths)
         files.push_back(unstagedChange(path));
     std::sort(files.begin(), files.end(),
-              [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
+              [](const krel::ChangedFile& a, const krel::ChangedFile& b) { return krel::ChangedFile::comparePaths(a, b) < 0; });
     return files;
 }
 
@@ -44,12 +44,12 @@ inline QStringList dumpFileList(const QAbstractItemModel& model, const QModelInd
     QStringList lines;
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex index = model.index(row, 0, parent);
-        const bool folder = model.rowCount(index) > 0 || !model.data(index, ChangedFilesDataSource::ChangeTypeRole).isValid();
+        const bool folder = model.rowCount(index) > 0 || !model.data(index, krel::ChangedFilesDataSource::ChangeTypeRole).isValid();
         QString line = QString(depth * 2, QLatin1Char(' ')) + model.data(index, Qt::DisplayRole).toString();
         if (folder)
             line += QLatin1Char('/');
         else
-            line += QLatin1Char(' ') + QString::number(model.data(index, ChangedFilesDataSource::ChangeTypeRole).toInt());
+            line += QLatin1Char(' ') + QString::number(model.data(index, krel::ChangedFilesDataSource::ChangeTypeRole).toInt());
         lines.append(line);
         lines.append(dumpFileList(model, index, depth + 1));
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 using Mode = ChangedFileOutlineView::LayoutMode;
 using Type = ChangedFile::ChangeType;

@@ -19,6 +19,8 @@
 
 #include <sys/stat.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <set>
 
+using namespace krel;
+
 using namespace krel::test::difftext;
 
 namespace {

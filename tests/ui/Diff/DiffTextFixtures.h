@@ -17,7 +17,7 @@ namespace krel::test::difftext {
 
 // One file's change as git prints it, parsed, with both versions of the file.
 struct GitFileDiff {
-    DiffPtr diff;
+    krel::DiffPtr diff;
     QString gitOutput;
     QStringList oldLines;
     QStringList newLines;
@@ -42,9 +42,9 @@ inline GitFileDiff gitFileDiff(const std::string& path, const std::string& befor
     args.insert(args.end(), diffOptions.begin(), diffOptions.end());
     args.insert(args.end(), {"--", path});
     const QString output = QString::fromStdString(repo.git(args));
-    const auto patch = PatchParser().parse(output, "a/", "b/");
+    const auto patch = krel::PatchParser().parse(output, "a/", "b/");
     EXPECT_TRUE(patch.ok() && !patch.value()->diffs.empty()) << output.toStdString();
-    GitFileDiff result{patch.ok() && !patch.value()->diffs.empty() ? patch.value()->diffs.front() : DiffPtr(), output,
+    GitFileDiff result{patch.ok() && !patch.value()->diffs.empty() ? patch.value()->diffs.front() : krel::DiffPtr(), output,
                        fileLines(before), fileLines(after)};
     return result;
 }

@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QScrollBar>
 
+using namespace krel;
+
 using namespace krel::test::difftext;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+using namespace krel;
+
 using namespace krel::test::difftext;
 namespace Key = krel::PreferenceKey;
 

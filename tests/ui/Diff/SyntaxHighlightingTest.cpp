@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "ui/Diff/DiffTextFixtures.h"
 
+using namespace krel;
+
 using namespace krel::test::difftext;
 using Kind = BtSyntaxHighlighter::TokenKind;
 

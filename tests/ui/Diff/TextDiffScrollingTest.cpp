@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QSignalSpy>
 
+using namespace krel;
+
 using namespace krel::test::difftext;
 
 namespace {

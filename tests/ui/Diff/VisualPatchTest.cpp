@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 namespace {
 
 using krel::test::darkPalette;

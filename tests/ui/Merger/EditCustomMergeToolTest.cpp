@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+using namespace krel;
+
 using krel::EditCustomMergeToolController;
 using krel::KrelSheetResult;
 using krel::MergeTool;

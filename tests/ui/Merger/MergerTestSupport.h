@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace krel {
 class SideBySideMergeController;
 class MergeConflictViewController;
+}
 
 namespace krel::test {
 
@@ -21,13 +23,13 @@ protected:
     // (R1..R3), then merged: three conflicts.
     static void makeThreeConflicts(TestRepo& repo);
     // The unmerged file of the tab's last status.
-    static ChangedFile unmergedFile(RepositoryController* controller, const QString& path);
+    static krel::ChangedFile unmergedFile(RepositoryController* controller, const QString& path);
     // Opens the sheet through its command and waits until the file is shown.
-    static SideBySideMergeController* openSheet(RepositoryController* controller, const QString& path);
+    static krel::SideBySideMergeController* openSheet(RepositoryController* controller, const QString& path);
     // Waits until the sheet has gone; false on the deadline.
-    static bool waitForSheetEnd(const QPointer<SideBySideMergeController>& sheet);
+    static bool waitForSheetEnd(const QPointer<krel::SideBySideMergeController>& sheet);
     // The conflict view for the file as the commit view makes it.
-    static MergeConflictViewController* conflictView(RepositoryController* controller, const QString& path);
+    static krel::MergeConflictViewController* conflictView(RepositoryController* controller, const QString& path);
     // `git merge-file -p` over the file's stages, with "--ours", "--theirs" or "--union".
     static std::string mergeFileOfStages(TestRepo& repo, const std::string& path, const std::string& option);
 };

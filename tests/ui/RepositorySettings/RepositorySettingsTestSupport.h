@@ -20,7 +20,7 @@ protected:
     {
         uiApplication();
         repo.commit("first", {{"a.txt", "a\n"}});
-        module = GitModule::locate(QString::fromStdString(repo.path()));
+        module = krel::GitModule::locate(QString::fromStdString(repo.path()));
         host = std::make_unique<QWidget>();
         host->resize(800, 600);
         host->show();
@@ -29,7 +29,7 @@ protected:
     // The sheet on the window once its reads have arrived.
     RepositorySettingsController* open()
     {
-        auto* sheet = new RepositorySettingsController(module, std::make_shared<RepositoryData>());
+        auto* sheet = new RepositorySettingsController(module, std::make_shared<krel::RepositoryData>());
         ended = std::make_unique<QSignalSpy>(sheet, &KrelSheetController::sheetEnded);
         sheet->showSheet(host.get());
         EXPECT_TRUE(waitFor([&] { return sheet->isLoaded(); }));
@@ -43,7 +43,7 @@ protected:
     }
 
     TestRepo repo;
-    GitModulePtr module;
+    krel::GitModulePtr module;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<QSignalSpy> ended;
 };

@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(details);
     }
 
-    static Sha idOf(const std::string& sha) { return *Sha::fromString(QString::fromStdString(sha)); }
+    static krel::Sha idOf(const std::string& sha) { return *krel::Sha::fromString(QString::fromStdString(sha)); }
 
     // Selects the commit in the list and waits until the pane shows it.
     bool showCommit(const std::string& sha)
@@ -94,7 +94,7 @@ protected:
     }
 
     // Shows a target the list cannot select (a range, the work tree) and waits for its details.
-    bool showTarget(std::shared_ptr<const RevisionDiffTarget> target)
+    bool showTarget(std::shared_ptr<const krel::RevisionDiffTarget> target)
     {
         details->show(controller->document()->gitModule(), std::move(target));
         return waitFor([&] { return !details->loadFullRevisionDetailsJob() && details->fullRevisionDetails(); });

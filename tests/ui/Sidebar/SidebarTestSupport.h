@@ -15,7 +15,7 @@
 namespace krel::test {
 
 // The tab's sidebar once its rows are built from the tab's loaded data; null without one.
-SidebarController* loadedSidebar(KrelWindowController* tab);
+SidebarController* loadedSidebar(krel::KrelWindowController* tab);
 
 class SidebarTest : public TabTest {
 public:

@@ -15,9 +15,9 @@ TestRepo datedRepository(const std::vector<DatedCommit>& commits)
     return repo;
 }
 
-std::shared_ptr<::GitModule> statisticsModuleOf(TestRepo& repo)
+std::shared_ptr<krel::GitModule> statisticsModuleOf(TestRepo& repo)
 {
-    return std::make_shared<::GitModule>(QString::fromStdString(repo.path()), QString::fromStdString(repo.gitDir()));
+    return std::make_shared<krel::GitModule>(QString::fromStdString(repo.path()), QString::fromStdString(repo.gitDir()));
 }
 
 } // namespace krel::test

@@ -21,6 +21,6 @@ struct DatedCommit {
 
 TestRepo datedRepository(const std::vector<DatedCommit>& commits);
 
-std::shared_ptr<::GitModule> statisticsModuleOf(TestRepo& repo);
+std::shared_ptr<krel::GitModule> statisticsModuleOf(TestRepo& repo);
 
 } // namespace krel::test

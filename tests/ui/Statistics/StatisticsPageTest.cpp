@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

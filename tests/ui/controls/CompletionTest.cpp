@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

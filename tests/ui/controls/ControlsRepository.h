@@ -15,7 +15,7 @@ namespace krel::test {
 
 struct ControlsRepository {
     TestRepo repo;
-    std::shared_ptr<::GitModule> module;
+    std::shared_ptr<krel::GitModule> module;
 
     ControlsRepository()
     {
@@ -28,24 +28,24 @@ struct ControlsRepository {
         repo.git({ "update-ref", "refs/notes/commits", "HEAD" });
         repo.write("a.txt", "two\n");
         repo.stash("Work in progress");
-        module = std::make_shared<::GitModule>(q(repo.path()), q(repo.gitDir()));
+        module = std::make_shared<krel::GitModule>(q(repo.path()), q(repo.gitDir()));
     }
 
-    QList<ReferencePtr> references()
+    QList<krel::ReferencePtr> references()
     {
         const auto result
             = testWaitsFor([&] {
-                return GetReferencesGitCommand::execute(*module, Subdomain { Subdomain::branches | Subdomain::tags });
+                return GetReferencesGitCommand::execute(*module, krel::Subdomain { krel::Subdomain::branches | krel::Subdomain::tags });
             });
         EXPECT_TRUE(result.ok());
-        return result.ok() ? result.value() : QList<ReferencePtr> {};
+        return result.ok() ? result.value() : QList<krel::ReferencePtr> {};
     }
 
-    std::vector<std::shared_ptr<const StashRevision>> stashes()
+    std::vector<std::shared_ptr<const krel::StashRevision>> stashes()
     {
         const auto result = testWaitsFor([&] { return git::stashes::list(*module); });
         EXPECT_TRUE(result.ok());
-        return result.ok() ? result.value() : std::vector<std::shared_ptr<const StashRevision>> {};
+        return result.ok() ? result.value() : std::vector<std::shared_ptr<const krel::StashRevision>> {};
     }
 };
 

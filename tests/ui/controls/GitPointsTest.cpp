@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QTableView>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

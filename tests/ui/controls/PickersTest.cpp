@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QStyle>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

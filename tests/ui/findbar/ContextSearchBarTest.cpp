@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 using Ranges = QList<DecoratedText::Range>;
 

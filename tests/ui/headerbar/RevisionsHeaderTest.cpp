@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

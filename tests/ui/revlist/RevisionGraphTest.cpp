@@ -9,6 +9,8 @@
 
 #include <set>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

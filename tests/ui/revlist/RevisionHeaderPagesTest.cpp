@@ -5,6 +5,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -16,7 +16,7 @@ namespace krel::test {
 // The first row showing the commit, −1 when the list does not show it.
 inline int rowOfCommit(RepositoryController* controller, const std::string& hex)
 {
-    const Sha id = *Sha::fromString(QString::fromStdString(hex));
+    const krel::Sha id = *krel::Sha::fromString(QString::fromStdString(hex));
     const auto rows = controller->revisionsDataSource().visualGraph()->rows(std::span(&id, 1));
     return rows.empty() ? -1 : int(rows.front());
 }
@@ -25,43 +25,43 @@ class RecordingRevisionListActions : public RevisionListActions {
 public:
     QStringList calls;
 
-    void applyStash(RepositoryController*, std::shared_ptr<const StashRevision> stash) override
+    void applyStash(RepositoryController*, std::shared_ptr<const krel::StashRevision> stash) override
     {
         calls << "applyStash " + stash->reflogName();
     }
-    void checkoutBranch(RepositoryController*, std::shared_ptr<const Branch> branch) override
+    void checkoutBranch(RepositoryController*, std::shared_ptr<const krel::Branch> branch) override
     {
         calls << "checkoutBranch " + branch->fullReference();
     }
-    void checkoutDetached(RepositoryController*, RevisionPtr revision) override
+    void checkoutDetached(RepositoryController*, krel::RevisionPtr revision) override
     {
         calls << "checkoutDetached " + revision->sha().hexString();
     }
-    void removeStashes(RepositoryController*, std::vector<std::shared_ptr<const StashRevision>> stashes) override
+    void removeStashes(RepositoryController*, std::vector<std::shared_ptr<const krel::StashRevision>> stashes) override
     {
         QStringList names;
         for (const auto& stash : stashes)
             names << stash->reflogName();
         calls << "removeStashes " + names.join(' ');
     }
-    void removeReferences(RepositoryController*, QList<ReferencePtr> references,
-                          std::shared_ptr<const RepositoryReferences> repositoryReferences,
-                          std::vector<std::shared_ptr<const Remote>>) override
+    void removeReferences(RepositoryController*, QList<krel::ReferencePtr> references,
+                          std::shared_ptr<const krel::RepositoryReferences> repositoryReferences,
+                          std::vector<std::shared_ptr<const krel::Remote>>) override
     {
         QStringList names;
         for (const auto& reference : references)
             names << reference->fullReference();
         calls << "removeReferences " + names.join(' ') + (repositoryReferences ? "" : " without references");
     }
-    void showRevisionInSeparateWindow(RepositoryController*, std::shared_ptr<const RevisionDiffTarget> target,
+    void showRevisionInSeparateWindow(RepositoryController*, std::shared_ptr<const krel::RevisionDiffTarget> target,
                                       std::optional<QString>) override
     {
-        if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(target.get()))
+        if (const auto* range = dynamic_cast<const krel::RevisionDiffTarget::Range*>(target.get()))
             calls << "show " + range->sha().hexString() + ".." + range->src().hexString();
         else
             calls << "show " + target->sha().hexString();
     }
-    void rebaseInteractive(RepositoryController*, std::shared_ptr<const LocalBranch> source, std::optional<Sha> base,
+    void rebaseInteractive(RepositoryController*, std::shared_ptr<const krel::LocalBranch> source, std::optional<krel::Sha> base,
                            RebaseDropAction action) override
     {
         calls << QStringLiteral("rebase %1 %2 %3 %4 onto %5")

@@ -43,7 +43,7 @@ RepositoryStashesPtr readStashes(TestRepo& repo)
 LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter, const QStringList& hidden, bool hideTags)
 {
     LoadedRepository loaded;
-    loaded.gitModule = std::make_shared<::GitModule>(q(repo.path()), q(repo.gitDir()));
+    loaded.gitModule = std::make_shared<krel::GitModule>(q(repo.path()), q(repo.gitDir()));
     loaded.data = std::make_shared<RepositoryData>();
     auto storage = ReferenceStorage::create(readTable(repo), {},
                                             ReferenceStorage::readUpstreams(branchSections(repo)), readHead(repo));

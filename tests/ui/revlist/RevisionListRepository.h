@@ -14,8 +14,8 @@
 namespace krel::test {
 
 struct LoadedRepository {
-    GitModulePtr gitModule;
-    std::shared_ptr<RepositoryData> data;
+    krel::GitModulePtr gitModule;
+    std::shared_ptr<krel::RepositoryData> data;
 };
 
 // `filter` and `hidden` are the repository's filter and hide lists.
@@ -23,6 +23,6 @@ LoadedRepository loadRepository(TestRepo& repo, const QStringList& filter = {}, 
                                 bool hideTags = false);
 
 // Headers through the core, as the application reads them.
-RevisionsDataSource::HeadersLoader coreHeadersLoader();
+krel::RevisionsDataSource::HeadersLoader coreHeadersLoader();
 
 } // namespace krel::test

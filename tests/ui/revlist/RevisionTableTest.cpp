@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -16,7 +16,6 @@
 namespace krel::test {
 namespace {
 
-
 class RepositoryRefreshTest : public TabTest {
 protected:
     QStringList deliveries;

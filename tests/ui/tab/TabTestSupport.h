@@ -19,9 +19,9 @@ public:
     // Waits until the tab's refresh job has applied its last result.
     static bool waitForRefresh(RepositoryController* controller);
     // The tab showing `controller`.
-    static KrelWindowController* tabOf(RepositoryController* controller);
+    static krel::KrelWindowController* tabOf(RepositoryController* controller);
     // One "X  path" / " X path" line per entry, as the file-status trace writes them.
-    static QStringList lines(const std::vector<ChangedFile>& files);
+    static QStringList lines(const std::vector<krel::ChangedFile>& files);
     // What a full "git status" reports, read by the status parser.
     static QStringList gitStatusLines(TestRepo& repo);
 };

@@ -28,12 +28,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    WindowManager& manager() { return WindowManager::shared(); }
-    std::vector<MainWindow*> mainWindows() const;
+    krel::WindowManager& manager() { return krel::WindowManager::shared(); }
+    std::vector<krel::MainWindow*> mainWindows() const;
     // Opens and waits; fails the test when the open fails.
-    KrelWindowController* open(const std::string& path, GitModulePtr after = nullptr);
-    WindowManager::OpenResult tryOpen(const std::string& path);
-    static QStringList tabPaths(MainWindow* window);
+    krel::KrelWindowController* open(const std::string& path, krel::GitModulePtr after = nullptr);
+    krel::WindowManager::OpenResult tryOpen(const std::string& path);
+    static QStringList tabPaths(krel::MainWindow* window);
     // A user past the first run: a source folder is set, so start-up and reopening open main windows.
     static void setUpSourceFolder();
 };

@@ -3,6 +3,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
 
+using namespace krel;
+
 namespace git::patches {
 
 krel::GitResult<std::monostate> applyFile(const GitModule& gitModule, const QString& absolutePath,

@@ -6,7 +6,9 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 // Steps of "git bisect" on the checked-out commit.
 namespace git::bisect {
@@ -15,7 +17,7 @@ enum class Step { start, skip, reset, good, bad };
 
 // The step that finds the culprit fails with a `generic` error holding git's report, so that
 // the caller shows it.
-krel::GitResult<std::monostate> run(const GitModule& gitModule, Step step,
+krel::GitResult<std::monostate> run(const krel::GitModule& gitModule, Step step,
                                     const std::shared_ptr<krel::JobMonitor>& monitor);
 
 // Whether `error` is that report: a result to show, not a failure.

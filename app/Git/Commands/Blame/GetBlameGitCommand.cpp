@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTimeZone>
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 using krel::ResultError;
 
 std::optional<BlameChunk> IncrementalBlameGitCommand::Parser::feed(QStringView line)

@@ -16,7 +16,7 @@ struct RevisionPath {
 };
 // A stored object; the all-zero id (a side missing from a diff) has no size.
 struct Object {
-    Sha sha;
+    krel::Sha sha;
 };
 // A file of the work tree, relative to its root.
 struct WorkingDirectoryFile {

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 krel::GitResult<std::optional<qint64>> GetBlobSizeGitCommand::execute(
     const GitModule& gitModule, const BlobSizeSource::Source& source)
 {

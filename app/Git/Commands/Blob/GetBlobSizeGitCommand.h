@@ -5,11 +5,13 @@
 
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // The size in bytes of one version of a file; nothing when that version does not exist.
 class GetBlobSizeGitCommand {
 public:
     static krel::GitResult<std::optional<qint64>> execute(
-        const GitModule& gitModule, const BlobSizeSource::Source& source);
+        const krel::GitModule& gitModule, const BlobSizeSource::Source& source);
 };

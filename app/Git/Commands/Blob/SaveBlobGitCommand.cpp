@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace krel;
+
 namespace {
 
 // "name.ext", then "name 2.ext", "name 3.ext", …; a leading dot is part of the name.

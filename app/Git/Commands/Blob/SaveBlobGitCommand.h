@@ -8,7 +8,9 @@
 
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // Writes one file as stored in a commit to disk, for saving a version or dragging it out.
 class SaveBlobGitCommand {
@@ -17,5 +19,5 @@ public:
     // file already there is kept and the new one gets the next free name ("name 2.ext"). The
     // written file's path, or nothing when git or the write failed (nothing is left behind).
     static std::optional<QString> execute(
-        const GitModule& gitModule, const Sha& sha, const QString& filepath, const std::optional<QString>& destination);
+        const krel::GitModule& gitModule, const krel::Sha& sha, const QString& filepath, const std::optional<QString>& destination);
 };

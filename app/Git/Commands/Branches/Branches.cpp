@@ -6,6 +6,8 @@
 #include "Runs/Output/GitFailure.h"
 #include "platform/StringHelper.h"
 
+using namespace krel;
+
 namespace git::branches {
 
 namespace {

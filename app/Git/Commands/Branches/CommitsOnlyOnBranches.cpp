@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<int> CommitsOnlyOnBranches::count(const GitModule& gitModule, const QStringList& fullReferences)
 {
     QStringList arguments{QStringLiteral("rev-list"), QStringLiteral("--count")};

@@ -4,6 +4,8 @@
 #include "Git/Repository/GitModule.h"
 #include "Git/Text/DateText.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

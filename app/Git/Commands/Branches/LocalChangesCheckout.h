@@ -15,7 +15,9 @@
 #include <variant>
 #include <vector>
 
+namespace krel {
 class GitModule;
+}
 
 // How a checkout treats uncommitted local changes.
 enum class LocalChangesMode : uint8_t {
@@ -48,7 +50,7 @@ public:
             "krel: failed to checkout without overwriting local changes. Trying again with stash and reapply…");
     };
 
-    std::shared_ptr<GitModule> gitModule;
+    std::shared_ptr<krel::GitModule> gitModule;
     // Run in order; the first one is the checkout.
     std::vector<Step> steps;
     SubmodulesToUpdate submodulesToUpdate;
@@ -67,7 +69,7 @@ public:
 
     QString autostashMessage(const QDateTime& now = QDateTime::currentDateTime()) const;
     // The active branch's name, else the short HEAD id, else nothing.
-    static QString sourceNameOf(const QString* activeBranchName, const std::optional<Sha>& headSha);
+    static QString sourceNameOf(const QString* activeBranchName, const std::optional<krel::Sha>& headSha);
 
 private:
     void updateSubmodulesAfterFailure(const Monitor& monitor) const;

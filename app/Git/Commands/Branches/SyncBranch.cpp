@@ -5,6 +5,8 @@
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

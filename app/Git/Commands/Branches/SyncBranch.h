@@ -7,7 +7,9 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 // What brings a checked-out branch together with its diverged remote branch; the values are the
 // tags of the checkout-and-sync sheet's pop-up.
@@ -17,7 +19,7 @@ namespace git::branches {
 
 // Runs on the checked-out branch. A hard reset is refused while tracked files have local
 // changes, which it would throw away.
-krel::GitResult<std::monostate> sync(GitModule& gitModule, SyncAction action, const RemoteBranch& remoteBranch,
+krel::GitResult<std::monostate> sync(krel::GitModule& gitModule, SyncAction action, const krel::RemoteBranch& remoteBranch,
                                      const std::shared_ptr<krel::JobMonitor>& monitor);
 
 } // namespace git::branches

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 BugtrackerCollection GetBugtrackerDefinitions::execute(GitModule& gitModule, const QList<Remote>& remotes)
 {
     if (!gitModule.settings().values().showBugtrackerLinks)

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::checkout {

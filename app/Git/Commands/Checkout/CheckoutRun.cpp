@@ -5,6 +5,8 @@
 #include "Runs/Output/GitLfsProgressHandler.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 CheckoutRun CheckoutRun::run(const GitModule& gitModule, const QString& target, bool force,

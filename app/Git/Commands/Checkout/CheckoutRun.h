@@ -8,7 +8,9 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 // One "git checkout" of a branch or a revision as both checkout commands run it: with progress,
 // Git LFS download progress, and repeats while another process holds the index lock.
@@ -18,7 +20,7 @@ struct CheckoutRun {
     QString stderrText; // standard error alone, progress lines left out
 
     // `target` is a branch name or a commit id, never a path.
-    static CheckoutRun run(const GitModule& gitModule, const QString& target, bool force,
+    static CheckoutRun run(const krel::GitModule& gitModule, const QString& target, bool force,
                            const std::shared_ptr<krel::JobMonitor>& monitor);
     // The error of a failed run that git refused for a known reason, else of the run itself.
     krel::ResultError failure() const;

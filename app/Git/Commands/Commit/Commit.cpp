@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::commit {

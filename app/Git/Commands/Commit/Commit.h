@@ -15,7 +15,7 @@ namespace git::commit {
 // Records the staged changes as a new commit, or replaces the current one, and puts a one-line
 // summary of the result on the job's monitor. `commitAndPush` only travels in a gitCommitFailed
 // error, so that a repeat can push too.
-krel::GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule, const QString& message, bool signOff,
+krel::GitResult<std::monostate> run(const std::shared_ptr<krel::GitModule>& gitModule, const QString& message, bool signOff,
                                     bool amend, bool commitAndPush, bool noVerify,
                                     const std::shared_ptr<krel::JobMonitor>& monitor);
 

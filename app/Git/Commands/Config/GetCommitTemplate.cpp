@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace krel;
+
 krel::GitResult<std::pair<QString, QString>> GetCommitTemplate::execute(
     const GitModule& gitModule, const std::optional<GitConfigFileOption>& configLocation)
 {

@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 std::optional<UserIdentity> GetUserIdentityGitCommand::execute(const GitModule& gitModule,
                                                                 GitConfigFileOption location)
 {

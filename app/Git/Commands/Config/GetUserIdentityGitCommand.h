@@ -5,10 +5,12 @@
 
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // user.name and user.email of one configuration file; none unless both are set there.
 class GetUserIdentityGitCommand {
 public:
-    static std::optional<UserIdentity> execute(const GitModule& gitModule, GitConfigFileOption location);
+    static std::optional<krel::UserIdentity> execute(const krel::GitModule& gitModule, GitConfigFileOption location);
 };

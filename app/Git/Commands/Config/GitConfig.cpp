@@ -2,6 +2,8 @@
 
 #include "CoreBindings/Files/BtGitConfigFile.h"
 
+using namespace krel;
+
 krel::GitResult<GitConfigPtr> GitConfig::read(const QString& path)
 {
     const auto sections = BtGitConfigFile::read(path);

@@ -13,16 +13,16 @@
 class GitConfig {
 public:
     GitConfig() = default;
-    explicit GitConfig(QList<GitConfigSection> sections) : sections_(std::move(sections)) {}
+    explicit GitConfig(QList<krel::GitConfigSection> sections) : sections_(std::move(sections)) {}
 
     static krel::GitResult<std::shared_ptr<const GitConfig>> read(const QString& path);
 
-    const QList<GitConfigSection>& sections() const { return sections_; }
+    const QList<krel::GitConfigSection>& sections() const { return sections_; }
 
     friend bool operator==(const GitConfig& a, const GitConfig& b) { return a.sections_ == b.sections_; }
 
 private:
-    QList<GitConfigSection> sections_;
+    QList<krel::GitConfigSection> sections_;
 };
 
 using GitConfigPtr = std::shared_ptr<const GitConfig>;

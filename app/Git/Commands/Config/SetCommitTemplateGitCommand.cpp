@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

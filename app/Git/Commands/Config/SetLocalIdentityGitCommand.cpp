@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> SetLocalIdentityGitCommand::execute(const GitModule& gitModule,
                                                                    const std::optional<UserIdentity>& identity)
 {

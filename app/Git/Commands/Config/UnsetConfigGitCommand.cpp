@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> UnsetConfigGitCommand::execute(const GitModule& gitModule,
                                                                const std::optional<GitConfigFileOption>& location,
                                                                const QString& key)

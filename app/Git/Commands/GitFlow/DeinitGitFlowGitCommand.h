@@ -6,11 +6,13 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 // Removes the git-flow settings; sections already gone are no failure.
 class DeinitGitFlowGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+using namespace krel;
+
 krel::GitResult<std::optional<GitFlowSettings>> GetGitFlowSettingsGitCommand::execute(const GitConfig& gitConfig)
 {
     QHash<QString, QString> values;

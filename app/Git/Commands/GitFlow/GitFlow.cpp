@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+using namespace krel;
+
 namespace git::flow {
 
 krel::GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,

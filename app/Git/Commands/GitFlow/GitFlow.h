@@ -9,12 +9,14 @@
 #include <optional>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 namespace git::flow {
 
 // `kind`: git-flow's word for the branch kind ("feature", "release", "hotfix", …).
-krel::GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,
+krel::GitResult<std::monostate> start(const krel::GitModule& gitModule, const QString& kind, const QString& name,
                                       const QString& startPoint, const std::shared_ptr<krel::JobMonitor>& monitor);
 
 struct FinishOptions {
@@ -25,7 +27,7 @@ struct FinishOptions {
 };
 
 // `tagMessage`: the tag message of a release or hotfix, which never outlives the run.
-krel::GitResult<std::monostate> finish(const GitModule& gitModule, const QString& kind, const QString& name,
+krel::GitResult<std::monostate> finish(const krel::GitModule& gitModule, const QString& kind, const QString& name,
                                        FinishOptions options, const std::optional<QString>& tagMessage,
                                        const std::shared_ptr<krel::JobMonitor>& monitor);
 

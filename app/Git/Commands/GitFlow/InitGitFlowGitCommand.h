@@ -7,11 +7,13 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 // Sets git-flow up in a clean repository with the chosen branch names and prefixes.
 class InitGitFlowGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const GitFlowSettings& settings,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::GitFlowSettings& settings,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

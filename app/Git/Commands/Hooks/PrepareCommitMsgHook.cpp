@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

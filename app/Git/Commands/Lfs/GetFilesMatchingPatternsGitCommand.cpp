@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+using namespace krel;
+
 QStringList GetFilesMatchingPatternsGitCommand::arguments(const QStringList& patterns)
 {
     QStringList arguments{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("-o"), QStringLiteral("-m"),

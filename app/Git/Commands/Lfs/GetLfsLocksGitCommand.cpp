@@ -3,6 +3,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 krel::GitResult<QMap<QString, QString>> GetLfsLocksGitCommand::execute(const GitModule& gitModule,
                                                                        const std::shared_ptr<krel::JobMonitor>& monitor)
 {

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // The current Git LFS locks: path to owner.
 class GetLfsLocksGitCommand {
@@ -19,7 +21,7 @@ public:
         QString owner;
     };
 
-    static krel::GitResult<QMap<QString, QString>> execute(const GitModule& gitModule,
+    static krel::GitResult<QMap<QString, QString>> execute(const krel::GitModule& gitModule,
                                                            const std::shared_ptr<krel::JobMonitor>& monitor);
     // One "path\towner\tid" line of "lfs locks".
     static std::optional<LfsLock> parseLfsLock(const QString& line);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace krel;
+
 namespace {
 
 // None for an id that could name a file outside the store ("../…").

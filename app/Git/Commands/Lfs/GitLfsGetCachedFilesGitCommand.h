@@ -13,5 +13,5 @@ public:
     virtual ~GitLfsGetCachedFilesGitCommand() = default;
     // `sha256String`: the pointer's object id. `notFound` when the object is not in the store;
     // an id other than 64 lowercase hexadecimal digits is refused.
-    virtual krel::GitResult<QByteArray> execute(const GitModule& gitModule, const QString& sha256String);
+    virtual krel::GitResult<QByteArray> execute(const krel::GitModule& gitModule, const QString& sha256String);
 };

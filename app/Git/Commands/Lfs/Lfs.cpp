@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 namespace git::lfs {
 
 krel::GitResult<std::monostate> installLocally(const GitModule& gitModule,

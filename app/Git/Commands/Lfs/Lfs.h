@@ -6,15 +6,17 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 namespace git::lfs {
 
 // Sets LFS up for this repository only: its hooks and filters, not the user's configuration.
-krel::GitResult<std::monostate> installLocally(const GitModule& gitModule,
+krel::GitResult<std::monostate> installLocally(const krel::GitModule& gitModule,
                                                const std::shared_ptr<krel::JobMonitor>& monitor);
 
 // Deletes old LFS files from the local store.
-krel::GitResult<std::monostate> prune(const GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor);
+krel::GitResult<std::monostate> prune(const krel::GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor);
 
 } // namespace git::lfs

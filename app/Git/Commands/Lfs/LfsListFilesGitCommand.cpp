@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 krel::GitResult<QStringList> LfsListFilesGitCommand::execute(const GitModule& gitModule,
                                                              const std::shared_ptr<krel::JobMonitor>& monitor)
 {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace krel;
+
 bool hasLfsPrePushHook(const GitModule& gitModule)
 {
     QFile hook(QDir(gitModule.mainGitDirectory()).filePath(QStringLiteral("hooks/pre-push")));

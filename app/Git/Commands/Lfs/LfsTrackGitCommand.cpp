@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 QStringList LfsTrackGitCommand::arguments(const QStringList& patterns)
 {
     // A pattern such as "--lockable" is a file name here, never an option.

@@ -8,6 +8,6 @@
 // Makes git LFS track path patterns (".gitattributes" of the work tree).
 class LfsTrackGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QStringList& patterns);
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const QStringList& patterns);
     static QStringList arguments(const QStringList& patterns);
 };

@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<Sha> GetFileHistoryShaGitCommand::execute(const GitModule& gitModule, const QString& path,
                                                           const std::optional<Sha>& sha)
 {

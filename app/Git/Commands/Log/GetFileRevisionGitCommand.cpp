@@ -4,6 +4,8 @@
 #include "Jobs/Batches.h"
 #include "Runs/GitRequest.h"
 
+using namespace krel;
+
 krel::GitResult<std::vector<RevisionWithFiles>> GetFileRevisionGitCommand::execute(
     const GitModule& gitModule, const std::vector<Submodule>& submodules, const QString& path,
     const std::optional<Sha>& sha)

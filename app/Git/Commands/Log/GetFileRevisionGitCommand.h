@@ -19,18 +19,18 @@
 // it changed.
 class GetFileRevisionGitCommand {
 public:
-    using Batch = std::function<void(std::vector<RevisionWithFiles>)>;
+    using Batch = std::function<void(std::vector<krel::RevisionWithFiles>)>;
 
     // `sha`: the commit to start from, HEAD when none.
-    static krel::GitResult<std::vector<RevisionWithFiles>> execute(const GitModule& gitModule,
-                                                                   const std::vector<Submodule>& submodules,
+    static krel::GitResult<std::vector<krel::RevisionWithFiles>> execute(const krel::GitModule& gitModule,
+                                                                   const std::vector<krel::Submodule>& submodules,
                                                                    const QString& path,
-                                                                   const std::optional<Sha>& sha = std::nullopt);
+                                                                   const std::optional<krel::Sha>& sha = std::nullopt);
     // The same as git lists them: a long history's first rows need not wait for its walk to end.
     // `batch` (on the reading thread) gets the commits read since its last call, first after
     // `interval` ms, then after twice as long each time up to `maxInterval`, and the rest at the end.
-    static krel::GitResult<std::monostate> stream(const GitModule& gitModule, const std::vector<Submodule>& submodules,
-                                                  const QString& path, const std::optional<Sha>& sha,
+    static krel::GitResult<std::monostate> stream(const krel::GitModule& gitModule, const std::vector<krel::Submodule>& submodules,
+                                                  const QString& path, const std::optional<krel::Sha>& sha,
                                                   const std::shared_ptr<krel::JobMonitor>& monitor, const Batch& batch,
                                                   int interval = 100, int maxInterval = 1600);
 };

@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+using namespace krel;
+
 std::optional<QDateTime> GetLastCommitDateGitCommand::execute(const GitModule& gitModule)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),

@@ -3,6 +3,8 @@
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 namespace {
 
 const QString headerStart = QStringLiteral("--KrelRevisionHeaderStart--\n");

@@ -16,10 +16,10 @@
 // diff git printed for it (at the same position of the second list).
 class GetLineHistoryGitCommand {
 public:
-    using History = std::pair<std::vector<RevisionWithFiles>, QStringList>;
+    using History = std::pair<std::vector<krel::RevisionWithFiles>, QStringList>;
 
     // `firstLine` and `lastLine` count from 1; `sha`: the commit to start from, HEAD when none.
-    static krel::GitResult<History> execute(const GitModule& gitModule, const QString& path, int firstLine,
-                                            int lastLine, const std::optional<Sha>& sha = std::nullopt);
+    static krel::GitResult<History> execute(const krel::GitModule& gitModule, const QString& path, int firstLine,
+                                            int lastLine, const std::optional<krel::Sha>& sha = std::nullopt);
     static krel::GitResult<History> parse(const QString& output);
 };

@@ -4,11 +4,13 @@
 
 #include <QStringList>
 
+namespace krel {
 class GitModule;
+}
 
 // The messages of the last ten commits of HEAD (and of the reference, when given), newest first,
 // trimmed; none when git fails.
 class GetRecentCommitMessagesGitCommand {
 public:
-    static QStringList execute(const GitModule& gitModule, const ReferencePtr& reference = nullptr);
+    static QStringList execute(const krel::GitModule& gitModule, const krel::ReferencePtr& reference = nullptr);
 };

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace krel;
+
 namespace {
 
 constexpr qint64 secondsPerDay = 86400;

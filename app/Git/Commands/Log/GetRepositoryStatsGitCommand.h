@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // Counts the commits of HEAD's history in a period by weekday, hour and author month, with the
 // calendar fields taken in `timeZone`.
@@ -23,12 +25,12 @@ public:
     }
 
     // `noChanges` when the period holds fewer than three commits.
-    krel::GitResult<RepositoryStats> execute(const GitModule& gitModule, const std::optional<QDateTime>& since,
+    krel::GitResult<krel::RepositoryStats> execute(const krel::GitModule& gitModule, const std::optional<QDateTime>& since,
                                              const std::optional<QDateTime>& until,
                                              const std::shared_ptr<krel::JobMonitor>& stop = {}) const;
 
     // The statistics of log lines "<author time> <author name>".
-    krel::GitResult<RepositoryStats> aggregate(const QByteArray& log) const;
+    krel::GitResult<krel::RepositoryStats> aggregate(const QByteArray& log) const;
 
 private:
     QTimeZone timeZone_;

@@ -7,6 +7,8 @@
 
 #include "platform/Stopwatch.h"
 
+using namespace krel;
+
 using krel::GitResult;
 using krel::ResultError;
 

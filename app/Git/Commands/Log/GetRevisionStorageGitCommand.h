@@ -20,21 +20,21 @@ class GetRevisionStorageGitCommand {
 public:
     static constexpr uint64_t pageSize = 10000;
 
-    static krel::GitResult<RevisionStoragePtr> execute(const GitModule& gitModule,
-                                                       const ReferenceStorage& referenceStorage, bool topoOrder,
+    static krel::GitResult<krel::RevisionStoragePtr> execute(const krel::GitModule& gitModule,
+                                                       const krel::ReferenceStorage& referenceStorage, bool topoOrder,
                                                        bool reflog, uint64_t pageCount,
-                                                       const std::vector<Sha>& priorityShas,
-                                                       const CommitGraphCache& commitGraphCache,
+                                                       const std::vector<krel::Sha>& priorityShas,
+                                                       const krel::CommitGraphCache& commitGraphCache,
                                                        const std::shared_ptr<krel::JobMonitor>& monitor,
-                                                       const std::function<void(RevisionStoragePtr)>& firstPage = {});
+                                                       const std::function<void(krel::RevisionStoragePtr)>& firstPage = {});
     // From a log command whose lines are "%H%P".
-    static krel::GitResult<RevisionStoragePtr> executeLog(const GitModule& gitModule,
+    static krel::GitResult<krel::RevisionStoragePtr> executeLog(const krel::GitModule& gitModule,
                                                           const krel::GitRequest& request, bool topoOrder,
                                                           bool reflog,
                                                           const std::shared_ptr<krel::JobMonitor>& monitor);
 
     // `branch` strictly ahead of `upstream`: it can be pushed as a fast-forward.
-    static bool isInfrontUpstream(const Reference& branch, const GitModule& gitModule, const Reference& upstream);
+    static bool isInfrontUpstream(const krel::Reference& branch, const krel::GitModule& gitModule, const krel::Reference& upstream);
     // `reference` has commits that `other` lacks.
-    static bool isAhead(const Reference& reference, const GitModule& gitModule, const Reference& other);
+    static bool isAhead(const krel::Reference& reference, const krel::GitModule& gitModule, const krel::Reference& other);
 };

@@ -3,6 +3,8 @@
 #include "CoreBindings/Walks/BtRevisionHeaderList.h"
 #include "Git/Repository/GitModule.h"
 
+using namespace krel;
+
 krel::GitResult<std::vector<RevisionHeader>> loadRevisionHeaders(const GitModule& gitModule,
                                                                  const std::vector<Sha>& shas)
 {

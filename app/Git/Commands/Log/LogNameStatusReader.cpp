@@ -3,6 +3,8 @@
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
 
+using namespace krel;
+
 LogNameStatusReader::LogNameStatusReader(std::vector<Submodule> submodules, Callback callback)
     : submodules_(std::move(submodules)), callback_(std::move(callback))
 {

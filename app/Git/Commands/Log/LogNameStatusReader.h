@@ -14,12 +14,12 @@
 // break. Output may come in pieces of any size; each commit is reported once it is complete.
 class LogNameStatusReader {
 public:
-    using Callback = std::function<void(RevisionWithFiles)>;
+    using Callback = std::function<void(krel::RevisionWithFiles)>;
 
-    LogNameStatusReader(std::vector<Submodule> submodules, Callback callback);
+    LogNameStatusReader(std::vector<krel::Submodule> submodules, Callback callback);
 
     static QString prettyFormat();
-    static std::vector<RevisionWithFiles> readAll(const QString& output, const std::vector<Submodule>& submodules);
+    static std::vector<krel::RevisionWithFiles> readAll(const QString& output, const std::vector<krel::Submodule>& submodules);
 
     void feed(const QString& text);
     // The end of the output: reports the commit still open.
@@ -29,10 +29,10 @@ private:
     void takeRecord(const QString& record);
     void endCommit();
 
-    std::vector<Submodule> submodules_;
+    std::vector<krel::Submodule> submodules_;
     Callback callback_;
     QString pending_; // output after the last NUL
     bool inCommit_ = false; // a header was read and its file records follow
-    RevisionPtr revision_; // none when the header could not be read
+    krel::RevisionPtr revision_; // none when the header could not be read
     QStringList fileRecords_;
 };

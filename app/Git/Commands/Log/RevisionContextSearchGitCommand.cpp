@@ -3,6 +3,8 @@
 #include "CoreBindings/Walks/BtCommitSearch.h"
 #include "platform/Stopwatch.h"
 
+using namespace krel;
+
 krel::GitResult<std::vector<Sha>> RevisionContextSearchGitCommand::search(const GitModule& gitModule,
                                                                          const QString& query,
                                                                          const std::vector<Sha>& shas,

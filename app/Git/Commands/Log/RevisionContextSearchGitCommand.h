@@ -17,8 +17,8 @@ public:
     virtual ~RevisionContextSearchGitCommand() = default;
     // `knownMatches`: commits that match already, such as those that references named like the
     // query point to.
-    virtual krel::GitResult<std::vector<Sha>> search(const GitModule& gitModule, const QString& query,
-                                                     const std::vector<Sha>& shas,
-                                                     const std::vector<Sha>& knownMatches,
+    virtual krel::GitResult<std::vector<krel::Sha>> search(const krel::GitModule& gitModule, const QString& query,
+                                                     const std::vector<krel::Sha>& shas,
+                                                     const std::vector<krel::Sha>& knownMatches,
                                                      std::shared_ptr<krel::JobMonitor> monitor);
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace {
 
 QString withoutLineBreaks(QString text)

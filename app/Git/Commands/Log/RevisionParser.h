@@ -14,6 +14,6 @@
 class RevisionParser {
 public:
     // Reads five entries from `position` on and advances it past each entry taken.
-    static RevisionPtr parse(const QStringList& entries, qsizetype& position);
-    static std::optional<ChangedFile> readChangedFile(const QString& line, const std::vector<Submodule>& submodules);
+    static krel::RevisionPtr parse(const QStringList& entries, qsizetype& position);
+    static std::optional<krel::ChangedFile> readChangedFile(const QString& line, const std::vector<krel::Submodule>& submodules);
 };

@@ -5,6 +5,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 using Type = RevisionSearchQuery::Type;
 
 namespace {

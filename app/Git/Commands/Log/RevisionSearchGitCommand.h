@@ -18,10 +18,10 @@
 class RevisionSearchGitCommand {
 public:
     // Called on the thread that reads git's output.
-    using MatchCallback = std::function<void(RevisionWithFiles)>;
+    using MatchCallback = std::function<void(krel::RevisionWithFiles)>;
 
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const std::vector<Submodule>& submodules,
-                                                   const RevisionSearchQuery& query, const MatchCallback& matchCallback,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const std::vector<krel::Submodule>& submodules,
+                                                   const krel::RevisionSearchQuery& query, const MatchCallback& matchCallback,
                                                    std::shared_ptr<krel::JobMonitor> monitor);
-    static QStringList arguments(const RevisionSearchQuery& query);
+    static QStringList arguments(const krel::RevisionSearchQuery& query);
 };

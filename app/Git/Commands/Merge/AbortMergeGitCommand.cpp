@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> AbortMergeGitCommand::execute(const GitModule& gitModule)
 {
     return runOperationInModule(gitModule, {QStringLiteral("reset"), QStringLiteral("--merge")});

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+using namespace krel;
+
 using krel::ResultError;
 
 QString CheckoutUnmergedFileGitCommand::destinationName(const QString& filepath, UnmergedFileVersionType version)

@@ -3,6 +3,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> MergeGitCommand::execute(GitModule& gitModule, const Reference& source,
                                                          MergeType option,
                                                          const std::shared_ptr<krel::JobMonitor>& monitor)

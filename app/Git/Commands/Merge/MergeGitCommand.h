@@ -8,12 +8,14 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 // Merges a branch into the current one, signing the merge commit when the repository signs.
 // A merge that stops on conflicts is a failure carrying git's report.
 class MergeGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(GitModule& gitModule, const Reference& source, MergeType option,
+    static krel::GitResult<std::monostate> execute(krel::GitModule& gitModule, const krel::Reference& source, MergeType option,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

@@ -3,6 +3,8 @@
 #include "Git/Commands/Merge/MergeTree.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 krel::GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const GitModule& gitModule,
                                                                               const Reference& source,
                                                                               const QString& destination)

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+namespace krel {
 class GitModule;
+}
 
 // Whether merging a reference into another would conflict, predicted without touching the work
 // tree, the index or any reference. It runs git: call it from a worker, never from
@@ -15,6 +17,6 @@ public:
     enum class TestResult { success, conflict, unknown };
 
     // Never a failure: what cannot be told is `unknown`.
-    static krel::GitResult<TestResult> execute(const GitModule& gitModule, const Reference& source,
+    static krel::GitResult<TestResult> execute(const krel::GitModule& gitModule, const krel::Reference& source,
                                                const QString& destination);
 };

@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 krel::GitResult<bool> mergeWouldConflict(const GitModule& gitModule, const QString& ours, const QString& theirs)

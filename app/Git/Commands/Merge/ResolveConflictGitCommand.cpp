@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 namespace {
 
 // Paths go on standard input, so thousands of files make one run; a file named like a pathspec

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+using namespace krel;
+
 namespace {
 
 // The atomic write, the old file's permissions carried over to its replacement.

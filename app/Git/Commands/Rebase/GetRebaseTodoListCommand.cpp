@@ -9,6 +9,8 @@
 
 #include <utility>
 
+using namespace krel;
+
 namespace {
 
 std::optional<InteractiveRebaseCommand> commandOfLetter(QChar letter)

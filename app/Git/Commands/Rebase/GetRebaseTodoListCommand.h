@@ -7,7 +7,9 @@
 
 #include <vector>
 
+namespace krel {
 class GitModule;
+}
 
 // Reads the todo file of an interactive rebase that waits for its editor, with each commit's
 // author and message; lines that are not a commit step (exec, break, label, noop) are left out.
@@ -18,5 +20,5 @@ public:
     QString shaMarker = QStringLiteral("#!_");
     QString recordSeparator = QStringLiteral("\u00b1!LineSeparator!\u00b1");
 
-    krel::GitResult<std::vector<TodoListItem>> execute(const GitModule& gitModule, const QString& todoListPath) const;
+    krel::GitResult<std::vector<krel::TodoListItem>> execute(const krel::GitModule& gitModule, const QString& todoListPath) const;
 };

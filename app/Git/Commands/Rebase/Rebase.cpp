@@ -9,6 +9,8 @@
 #include "Runs/Environment/AppResources.h"
 #include "Runs/Environment/RebaseEditorChannel.h"
 
+using namespace krel;
+
 namespace git::rebase {
 
 namespace {

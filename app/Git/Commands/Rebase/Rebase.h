@@ -10,8 +10,10 @@
 #include <optional>
 #include <variant>
 
+namespace krel {
 class GitModule;
 class GitPoint;
+}
 
 namespace git::rebase {
 
@@ -24,7 +26,7 @@ struct Options {
 };
 
 // Rebases `branch` (none: the checked-out one) onto `upstream`, signing when the repository signs.
-krel::GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstream,
+krel::GitResult<std::monostate> onto(krel::GitModule& gitModule, const QString& upstream,
                                      const std::optional<QString>& branch, Options options,
                                      const std::shared_ptr<krel::JobMonitor>& monitor);
 
@@ -33,7 +35,7 @@ krel::GitResult<std::monostate> onto(GitModule& gitModule, const QString& upstre
 // progress, which counts as success. Without `onto`, the whole history is rebased. The todo
 // list goes to the editor that `rebaseToken` opened on the rebase editor channel; `editorPath`
 // replaces the todo-editor helper as git's editor of both.
-krel::GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint* onto, const QString& shaMarker,
+krel::GitResult<std::monostate> interactive(krel::GitModule& gitModule, const krel::GitPoint* onto, const QString& shaMarker,
                                             const QString& rebaseToken = {}, const QString& editorPath = {});
 
 // The "-c" pairs that make `editorPath` git's sequence and commit-message editor, with
@@ -42,9 +44,9 @@ krel::GitResult<std::monostate> interactive(GitModule& gitModule, const GitPoint
 QStringList editorArguments(const QString& editorPath, QChar commentCharacter);
 
 // Goes on with a rebase that stopped; a step left with no change from HEAD is skipped.
-krel::GitResult<std::monostate> continueRebase(const GitModule& gitModule);
+krel::GitResult<std::monostate> continueRebase(const krel::GitModule& gitModule);
 
 // Ends a rebase in progress, back to the branch as it was before.
-krel::GitResult<std::monostate> abortRebase(const GitModule& gitModule);
+krel::GitResult<std::monostate> abortRebase(const krel::GitModule& gitModule);
 
 } // namespace git::rebase

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace krel;
+
 namespace rebasecomment {
 
 namespace {

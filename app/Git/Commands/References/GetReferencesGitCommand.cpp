@@ -8,6 +8,8 @@
 
 #include <QTimeZone>
 
+using namespace krel;
+
 using krel::GitResult;
 
 namespace {

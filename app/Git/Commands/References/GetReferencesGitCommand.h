@@ -13,13 +13,13 @@
 // sorted list of reference objects from "for-each-ref".
 class GetReferencesGitCommand {
 public:
-    static krel::GitResult<ReferenceStoragePtr> executeNew(const GitModule& gitModule, const GitConfig& gitConfig);
+    static krel::GitResult<krel::ReferenceStoragePtr> executeNew(const krel::GitModule& gitModule, const GitConfig& gitConfig);
     // Only the local-branch, remote-branch and tag bits choose what is listed.
-    static krel::GitResult<QList<ReferencePtr>> execute(const GitModule& gitModule, Subdomain subdomains);
+    static krel::GitResult<QList<krel::ReferencePtr>> execute(const krel::GitModule& gitModule, krel::Subdomain subdomains);
 
     // One for-each-ref line, or null (logged) when it cannot be read.
-    static ReferencePtr parseLine(const QString& line);
+    static krel::ReferencePtr parseLine(const QString& line);
 };
 
 // The id of the first 40 hex digits of `text`, unchecked: callers test the form first.
-Sha parseSha(QStringView text);
+krel::Sha parseSha(QStringView text);

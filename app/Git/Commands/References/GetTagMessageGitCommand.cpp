@@ -4,6 +4,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Stopwatch.h"
 
+using namespace krel;
+
 krel::GitResult<AnnotatedTagDetails> GetTagMessageGitCommand::execute(const GitModule& gitModule, const Sha& tag)
 {
     const krel::Stopwatch stopwatch(QStringLiteral("GetTagMessageGitCommand ") + tag.shortHexString());

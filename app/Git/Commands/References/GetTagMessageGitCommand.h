@@ -11,8 +11,8 @@
 class GetTagMessageGitCommand {
 public:
     // An annotated tag object, read from the object database.
-    static krel::GitResult<AnnotatedTagDetails> execute(const GitModule& gitModule, const Sha& tag);
+    static krel::GitResult<krel::AnnotatedTagDetails> execute(const krel::GitModule& gitModule, const krel::Sha& tag);
     // git's text of a tag reference: tagger, e-mail and date on the first line, an empty line,
     // then the contents. Empty when git cannot tell.
-    static QString getMessage(const GitModule& gitModule, const QString& tagReference);
+    static QString getMessage(const krel::GitModule& gitModule, const QString& tagReference);
 };

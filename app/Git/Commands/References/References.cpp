@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 namespace git::references {
 
 krel::GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference)

@@ -6,6 +6,8 @@
 #include "Git/Settings/RepositorySettings.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 using krel::GitResult;
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-using RepositoryReferencesPtr = std::shared_ptr<const RepositoryReferences>;
+using RepositoryReferencesPtr = std::shared_ptr<const krel::RepositoryReferences>;
 
 // Re-reads every reference through the core library and hands back the previous objects when
 // the content hashes say nothing changed.
@@ -18,17 +18,17 @@ public:
     // May move a filter that follows the checked-out branch to the newly checked-out branch,
     // changing and saving the module's settings. Without `withDates`, references read anew have
     // no committer dates until addCommitterDates.
-    static krel::GitResult<RepositoryReferencesPtr> execute(GitModule& gitModule, const GitConfig& gitConfig,
+    static krel::GitResult<RepositoryReferencesPtr> execute(krel::GitModule& gitModule, const GitConfig& gitConfig,
                                                             const RepositoryReferencesPtr& previous,
-                                                            const CommitGraphCache& commitGraphCache,
+                                                            const krel::CommitGraphCache& commitGraphCache,
                                                             bool withDates = true);
-    static krel::GitResult<ReferenceStoragePtr> refreshReferenceStorage(const GitModule& gitModule,
+    static krel::GitResult<krel::ReferenceStoragePtr> refreshReferenceStorage(const krel::GitModule& gitModule,
                                                                         const GitConfig& gitConfig, bool hideTags,
-                                                                        const ReferenceStoragePtr& previous,
-                                                                        const CommitGraphCache& commitGraphCache,
+                                                                        const krel::ReferenceStoragePtr& previous,
+                                                                        const krel::CommitGraphCache& commitGraphCache,
                                                                         bool withDates = true);
     // The references with their committer dates; the same object when they have them.
-    static krel::GitResult<RepositoryReferencesPtr> addCommitterDates(const GitModule& gitModule,
+    static krel::GitResult<RepositoryReferencesPtr> addCommitterDates(const krel::GitModule& gitModule,
                                                                       const RepositoryReferencesPtr& references,
-                                                                      const CommitGraphCache& commitGraphCache);
+                                                                      const krel::CommitGraphCache& commitGraphCache);
 };

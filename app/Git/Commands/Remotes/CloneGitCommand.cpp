@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace krel;
+
 using krel::ResultError;
 
 QStringList CloneGitCommand::arguments(const QString& url, bool recurseSubmodules, const QString& destinationDirectory)

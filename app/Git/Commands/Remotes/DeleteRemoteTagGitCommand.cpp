@@ -4,6 +4,8 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Runs/Output/GitFailure.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> DeleteRemoteTagGitCommand::execute(const GitModule& gitModule,
                                                                    const QList<Tag>& tags,
                                                                    const QList<Remote>& remotes,

@@ -13,8 +13,8 @@
 // Deletes tags on each remote in turn, then locally; the first failure stops everything after it.
 class DeleteRemoteTagGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QList<Tag>& tags,
-                                                   const QList<Remote>& remotes,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const QList<krel::Tag>& tags,
+                                                   const QList<krel::Remote>& remotes,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 
     // git's answer to deleting a remote reference that is already gone.

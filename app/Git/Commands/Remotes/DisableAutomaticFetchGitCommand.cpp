@@ -4,6 +4,8 @@
 #include "Runs/Output/GitFailure.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> DisableAutomaticFetchGitCommand::execute(const GitModule& gitModule,
                                                                          const Remote& remote, bool disable) const
 {

@@ -11,5 +11,5 @@ class DisableAutomaticFetchGitCommand {
 public:
     QString configKey = QStringLiteral("disableimplicitfetch");
 
-    krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote, bool disable) const;
+    krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::Remote& remote, bool disable) const;
 };

@@ -5,6 +5,8 @@
 #include "GitValues/Sha.h"
 #include "Runs/Output/GitFailure.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

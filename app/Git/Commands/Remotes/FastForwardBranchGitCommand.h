@@ -11,6 +11,6 @@
 // fast-forward merge, any other one by a guarded reference update that leaves the working tree alone.
 class FastForwardBranchGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const LocalBranch& branch,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::LocalBranch& branch,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

@@ -4,6 +4,8 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Runs/Output/GitFailure.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 krel::GitResult<std::monostate> FastForwardGitCommand::execute(const GitModule& gitModule, const QString& upstream,

@@ -11,6 +11,6 @@
 // Fast-forwards the checked-out branch to `upstream` (a full reference name) with a fast-forward-only merge.
 class FastForwardGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QString& upstream,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const QString& upstream,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

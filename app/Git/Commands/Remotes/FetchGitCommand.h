@@ -12,9 +12,9 @@ struct FetchTarget {
     enum class Kind { remote, all, defaultRemote };
 
     Kind kind = Kind::defaultRemote;
-    std::shared_ptr<const Remote> remote; // for `remote`
+    std::shared_ptr<const krel::Remote> remote; // for `remote`
 
-    static FetchTarget of(std::shared_ptr<const Remote> remote) { return {Kind::remote, std::move(remote)}; }
+    static FetchTarget of(std::shared_ptr<const krel::Remote> remote) { return {Kind::remote, std::move(remote)}; }
     static FetchTarget all() { return {Kind::all, nullptr}; }
     static FetchTarget defaultRemote() { return {}; }
 };
@@ -23,7 +23,7 @@ struct FetchTarget {
 // monitor, or a classified failure.
 class FetchGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const std::shared_ptr<const GitModule>& gitModule,
+    static krel::GitResult<std::monostate> execute(const std::shared_ptr<const krel::GitModule>& gitModule,
                                                    const FetchTarget& target, bool tags, bool noPrompt, bool force,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 

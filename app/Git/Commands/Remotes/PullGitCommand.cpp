@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+using namespace krel;
+
 using krel::ResultError;
 
 QStringList PullGitCommand::arguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags,

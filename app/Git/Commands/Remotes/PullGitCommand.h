@@ -13,12 +13,12 @@ class PullGitCommand {
 public:
     // Without `branch`, the current branch's configured upstream. `autostash`: git stashes the
     // local changes and applies them when the pull, or the rebase it stopped in, ends.
-    static krel::GitResult<std::monostate> execute(const std::shared_ptr<const GitModule>& gitModule,
-                                                   const std::shared_ptr<const Remote>& remote,
-                                                   const RemoteBranch* branch, bool rebase, bool tags,
+    static krel::GitResult<std::monostate> execute(const std::shared_ptr<const krel::GitModule>& gitModule,
+                                                   const std::shared_ptr<const krel::Remote>& remote,
+                                                   const krel::RemoteBranch* branch, bool rebase, bool tags,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor,
                                                    bool autostash = false);
 
-    static QStringList arguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags,
+    static QStringList arguments(const krel::Remote& remote, const krel::RemoteBranch* branch, bool rebase, bool tags,
                                  bool autostash = false);
 };

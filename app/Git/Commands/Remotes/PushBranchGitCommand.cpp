@@ -3,6 +3,8 @@
 #include "Git/Commands/Remotes/PushRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> PushBranchGitCommand::execute(const GitModule& gitModule,
                                                               const RemoteBranch& remoteBranch, const QString& source,
                                                               const std::shared_ptr<krel::JobMonitor>& monitor)

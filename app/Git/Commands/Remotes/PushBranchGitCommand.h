@@ -10,7 +10,7 @@
 // Puts a revision onto a remote branch, with lease: the remote branch must still be where we last saw it.
 class PushBranchGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const RemoteBranch& remoteBranch,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::RemoteBranch& remoteBranch,
                                                    const QString& source,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

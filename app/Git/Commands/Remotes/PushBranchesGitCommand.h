@@ -13,7 +13,7 @@
 // Pushes local branches to a remote all or none (atomic), setting their upstreams.
 class PushBranchesGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
-                                                   const QList<LocalBranch>& branches,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::Remote& remote,
+                                                   const QList<krel::LocalBranch>& branches,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

@@ -3,6 +3,8 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

@@ -23,12 +23,12 @@ public:
     };
 
     // The destination: `remoteBranch`, else `remoteBranchName`, else the branch's upstream.
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
-                                                   const LocalBranch& localBranch, const RemoteBranch* remoteBranch,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::Remote& remote,
+                                                   const krel::LocalBranch& localBranch, const krel::RemoteBranch* remoteBranch,
                                                    const std::optional<QString>& remoteBranchName, Options options,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 
-    static QStringList arguments(const Remote& remote, const LocalBranch& localBranch,
-                                 const RemoteBranch* remoteBranch, const std::optional<QString>& remoteBranchName,
+    static QStringList arguments(const krel::Remote& remote, const krel::LocalBranch& localBranch,
+                                 const krel::RemoteBranch* remoteBranch, const std::optional<QString>& remoteBranchName,
                                  Options options);
 };

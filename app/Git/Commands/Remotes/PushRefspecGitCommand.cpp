@@ -3,6 +3,8 @@
 #include "Git/Commands/Remotes/PushRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> PushRefspecGitCommand::execute(const GitModule& gitModule, const Remote& remote,
                                                                const QString& refspec,
                                                                const std::shared_ptr<krel::JobMonitor>& monitor)

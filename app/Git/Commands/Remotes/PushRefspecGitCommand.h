@@ -10,7 +10,7 @@
 // Pushes one refspec, such as a new tag, to a remote.
 class PushRefspecGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::Remote& remote,
                                                    const QString& refspec,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

@@ -2,6 +2,8 @@
 
 #include "Git/Commands/Remotes/RemoteRun.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 krel::GitResult<std::monostate> PushRun::execute(const GitModule& gitModule, const QStringList& arguments,

@@ -18,6 +18,6 @@ struct PushRun {
     QString successMessage;
     Failure failure = Failure::errorOutput;
 
-    krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QStringList& arguments,
+    krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const QStringList& arguments,
                                             const std::shared_ptr<krel::JobMonitor>& monitor) const;
 };

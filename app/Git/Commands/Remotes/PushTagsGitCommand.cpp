@@ -3,6 +3,8 @@
 #include "Git/Commands/Remotes/PushRun.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> PushTagsGitCommand::execute(const GitModule& gitModule, const Remote& remote,
                                                             const QList<Tag>& tags,
                                                             const std::shared_ptr<krel::JobMonitor>& monitor)

@@ -13,7 +13,7 @@
 // Pushes tags to a remote.
 class PushTagsGitCommand {
 public:
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const Remote& remote,
-                                                   const QList<Tag>& tags,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::Remote& remote,
+                                                   const QList<krel::Tag>& tags,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 };

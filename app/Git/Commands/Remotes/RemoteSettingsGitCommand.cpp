@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

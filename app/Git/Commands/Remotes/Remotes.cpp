@@ -5,6 +5,8 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Repository/GitModule.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::remotes {

@@ -10,23 +10,25 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 namespace git::remotes {
 
 // Deletes the branches `shortNames` on `remote` in one push.
-krel::GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote,
+krel::GitResult<std::monostate> deleteBranches(const krel::GitModule& gitModule, const QString& remote,
                                                const QStringList& shortNames,
                                                const std::shared_ptr<krel::JobMonitor>& monitor);
 
 // Deletes the branch on its remote; one already gone there only loses its remote-tracking branch.
-krel::GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
+krel::GitResult<std::monostate> deleteBranch(const krel::GitModule& gitModule, const krel::RemoteBranch& branch,
                                              const std::shared_ptr<krel::JobMonitor>& monitor);
 
 // Brings `branch` up to `upstream` on the remote: a fast-forward-only pull for the checked-out
 // branch, a fetch into the branch for any other.
-krel::GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
-                                                const RemoteBranch& upstream,
+krel::GitResult<std::monostate> fastForwardPull(const krel::GitModule& gitModule, const krel::LocalBranch& branch,
+                                                const krel::RemoteBranch& upstream,
                                                 const std::shared_ptr<krel::JobMonitor>& monitor);
 
 } // namespace git::remotes

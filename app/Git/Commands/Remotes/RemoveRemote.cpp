@@ -4,6 +4,8 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Runs/Output/GitFailure.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> removeRemote(const GitModule& gitModule, const Remote& remote)
 {
     if (auto refused = remoterun::refuseOptionLike({remote.name()}))

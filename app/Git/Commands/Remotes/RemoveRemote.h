@@ -5,4 +5,4 @@
 #include "GitValues/GitResult.h"
 
 // Deletes a remote's configuration and its remote-tracking branches.
-krel::GitResult<std::monostate> removeRemote(const GitModule& gitModule, const Remote& remote);
+krel::GitResult<std::monostate> removeRemote(const krel::GitModule& gitModule, const krel::Remote& remote);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace krel;
+
 using krel::ResultError;
 
 krel::GitResult<std::monostate> AddGitignorePatternGitCommand::execute(const GitModule& gitModule,

@@ -6,12 +6,14 @@
 
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 // Adds an ignore pattern as the last line of the ".gitignore" at the top of the working tree.
 class AddGitignorePatternGitCommand {
 public:
     // The pattern is written as given. The file is replaced in one step and keeps everything it
     // held; one that cannot be read is left alone and reported.
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QString& pattern);
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const QString& pattern);
 };

@@ -7,6 +7,8 @@
 
 #include <map>
 
+using namespace krel;
+
 std::optional<GetCountObjectsGitCommand::RepositorySize>
 GetCountObjectsGitCommand::parseRepositorySizeInfo(const QString& output)
 {

@@ -6,7 +6,9 @@
 
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // The repository's size on disk, for its details page.
 class GetCountObjectsGitCommand {
@@ -18,6 +20,6 @@ public:
     };
 
     // Sizes from `git count-objects --verbose`; both 0 when git's output lacks them.
-    static krel::GitResult<RepositorySize> execute(const GitModule& gitModule);
+    static krel::GitResult<RepositorySize> execute(const krel::GitModule& gitModule);
     static std::optional<RepositorySize> parseRepositorySizeInfo(const QString& output);
 };

@@ -5,6 +5,8 @@
 #include "Git/Commands/WorkingDirectory/RemoveCachedFilesGitCommand.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> IgnoreFilesGitCommand::execute(const GitModule& gitModule, const QString& pattern,
                                                                const std::shared_ptr<krel::JobMonitor>& monitor)
 {

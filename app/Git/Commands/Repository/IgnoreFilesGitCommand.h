@@ -7,7 +7,9 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 namespace krel {
 class JobMonitor;
@@ -19,7 +21,7 @@ class IgnoreFilesGitCommand {
 public:
     // `pattern` may hold several lines; it is written as given. Failing to untrack is only
     // logged: the pattern is added all the same. Blocks while git runs.
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const QString& pattern,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const QString& pattern,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
 
     // A path as a pattern that matches exactly that name: every character with a meaning to

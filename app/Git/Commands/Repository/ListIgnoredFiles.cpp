@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+using namespace krel;
+
 krel::GitResult<QStringList> listIgnoredFiles(const GitModule& gitModule, const QStringList& patterns,
                                               bool includeUntracked)
 {

@@ -13,12 +13,12 @@ enum class GitDirectoryKind { none = 0, repository = 1, submodule = 2, worktree 
 // it off the GUI thread.
 class OpenRepositoryGitCommand {
 public:
-    static krel::GitResult<GitModulePtr> execute(const QString& path);
+    static krel::GitResult<krel::GitModulePtr> execute(const QString& path);
     // The git directory of a work-tree root: its ".git" folder, or where a ".git" file points.
     static krel::GitResult<QString> gitDirectory(const QString& repositoryRoot);
 
     // Below a work tree, or with an unusable ".git": git names the top level and git directory.
-    static krel::GitResult<GitModulePtr> openWithGit(const QString& path);
+    static krel::GitResult<krel::GitModulePtr> openWithGit(const QString& path);
     static krel::GitResult<QString> absoluteGitDirectory(const QString& path);
     // The enclosing repository whose ".gitmodules" lists `path`.
     static krel::GitResult<QString> findSuperProject(const QString& path);

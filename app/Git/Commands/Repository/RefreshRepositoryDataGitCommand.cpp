@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 using krel::GitResult;
 using krel::ResultError;
 

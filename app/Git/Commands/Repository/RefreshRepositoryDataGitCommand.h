@@ -22,17 +22,17 @@ class RefreshRepositoryDataGitCommand {
 public:
     static constexpr int64_t revisionPageSize = 10000;
 
-    static krel::GitResult<RepositoryDataPtr> execute(GitModule& gitModule, bool showReflog,
-                                                      const RevisionListOptions& options,
-                                                      const RepositoryDataPtr& previous, Subdomain subdomains,
-                                                      const CommitGraphCache& commitGraphCache,
+    static krel::GitResult<krel::RepositoryDataPtr> execute(krel::GitModule& gitModule, bool showReflog,
+                                                      const krel::RevisionListOptions& options,
+                                                      const krel::RepositoryDataPtr& previous, krel::Subdomain subdomains,
+                                                      const krel::CommitGraphCache& commitGraphCache,
                                                       const std::shared_ptr<krel::JobMonitor>& monitor,
-                                                      const std::function<void(RepositoryDataPtr)>& firstPage = {});
+                                                      const std::function<void(krel::RepositoryDataPtr)>& firstPage = {});
 
     // Behind/ahead of every local branch that has an upstream; the core is asked only for pairs
     // whose tips differ.
-    static krel::GitResult<std::shared_ptr<const UpstreamStatusCache>>
-    getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& references);
+    static krel::GitResult<std::shared_ptr<const krel::UpstreamStatusCache>>
+    getUpstreamStatus(const krel::GitModule& gitModule, const krel::RepositoryReferences& references);
 
     // Pages of 10000 revisions the walk reads for a "maxCommitCount".
     static uint64_t pageCount(int64_t maxCommitCount);

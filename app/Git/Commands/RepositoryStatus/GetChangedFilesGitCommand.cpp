@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 using Status = ChangedFile::Status;
 
 namespace {

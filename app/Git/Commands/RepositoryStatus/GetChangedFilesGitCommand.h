@@ -20,17 +20,17 @@ public:
 
     struct ChangedFilesCollection {
         int64_t filesCount = 0;
-        std::vector<ChangedFile> changedFiles;
+        std::vector<krel::ChangedFile> changedFiles;
     };
 
     struct StatusLine {
-        std::optional<ChangedFile::Status> x; // index side; none for no change
-        std::optional<ChangedFile::Status> y; // work-tree side
+        std::optional<krel::ChangedFile::Status> x; // index side; none for no change
+        std::optional<krel::ChangedFile::Status> y; // work-tree side
         QString path;
     };
 
     // Sorted entries, and the number of records taken (one per file).
-    ChangedFilesCollection parseLines(const QStringList& records, const std::vector<Submodule>& submodules) const;
+    ChangedFilesCollection parseLines(const QStringList& records, const std::vector<krel::Submodule>& submodules) const;
     static std::optional<StatusLine> splitStatusLine(const QString& record);
     // Splits git's output at NUL, dropping empty pieces.
     static QStringList records(const QString& output);

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+using namespace krel;
+
 using krel::GitResult;
 using krel::ResultError;
 using Status = ChangedFile::Status;

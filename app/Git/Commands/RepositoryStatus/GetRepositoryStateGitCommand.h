@@ -16,18 +16,18 @@
 // with the unmerged files among the given changed files.
 class GetRepositoryStateGitCommand {
 public:
-    static krel::GitResult<RepositoryState> execute(const GitModule& gitModule,
-                                                    const std::vector<ChangedFile>& changedFiles,
-                                                    const QList<ReferencePtr>& references);
+    static krel::GitResult<krel::RepositoryState> execute(const krel::GitModule& gitModule,
+                                                    const std::vector<krel::ChangedFile>& changedFiles,
+                                                    const QList<krel::ReferencePtr>& references);
 
     // Prefers references outside "backup/", the branches kept before interactive rebases.
-    static krel::GitResult<ReferencePtr> readHeadReferenceFromFile(const QString& path,
-                                                                   const QList<ReferencePtr>& refs);
-    static krel::GitResult<std::shared_ptr<const GitPoint>> readGitPointFromFile(const QString& path,
-                                                                                const QList<ReferencePtr>& refs);
-    static std::optional<Sha> readShaFromFile(const QString& path);
+    static krel::GitResult<krel::ReferencePtr> readHeadReferenceFromFile(const QString& path,
+                                                                   const QList<krel::ReferencePtr>& refs);
+    static krel::GitResult<std::shared_ptr<const krel::GitPoint>> readGitPointFromFile(const QString& path,
+                                                                                const QList<krel::ReferencePtr>& refs);
+    static std::optional<krel::Sha> readShaFromFile(const QString& path);
     static std::optional<int64_t> readIntFromFile(const QString& path);
     // Commands still to run; comment lines start with "^", the comment character we set.
     static int64_t countTodoLines(const QString& path);
-    static std::vector<Sha> readDoneShas(const QString& path);
+    static std::vector<krel::Sha> readDoneShas(const QString& path);
 };

@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 std::optional<int> GetUncommittedFilesCountGitCommand::execute(const GitModule& gitModule)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),

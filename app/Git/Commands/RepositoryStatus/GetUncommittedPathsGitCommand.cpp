@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+using namespace krel;
+
 krel::GitResult<QStringList> GetUncommittedPathsGitCommand::execute(const GitModule& gitModule, const QString& folder)
 {
     QStringList arguments;

@@ -12,8 +12,8 @@ class GetWorkingDirectoryChangedFilesGitCommand {
 public:
     // What an amended HEAD would contain: the index against HEAD's parent (or the empty tree
     // when HEAD is a root commit).
-    static krel::GitResult<std::vector<ChangedFile>> execute(const GitModule& gitModule,
-                                                             const std::vector<Submodule>& submodules);
+    static krel::GitResult<std::vector<krel::ChangedFile>> execute(const krel::GitModule& gitModule,
+                                                             const std::vector<krel::Submodule>& submodules);
     // Never fails: a malformed record ends the parse, keeping what was read before it.
-    static std::vector<ChangedFile> parseChangedFiles(const QString& output, const std::vector<Submodule>& submodules);
+    static std::vector<krel::ChangedFile> parseChangedFiles(const QString& output, const std::vector<krel::Submodule>& submodules);
 };

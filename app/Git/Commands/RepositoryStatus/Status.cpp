@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 namespace git::status {
 
 QStringList arguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles)

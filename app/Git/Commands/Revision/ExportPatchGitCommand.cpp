@@ -5,6 +5,8 @@
 #include "Git/Commands/Revision/PatchRange.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> ExportPatchGitCommand::execute(const GitModule& gitModule, const Sha& dst,
                                                               const std::optional<Sha>& src, const QString& filePath)
 {

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 namespace {
 
 // One side of the comparison: a revision, the staged version (no revision), or the working tree.

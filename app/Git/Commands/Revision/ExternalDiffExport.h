@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // Writes the two versions an external diff compares into a new folder of our private temporary
 // directory for each comparison, one folder per version inside it named after it (the first 7 characters of a revision,
@@ -23,5 +25,5 @@ public:
 
     // Nothing when a version could not be written; the monitor shows why.
     static std::optional<Files> execute(const std::shared_ptr<krel::JobMonitor>& monitor,
-                                        const ExternalDiffTarget& target, const GitModule& gitModule);
+                                        const ExternalDiffTarget& target, const krel::GitModule& gitModule);
 };

@@ -19,7 +19,7 @@ struct ExternalDiffTarget {
     };
 
     Kind kind;
-    ChangedFile file;
+    krel::ChangedFile file;
     QString revision = {};
     std::optional<QString> baseRevision = {};
     bool amend = false;

@@ -3,6 +3,8 @@
 #include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
 #include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
 
+using namespace krel;
+
 krel::GitResult<FullRevisionDetailsPtr> fetchFullRevisionDetails(const GitModule& gitModule,
     const RevisionDiffTarget& target, const std::vector<Submodule>& submodules,
     const std::shared_ptr<krel::JobMonitor>& monitor)

@@ -20,7 +20,7 @@ public:
     };
     // A blob by id; the zero id stands for the missing side of an added or deleted file.
     struct Object {
-        Sha sha;
+        krel::Sha sha;
     };
     // The file in the work tree, at `path` relative to it.
     struct WorkingDirectory {
@@ -29,5 +29,5 @@ public:
     using Source = std::variant<Revision, Object, WorkingDirectory>;
 
     // No bytes when there is no such file (the zero id, a work-tree path that does not exist).
-    static krel::GitResult<std::optional<QByteArray>> execute(const GitModule& gitModule, const Source& source);
+    static krel::GitResult<std::optional<QByteArray>> execute(const krel::GitModule& gitModule, const Source& source);
 };

@@ -3,6 +3,8 @@
 #include "Git/Commands/DiffOutput.h"
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<QString> GetCodeReviewDiffGitCommand::execute(const GitModule& gitModule, const Sha& src,
                                                               const Sha& dst)
 {

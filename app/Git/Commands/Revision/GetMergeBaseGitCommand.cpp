@@ -3,6 +3,8 @@
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 
+using namespace krel;
+
 krel::GitResult<Sha> GetMergeBaseGitCommand::execute(const GitModule& gitModule, const Sha& first, const Sha& second)
 {
     krel::GitRequest request;

@@ -3,6 +3,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/PatchRange.h"
 
+using namespace krel;
+
 krel::GitResult<QList<RevisionPtr>> GetPatchSubjectsGitCommand::execute(const GitModule& gitModule, const Sha& dst,
                                                                        const std::optional<Sha>& src)
 {

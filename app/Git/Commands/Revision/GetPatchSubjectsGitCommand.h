@@ -7,12 +7,14 @@
 
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // The commits a patch of `src` (else `dst` alone) to `dst` holds, newest first, each with its
 // subject only: the author is a placeholder and the date the moment of the query.
 class GetPatchSubjectsGitCommand {
 public:
-    static krel::GitResult<QList<RevisionPtr>> execute(const GitModule& gitModule, const Sha& dst,
-                                                       const std::optional<Sha>& src = std::nullopt);
+    static krel::GitResult<QList<krel::RevisionPtr>> execute(const krel::GitModule& gitModule, const krel::Sha& dst,
+                                                       const std::optional<krel::Sha>& src = std::nullopt);
 };

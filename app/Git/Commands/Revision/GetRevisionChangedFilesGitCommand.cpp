@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 using krel::GitResult;
 using ChangeType = ChangedFile::ChangeType;
 

@@ -15,16 +15,16 @@
 // tree against a revision.
 class GetRevisionChangedFilesGitCommand {
 public:
-    static krel::GitResult<std::vector<ChangedFile>> execute(const GitModule& gitModule,
-                                                             const RevisionDiffTarget& target,
-                                                             const std::vector<Submodule>& submodules);
-    static krel::GitResult<std::vector<ChangedFile>> executeInternal(const GitModule& gitModule, const QString& src,
+    static krel::GitResult<std::vector<krel::ChangedFile>> execute(const krel::GitModule& gitModule,
+                                                             const krel::RevisionDiffTarget& target,
+                                                             const std::vector<krel::Submodule>& submodules);
+    static krel::GitResult<std::vector<krel::ChangedFile>> executeInternal(const krel::GitModule& gitModule, const QString& src,
                                                                      const QString& dst,
-                                                                     const std::vector<Submodule>& submodules);
+                                                                     const std::vector<krel::Submodule>& submodules);
     // Reader of "diff --name-status -z" output. Never fails: unmerged and unknown records are
     // logged and skipped.
-    static krel::GitResult<std::vector<ChangedFile>> parseChangedFiles(const QString& output,
-                                                                       const std::vector<Submodule>& submodules);
+    static krel::GitResult<std::vector<krel::ChangedFile>> parseChangedFiles(const QString& output,
+                                                                       const std::vector<krel::Submodule>& submodules);
     // The same, for output already split at NUL.
-    static std::vector<ChangedFile> parseRecords(const QStringList& records, const std::vector<Submodule>& submodules);
+    static std::vector<krel::ChangedFile> parseRecords(const QStringList& records, const std::vector<krel::Submodule>& submodules);
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 using krel::ResultError;
 
 const QString GetRevisionDetailsGitCommand::format = QStringLiteral("%H~#.%aN~#.%aE~#.%at~#.%cN~#.%cE~#.%ct~#.%P~#.%B");

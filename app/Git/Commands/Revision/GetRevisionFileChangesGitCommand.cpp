@@ -10,6 +10,8 @@
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

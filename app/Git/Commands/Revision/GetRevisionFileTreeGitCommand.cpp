@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 krel::GitResult<std::vector<FileTreeItem>> GetRevisionFileTreeGitCommand::execute(const GitModule& gitModule,
                                                                                   const Sha& sha,
                                                                                   const QString& parentFolder)

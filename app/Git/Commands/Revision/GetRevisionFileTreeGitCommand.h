@@ -16,7 +16,7 @@ class GetRevisionFileTreeGitCommand {
 public:
     // `sha` names a commit (its root folder) or a tree; `parentFolder` is that folder's path,
     // empty for the root.
-    static krel::GitResult<std::vector<FileTreeItem>> execute(const GitModule& gitModule, const Sha& sha,
+    static krel::GitResult<std::vector<krel::FileTreeItem>> execute(const krel::GitModule& gitModule, const krel::Sha& sha,
                                                               const QString& parentFolder);
-    static FileTreeItem toFileTreeItem(const BtTreeItemList::Entry& entry, const QString& parentFolder);
+    static krel::FileTreeItem toFileTreeItem(const krel::BtTreeItemList::Entry& entry, const QString& parentFolder);
 };

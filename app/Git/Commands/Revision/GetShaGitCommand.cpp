@@ -2,6 +2,8 @@
 
 #include "Runs/GitRequest.h"
 
+using namespace krel;
+
 krel::GitResult<ReferencePtr> GetShaGitCommand::execute(const GitModule& gitModule,
                                                         const QList<ReferencePtr>& references, const QString& name)
 {

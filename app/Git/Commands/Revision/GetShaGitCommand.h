@@ -9,9 +9,9 @@
 // The commit a name stands for, as one of the given references when one points there.
 class GetShaGitCommand {
 public:
-    static krel::GitResult<ReferencePtr> execute(const GitModule& gitModule, const QList<ReferencePtr>& references,
+    static krel::GitResult<krel::ReferencePtr> execute(const krel::GitModule& gitModule, const QList<krel::ReferencePtr>& references,
                                                  const QString& name);
     // The reference at `sha` whose name passes `accept`, else an unnamed one shown by its short id.
-    static ReferencePtr referenceFor(const Sha& sha, const QList<ReferencePtr>& references,
-                                     const std::function<bool(const Reference&)>& accept = {});
+    static krel::ReferencePtr referenceFor(const krel::Sha& sha, const QList<krel::ReferencePtr>& references,
+                                     const std::function<bool(const krel::Reference&)>& accept = {});
 };

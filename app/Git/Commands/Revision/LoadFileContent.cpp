@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace {
 
 constexpr qsizetype binaryProbeLength = 2000;

@@ -8,11 +8,13 @@
 
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 // One file as stored in a commit, classified for the content pane: an LFS pointer, an image,
 // text, else binary data.
-krel::GitResult<ContentPtr> loadFileContent(const GitModule& gitModule, const Sha& sha, const QString& path);
+krel::GitResult<krel::ContentPtr> loadFileContent(const krel::GitModule& gitModule, const krel::Sha& sha, const QString& path);
 
 // The bytes as UTF-8 text, unless they are not UTF-8 or look binary (more than 5 zero bytes
 // among the first 2000).

@@ -1,5 +1,7 @@
 #include "Git/Commands/Revision/PatchRange.h"
 
+using namespace krel;
+
 QStringList patchRangeArguments(const Sha& dst, const std::optional<Sha>& src, const QString& singleCommitOption)
 {
     if (src)

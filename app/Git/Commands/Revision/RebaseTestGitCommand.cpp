@@ -4,6 +4,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 
 krel::GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(const GitModule& gitModule,
                                                                                 const Reference& src,

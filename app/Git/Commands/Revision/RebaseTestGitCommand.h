@@ -5,7 +5,9 @@
 
 #include <QString>
 
+namespace krel {
 class GitModule;
+}
 
 // Whether rebasing a reference onto a revision would stop on a conflict, found without touching
 // the work tree, the index or any reference.
@@ -13,5 +15,5 @@ class RebaseTestGitCommand {
 public:
     enum class TestResult { success, conflict, unknown };
 
-    static krel::GitResult<TestResult> execute(const GitModule& gitModule, const Reference& src, const QString& dst);
+    static krel::GitResult<TestResult> execute(const krel::GitModule& gitModule, const krel::Reference& src, const QString& dst);
 };

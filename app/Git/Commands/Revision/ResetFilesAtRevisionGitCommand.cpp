@@ -3,6 +3,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingTreeFile.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 krel::GitResult<std::monostate> ResetFilesAtRevisionGitCommand::execute(const GitModule& gitModule,

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QUrl>
 
+using namespace krel;
+
 using krel::ResultError;
 
 krel::GitResult<QString> RestoreFileGitCommand::execute(const GitModule& gitModule, const QString& sha,

@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 namespace git::revisions {
 
 krel::GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha)

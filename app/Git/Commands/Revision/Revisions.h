@@ -5,11 +5,13 @@
 
 #include <optional>
 
+namespace krel {
 class GitModule;
+}
 
 namespace git::revisions {
 
 // The first parent of a commit; none for a root commit.
-krel::GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha);
+krel::GitResult<std::optional<krel::Sha>> firstParent(const krel::GitModule& gitModule, const krel::Sha& sha);
 
 } // namespace git::revisions

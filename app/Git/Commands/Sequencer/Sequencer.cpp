@@ -3,6 +3,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Signing.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::sequencer {

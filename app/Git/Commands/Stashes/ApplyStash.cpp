@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> applyStash(const GitModule& gitModule, const QString& stash, bool pop,
                                            const std::shared_ptr<krel::JobMonitor>& monitor)
 {

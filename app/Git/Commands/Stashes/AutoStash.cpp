@@ -4,6 +4,8 @@
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 krel::GitResult<std::monostate> dropStash(const GitModule& gitModule,
                                           const std::vector<std::shared_ptr<const StashRevision>>& stashes,
                                           const std::shared_ptr<krel::JobMonitor>& monitor)

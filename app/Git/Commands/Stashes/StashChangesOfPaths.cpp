@@ -4,6 +4,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
 
+using namespace krel;
+
 namespace {
 
 using Status = ChangedFile::Status;

@@ -5,6 +5,8 @@
 #include "Git/Commands/Stashes/UntrackedFiles.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 
+using namespace krel;
+
 namespace {
 
 krel::GitResponse stashSave(const GitModule& gitModule, const std::optional<QString>& message, bool retry,

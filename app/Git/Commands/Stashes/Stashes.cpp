@@ -8,6 +8,8 @@
 #include "Git/Text/DateText.h"
 #include "platform/Log.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::stashes {

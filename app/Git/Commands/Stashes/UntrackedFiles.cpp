@@ -3,6 +3,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 
+using namespace krel;
+
 krel::GitResult<std::vector<ChangedFile>> untrackedFiles(const GitModule& gitModule)
 {
     const auto status = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),

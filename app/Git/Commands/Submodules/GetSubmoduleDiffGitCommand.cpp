@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 namespace {
 
 std::optional<Sha> commitOrNone(const Sha& sha)

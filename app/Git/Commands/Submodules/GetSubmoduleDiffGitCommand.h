@@ -13,10 +13,10 @@
 class GetSubmoduleDiffGitCommand {
 public:
     // Fails as a whole on the first step that fails.
-    static krel::GitResult<SubmoduleDiffContent> execute(const GitModulePtr& gitModule, const Sha& src, const Sha& dst,
-                                                         bool loadChangedFiles, const ChangedFile& changedFile);
+    static krel::GitResult<krel::SubmoduleDiffContent> execute(const krel::GitModulePtr& gitModule, const krel::Sha& src, const krel::Sha& dst,
+                                                         bool loadChangedFiles, const krel::ChangedFile& changedFile);
     // The headers of the commits that are given; `bug` when one cannot be read.
-    static krel::GitResult<std::pair<RevisionPtr, RevisionPtr>> loadRevisions(const GitModule& gitModule,
-                                                                               const std::optional<Sha>& src,
-                                                                               const std::optional<Sha>& dst);
+    static krel::GitResult<std::pair<krel::RevisionPtr, krel::RevisionPtr>> loadRevisions(const krel::GitModule& gitModule,
+                                                                               const std::optional<krel::Sha>& src,
+                                                                               const std::optional<krel::Sha>& dst);
 };

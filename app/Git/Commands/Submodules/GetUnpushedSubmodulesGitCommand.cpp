@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 krel::GitResult<QStringList> GetUnpushedSubmodulesGitCommand::execute(const GitModule& parentGitModule, const Sha& sha,
                                                                       const QStringList& submodulePaths)
 {

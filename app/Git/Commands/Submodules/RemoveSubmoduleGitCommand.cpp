@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace krel;
+
 krel::GitResult<RemoveSubmoduleGitCommand::Check> RemoveSubmoduleGitCommand::check(const GitModule& gitModule,
                                                                                   const QString& path)
 {

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 krel::GitResult<std::monostate> ResetSubmoduleGitCommand::execute(const GitModule& parent, const QString& path)
 {
     const QString folder = QDir(parent.path()).filePath(path);

@@ -4,6 +4,8 @@
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Repository/GitModule.h"
 
+using namespace krel;
+
 namespace git::submodules {
 
 krel::GitResult<std::monostate> add(const GitModule& gitModule, const QString& url, const QString& folder,

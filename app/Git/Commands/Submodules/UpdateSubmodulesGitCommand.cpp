@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
+namespace krel {
 class GitModule;
+}
 
 // The submodules as they were before an operation moved the superproject.
 struct SubmoduleToUpdate {
@@ -28,12 +30,12 @@ struct SubmodulesToUpdate {
 class UpdateSubmodulesGitCommand {
 public:
     // After an operation: the clean, active submodules still listed, then the active ones it added.
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule, const SubmodulesToUpdate& submodules,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const SubmodulesToUpdate& submodules,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
     // The user's choice, unfiltered; nothing to do for none.
-    static krel::GitResult<std::monostate> execute(const GitModule& gitModule,
-                                                   const std::optional<std::vector<Submodule>>& paths,
+    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule,
+                                                   const std::optional<std::vector<krel::Submodule>>& paths,
                                                    const std::shared_ptr<krel::JobMonitor>& monitor);
     // Whether the submodule at `submodule` is initialised; false when git cannot tell.
-    static bool isInitialized(const GitModule& gitModule, const QString& submodule);
+    static bool isInitialized(const krel::GitModule& gitModule, const QString& submodule);
 };

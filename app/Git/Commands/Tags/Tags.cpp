@@ -7,6 +7,8 @@
 #include "Git/Refs/Tag.h"
 #include "Git/Repository/GitModule.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace git::tags {

@@ -3,6 +3,8 @@
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 using krel::ResultError;
 
 namespace {

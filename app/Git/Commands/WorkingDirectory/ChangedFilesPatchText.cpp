@@ -2,6 +2,8 @@
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 
+using namespace krel;
+
 namespace {
 
 const QString emptyTree = QStringLiteral("4b825dc642cb6eb9a060e54bf8d69288fbee4904");

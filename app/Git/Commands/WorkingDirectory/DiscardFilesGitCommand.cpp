@@ -4,6 +4,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingTreeFile.h"
 
+using namespace krel;
+
 bool DiscardFilesGitCommand::isDeletedOnDiscard(const ChangedFile& file)
 {
     using Status = ChangedFile::Status;

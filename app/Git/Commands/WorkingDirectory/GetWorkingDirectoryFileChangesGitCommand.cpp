@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 using krel::ResultError;
 using Status = ChangedFile::Status;
 

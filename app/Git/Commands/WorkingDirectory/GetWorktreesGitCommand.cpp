@@ -11,6 +11,8 @@
 #include <cstring>
 #include <dirent.h>
 
+using namespace krel;
+
 namespace {
 
 std::optional<QString> readText(const QString& path, QString* error)

@@ -11,7 +11,7 @@
 class GetWorktreesGitCommand {
 public:
     // Empty without linked worktrees. Fails (notFound) only when the worktrees folder cannot be listed.
-    static krel::GitResult<std::vector<Worktree>> execute(const GitModule& gitModule);
+    static krel::GitResult<std::vector<krel::Worktree>> execute(const krel::GitModule& gitModule);
     static std::optional<QString> readHeadString(const QString& gitDirectory);
     // Where the worktree's ".git" file is, as its entry's "gitdir" file says.
     static std::optional<QString> readWorktreeGitdirFile(const QString& worktreeGitDirectory);

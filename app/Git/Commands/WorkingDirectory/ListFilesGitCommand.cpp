@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 namespace {
 
 // NUL-separated: git quotes names with tabs, quotes or line ends even without core.quotepath.

@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> RemoveCachedFilesGitCommand::execute(const GitModule& gitModule,
                                                                      const QStringList& paths,
                                                                      const std::shared_ptr<krel::JobMonitor>& monitor)

@@ -3,6 +3,8 @@
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> StageAllGitCommand::execute(const GitModule& gitModule)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("add"), QStringLiteral("-A")});

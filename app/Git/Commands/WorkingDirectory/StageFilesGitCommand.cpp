@@ -4,6 +4,8 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> StageFilesGitCommand::execute(const GitModule& gitModule,
                                                               const std::vector<ChangedFile>& files,
                                                               const std::shared_ptr<krel::JobMonitor>& monitor)

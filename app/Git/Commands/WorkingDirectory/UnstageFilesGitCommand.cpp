@@ -3,6 +3,8 @@
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 krel::GitResult<std::monostate> UnstageFilesGitCommand::execute(const GitModule& gitModule,
                                                                 const std::vector<ChangedFile>& files,
                                                                 const std::shared_ptr<krel::JobMonitor>& monitor)

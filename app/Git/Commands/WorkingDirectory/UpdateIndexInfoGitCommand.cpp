@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace krel;
+
 namespace {
 
 using ChangeType = ChangedFile::ChangeType;

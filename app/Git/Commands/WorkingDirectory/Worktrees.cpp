@@ -2,6 +2,8 @@
 
 #include "Git/Commands/ModuleRun.h"
 
+using namespace krel;
+
 namespace git::worktrees {
 
 krel::GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolutePath, const QString& branch,

@@ -8,19 +8,21 @@
 #include <memory>
 #include <variant>
 
+namespace krel {
 class GitModule;
+}
 
 namespace git::worktrees {
 
 // A linked worktree at `absolutePath` with `branch` checked out.
-krel::GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolutePath, const QString& branch,
+krel::GitResult<std::monostate> add(const krel::GitModule& gitModule, const QString& absolutePath, const QString& branch,
                                     const std::shared_ptr<krel::JobMonitor>& monitor);
 
 // `force` removes a worktree with local changes, which are lost.
-krel::GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force,
+krel::GitResult<std::monostate> remove(const krel::GitModule& gitModule, const QString& path, bool force,
                                        const std::shared_ptr<krel::JobMonitor>& monitor);
 
 // Forgets worktrees whose folders are gone.
-krel::GitResult<std::monostate> prune(const GitModule& gitModule);
+krel::GitResult<std::monostate> prune(const krel::GitModule& gitModule);
 
 } // namespace git::worktrees

@@ -25,7 +25,6 @@
 namespace krel::test {
 namespace {
 
-
 // A repository with one commit and tag v1, and two bare remotes (one and two) that have main.
 struct TwoRemotes {
     TestRepo one{TestRepo::Kind::Bare};

@@ -16,12 +16,12 @@ class StagingTest : public CommandsTest {
 protected:
     void SetUp() override;
 
-    CommitController* commitViewOf(RepositoryController* controller);
+    krel::CommitController* commitViewOf(RepositoryController* controller);
     // The files of the unstaged or the staged list.
-    static std::vector<ChangedFile> listFiles(CommitController* view, bool staged);
-    static std::optional<ChangedFile> listFile(CommitController* view, bool staged, const QString& path);
+    static std::vector<krel::ChangedFile> listFiles(krel::CommitController* view, bool staged);
+    static std::optional<krel::ChangedFile> listFile(krel::CommitController* view, bool staged, const QString& path);
     // Waits until no stage job runs, the tab runs no job and its refresh has delivered.
-    static bool waitForStaging(CommitController* view);
+    static bool waitForStaging(krel::CommitController* view);
 };
 
 } // namespace krel::test

@@ -30,7 +30,7 @@ struct FileDiffFixture {
     TestRepo engine;
     TestRepo super;
     std::string changeCommit;
-    GitModulePtr module;
+    krel::GitModulePtr module;
 
     static std::string png(QColor fill)
     {
@@ -91,7 +91,7 @@ struct FileDiffFixture {
         // Dirty inside the submodule, and a large untracked file.
         super.write("libs/vendor/engine/engine.c", "int a;\nint b;\nint c;\n");
         super.write("huge.log", std::string(6 * 1024 * 1024, 'z'));
-        module = GitModule::locate(QString::fromStdString(super.path()));
+        module = krel::GitModule::locate(QString::fromStdString(super.path()));
     }
 
     static FileDiffFixture& shared()
@@ -100,20 +100,20 @@ struct FileDiffFixture {
         return fixture;
     }
 
-    static ChangedFile committed(const QString& path, bool isSubmodule = false)
+    static krel::ChangedFile committed(const QString& path, bool isSubmodule = false)
     {
-        return ChangedFile(std::nullopt, path, ChangedFile::Status::modified, ChangedFile::Status::none, isSubmodule);
+        return krel::ChangedFile(std::nullopt, path, krel::ChangedFile::Status::modified, krel::ChangedFile::Status::none, isSubmodule);
     }
     // A changed file of the change commit, as the revision query loads it.
-    GitResult<DiffContentPtr> revisionDiff(const QString& path, bool isSubmodule = false) const
+    krel::GitResult<krel::DiffContentPtr> revisionDiff(const QString& path, bool isSubmodule = false) const
     {
-        const ChangedFile file = committed(path, isSubmodule);
+        const krel::ChangedFile file = committed(path, isSubmodule);
         return testWaitsFor([&] {
-            return GetRevisionFileChangesGitCommand::execute(module, RevisionDiffTarget::Revision(sha(changeCommit)),
+            return GetRevisionFileChangesGitCommand::execute(module, krel::RevisionDiffTarget::Revision(sha(changeCommit)),
                                                              file, 3, false, false, std::make_shared<JobMonitor>());
         });
     }
-    GitResult<DiffContentPtr> workingDirectoryDiff(const ChangedFile& file) const
+    krel::GitResult<krel::DiffContentPtr> workingDirectoryDiff(const krel::ChangedFile& file) const
     {
         return testWaitsFor([&] {
             return GetWorkingDirectoryFileChangesGitCommand::executeInternal(module, file, nullptr, 3, false, false,
@@ -125,7 +125,7 @@ struct FileDiffFixture {
 // A repository tab's controller without a window: the repository and a job queue of its own.
 struct FileDiffController {
     std::unique_ptr<RepositoryController> controller = std::make_unique<RepositoryController>();
-    explicit FileDiffController(const GitModulePtr& module)
+    explicit FileDiffController(const krel::GitModulePtr& module)
     {
         controller->document()->setJobQueue(JobQueue::create());
         controller->document()->setGitModule(module);
@@ -139,7 +139,7 @@ struct DiffPaneWindow {
     FileDiffController tab;
     QWidget window;
     Pane* view = new Pane(&window);
-    explicit DiffPaneWindow(const GitModulePtr& module)
+    explicit DiffPaneWindow(const krel::GitModulePtr& module)
         : tab(module)
     {
         view->setRepositoryController(tab.controller.get());
@@ -152,7 +152,7 @@ struct DiffPaneWindow {
         waitFor([this] { return tab.idle(); });
         krel::WorkerPool::shared().waitUntilIdle(std::chrono::minutes(1));
     }
-    void show(const GitResult<DiffContentPtr>& result)
+    void show(const krel::GitResult<krel::DiffContentPtr>& result)
     {
         view->setContent(result);
         view->reload();

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using namespace krel::test;
 
 namespace {

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 using krel::test::TempDir;
 using krel::test::TestRepo;
 using krel::test::waitFor;

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using namespace krel;
+
 namespace {
 
 QByteArray largeEncodedImage(const char* format)

@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+using namespace krel;
+
 namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;
