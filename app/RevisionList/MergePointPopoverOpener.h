@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QTimer>
 
-#include <functional>
 #include <optional>
 
 #include "Widgets/MouseTrackingView.h"
@@ -22,13 +21,8 @@ public:
     static constexpr int hideDelayMs = 200;
     static constexpr int leavePopoverDelayMs = 100;
 
-    // Makes the popover of a merge; null: none.
-    using Factory = std::function<MouseTrackingView*(const Sha& merge)>;
-
     explicit MergePointPopoverOpener(QObject* parent = nullptr);
     ~MergePointPopoverOpener() override;
-
-    Factory factory;
 
     // The merge whose point is under the pointer (none: no point) and the point in global coordinates.
     void setActiveMergePoint(const std::optional<Sha>& merge, const QRect& globalPointRect);
@@ -39,6 +33,10 @@ public:
     MouseTrackingView* toolTipPopover() const { return toolTipPopover_; }
     const QTimer& refreshPopoverTimer() const { return refreshPopoverTimer_; }
     void refreshPopover();
+
+signals:
+    // The popover of a merge, made by the receiver; left null, none opens.
+    void popoverRequested(const Sha& merge, MouseTrackingView** popover);
 
 private:
     void schedule(int delayMs);
