@@ -154,8 +154,8 @@ MergerContentController::MergerContentController(krel::RepositoryController* rep
     connect(allLocalCheckbox_, &MergerSelectAllCheckbox::userToggled, this, &MergerContentController::selectAllLocalLines);
     localTextView_->setShowDocumentSchemeInRuler(true);
     resultTextView_->setEditable(true);
-    resultTextView_->setChangeRequest(
-        [this](qsizetype from, qsizetype to, const QString& text) { return shouldChangeText(from, to, text); });
+    connect(resultTextView_, &MergeTextView::changeRequested, this,
+            [this](qsizetype from, qsizetype to, const QString& text, bool* taken) { *taken = shouldChangeText(from, to, text); });
 
     if (repositoryController_) {
         fileMergeView_->setRepositoryController(repositoryController_);

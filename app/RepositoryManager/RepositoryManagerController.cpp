@@ -26,14 +26,14 @@ RepositoryManagerController::RepositoryManagerController(RepositoryManagerSideba
     if (sidebar_)
         sidebar_->setDetails(details_);
 
-    dropView_->draggingEntered = [](const QDropEvent& event) {
+    connect(dropView_, &DragOperationHostView::dragCheckRequested, this, [](const QDropEvent& event, Qt::DropAction* action) {
         const auto paths = draggedFilePaths(event);
-        return paths && !paths->isEmpty() ? Qt::CopyAction : Qt::IgnoreAction;
-    };
-    dropView_->performDrop = [this](const QDropEvent& event) {
+        *action = paths && !paths->isEmpty() ? Qt::CopyAction : Qt::IgnoreAction;
+    });
+    connect(dropView_, &DragOperationHostView::dropRequested, this, [this](const QDropEvent& event, bool* taken) {
         const auto paths = draggedFilePaths(event);
-        return paths && performDrop(*paths);
-    };
+        *taken = paths && performDrop(*paths);
+    });
 }
 
 bool RepositoryManagerController::performDrop(const QStringList& paths)

@@ -114,13 +114,18 @@ void RepositoryController::installRevisionListHandlers()
     connect(tableView_, &RevisionTableView::rowDoubleClicked, this, [this](int row) { revisionListInput_->handleDoubleClick(row); });
     connect(tableView_, &RevisionTableView::keyPressed, this,
             [this](QKeyEvent* event, bool* taken) { *taken = revisionListInput_->handleKeyDown(event); });
-    tableView_->rowDragData = [this](int row) { return revisionDragAndDrop_->rowDragData(row); };
-    tableView_->validateRowDrop = [this](int row) { return revisionDragAndDrop_->validateDrop(row); };
-    tableView_->acceptRowDrop = [this](const QMimeData* data, int row, RevisionTableView::DropPosition position) {
-        return revisionDragAndDrop_->acceptDrop(data, row, position);
-    };
-    draggingEntered = [this](const QDropEvent& event) { return revisionDragAndDrop_->draggingEntered(event); };
-    performDrop = [this](const QDropEvent& event) { return revisionDragAndDrop_->performDrop(event); };
+    connect(tableView_, &RevisionTableView::rowDragRequested, this,
+            [this](int row, QMimeData** data) { *data = revisionDragAndDrop_->rowDragData(row); });
+    connect(tableView_, &RevisionTableView::rowDropCheckRequested, this,
+            [this](int row, bool* allowed) { *allowed = revisionDragAndDrop_->validateDrop(row); });
+    connect(tableView_, &RevisionTableView::rowDropRequested, this,
+            [this](const QMimeData* data, int row, RevisionTableView::DropPosition position, bool* taken) {
+                *taken = revisionDragAndDrop_->acceptDrop(data, row, position);
+            });
+    connect(this, &DragOperationHostView::dragCheckRequested, this,
+            [this](const QDropEvent& event, Qt::DropAction* action) { *action = revisionDragAndDrop_->draggingEntered(event); });
+    connect(this, &DragOperationHostView::dropRequested, this,
+            [this](const QDropEvent& event, bool* taken) { *taken = revisionDragAndDrop_->performDrop(event); });
     connect(tableView_, &RevisionTableView::branchCheckoutRequested, this,
             [this](const std::shared_ptr<const Branch>& branch) {
                 if (revisionListActions_)

@@ -22,10 +22,10 @@ RevisionDetailsController* attachRevisionDetails(RepositoryController* repositor
                      });
     QObject::connect(repositoryController, &RepositoryController::detailsFileRequested, details,
                      &RevisionDetailsController::showChanges);
-    QPointer<RepositoryController> controller(repositoryController);
-    repositoryController->tableView()->mergePopoverOpener()->factory = [controller](const Sha& merge) -> MouseTrackingView* {
-        return controller ? new RevisionGraphTooltipController(controller, merge, controller->window()) : nullptr;
-    };
+    QObject::connect(repositoryController->tableView()->mergePopoverOpener(), &MergePointPopoverOpener::popoverRequested,
+                     repositoryController, [repositoryController](const Sha& merge, MouseTrackingView** popover) {
+                         *popover = new RevisionGraphTooltipController(repositoryController, merge, repositoryController->window());
+                     });
     return details;
 }
 

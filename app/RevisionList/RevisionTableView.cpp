@@ -8,6 +8,7 @@
 #include <QItemSelection>
 #include <QMimeData>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -229,9 +230,10 @@ QItemSelectionModel::SelectionFlags RevisionTableView::selectionCommand(const QM
 void RevisionTableView::startDrag(Qt::DropActions /*supportedActions*/)
 {
     const QList<int> rows = selectedRowNumbers();
-    if (rows.size() != 1 || !rowDragData)
+    if (rows.size() != 1)
         return;
-    QMimeData* data = rowDragData(rows.front());
+    QMimeData* data = nullptr;
+    emit rowDragRequested(rows.front(), &data);
     if (!data)
         return;
     const QRect rect(0, rowViewportPosition(rows.front()), viewport()->width(), QTableView::rowHeight(rows.front()));
@@ -263,7 +265,7 @@ std::optional<std::pair<int, RevisionTableView::DropPosition>> RevisionTableView
 
 bool RevisionTableView::isOwnRowDrag(const QDropEvent* event) const
 {
-    return event->source() == this && rowDragData;
+    return event->source() == this && isSignalConnected(QMetaMethod::fromSignal(&RevisionTableView::rowDragRequested));
 }
 
 void RevisionTableView::dragEnterEvent(QDragEnterEvent* event)
@@ -283,7 +285,10 @@ void RevisionTableView::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     const auto target = dropTarget(event->position().toPoint());
-    if (target && validateRowDrop && validateRowDrop(target->first)) {
+    bool allowed = false;
+    if (target)
+        emit rowDropCheckRequested(target->first, &allowed);
+    if (allowed) {
         setDropIndicator(target);
         event->setDropAction(Qt::MoveAction);
         event->accept();
@@ -303,7 +308,10 @@ void RevisionTableView::dropEvent(QDropEvent* event)
 {
     setDropIndicator(std::nullopt);
     const auto target = isOwnRowDrag(event) ? dropTarget(event->position().toPoint()) : std::nullopt;
-    if (target && acceptRowDrop && acceptRowDrop(event->mimeData(), target->first, target->second)) {
+    bool taken = false;
+    if (target)
+        emit rowDropRequested(event->mimeData(), target->first, target->second, &taken);
+    if (taken) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {

@@ -6,12 +6,10 @@
 #include "RevisionList/RevisionTextDelegate.h"
 
 #include <QItemSelection>
+#include <QMimeData>
 #include <QTableView>
 
-#include <functional>
 #include <optional>
-
-class QMimeData;
 
 namespace krel {
 
@@ -45,13 +43,7 @@ public:
     // Selects the rows alone and scrolls the first into view.
     void selectRowsAndScroll(const std::vector<int64_t>& rows);
 
-    // Row drags inside this table. `rowDragData` gives what a row carries (null: the row cannot
-    // be dragged); `validateRowDrop` says whether a drop there would be taken, `acceptRowDrop`
-    // carries it out. Drags from anywhere else are left to the widgets below.
     enum class DropPosition { on, above };
-    std::function<QMimeData*(int row)> rowDragData;
-    std::function<bool(int row)> validateRowDrop;
-    std::function<bool(const QMimeData*, int row, DropPosition)> acceptRowDrop;
     // Where a drop at a viewport position would go; none below the last row.
     std::optional<std::pair<int, DropPosition>> dropTarget(const QPoint& position) const;
 
@@ -61,6 +53,13 @@ signals:
     void rowDoubleClicked(int row);
     // A key before the table handles it; a receiver that takes it sets `*taken`.
     void keyPressed(QKeyEvent* event, bool* taken);
+    // Row drags inside this table, asked of the owner through the out-parameter: what a row
+    // carries (left null, the row cannot be dragged), whether a drop there would be taken, and
+    // the drop itself. Without a receiver of `rowDragRequested` the table drags nothing; drags
+    // from anywhere else are left to the widgets below.
+    void rowDragRequested(int row, QMimeData** data);
+    void rowDropCheckRequested(int row, bool* allowed);
+    void rowDropRequested(const QMimeData* data, int row, RevisionTableView::DropPosition position, bool* taken);
 
 protected:
     void changeEvent(QEvent* event) override;

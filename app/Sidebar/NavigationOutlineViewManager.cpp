@@ -24,10 +24,38 @@
 
 namespace krel {
 
+namespace {
+
+// The repository's title row and its entries below, in the small row font.
+class NavigationOutlineModel : public SidebarModel {
+public:
+    using SidebarModel::SidebarModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const SidebarItem* item = itemAt(index);
+        if (!item)
+            return {};
+        if (role == Qt::SizeHintRole)
+            return QSize(0, 18);
+        const bool title = dynamic_cast<const FolderSidebarItem*>(item);
+        if (role == Qt::FontRole && !title)
+            return SidebarCellDelegate::titleFont(false);
+        // The title row's own widget draws the name; painted below it too, it would show twice.
+        if (role == Qt::DisplayRole && title)
+            return QString();
+        if (role == Qt::AccessibleTextRole && title)
+            return item->title;
+        return SidebarModel::data(index, role);
+    }
+};
+
+} // namespace
+
 NavigationOutlineViewManager::NavigationOutlineViewManager(RepositoryController* repositoryController,
                                                            QTreeView* outlineView)
     : QObject(outlineView), repositoryController_(repositoryController), outlineView_(outlineView),
-      model_(new SidebarModel(this))
+      model_(new NavigationOutlineModel(this))
 {
     outlineView_->setHeaderHidden(true);
     outlineView_->setRootIsDecorated(false);
@@ -37,27 +65,14 @@ NavigationOutlineViewManager::NavigationOutlineViewManager(RepositoryController*
     outlineView_->setFrameShape(QFrame::NoFrame);
     outlineView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outlineView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    model_->data_ = [](const SidebarItem& item, int role) -> QVariant {
-        if (role == Qt::SizeHintRole)
-            return QSize(0, 18);
-        const bool title = dynamic_cast<const FolderSidebarItem*>(&item);
-        if (role == Qt::FontRole && !title)
-            return SidebarCellDelegate::titleFont(false);
-        // The title row's own widget draws the name; painted below it too, it would show twice.
-        if (role == Qt::DisplayRole && title)
-            return QString();
-        if (role == Qt::AccessibleTextRole && title)
-            return item.title;
-        return {};
-    };
     outlineView_->setModel(model_);
     auto* selection = new SidebarSelectionModel(model_, this);
     // The title row is never selected.
-    selection->allows = [](const QModelIndexList& proposed) {
-        return std::none_of(proposed.begin(), proposed.end(), [](const QModelIndex& index) {
+    connect(selection, &SidebarSelectionModel::selectionProposed, this, [](const QModelIndexList& proposed, bool* allowed) {
+        *allowed = std::none_of(proposed.begin(), proposed.end(), [](const QModelIndex& index) {
             return dynamic_cast<const FolderSidebarItem*>(SidebarModel::itemAt(index));
         });
-    };
+    });
     outlineView_->setSelectionModel(selection);
     connect(selection, &QItemSelectionModel::selectionChanged, this, &NavigationOutlineViewManager::selectionChanged);
     createItems();

@@ -71,7 +71,7 @@ void SidebarCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     initStyleOption(&opt, index);
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
-    const SidebarCell cell = view_->cellAt ? view_->cellAt(index) : SidebarCell{};
+    const SidebarCell cell = view_->cellAt(index);
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor text = selected ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text);
     const bool hovered = view_->hoveredIndex() == index;

@@ -47,6 +47,43 @@ namespace krel {
 
 namespace {
 
+// The reference rows' fonts and tooltips, read from the tab's data as each row is drawn.
+class ReferenceOutlineModel : public SidebarModel {
+public:
+    ReferenceOutlineModel(const RepositoryDataPtr& repositoryData, QObject* parent)
+        : SidebarModel(parent), repositoryData_(repositoryData)
+    {
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const SidebarItem* item = itemAt(index);
+        if (!item)
+            return {};
+        switch (role) {
+        case Qt::FontRole:
+            if (!dynamic_cast<const SidebarGroupItem*>(item))
+                return SidebarCellDelegate::titleFont(SidebarCell::isEmphasised(*item));
+            break;
+        case Qt::ToolTipRole:
+            if (const SidebarCell cell = SidebarCell::make(*item, repositoryData_.get()); cell.toolTip)
+                return *cell.toolTip;
+            break;
+        default:
+            break;
+        }
+        return SidebarModel::data(index, role);
+    }
+
+private:
+    // The controller's, which outlives its child model.
+    const RepositoryDataPtr& repositoryData_;
+};
+
+} // namespace
+
+namespace {
+
 const char* const groupTitles[] = {"Pinned", "Branches", "Remotes", "Tags", "Stashes", "Submodules", "Worktrees"};
 
 // A row's place in the outline, for ordering rows top to bottom.
@@ -98,7 +135,7 @@ SidebarController::SidebarController(RepositoryController* repositoryController,
       branchesRadioButton_(new QToolButton(this)), searchRadioButton_(new QToolButton(this)),
       tabView_(new QStackedWidget(this)), searchTab_(new QWidget(tabView_)),
       filterTextField_(new FilterTextField(this)), outlineView_(new SidebarOutlineView(this)),
-      model_(new SidebarModel(this)), dragAndDrop_(std::make_unique<BranchDragAndDrop>(*this))
+      model_(new ReferenceOutlineModel(repositoryData_, this)), dragAndDrop_(std::make_unique<BranchDragAndDrop>(*this))
 {
     setObjectName(QStringLiteral("SidebarController"));
     for (int i = 0; i < 7; ++i)
@@ -188,7 +225,6 @@ void SidebarController::setUpOutline()
 {
     outlineView_->setObjectName(QStringLiteral("outlineView"));
     outlineView_->setItemDelegate(new SidebarCellDelegate(outlineView_));
-    model_->data_ = [this](const SidebarItem& item, int role) { return itemData(item, role); };
     model_->dragTypes = {BranchDragAndDrop::localBranchType, BranchDragAndDrop::remoteBranchType};
     connect(model_, &SidebarModel::dragDataRequested, this,
             [this](const SidebarItem& item, QMimeData** data) { *data = dragAndDrop_->dragData(item); });
@@ -202,12 +238,13 @@ void SidebarController::setUpOutline()
             });
     outlineView_->setModel(model_);
     auto* selection = new SidebarSelectionModel(model_, this);
-    selection->allows = [this](const QModelIndexList& proposed) { return allowsSelection(proposed); };
+    connect(selection, &SidebarSelectionModel::selectionProposed, this,
+            [this](const QModelIndexList& proposed, bool* allowed) { *allowed = allowsSelection(proposed); });
     outlineView_->setSelectionModel(selection);
-    outlineView_->cellAt = [this](const QModelIndex& index) {
-        const SidebarItem* item = SidebarModel::itemAt(index);
-        return item ? SidebarCell::make(*item, repositoryData_.get()) : SidebarCell{};
-    };
+    connect(outlineView_, &SidebarOutlineView::cellRequested, this, [this](const QModelIndex& index, SidebarCell* cell) {
+        if (const SidebarItem* item = SidebarModel::itemAt(index))
+            *cell = SidebarCell::make(*item, repositoryData_.get());
+    });
     connect(outlineView_, &SidebarOutlineView::cellButtonClicked, this,
         [this](const QModelIndex& index, SidebarCell::Button button, Qt::KeyboardModifiers modifiers) {
             cellButtonClicked(index, int(button), modifiers);
@@ -233,21 +270,6 @@ void SidebarController::createItems()
     model_->beginReset();
     model_->topLevel = items_;
     model_->endReset();
-}
-
-QVariant SidebarController::itemData(const SidebarItem& item, int role) const
-{
-    switch (role) {
-    case Qt::FontRole:
-        return dynamic_cast<const SidebarGroupItem*>(&item) ? QVariant()
-                                                            : QVariant(SidebarCellDelegate::titleFont(SidebarCell::isEmphasised(item)));
-    case Qt::ToolTipRole: {
-        const SidebarCell cell = SidebarCell::make(item, repositoryData_.get());
-        return cell.toolTip ? QVariant(*cell.toolTip) : QVariant();
-    }
-    default:
-        return {};
-    }
 }
 
 QString SidebarController::filterText() const

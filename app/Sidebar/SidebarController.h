@@ -69,7 +69,6 @@ private:
     void createItems();
     QString filterText() const;
     SidebarGroups groups() const;
-    QVariant itemData(const SidebarItem& item, int role) const;
     bool allowsSelection(const QModelIndexList& proposed) const;
     QList<SidebarItem*> selectedItems() const;
     // Selects the commits of the selected references (or stash) in the list.

@@ -82,10 +82,6 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == ItemRole)
         return QVariant::fromValue(static_cast<void*>(const_cast<SidebarItem*>(item)));
-    if (data_) {
-        if (QVariant value = data_(*item, role); value.isValid())
-            return value;
-    }
     switch (role) {
     case Qt::DisplayRole:
         return item->title;

@@ -4,12 +4,11 @@
 
 #include <QAbstractItemModel>
 
-#include <functional>
-
 namespace krel {
 
 // An outline of sidebar rows for a tree view: the top-level rows are held by the owner, each
-// folder holds its children. Drags and drops are answered by the owner through signals.
+// folder holds its children. Drags and drops are answered by the owner through signals; an owner
+// that shows more of a row than its title, image and tooltip overrides data().
 class SidebarModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -27,7 +26,6 @@ public:
     // The row changed in place (title, dirty mark).
     void rowChanged(const SidebarItem* item);
 
-    std::function<QVariant(const SidebarItem&, int role)> data_;
     QStringList dragTypes;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

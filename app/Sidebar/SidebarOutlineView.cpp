@@ -32,9 +32,16 @@ SidebarOutlineView::SidebarOutlineView(QWidget* parent) : InputEventHandlerTreeV
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SidebarOutlineView::updateHover);
 }
 
+SidebarCell SidebarOutlineView::cellAt(const QModelIndex& index) const
+{
+    SidebarCell cell;
+    emit cellRequested(index, &cell);
+    return cell;
+}
+
 QRect SidebarOutlineView::buttonRect(const QModelIndex& index, SidebarCell::Button button) const
 {
-    if (!index.isValid() || !cellAt)
+    if (!index.isValid())
         return {};
     const QRect row = visualRect(index);
     return cellAt(index).buttonRect(QRect(row.left(), row.top(), viewport()->width() - row.left(), row.height()), button,
@@ -113,7 +120,7 @@ bool SidebarOutlineView::viewportEvent(QEvent* event)
     case QEvent::ToolTip: {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
-        if (const auto button = buttonAt(index, help->pos()); button && cellAt) {
+        if (const auto button = buttonAt(index, help->pos()); button) {
             QToolTip::showText(help->globalPos(), cellAt(index).buttonToolTip(*button), viewport(),
                                buttonRect(index, *button));
             return true;

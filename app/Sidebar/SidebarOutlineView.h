@@ -19,8 +19,8 @@ public:
     explicit SidebarOutlineView(QWidget* parent = nullptr);
 
     const QPersistentModelIndex& hoveredIndex() const { return hoveredIndex_; }
-    // The cell of a row as it is drawn now.
-    std::function<SidebarCell(const QModelIndex&)> cellAt;
+    // The cell of a row as it is drawn now, as the owner answers `cellRequested`.
+    SidebarCell cellAt(const QModelIndex& index) const;
     // Where a row's button is, in viewport coordinates; empty when it is not shown.
     QRect buttonRect(const QModelIndex& index, SidebarCell::Button button) const;
     // Checks the pointer again, as after a scroll or a rebuild.
@@ -30,6 +30,8 @@ signals:
     void cellButtonClicked(const QModelIndex& index, krel::SidebarCell::Button button, Qt::KeyboardModifiers modifiers);
     // After a key changed the selection.
     void keyboardSelectionChanged();
+    // Asked for every row drawn or clicked; unanswered, a row shows an empty cell.
+    void cellRequested(const QModelIndex& index, krel::SidebarCell* cell) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

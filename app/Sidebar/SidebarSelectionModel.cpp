@@ -1,13 +1,17 @@
 #include "Sidebar/SidebarSelectionModel.h"
 
+#include <QMetaMethod>
+
 namespace krel {
 
 void SidebarSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
 {
-    if (allows && (command & (Select | Toggle))) {
+    if ((command & (Select | Toggle)) && isSignalConnected(QMetaMethod::fromSignal(&SidebarSelectionModel::selectionProposed))) {
         QItemSelection proposed = command & Clear ? QItemSelection() : this->selection();
         proposed.merge(selection, command & (Select | Deselect | Toggle));
-        if (!allows(proposed.indexes()))
+        bool allowed = true;
+        emit selectionProposed(proposed.indexes(), &allowed);
+        if (!allowed)
             return;
     }
     QItemSelectionModel::select(selection, command);

@@ -127,18 +127,19 @@ RebaseInteractiveController::RebaseInteractiveController(InteractiveRebaseSheetI
     });
     connect(delegate_, &TodoRowDelegate::commandChosen, this, &RebaseInteractiveController::rebaseCommandChanged);
     connect(delegate_, &TodoRowDelegate::editMessageClicked, this, &RebaseInteractiveController::showRewordPopover);
-    delegate_->avatarOf = [this](int row) {
-        return row < todoList_.size() ? avatars_->image(todoList_.at(row)->author) : QImage();
-    };
+    connect(delegate_, &TodoRowDelegate::avatarRequested, this, [this](int row, QImage* avatar) {
+        if (row < todoList_.size())
+            *avatar = avatars_->image(todoList_.at(row)->author);
+    });
     connect(avatars_, &AuthorAvatars::changed, todoTableView->viewport(), qOverload<>(&QWidget::update));
-    model_->onDrop = [this](const std::vector<Sha>& shas, int row) {
-        auto rows = todoList_.dropAbove(shas, row);
-        if (rows) {
-            reloadTodoList(false);
-            selectRows(*rows);
-        }
-        return rows;
-    };
+    connect(model_, &TodoTableModel::dropRequested, this,
+            [this](const std::vector<Sha>& shas, int row, std::optional<std::vector<int>>* rows) {
+                *rows = todoList_.dropAbove(shas, row);
+                if (*rows) {
+                    reloadTodoList(false);
+                    selectRows(**rows);
+                }
+            });
     connect(todoTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectedRevision(); });
     // Nothing to start until git has handed over its list.

@@ -71,13 +71,15 @@ void TodoRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QStyledItemDelegate::paint(painter, option, index);
     if (index.column() == TodoTableModel::graph)
         paintSquashGraph(*painter, option.rect, index.data(TodoTableModel::squashTypeRole).toInt());
-    if (index.column() == TodoTableModel::avatar && avatarOf) {
+    if (index.column() == TodoTableModel::avatar) {
+        QImage avatar;
+        emit avatarRequested(index.row(), &avatar);
         const int side = std::max(0, std::min(option.rect.width(), option.rect.height()) - 4);
         QRect square(0, 0, side, side);
         square.moveCenter(option.rect.center());
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(square, avatarOf(index.row()));
+        painter->drawImage(square, avatar);
         painter->restore();
     }
     if (index.column() == TodoTableModel::description) {

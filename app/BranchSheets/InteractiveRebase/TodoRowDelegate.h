@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QStyledItemDelegate>
 
-#include <functional>
-
 namespace krel {
 
 // Draws the squash connector, the author's avatar and the message's edit button of the todo rows,
@@ -18,9 +16,6 @@ public:
     static constexpr int editButtonWidth = 20;
 
     explicit TodoRowDelegate(QObject* parent = nullptr);
-
-    // The picture of the row's author; the owner repaints when a better one arrives.
-    std::function<QImage(int row)> avatarOf;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -36,6 +31,9 @@ public:
 signals:
     void commandChosen(int row, int tag);
     void editMessageClicked(int row);
+    // The picture of the row's author, asked as the row is drawn; the owner repaints when a
+    // better one arrives.
+    void avatarRequested(int row, QImage* avatar) const;
 };
 
 } // namespace krel

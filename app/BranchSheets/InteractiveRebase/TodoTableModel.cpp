@@ -133,9 +133,10 @@ bool TodoTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int 
 bool TodoTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                   const QModelIndex& parent)
 {
-    if (!canDropMimeData(data, action, row, column, parent) || !onDrop)
+    if (!canDropMimeData(data, action, row, column, parent))
         return false;
-    const auto rows = onDrop(draggedShas(data), row);
+    std::optional<std::vector<int>> rows;
+    emit dropRequested(draggedShas(data), row, &rows);
     if (!rows)
         return false;
     emit rowsDropped(*rows);

@@ -4,8 +4,6 @@
 
 #include <QAbstractTableModel>
 
-#include <functional>
-
 namespace krel {
 
 // The rows of an interactive rebase's list for its table; rows are dragged as their commit ids
@@ -19,10 +17,6 @@ public:
     static constexpr int squashTypeRole = Qt::UserRole + 1;
 
     explicit TodoTableModel(TodoList& list, QObject* parent = nullptr);
-
-    // Asked with the dragged ids and the row they go above; answers the rows they now hold, or
-    // nothing when the drop is refused.
-    std::function<std::optional<std::vector<int>>(const std::vector<Sha>& shas, int row)> onDrop;
 
     // After the list changed.
     void reload();
@@ -46,6 +40,9 @@ public:
     static std::vector<Sha> draggedShas(const QMimeData* data);
 
 signals:
+    // Asked with the dragged ids and the row they go above; a receiver that takes the drop sets
+    // the rows they now hold, left empty the drop is refused.
+    void dropRequested(const std::vector<Sha>& shas, int row, std::optional<std::vector<int>>* rows);
     // Rows the last accepted drop placed.
     void rowsDropped(const std::vector<int>& rows);
 

@@ -36,11 +36,7 @@ StageFileViewController::StageFileViewController(QMenu* unstagedContextMenu, QMe
     : QWidget(parent)
     , unstagedContextMenu_(unstagedContextMenu)
     , stagedContextMenu_(stagedContextMenu)
-    , filterPanel_(new SlidingFilterPanel(this,
-                                          [this](const QString& text) {
-                                              unstagedFileListView_->fileListController().setFilterString(text);
-                                              stagedFileListView_->fileListController().setFilterString(text);
-                                          }))
+    , filterPanel_(new SlidingFilterPanel(this))
     , splitView_(new QSplitter(Qt::Vertical, this))
     , toggleStageAllButton_(new QToolButton(this))
     , stageButton_(new QPushButton(tr("Stage"), this))
@@ -50,6 +46,10 @@ StageFileViewController::StageFileViewController(QMenu* unstagedContextMenu, QMe
     , settingsButton_(new QToolButton(this))
     , unstagedStatusLabel_(new QLabel(this))
 {
+    connect(filterPanel_, &SlidingFilterPanel::filterChanged, this, [this](const QString& text) {
+        unstagedFileListView_->fileListController().setFilterString(text);
+        stagedFileListView_->fileListController().setFilterString(text);
+    });
     connect(filterPanel_, &SlidingFilterPanel::closed, this, [this] { focusList(unstagedFileListView_); });
 
     auto* unstagedPane = new QWidget;

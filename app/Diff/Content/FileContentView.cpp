@@ -109,17 +109,17 @@ void FileContentView::showContent(const Result& result, bool loadLargeDiff)
     }
     auto* view = switchSubView<TextContentView>();
     showHeader(text->path());
-    view->setContextMenu([pane = QPointer(this), path = text->path()](CodeTextView* codeView) {
-        auto menu = std::make_unique<QMenu>();
-        if (!pane || !pane->repositoryController_)
-            return menu;
+    connect(view, &TextContentView::contextMenuRequested, this, [this, view, path = text->path()](std::unique_ptr<QMenu>* menu) {
+        *menu = std::make_unique<QMenu>();
+        if (!repositoryController_)
+            return;
+        CodeTextView* codeView = view->codeTextView();
         const auto [start, end] = codeView->selectedRange();
         const auto under = CodeTextMenu::characterUnderMouse(*codeView);
         CodeTextMenu::appendCommonItems(
-            *menu, codeView, {pane->repositoryController_, path},
+            **menu, codeView, {repositoryController_, path},
             under ? std::optional(krel::lineNumberAt(codeView->text(), *under)) : std::nullopt,
             krel::HunkHistory::contentLineRange(codeView->text(), start, end - start));
-        return menu;
     });
     view->show(text, tabWidth_);
 }

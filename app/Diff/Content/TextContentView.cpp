@@ -19,8 +19,7 @@ TextContentView::TextContentView(bool hasVerticalScroller, QWidget* parent)
     codeTextView_->setFrameShape(QFrame::NoFrame);
     if (!hasVerticalScroller)
         codeTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(codeTextView_, &CodeTextView::contextMenuRequested, this,
-            [this](std::unique_ptr<QMenu>* menu) { *menu = this->menu(); });
+    connect(codeTextView_, &CodeTextView::contextMenuRequested, this, &TextContentView::contextMenuRequested);
     codeTextView_->setup();
     WidgetExtensions::addFillingSubview(this, codeTextView_);
     codeTextView_->setWordWrap(krel::UserDefaults::standard().value(krel::PreferenceKey::diffWordWrapKey));
@@ -62,11 +61,6 @@ void TextContentView::updateFont()
     const QFont font = krel::DiffFont::of(krel::UserDefaults::standard());
     codeTextView_->setTextFont(font);
     codeTextView_->setTabStopDistance(tabWidth_ * QFontMetricsF(font).horizontalAdvance(u' '));
-}
-
-std::unique_ptr<QMenu> TextContentView::menu() const
-{
-    return contextMenu_ ? contextMenu_(codeTextView_) : nullptr;
 }
 
 } // namespace krel

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 namespace krel {
@@ -15,26 +14,23 @@ namespace krel {
 class TextContentView : public QWidget {
     Q_OBJECT
 public:
-    using ContextMenu = std::function<std::unique_ptr<QMenu>(CodeTextView*)>;
-
     explicit TextContentView(bool hasVerticalScroller = true, QWidget* parent = nullptr);
 
-    void setContextMenu(ContextMenu menu) { contextMenu_ = std::move(menu); }
     void show(const std::shared_ptr<const krel::TextContent>& content, int tabWidth);
     void updateHighlighting();
 
     CodeTextView* codeTextView() const { return codeTextView_; }
     const std::shared_ptr<const krel::TextContent>& content() const { return content_; }
 
-    // The code view's context menu; none without a menu set.
-    std::unique_ptr<QMenu> menu() const;
-
     using QWidget::show;
+
+signals:
+    // The code view asks for its context menu; left null, none opens.
+    void contextMenuRequested(std::unique_ptr<QMenu>* menu);
 
 private:
     void updateFont();
 
-    ContextMenu contextMenu_;
     CodeTextView* codeTextView_;
     std::shared_ptr<const krel::TextContent> content_;
     int tabWidth_ = 4;

@@ -107,20 +107,17 @@ void CommitFileDiffView::showCommitTextDiff(const std::shared_ptr<const ParsedDi
 {
     const ChangedFile& file = content->changedFile();
     const bool staged = file.staged();
-    TextDiffViewSubview* child =
-        showTextDiff(file, content->diff(), content->entireFile(),
-                     staged ? VisualDiff::Location::staged : VisualDiff::Location::unstaged,
-                     [pane = QPointer(this), staged, path = file.path()](CodeTextView* view) {
-                         return pane && pane->repositoryController() ? pane->makeContextMenu(view, staged, path)
-                                                                     : std::make_unique<QMenu>();
-                     },
-                     false);
-    if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(child)) {
+    TextDiffView* view = showTextDiff(file, content->diff(), content->entireFile(),
+                                      staged ? VisualDiff::Location::staged : VisualDiff::Location::unstaged, false);
+    connect(view, &TextDiffView::contextMenuRequested, this,
+            [this, staged, path = file.path()](CodeTextView* codeView, std::unique_ptr<QMenu>* menu) {
+                *menu = repositoryController() ? makeContextMenu(codeView, staged, path) : std::make_unique<QMenu>();
+            });
+    if (auto* commitChild = dynamic_cast<CommitTextDiffViewSubview*>(view->child())) {
         const bool isNew = file.changeType() == ChangedFile::ChangeType::added ||
             file.workingDirectoryStatus() == ChangedFile::Status::untracked;
         commitChild->setSettings({staged, isNew});
     }
-    auto* view = static_cast<TextDiffView*>(subView());
     connect(view, &TextDiffView::toggleStageRequested, this, &CommitFileDiffView::toggleStageRequested,
             Qt::UniqueConnection);
     connect(view, &TextDiffView::discardRequested, this, &CommitFileDiffView::discardRequested, Qt::UniqueConnection);

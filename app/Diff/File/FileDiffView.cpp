@@ -186,7 +186,7 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
     const DiffPtr& diff = content->diff();
     const auto location = VisualDiff::Location::revision;
     if (!diff) {
-        showTextDiff(file, nullptr, content->entireFile(), location, {}, true);
+        showTextDiff(file, nullptr, content->entireFile(), location, true);
         return;
     }
     switch (diff->type) {
@@ -202,14 +202,13 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
         } else if (!loadLargeDiff && isDiffTooLarge(*diff)) {
             showLargeDiffPlaceholder(result, file);
         } else {
-            showTextDiff(file, diff, content->entireFile(), location,
-                         [pane = QPointer(this), path = file.path()](CodeTextView* view) {
-                             auto menu = std::make_unique<QMenu>();
-                             if (pane && pane->repositoryController_)
-                                 pane->appendTextDiffItems(*menu, view, path);
-                             return menu;
-                         },
-                         true);
+            auto* view = showTextDiff(file, diff, content->entireFile(), location, true);
+            connect(view, &TextDiffView::contextMenuRequested, this,
+                    [this, path = file.path()](CodeTextView* codeView, std::unique_ptr<QMenu>* menu) {
+                        *menu = std::make_unique<QMenu>();
+                        if (repositoryController_)
+                            appendTextDiffItems(**menu, codeView, path);
+                    });
         }
         break;
     case Diff::FileType::binary:
@@ -219,8 +218,7 @@ void FileDiffView::showParsedDiff(const Result& result, const std::shared_ptr<co
         if (file.isSubmodule())
             startSubmoduleLoad(content);
         else
-            showTextDiff(file, diff, content->entireFile(), location,
-                         [](CodeTextView*) { return std::make_unique<QMenu>(); }, true);
+            showTextDiff(file, diff, content->entireFile(), location, true);
         break;
     }
 }
@@ -290,9 +288,8 @@ void FileDiffView::startLoadJob(const QString& name, const ChangedFile& changedF
     queue->schedule(job);
 }
 
-TextDiffViewSubview* FileDiffView::showTextDiff(const ChangedFile& changedFile, const DiffPtr& diff, bool entireFile,
-                                                VisualDiff::Location location, TextDiffContextMenu menu,
-                                                bool reportsHeight)
+TextDiffView* FileDiffView::showTextDiff(const ChangedFile& changedFile, const DiffPtr& diff, bool entireFile,
+                                         VisualDiff::Location location, bool reportsHeight)
 {
     // A text view keeps the layout preference of the place it was made for.
     if (auto* current = qobject_cast<TextDiffView*>(subView_); current && current->target() != target_)
@@ -306,11 +303,10 @@ TextDiffViewSubview* FileDiffView::showTextDiff(const ChangedFile& changedFile, 
                 reportHeight(path, view->child()->contentHeight().value_or(defaultHeight));
         });
     view->child()->update(diff, tabWidth_, entireFile, location);
-    view->child()->setContextMenu(std::move(menu));
     // The new text wants its height even when the view keeps its size.
     if (reportsHeight)
         reportHeight(changedFile.path(), view->child()->contentHeight().value_or(defaultHeight));
-    return view->child();
+    return view;
 }
 
 BinaryDiffView* FileDiffView::showBinaryDiff(const ChangedFile& changedFile, const DiffContentPtr& content,

@@ -103,8 +103,9 @@ protected:
     void startLoadJob(const QString& name, const ChangedFile& changedFile, Loader load,
                       std::function<void(const DiffContentPtr&)> show);
 
-    TextDiffViewSubview* showTextDiff(const ChangedFile& changedFile, const DiffPtr& diff, bool entireFile,
-                                      VisualDiff::Location location, TextDiffContextMenu menu, bool reportsHeight);
+    // The caller answers the view's context menu requests; unanswered, none opens.
+    TextDiffView* showTextDiff(const ChangedFile& changedFile, const DiffPtr& diff, bool entireFile,
+                               VisualDiff::Location location, bool reportsHeight);
     // No header mode: the header is hidden.
     BinaryDiffView* showBinaryDiff(const ChangedFile& changedFile, const DiffContentPtr& content,
                                    std::optional<FileViewHeaderMode> mode, bool pixelHighlightHook,

@@ -42,10 +42,8 @@ DiffTextView* TextDiffChildView::makeTextView(bool hasVerticalScroller)
     if (!hasVerticalScroller)
         textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textView->setup();
-    connect(textView, &CodeTextView::contextMenuRequested, this, [this, textView](std::unique_ptr<QMenu>* menu) {
-        if (contextMenu_)
-            *menu = contextMenu_(textView);
-    });
+    connect(textView, &CodeTextView::contextMenuRequested, this,
+            [this, textView](std::unique_ptr<QMenu>* menu) { emit contextMenuRequested(textView, menu); });
     return textView;
 }
 

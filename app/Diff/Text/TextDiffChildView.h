@@ -22,10 +22,12 @@ public:
     krel::VisualDiff::Location location() const override { return location_; }
     std::shared_ptr<DiffTextViewScrollPositionCache> positionCache() const override { return positionCache_; }
     void setPositionCache(std::shared_ptr<DiffTextViewScrollPositionCache> cache) override;
-    TextDiffContextMenu contextMenu() const override { return contextMenu_; }
-    void setContextMenu(TextDiffContextMenu menu) override { contextMenu_ = std::move(menu); }
     using QWidget::update;
     void update(krel::DiffPtr diff, int tabWidth, bool entireFile, krel::VisualDiff::Location location) override;
+
+signals:
+    // One of its text views asks for its context menu; left null, none opens.
+    void contextMenuRequested(CodeTextView* view, std::unique_ptr<QMenu>* menu);
 
 protected:
     // With `commitTextViews` the text views are those of the commit view, which stage lines.
@@ -52,7 +54,6 @@ private:
     bool entireFile_ = false;
     krel::VisualDiff::Location location_ = krel::VisualDiff::Location::revision;
     std::shared_ptr<DiffTextViewScrollPositionCache> positionCache_;
-    TextDiffContextMenu contextMenu_;
     bool commitTextViews_;
 };
 

@@ -55,7 +55,6 @@ void TextDiffView::createChild()
     int tabWidth = 4;
     bool entireFile = false;
     auto location = VisualDiff::Location::revision;
-    TextDiffContextMenu menu;
     std::shared_ptr<DiffTextViewScrollPositionCache> cache;
     std::optional<CommitTextDiffViewSubview::Settings> commitSettings;
     if (child_) {
@@ -64,14 +63,13 @@ void TextDiffView::createChild()
         tabWidth = child_->tabWidth();
         entireFile = child_->entireFile();
         location = child_->location();
-        menu = child_->contextMenu();
         cache = child_->positionCache();
         if (auto* old = dynamic_cast<CommitTextDiffViewSubview*>(child_))
             commitSettings = old->settings();
         delete child_->widget();
         child_ = nullptr;
     }
-    TextDiffViewSubview* child = nullptr;
+    TextDiffChildView* child = nullptr;
     const bool commit = target_ == Target::commit;
     if (layoutMode_ == LayoutMode::sideBySide)
         child = commit ? new SideBySideCommitTextDiffView(hasVerticalScroller_, this)
@@ -87,6 +85,7 @@ void TextDiffView::createChild()
             connect(view, &CommitDiffTextView::discardRequested, this, [this, view] { emit discardRequested(view); });
         }
     }
+    connect(child, &TextDiffChildView::contextMenuRequested, this, &TextDiffView::contextMenuRequested);
     child_ = child;
     WidgetExtensions::addFillingSubview(this, child->widget());
     // The restored scroll position is measured against the child's real size.
@@ -95,7 +94,6 @@ void TextDiffView::createChild()
         childLayout->activate();
     child->setPositionCache(cache);
     child->update(diff, tabWidth, entireFile, location);
-    child->setContextMenu(menu);
     child->widget()->show();
 }
 

@@ -35,6 +35,8 @@ signals:
     // A commit text view asks to stage or unstage its selected lines, or to discard them.
     void toggleStageRequested(CommitDiffTextView* textView);
     void discardRequested(CommitDiffTextView* textView);
+    // A text view of the shown child asks for its context menu; left null, none opens.
+    void contextMenuRequested(CodeTextView* view, std::unique_ptr<QMenu>* menu);
 
 protected:
     virtual void createChild();

@@ -4,7 +4,6 @@
 
 #include <QMenu>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,9 +21,6 @@ public:
     virtual void saveScrollPosition() = 0;
 };
 
-// Builds the context menu a code text view of a diff asks for; no menu suppresses it.
-using TextDiffContextMenu = std::function<std::unique_ptr<QMenu>(CodeTextView*)>;
-
 // What the text diff container and the file diff pane ask of a text diff view, so that they
 // never depend on the concrete unified or side-by-side class.
 class TextDiffViewSubview : public FileDiffViewSubview {
@@ -38,8 +34,6 @@ public:
     virtual void setPositionCache(std::shared_ptr<DiffTextViewScrollPositionCache> cache) = 0;
     // The height the text needs, for owners that size the view to it.
     virtual std::optional<qreal> contentHeight() const = 0;
-    virtual TextDiffContextMenu contextMenu() const = 0;
-    virtual void setContextMenu(TextDiffContextMenu menu) = 0;
     // Stores the four values and renders the text again; no diff empties it.
     virtual void update(krel::DiffPtr diff, int tabWidth, bool entireFile, krel::VisualDiff::Location location) = 0;
     virtual void scrollToNextChange() = 0;

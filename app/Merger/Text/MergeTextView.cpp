@@ -223,9 +223,10 @@ void MergeTextView::setCursorPosition(qsizetype position)
 
 bool MergeTextView::requestChange(qsizetype from, qsizetype to, const QString& text)
 {
-    if (!editable_ || !changeRequest_)
-        return false;
-    return changeRequest_(from, to, text);
+    bool taken = false;
+    if (editable_)
+        emit changeRequested(from, to, text, &taken);
+    return taken;
 }
 
 bool MergeTextView::replaceSelection(const QString& text)

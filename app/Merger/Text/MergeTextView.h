@@ -5,7 +5,6 @@
 
 #include <QTextCharFormat>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,9 +17,6 @@ namespace krel {
 class MergeTextView : public CodeTextView {
     Q_OBJECT
 public:
-    // The proposed replacement of [from, to) by `text`; the owner answers whether it was taken.
-    using ChangeRequest = std::function<bool(qsizetype from, qsizetype to, const QString& text)>;
-
     explicit MergeTextView(QWidget* parent = nullptr);
 
     void setup() override;
@@ -46,7 +42,6 @@ public:
 
     void setEditable(bool editable);
     bool isEditable() const { return editable_; }
-    void setChangeRequest(ChangeRequest request) { changeRequest_ = std::move(request); }
     // Caret at `position`, nothing selected.
     void setCursorPosition(qsizetype position);
     // What typing or pasting `text` over the selection does; false when the owner refused it.
@@ -54,6 +49,11 @@ public:
 
     // The format of a row kind in the current palette.
     static QTextCharFormat rowFormat(krel::MergeConflictView::RowFormat format, const QPalette& palette);
+
+signals:
+    // The proposed replacement of [from, to) by `text`; a receiver that takes it sets `*taken`.
+    // Unanswered, or while the view is read-only, nothing changes.
+    void changeRequested(qsizetype from, qsizetype to, const QString& text, bool* taken);
 
 protected:
     LineNumberRulerView* makeRuler() override;
@@ -85,7 +85,6 @@ private:
     std::vector<int> lineNumbers_;
     int largestLineNumber_ = 0;
     bool editable_ = false;
-    ChangeRequest changeRequest_;
 };
 
 } // namespace krel

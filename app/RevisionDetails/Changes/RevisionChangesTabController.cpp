@@ -28,13 +28,14 @@ RevisionChangesTabController::RevisionChangesTabController(RepositoryController*
     : QWidget(parent)
     , repositoryController_(repositoryController)
     , revisionDetailsController_(revisionDetailsController)
-    , filterPanel_(new SlidingFilterPanel(
-          this, [this](const QString& text) { fileListView_->fileListController().setFilterString(text); }))
+    , filterPanel_(new SlidingFilterPanel(this))
     , settingsButton_(new QToolButton(this))
     , fileListView_(new FileListView(this))
     , fileDiffView_(new FileDiffView(this))
     , diffLoad_(this)
 {
+    connect(filterPanel_, &SlidingFilterPanel::filterChanged, this,
+            [this](const QString& text) { fileListView_->fileListController().setFilterString(text); });
     connect(filterPanel_, &SlidingFilterPanel::closed, this,
             [this] { fileListView_->fileListController().outlineView()->setFocus(Qt::OtherFocusReason); });
 

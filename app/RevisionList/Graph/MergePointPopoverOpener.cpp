@@ -47,9 +47,8 @@ void MergePointPopoverOpener::refreshPopover()
     } else if (!activeMergePoint_) {
         return;
     }
-    if (!factory)
-        return;
-    MouseTrackingView* popover = factory(*activeMergePoint_);
+    MouseTrackingView* popover = nullptr;
+    emit popoverRequested(*activeMergePoint_, &popover);
     if (!popover)
         return;
     popover->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QTimer>
 
-#include <functional>
 #include <optional>
 
 #include "Widgets/Views/MouseTrackingView.h"
@@ -24,13 +23,8 @@ public:
     static constexpr int hideDelayMs = 200;
     static constexpr int leavePopoverDelayMs = 100;
 
-    // Makes the popover of a merge; null: none.
-    using Factory = std::function<MouseTrackingView*(const krel::Sha& merge)>;
-
     explicit MergePointPopoverOpener(QObject* parent = nullptr);
     ~MergePointPopoverOpener() override;
-
-    Factory factory;
 
     // The merge whose point is under the pointer (none: no point) and the point in global coordinates.
     void setActiveMergePoint(const std::optional<krel::Sha>& merge, const QRect& globalPointRect);
@@ -41,6 +35,10 @@ public:
     MouseTrackingView* toolTipPopover() const { return toolTipPopover_; }
     const QTimer& refreshPopoverTimer() const { return refreshPopoverTimer_; }
     void refreshPopover();
+
+signals:
+    // The popover of a merge, made by the receiver; left null, none opens.
+    void popoverRequested(const Sha& merge, MouseTrackingView** popover);
 
 private:
     void schedule(int delayMs);

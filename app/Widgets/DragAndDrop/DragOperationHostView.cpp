@@ -11,10 +11,17 @@ DragOperationHostView::DragOperationHostView(QWidget* parent)
     setAcceptDrops(true);
 }
 
+Qt::DropAction DragOperationHostView::dropActionFor(const QDropEvent& event)
+{
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (event.mimeData()->hasUrls())
+        emit dragCheckRequested(event, &action);
+    return action;
+}
+
 void DragOperationHostView::dragEnterEvent(QDragEnterEvent* event)
 {
-    const Qt::DropAction action =
-        draggingEntered && event->mimeData()->hasUrls() ? draggingEntered(*event) : Qt::IgnoreAction;
+    const Qt::DropAction action = dropActionFor(*event);
     if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -25,9 +32,7 @@ void DragOperationHostView::dragEnterEvent(QDragEnterEvent* event)
 
 void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction action =
-        draggingEntered && event->mimeData()->hasUrls() ? draggingEntered(*event) : Qt::IgnoreAction;
-    if (action == Qt::IgnoreAction)
+    if (dropActionFor(*event) == Qt::IgnoreAction)
         event->ignore();
     else
         event->acceptProposedAction();
@@ -35,7 +40,9 @@ void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event)
 
 void DragOperationHostView::dropEvent(QDropEvent* event)
 {
-    if (performDrop && performDrop(*event))
+    bool taken = false;
+    emit dropRequested(*event, &taken);
+    if (taken)
         event->acceptProposedAction();
     else
         event->ignore();

@@ -10,11 +10,11 @@
 
 namespace krel {
 
-SlidingFilterPanel::SlidingFilterPanel(QWidget* owner, std::function<void(const QString&)> onFilter)
+SlidingFilterPanel::SlidingFilterPanel(QWidget* owner)
     : QWidget(owner)
     , filterTextField_(new FilterTextField(this))
     , animation_(new QPropertyAnimation(this, "maximumHeight", this))
-    , updateFilter_(filterDelaySeconds, std::move(onFilter))
+    , updateFilter_(filterDelaySeconds, [this](const QString& text) { emit filterChanged(text); })
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QKeyEvent;
 class QPropertyAnimation;
 
@@ -15,14 +13,14 @@ class FilterTextField;
 
 // The filter field above a file list: a panel that slides open on request or on the Find
 // shortcut anywhere in its owner, and slides closed when the filter is cancelled. The text
-// reaches `onFilter` once typing has paused.
+// goes out by `filterChanged` once typing has paused.
 class SlidingFilterPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int openHeight = 25;
     static constexpr double filterDelaySeconds = 0.3;
 
-    SlidingFilterPanel(QWidget* owner, std::function<void(const QString&)> onFilter);
+    explicit SlidingFilterPanel(QWidget* owner);
 
     FilterTextField* filterTextField() const { return filterTextField_; }
     // The height the panel has or is sliding to.
@@ -40,6 +38,7 @@ public:
 signals:
     // The panel slides closed: its owner takes the focus back to its list.
     void closed();
+    void filterChanged(const QString& text);
 
 private:
     void slideTo(int height);

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -132,13 +133,14 @@ void TooltipTextView::refreshPopover()
 
 void TooltipTextView::showPopover(const QRect& rect, const QString& link)
 {
-    if (!popoverFactory_)
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TooltipTextView::popoverRequested)))
         return;
     if (!Sha::fromString(link)) {
         logWarning("Cannot parse sha in '" + link + "'");
         return;
     }
-    QWidget* popover = popoverFactory_(link, QRect(viewport()->mapToGlobal(rect.topLeft()), rect.size()));
+    QWidget* popover = nullptr;
+    emit popoverRequested(link, QRect(viewport()->mapToGlobal(rect.topLeft()), rect.size()), &popover);
     if (!popover)
         return;
     popover->setProperty("link", link);

@@ -4,7 +4,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-#include <functional>
 #include <optional>
 
 namespace krel {
@@ -19,13 +18,8 @@ public:
     static constexpr int hideDelayMs = 150;
     static constexpr int leavePopoverDelayMs = 100;
 
-    // Makes the popover for a link that names a commit, placed below `linkRect`; null: none.
-    using PopoverFactory = std::function<QWidget*(const QString& link, const QRect& linkRect)>;
-
     explicit TooltipTextView(QWidget* parent = nullptr);
     ~TooltipTextView() override;
-
-    void setPopoverFactory(PopoverFactory factory) { popoverFactory_ = std::move(factory); }
 
     bool isHovered() const { return hovered_; }
     const std::optional<QString>& activeLink() const { return activeLink_; }
@@ -37,6 +31,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // The popover for a link that names a commit, placed below `linkRect` and made by the
+    // receiver; left null, none opens.
+    void popoverRequested(const QString& link, const QRect& linkRect, QWidget** popover);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -55,7 +54,6 @@ private:
     std::optional<QRect> toolTipRect_;
     QTimer refreshPopoverTimer_;
     QPointer<QWidget> toolTipPopover_;
-    PopoverFactory popoverFactory_;
 };
 
 } // namespace krel

@@ -94,10 +94,8 @@ TEST(DiffTextView, CopiesPlainText)
     EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
 
     bool asked = false;
-    view.setContextMenu([&](CodeTextView* asking) {
-        asked = asking == &text;
-        return std::unique_ptr<QMenu>();
-    });
+    QObject::connect(&view, &TextDiffChildView::contextMenuRequested, &view,
+                     [&](CodeTextView* asking, std::unique_ptr<QMenu>*) { asked = asking == &text; });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), text.viewport()->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(text.viewport(), &event);
     EXPECT_TRUE(asked);

@@ -143,10 +143,11 @@ TEST_F(RevisionPopoversTest, MergePointOpenerFollowsThePointer)
     auto& f = popoverRepo();
     MergePointPopoverOpener opener;
     int made = 0;
-    opener.factory = [&](const Sha& merge) -> MouseTrackingView* {
-        ++made;
-        return new RevisionGraphTooltipController(controller, merge);
-    };
+    QObject::connect(&opener, &MergePointPopoverOpener::popoverRequested, &opener,
+                     [&](const Sha& merge, MouseTrackingView** popover) {
+                         ++made;
+                         *popover = new RevisionGraphTooltipController(controller, merge);
+                     });
     opener.setActiveMergePoint(idOf(f.merge), QRect(400, 300, 8, 8));
     EXPECT_EQ(opener.refreshPopoverTimer().interval(), MergePointPopoverOpener::showDelayMs);
     ASSERT_TRUE(waitFor([&] { return opener.toolTipPopover() && opener.toolTipPopover()->isVisible(); }, 3000));

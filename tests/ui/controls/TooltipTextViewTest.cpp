@@ -65,9 +65,9 @@ TEST_F(TooltipTextViewTest, RestingOnALinkArmsTheLongTimerAndLeavingItTheShortOn
 TEST_F(TooltipTextViewTest, PopoverOpensForACommitLinkOnlyAndResetClosesIt)
 {
     int made = 0;
-    view.setPopoverFactory([&made](const QString&, const QRect&) {
+    QObject::connect(&view, &TooltipTextView::popoverRequested, &view, [&made](const QString&, const QRect&, QWidget** popover) {
         ++made;
-        return new QWidget(nullptr, Qt::ToolTip);
+        *popover = new QWidget(nullptr, Qt::ToolTip);
     });
     moveTo(17); // the link that names no commit
     view.refreshPopover();

@@ -127,12 +127,9 @@ TEST_F(RevisionDragAndDropTest, PressingAndMovingTheMouseOnARowDragsIt)
     ASSERT_NO_FATAL_FAILURE(openWithActions(f.repo));
     const int r6 = rowOfCommit(controller, f.c[6]);
     ASSERT_TRUE(waitFor([&] { return table()->isVisible() && table()->visualRect(table()->model()->index(r6, 0)).isValid(); }));
-    const auto carries = table()->rowDragData;
     std::optional<int> dragged;
-    table()->rowDragData = [&](int row) {
-        dragged = row;
-        return carries(row);
-    };
+    const auto watching = QObject::connect(table(), &RevisionTableView::rowDragRequested, table(),
+                                           [&](int row, QMimeData**) { dragged = row; });
     const QPoint start = table()->visualRect(table()->model()->index(r6, 0)).center();
     QWidget* viewport = table()->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
@@ -140,7 +137,7 @@ TEST_F(RevisionDragAndDropTest, PressingAndMovingTheMouseOnARowDragsIt)
     QTest::mouseMove(viewport, start + QPoint(0, 2));
     QTest::mouseMove(viewport, start + QPoint(0, 3 * QApplication::startDragDistance()));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, 3 * QApplication::startDragDistance()));
-    table()->rowDragData = carries;
+    QObject::disconnect(watching);
     EXPECT_EQ(dragged, r6);
 }
 

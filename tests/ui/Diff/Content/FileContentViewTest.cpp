@@ -79,6 +79,14 @@ struct FileContentFixture {
     }); }
 };
 
+// The menu a right click on the text asks for.
+std::unique_ptr<QMenu> menuOf(TextContentView& text)
+{
+    std::unique_ptr<QMenu> menu;
+    emit text.codeTextView()->contextMenuRequested(&menu);
+    return menu;
+}
+
 struct FileContentPane {
     FileContentFixture& fixture = FileContentFixture::shared();
     std::unique_ptr<krel::RepositoryController> controller = std::make_unique<krel::RepositoryController>();
@@ -187,7 +195,7 @@ TEST(FileContentView, contextMenuOffersCopy)
     FileContentPane pane;
     pane.show("src/main.cpp");
     ASSERT_TRUE(pane.text());
-    std::unique_ptr<QMenu> menu = pane.text()->menu();
+    std::unique_ptr<QMenu> menu = menuOf(*pane.text());
     ASSERT_TRUE(menu);
     QStringList titles;
     for (QAction* action : menu->actions())
@@ -196,14 +204,14 @@ TEST(FileContentView, contextMenuOffersCopy)
     EXPECT_EQ(titles, QStringList({"History for Selected Lines (off)", "Copy"}));
     // A selection has lines whose history can be shown.
     pane.text()->codeTextView()->setSelection(0, 3);
-    menu = pane.text()->menu();
+    menu = menuOf(*pane.text());
     const QList<QAction*> items = menu->actions();
     const auto history = std::find_if(items.begin(), items.end(),
                                       [](QAction* item) { return item->text() == "History for Selected Lines"; });
     ASSERT_NE(history, items.end());
     EXPECT_TRUE((*history)->isEnabled());
     TextContentView bare;
-    EXPECT_FALSE(bare.menu());
+    EXPECT_FALSE(menuOf(bare));
 }
 
 // The line under the pointer opens in an installed code editor, at that line of the work tree's file.
@@ -219,7 +227,7 @@ TEST(FileContentView, contextMenuRevealsTheLineUnderThePointerInAnEditor)
     const qsizetype thirdLine = code->text().indexOf(u'\n', code->text().indexOf(u'\n') + 1) + 1;
     const QPointF point = code->characterPoint(thirdLine) + QPointF(2, code->lineHeight() / 2);
     QCursor::setPos(code->viewport()->mapToGlobal(QPointF(point.x(), code->viewportY(point.y())).toPoint()));
-    std::unique_ptr<QMenu> menu = pane.text()->menu();
+    std::unique_ptr<QMenu> menu = menuOf(*pane.text());
     ASSERT_TRUE(menu);
     QAction* reveal = nullptr;
     for (QAction* action : menu->actions())

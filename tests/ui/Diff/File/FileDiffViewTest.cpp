@@ -251,7 +251,14 @@ TEST(FileDiffView, theTextMenuCopiesTheSelectionAsAPatchAndOffersNothingWithoutR
     ASSERT_TRUE(text);
     auto* codeView = text->child()->widget()->findChild<DiffTextView*>();
     ASSERT_TRUE(codeView);
-    std::unique_ptr<QMenu> menu = text->child()->contextMenu()(codeView);
+    // The menu a right click asks for.
+    const auto menuOf = [](CodeTextView* view) {
+        std::unique_ptr<QMenu> menu;
+        emit view->contextMenuRequested(&menu);
+        return menu;
+    };
+    std::unique_ptr<QMenu> menu = menuOf(codeView);
+    ASSERT_TRUE(menu);
     QStringList titles;
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
@@ -260,14 +267,14 @@ TEST(FileDiffView, theTextMenuCopiesTheSelectionAsAPatchAndOffersNothingWithoutR
 
     QGuiApplication::clipboard()->clear();
     codeView->selectAll();
-    menu = text->child()->contextMenu()(codeView);
+    menu = menuOf(codeView);
     menu->actions()[menu->actions().size() - 2]->trigger();
     const QString patch = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(patch.contains(QStringLiteral("text.txt"))) << patch.toStdString();
     EXPECT_TRUE(patch.contains(QStringLiteral("@@"))) << patch.toStdString();
 
     pane.view->setRepositoryController(nullptr);
-    EXPECT_TRUE(text->child()->contextMenu()(codeView)->actions().isEmpty());
+    EXPECT_TRUE(menuOf(codeView)->actions().isEmpty());
 }
 
 TEST(FileDiffView, reloadWithoutContentShowsAnEmptyPlaceholder)

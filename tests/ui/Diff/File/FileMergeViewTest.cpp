@@ -135,7 +135,10 @@ QStringList commitMenuTitles(CommitFileDiffView* view)
     if (!text)
         return {};
     auto* codeView = text->child()->widget()->findChild<DiffTextView*>();
-    const std::unique_ptr<QMenu> menu = text->child()->contextMenu()(codeView);
+    std::unique_ptr<QMenu> menu;
+    emit codeView->contextMenuRequested(&menu);
+    if (!menu)
+        return {};
     QStringList titles;
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
