@@ -43,38 +43,6 @@ struct InteractiveRebaseSheetInput {
     InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct FetchSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemotePtr remote;
-};
-struct PullSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemoteBranchPtr remoteBranch;
-};
-struct PushSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemotePtr remote;
-    LocalBranchPtr localBranch;
-};
-struct PushTagSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    TagPtr tag;
-    RemotePtr defaultRemote;
-};
-struct PushMultipleTagsSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    RemotePtr defaultRemote;
-    std::vector<TagPtr> tags;
-};
-struct PushMultipleBranchesSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    RemotePtr remote;
-    std::vector<LocalBranchPtr> branches;
-    QList<RemoteBranchPtr> remoteBranches;
-};
 struct EditRemoteSheetInput {
     QPointer<RepositoryController> repositoryController;
     RemotePtr remote; // null: add a remote
@@ -130,12 +98,6 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 // commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
-    static inline SheetFactory<FetchSheetInput> fetch;
-    static inline SheetFactory<PullSheetInput> pull;
-    static inline SheetFactory<PushSheetInput> push;
-    static inline SheetFactory<PushTagSheetInput> pushTag;
-    static inline SheetFactory<PushMultipleTagsSheetInput> pushMultipleTags;
-    static inline SheetFactory<PushMultipleBranchesSheetInput> pushMultipleBranches;
     static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
     static inline SheetFactory<LfsSheetInput> lfsPull;

@@ -4,7 +4,7 @@
 // over 100,000 files and 10,000 locks.
 
 #include "RemoteSheets/Lfs/GitLfsStatusController.h"
-#include "RemoteSheets/PushWindowController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/FilterTextField.h"
 #include "Widgets/TextFieldWithFirstResponderEvent.h"

@@ -3,6 +3,7 @@
 #include "Git/Commands/Lfs/LfsTransferGitCommands.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryController.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

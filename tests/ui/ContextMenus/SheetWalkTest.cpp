@@ -21,7 +21,7 @@
 #include "Merger/EditCustomMergeToolController.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
-#include "RemoteSheets/AddCustomRefspecController.h"
+#include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"

@@ -12,9 +12,6 @@ void RemoteSheetsTest::SetUp()
 
 void RemoteSheetsTest::TearDown()
 {
-    CommandSheets::pushTag = {};
-    CommandSheets::pushMultipleTags = {};
-    CommandSheets::pushMultipleBranches = {};
     CommandSheets::editRemote = {};
     CommandSheets::clone = {};
     CommandSheets::lfsPull = {};
