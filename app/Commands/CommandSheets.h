@@ -51,13 +51,6 @@ struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
 };
-struct LfsSheetInput {
-    GitModulePtr gitModule;
-};
-struct LfsTrackSheetInput {
-    GitModulePtr gitModule;
-    QString pattern;
-};
 enum class GitFlowBranchKind { feature, release, hotfix };
 struct GitFlowInitSheetInput {
     GitModulePtr gitModule;
@@ -100,10 +93,6 @@ struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
     static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
-    static inline SheetFactory<LfsSheetInput> lfsPull;
-    static inline SheetFactory<LfsSheetInput> lfsFetch;
-    static inline SheetFactory<LfsSheetInput> lfsStatus;
-    static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
     static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
     static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
     static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;

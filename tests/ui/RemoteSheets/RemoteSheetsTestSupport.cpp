@@ -14,10 +14,6 @@ void RemoteSheetsTest::TearDown()
 {
     CommandSheets::editRemote = {};
     CommandSheets::clone = {};
-    CommandSheets::lfsPull = {};
-    CommandSheets::lfsFetch = {};
-    CommandSheets::lfsStatus = {};
-    CommandSheets::lfsTrack = {};
     CommandsTest::TearDown();
 }
 

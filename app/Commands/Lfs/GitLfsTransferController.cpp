@@ -1,4 +1,4 @@
-#include "RemoteSheets/Lfs/GitLfsTransferController.h"
+#include "Commands/Lfs/GitLfsTransferController.h"
 
 #include "Git/Commands/Lfs/LfsTransferGitCommands.h"
 #include "Jobs/Job.h"
