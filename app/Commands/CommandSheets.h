@@ -43,38 +43,6 @@ struct InteractiveRebaseSheetInput {
     InteractiveRebaseAction::Action initialAction;
     SubmodulesToUpdate submodulesToUpdate;
 };
-struct FetchSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemotePtr remote;
-};
-struct PullSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemoteBranchPtr remoteBranch;
-};
-struct PushSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    RemotePtr remote;
-    LocalBranchPtr localBranch;
-};
-struct PushTagSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    TagPtr tag;
-    RemotePtr defaultRemote;
-};
-struct PushMultipleTagsSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    RemotePtr defaultRemote;
-    std::vector<TagPtr> tags;
-};
-struct PushMultipleBranchesSheetInput {
-    QPointer<RepositoryController> repositoryController;
-    GitModulePtr gitModule;
-    RemotePtr remote;
-    std::vector<LocalBranchPtr> branches;
-    QList<RemoteBranchPtr> remoteBranches;
-};
 struct EditRemoteSheetInput {
     QPointer<RepositoryController> repositoryController;
     RemotePtr remote; // null: add a remote
@@ -82,13 +50,6 @@ struct EditRemoteSheetInput {
 struct CloneSheetInput {
     std::optional<QString> url;
     std::optional<QString> folder;
-};
-struct LfsSheetInput {
-    GitModulePtr gitModule;
-};
-struct LfsTrackSheetInput {
-    GitModulePtr gitModule;
-    QString pattern;
 };
 enum class GitFlowBranchKind { feature, release, hotfix };
 struct GitFlowInitSheetInput {
@@ -130,18 +91,8 @@ using SheetFactory = std::function<KrelSheetController*(const Input&)>;
 // commands need not include the sheets' folders. A command whose sheet is not set opens nothing.
 struct CommandSheets {
     static inline SheetFactory<InteractiveRebaseSheetInput> interactiveRebase;
-    static inline SheetFactory<FetchSheetInput> fetch;
-    static inline SheetFactory<PullSheetInput> pull;
-    static inline SheetFactory<PushSheetInput> push;
-    static inline SheetFactory<PushTagSheetInput> pushTag;
-    static inline SheetFactory<PushMultipleTagsSheetInput> pushMultipleTags;
-    static inline SheetFactory<PushMultipleBranchesSheetInput> pushMultipleBranches;
     static inline SheetFactory<EditRemoteSheetInput> editRemote;
     static inline SheetFactory<CloneSheetInput> clone;
-    static inline SheetFactory<LfsSheetInput> lfsPull;
-    static inline SheetFactory<LfsSheetInput> lfsFetch;
-    static inline SheetFactory<LfsSheetInput> lfsStatus;
-    static inline SheetFactory<LfsTrackSheetInput> lfsTrack;
     static inline SheetFactory<GitFlowInitSheetInput> gitFlowInit;
     static inline SheetFactory<GitFlowStartSheetInput> gitFlowStart;
     static inline SheetFactory<GitFlowFinishSheetInput> gitFlowFinish;

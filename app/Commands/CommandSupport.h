@@ -100,17 +100,6 @@ void explain(RepositoryController* controller, const QString& reason);
 // A completion that shows an error result and refreshes nothing.
 std::function<void(KrelSheetController&)> showError(QPointer<RepositoryController> controller);
 
-// For a command that runs without its sheet unless it cannot tell its target: opens the sheet
-// (an error it ends with is shown), or, while that sheet is not there, tells the user why nothing
-// ran.
-template <class Input>
-void openSheetOrExplain(RepositoryController* controller, const SheetFactory<Input>& factory, const Input& input,
-                        const QString& reason)
-{
-    if (!openSheet(controller, factory, input, showError(controller)))
-        explain(controller, reason);
-}
-
 // The usual sheet completion: an error result shown, then the bits and the refresh, also after
 // Cancel. `dataFirst` is read when the sheet ends.
 std::function<void(KrelSheetController&)> showErrorAndRefresh(QPointer<RepositoryController> controller,

@@ -2,7 +2,7 @@
 
 #include "Commands/Branch/FastForward.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/Push/PushJobResult.h"
 #include "Git/Commands/Remotes/PushGitCommand.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"

@@ -9,7 +9,7 @@
 #include "Commands/Branch/RemoveLocalBranch.h"
 #include "Commands/Reference/PushMultipleBranches.h"
 #include "Commands/Reference/RemoveRemoteBranch.h"
-#include "Commands/Remote/PushMultipleTags.h"
+#include "Commands/Remote/Push/PushMultipleTags.h"
 #include "Commands/Tag/RemoveTag.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "RevisionDetails/TagDetails/ShowTagDetails.h"

@@ -19,7 +19,7 @@
 #include "Commands/Patch/ApplyPatch.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
-#include "Commands/Remote/Push.h"
+#include "Commands/Remote/Push/Push.h"
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Stash/SaveStash.h"
 #include "Commands/Tag/CreateTag.h"

@@ -2,8 +2,8 @@
 
 namespace krel {
 
-// Lets the repository commands open the remote sheets: fetch, pull, push (one branch, several
-// branches, tags), remotes, clone and the Git LFS sheets.
+// Lets the commands open the sheets that offer the user's accounts, which their folder cannot
+// include: the remote sheet and clone (the accounts window opens clone too).
 void installRemoteSheetFactories();
 
 } // namespace krel

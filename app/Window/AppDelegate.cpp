@@ -8,7 +8,7 @@
 #include "Commands/Lfs/LfsInit.h"
 #include "Commands/Lfs/LfsPrune.h"
 #include "Commands/Lfs/LfsPull.h"
-#include "Commands/Lfs/LfsStatus.h"
+#include "Commands/Lfs/Status/LfsStatus.h"
 #include "Commands/Lfs/LfsTrack.h"
 #include "Commands/Remote/ShowCloneSheetCommand.h"
 #include "RepositoryManager/MissingRepositoryAlert.h"

@@ -15,7 +15,7 @@
 #include "Commands/Reference/ToggleActiveBranchFilter.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
-#include "Commands/Remote/Push.h"
+#include "Commands/Remote/Push/Push.h"
 #include "Commands/Remote/ShowCloneSheetCommand.h"
 #include "Commands/Stash/SaveStash.h"
 #include "Commands/Tag/CreateTag.h"

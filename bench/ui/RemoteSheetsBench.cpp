@@ -3,8 +3,8 @@
 // `git for-each-ref` over the same branches; and one keystroke in the LFS status sheet's filter
 // over 100,000 files and 10,000 locks.
 
-#include "RemoteSheets/Lfs/GitLfsStatusController.h"
-#include "RemoteSheets/PushWindowController.h"
+#include "Commands/Lfs/Status/GitLfsStatusController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"

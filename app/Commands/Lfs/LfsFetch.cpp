@@ -1,6 +1,7 @@
 #include "Commands/Lfs/LfsFetch.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Lfs/GitLfsTransferController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,8 +10,9 @@ void LfsFetch::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsFetch, LfsSheetInput{controller->document()->gitModule()},
-                              CommandSupport::showError(controller));
+    CommandSupport::presentSheet(
+        controller, new GitLfsTransferController(GitLfsTransferController::Kind::fetch, controller->document()->gitModule()),
+        CommandSupport::showError(controller));
 }
 
 } // namespace krel

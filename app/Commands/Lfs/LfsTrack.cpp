@@ -1,6 +1,7 @@
 #include "Commands/Lfs/LfsTrack.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Lfs/GitLfsTrackController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,9 +10,9 @@ void LfsTrack::execute(RepositoryController* controller, const QString& pattern)
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsTrack, LfsTrackSheetInput{controller->document()->gitModule(), pattern},
-                              CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
-                                                                  CommandSupport::dataFirstWhileListShown(controller)));
+    CommandSupport::presentSheet(controller, new GitLfsTrackController(controller->document()->gitModule(), pattern),
+                                 CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
+                                                                     CommandSupport::dataFirstWhileListShown(controller)));
 }
 
 } // namespace krel

@@ -1,6 +1,7 @@
 #include "Commands/Reference/PushMultipleBranches.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/Push/PushMultipleBranchesWindowController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -11,11 +12,11 @@ void PushMultipleBranches::execute(RepositoryController* controller, RemotePtr r
     if (!controller || !controller->document()->gitModule() || !controller->document()->repositoryData() || !remote)
         return;
     const auto& references = controller->document()->repositoryData()->references;
-    CommandSupport::openSheet(controller, CommandSheets::pushMultipleBranches,
-                              PushMultipleBranchesSheetInput{controller, controller->document()->gitModule(), std::move(remote),
-                                                             std::move(branches),
-                                                             references ? references->remoteBranches() : QList<RemoteBranchPtr>()},
-                              [](KrelSheetController&) {});
+    CommandSupport::presentSheet(controller,
+                                 new PushMultipleBranchesWindowController(
+                                     controller, controller->document()->gitModule(), std::move(remote), std::move(branches),
+                                     references ? references->remoteBranches() : QList<RemoteBranchPtr>()),
+                                 [](KrelSheetController&) {});
 }
 
 } // namespace krel

@@ -1,7 +1,8 @@
 #include "Commands/Remote/Fetch.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/FetchWindowController.h"
+#include "Commands/Remote/Push/PushJobResult.h"
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -40,8 +41,8 @@ void Fetch::execute(RepositoryController* controller, RemotePtr remote, bool dir
 
 void Fetch::showSheet(RepositoryController* controller, RemotePtr remote) const
 {
-    CommandSupport::openSheetOrExplain(controller, CommandSheets::fetch, FetchSheetInput{controller, std::move(remote)},
-                                       QObject::tr("There is no remote to fetch from."));
+    CommandSupport::presentSheet(controller, new FetchWindowController(controller, std::move(remote)),
+                                 CommandSupport::showError(controller));
 }
 
 std::shared_ptr<Job> Fetch::fetch(RepositoryController* controller, const RemotePtr& remote) const

@@ -1,6 +1,7 @@
 #include "Commands/Remote/Pull.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/PullWindowController.h"
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -147,8 +148,8 @@ std::optional<Pull::Target> Pull::resolve(const GitModule& gitModule, const Remo
 
 void Pull::showSheet(RepositoryController* controller, RemoteBranchPtr remoteBranch) const
 {
-    CommandSupport::openSheetOrExplain(controller, CommandSheets::pull, PullSheetInput{controller, std::move(remoteBranch)},
-                                       QObject::tr("Krel cannot tell what to pull: the current branch has no upstream."));
+    CommandSupport::presentSheet(controller, new PullWindowController(controller, std::move(remoteBranch)),
+                                 CommandSupport::showError(controller));
 }
 
 std::shared_ptr<Job> Pull::schedule(RepositoryController* controller, const Target& target) const

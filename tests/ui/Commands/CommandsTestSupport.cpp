@@ -87,21 +87,11 @@ void CommandsTest::TearDown()
 {
     onSheetMade = {};
     sheetCatcher_.reset();
-    CommandSheets::push = {};
-    CommandSheets::pull = {};
-    CommandSheets::fetch = {};
     TabTest::TearDown();
 }
 
 void CommandsTest::recordSheets(KrelSheetResult outcome, QVariantMap properties)
 {
-    const auto make = [this, outcome, properties](const char* name) {
-        openedSheets << QString::fromLatin1(name);
-        return new EndingSheet(outcome, properties);
-    };
-    CommandSheets::push = [make](const PushSheetInput&) { return make("push"); };
-    CommandSheets::pull = [make](const PullSheetInput&) { return make("pull"); };
-    CommandSheets::fetch = [make](const FetchSheetInput&) { return make("fetch"); };
     sheetCatcher_ = std::make_unique<SheetCatcher>(outcome, properties, [this](KrelSheetController* sheet, bool real) {
         if (real)
             openedSheets << recordedName(*sheet);

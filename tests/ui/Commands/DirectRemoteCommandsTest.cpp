@@ -4,7 +4,7 @@
 #include "Commands/Branch/FastForwardPull.h"
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
-#include "Commands/Remote/Push.h"
+#include "Commands/Remote/Push/Push.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "platform/PreferenceKey.h"
@@ -103,7 +103,7 @@ TEST_F(DirectRemoteCommandsTest, PushWithoutUpstreamSetsItWithOneRemoteAndAsksWi
     ASSERT_TRUE(waitForRefresh(controller));
     EXPECT_FALSE(shared<Push>().runPushJob(controller));
     shared<Push>().execute(controller);
-    EXPECT_EQ(openedSheets, QStringList{"push"});
+    EXPECT_EQ(openedSheets, QStringList{"pushWindow"});
 }
 
 TEST_F(DirectRemoteCommandsTest, PullBringsTheAutostashBackAndKeepsOlderStashes)

@@ -11,6 +11,9 @@
 #include "Benchmark/ShowRepositoryBenchmark.h"
 #include "BranchSheets/BranchSheetFactories.h"
 #include "Commands/Checkout/CheckoutAndSyncController.h"
+#include "Commands/Lfs/GitLfsTrackController.h"
+#include "Commands/Lfs/GitLfsTransferController.h"
+#include "Commands/Lfs/Status/GitLfsStatusController.h"
 #include "Commands/CommandSheets.h"
 #include "Commands/Stash/CreatePartialStash.h"
 #include "Feedback/ShowFeedbackSheetCommand.h"
@@ -21,7 +24,7 @@
 #include "Merger/EditCustomMergeToolController.h"
 #include "Preferences/PreferencesFeature.h"
 #include "Preferences/PreferencesWindowController.h"
-#include "RemoteSheets/AddCustomRefspecController.h"
+#include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RemoteSheets/RemoteSheetFactories.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositorySettings/RepositorySettingsFactories.h"
@@ -210,10 +213,10 @@ TEST_F(SheetWalkTest, EverySheetOfTheMenusAndTheWindowNamesItsControls)
         if (branch->name() == QStringLiteral("develop"))
             develop = branch;
     ASSERT_TRUE(develop);
-    expectNamedControls({[&] { return CommandSheets::lfsPull({module}); },
-                         [&] { return CommandSheets::lfsFetch({module}); },
-                         [&] { return CommandSheets::lfsStatus({module}); },
-                         [&] { return CommandSheets::lfsTrack({module, QStringLiteral("*.png")}); },
+    expectNamedControls({[&] { return new GitLfsTransferController(GitLfsTransferController::Kind::pull, module); },
+                         [&] { return new GitLfsTransferController(GitLfsTransferController::Kind::fetch, module); },
+                         [&] { return new GitLfsStatusController(module); },
+                         [&] { return new GitLfsTrackController(module, QStringLiteral("*.png")); },
                          [] { return new AddCustomRefspecController(QStringLiteral("origin"), QStringLiteral("main")); },
                          [&] { return new OpenRepositoryAlertController(module->path()); },
                          [] {

@@ -7,7 +7,7 @@
 
 #include "BasicAuthRemote.h"
 #include "Credentials/AskPassController.h"
-#include "RemoteSheets/FetchWindowController.h"
+#include "Commands/Remote/FetchWindowController.h"
 #include "Sheets/ErrorWindowController.h"
 #include "SshServer.h"
 #include "platform/Keychain/KeychainManager.h"

@@ -5,6 +5,7 @@
 #include "Commands/Remote/ShowCloneSheetCommand.h"
 #include "RemoteSheets/CloneController.h"
 #include "RemoteSheets/EditRemoteController.h"
+#include "Commands/Remote/Push/PushTagController.h"
 #include "RemoteSheets/RemoteUrlField.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
@@ -311,7 +312,7 @@ TEST_F(CloneRemoteSheetTest, SubmitThatCannotScheduleItsJobEndsWithAnError)
                           std::nullopt, QString(), Reference::epoch()));
     ASSERT_TRUE(tag);
     // No repository tab: the push has nowhere to run.
-    auto* sheet = CommandSheets::pushTag(PushTagSheetInput{nullptr, module, tag, nullptr});
+    auto* sheet = new PushTagController(nullptr, module, tag, nullptr);
     sheet->showSheet(manager().openNewWindow());
     const KrelSheetResult result = submitSheet(sheet);
     EXPECT_EQ(result.kind(), KrelSheetResult::Kind::error);

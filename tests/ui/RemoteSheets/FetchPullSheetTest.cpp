@@ -3,8 +3,8 @@
 
 #include "Commands/Remote/Fetch.h"
 #include "Commands/Remote/Pull.h"
-#include "RemoteSheets/FetchWindowController.h"
-#include "RemoteSheets/PullWindowController.h"
+#include "Commands/Remote/FetchWindowController.h"
+#include "Commands/Remote/PullWindowController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Window/MainWindow.h"

@@ -12,15 +12,8 @@ void RemoteSheetsTest::SetUp()
 
 void RemoteSheetsTest::TearDown()
 {
-    CommandSheets::pushTag = {};
-    CommandSheets::pushMultipleTags = {};
-    CommandSheets::pushMultipleBranches = {};
     CommandSheets::editRemote = {};
     CommandSheets::clone = {};
-    CommandSheets::lfsPull = {};
-    CommandSheets::lfsFetch = {};
-    CommandSheets::lfsStatus = {};
-    CommandSheets::lfsTrack = {};
     CommandsTest::TearDown();
 }
 

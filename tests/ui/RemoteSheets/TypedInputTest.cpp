@@ -4,10 +4,10 @@
 #include "RemoteSheetsTestSupport.h"
 
 #include "ContextMenus/ContextMenuInstaller.h"
-#include "RemoteSheets/AddCustomRefspecController.h"
+#include "Commands/Remote/Push/AddCustomRefspecController.h"
 #include "RemoteSheets/CloneController.h"
 #include "RemoteSheets/EditRemoteController.h"
-#include "RemoteSheets/PushWindowController.h"
+#include "Commands/Remote/Push/PushWindowController.h"
 #include "RemoteSheets/RemoteUrlField.h"
 #include "Window/RepositoryViewExtensions.h"
 #include "support/GitServers.h"

@@ -1,8 +1,9 @@
-#include "Commands/Remote/Push.h"
+#include "Commands/Remote/Push/Push.h"
 
 #include "Commands/Branch/FastForward.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/Push/PushWindowController.h"
+#include "Commands/Remote/Push/PushJobResult.h"
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -16,10 +17,8 @@ void Push::execute(RepositoryController* controller, LocalBranchPtr branch, Remo
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheetOrExplain(
-        controller, CommandSheets::push, PushSheetInput{controller, std::move(remote), std::move(branch)},
-        QObject::tr("Krel cannot tell where to push: the current branch has no upstream and the repository does not "
-                    "have exactly one remote."));
+    CommandSupport::presentSheet(controller, new PushWindowController(controller, std::move(remote), std::move(branch)),
+                                 CommandSupport::showError(controller));
 }
 
 bool Push::runPushJob(RepositoryController* controller) const

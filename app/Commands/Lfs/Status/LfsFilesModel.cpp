@@ -1,4 +1,4 @@
-#include "RemoteSheets/Lfs/LfsFilesModel.h"
+#include "Commands/Lfs/Status/LfsFilesModel.h"
 
 #include "Appearance/FileTypeIconService.h"
 #include "Appearance/Theme.h"

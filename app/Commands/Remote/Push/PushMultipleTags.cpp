@@ -1,6 +1,7 @@
-#include "Commands/Remote/PushMultipleTags.h"
+#include "Commands/Remote/Push/PushMultipleTags.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Remote/Push/PushMultipleTagsController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,9 +10,8 @@ void PushMultipleTags::execute(RepositoryController* controller, RemotePtr remot
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(
-        controller, CommandSheets::pushMultipleTags,
-        PushMultipleTagsSheetInput{controller, controller->document()->gitModule(), std::move(remote), std::move(tags)},
+    CommandSupport::presentSheet(
+        controller, new PushMultipleTagsController(controller, controller->document()->gitModule(), std::move(tags), std::move(remote)),
         CommandSupport::showErrorAndRefresh(controller, Subdomain::all, RefreshSelection::keep(),
                                             CommandSupport::dataFirstWhileListShown(controller)));
 }

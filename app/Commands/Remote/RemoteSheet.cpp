@@ -1,4 +1,4 @@
-#include "RemoteSheets/RemoteSheet.h"
+#include "Commands/Remote/RemoteSheet.h"
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
@@ -6,7 +6,6 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Jobs/Job.h"
-#include "RemoteSheets/EditRemoteController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QComboBox>
@@ -169,9 +168,9 @@ void RemoteSheet::endWithError(const ResultError& error)
 
 void RemoteSheet::showAddRemoteSheet(std::function<void()> reload)
 {
-    if (!repositoryController_)
+    if (!repositoryController_ || !CommandSheets::editRemote)
         return;
-    auto* sheet = new EditRemoteController(repositoryController_, nullptr);
+    KrelSheetController* sheet = CommandSheets::editRemote(EditRemoteSheetInput{repositoryController_, nullptr});
     QPointer<RemoteSheet> self(this);
     connect(sheet, &KrelSheetController::sheetEnded, this, [self, reload = std::move(reload)] {
         if (!self)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RemoteSheets/RemoteSheet.h"
+#include "Commands/Remote/RemoteSheet.h"
 
 class QLabel;
 class QTableWidget;

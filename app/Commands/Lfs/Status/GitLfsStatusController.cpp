@@ -1,11 +1,11 @@
-#include "RemoteSheets/Lfs/GitLfsStatusController.h"
+#include "Commands/Lfs/Status/GitLfsStatusController.h"
 
 #include "Git/Commands/Lfs/GetLfsLocksGitCommand.h"
 #include "Git/Commands/Lfs/LfsListFilesGitCommand.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
-#include "RemoteSheets/Lfs/LfsFilesModel.h"
+#include "Commands/Lfs/Status/LfsFilesModel.h"
 #include "Sheets/ErrorWindowController.h"
 #include "Widgets/TextFields/FilterTextField.h"
 #include "Widgets/TextFields/TextFieldWithFirstResponderEvent.h"

@@ -1,6 +1,7 @@
-#include "Commands/Lfs/LfsStatus.h"
+#include "Commands/Lfs/Status/LfsStatus.h"
 
 #include "Commands/CommandSupport.h"
+#include "Commands/Lfs/Status/GitLfsStatusController.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -9,7 +10,7 @@ void LfsStatus::execute(RepositoryController* controller) const
 {
     if (!controller || !controller->document()->gitModule())
         return;
-    CommandSupport::openSheet(controller, CommandSheets::lfsStatus, LfsSheetInput{controller->document()->gitModule()}, [](KrelSheetController&) {});
+    CommandSupport::presentSheet(controller, new GitLfsStatusController(controller->document()->gitModule()), [](KrelSheetController&) {});
 }
 
 } // namespace krel

@@ -1,4 +1,4 @@
-#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/Push/PushJobResult.h"
 
 using namespace krel;
 

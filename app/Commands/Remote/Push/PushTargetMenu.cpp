@@ -1,4 +1,4 @@
-#include "RemoteSheets/PushTargetMenu.h"
+#include "Commands/Remote/Push/PushTargetMenu.h"
 
 namespace krel {
 

@@ -1,4 +1,4 @@
-#include "RemoteSheets/PullWindowController.h"
+#include "Commands/Remote/PullWindowController.h"
 
 #include "Commands/Remote/Pull.h"
 #include "RepositoryTab/RepositoryController.h"

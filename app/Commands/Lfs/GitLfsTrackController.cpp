@@ -1,4 +1,4 @@
-#include "RemoteSheets/Lfs/GitLfsTrackController.h"
+#include "Commands/Lfs/GitLfsTrackController.h"
 
 #include "Git/Commands/Lfs/GetFilesMatchingPatternsGitCommand.h"
 #include "Git/Commands/Lfs/LfsTrackGitCommand.h"

@@ -1,4 +1,4 @@
-#include "RemoteSheets/FetchWindowController.h"
+#include "Commands/Remote/FetchWindowController.h"
 
 #include "Commands/Remote/Fetch.h"
 #include "RepositoryTab/RepositoryController.h"

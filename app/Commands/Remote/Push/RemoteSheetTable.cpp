@@ -1,4 +1,4 @@
-#include "RemoteSheets/RemoteSheetTable.h"
+#include "Commands/Remote/Push/RemoteSheetTable.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

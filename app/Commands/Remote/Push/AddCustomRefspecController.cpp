@@ -1,8 +1,8 @@
-#include "RemoteSheets/AddCustomRefspecController.h"
+#include "Commands/Remote/Push/AddCustomRefspecController.h"
 
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/References/CheckReferenceName.h"
-#include "RemoteSheets/PushTargetMenu.h"
+#include "Commands/Remote/Push/PushTargetMenu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,9 @@
-#include "RemoteSheets/Lfs/GitLfsTransferController.h"
+#include "Commands/Lfs/GitLfsTransferController.h"
 
 #include "Git/Commands/Lfs/LfsTransferGitCommands.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "RepositoryTab/RepositoryController.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "RemoteSheets/PushMultipleBranchesWindowController.h"
+#include "Commands/Remote/Push/PushMultipleBranchesWindowController.h"
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/Push/PushJobResult.h"
 #include "Git/Commands/Remotes/PushBranchesGitCommand.h"
-#include "RemoteSheets/RemoteSheetTable.h"
+#include "Commands/Remote/Push/RemoteSheetTable.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSheets.h"
 #include "GitValues/GitResult.h"
-#include "RemoteSheets/Lfs/LfsFilesModel.h"
+#include "Commands/Lfs/Status/LfsFilesModel.h"
 #include "Sheets/KrelSheetController.h"
 
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RemoteSheets/PushTargetMenu.h"
-#include "RemoteSheets/RemoteSheet.h"
+#include "Commands/Remote/Push/PushTargetMenu.h"
+#include "Commands/Remote/RemoteSheet.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,9 @@
-#include "RemoteSheets/PushMultipleTagsController.h"
+#include "Commands/Remote/Push/PushMultipleTagsController.h"
 
 #include "Commands/CommandSupport.h"
-#include "Commands/Remote/PushJobResult.h"
+#include "Commands/Remote/Push/PushJobResult.h"
 #include "Git/Commands/Remotes/PushTagsGitCommand.h"
-#include "RemoteSheets/RemoteSheetTable.h"
+#include "Commands/Remote/Push/RemoteSheetTable.h"
 
 #include <QComboBox>
 #include <QFormLayout>
