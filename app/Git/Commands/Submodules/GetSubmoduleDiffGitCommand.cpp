@@ -3,7 +3,7 @@
 #include "Extensions/Bt/BtBehindAheadCounts.h"
 #include "Extensions/Bt/BtRevisionWalk.h"
 #include "Extensions/Bt/CommitGraphCache.h"
-#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
@@ -66,7 +66,7 @@ krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const 
             return paths.error();
         changedFilePaths = paths.value();
     }
-    BugtrackerCollection bugtrackers = GetBugtrackerDefinitions::execute(*gitModule, remotes);
+    BugtrackerCollection bugtrackers = git::bugtracker::definitions(*gitModule, remotes);
     int behind = 0, ahead = 0;
     if (srcSha && dstSha && *srcSha != *dstSha) {
         const auto counts = BtBehindAheadCounts::read(commonGitDirectory, {{*srcSha, *dstSha}});

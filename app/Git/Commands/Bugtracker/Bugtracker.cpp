@@ -1,11 +1,13 @@
-#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
 
 #include "Git/GitModule.h"
 #include "Git/RepositoryUrlBuilder.h"
 
 #include <QDir>
 
-BugtrackerCollection GetBugtrackerDefinitions::execute(GitModule& gitModule, const QList<Remote>& remotes)
+namespace git::bugtracker {
+
+BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes)
 {
     if (!gitModule.settings().values().showBugtrackerLinks)
         return BugtrackerCollection();
@@ -26,3 +28,5 @@ BugtrackerCollection GetBugtrackerDefinitions::execute(GitModule& gitModule, con
     }
     return BugtrackerCollection();
 }
+
+} // namespace git::bugtracker
