@@ -8,7 +8,7 @@
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/DraggedFileCopies.h"
 #include "Widgets/InputEventHandlerTreeView.h"
-#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
 #include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
 #include "Git/Commands/Revision/LoadFileContent.h"
 #include "Git/Content/TextContent.h"
@@ -329,7 +329,7 @@ QMimeData* RevisionFileTreeTabController::writeItems(const std::vector<const Rev
         if (folder.isEmpty())
             return urls;
         for (const QString& path : paths)
-            if (const auto written = SaveBlobGitCommand::execute(*module, sha, path, folder))
+            if (const auto written = git::blob::saveToFolder(*module, sha, path, folder))
                 urls.append(QUrl::fromLocalFile(*written));
         return urls;
     });
