@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GitValues/GitResult.h"
 #include "Models/GitRequest.h"
 
 #include <QStringList>
@@ -22,5 +23,13 @@ krel::GitResponse readPaths(const GitModule& gitModule, const QStringList& paths
 
 // Whether a tracked file differs from HEAD, staged or not.
 krel::GitResult<bool> hasTrackedChanges(const GitModule& gitModule);
+
+// How many tracked files have changes, staged or not; nothing when git fails.
+std::optional<int> uncommittedFilesCount(const GitModule& gitModule);
+
+// The paths whose changes a commit has not kept: changed, staged and untracked files alike (each
+// untracked file on its own), none of the ignored ones. In the module's work tree, or in the
+// work tree at `folder` (a submodule's or a worktree's).
+krel::GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const QString& folder = {});
 
 } // namespace git::status

@@ -6,7 +6,7 @@
 #include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 
 #include <QDir>
 
@@ -61,7 +61,7 @@ krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const 
         references.value()->replacingHead(dstSha), QStringList(), QStringList(), QStringList(), false);
     QStringList changedFilePaths;
     if (loadChangedFiles) {
-        const auto paths = GetUncommittedPathsGitCommand::execute(*gitModule);
+        const auto paths = git::status::uncommittedPaths(*gitModule);
         if (!paths.ok())
             return paths.error();
         changedFilePaths = paths.value();
