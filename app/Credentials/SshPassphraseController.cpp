@@ -1,6 +1,6 @@
 #include "Credentials/SshPassphraseController.h"
 
-#include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
+#include "Git/Commands/Keys/Keys.h"
 #include "Sheets/ErrorWindowController.h"
 #include "platform/Keychain/KeychainManager.h"
 #include "Jobs/OffInterface.h"
@@ -41,13 +41,13 @@ void SshPassphraseController::submit()
     setControlsEnabled(false, contentView());
     submitButton->setEnabled(false);
     const auto accepted = [](const auto& check) {
-        return check.ok() && check.value() == ValidateSshKeyShellCommand::Result::success;
+        return check.ok() && check.value() == git::keys::PassphraseCheck::success;
     };
     // ssh-keygen and the keychain both block: neither runs on the GUI thread.
     runOffInterface(
         this,
         [keyPath = sshKeyPath_, passphrase, accepted] {
-            auto check = ValidateSshKeyShellCommand::execute(keyPath, passphrase);
+            auto check = git::keys::checkSshPassphrase(keyPath, passphrase);
             if (accepted(check))
                 KeychainManager::setSshPassphrase(keyPath, passphrase);
             return check;

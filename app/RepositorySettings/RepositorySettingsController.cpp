@@ -8,7 +8,7 @@
 #include "Git/Commands/Config/SetCommitTemplateGitCommand.h"
 #include "Git/Commands/Config/SetLocalIdentityGitCommand.h"
 #include "Git/Commands/Config/UnsetConfigGitCommand.h"
-#include "Git/Commands/Keys/GetGpgKeysCommand.h"
+#include "Git/Commands/Keys/Keys.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Settings/RepositorySettings.h"
@@ -289,7 +289,7 @@ void RepositorySettingsController::refreshGpgKeys()
     const int generation = generation_;
     QPointer<RepositorySettingsController> self(this);
     runOffInterface(
-        this, [] { return GetGpgKeysCommand::execute(); },
+        this, [] { return git::keys::gpgKeys(); },
         [self, generation](const krel::GitResult<QList<GpgKey>>& keys) {
             if (self && generation == self->generation_)
                 self->showGpgKeys(keys);

@@ -3,7 +3,6 @@
 
 #include "Git/CustomCommands/CustomCommandJson.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
-#include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 
@@ -58,7 +57,7 @@ void BM_ReadThousandCommandsFromEachOfThreeFiles(benchmark::State& state)
     write(CustomCommandManager::localFilePath(module), thousandCommands(false));
     write(global, thousandCommands(true));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetCustomCommandsGitCommand::execute(module));
+        benchmark::DoNotOptimize(CustomCommandManager::loadRepositoryCommands(module));
         benchmark::DoNotOptimize(CustomCommandManager::load(global, false));
     }
 }

@@ -3,8 +3,7 @@
 #include "Accounts/SshKeys/GenerateSshKeyController.h"
 #include "Appearance/Theme.h"
 #include "Credentials/SshPassphraseController.h"
-#include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
-#include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
+#include "Git/Commands/Keys/Keys.h"
 #include "Git/Text/NumericCompare.h"
 #include "Sheets/ErrorWindowController.h"
 #include "platform/UserDefaults.h"
@@ -48,7 +47,7 @@ QString privatePath(const QString& stored)
 ConfigureSshKeysController::ConfigureSshKeysController(UserDefaults& userDefaults, QWidget* parent,
                                                        QString sshDirectory)
     : KrelSheetController(parent), userDefaults_(userDefaults),
-      sshDirectory_(sshDirectory.isEmpty() ? GetLocalSshKeysGitCommand::defaultSshDirectory() : std::move(sshDirectory)),
+      sshDirectory_(sshDirectory.isEmpty() ? git::keys::defaultSshDirectory() : std::move(sshDirectory)),
       tableView_(new QTableWidget(0, 1, contentView())), sshConfigurationIcon_(new QLabel(contentView())),
       sshConfigurationLabel_(new QLabel(contentView())), detailsBox_(new QStackedWidget(contentView())),
       detailsFallbackView_(new FallbackView(detailsBox_)), locationLabel_(new QLabel),
@@ -139,7 +138,7 @@ void ConfigureSshKeysController::refresh(bool keepInput)
     if (keepInput)
         return;
     QList<SshKeyDetails> rows;
-    if (const auto listed = GetLocalSshKeysGitCommand::execute(sshDirectory_); listed.ok())
+    if (const auto listed = git::keys::sshKeys(sshDirectory_); listed.ok())
         for (const SshKey& key : listed.value())
             rows.append(SshKeyDetails::from(key));
     QStringList errors;
@@ -240,7 +239,7 @@ void ConfigureSshKeysController::setRowChecked(int row, bool checked)
     }
     // ssh-keygen opens the key: never on the GUI thread.
     runOffInterface(
-        this, [path = key.keyFilePath] { return ValidateSshKeyShellCommand::execute(path, std::nullopt); },
+        this, [path = key.keyFilePath] { return git::keys::checkSshPassphrase(path, std::nullopt); },
         [this, key, setActive](const auto& check) {
             if (!check.ok()) {
                 // A key that cannot be used does not stay ticked as if it were chosen.
@@ -249,7 +248,7 @@ void ConfigureSshKeysController::setRowChecked(int row, bool checked)
                 emit keyCheckFinished();
                 return;
             }
-            if (check.value() == ValidateSshKeyShellCommand::Result::success) {
+            if (check.value() == git::keys::PassphraseCheck::success) {
                 setActive(key.keyFilePath, true);
                 emit keyCheckFinished();
                 return;

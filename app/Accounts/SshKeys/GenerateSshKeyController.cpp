@@ -1,6 +1,6 @@
 #include "Accounts/SshKeys/GenerateSshKeyController.h"
 
-#include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
+#include "Git/Commands/Keys/Keys.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
 
@@ -13,7 +13,7 @@ namespace krel {
 
 GenerateSshKeyController::GenerateSshKeyController(QWidget* parent, QString sshDirectory)
     : KrelSheetController(parent),
-      sshDirectory_(sshDirectory.isEmpty() ? GetLocalSshKeysGitCommand::defaultSshDirectory() : std::move(sshDirectory))
+      sshDirectory_(sshDirectory.isEmpty() ? git::keys::defaultSshDirectory() : std::move(sshDirectory))
 {
     setWindowTitle(tr("Generate SSH Key"));
     addApplicationIcon();
@@ -25,7 +25,7 @@ GenerateSshKeyController::GenerateSshKeyController(QWidget* parent, QString sshD
     emailTextField = new QLineEdit(contentView());
     form->addRow(tr("Key name:"), keynameTextField);
     form->addRow(tr("E-mail:"), emailTextField);
-    if (const auto keys = GetLocalSshKeysGitCommand::execute(sshDirectory_); keys.ok())
+    if (const auto keys = git::keys::sshKeys(sshDirectory_); keys.ok())
         existingSshKeys_ = keys.value();
     connect(keynameTextField, &QLineEdit::textChanged, this, &GenerateSshKeyController::updateSubmit);
     connect(emailTextField, &QLineEdit::textChanged, this, &GenerateSshKeyController::updateSubmit);
@@ -78,7 +78,7 @@ void GenerateSshKeyController::submit()
     setControlsEnabled(false, contentView());
     submitButton->setEnabled(false);
     runOffInterface(
-        this, [email, keyPath] { return GetLocalSshKeysGitCommand::execute(email, keyPath, std::nullopt); },
+        this, [email, keyPath] { return git::keys::generateSshKey(email, keyPath, std::nullopt); },
         [this, keyPath](const auto& generated) {
             longOperationInProgress = false;
             if (!generated.ok()) {

@@ -1,7 +1,8 @@
 #include "Commands/Files/OpenFileInEditor.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
+#include "Runs/Environment/PrivateTempDir.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Runs/Environment/PrivateTempDir.h"
 #include "platform/DesktopApplications.h"
@@ -35,7 +36,7 @@ void OpenFileInEditor::execute(RepositoryController* controller, const Sha& sha,
             const QString folder = PrivateTempDir::uniqueFolder();
             if (folder.isEmpty())
                 return std::nullopt;
-            const auto written = SaveBlobGitCommand::execute(*module, sha, filepath, folder);
+            const auto written = git::blob::saveToFolder(*module, sha, filepath, folder);
             // A private copy that nothing can run as a program.
             if (written && !QFile::setPermissions(*written, QFile::ReadOwner | QFile::WriteOwner))
                 return std::nullopt;

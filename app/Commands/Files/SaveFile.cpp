@@ -2,7 +2,7 @@
 
 #include "Commands/CommandPanels.h"
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/FileManagerExtensions.h"
@@ -41,7 +41,7 @@ void SaveFile::execute(RepositoryController* controller, const ChangedFile& file
             CommandSupport::scheduleJob(
                 target, "Saving '" + name + "'",
                 [module, revision, path, destination = *destination](const std::shared_ptr<JobMonitor>& monitor) {
-                    return SaveFileVersionGitCommand::execute(*module, revision, path, destination, monitor);
+                    return git::blob::saveVersion(*module, revision, path, destination, monitor);
                 },
                 [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
                     if (controller && !outcome.ok() && !monitor.isCanceled())

@@ -1,6 +1,6 @@
 #include "Commands/Worktree/RemoveWorktreeController.h"
 
-#include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "Jobs/OffInterface.h"
 
@@ -35,7 +35,7 @@ void RemoveWorktreeController::warnOfLocalChanges()
     if (!QFileInfo(worktree_.path).isDir())
         return;
     runOffInterface(
-        this, [module = gitModule_, path = worktree_.path] { return GetUncommittedPathsGitCommand::execute(*module, path); },
+        this, [module = gitModule_, path = worktree_.path] { return git::status::uncommittedPaths(*module, path); },
         [this](const GitResult<QStringList>& paths) {
             if (!paths.ok() || paths.value().isEmpty() || longOperationInProgress)
                 return;

@@ -141,6 +141,14 @@ void CustomCommandManager::save(const CustomCommands& commands, const std::optio
     logError(error);
 }
 
+CustomCommands CustomCommandManager::loadRepositoryCommands(const GitModule& module)
+{
+    CustomCommands commands = load(sharedFilePath(module), true);
+    const CustomCommands local = load(localFilePath(module), false);
+    commands.insert(commands.end(), local.begin(), local.end());
+    return commands;
+}
+
 void CustomCommandManager::saveRepositoryCommands(const CustomCommands& commands, const GitModule& module)
 {
     CustomCommands local;

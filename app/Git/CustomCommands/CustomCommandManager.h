@@ -14,7 +14,7 @@ class GitModule;
 // The one owner of the global custom commands and the reader and writer of all three command
 // files: the global one, and per repository the shared ".krel/custom-commands.json" of the
 // work tree and the local "krel/custom-commands.json" of the git directory. Main thread only,
-// apart from load(), which the refresh runs on its job's thread.
+// apart from load() and loadRepositoryCommands(), which the refresh runs on its job's thread.
 class CustomCommandManager {
 public:
     // Reads the global file of the support folder on first use.
@@ -37,6 +37,8 @@ public:
     // Atomic. An empty list with `removeIfEmpty` deletes the file. A file that does not parse,
     // or that a newer version wrote, is never replaced or deleted.
     static void save(const CustomCommands& commands, const std::optional<QString>& path, bool removeIfEmpty);
+    // The repository's commands: the shared file's, then the local file's, each in name order.
+    static CustomCommands loadRepositoryCommands(const GitModule& module);
     // Shared commands to the work tree's file, the others to the git directory's.
     static void saveRepositoryCommands(const CustomCommands& commands, const GitModule& module);
 

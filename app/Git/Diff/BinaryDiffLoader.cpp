@@ -1,6 +1,6 @@
 #include "Git/Diff/BinaryDiffLoader.h"
 
-#include "Git/Commands/Blob/GetBlobSizeGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
 #include "Git/Commands/Revision/GetBlobGitCommand.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 
@@ -76,8 +76,8 @@ BinaryDiffLoader::Sizes loadSizes(const Ids& ids, const GitModule& gitModule, co
 {
     auto read = [&](const std::optional<Sha>& sha, const std::optional<QString>& path) {
         if (sha)
-            return GetBlobSizeGitCommand::execute(gitModule, BlobSizeSource::Object{*sha});
-        return GetBlobSizeGitCommand::execute(gitModule, BlobSizeSource::WorkingDirectoryFile{*path});
+            return git::blob::size(gitModule, BlobSizeSource::Object{*sha});
+        return git::blob::size(gitModule, BlobSizeSource::WorkingDirectoryFile{*path});
     };
     const auto sides = readSides<std::optional<qint64>>(ids, file, monitor, read);
     if (!sides.ok())

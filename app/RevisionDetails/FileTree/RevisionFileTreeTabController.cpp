@@ -6,7 +6,9 @@
 #include "Diff/Content/TextContentView.h"
 #include "Diff/Text/CodeTextView.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Widgets/DragAndDrop/DraggedFileCopies.h"
+#include "Widgets/Views/InputEventHandlerTreeView.h"
+#include "Git/Commands/Blob/Blob.h"
 #include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
 #include "Git/Commands/Revision/LoadFileContent.h"
 #include "Git/Content/TextContent.h"
@@ -329,7 +331,7 @@ QMimeData* RevisionFileTreeTabController::writeItems(const std::vector<const Rev
         if (folder.isEmpty())
             return urls;
         for (const QString& path : paths)
-            if (const auto written = SaveBlobGitCommand::execute(*module, sha, path, folder))
+            if (const auto written = git::blob::saveToFolder(*module, sha, path, folder))
                 urls.append(QUrl::fromLocalFile(*written));
         return urls;
     });

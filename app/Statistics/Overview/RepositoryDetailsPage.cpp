@@ -6,7 +6,9 @@
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 #include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetUncommittedFilesCountGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
+#include "Git/Text/DateText.h"
+#include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Git/Statistics/RepositoryDetailsData.h"
 #include "Jobs/OffInterface.h"
 #include "Commands/Files/RevealInFinder.h"
@@ -293,7 +295,7 @@ void RepositoryDetailsPage::loadDetails(const GitModulePtr& module, const Entry&
                               "\nGarbage size: " + locale.formattedDataSize(size.value().garbageSize));
         });
     inBackground<std::optional<int>>(
-        entry, [module] { return GetUncommittedFilesCountGitCommand::execute(*module); },
+        entry, [module] { return git::status::uncommittedFilesCount(*module); },
         [this](std::optional<int> changed) {
             if (!changed)
                 return;

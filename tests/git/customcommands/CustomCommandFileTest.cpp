@@ -1,6 +1,5 @@
 #include "Git/CustomCommands/CustomCommandJson.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
-#include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
 #include "Git/Repository/GitModule.h"
 #include "support/LogCapture.h"
 #include "support/TestRepo.h"
@@ -174,12 +173,12 @@ TEST(CustomCommandFile, RepositoryFilesAreReadSharedFirstAndWrittenApart)
     TestRepo repo;
     const auto module = GitModule::locate(QString::fromStdString(repo.path()));
     ASSERT_TRUE(module);
-    EXPECT_TRUE(GetCustomCommandsGitCommand::execute(*module).empty());
+    EXPECT_TRUE(CustomCommandManager::loadRepositoryCommands(*module).empty());
 
     CustomCommandManager::saveRepositoryCommands({shCommand("z shared", true), shCommand("local", false),
                                                   shCommand("a shared", true)},
                                                  *module);
-    const auto read = GetCustomCommandsGitCommand::execute(*module);
+    const auto read = CustomCommandManager::loadRepositoryCommands(*module);
     EXPECT_EQ(names(read), QStringList({"a shared", "z shared", "local"}));
     EXPECT_TRUE(read[0]->shared);
     EXPECT_FALSE(read[2]->shared);
@@ -188,7 +187,7 @@ TEST(CustomCommandFile, RepositoryFilesAreReadSharedFirstAndWrittenApart)
     // Emptying one side removes its file; the other stays.
     CustomCommandManager::saveRepositoryCommands({read[2]}, *module);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(repo.file(".krel/custom-commands.json"))));
-    EXPECT_EQ(names(GetCustomCommandsGitCommand::execute(*module)), QStringList({"local"}));
+    EXPECT_EQ(names(CustomCommandManager::loadRepositoryCommands(*module)), QStringList({"local"}));
 }
 
 TEST(CustomCommandFile, FilesThatCannotBeReadBackAreNeverRewritten)

@@ -1,4 +1,4 @@
-#include "Git/Commands/Blob/GetBlobSizeGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +27,17 @@ TEST(BlobSize, OfTreeFilesObjectsAndWorkTreeFiles)
         { WorkingDirectoryFile { "dir/missing.txt" }, std::nullopt },
     };
     for (const auto& c : cases) {
-        const auto size = GetBlobSizeGitCommand::execute(*module, c.source);
+        const auto size = git::blob::size(*module, c.source);
         ASSERT_TRUE(size.ok()) << size.error().description().toStdString();
         EXPECT_EQ(size.value(), c.size);
     }
     // No git runs for the missing side of a diff, so a module without a work tree answers too.
     const GitModule nowhere("/nonexistent/krel", "/nonexistent/krel/.git");
-    const auto zero = GetBlobSizeGitCommand::execute(nowhere, Object { Sha {} });
+    const auto zero = git::blob::size(nowhere, Object { Sha {} });
     ASSERT_TRUE(zero.ok());
     EXPECT_FALSE(zero.value());
 
-    const auto missing = GetBlobSizeGitCommand::execute(*module, RevisionPath { "HEAD", "dir/missing.txt" });
+    const auto missing = git::blob::size(*module, RevisionPath { "HEAD", "dir/missing.txt" });
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::gitUnknownError);
 }

@@ -1,5 +1,5 @@
-#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
 #include "Git/Settings/BugtrackerRulesFile.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +31,17 @@ TEST(BugtrackerDefinitions, RulesFilesComeFirstThenTheFirstGitHubRemote)
     const QList<Remote> remotes{remoteAt("aaa", "https://gitlab.com/a/b.git"),
                                 remoteAt("origin", "git@github.com:owner/project.git"),
                                 remoteAt("second", "https://github.com/other/thing.git")};
-    EXPECT_EQ(ruleSummaries(GetBugtrackerDefinitions::execute(*module, remotes)),
+    EXPECT_EQ(ruleSummaries(git::bugtracker::definitions(*module, remotes)),
               QStringList{"Global GitHub rule #(\\d+) https://github.com/owner/project/issues/$1 0"});
-    EXPECT_TRUE(GetBugtrackerDefinitions::execute(*module, {remotes[0]}).bugtrackers().isEmpty());
+    EXPECT_TRUE(git::bugtracker::definitions(*module, {remotes[0]}).bugtrackers().isEmpty());
 
     ASSERT_FALSE(saveBugtrackerRules(*module, {BugtrackerLinkDefinition::create("Jira", Level::Shared, "PROJ-(\\d+)",
                                                                                 "https://jira/PROJ-$1"),
                                                BugtrackerLinkDefinition::create("Mine", Level::Local, "#(\\d+)",
                                                                                 "https://mine/$1")}));
-    EXPECT_EQ(ruleSummaries(GetBugtrackerDefinitions::execute(*module, remotes)),
+    EXPECT_EQ(ruleSummaries(git::bugtracker::definitions(*module, remotes)),
               (QStringList{"Jira PROJ-(\\d+) https://jira/PROJ-$1 2", "Mine #(\\d+) https://mine/$1 1"}));
 
     module->settings().modify([](RepositorySettings::Values& values) { values.showBugtrackerLinks = false; });
-    EXPECT_TRUE(GetBugtrackerDefinitions::execute(*module, remotes).bugtrackers().isEmpty());
+    EXPECT_TRUE(git::bugtracker::definitions(*module, remotes).bugtrackers().isEmpty());
 }

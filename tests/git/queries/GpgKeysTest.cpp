@@ -1,4 +1,4 @@
-#include "Git/Commands/Keys/GetGpgKeysCommand.h"
+#include "Git/Commands/Keys/Keys.h"
 #include "QueryHelpers.h"
 #include "support/LogCapture.h"
 
@@ -46,7 +46,7 @@ TEST(GpgKeys, ListsTheSigningKeysOfGnupgHome)
     TempDir home;
     std::filesystem::permissions(home.path(), std::filesystem::perms::owner_all);
     const GnupgHome env(home.path());
-    const auto none = GetGpgKeysCommand::execute();
+    const auto none = git::keys::gpgKeys();
     ASSERT_TRUE(none.ok()) << none.error().description().toStdString();
     EXPECT_TRUE(none.value().isEmpty());
 
@@ -69,7 +69,7 @@ TEST(GpgKeys, ListsTheSigningKeysOfGnupgHome)
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     LogCapture log(krel::LogLevel::Warning);
-    const auto keys = GetGpgKeysCommand::execute();
+    const auto keys = git::keys::gpgKeys();
     ASSERT_TRUE(keys.ok()) << keys.error().description().toStdString();
     ASSERT_EQ(keys.value().size(), 1);
     EXPECT_EQ(keys.value()[0].key.toStdString(), fpr.substr(24));
@@ -87,14 +87,14 @@ TEST(GpgKeys, FirstInstalledGpgIsRun)
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const QString missing = qs(dir.file("missing/gpg"));
 
-    const auto first = GetGpgKeysCommand::execute({missing, qs(script), "/usr/bin/gpg"});
+    const auto first = git::keys::gpgKeys({missing, qs(script), "/usr/bin/gpg"});
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.value(), (QList<GpgKey>{{"AAAABBBBCCCCDDDD", "<s@x>"}}));
-    const auto none = GetGpgKeysCommand::execute({missing});
+    const auto none = git::keys::gpgKeys({missing});
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error().kind, krel::ResultError::Kind::notFound);
     writeFile(script, "#!/bin/sh\nexit 2\n");
-    const auto failed = GetGpgKeysCommand::execute({qs(script)});
+    const auto failed = git::keys::gpgKeys({qs(script)});
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().kind, krel::ResultError::Kind::unknown);
 }
@@ -118,7 +118,7 @@ TEST(GpgKeys, ColonListingRecords)
         {"sec:u:255:22:K1:1::::::scESC:\nuid:u::::1\n", {}, "Cannot parse uid line: 'uid:u::::1'."},
     };
     for (const auto& c : cases) {
-        const auto parsed = GetGpgKeysCommand::parse(c.listing);
+        const auto parsed = git::keys::parseGpgKeys(c.listing);
         if (c.error) {
             ASSERT_FALSE(parsed.ok());
             EXPECT_EQ(parsed.error().kind, krel::ResultError::Kind::parseError);

@@ -1,4 +1,4 @@
-#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
 #include "QueryHelpers.h"
 #include "support/LogCapture.h"
 
@@ -36,21 +36,21 @@ TEST(SaveBlob, WritesTheStoredBytesAndNeverReplacesAFile)
     writeFile(target.file("notes.txt"), "the user's own file\n");
 
     // Unfiltered bytes, as stored.
-    const auto saved = SaveBlobGitCommand::execute(*module, shaOf(repo, first), "deep/er/notes.txt", folder);
+    const auto saved = git::blob::saveToFolder(*module, shaOf(repo, first), "deep/er/notes.txt", folder);
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, QDir(folder).filePath("notes 2.txt"));
     EXPECT_EQ(contentOf(*saved), "one\ntwo\n");
     EXPECT_EQ(contentOf(QDir(folder).filePath("notes.txt")), "the user's own file\n");
-    const auto again = SaveBlobGitCommand::execute(*module, shaOf(repo, second), "deep/er/notes.txt", folder);
+    const auto again = git::blob::saveToFolder(*module, shaOf(repo, second), "deep/er/notes.txt", folder);
     EXPECT_EQ(again, QDir(folder).filePath("notes 3.txt"));
     EXPECT_EQ(contentOf(*again), "three\n");
     EXPECT_EQ(
-        SaveBlobGitCommand::execute(*module, shaOf(repo, first), ".hidden", folder), QDir(folder).filePath(".hidden"));
-    EXPECT_EQ(SaveBlobGitCommand::execute(*module, shaOf(repo, first), ".hidden", folder),
+        git::blob::saveToFolder(*module, shaOf(repo, first), ".hidden", folder), QDir(folder).filePath(".hidden"));
+    EXPECT_EQ(git::blob::saveToFolder(*module, shaOf(repo, first), ".hidden", folder),
         QDir(folder).filePath(".hidden 2"));
 
     // Without a destination: a private temporary folder, the name alone.
-    const auto temporary = SaveBlobGitCommand::execute(*module, shaOf(repo, first), "deep/er/notes.txt", std::nullopt);
+    const auto temporary = git::blob::saveToFolder(*module, shaOf(repo, first), "deep/er/notes.txt", std::nullopt);
     ASSERT_TRUE(temporary);
     EXPECT_EQ(QFileInfo(*temporary).fileName(), "notes.txt");
     EXPECT_EQ(QFileInfo(QFileInfo(*temporary).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
@@ -67,11 +67,11 @@ TEST(SaveBlob, FailuresLeaveNothingBehind)
     const QString folder = QString::fromStdString(target.path());
     {
         LogCapture log(krel::LogLevel::Error);
-        EXPECT_FALSE(SaveBlobGitCommand::execute(*module, shaOf(repo, commit), "missing.txt", folder));
+        EXPECT_FALSE(git::blob::saveToFolder(*module, shaOf(repo, commit), "missing.txt", folder));
         EXPECT_TRUE(log.messages().isEmpty());
     }
     LogCapture log(krel::LogLevel::Error);
-    EXPECT_FALSE(SaveBlobGitCommand::execute(*module, shaOf(repo, commit), "f.txt", folder + "/no/such/folder"));
+    EXPECT_FALSE(git::blob::saveToFolder(*module, shaOf(repo, commit), "f.txt", folder + "/no/such/folder"));
     EXPECT_FALSE(log.messages().isEmpty());
     EXPECT_TRUE(std::filesystem::is_empty(target.path()));
 }

@@ -2,7 +2,7 @@
 #include "Git/Commands/Log/GetFileHistoryShaGitCommand.h"
 #include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetUncommittedFilesCountGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "QueryHelpers.h"
@@ -77,17 +77,17 @@ TEST(SmallLogQueries, UncommittedFilesCountCountsEachTrackedFileOnce)
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}, {"b.txt", "b\nb\nb\n"}, {"c.txt", "c\n"}});
     const auto module = moduleOf(repo);
-    EXPECT_EQ(GetUncommittedFilesCountGitCommand::execute(*module), 0);
+    EXPECT_EQ(git::status::uncommittedFilesCount(*module), 0);
     repo.write("a.txt", "changed\n");
     repo.write("untracked.txt", "u\n");
-    EXPECT_EQ(GetUncommittedFilesCountGitCommand::execute(*module), 1);
+    EXPECT_EQ(git::status::uncommittedFilesCount(*module), 1);
     repo.git({"mv", "b.txt", "renamed b.txt"});
     repo.git({"add", "c.txt"});
     repo.write("c.txt", "staged and changed\n");
-    EXPECT_EQ(GetUncommittedFilesCountGitCommand::execute(*module), 3);
+    EXPECT_EQ(git::status::uncommittedFilesCount(*module), 3);
 
     const auto missing = std::make_shared<GitModule>(qs(repo.file("missing")), qs(repo.gitDir()));
-    EXPECT_FALSE(GetUncommittedFilesCountGitCommand::execute(*missing));
+    EXPECT_FALSE(git::status::uncommittedFilesCount(*missing));
 }
 
 TEST(SmallLogQueries, GitVersionOfAnInstallation)

@@ -1,5 +1,5 @@
-#include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
-#include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
+#include "Git/Commands/Keys/Keys.h"
+#include "Git/Commands/Keys/Keys.h"
 #include "QueryHelpers.h"
 #include "support/Processes.h"
 
@@ -13,7 +13,7 @@
 #include <thread>
 
 using namespace krel::test;
-using Validation = ValidateSshKeyShellCommand::Result;
+using Validation = git::keys::PassphraseCheck;
 
 namespace {
 
@@ -56,13 +56,13 @@ TEST(SshKeys, ListsThePublicKeysOfTheFolder)
     writeFile(ssh + "/known_hosts", "host");
     writeFile(ssh + "/orphan.pub", "ssh-ed25519 BBBB orphan");
     std::filesystem::create_directory(ssh + "/folder.pub");
-    auto keys = GetLocalSshKeysGitCommand::execute(qs(ssh));
+    auto keys = git::keys::sshKeys(qs(ssh));
     ASSERT_TRUE(keys.ok());
     std::sort(keys.value().begin(), keys.value().end(), [](const SshKey& a, const SshKey& b) { return a.title < b.title; });
     EXPECT_EQ(keys.value(), (QList<SshKey>{{qs(ssh + "/id_ed25519"), "id_ed25519.pub", "ssh-ed25519 AAAA me@x\n"},
                                            {qs(ssh + "/orphan"), "orphan.pub", "ssh-ed25519 BBBB orphan"}}));
 
-    const auto missing = GetLocalSshKeysGitCommand::execute(qs(home.file("none")));
+    const auto missing = git::keys::sshKeys(qs(home.file("none")));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::notFound);
 }
@@ -73,7 +73,7 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
     const QString protectedKey = qs(dir.file("protected"));
     const std::string secret = "s3cret passphrase \\ with 'quotes'";
     const auto generation = watchProcesses(secret, [&] {
-        const auto made = GetLocalSshKeysGitCommand::execute("Ann Example <ann@x>", protectedKey, qs(secret));
+        const auto made = git::keys::generateSshKey("Ann Example <ann@x>", protectedKey, qs(secret));
         EXPECT_TRUE(made.ok()) << made.error().description().toStdString();
     });
     EXPECT_FALSE(generation.sawSecret);
@@ -86,10 +86,10 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
               (QStringList{"protected", "protected.pub"}));
 
     const QString openKey = qs(dir.file("open"));
-    ASSERT_TRUE(GetLocalSshKeysGitCommand::execute("open@x", openKey, std::nullopt).ok());
+    ASSERT_TRUE(git::keys::generateSshKey("open@x", openKey, std::nullopt).ok());
     // An existing key is never replaced.
     const std::string before = fileBytes(dir.file("open"));
-    EXPECT_FALSE(GetLocalSshKeysGitCommand::execute("again@x", openKey, qs("y")).ok());
+    EXPECT_FALSE(git::keys::generateSshKey("again@x", openKey, qs("y")).ok());
     EXPECT_EQ(fileBytes(dir.file("open")), before);
 
     // A key with many key-derivation rounds keeps ssh-keygen running long enough to be seen.
@@ -112,7 +112,7 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
     bool sawSlowKeygen = false;
     for (const auto& c : cases) {
         const auto watch = watchProcesses(secret, [&] {
-            const auto result = ValidateSshKeyShellCommand::execute(c.key, c.passphrase);
+            const auto result = git::keys::checkSshPassphrase(c.key, c.passphrase);
             ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
             EXPECT_EQ(result.value(), c.expected) << c.key.toStdString();
         });
@@ -121,7 +121,7 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
     }
     EXPECT_TRUE(sawSlowKeygen);
 
-    const auto notAKey = ValidateSshKeyShellCommand::execute(qs(dir.file("protected.pub")) + ".none", qs("x"));
+    const auto notAKey = git::keys::checkSshPassphrase(qs(dir.file("protected.pub")) + ".none", qs("x"));
     ASSERT_FALSE(notAKey.ok());
     EXPECT_EQ(notAKey.error().kind, krel::ResultError::Kind::gitUnknownError);
     EXPECT_TRUE(notAKey.error().stderrText.contains("No such file")) << notAKey.error().description().toStdString();

@@ -3,7 +3,6 @@
 #include "CustomCommands/EditCustomCommandActionWindowController.h"
 #include "CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
-#include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
 
@@ -176,7 +175,7 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
     EXPECT_EQ(pane->locationLabel()->text(), ".krel/custom-commands.json");
     QTest::keyClicks(pane->detailsNameTextField(), "!");
     host->hide();
-    const auto read = GetCustomCommandsGitCommand::execute(*pane->gitModule);
+    const auto read = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0]->name, "a shared");
     EXPECT_EQ(read[1]->name, "c shared!");
@@ -195,7 +194,7 @@ TEST_F(CustomCommandsPaneTest, LocalModeSplitsSharedAndLocalFiles)
     EXPECT_EQ(pane->locationLabel()->text(), ".git/krel/custom-commands.json");
     host->hide();
     EXPECT_FALSE(QFile::exists(sharedFile));
-    const auto local = GetCustomCommandsGitCommand::execute(*pane->gitModule);
+    const auto local = CustomCommandManager::loadRepositoryCommands(*pane->gitModule);
     ASSERT_EQ(local.size(), 3u);
     EXPECT_TRUE(std::none_of(local.begin(), local.end(), [](const auto& c) { return c->shared; }));
 }

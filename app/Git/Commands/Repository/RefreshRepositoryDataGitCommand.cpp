@@ -1,7 +1,7 @@
 #include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
 
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
-#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
 #include "Git/Commands/Lfs/LfsPrePushHook.h"
@@ -9,9 +9,9 @@
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
-#include "Git/CustomCommands/GetCustomCommandsGitCommand.h"
-#include "Git/Remotes/Remote.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
 #include "Git/Settings/BugtrackerCollection.h"
+#include "Git/Remotes/Remote.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
@@ -116,13 +116,13 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     // Issue-tracker rules.
     if (!previous || subdomains.contains(Subdomain::bugTrackerSettings))
         data->bugtrackers = std::make_shared<const BugtrackerCollection>(
-            GetBugtrackerDefinitions::execute(gitModule, remoteList(data->remotes)));
+            git::bugtracker::definitions(gitModule, remoteList(data->remotes)));
     else
         data->bugtrackers = previous->bugtrackers;
 
     // Custom commands.
     if (!previous || subdomains.contains(Subdomain::customCommands)) {
-        data->customCommands = GetCustomCommandsGitCommand::execute(gitModule);
+        data->customCommands = CustomCommandManager::loadRepositoryCommands(gitModule);
         if (previous && sameCommands(data->customCommands, previous->customCommands))
             data->customCommands = previous->customCommands;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GitValues/GitResult.h"
 #include "Runs/GitRequest.h"
 
 #include <QStringList>
@@ -24,5 +25,13 @@ krel::GitResponse readPaths(const krel::GitModule& gitModule, const QStringList&
 
 // Whether a tracked file differs from HEAD, staged or not.
 krel::GitResult<bool> hasTrackedChanges(const krel::GitModule& gitModule);
+
+// How many tracked files have changes, staged or not; nothing when git fails.
+std::optional<int> uncommittedFilesCount(const krel::GitModule& gitModule);
+
+// The paths whose changes a commit has not kept: changed, staged and untracked files alike (each
+// untracked file on its own), none of the ignored ones. In the module's work tree, or in the
+// work tree at `folder` (a submodule's or a worktree's).
+krel::GitResult<QStringList> uncommittedPaths(const krel::GitModule& gitModule, const QString& folder = {});
 
 } // namespace git::status

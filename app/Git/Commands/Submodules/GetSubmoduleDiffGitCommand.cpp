@@ -3,10 +3,10 @@
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "CoreBindings/Walks/BtRevisionWalk.h"
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 
 #include <QDir>
 
@@ -63,12 +63,12 @@ krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const 
         references.value()->replacingHead(dstSha), QStringList(), QStringList(), QStringList(), false);
     QStringList changedFilePaths;
     if (loadChangedFiles) {
-        const auto paths = GetUncommittedPathsGitCommand::execute(*gitModule);
+        const auto paths = git::status::uncommittedPaths(*gitModule);
         if (!paths.ok())
             return paths.error();
         changedFilePaths = paths.value();
     }
-    BugtrackerCollection bugtrackers = GetBugtrackerDefinitions::execute(*gitModule, remotes);
+    BugtrackerCollection bugtrackers = git::bugtracker::definitions(*gitModule, remotes);
     int behind = 0, ahead = 0;
     if (srcSha && dstSha && *srcSha != *dstSha) {
         const auto counts = BtBehindAheadCounts::read(commonGitDirectory, {{*srcSha, *dstSha}});

@@ -1,7 +1,7 @@
 #include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/RepositoryStatus/GetUncommittedPathsGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Repository/GitModule.h"
 
 #include <QDir>
@@ -15,7 +15,7 @@ krel::GitResult<RemoveSubmoduleGitCommand::Check> RemoveSubmoduleGitCommand::che
     Check check;
     // An uninitialised submodule's empty folder is no repository: git would answer for the superproject.
     if (QFileInfo::exists(QDir(gitModule.path()).filePath(path + QStringLiteral("/.git")))) {
-        const auto paths = GetUncommittedPathsGitCommand::execute(gitModule, path);
+        const auto paths = git::status::uncommittedPaths(gitModule, path);
         if (!paths.ok())
             return paths.error();
         check.uncommittedPaths = paths.value();

@@ -1,4 +1,4 @@
-#include "Git/Commands/Keys/GetGpgKeysCommand.h"
+#include "Git/Commands/Keys/Keys.h"
 
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
@@ -7,14 +7,14 @@
 
 #include <algorithm>
 
-const QStringList& GetGpgKeysCommand::defaultGpgLocations()
+const QStringList& git::keys::defaultGpgLocations()
 {
     static const QStringList locations{QStringLiteral("/home/linuxbrew/.linuxbrew/bin/gpg"),
                                        QStringLiteral("/usr/local/bin/gpg"), QStringLiteral("/usr/bin/gpg")};
     return locations;
 }
 
-krel::GitResult<QList<GpgKey>> GetGpgKeysCommand::execute(const QStringList& gpgLocations)
+krel::GitResult<QList<GpgKey>> git::keys::gpgKeys(const QStringList& gpgLocations)
 {
     const auto gpg = std::find_if(gpgLocations.begin(), gpgLocations.end(),
                                   [](const QString& path) { return QFileInfo::exists(path); });
@@ -28,10 +28,10 @@ krel::GitResult<QList<GpgKey>> GetGpgKeysCommand::execute(const QStringList& gpg
         logError("Cannot list gpg keys: " + response.error().description());
         return krel::ResultError(krel::ResultError::Kind::unknown);
     }
-    return parse(response.value().stdoutText);
+    return parseGpgKeys(response.value().stdoutText);
 }
 
-krel::GitResult<QList<GpgKey>> GetGpgKeysCommand::parse(const QString& listing)
+krel::GitResult<QList<GpgKey>> git::keys::parseGpgKeys(const QString& listing)
 {
     QList<GpgKey> keys;
     QString current;

@@ -1,8 +1,10 @@
-#include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
 
 #include "Git/Commands/Revision/GetBlobGitCommand.h"
 #include "Git/Repository/GitModule.h"
+#include "Runs/GitRequest.h"
 #include "Runs/Environment/PrivateTempDir.h"
+#include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -25,8 +27,35 @@ QString candidateName(const QString& fileName, int attempt)
 
 } // namespace
 
-std::optional<QString> SaveBlobGitCommand::execute(
-    const GitModule& gitModule, const Sha& sha, const QString& filepath, const std::optional<QString>& destination)
+namespace git::blob {
+
+krel::GitResult<std::optional<qint64>> size(const GitModule& gitModule, const BlobSizeSource::Source& source)
+{
+    using namespace BlobSizeSource;
+    QString object;
+    if (const auto* file = std::get_if<WorkingDirectoryFile>(&source)) {
+        return krel::FileManagerExtensions::fileSize(QDir(gitModule.path()).filePath(file->path));
+    } else if (const auto* stored = std::get_if<Object>(&source)) {
+        if (stored->sha.isZero())
+            return std::optional<qint64>();
+        object = stored->sha.hexString();
+    } else {
+        const auto& inTree = std::get<RevisionPath>(source);
+        object = inTree.revision + u':' + inTree.path;
+    }
+    krel::GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList { QStringLiteral("cat-file"), QStringLiteral("-s"), object };
+    const auto response = request.run();
+    if (!response.ok())
+        return response.error();
+    bool ok = false;
+    const qint64 size = response.value().stdoutText.trimmed().toLongLong(&ok);
+    return ok ? std::optional(size) : std::nullopt;
+}
+
+std::optional<QString> saveToFolder(const GitModule& gitModule, const Sha& sha, const QString& filepath,
+                                    const std::optional<QString>& destination)
 {
     const auto bytes = GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::Revision { sha.hexString(), filepath });
     if (!bytes.ok())
@@ -58,3 +87,5 @@ std::optional<QString> SaveBlobGitCommand::execute(
     file.close();
     return file.fileName();
 }
+
+} // namespace git::blob

@@ -1,13 +1,13 @@
-#include "Git/Commands/Bugtracker/GetBugtrackerDefinitions.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
 
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Git/Repository/GitModule.h"
 
 #include <QDir>
 
-using namespace krel;
+namespace git::bugtracker {
 
-BugtrackerCollection GetBugtrackerDefinitions::execute(GitModule& gitModule, const QList<Remote>& remotes)
+BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes)
 {
     if (!gitModule.settings().values().showBugtrackerLinks)
         return BugtrackerCollection();
@@ -28,3 +28,5 @@ BugtrackerCollection GetBugtrackerDefinitions::execute(GitModule& gitModule, con
     }
     return BugtrackerCollection();
 }
+
+} // namespace git::bugtracker

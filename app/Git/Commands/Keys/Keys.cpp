@@ -1,7 +1,6 @@
-#include "Git/Commands/Keys/GetLocalSshKeysGitCommand.h"
+#include "Git/Commands/Keys/Keys.h"
 
 #include "Git/Commands/Keys/SshKeygen.h"
-#include "Git/Commands/Keys/ValidateSshKeyShellCommand.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -31,9 +30,24 @@ std::optional<QString> linkNew(const QString& from, const QString& to)
 
 } // namespace
 
-QString GetLocalSshKeysGitCommand::defaultSshDirectory() { return QDir::homePath() + QStringLiteral("/.ssh"); }
+namespace git::keys {
 
-krel::GitResult<QList<SshKey>> GetLocalSshKeysGitCommand::execute(const QString& sshDirectory)
+krel::GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, const std::optional<QString>& passphrase)
+{
+    // Printing the public key needs the private key opened.
+    const auto response = runSshKeygen({QStringLiteral("-y"), QStringLiteral("-f"), keyPath}, {passphrase.value_or(QString())});
+    if (response.ok())
+        return PassphraseCheck::success;
+    const auto& error = response.error();
+    if (error.kind == krel::ResultError::Kind::gitUnknownError &&
+        error.stderrText.contains(QStringLiteral("incorrect passphrase supplied")))
+        return PassphraseCheck::incorrectPassphrase;
+    return error;
+}
+
+QString defaultSshDirectory() { return QDir::homePath() + QStringLiteral("/.ssh"); }
+
+krel::GitResult<QList<SshKey>> sshKeys(const QString& sshDirectory)
 {
     const QDir directory(sshDirectory);
     if (!directory.exists() || !QFileInfo(sshDirectory).isReadable()) {
@@ -55,8 +69,8 @@ krel::GitResult<QList<SshKey>> GetLocalSshKeysGitCommand::execute(const QString&
     return keys;
 }
 
-krel::GitResult<std::monostate> GetLocalSshKeysGitCommand::execute(const QString& email, const QString& keyPath,
-                                                                   const std::optional<QString>& passphrase)
+krel::GitResult<std::monostate> generateSshKey(const QString& email, const QString& keyPath,
+                                               const std::optional<QString>& passphrase)
 {
     const QString publicPath = keyPath + QStringLiteral(".pub");
     for (const QString& path : {keyPath, publicPath})
@@ -81,8 +95,8 @@ krel::GitResult<std::monostate> GetLocalSshKeysGitCommand::execute(const QString
         return response.error();
     }
     if (!passphrases.isEmpty()) {
-        const auto check = ValidateSshKeyShellCommand::execute(stagedKey, std::nullopt);
-        if (!check.ok() || check.value() != ValidateSshKeyShellCommand::Result::incorrectPassphrase)
+        const auto check = checkSshPassphrase(stagedKey, std::nullopt);
+        if (!check.ok() || check.value() != PassphraseCheck::incorrectPassphrase)
             return keyFileError(QStringLiteral("The new key is not protected by the passphrase."));
     }
     if (const auto error = linkNew(stagedKey, keyPath))
@@ -94,3 +108,5 @@ krel::GitResult<std::monostate> GetLocalSshKeysGitCommand::execute(const QString
     logInfo(QStringLiteral("Ssh key generated successfully"));
     return std::monostate();
 }
+
+} // namespace git::keys

@@ -11,7 +11,10 @@ class GitModule;
 
 // The issue-tracker rules of a repository: its shared and local rules files, else a rule that
 // links "#123" to the issues of its first GitHub remote. Never fails.
-class GetBugtrackerDefinitions {
-public:
-    static krel::BugtrackerCollection execute(krel::GitModule& gitModule, const QList<krel::Remote>& remotes);
-};
+namespace git::bugtracker {
+
+using namespace krel;
+
+BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes);
+
+} // namespace git::bugtracker

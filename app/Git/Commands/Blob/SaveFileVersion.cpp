@@ -1,4 +1,4 @@
-#include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
+#include "Git/Commands/Blob/Blob.h"
 
 #include "Git/Commands/Lfs/LfsTransferGitCommands.h"
 #include "Git/Commands/ModuleRun.h"
@@ -87,9 +87,9 @@ private:
 
 } // namespace
 
-GitResult<std::monostate> SaveFileVersionGitCommand::execute(const GitModule& gitModule, const QString& revision,
-                                                            const QString& path, const QString& destination,
-                                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> git::blob::saveVersion(const GitModule& gitModule, const QString& revision,
+                                                const QString& path, const QString& destination,
+                                                const std::shared_ptr<krel::JobMonitor>& monitor)
 {
     PartFile part(destination);
     if (part.path().isEmpty())
