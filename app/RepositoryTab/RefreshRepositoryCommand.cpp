@@ -114,7 +114,9 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
     if (!snapshot.invalidatedSubdomains.intersects(Subdomain::repositoryData) || monitor->isCanceled())
         return snapshot.repositoryData;
 
+    bool firstPageShown = false;
     const auto showFirstPage = [&](RepositoryDataPtr data) {
+        firstPageShown = true;
         group->enqueue([document = snapshot.document, monitor, data, selection = snapshot.selection] {
             if (document && !monitor->isCanceled())
                 document->setRepositoryData(data, selection);
@@ -129,7 +131,8 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
 
     if (result.ok()) {
         RepositoryDataPtr data = result.value();
-        group->enqueue([document = snapshot.document, monitor, data, selection = snapshot.selection] {
+        const RefreshSelection selection = firstPageShown ? snapshot.selection.unlessUserSelected() : snapshot.selection;
+        group->enqueue([document = snapshot.document, monitor, data, selection] {
             if (!document || monitor->isCanceled())
                 return;
             logInfo(QStringLiteral("Refresh '%1' data. Updated").arg(document->displayName()));

@@ -12,10 +12,18 @@ struct RefreshSelection {
 
     Kind kind = Kind::keep;
     std::vector<Sha> revisions;
+    // A selection the user already made wins (the rest of a walk whose first page was shown).
+    bool unlessSelected = false;
 
     static RefreshSelection keep() { return {}; }
     static RefreshSelection head() { return {Kind::head, {}}; }
     static RefreshSelection of(std::vector<Sha> shas) { return {Kind::revisions, std::move(shas)}; }
+    RefreshSelection unlessUserSelected() const
+    {
+        RefreshSelection selection = *this;
+        selection.unlessSelected = true;
+        return selection;
+    }
 };
 
 } // namespace krel

@@ -145,9 +145,9 @@ void RepositoryController::refreshAll(bool userRequested)
 
 void RepositoryController::showRepositoryData(const RefreshSelection& requested)
 {
-    // What the user selected on the first page stays selected when the rest of the walk arrives.
-    const bool restOfFirstPage = shownFirstPageOnly_ && !tableView_->selectedCommits().isEmpty();
-    const RefreshSelection selection = restOfFirstPage ? RefreshSelection::keep() : requested;
+    const RefreshSelection selection = requested.unlessSelected && !tableView_->selectedCommits().isEmpty()
+        ? RefreshSelection::keep()
+        : requested;
     QList<Sha> targets;
     const bool keep = selection.kind == RefreshSelection::Kind::keep;
     if (selection.kind == RefreshSelection::Kind::revisions)
@@ -159,7 +159,6 @@ void RepositoryController::showRepositoryData(const RefreshSelection& requested)
     const RepositoryDataPtr& data = document_->repositoryData();
     const RepositoryData& shown = data ? *data : *RepositoryData::empty();
     revisionsDataSource_->reload(shown, shown.revisionStorage, document_->gitModule(), document_->jobQueue());
-    shownFirstPageOnly_ = data && data->firstPageOnly;
     if (!data)
         return;
     if (selectHead) {

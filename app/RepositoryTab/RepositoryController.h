@@ -109,7 +109,6 @@ private:
     void installRevisionListHandlers();
 
     RepositoryDocument* document_;
-    bool shownFirstPageOnly_ = false;
     QWidget* commitView_ = nullptr;
     std::unique_ptr<RevisionsDataSource> revisionsDataSource_;
     RevisionTableModel* revisionTableModel_;
