@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+using namespace krel;
+
 namespace git::bugtracker {
 
 BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes)

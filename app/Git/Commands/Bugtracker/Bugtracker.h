@@ -13,8 +13,6 @@ class GitModule;
 // links "#123" to the issues of its first GitHub remote. Never fails.
 namespace git::bugtracker {
 
-using namespace krel;
-
-BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes);
+krel::BugtrackerCollection definitions(krel::GitModule& gitModule, const QList<krel::Remote>& remotes);
 
 } // namespace git::bugtracker

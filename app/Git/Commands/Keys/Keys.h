@@ -14,8 +14,6 @@
 // The user's signing keys and SSH key pairs.
 namespace git::keys {
 
-using namespace krel;
-
 const QStringList& defaultGpgLocations();
 
 // The user's usable secret GPG keys, listed by the first gpg found among `gpgLocations`
