@@ -1,10 +1,15 @@
 #include "object_db/inflater.h"
 #include "object_db/object_db.h"
+#include "object_db/small_inflate.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +80,72 @@ void BM_ReadCommitsAndTrees(benchmark::State& state)
     state.SetBytesProcessed(int64_t(bytes));
 }
 BENCHMARK(BM_ReadCommitsAndTrees)->Unit(benchmark::kMillisecond);
+
+// The deflated streams of the commits of $BENCH_REPO's first pack, each with its inflated size.
+struct CommitStreams {
+    std::string pack;
+    std::vector<std::pair<std::string_view, size_t>> streams;
+};
+
+const CommitStreams& commitStreams(const std::string& repo)
+{
+    static const CommitStreams streams = [&] {
+        CommitStreams out;
+        const std::string packDir = gitDirOf(repo) + "/objects/pack/";
+        std::string base;
+        for (const auto& entry : std::filesystem::directory_iterator(packDir))
+            if (entry.path().extension() == ".pack")
+                base = entry.path().string().substr(0, entry.path().string().size() - 5);
+        if (base.empty())
+            return out;
+        std::ifstream file(base + ".pack", std::ios::binary);
+        out.pack.assign(std::istreambuf_iterator<char>(file), {});
+        std::istringstream index(capture("git show-index < '" + base + ".idx'"));
+        std::vector<uint64_t> offsets;
+        for (std::string line; std::getline(index, line);)
+            offsets.push_back(std::stoull(line));
+        std::sort(offsets.begin(), offsets.end());
+        offsets.push_back(out.pack.size() - 20);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(out.pack.data());
+        for (size_t k = 0; k + 1 < offsets.size(); ++k) {
+            uint64_t at = offsets[k];
+            uint8_t c = bytes[at++];
+            if (((c >> 4) & 7) != 1)
+                continue;
+            size_t size = c & 15;
+            for (unsigned shift = 4; c & 0x80; shift += 7) {
+                c = bytes[at++];
+                size |= size_t(c & 0x7f) << shift;
+            }
+            out.streams.emplace_back(std::string_view(out.pack).substr(at, offsets[k + 1] - at), size);
+        }
+        return out;
+    }();
+    return streams;
+}
+
+// Inflating the head of every commit on one thread, as a walk without a commit graph reads it.
+void BM_DecodeCommitHeads(benchmark::State& state)
+{
+    const char* repo = std::getenv("BENCH_REPO");
+    if (!repo) {
+        state.SkipWithError("BENCH_REPO is not set");
+        return;
+    }
+    const auto& streams = commitStreams(repo).streams;
+    char out[512];
+    size_t produced = 0;
+    for (auto _ : state)
+        for (const auto& [stream, size] : streams)
+            if (const auto small = bt::small_inflate(stream, out, std::min(size, sizeof out)))
+                produced += small->produced;
+    state.counters["commits"] = double(streams.size());
+    state.counters["ns_per_commit"] = benchmark::Counter(double(streams.size()) * 1e-9,
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+    benchmark::DoNotOptimize(produced);
+}
+BENCHMARK(BM_DecodeCommitHeads)->Unit(benchmark::kMillisecond);
 
 // A repository made once in the temporary folder: `steps` run inside it after `git init`.
 // Empty when they fail.

@@ -1,13 +1,14 @@
 #include "object_db/small_inflate.h"
 
+#include "object_db/adler32.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <endian.h>
-
-#include <zlib.h>
 
 namespace bt {
 
@@ -151,23 +152,29 @@ bool build(Code& code, const CodeLengths& lengths, bool codeLengths)
 // Grows the table a code length at a time: doubling it repeats every shorter code's entry where
 // the longer codes' bits vary, and each code of the new length then takes its one slot. Far
 // fewer stores than writing every slot of every short code.
+template <unsigned Len, unsigned Bits>
+BT_INLINE void add_length(FastCode<Bits>& code, unsigned& next, unsigned& index)
+{
+    // A copy of a size known here is a few vector moves.
+    constexpr unsigned half = 1u << (Len - 1);
+    for (unsigned at = 0; at < half; ++at)
+        code.fast[half + at] = code.fast[at];
+    for (unsigned k = 0; k < code.count[Len]; ++k, ++next, ++index) {
+        // The stream holds a code's bits from its first on: index by them reversed.
+        code.fast[kReversedBytes[next] >> (8 - Len)] = uint16_t(code.symbol[index] << 4 | Len);
+    }
+    next <<= 1;
+}
+
 template <unsigned Bits>
 void fill_fast(FastCode<Bits>& code)
 {
     code.fast[0] = 0;
     unsigned next = 0;
     unsigned index = 0;
-    for (unsigned len = 1; len <= Bits; ++len) {
-        // Element by element: a copy this short costs less than a call or a string move.
-        const unsigned half = 1u << (len - 1);
-        for (unsigned at = 0; at < half; ++at)
-            code.fast[half + at] = code.fast[at];
-        for (unsigned k = 0; k < code.count[len]; ++k, ++next, ++index) {
-            // The stream holds a code's bits from its first on: index by them reversed.
-            code.fast[kReversedBytes[next] >> (8 - len)] = uint16_t(code.symbol[index] << 4 | len);
-        }
-        next <<= 1;
-    }
+    [&]<unsigned... Len>(std::integer_sequence<unsigned, Len...>) {
+        (add_length<Len + 1>(code, next, index), ...);
+    }(std::make_integer_sequence<unsigned, Bits>{});
 }
 
 BT_INLINE int decode_slow(BitReader& bits, const Code& code)
@@ -365,7 +372,7 @@ std::optional<SmallInflated> small_inflate(std::string_view input, char* out, si
             return std::nullopt;
         check = check << 8 | byte;
     }
-    if (check != adler32(1, reinterpret_cast<const Bytef*>(out), uInt(result.produced)))
+    if (check != adler32_of(out, result.produced))
         return std::nullopt;
     result.ended = true;
     return result;
