@@ -1,10 +1,17 @@
 #include "object_db/id_prefix_index.h"
 
+#include "object_db/mapped_file.h"
+#include "object_db/sorted_ids.h"
+
 namespace bt {
 
 namespace {
 
 uint32_t prefix_of(const Oid& id) { return uint32_t(id[0]) << 8 | id[1]; }
+
+// Within a bucket the second byte is fixed: bytes 1 to 8 span only its share of the keys.
+uint64_t low_key(const Oid& id) { return uint64_t(id[1]) << 56; }
+uint64_t high_key(const Oid& id) { return low_key(id) | (UINT64_MAX >> 8); }
 
 } // namespace
 
@@ -20,9 +27,15 @@ IdPrefixIndex::IdPrefixIndex(const PackFile& pack) : pack_(pack), starts_((1u <<
 std::optional<uint32_t> IdPrefixIndex::position_of(const Oid& id) const
 {
     const uint32_t prefix = prefix_of(id);
-    // Within the bucket the second byte is fixed: bytes 1 to 8 span only its share of the keys.
-    const uint64_t loKey = uint64_t(id[1]) << 56;
-    return pack_.position_between(id, starts_[prefix], starts_[prefix + 1], loKey, loKey | (UINT64_MAX >> 8));
+    return pack_.position_between(id, starts_[prefix], starts_[prefix + 1], low_key(id), high_key(id));
+}
+
+void IdPrefixIndex::prefetch(const Oid& id) const
+{
+    const uint32_t prefix = prefix_of(id);
+    if (starts_[prefix] < starts_[prefix + 1])
+        pack_.prefetch_place(guess_sorted_id_place(read_be64(id.data() + 1), starts_[prefix], starts_[prefix + 1],
+                                                   low_key(id), high_key(id)));
 }
 
 } // namespace bt

@@ -15,6 +15,9 @@ public:
     explicit IdPrefixIndex(const PackFile& pack);
 
     std::optional<uint32_t> position_of(const Oid& id) const;
+    // Starts loading where a lookup of the id will read first, so that work done meanwhile hides
+    // the cache misses.
+    void prefetch(const Oid& id) const;
 
 private:
     const PackFile& pack_;

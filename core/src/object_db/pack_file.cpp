@@ -126,6 +126,14 @@ Result<uint64_t> PackFile::offset_at(uint32_t position) const
     return read_be64(idx_.data() + largeAt);
 }
 
+void PackFile::prefetch_place(uint32_t position) const
+{
+    if (position >= objectCount_)
+        return;
+    __builtin_prefetch(idx_.data() + IdxHeader + 20ull * position);
+    __builtin_prefetch(idx_.data() + IdxHeader + 24ull * objectCount_ + 4ull * position);
+}
+
 Oid PackFile::id_at(uint32_t position) const
 {
     Oid out;
@@ -267,11 +275,12 @@ Result<std::string> PackFile::inflate_entry(const Entry& e, Inflater& inflater) 
 }
 
 Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& inflater,
-                                                  bool (*done)(std::string_view inflated)) const
+                                                  bool (*done)(std::string_view inflated),
+                                                  const EarlyLook* early) const
 {
     BT_TRY_ASSIGN(std::string_view input, entry_input(e));
     std::string data(size_t(std::min(e.size, SmallObjectSize)), '\0');
-    if (const auto small = small_inflate(input, data.data(), data.size())) {
+    if (const auto small = small_inflate(input, data.data(), data.size(), early)) {
         data.resize(small->produced);
         if ((small->ended && data.size() == e.size) || done(data))
             return data;
@@ -305,7 +314,8 @@ Result<std::string> PackFile::inflate_entry_until(const Entry& e, Inflater& infl
     return data;
 }
 
-Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset, Inflater& inflater) const
+Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset, Inflater& inflater,
+                                                                 const EarlyLook* early) const
 {
     BT_TRY_ASSIGN(Entry e, read_entry(offset));
     if (e.type == OfsDelta || e.type == RefDelta) {
@@ -319,7 +329,7 @@ Result<std::optional<std::string>> PackFile::read_commit_head_at(uint64_t offset
     BT_TRY_ASSIGN(std::string head, inflate_entry_until(e, inflater, [](std::string_view inflated) {
         const size_t committer = inflated.find("\ncommitter ");
         return committer != std::string_view::npos && inflated.find('\n', committer + 1) != std::string_view::npos;
-    }));
+    }, early));
     return std::optional<std::string>(std::move(head));
 }
 

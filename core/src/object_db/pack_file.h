@@ -3,6 +3,7 @@
 #include "object_db/inflater.h"
 #include "object_db/mapped_file.h"
 #include "object_db/object/object_kind.h"
+#include "object_db/small_inflate.h"
 #include "utils/oid.h"
 #include "utils/result.h"
 
@@ -32,7 +33,9 @@ public:
     // The commit at an offset from its start through its committer line at least (the whole
     // object when that line is missing, or when it is stored as a delta); none for another kind.
     // Walks need no more, and a message or signature is often most of a commit.
-    Result<std::optional<std::string>> read_commit_head_at(uint64_t offset, Inflater& inflater) const;
+    // `early`, if given, may be called with the start of the commit while the rest is decoded.
+    Result<std::optional<std::string>> read_commit_head_at(uint64_t offset, Inflater& inflater,
+                                                           const EarlyLook* early = nullptr) const;
 
     // Lets go of the memory pages of the index and the pack once a pass over them is done.
     void release_pages() const
@@ -50,6 +53,8 @@ public:
     std::optional<uint32_t> position_between(const Oid& id, uint32_t lo, uint32_t hi, uint64_t loKey,
                                              uint64_t hiKey) const;
     Result<uint64_t> offset_at(uint32_t position) const;
+    // Starts loading the id and offset of a position, and of its neighbours on the same lines.
+    void prefetch_place(uint32_t position) const;
     // The id at a position below object_count().
     Oid id_at(uint32_t position) const;
     // The pack's checksum as its index records it: names the pack's content.
@@ -72,7 +77,7 @@ private:
     Result<std::string> inflate_entry(const Entry& entry, Inflater& inflater) const;
     // Inflates until `done` accepts what came out so far, or to the end of the object.
     Result<std::string> inflate_entry_until(const Entry& entry, Inflater& inflater,
-                                            bool (*done)(std::string_view inflated)) const;
+                                            bool (*done)(std::string_view inflated), const EarlyLook* early) const;
 
     timespec idxModified_{};
     MappedFile idx_;

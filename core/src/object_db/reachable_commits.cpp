@@ -4,6 +4,7 @@
 #include "object_db/object/parsing.h"
 #include "utils/work_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -20,6 +21,11 @@ constexpr size_t kBatchSize = 1024;
 // million-commit pack would stay resident until the read ends. Seldom enough that the page-table
 // flushes they cost every core do not show.
 constexpr size_t kReleaseEvery = size_t(1) << 16;
+
+// Where a commit names its first parent: after "tree ", an id's 40 digits and a newline.
+constexpr size_t kFirstParentLine = 46;
+constexpr std::string_view kParentHeader = "parent ";
+constexpr size_t kFirstParentEnd = kFirstParentLine + kParentHeader.size() + 40;
 
 // Where an object is read from: the first pack that lists it, as every reader looks, or else
 // the loose objects (pack null).
@@ -52,6 +58,26 @@ public:
                 return Place{&pack, k, *position};
         }
         return Place{};
+    }
+
+    // Whether lookups can be started early: only a large pack's are worth it.
+    bool prefetches() const
+    {
+        return std::any_of(prefixes_.begin(), prefixes_.end(), [](const auto& prefix) { return prefix.has_value(); });
+    }
+
+    // Starts the lookup of the first parent named in the start of a commit, the one its reader
+    // follows next, while the rest of the commit is decoded.
+    void prefetch_first_parent(std::string_view start) const
+    {
+        if (start.size() < kFirstParentEnd || !start.substr(kFirstParentLine).starts_with(kParentHeader))
+            return;
+        const Result<Oid> parent = parse_oid(start.substr(kFirstParentEnd - 40, 40));
+        if (!parent.ok())
+            return;
+        for (const auto& prefix : prefixes_)
+            if (prefix)
+                prefix->prefetch(*parent);
     }
 
     // True for the first caller only.
@@ -96,6 +122,8 @@ public:
     void work(Inflater& inflater)
     {
         Worker worker(inflater);
+        if (claims_.prefetches())
+            worker.early = EarlyLook{kFirstParentEnd, [this](std::string_view start) { claims_.prefetch_first_parent(start); }};
         Oid id;
         while (take(id)) {
             follow(id, worker);
@@ -115,6 +143,7 @@ private:
         OidList parents;
         int64_t time = 0;
         std::vector<Oid> found; // a cache lookup's buffer
+        std::optional<EarlyLook> early;
     };
 
     void follow(Oid id, Worker& w)
@@ -156,17 +185,17 @@ private:
         return true;
     }
 
-    Result<std::optional<std::string>> read_text(const Place& place, const Oid& id, Inflater& inflater) const
+    Result<std::optional<std::string>> read_text(const Place& place, const Oid& id, Worker& w) const
     {
         if (!place.pack)
-            return db_.read_commit(id, inflater);
+            return db_.read_commit(id, w.inflater);
         BT_TRY_ASSIGN(uint64_t offset, place.pack->offset_at(place.position));
-        return place.pack->read_commit_head_at(offset, inflater);
+        return place.pack->read_commit_head_at(offset, w.inflater, w.early ? &*w.early : nullptr);
     }
 
     bool read(const Place& place, const Oid& id, Worker& w)
     {
-        auto text = read_text(place, id, w.inflater);
+        auto text = read_text(place, id, w);
         if (!text.ok() || !*text)
             return false;
         auto parsed = parse_commit_time_and_parents(**text);

@@ -293,13 +293,18 @@ bool read_codes(BitReader& reader, LiteralCode& literals, DistanceCode& distance
 
 enum class BlockEnd { Ended, OutputFull, Failed };
 
+// `lookAt` is where the early look is due: past the end once it was taken.
 BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const DistanceCode& distances, char* out,
-                       size_t outSize, size_t& producedSoFar)
+                       size_t outSize, size_t& producedSoFar, const EarlyLook* early, size_t& lookAt)
 {
     BitReader bits = reader;
     size_t produced = producedSoFar;
     const BlockEnd end = [&] {
         for (;;) {
+            if (produced >= lookAt) [[unlikely]] {
+                lookAt = SIZE_MAX;
+                early->look(std::string_view(out, produced));
+            }
             const int symbol = decode(bits, literals);
             if (symbol < 0)
                 return BlockEnd::Failed;
@@ -338,8 +343,9 @@ BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const Dis
 
 } // namespace
 
-std::optional<SmallInflated> small_inflate(std::string_view input, char* out, size_t outSize)
+std::optional<SmallInflated> small_inflate(std::string_view input, char* out, size_t outSize, const EarlyLook* early)
 {
+    size_t lookAt = early ? early->at : SIZE_MAX;
     BitReader bits(input);
     uint32_t cmf, flg;
     if (!bits.take(8, cmf) || !bits.take(8, flg))
@@ -353,7 +359,7 @@ std::optional<SmallInflated> small_inflate(std::string_view input, char* out, si
         uint32_t last, type;
         if (!bits.take(1, last) || !bits.take(2, type) || type != 2 || !read_codes(bits, literals, distances))
             return std::nullopt;
-        switch (inflate_block(bits, literals, distances, out, outSize, result.produced)) {
+        switch (inflate_block(bits, literals, distances, out, outSize, result.produced, early, lookAt)) {
         case BlockEnd::Failed:
             return std::nullopt;
         case BlockEnd::OutputFull:

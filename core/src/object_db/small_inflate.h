@@ -1,10 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace bt {
+
+// A first look at the start of an object while the rest is decoded: called once, when `at`
+// bytes have come out, with those bytes. A reader can start loading what they name.
+struct EarlyLook {
+    size_t at = 0;
+    std::function<void(std::string_view start)> look;
+};
 
 struct SmallInflated {
     size_t produced = 0;
@@ -17,6 +25,7 @@ struct SmallInflated {
 // a few hundred bytes does not repay; this builds smaller ones. None for anything else (another
 // kind of block, a preset dictionary) and for anything zlib would reject: the caller then
 // inflates with zlib, which reports the fault.
-std::optional<SmallInflated> small_inflate(std::string_view input, char* out, size_t outSize);
+std::optional<SmallInflated> small_inflate(std::string_view input, char* out, size_t outSize,
+                                          const EarlyLook* early = nullptr);
 
 } // namespace bt

@@ -7,6 +7,12 @@
 
 namespace bt {
 
+uint32_t guess_sorted_id_place(uint64_t key, uint32_t lo, uint32_t hi, uint64_t loKey, uint64_t hiKey)
+{
+    const auto fraction = double(key - loKey) / (double(hiKey - loKey) + 1.0);
+    return std::min(hi - 1, lo + uint32_t(fraction * double(hi - lo)));
+}
+
 std::optional<uint32_t> find_sorted_id(const uint8_t* ids, const Oid& id, uint32_t lo, uint32_t hi, uint64_t loKey,
                                        uint64_t hiKey)
 {
@@ -25,8 +31,7 @@ std::optional<uint32_t> find_sorted_id(const uint8_t* ids, const Oid& id, uint32
     // replace most of the halvings, each a likely cache miss in a large index. The guesses are
     // bounded, so ids made to cluster cost no more than the halvings that follow.
     for (int guesses = 0; guesses < 4 && hi - lo > 8 && loKey <= key && key <= hiKey; ++guesses) {
-        const auto fraction = double(key - loKey) / (double(hiKey - loKey) + 1.0);
-        const uint32_t mid = std::min(hi - 1, lo + uint32_t(fraction * double(hi - lo)));
+        const uint32_t mid = guess_sorted_id_place(key, lo, hi, loKey, hiKey);
         const int cmp = compare(mid);
         if (cmp == 0)
             return mid;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,30 @@ TEST(SmallInflate, ReadsWhatZlibReadsWholeAndCutShort)
             EXPECT_EQ(out, text.substr(0, room));
             EXPECT_EQ(result->ended, room == text.size());
         }
+    }
+}
+
+// The early look sees the start once, as far as it asked or a little past it when a copy of
+// earlier output spans that point, and changes nothing of what comes out; a look due past the
+// output's end never comes.
+TEST(SmallInflate, TheEarlyLookSeesTheStartOnceWhereverItIsDue)
+{
+    const std::string text = commitText(3) + commitText(3);
+    const std::string stream = deflate(text, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
+    for (const size_t at : {size_t(0), size_t(93), text.size() / 2 + 10, text.size(), text.size() + 1}) {
+        std::vector<std::string> looks;
+        const bt::EarlyLook early{at, [&](std::string_view start) { looks.emplace_back(start); }};
+        std::string out(text.size(), '\0');
+        const auto result = bt::small_inflate(stream, out.data(), out.size(), &early);
+        ASSERT_TRUE(result && result->ended) << at;
+        EXPECT_EQ(out, text) << at;
+        if (at > text.size()) {
+            EXPECT_TRUE(looks.empty());
+            continue;
+        }
+        ASSERT_EQ(looks.size(), 1u) << at;
+        EXPECT_GE(looks[0].size(), at);
+        EXPECT_EQ(looks[0], text.substr(0, looks[0].size())) << at;
     }
 }
 
