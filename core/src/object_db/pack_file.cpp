@@ -134,6 +134,14 @@ void PackFile::prefetch_place(uint32_t position) const
     __builtin_prefetch(idx_.data() + IdxHeader + 24ull * objectCount_ + 4ull * position);
 }
 
+void PackFile::prefetch_object(uint64_t offset) const
+{
+    // A commit's head, most of a small one, lies on these lines.
+    for (uint64_t line = 0; line < 4; ++line)
+        if (offset + 64 * line < pack_.size())
+            __builtin_prefetch(pack_.data() + offset + 64 * line);
+}
+
 Oid PackFile::id_at(uint32_t position) const
 {
     Oid out;

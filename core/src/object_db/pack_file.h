@@ -55,6 +55,8 @@ public:
     Result<uint64_t> offset_at(uint32_t position) const;
     // Starts loading the id and offset of a position, and of its neighbours on the same lines.
     void prefetch_place(uint32_t position) const;
+    // Starts loading the header and the first bytes of the object at an offset.
+    void prefetch_object(uint64_t offset) const;
     // The id at a position below object_count().
     Oid id_at(uint32_t position) const;
     // The pack's checksum as its index records it: names the pack's content.

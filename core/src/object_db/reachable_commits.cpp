@@ -26,6 +26,9 @@ constexpr size_t kReleaseEvery = size_t(1) << 16;
 constexpr size_t kFirstParentLine = 46;
 constexpr std::string_view kParentHeader = "parent ";
 constexpr size_t kFirstParentEnd = kFirstParentLine + kParentHeader.size() + 40;
+// Where that parent is looked up, its index lines loaded by then, and its object's lines
+// started: about the author line, a third of a commit before its end.
+constexpr size_t kLocateFirstParentAt = 140;
 
 // Where an object is read from: the first pack that lists it, as every reader looks, or else
 // the loose objects (pack null).
@@ -66,18 +69,27 @@ public:
         return std::any_of(prefixes_.begin(), prefixes_.end(), [](const auto& prefix) { return prefix.has_value(); });
     }
 
-    // Starts the lookup of the first parent named in the start of a commit, the one its reader
-    // follows next, while the rest of the commit is decoded.
-    void prefetch_first_parent(std::string_view start) const
+    // The first parent named in the start of a commit, the one its reader follows next, with its
+    // lookup started.
+    std::optional<Oid> prefetch_first_parent(std::string_view start) const
     {
         if (start.size() < kFirstParentEnd || !start.substr(kFirstParentLine).starts_with(kParentHeader))
-            return;
+            return std::nullopt;
         const Result<Oid> parent = parse_oid(start.substr(kFirstParentEnd - 40, 40));
         if (!parent.ok())
-            return;
+            return std::nullopt;
         for (const auto& prefix : prefixes_)
             if (prefix)
                 prefix->prefetch(*parent);
+        return *parent;
+    }
+
+    void prefetch_object(const Place& place) const
+    {
+        if (!place.pack)
+            return;
+        if (const Result<uint64_t> offset = place.pack->offset_at(place.position); offset.ok())
+            place.pack->prefetch_object(*offset);
     }
 
     // True for the first caller only.
@@ -123,7 +135,9 @@ public:
     {
         Worker worker(inflater);
         if (claims_.prefetches())
-            worker.early = EarlyLook{kFirstParentEnd, [this](std::string_view start) { claims_.prefetch_first_parent(start); }};
+            worker.early = EarlyLook{kFirstParentEnd, [this, &worker](std::string_view start) {
+                return look_ahead(start, worker);
+            }};
         Oid id;
         while (take(id)) {
             follow(id, worker);
@@ -144,14 +158,32 @@ private:
         int64_t time = 0;
         std::vector<Oid> found; // a cache lookup's buffer
         std::optional<EarlyLook> early;
+        // The next commit to read as far as the early look found it.
+        std::optional<Oid> next;
+        std::optional<Place> nextPlace;
     };
+
+    // Starts on the commit to read next while the one before it is decoded: first its index
+    // lines, then, once those are in, its object's.
+    size_t look_ahead(std::string_view start, Worker& w) const
+    {
+        if (!w.next) {
+            w.next = claims_.prefetch_first_parent(start);
+            return w.next ? kLocateFirstParentAt : SIZE_MAX;
+        }
+        w.nextPlace = claims_.locate(*w.next);
+        claims_.prefetch_object(*w.nextPlace);
+        return SIZE_MAX;
+    }
 
     void follow(Oid id, Worker& w)
     {
         for (;;) {
             if (stopping())
                 return;
-            const Place place = claims_.locate(id);
+            const Place place = w.nextPlace && w.next == id ? *w.nextPlace : claims_.locate(id);
+            w.next.reset();
+            w.nextPlace.reset();
             if (!claims_.claim(place, id))
                 return;
             if (!cached(id, w)) {

@@ -293,7 +293,7 @@ bool read_codes(BitReader& reader, LiteralCode& literals, DistanceCode& distance
 
 enum class BlockEnd { Ended, OutputFull, Failed };
 
-// `lookAt` is where the early look is due: past the end once it was taken.
+// `lookAt` is where the early look is due next.
 BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const DistanceCode& distances, char* out,
                        size_t outSize, size_t& producedSoFar, const EarlyLook* early, size_t& lookAt)
 {
@@ -301,10 +301,8 @@ BlockEnd inflate_block(BitReader& reader, const LiteralCode& literals, const Dis
     size_t produced = producedSoFar;
     const BlockEnd end = [&] {
         for (;;) {
-            if (produced >= lookAt) [[unlikely]] {
-                lookAt = SIZE_MAX;
-                early->look(std::string_view(out, produced));
-            }
+            if (produced >= lookAt) [[unlikely]]
+                lookAt = early->look(std::string_view(out, produced));
             const int symbol = decode(bits, literals);
             if (symbol < 0)
                 return BlockEnd::Failed;

@@ -7,11 +7,12 @@
 
 namespace bt {
 
-// A first look at the start of an object while the rest is decoded: called once, when `at`
-// bytes have come out, with those bytes. A reader can start loading what they name.
+// Looks at the start of an object while the rest is decoded, so that a reader can start loading
+// what it names: called when `at` bytes have come out, with those bytes, and again wherever it
+// answers, until it answers SIZE_MAX.
 struct EarlyLook {
     size_t at = 0;
-    std::function<void(std::string_view start)> look;
+    std::function<size_t(std::string_view start)> look;
 };
 
 struct SmallInflated {

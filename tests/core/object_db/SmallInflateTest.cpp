@@ -92,16 +92,19 @@ TEST(SmallInflate, ReadsWhatZlibReadsWholeAndCutShort)
     }
 }
 
-// The early look sees the start once, as far as it asked or a little past it when a copy of
-// earlier output spans that point, and changes nothing of what comes out; a look due past the
-// output's end never comes.
-TEST(SmallInflate, TheEarlyLookSeesTheStartOnceWhereverItIsDue)
+// The early look sees the start as far as it asked, or a little past where a copy of earlier
+// output spans that point, again where it asks next, and changes nothing of what comes out; a
+// look due past the output's end never comes.
+TEST(SmallInflate, TheEarlyLookSeesTheStartWhereverItIsDue)
 {
     const std::string text = commitText(3) + commitText(3);
     const std::string stream = deflate(text, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY);
     for (const size_t at : {size_t(0), size_t(93), text.size() / 2 + 10, text.size(), text.size() + 1}) {
         std::vector<std::string> looks;
-        const bt::EarlyLook early{at, [&](std::string_view start) { looks.emplace_back(start); }};
+        const bt::EarlyLook early{at, [&](std::string_view start) {
+            looks.emplace_back(start);
+            return looks.size() == 1 ? start.size() + 40 : SIZE_MAX;
+        }};
         std::string out(text.size(), '\0');
         const auto result = bt::small_inflate(stream, out.data(), out.size(), &early);
         ASSERT_TRUE(result && result->ended) << at;
@@ -110,9 +113,13 @@ TEST(SmallInflate, TheEarlyLookSeesTheStartOnceWhereverItIsDue)
             EXPECT_TRUE(looks.empty());
             continue;
         }
-        ASSERT_EQ(looks.size(), 1u) << at;
+        ASSERT_EQ(looks.size(), looks[0].size() + 40 <= text.size() ? 2u : 1u) << at;
         EXPECT_GE(looks[0].size(), at);
-        EXPECT_EQ(looks[0], text.substr(0, looks[0].size())) << at;
+        if (looks.size() == 2) {
+            EXPECT_GE(looks[1].size(), looks[0].size() + 40);
+        }
+        for (const std::string& look : looks)
+            EXPECT_EQ(look, text.substr(0, look.size())) << at;
     }
 }
 
