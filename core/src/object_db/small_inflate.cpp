@@ -228,15 +228,17 @@ bool read_codes(BitReader& reader, LiteralCode& literals, DistanceCode& distance
     const unsigned ndist = hdist + 1;
     if (nlen > 286 || ndist > 30)
         return false;
-    CodeLengths codeLengths;
+    // The code of code lengths comes in an order of its own; `used` must list its symbols in theirs.
+    uint8_t lengthOf[19] = {};
     for (unsigned i = 0; i < hclen + 4; ++i) {
         uint32_t len;
         if (!bits.take(3, len))
             return false;
-        codeLengths.add(kCodeLengthOrder[i], len);
+        lengthOf[kCodeLengthOrder[i]] = uint8_t(len);
     }
-    // `used` must list the symbols in order.
-    std::sort(codeLengths.used, codeLengths.used + codeLengths.usedCount);
+    CodeLengths codeLengths;
+    for (unsigned symbol = 0; symbol < 19; ++symbol)
+        codeLengths.add(symbol, lengthOf[symbol]);
     LengthCode lengthCode;
     if (!build(lengthCode, codeLengths, true))
         return false;
