@@ -222,15 +222,18 @@ void MergerContentController::firstLayoutDone()
 {
     if (loaded_)
         return;
-    loaded_ = true;
+    // The spinner shares the height with the panes: they take their full size before the first
+    // conflict is scrolled to against it.
+    busyIndicator_->stopAnimation();
+    busyIndicator_->hide();
+    layout()->activate();
     if (const auto& view = localTextView_->mergeConflictView())
         for (const MergeConflictView::Chunk& chunk : view->chunks())
             if (asConflict(chunk.origin)) {
                 scrollToRange(chunk.start, chunk.end());
                 break;
             }
-    busyIndicator_->stopAnimation();
-    busyIndicator_->hide();
+    loaded_ = true;
 }
 
 void MergerContentController::scrollToRange(qsizetype start, qsizetype end)

@@ -1,5 +1,4 @@
 #include "Git/Commands/Keys/Keys.h"
-#include "Git/Commands/Keys/Keys.h"
 #include "QueryHelpers.h"
 #include "support/Processes.h"
 
@@ -12,19 +11,21 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace krel::test;
 using Validation = git::keys::PassphraseCheck;
 
 namespace {
 
 // Watches every process's arguments and environment while `work` runs: whether an ssh-keygen
-// was seen, and whether any process showed `secret`.
+// of a key under `keyFolder` was seen, and whether any process showed `secret`.
 struct ProcessWatch {
     bool sawKeygen = false;
     bool sawSecret = false;
 };
 
-ProcessWatch watchProcesses(const std::string& secret, const std::function<void()>& work)
+ProcessWatch watchProcesses(const std::string& secret, const std::string& keyFolder, const std::function<void()>& work)
 {
     ProcessWatch watch;
     std::atomic<bool> done = false;
@@ -36,7 +37,7 @@ ProcessWatch watchProcesses(const std::string& secret, const std::function<void(
         for (const auto& folder : processFolders()) {
             const std::string cmdline = procFile(folder / "cmdline");
             const std::string environ = procFile(folder / "environ");
-            watch.sawKeygen |= cmdline.find("ssh-keygen") != std::string::npos;
+            watch.sawKeygen |= cmdline.find("ssh-keygen") != std::string::npos && cmdline.find(keyFolder) != std::string::npos;
             watch.sawSecret |= cmdline.find(secret) != std::string::npos || environ.find(secret) != std::string::npos;
         }
     }
@@ -71,8 +72,9 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
 {
     TempDir dir;
     const QString protectedKey = qs(dir.file("protected"));
-    const std::string secret = "s3cret passphrase \\ with 'quotes'";
-    const auto generation = watchProcesses(secret, [&] {
+    // The watch sees the whole machine, where another run of this test may show its own secret.
+    const std::string secret = "s3cret " + std::to_string(::getpid()) + " passphrase \\ with 'quotes'";
+    const auto generation = watchProcesses(secret, dir.path(), [&] {
         const auto made = git::keys::generateSshKey("Ann Example <ann@x>", protectedKey, qs(secret));
         EXPECT_TRUE(made.ok()) << made.error().description().toStdString();
     });
@@ -111,7 +113,7 @@ TEST(SshKeys, GeneratesKeysAndChecksPassphrasesWithoutShowingThem)
     // one, or it proves nothing.
     bool sawSlowKeygen = false;
     for (const auto& c : cases) {
-        const auto watch = watchProcesses(secret, [&] {
+        const auto watch = watchProcesses(secret, dir.path(), [&] {
             const auto result = git::keys::checkSshPassphrase(c.key, c.passphrase);
             ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
             EXPECT_EQ(result.value(), c.expected) << c.key.toStdString();

@@ -1,11 +1,9 @@
 #include "CommandsTestSupport.h"
 
-#include "Jobs/JobQueue.h"
 #include "Sheets/ErrorWindowController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -109,15 +107,6 @@ TestRepo CommandsTest::cloneWithOrigin(Remote& remote, TempDir& folder)
     remote.clonePath = folder.file("clone");
     runProgram({"git", "clone", "-q", "-b", "main", remote.bare.path(), remote.clonePath}, folder.path());
     return TestRepo::at(remote.clonePath);
-}
-
-bool CommandsTest::waitForJobs(RepositoryController* controller)
-{
-    if (!waitFor([controller] { return controller->document()->jobQueue()->runningJobCount() == 0; }))
-        return false;
-    // A job posts its completion before it leaves the queue; run it, since it is what starts the refresh.
-    QCoreApplication::sendPostedEvents();
-    return waitForRefresh(controller);
 }
 
 bool CommandsTest::chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button)

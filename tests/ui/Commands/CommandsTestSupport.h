@@ -93,8 +93,6 @@ protected:
         return shownSheet<Sheet>(static_cast<QWidget*>(tabOf(controller)));
     }
 
-    // Waits until the tab runs no job and its refresh has delivered.
-    static bool waitForJobs(RepositoryController* controller);
     // Chooses the button of the tab's alert of that name once it is open; false when none opens.
     static bool chooseInAlert(RepositoryController* controller, const QString& alertName, const QString& button);
     // The confirming button's title of the open alert of that name.

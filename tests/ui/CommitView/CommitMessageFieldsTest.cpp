@@ -4,9 +4,9 @@
 #include "CommitView/Message/RewordPopoverController.h"
 #include "platform/Gui/SpellCheckHighlighter.h"
 #include "platform/UserDefaults.h"
+#include "ui/CommitView/MessagePaste.h"
 #include "ui/UiApplication.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -255,27 +255,9 @@ TEST_F(CommitMessageFieldsTest, RewordPopoverBackspaceOnEmptyDescriptionReturnsT
 
 TEST_F(CommitMessageFieldsTest, RewordPopoverPasteFillsBothFieldsOnlyWhenEmpty)
 {
-    const struct {
-        QString before;
-        QString pasted;
-        QString subject;
-        QString description;
-    } cases[] = {
-        {"", "First\n\nLast", "First", "Last"},
-        {"Typed", "First\n\nLast", "TypedFirst\n\nLast", ""},
-        {"", "One line", "One line", ""},
-    };
-    for (const auto& c : cases) {
-        RewordPopoverController popover;
-        popover.setMessage(c.before);
-        QTextCursor end(popover.subjectTextView()->document());
-        end.movePosition(QTextCursor::End);
-        popover.subjectTextView()->setTextCursor(end);
-        QApplication::clipboard()->setText(c.pasted);
-        popover.subjectTextView()->paste();
-        EXPECT_EQ(popover.subjectTextView()->string(), c.subject) << c.pasted.toStdString();
-        EXPECT_EQ(popover.descriptionTextView()->toPlainText(), c.description) << c.pasted.toStdString();
-    }
+    RewordPopoverController popover;
+    expectPasteFillsBothFieldsOnlyWhenEmpty(popover.subjectTextView(), popover.descriptionTextView(),
+                                            [&popover](const QString& message) { popover.setMessage(message); });
 }
 
 TEST_F(CommitMessageFieldsTest, RewordPopoverClosedByAClickElsewhereCancelsOnce)

@@ -20,10 +20,10 @@
 #include "support/SubmoduledRepo.h"
 #include "support/ThrowawayGpgKey.h"
 #include "ui/AccessibleActions.h"
+#include "ui/CommitView/MessagePaste.h"
 #include "ui/tab/TabTestSupport.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -177,24 +177,8 @@ TEST_F(CommitViewTest, MessageFieldsMoveTheFocusAndSplitAPastedMessage)
     EXPECT_TRUE(subject->hasFocus());
     EXPECT_EQ(view->commitMessage(), "Subject");
 
-    const struct {
-        QString before;
-        QString pasted;
-        QString subject;
-        QString description;
-    } cases[] = {
-        {"", "First\n\nLast", "First", "Last"},
-        {"Typed", "First\n\nLast", "TypedFirst\n\nLast", ""},
-        {"", "One line", "One line", ""},
-    };
-    for (const auto& c : cases) {
-        view->setCommitMessage(c.before);
-        subject->moveCursor(QTextCursor::End);
-        QApplication::clipboard()->setText(c.pasted);
-        subject->paste();
-        EXPECT_EQ(subject->string(), c.subject) << c.pasted.toStdString();
-        EXPECT_EQ(description->toPlainText(), c.description) << c.pasted.toStdString();
-    }
+    expectPasteFillsBothFieldsOnlyWhenEmpty(subject, description,
+                                            [view](const QString& message) { view->setCommitMessage(message); });
 }
 
 TEST_F(CommitViewTest, FocusInsertsTheTemplateAndLeavingUntouchedRemovesIt)

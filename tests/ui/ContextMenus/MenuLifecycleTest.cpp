@@ -7,7 +7,6 @@
 #include "ContextMenus/MenuContext.h"
 #include "ContextMenus/SidebarReferenceMenus.h"
 #include "Git/Refs/RepositoryReferences.h"
-#include "Jobs/JobQueue.h"
 
 #include <QPointer>
 
@@ -72,8 +71,7 @@ TEST_F(ContextMenusTest, PullRequestPageOpensOnlyAfterThePushReachedTheRemote)
     QMenu* menu = openSidebarMenu(sidebar, {"Branches > topic"});
     ASSERT_TRUE(menu);
     choose(menu, {"Push and Create Pull Request on 'origin'..."});
-    ASSERT_TRUE(waitFor([&] { return controller->document()->jobQueue()->runningJobCount() == 0; }));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(waitForJobs(controller));
     EXPECT_TRUE(pages.urls.isEmpty());
     soloRepo().git({"config", "remote.origin.pushurl", "file://" + originBare().path()});
     controller->refreshAll(true);

@@ -1,6 +1,7 @@
 #include "Credentials/SshPassphraseController.h"
 #include "Runs/Environment/ChildEnvironment.h"
 #include "SecretWatch.h"
+#include "TestSecrets.h"
 #include "support/SecretTool.h"
 #include "support/TestRepo.h"
 #include "ui/UiApplication.h"
@@ -18,7 +19,7 @@ TEST(SshPassphraseSheet, OnlyAPassphraseTheKeyAcceptsIsStored)
     uiApplication();
     TempDir dir;
     const std::string key = dir.file("id_ed25519");
-    ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", "right one", "-f", key}, dir.path()).exitCode, 0);
+    ASSERT_EQ(runProgram({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", key}, dir.path()).exitCode, 0);
     const QString keyPath = QString::fromStdString(key);
     QWidget window;
     window.show();
@@ -41,12 +42,12 @@ TEST(SshPassphraseSheet, OnlyAPassphraseTheKeyAcceptsIsStored)
     EXPECT_EQ(sheet->statusLabel->text(), QStringLiteral("Incorrect passphrase"));
     EXPECT_EQ(secretToolLookup(QStringLiteral("Krel.ssh.") + keyPath, keyPath), QByteArray());
 
-    SecretWatch watch("right one", ChildEnvironment::askPassToken().toStdString());
-    sheet->passwordSecureTextField->setText(QStringLiteral("right one"));
+    SecretWatch watch(passphrase, ChildEnvironment::askPassToken().toStdString());
+    sheet->passwordSecureTextField->setText(QString::fromStdString(passphrase));
     sheet->submitButton->click();
     ASSERT_TRUE(waitFor([&] { return succeeded; }));
     watch.finish();
-    EXPECT_EQ(secretToolLookup(QStringLiteral("Krel.ssh.") + keyPath, keyPath), QByteArray("right one"));
+    EXPECT_EQ(secretToolLookup(QStringLiteral("Krel.ssh.") + keyPath, keyPath), QByteArray::fromStdString(passphrase));
     // ssh-keygen got the passphrase through its askpass pipe, never as an argument.
     EXPECT_EQ(watch.leaks(), std::set<std::string>());
     EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));

@@ -149,6 +149,17 @@ QPushButton* hoverConflict(MergeSourceTextView* view, int row)
     return view->activeChunk() ? view->selectButton() : nullptr;
 }
 
+// Where the conflicts of a source pane stand in its text, in order.
+std::vector<QRectF> conflictRects(MergeSourceTextView* view)
+{
+    std::vector<QRectF> rects;
+    if (view->mergeConflictView())
+        for (const MergeConflictView::Chunk& chunk : view->mergeConflictView()->chunks())
+            if (dynamic_cast<const MergeConflict::ConflictChunk*>(chunk.origin.get()))
+                rects.push_back(view->rectForCharacterRange(chunk.start, chunk.end()));
+    return rects;
+}
+
 class SideBySideMergeSheetTest : public MergerTest {};
 
 TEST_F(SideBySideMergeSheetTest, ChoicesByRulerButtonAndCheckboxResolveAsGitMergesTheChosenSide)
@@ -423,10 +434,45 @@ TEST_F(SideBySideMergeSheetTest, RulerNumbersSkipAlignmentAndEmptyRowsAndTheStri
     EXPECT_DOUBLE_EQ(MergeDocumentSchemeView::blockRect(resolved[0], QRectF(0, 0, 14, 100)).height(), 2.0);
 }
 
+// The panes open on the first conflict: where it fits in the first screen of the panes as they
+// are shown, nothing scrolls; below it, it shows with three lines above it.
+TEST_F(SideBySideMergeSheetTest, TheSheetOpensScrolledOnlyAsFarAsTheFirstConflictNeeds)
+{
+    for (const int conflictLine : {9, 70}) {
+        TestRepo repo;
+        const auto text = [conflictLine](const std::string& conflicting) {
+            std::string out;
+            for (int line = 1; line <= 100; ++line)
+                out += (line == conflictLine ? conflicting : "line " + std::to_string(line)) + "\n";
+            return out;
+        };
+        repo.mergeConflicting("f", text("base"), text("local"), text("remote"));
+        RepositoryController* controller = openTab(repo);
+        ASSERT_TRUE(controller);
+        QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
+        ASSERT_TRUE(sheet);
+        MergerContentController* merger = sheet->mergerContentController();
+        ASSERT_TRUE(waitFor([merger] { return merger->isLoaded(); }));
+        // The panes as they are painted: no layout left pending.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        MergeSourceTextView* local = merger->localTextView();
+        const std::vector<QRectF> conflicts = conflictRects(local);
+        ASSERT_EQ(conflicts.size(), 1u);
+        const int viewport = local->viewport()->height();
+        const qreal line = local->lineHeight();
+        if (conflicts[0].bottom() <= viewport)
+            EXPECT_EQ(local->verticalScrollBar()->value(), 0) << "line " << conflictLine << ", viewport " << viewport;
+        else
+            EXPECT_EQ(local->verticalScrollBar()->value(), int(conflicts[0].top() - 3 * line)) << "line " << conflictLine;
+        sheet->cancelSheet();
+        ASSERT_TRUE(waitForSheetEnd(sheet));
+    }
+}
+
 TEST_F(SideBySideMergeSheetTest, NextConflictGoesToAConflictShowingOnlyItsFirstLineAtTheBottom)
 {
     TestRepo repo;
-    makeThreeConflicts(repo);
+    makeWorkedExample(repo);
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     QPointer<SideBySideMergeController> sheet = openSheet(controller, "f");
@@ -434,12 +480,8 @@ TEST_F(SideBySideMergeSheetTest, NextConflictGoesToAConflictShowingOnlyItsFirstL
     MergerContentController* merger = sheet->mergerContentController();
     ASSERT_TRUE(waitFor([merger] { return merger->isLoaded(); }));
     MergeSourceTextView* local = merger->localTextView();
-    ASSERT_TRUE(local->mergeConflictView());
-    std::vector<QRectF> conflicts;
-    for (const MergeConflictView::Chunk& chunk : local->mergeConflictView()->chunks())
-        if (dynamic_cast<const MergeConflict::ConflictChunk*>(chunk.origin.get()))
-            conflicts.push_back(local->rectForCharacterRange(chunk.start, chunk.end()));
-    ASSERT_EQ(conflicts.size(), 3u);
+    const std::vector<QRectF> conflicts = conflictRects(local);
+    ASSERT_EQ(conflicts.size(), 2u);
     // The second conflict's first line is the last, half-shown line of the pane.
     const int viewport = local->viewport()->height();
     const qreal line = local->lineHeight();

@@ -295,14 +295,16 @@ TEST_F(SearchTabTest, CancelStopsALongDiffContentSearch)
     ASSERT_TRUE(tab);
     showSearchTab(tab);
     choose(tab->searchTypePopUpButton()->menu(), "Diff Content");
-    const QString needle = QStringLiteral("no-such-line(");
+    // The process's own: another run of this test on the machine searches too.
+    const QString needle = QStringLiteral("no-such-line-%1(").arg(QCoreApplication::applicationPid());
     tab->searchTextField()->textField()->setText(needle);
     QTest::keyClick(tab->searchTextField()->textField(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return tab->cancelSearchButton()->isVisible(); }));
     EXPECT_EQ(tab->resultsLabel()->text(), "Searching…");
+    const std::string escapedNeedle = needle.chopped(1).toStdString() + "\\(";
     const auto gitSearching = [&] {
         for (const std::string& line : processCommandLines())
-            if (line.find("-G") != std::string::npos && line.find("no-such-line\\(") != std::string::npos)
+            if (line.find("-G") != std::string::npos && line.find(escapedNeedle) != std::string::npos)
                 return true;
         return false;
     };

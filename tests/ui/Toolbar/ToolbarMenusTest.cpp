@@ -178,12 +178,13 @@ TEST_F(ToolbarMenusTest, StashAndBranchItemsOpenTheirSheetsAndTheirAlternatesRun
     // Without their sheets: the stash is applied, then a snapshot keeps the changes and stashes them.
     ASSERT_TRUE(item(stashes, QStringLiteral("experiment"), true));
     item(stashes, QStringLiteral("experiment"), true)->trigger();
-    ASSERT_TRUE(waitFor([&] { return contents() == "stashed"; }));
-    ASSERT_TRUE(waitForRefresh(controller));
-    item(stashes, QStringLiteral("Save Snapshot"), true)->trigger();
-    EXPECT_TRUE(waitFor([&] { return repo.lines({"stash", "list"}).size() == 2; }));
+    // git writes the file before it has let go of the index: the snapshot waits for the apply to end.
+    ASSERT_TRUE(waitForJobs(controller));
     EXPECT_EQ(contents(), "stashed");
-    EXPECT_TRUE(waitForRefresh(controller));
+    item(stashes, QStringLiteral("Save Snapshot"), true)->trigger();
+    ASSERT_TRUE(waitForJobs(controller));
+    EXPECT_EQ(repo.lines({"stash", "list"}).size(), 2u);
+    EXPECT_EQ(contents(), "stashed");
 }
 
 // Opening the menu asks for every known editor; only the one installed is listed, and nothing is

@@ -18,12 +18,20 @@ namespace {
 
 class RepositoryRefreshTest : public TabTest {
 protected:
+    RepositoryRefreshTest() { repo.commitFile("a.txt", "one\n", "first"); }
+
+    TestRepo repo;
     QStringList deliveries;
 
-    void track(RepositoryController* controller)
+    // The repository's tab, once open, with its deliveries written down.
+    RepositoryController* openTrackedTab()
     {
-        connect(controller->document(), &RepositoryDocument::repositoryDataUpdated, [this] { deliveries << "data"; });
-        connect(controller->document(), &RepositoryDocument::repositoryStatusUpdated, [this] { deliveries << "status"; });
+        RepositoryController* controller = openTab(repo);
+        if (controller) {
+            connect(controller->document(), &RepositoryDocument::repositoryDataUpdated, [this] { deliveries << "data"; });
+            connect(controller->document(), &RepositoryDocument::repositoryStatusUpdated, [this] { deliveries << "status"; });
+        }
+        return controller;
     }
 
     template <class Functor>
@@ -44,8 +52,6 @@ protected:
 
 TEST_F(RepositoryRefreshTest, OpeningDeliversWhatGitReports)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
     const std::string head = repo.commitFile("b.txt", "two\n", "second");
     repo.write("a.txt", "changed\n");
     repo.write("new.txt", "untracked\n");
@@ -63,11 +69,8 @@ TEST_F(RepositoryRefreshTest, OpeningDeliversWhatGitReports)
 
 TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitView)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openTrackedTab();
     ASSERT_TRUE(controller);
-    track(controller);
 
     repo.commitFile("b.txt", "two\n", "outside");
     controller->refreshAll();
@@ -88,11 +91,8 @@ TEST_F(RepositoryRefreshTest, DataComesFirstInTheListAndStatusFirstInTheCommitVi
 
 TEST_F(RepositoryRefreshTest, ASecondRequestCancelsTheFirst)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openTrackedTab();
     ASSERT_TRUE(controller);
-    track(controller);
 
     repo.commitFile("b.txt", "two\n", "outside");
     controller->refreshAll();
@@ -111,11 +111,8 @@ TEST_F(RepositoryRefreshTest, ASecondRequestCancelsTheFirst)
 
 TEST_F(RepositoryRefreshTest, NothingNewDeliversNothingAndClearsTheDataBits)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openTrackedTab();
     ASSERT_TRUE(controller);
-    track(controller);
     const RepositoryDataPtr before = controller->document()->repositoryData();
 
     controller->document()->invalidatedSubdomains = Subdomain::repositoryData;
@@ -128,11 +125,8 @@ TEST_F(RepositoryRefreshTest, NothingNewDeliversNothingAndClearsTheDataBits)
 
 TEST_F(RepositoryRefreshTest, OnlyChangedFilesKeepsTheStateAndReadsNoData)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openTrackedTab();
     ASSERT_TRUE(controller);
-    track(controller);
 
     repo.commitFile("b.txt", "two\n", "not read");
     repo.write("a.txt", "edited\n");
@@ -160,8 +154,6 @@ TEST_F(RepositoryRefreshTest, StatusArguments)
 
 TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
     repo.write("new.txt", "untracked\n");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
@@ -175,8 +167,6 @@ TEST_F(RepositoryRefreshTest, HiddenUntrackedFilesAreNotListed)
 // A status failure is shown when the user asked for the refresh, and only logged otherwise.
 TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     KrelWindowController* tab = tabOf(controller);
@@ -195,8 +185,6 @@ TEST_F(RepositoryRefreshTest, StatusFailureIsShownOnlyWhenTheUserAsked)
 
 TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabStillCloses)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     KrelWindowController* tab = tabOf(controller);
@@ -238,8 +226,6 @@ TEST_F(RepositoryRefreshTest, ADeletedRepositoryShowsOneSheetSayingSoAndItsTabSt
 
 TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     KrelWindowController* tab = tabOf(controller);
@@ -260,11 +246,8 @@ TEST_F(RepositoryRefreshTest, StatusDecidesTheDirtyMarker)
 
 TEST_F(RepositoryRefreshTest, SwitchingViewsRefreshesInTheirOrder)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
-    RepositoryController* controller = openTab(repo);
+    RepositoryController* controller = openTrackedTab();
     ASSERT_TRUE(controller);
-    track(controller);
 
     repo.commitFile("b.txt", "two\n", "outside");
     repo.write("a.txt", "edited\n");
@@ -288,8 +271,6 @@ TEST_F(RepositoryRefreshTest, SwitchingViewsRefreshesInTheirOrder)
 
 TEST_F(RepositoryRefreshTest, HideTagsStoresTrueWhenUnset)
 {
-    TestRepo repo;
-    repo.commitFile("a.txt", "one\n", "first");
     RepositoryController* controller = openTab(repo);
     ASSERT_TRUE(controller);
     controller->toggleHideTags();

@@ -3,6 +3,9 @@
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+
+#include <QCoreApplication>
 
 namespace krel::test {
 
@@ -20,6 +23,15 @@ RepositoryController* TabTest::openTab(const TestRepo& repo)
 bool TabTest::waitForRefresh(RepositoryController* controller)
 {
     return waitFor([controller] { return !controller->document()->refreshRepositoryCommand()->activeRefreshJob(); });
+}
+
+bool TabTest::waitForJobs(RepositoryController* controller)
+{
+    if (!waitFor([controller] { return controller->document()->jobQueue()->runningJobCount() == 0; }))
+        return false;
+    // A job posts its completion before it leaves the queue; run it, since it is what starts the refresh.
+    QCoreApplication::sendPostedEvents();
+    return waitForRefresh(controller);
 }
 
 KrelWindowController* TabTest::tabOf(RepositoryController* controller)

@@ -18,6 +18,8 @@ public:
     RepositoryController* openTab(const TestRepo& repo);
     // Waits until the tab's refresh job has applied its last result.
     static bool waitForRefresh(RepositoryController* controller);
+    // Waits until the tab runs no job and its refresh has delivered.
+    static bool waitForJobs(RepositoryController* controller);
     // The tab showing `controller`.
     static krel::KrelWindowController* tabOf(RepositoryController* controller);
     // One "X  path" / " X path" line per entry, as the file-status trace writes them.
