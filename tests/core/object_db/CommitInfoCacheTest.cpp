@@ -29,8 +29,8 @@ std::vector<bt::Oid> parentsFound(const bt::CommitInfoCache& cache, uint8_t n)
 } // namespace
 
 // A parent may come before its child, after it or never (a shallow or damaged history): its id
-// reads back the same each way, before and after the commits are numbered, and the numbers link
-// what the cache holds.
+// reads back the same each way, before and after the commits are handed out, and their places
+// link what the cache holds.
 TEST(CommitInfoCache, ParentsReadBackWhicheverComesFirst)
 {
     bt::CommitInfoCache cache("test");
@@ -54,27 +54,36 @@ TEST(CommitInfoCache, ParentsReadBackWhicheverComesFirst)
         EXPECT_EQ(parentsFound(cache, n), want) << int(n);
     EXPECT_EQ(cache.size(), 4u);
 
-    const bt::NumberedCommits numbered = cache.numbered();
-    ASSERT_EQ(numbered.ids.size(), 4u);
+    const bt::HeldCommits held = cache.held();
+    ASSERT_EQ(held.count, 4u);
+    const bt::CommitTables& tables = *held.tables;
     auto numberOf = [&](uint8_t n) {
-        return uint32_t(std::find(numbered.ids.begin(), numbered.ids.end(), id(n)) - numbered.ids.begin());
+        uint32_t node = 0;
+        while (node < held.count && tables.ids[node] != id(n))
+            ++node;
+        return node;
     };
+    // 2 and 1 came after their children: the slots naming them by id now find their places; 9 has none.
+    ASSERT_EQ(held.unheld.size(), 4u);
+    for (const bt::UnheldParent& parent : held.unheld)
+        EXPECT_EQ(parent.place, parent.id == id(9) ? bt::OidIndexMap::kNone : numberOf(parent.id[0])) << int(parent.id[0]);
     for (const auto& [n, want] : expected) {
         const uint32_t node = numberOf(n);
-        EXPECT_EQ(numbered.committerTimes[node], int64_t(n) * 10);
+        EXPECT_EQ(tables.committerTimes[node], int64_t(n) * 10);
         std::vector<bt::Oid> linked;
-        for (uint32_t k = numbered.parentBegin[node]; k < numbered.parentBegin[node + 1]; ++k) {
-            const uint32_t parent = numbered.parents[k];
+        for (uint32_t k = tables.parentBegin[node]; k < tables.parentBegin[node + 1]; ++k) {
+            const uint32_t parent = tables.parents[k];
             if (parent != bt::OidIndexMap::kNone) {
-                linked.push_back(numbered.ids[parent]);
-            } else {
-                ASSERT_EQ(numbered.unheld.size(), 1u);
-                EXPECT_EQ(numbered.unheld[0].first, k);
-                linked.push_back(numbered.unheld[0].second);
+                linked.push_back(tables.ids[parent]);
+                continue;
             }
+            const auto unheld = std::find_if(held.unheld.begin(), held.unheld.end(),
+                                             [&](const bt::UnheldParent& entry) { return entry.at == k; });
+            ASSERT_NE(unheld, held.unheld.end()) << k;
+            linked.push_back(unheld->id);
         }
         EXPECT_EQ(linked, want) << int(n);
     }
     for (const auto& [n, want] : expected)
-        EXPECT_EQ(parentsFound(cache, n), want) << "after numbering " << int(n);
+        EXPECT_EQ(parentsFound(cache, n), want) << "after handing out " << int(n);
 }
