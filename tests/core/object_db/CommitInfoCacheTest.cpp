@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
 namespace {
 
 bt::Oid id(uint8_t n)
@@ -86,4 +90,45 @@ TEST(CommitInfoCache, ParentsReadBackWhicheverComesFirst)
     }
     for (const auto& [n, want] : expected)
         EXPECT_EQ(parentsFound(cache, n), want) << "after handing out " << int(n);
+}
+
+// Commits handed out read the same, across the tables' segments, while another thread adds more.
+TEST(CommitInfoCache, HandedOutCommitsReadTheSameWhileTheCacheGrows)
+{
+    const auto idOf = [](uint32_t n) {
+        bt::Oid out{};
+        std::memcpy(out.data(), &n, sizeof n);
+        out[19] = 1;
+        return out;
+    };
+    // Commit n has parent n - 1.
+    const auto add = [&](bt::CommitInfoCache& cache, uint32_t n) {
+        bt::CommitInfo info;
+        if (n > 1)
+            info.parents.push_back(idOf(n - 1));
+        info.committer_time = n;
+        cache.insert(idOf(n), info);
+    };
+    bt::CommitInfoCache cache("test");
+    for (uint32_t n = 1; n <= 5000; ++n)
+        add(cache, n);
+    const bt::HeldCommits held = cache.held();
+    ASSERT_EQ(held.count, 5000u);
+    std::thread grower([&] {
+        for (uint32_t n = 5001; n <= 40000; ++n)
+            add(cache, n);
+    });
+    const bt::CommitTables& tables = *held.tables;
+    for (int pass = 0; pass < 3; ++pass)
+        for (uint32_t place = 0; place < held.count; ++place) {
+            ASSERT_EQ(tables.ids[place], idOf(place + 1)) << place;
+            ASSERT_EQ(tables.committerTimes[place], int64_t(place) + 1);
+            ASSERT_EQ(tables.parentBegin[place + 1] - tables.parentBegin[place], place ? 1u : 0u);
+            if (place)
+                ASSERT_EQ(tables.parents[tables.parentBegin[place]], place - 1);
+        }
+    grower.join();
+    EXPECT_EQ(cache.size(), 40000u);
+    EXPECT_EQ(cache.place_of(idOf(40000)), 39999u);
+    EXPECT_TRUE(held.unheld.empty());
 }
