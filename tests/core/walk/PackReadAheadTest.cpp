@@ -218,18 +218,21 @@ TEST(PackReadAhead, WalksSharingACacheEqualGitWhileItGrows)
     ASSERT_FALSE(db->commit_graph());
 
     auto cache = std::make_shared<bt::CommitInfoCache>("test");
-    const auto walkFrom = [&](const std::string& branch) {
+    // Asked before the threads: the repository's git runs are not for two threads at once.
+    const auto lineTip = oids(repo.lines({"rev-parse", "line"}));
+    const auto sideTip = oids(repo.lines({"rev-parse", "side"}));
+    const auto walkFrom = [&](const std::vector<bt::Oid>& starts) {
         bt::DbCommitSource source(*db, cache);
         bt::RevisionQuery query;
-        query.starts = oids(repo.lines({"rev-parse", branch}));
+        query.starts = starts;
         query.pageSize = 10000;
         auto list = bt::get_revisions(source, repo.gitDir(), query);
         return list.ok() ? walkedIds(*list) : std::vector<std::string>{list.error().text()};
     };
     for (int round = 0; round < 2; ++round) {
         std::vector<std::string> side;
-        std::thread other([&] { side = walkFrom("side"); });
-        const std::vector<std::string> line = walkFrom("line");
+        std::thread other([&] { side = walkFrom(sideTip); });
+        const std::vector<std::string> line = walkFrom(lineTip);
         other.join();
         EXPECT_EQ(line, repo.lines({"rev-list", "--topo-order", "line"})) << round;
         EXPECT_EQ(side, repo.lines({"rev-list", "--topo-order", "side"})) << round;
