@@ -20,7 +20,6 @@ public:
     AppendOnlyTable& operator=(const AppendOnlyTable&) = delete;
 
     size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
 
     const T& operator[](size_t index) const
     {
@@ -39,8 +38,6 @@ public:
 
     // Takes back the last entry; only an entry no reader was shown.
     void pop_back() { --size_; }
-
-    const T& back() const { return (*this)[size_ - 1]; }
 
 private:
     static constexpr size_t kFirstSegmentBits = 10;

@@ -23,8 +23,7 @@ bool CommitIter::DateLess::operator()(const DateItem& a, const DateItem& b) cons
 CommitIter::CommitIter(CommitSource& source, Order order)
     : source_(source), graph_(source.graph()), graphCount_(graph_ ? graph_->commit_count() : 0), order_(order),
       flags_(graphCount_), indegree_(graphCount_), heldEnd_(graphCount_), extraIndex_(extraIds_),
-      dateQueue_(DateLess{this}),
-      indegreeQueue_(GenLess{this})
+      dateQueue_(DateLess{this}), indegreeQueue_(GenLess{this})
 {
     if (graph_)
         return;
