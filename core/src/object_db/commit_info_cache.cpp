@@ -5,6 +5,12 @@
 
 namespace bt {
 
+CommitInfoCache::CommitInfoCache(std::string label)
+    : label_(std::move(label)), tables_(std::make_shared<CommitTables>()), index_(tables_->ids)
+{
+    tables_->parentBegin.push_back(0);
+}
+
 std::optional<CommitInfo> CommitInfoCache::find(const Oid& id) const
 {
     std::vector<Oid> parents;
@@ -22,17 +28,18 @@ bool CommitInfoCache::find(const Oid& id, std::vector<Oid>& parents, int64_t& co
     const uint32_t at = index_.find(id);
     if (at == OidIndexMap::kNone)
         return false;
+    const CommitTables& t = *tables_;
     parents.clear();
-    for (size_t k = parentBegin_[at]; k < parentBegin_[at + 1]; ++k)
+    for (size_t k = t.parentBegin[at]; k < t.parentBegin[at + 1]; ++k)
         parents.push_back(parent_id(k));
-    committerTime = committerTimes_[at];
+    committerTime = t.committerTimes[at];
     return true;
 }
 
 Oid CommitInfoCache::parent_id(size_t at) const
 {
-    if (parents_[at] != OidIndexMap::kNone)
-        return ids_[parents_[at]];
+    if (const uint32_t place = tables_->parents[at]; place != OidIndexMap::kNone)
+        return tables_->ids[place];
     const auto it = std::lower_bound(unheld_.begin(), unheld_.end(), at,
                                      [](const std::pair<uint32_t, Oid>& entry, size_t place) { return entry.first < place; });
     return it->second;
@@ -41,23 +48,23 @@ Oid CommitInfoCache::parent_id(size_t at) const
 template <class ParentAt>
 void CommitInfoCache::add(const Oid& id, int64_t committerTime, size_t parentCount, ParentAt parentAt)
 {
-    const auto place = uint32_t(ids_.size());
-    ids_.push_back(id);
+    CommitTables& t = *tables_;
+    const auto place = uint32_t(t.ids.size());
+    t.ids.push_back(id);
     if (index_.insert_unless_held(place) != place) {
-        ids_.pop_back();
+        t.ids.pop_back();
         return;
     }
-    committerTimes_.push_back(committerTime);
+    t.committerTimes.push_back(committerTime);
     for (size_t k = 0; k < parentCount; ++k) {
         const Oid& parent = parentAt(k);
         // A batch's commits come parent first: most first parents were added just before.
-        const uint32_t parentPlace =
-            place > 0 && ids_[place - 1] == parent ? place - 1 : index_.find(parent);
+        const uint32_t parentPlace = place > 0 && t.ids[place - 1] == parent ? place - 1 : index_.find(parent);
         if (parentPlace == OidIndexMap::kNone)
-            unheld_.emplace_back(uint32_t(parents_.size()), parent);
-        parents_.push_back(parentPlace);
+            unheld_.emplace_back(uint32_t(t.parents.size()), parent);
+        t.parents.push_back(parentPlace);
     }
-    parentBegin_.push_back(uint32_t(parents_.size()));
+    t.parentBegin.push_back(uint32_t(t.parents.size()));
 }
 
 void CommitInfoCache::insert(const Oid& id, const CommitInfo& info)
@@ -78,28 +85,26 @@ void CommitInfoCache::insert(const CommitBatch& batch)
     }
 }
 
-NumberedCommits CommitInfoCache::numbered()
+HeldCommits CommitInfoCache::held() const
 {
-    // Exclusive: parents that came after their children take their places here, for good.
-    std::unique_lock lock(mutex_);
-    std::erase_if(unheld_, [&](const std::pair<uint32_t, Oid>& entry) {
-        parents_[entry.first] = index_.find(entry.second);
-        return parents_[entry.first] != OidIndexMap::kNone;
-    });
-    NumberedCommits out;
-    out.ids = ids_;
-    out.idSlots = index_.slots();
-    out.committerTimes = committerTimes_;
-    out.parentBegin = parentBegin_;
-    out.parents = parents_;
-    out.unheld = unheld_;
+    std::shared_lock lock(mutex_);
+    HeldCommits out{tables_, uint32_t(tables_->ids.size()), {}};
+    out.unheld.reserve(unheld_.size());
+    for (const auto& [at, id] : unheld_)
+        out.unheld.push_back({at, id, index_.find(id)});
     return out;
+}
+
+uint32_t CommitInfoCache::place_of(const Oid& id) const
+{
+    std::shared_lock lock(mutex_);
+    return index_.find(id);
 }
 
 size_t CommitInfoCache::size() const
 {
     std::shared_lock lock(mutex_);
-    return ids_.size();
+    return tables_->ids.size();
 }
 
 void CommitBatch::add(const Oid& id, int64_t committerTime, const OidList& commitParents)

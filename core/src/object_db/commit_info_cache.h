@@ -1,10 +1,12 @@
 #pragma once
 
 #include "object_db/object/oid_list.h"
+#include "utils/append_only_table.h"
 #include "utils/oid.h"
 #include "utils/oid_index_map.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -33,26 +35,40 @@ struct CommitBatch {
     void add(const Oid& id, int64_t committerTime, const OidList& commitParents);
 };
 
-// The commits of a cache numbered by their place in it, with their parents as those numbers,
-// so that a walk of them needs no lookup by id. Commit i's parents are
-// parents[parentBegin[i] .. parentBegin[i + 1]); a parent the cache does not hold is
-// OidIndexMap::kNone there and listed in `unheld` with its place and id.
-struct NumberedCommits {
-    std::vector<Oid> ids;
-    std::vector<uint32_t> idSlots; // an OidIndexMap's slots over `ids`
-    std::vector<int64_t> committerTimes;
-    std::vector<uint32_t> parentBegin;
-    std::vector<uint32_t> parents;
-    std::vector<std::pair<uint32_t, Oid>> unheld;
+// The cache's tables. Commit i's parents are parents[parentBegin[i] .. parentBegin[i + 1]), each
+// its parent's place in ids, or OidIndexMap::kNone for one the cache did not hold when its child
+// came. Entries never move or change, so a walk reads those it was shown while the cache grows.
+struct CommitTables {
+    AppendOnlyTable<Oid> ids;
+    // Commits read from objects have no generation to keep.
+    AppendOnlyTable<int64_t> committerTimes;
+    AppendOnlyTable<uint32_t> parentBegin;
+    AppendOnlyTable<uint32_t> parents;
+};
+
+// A parent a cache did not hold when its child came: its slot in the parent table, its id and its
+// place in the cache when the commits were handed out (kNone while it is not held).
+struct UnheldParent {
+    uint32_t at;
+    Oid id;
+    uint32_t place;
+};
+
+// The first `count` commits of a cache, numbered by their place in it, for one walk to read
+// without a lock and without a copy.
+struct HeldCommits {
+    std::shared_ptr<const CommitTables> tables;
+    uint32_t count = 0;
+    std::vector<UnheldParent> unheld; // ascending by slot
 };
 
 // What earlier calls learnt about a repository's commits; shared by every call that passes the
 // same handle. Entries are added, never removed, and never change: a commit's parents and time
-// are fixed by its id. Held flat (ids, compact records and one parent pool of places in the id
-// table) because a large repository's walk fills it with millions of commits.
+// are fixed by its id. Held flat (ids, times and one parent pool of places in the id table)
+// because a large repository's walk fills it with millions of commits.
 class CommitInfoCache {
 public:
-    explicit CommitInfoCache(std::string label) : label_(std::move(label)), index_(ids_) {}
+    explicit CommitInfoCache(std::string label);
 
     std::optional<CommitInfo> find(const Oid& id) const;
     // The same into the caller's buffers, for lookups one after another; false when absent.
@@ -60,8 +76,10 @@ public:
     void insert(const Oid& id, const CommitInfo& info);
     // Ids already present are passed over.
     void insert(const CommitBatch& batch);
-    // Every commit held.
-    NumberedCommits numbered();
+    // Every commit held so far.
+    HeldCommits held() const;
+    // A commit's place in the tables, or OidIndexMap::kNone.
+    uint32_t place_of(const Oid& id) const;
     const std::string& label() const { return label_; }
     size_t size() const;
 
@@ -73,15 +91,9 @@ private:
 
     std::string label_;
     mutable std::shared_mutex mutex_;
-    std::vector<Oid> ids_;
-    OidIndexMap index_;
-    // Commits read from objects have no generation to keep.
-    std::vector<int64_t> committerTimes_;
-    // Commit i's parents are parents_[parentBegin_[i] .. parentBegin_[i + 1]).
-    std::vector<uint32_t> parentBegin_{0};
-    // A parent's place in ids_; OidIndexMap::kNone for one the cache did not hold when its child
-    // came, whose id is then in unheld_ by its place here (ascending).
-    std::vector<uint32_t> parents_;
+    std::shared_ptr<CommitTables> tables_;
+    BasicOidIndexMap<AppendOnlyTable<Oid>> index_;
+    // The ids of parents held as kNone, by their slot (ascending).
     std::vector<std::pair<uint32_t, Oid>> unheld_;
 };
 

@@ -8,13 +8,14 @@
 
 namespace bt {
 
-// Open-addressing map from an id to a dense index; the ids live in the caller's table, so a
-// slot costs four bytes.
-class OidIndexMap {
+// Open-addressing map from an id to a dense index; the ids live in the caller's table (anything
+// indexed like a vector of ids), so a slot costs four bytes.
+template <class Ids>
+class BasicOidIndexMap {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    explicit OidIndexMap(const std::vector<Oid>& ids) : ids_(ids) { slots_.assign(1024, kNone); }
+    explicit BasicOidIndexMap(const Ids& ids) : ids_(ids) { slots_.assign(1024, kNone); }
 
     uint32_t find(const Oid& id) const
     {
@@ -39,15 +40,6 @@ public:
         for (uint32_t s : old)
             if (s != kNone)
                 place(s);
-    }
-
-    // The slots, to hand to a map over a copy of the same ids in the same order.
-    const std::vector<uint32_t>& slots() const { return slots_; }
-    // Takes the slots of a map over the same ids in the same order, in place of rebuilding them.
-    void adopt(std::vector<uint32_t> slots, size_t count)
-    {
-        slots_ = std::move(slots);
-        count_ = count;
     }
 
     // Records ids[index]; the id must not be present yet.
@@ -98,9 +90,11 @@ private:
     }
     void grow() { reserve(slots_.size()); }
 
-    const std::vector<Oid>& ids_;
+    const Ids& ids_;
     std::vector<uint32_t> slots_;
     size_t count_ = 0;
 };
+
+using OidIndexMap = BasicOidIndexMap<std::vector<Oid>>;
 
 } // namespace bt

@@ -22,8 +22,8 @@ bool CommitIter::DateLess::operator()(const DateItem& a, const DateItem& b) cons
 
 CommitIter::CommitIter(CommitSource& source, Order order)
     : source_(source), graph_(source.graph()), graphCount_(graph_ ? graph_->commit_count() : 0), order_(order),
-      flags_(graphCount_), indegree_(graphCount_), extraIndex_(extraIds_), dateQueue_(DateLess{this}),
-      indegreeQueue_(GenLess{this})
+      flags_(graphCount_), indegree_(graphCount_), heldEnd_(graphCount_), extraIndex_(extraIds_),
+      dateQueue_(DateLess{this}), indegreeQueue_(GenLess{this})
 {
     if (graph_)
         return;
@@ -31,29 +31,39 @@ CommitIter::CommitIter(CommitSource& source, Order order)
         adopt(std::move(*commits));
 }
 
-// A walk that read ahead meets most of those commits: it takes them as numbered then, so that
-// its in-degree pass looks nothing up by id and its tables are made once, not grown step by step.
-void CommitIter::adopt(NumberedCommits commits)
+// A walk that read ahead meets most of those commits: it reads them where the cache holds them,
+// so that its in-degree pass looks nothing up by id and a million commits are not held twice.
+void CommitIter::adopt(HeldCommits commits)
 {
-    const size_t count = commits.ids.size();
-    extraIds_ = std::move(commits.ids);
-    extraIndex_.adopt(std::move(commits.idSlots), count);
-    extraTime_ = std::move(commits.committerTimes);
-    extraGeneration_.assign(count, kInfiniteGeneration);
-    parentBegin_.assign(commits.parentBegin.begin(), commits.parentBegin.end() - 1);
-    parentCount_.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        parentCount_[i] = source_.is_shallow(extraIds_[i]) ? 0 : commits.parentBegin[i + 1] - commits.parentBegin[i];
-    flags_.assign(count, HasInfo);
-    indegree_.assign(count, 0);
-    parentPool_ = std::move(commits.parents);
-    for (const auto& [at, id] : commits.unheld)
-        parentPool_[at] = node_for(id);
+    held_ = std::move(commits);
+    heldEnd_ = graphCount_ + held_.count;
+    flags_.assign(held_.count, HasInfo);
+    indegree_.assign(held_.count, 0);
+    for (uint32_t i = 0; i < held_.count; ++i)
+        if (source_.is_shallow(held_.tables->ids[i]))
+            flags_[graphCount_ + i] |= Shallow;
+    unheldNodes_.reserve(held_.unheld.size());
+    for (const UnheldParent& parent : held_.unheld)
+        unheldNodes_.emplace_back(parent.at, parent.place < held_.count ? graphCount_ + parent.place
+                                                                        : node_for(parent.id));
+}
+
+uint32_t CommitIter::held_node(uint32_t at) const
+{
+    const auto it = std::lower_bound(unheldNodes_.begin(), unheldNodes_.end(), at,
+                                     [](const std::pair<uint32_t, uint32_t>& entry, uint32_t slot) {
+                                         return entry.first < slot;
+                                     });
+    return it->second;
 }
 
 const uint8_t* CommitIter::id_bytes(uint32_t node) const
 {
-    return in_graph(node) ? graph_->oid_bytes(node) : extraIds_[node - graphCount_].data();
+    if (in_graph(node))
+        return graph_->oid_bytes(node);
+    if (is_held(node))
+        return held_.tables->ids[node - graphCount_].data();
+    return extraIds_[node - heldEnd_].data();
 }
 
 Oid CommitIter::id(uint32_t node) const
@@ -68,8 +78,11 @@ uint32_t CommitIter::find(const Oid& id) const
     if (graph_)
         if (auto position = graph_->position_of(id))
             return *position;
+    if (held_.count > 0)
+        if (const uint32_t place = source_.held_place(id); place < held_.count)
+            return graphCount_ + place;
     const uint32_t extra = extraIndex_.find(id);
-    return extra == OidIndexMap::kNone ? extra : graphCount_ + extra;
+    return extra == OidIndexMap::kNone ? extra : heldEnd_ + extra;
 }
 
 uint32_t CommitIter::node_for(const Oid& id)
@@ -86,7 +99,7 @@ uint32_t CommitIter::node_for(const Oid& id)
     flags_.push_back(0);
     indegree_.push_back(0);
     extraIndex_.insert(extra);
-    return graphCount_ + extra;
+    return heldEnd_ + extra;
 }
 
 Status CommitIter::load_info(uint32_t node)
@@ -98,7 +111,7 @@ Status CommitIter::load_info(uint32_t node)
     }
     if (flags_[node] & HasInfo)
         return success();
-    const uint32_t extra = node - graphCount_;
+    const uint32_t extra = node - heldEnd_;
     BT_TRY(source_.lookup(extraIds_[extra], facts_));
     extraGeneration_[extra] = facts_.generation;
     extraTime_[extra] = facts_.committerTime;
@@ -114,13 +127,11 @@ Status CommitIter::load_info(uint32_t node)
     return success();
 }
 
-Status CommitIter::load_parents(uint32_t node)
+Status CommitIter::load_parents(uint32_t node, std::span<const uint32_t> parents)
 {
     if (flags_[node] & ParentsLoaded)
         return success();
-    const uint32_t extra = node - graphCount_;
-    for (uint32_t k = 0; k < parentCount_[extra]; ++k) {
-        const uint32_t p = parentPool_[parentBegin_[extra] + k];
+    for (const uint32_t p : parents) {
         auto st = load_info(p);
         if (!st.ok())
             return std::move(st)
@@ -136,7 +147,9 @@ Result<GraphKey> CommitIter::key(uint32_t node) const
 {
     if (in_graph(node))
         return graph_->key_at(node);
-    const uint32_t extra = node - graphCount_;
+    if (is_held(node))
+        return GraphKey{kInfiniteGeneration, held_.tables->committerTimes[node - graphCount_]};
+    const uint32_t extra = node - heldEnd_;
     return GraphKey{extraGeneration_[extra], extraTime_[extra]};
 }
 
@@ -152,19 +165,41 @@ Result<std::span<const uint32_t>> CommitIter::parents_of(uint32_t node)
     // release must still end the walk.
     if (source_.released())
         return Error::canceled();
+    if (is_held(node)) {
+        const auto parents = held_parents(node);
+        BT_TRY(load_parents(node, parents));
+        return parents;
+    }
     if (!in_graph(node)) {
-        BT_TRY(load_parents(node));
-        const uint32_t extra = node - graphCount_;
-        return std::span<const uint32_t>(parentPool_.data() + parentBegin_[extra], parentCount_[extra]);
+        // Copied: loading the parents' facts grows the pool.
+        const uint32_t extra = node - heldEnd_;
+        const auto first = parentPool_.begin() + parentBegin_[extra];
+        parentBuffer_.assign(first, first + parentCount_[extra]);
+        BT_TRY(load_parents(node, parentBuffer_));
+        return std::span<const uint32_t>(parentBuffer_);
     }
     if (source_.is_shallow(id(node))) {
-        graphParents_.clear();
+        parentBuffer_.clear();
     } else {
-        auto st = graph_->parents_at(node, graphParents_);
+        auto st = graph_->parents_at(node, parentBuffer_);
         if (!st.ok())
             return std::move(st).error().context("get gen and committer time for " + hex(node) + " parents");
     }
-    return std::span<const uint32_t>(graphParents_);
+    return std::span<const uint32_t>(parentBuffer_);
+}
+
+std::span<const uint32_t> CommitIter::held_parents(uint32_t node)
+{
+    parentBuffer_.clear();
+    if (flags_[node] & Shallow)
+        return parentBuffer_;
+    const CommitTables& tables = *held_.tables;
+    const uint32_t place = node - graphCount_;
+    for (uint32_t at = tables.parentBegin[place]; at < tables.parentBegin[place + 1]; ++at) {
+        const uint32_t parent = tables.parents[at];
+        parentBuffer_.push_back(parent == OidIndexMap::kNone ? held_node(at) : graphCount_ + parent);
+    }
+    return parentBuffer_;
 }
 
 // Every parent lies below its child in generation. A parent at or above it means the graph's

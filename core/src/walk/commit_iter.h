@@ -13,7 +13,9 @@ namespace bt {
 // Hands out commits in topological order (never a commit before a child of it that the walk
 // reaches), using generation numbers to visit only the history that decides the next commit.
 // Commits of the source's commit graph are numbered by their graph position and read straight
-// from it; any other commit gets a number after those, in the order the walk meets it.
+// from it; without a graph, the commits the source read ahead keep their places in its cache
+// and are read from there; any other commit gets a number after those, in the order the walk
+// meets it.
 class CommitIter {
 public:
     enum class Order { Graph, Date };
@@ -35,6 +37,7 @@ public:
 
 private:
     enum Flag : uint8_t {
+        Shallow = 1, // walked without parents
         ParentsLoaded = 2, // every parent has its generation and time
         Queued = 8,
         HasInfo = 16,
@@ -59,17 +62,20 @@ private:
         bool operator()(const DateItem& a, const DateItem& b) const;
     };
 
-    void adopt(NumberedCommits commits);
+    void adopt(HeldCommits commits);
     bool in_graph(uint32_t node) const { return node < graphCount_; }
+    bool is_held(uint32_t node) const { return node >= graphCount_ && node < heldEnd_; }
+    uint32_t held_node(uint32_t at) const;
     const uint8_t* id_bytes(uint32_t node) const;
     std::string hex(uint32_t node) const { return format_oid_hex(id(node)); }
     uint32_t node_for(const Oid& id);
     Status load_info(uint32_t node);
-    Status load_parents(uint32_t node);
+    Status load_parents(uint32_t node, std::span<const uint32_t> parents);
     Result<GraphKey> key(uint32_t node) const;
     Result<GenItem> gen_item(uint32_t node) const;
-    // The node's parents; graph nodes share one buffer, valid until the next call.
+    // The node's parents; graph and held nodes share one buffer, valid until the next call.
     Result<std::span<const uint32_t>> parents_of(uint32_t node);
+    std::span<const uint32_t> held_parents(uint32_t node);
     Status check_graph_parents(uint32_t node, std::span<const uint32_t> parents) const;
     void queue_for_counting(const GenItem& item);
     std::optional<uint32_t> next_to_count(uint64_t cutoff);
@@ -81,7 +87,7 @@ private:
     uint32_t graphCount_;
     Order order_;
     CommitFacts facts_; // reused lookup buffer
-    std::vector<uint32_t> graphParents_;
+    std::vector<uint32_t> parentBuffer_;
     std::vector<uint32_t> lastParents_;
 
     // Per commit the walk may meet: the graph's first, then the others.
@@ -89,7 +95,13 @@ private:
     // 32 bits: a commit may have far more children than 16 bits count.
     std::vector<uint32_t> indegree_;
 
-    // Commits outside the graph, indexed by node - graphCount_.
+    // Commits the source read ahead, numbered from graphCount_ to heldEnd_ by their place, with
+    // the nodes of the parents their cache listed by id, by slot.
+    HeldCommits held_;
+    uint32_t heldEnd_;
+    std::vector<std::pair<uint32_t, uint32_t>> unheldNodes_;
+
+    // Other commits, indexed by node - heldEnd_.
     std::vector<Oid> extraIds_;
     OidIndexMap extraIndex_;
     std::vector<uint64_t> extraGeneration_;

@@ -60,7 +60,14 @@ public:
     }
     // The commits the last read_ahead left at hand, numbered, for one walk to take over; none
     // when it read nothing or they were taken.
-    virtual std::optional<NumberedCommits> take_read_ahead() { return std::nullopt; }
+    virtual std::optional<HeldCommits> take_read_ahead() { return std::nullopt; }
+    // Where a commit stands among those handed out by take_read_ahead (or later ones):
+    // OidIndexMap::kNone when the cache does not hold it.
+    virtual uint32_t held_place(const Oid& id) const
+    {
+        (void)id;
+        return OidIndexMap::kNone;
+    }
 };
 
 } // namespace bt

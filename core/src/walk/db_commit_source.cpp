@@ -43,13 +43,19 @@ Result<std::vector<int64_t>> DbCommitSource::committer_times(const std::vector<O
     return times;
 }
 
+uint32_t DbCommitSource::held_place(const Oid& id) const
+{
+    const auto cache = cache_.lock();
+    return cache ? cache->place_of(id) : OidIndexMap::kNone;
+}
+
 Status DbCommitSource::read_ahead(const std::vector<Oid>& starts, const std::function<bool()>& canceled)
 {
     if (db_.commit_graph())
         return success();
     BT_TRY(read_reachable_commits(db_, cache_, starts, canceled));
     if (const auto cache = cache_.lock())
-        readAhead_ = cache->numbered();
+        readAhead_ = cache->held();
     return success();
 }
 

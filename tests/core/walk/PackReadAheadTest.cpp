@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 using namespace krel::test;
 
@@ -190,4 +191,51 @@ TEST(PackReadAhead, CancelDuringTheParallelReadEndsAsCanceled)
         EXPECT_TRUE(list.error().is_canceled()) << list.error().text();
         EXPECT_LT(asked.load(), 40) << "the pass went on after the cancel";
     }
+}
+
+// Two walks over one cache, each reading ahead while the other walks what it was handed: the
+// cache grows under a walk that reads its commits without a lock, across several of its
+// segments, and each walk still lists what git lists.
+TEST(PackReadAhead, WalksSharingACacheEqualGitWhileItGrows)
+{
+    TestRepo repo;
+    std::string stream;
+    const auto add = [&](const std::string& branch, int mark, int from) {
+        stream += "commit refs/heads/" + branch + "\nmark :" + std::to_string(mark) +
+                  "\ncommitter A <a@example.com> " + std::to_string(1000000000 + mark) + " +0000\ndata 1\nc\n";
+        if (from)
+            stream += "from :" + std::to_string(from) + "\n";
+        stream += "\n";
+    };
+    for (int mark = 1; mark <= 5000; ++mark)
+        add("line", mark, 0);
+    add("side", 5001, 2500);
+    for (int mark = 5002; mark <= 9000; ++mark)
+        add("side", mark, 0);
+    repo.git({"fast-import", "--quiet"}, stream);
+    auto db = bt::ObjectDb::open(repo.gitDir(), true);
+    ASSERT_TRUE(db.ok());
+    ASSERT_FALSE(db->commit_graph());
+
+    auto cache = std::make_shared<bt::CommitInfoCache>("test");
+    // Asked before the threads: the repository's git runs are not for two threads at once.
+    const auto lineTip = oids(repo.lines({"rev-parse", "line"}));
+    const auto sideTip = oids(repo.lines({"rev-parse", "side"}));
+    const auto walkFrom = [&](const std::vector<bt::Oid>& starts) {
+        bt::DbCommitSource source(*db, cache);
+        bt::RevisionQuery query;
+        query.starts = starts;
+        query.pageSize = 10000;
+        auto list = bt::get_revisions(source, repo.gitDir(), query);
+        return list.ok() ? walkedIds(*list) : std::vector<std::string>{list.error().text()};
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> side;
+        std::thread other([&] { side = walkFrom(sideTip); });
+        const std::vector<std::string> line = walkFrom(lineTip);
+        other.join();
+        EXPECT_EQ(line, repo.lines({"rev-list", "--topo-order", "line"})) << round;
+        EXPECT_EQ(side, repo.lines({"rev-list", "--topo-order", "side"})) << round;
+    }
+    EXPECT_EQ(cache->size(), 9000u);
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace bt {
+
+// A table that only grows at its end, in segments that never move: an entry, once added, stays
+// where it is, so a reader may go on reading the entries it was shown while a writer (under the
+// owner's lock) adds more. Segment k holds 1024 << k entries; a segment is allocated without
+// being filled, so its unused end costs no resident memory.
+template <class T>
+class AppendOnlyTable {
+public:
+    AppendOnlyTable() = default;
+    AppendOnlyTable(const AppendOnlyTable&) = delete;
+    AppendOnlyTable& operator=(const AppendOnlyTable&) = delete;
+
+    size_t size() const { return size_; }
+
+    const T& operator[](size_t index) const
+    {
+        const Place place = place_of(index);
+        return segments_[place.segment][place.offset];
+    }
+
+    void push_back(const T& value)
+    {
+        const Place place = place_of(size_);
+        if (!segments_[place.segment])
+            segments_[place.segment].reset(new T[kFirstSegment << place.segment]);
+        segments_[place.segment][place.offset] = value;
+        ++size_;
+    }
+
+    // Takes back the last entry; only an entry no reader was shown.
+    void pop_back() { --size_; }
+
+private:
+    static constexpr size_t kFirstSegmentBits = 10;
+    static constexpr size_t kFirstSegment = size_t(1) << kFirstSegmentBits;
+
+    struct Place {
+        size_t segment;
+        size_t offset;
+    };
+
+    static Place place_of(size_t index)
+    {
+        const size_t scaled = (index >> kFirstSegmentBits) + 1;
+        const size_t segment = size_t(std::bit_width(scaled)) - 1;
+        return {segment, index - ((kFirstSegment << segment) - kFirstSegment)};
+    }
+
+    // Enough segments for any 32-bit index.
+    std::array<std::unique_ptr<T[]>, 32 - kFirstSegmentBits + 1> segments_;
+    size_t size_ = 0;
+};
+
+} // namespace bt
