@@ -74,6 +74,7 @@ void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSele
     snapshot.commitGraphCache = document->commitGraphCache();
     snapshot.userRequested = userRequested;
 
+    followUp_.reset();
     if (activeRefreshJob_)
         activeRefreshJob_->monitor()->cancel();
 
@@ -98,13 +99,35 @@ void RefreshRepositoryCommand::execute(RepositoryDocument* document, RefreshSele
                                          }
                                          group->enqueue([command = snapshot.command, monitor] {
                                              if (command && command->activeRefreshJob_
-                                                 && command->activeRefreshJob_->monitor() == monitor)
+                                                 && command->activeRefreshJob_->monitor() == monitor) {
                                                  command->activeRefreshJob_.reset();
+                                                 command->runFollowUp();
+                                             }
                                          });
                                          group->wait();
                                      });
     activeRefreshJob_ = job;
     jobQueue->schedule(job);
+}
+
+void RefreshRepositoryCommand::executeAfterRunning(RepositoryDocument* document, bool dataFirst)
+{
+    if (!activeRefreshJob_ || activeRefreshJob_->monitor()->isCanceled()) {
+        if (document)
+            document->refreshAll(dataFirst);
+        return;
+    }
+    followUp_ = FollowUp{document, dataFirst};
+}
+
+void RefreshRepositoryCommand::runFollowUp()
+{
+    if (!followUp_)
+        return;
+    const FollowUp followUp = *followUp_;
+    followUp_.reset();
+    if (followUp.document)
+        followUp.document->refreshAll(followUp.dataFirst);
 }
 
 RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot& snapshot,

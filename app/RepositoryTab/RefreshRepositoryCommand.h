@@ -7,8 +7,10 @@
 #include "GitValues/GitResult.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace krel {
 class CommitGraphCache;
@@ -33,6 +35,11 @@ public:
     void execute(RepositoryDocument* document, RefreshSelection selection, bool dataFirst,
                  bool userRequested = false);
 
+    // A full refresh that waits for the running one to deliver instead of cancelling it: a window
+    // that becomes main just after its tab started loading would otherwise throw that load away
+    // and start it again, delaying the first page. Any later `execute` takes its place.
+    void executeAfterRunning(RepositoryDocument* document, bool dataFirst);
+
     const std::shared_ptr<Job>& activeRefreshJob() const { return activeRefreshJob_; }
 
 private:
@@ -43,7 +50,14 @@ private:
                                         const std::shared_ptr<JobMonitor>& monitor,
                                         const std::shared_ptr<class DeliveryGroup>& group);
 
+    void runFollowUp();
+
     std::shared_ptr<Job> activeRefreshJob_;
+    struct FollowUp {
+        QPointer<RepositoryDocument> document;
+        bool dataFirst = false;
+    };
+    std::optional<FollowUp> followUp_;
 };
 
 } // namespace krel

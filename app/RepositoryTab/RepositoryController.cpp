@@ -143,6 +143,11 @@ void RepositoryController::refreshAll(bool userRequested)
     document_->refreshAll(isCommitViewHidden(), userRequested);
 }
 
+void RepositoryController::refreshAllAfterRunning()
+{
+    document_->refreshRepositoryCommand()->executeAfterRunning(document_, isCommitViewHidden());
+}
+
 void RepositoryController::showRepositoryData(const RefreshSelection& requested)
 {
     const RefreshSelection selection = requested.unlessSelected && !tableView_->selectedCommits().isEmpty()

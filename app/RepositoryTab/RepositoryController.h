@@ -38,6 +38,8 @@ public:
     bool isCommitViewHidden() const;
     // Reads everything again, first what is shown.
     void refreshAll(bool userRequested = false);
+    // The same, after a refresh already running has delivered.
+    void refreshAllAfterRunning();
 
     // Lays the revision list out under whichever bars above it are shown; with `focusTable`
     // the revision table takes the keyboard focus.

@@ -252,7 +252,11 @@ void KrelWindowController::newWindowForTab()
 
 void KrelWindowController::windowDidBecomeMain()
 {
-    refreshContent();
+    // A tab that is still loading keeps its load; the activation's refresh follows it.
+    if (!visibleSheet() && content_ == Content::repository && repositoryController_)
+        repositoryController_->refreshAllAfterRunning();
+    else
+        refreshContent();
     RepositoryStatusManager& statusManager = RepositoryStatusManager::shared();
     if (!UserDefaults::standard().value(PreferenceKey::disableAutomaticStatusUpdate) && statusManager.isUpdateDue())
         statusManager.delayedAction().schedule();

@@ -5,6 +5,8 @@
 #include "Git/Refs/RepositoryReferences.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Jobs/JobMonitor.h"
+#include "Window/MainWindow.h"
 
 #include <QDir>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTest>
 
 namespace krel::test {
 namespace {
@@ -277,6 +280,32 @@ TEST_F(RepositoryRefreshTest, HideTagsStoresTrueWhenUnset)
     EXPECT_TRUE(controller->document()->gitModule()->settings().values().hideTags);
     EXPECT_TRUE(RepositorySettings::load(*controller->document()->gitModule())->values().hideTags);
     ASSERT_TRUE(waitForRefresh(controller));
+}
+
+// The window becoming active while its tab loads (as it does right after a repository opens)
+// lets the load deliver instead of cancelling it, then reads the repository again.
+TEST_F(RepositoryRefreshTest, AWindowBecomingActiveWhileItsTabLoadsKeepsTheLoadAndReadsAgainAfter)
+{
+    RepositoryController* controller = openTab(repo);
+    ASSERT_TRUE(controller);
+    MainWindow* window = tabOf(controller)->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    controller->refreshAll();
+    const std::shared_ptr<Job> load = controller->document()->refreshRepositoryCommand()->activeRefreshJob();
+    ASSERT_TRUE(load);
+    const std::string head = repo.commitFile("b.txt", "two\n", "made while the tab loads");
+    // What the platform sends when the window becomes active, before the load has delivered.
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(window, &activation);
+
+    ASSERT_TRUE(waitFor([&] {
+        const RepositoryDataPtr data = controller->document()->repositoryData();
+        return !controller->document()->refreshRepositoryCommand()->activeRefreshJob() && data && data->references
+            && data->references->headSha()->hexString().toStdString() == head;
+    }));
+    EXPECT_FALSE(load->monitor()->isCanceled());
 }
 
 } // namespace
