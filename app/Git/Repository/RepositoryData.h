@@ -12,9 +12,10 @@
 #include <optional>
 #include <vector>
 
-class GitConfig;
 
 namespace krel {
+
+class GitConfig;
 
 // Parts owned by the reference, remote, configuration, issue-tracker and custom-command models.
 class RepositoryReferences;

@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/AddGitignorePatternGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "git/queries/QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+using namespace krel;
 using namespace krel::test;
 
 namespace {
@@ -41,7 +42,7 @@ TEST(AddGitignorePattern, AppendsThePatternAsItsOwnLastLine)
         TestRepo repo;
         if (c.before)
             writeFile(repo.file(".gitignore"), *c.before);
-        const auto result = AddGitignorePatternGitCommand::execute(*moduleOf(repo), QStringLiteral("*.o"));
+        const auto result = git::repository::addIgnorePattern(*moduleOf(repo), QStringLiteral("*.o"));
         ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
         EXPECT_EQ(readAll(repo.file(".gitignore")), c.after) << c.before.value_or("(none)");
     }
@@ -53,7 +54,7 @@ TEST(AddGitignorePattern, KeepsThePermissionsAndTakesEffect)
     writeFile(repo.file(".gitignore"), "a\n");
     std::filesystem::permissions(repo.file(".gitignore"), std::filesystem::perms(0640));
     writeFile(repo.file("x.tmp"), "x\n");
-    ASSERT_TRUE(AddGitignorePatternGitCommand::execute(*moduleOf(repo), QStringLiteral("*.tmp")).ok());
+    ASSERT_TRUE(git::repository::addIgnorePattern(*moduleOf(repo), QStringLiteral("*.tmp")).ok());
     EXPECT_EQ(std::filesystem::status(repo.file(".gitignore")).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), "?? .gitignore\n");
 }
@@ -63,7 +64,7 @@ TEST(AddGitignorePattern, AnUnreadableFileIsReportedAndLeftAlone)
     TestRepo repo;
     // A folder in the file's place cannot be read as a file, even by root.
     std::filesystem::create_directory(repo.file(".gitignore"));
-    const auto result = AddGitignorePatternGitCommand::execute(*moduleOf(repo), QStringLiteral("*.o"));
+    const auto result = git::repository::addIgnorePattern(*moduleOf(repo), QStringLiteral("*.o"));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, krel::ResultError::Kind::unknownException);
     EXPECT_TRUE(std::filesystem::is_directory(repo.file(".gitignore")));

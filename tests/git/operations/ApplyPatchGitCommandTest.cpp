@@ -1,4 +1,4 @@
-#include "Git/Commands/WorkingDirectory/ApplyPatchGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Patch/PatchParser.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "OperationHelpers.h"
@@ -60,13 +60,13 @@ TEST(ApplyPatch, StagingSelectedLinesThenUnstagingTheSamePatchLeavesTheIndexUnch
     const QByteArray patch = oneLinePatch(*workingTreeDiff(repo));
     const std::string before = indexEntries(repo);
 
-    ASSERT_TRUE(ApplyPatchGitCommand::stage(*module, patch).ok());
+    ASSERT_TRUE(git::workingDirectory::stagePatch(*module, patch).ok());
     const std::string staged = repo.git({"diff", "--cached", "-U0", "--no-color"});
     EXPECT_NE(staged.find("@@ -3,0 +4 @@"), std::string::npos);
     EXPECT_NE(staged.find("+added 3a\n"), std::string::npos);
     EXPECT_EQ(staged.find("edited"), std::string::npos);
 
-    const auto unstaged = ApplyPatchGitCommand::unstage(*module, patch);
+    const auto unstaged = git::workingDirectory::unstagePatch(*module, patch);
     ASSERT_TRUE(unstaged.ok()) << unstaged.error().description().toStdString();
     EXPECT_EQ(indexEntries(repo), before);
 }
@@ -77,7 +77,7 @@ TEST(ApplyPatch, DiscardingSelectedLinesInTheWorkingTree)
     const auto module = moduleOf(repo);
     // The changes reversed: the working tree gets its committed lines back.
     const auto reverse = repo.git({"diff", "-R", "--no-color", "file.txt"});
-    const auto result = ApplyPatchGitCommand::applyToWorkingTree(*module, QByteArray::fromStdString(reverse));
+    const auto result = git::workingDirectory::applyToWorkingTree(*module, QByteArray::fromStdString(reverse));
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
@@ -87,15 +87,15 @@ TEST(ApplyPatch, RefusalsNameTheirCause)
     TestRepo repo = changedFileRepo();
     const auto module = moduleOf(repo);
     const QByteArray patch = oneLinePatch(*workingTreeDiff(repo));
-    ASSERT_TRUE(ApplyPatchGitCommand::stage(*module, patch).ok());
+    ASSERT_TRUE(git::workingDirectory::stagePatch(*module, patch).ok());
 
-    const auto again = ApplyPatchGitCommand::stage(*module, patch);
+    const auto again = git::workingDirectory::stagePatch(*module, patch);
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().kind, ResultError::Kind::patchDoesNotApply);
     EXPECT_TRUE(again.error().text.contains(QStringLiteral("patch does not apply")));
 
     IndexLockHolder lock(repo, newMonitor(), false);
-    const auto locked = ApplyPatchGitCommand::unstage(*module, patch);
+    const auto locked = git::workingDirectory::unstagePatch(*module, patch);
     ASSERT_FALSE(locked.ok());
     EXPECT_EQ(locked.error().kind, ResultError::Kind::repositoryIsLocked);
 }

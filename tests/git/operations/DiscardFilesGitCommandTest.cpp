@@ -1,4 +1,4 @@
-#include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 #include "support/LogCapture.h"
@@ -32,7 +32,7 @@ TEST(DiscardFiles, DeletesOnlyWhatGitDoesNotTrackAndRestoresTheRest)
         statusEntry("staged new.txt", Status::added, Status::modified),
     };
     const auto monitor = newMonitor();
-    const auto result = DiscardFilesGitCommand::execute(*moduleOf(repo), files, monitor);
+    const auto result = git::workingDirectory::discard(*moduleOf(repo), files, monitor);
 
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     // The staged new file keeps its staged content in both places.
@@ -49,7 +49,7 @@ TEST(DiscardFiles, OnlyUntrackedFilesRunNoGit)
     repo.commit("first", {{"README", "r\n"}});
     repo.write("scratch/a.txt", "a\n");
     const auto monitor = newMonitor();
-    const auto result = DiscardFilesGitCommand::execute(
+    const auto result = git::workingDirectory::discard(
         *moduleOf(repo), {statusEntry("scratch/", Status::untracked, Status::untracked)}, monitor);
     ASSERT_TRUE(result.ok());
     EXPECT_FALSE(std::filesystem::exists(repo.file("scratch")));
@@ -63,7 +63,7 @@ TEST(DiscardFiles, AFileThatCannotBeDeletedIsLoggedAndTheRestIsRestored)
     repo.commit("first", {{"tracked.txt", "t\n"}});
     repo.write("tracked.txt", "changed\n");
     LogCapture log(krel::LogLevel::Error);
-    const auto result = DiscardFilesGitCommand::execute(
+    const auto result = git::workingDirectory::discard(
         *moduleOf(repo),
         {statusEntry("gone.txt", Status::untracked, Status::untracked),
          statusEntry("tracked.txt", Status::none, Status::modified)},

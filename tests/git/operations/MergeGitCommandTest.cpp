@@ -1,6 +1,6 @@
-#include "Git/Commands/Merge/AbortMergeGitCommand.h"
-#include "Git/Commands/Merge/MergeGitCommand.h"
-#include "Git/Commands/Merge/MergeTestGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
+#include "Git/Commands/Merge/Merge.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -12,7 +12,7 @@ using namespace krel;
 
 using namespace krel::test;
 using krel::ResultError;
-using TestResult = MergeTestGitCommand::TestResult;
+using TestResult = git::merge::TestResult;
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST(MergeTestGitCommand, PredictionEqualsGitMerge)
         {"file-d", "dir-d", TestResult::conflict},
     };
     for (const Case& c : cases) {
-        const auto predicted = MergeTestGitCommand::execute(*module, localBranch(repo, c.source),
+        const auto predicted = git::merge::test(*module, localBranch(repo, c.source),
                                                             qs(std::string("refs/heads/") + c.destination));
         ASSERT_TRUE(predicted.ok());
         const TestResult actual = actualMerge(repo, c.destination, c.source);
@@ -97,7 +97,7 @@ TEST(MergeTestGitCommand, PredictionEqualsGitMerge)
         EXPECT_EQ(predicted.value(), c.expected) << c.source << " into " << c.destination;
     }
     repo.git({"checkout", "-q", "main"});
-    const auto unknown = MergeTestGitCommand::execute(*module, localBranch(repo, "ours"), "refs/heads/no-such-branch");
+    const auto unknown = git::merge::test(*module, localBranch(repo, "ours"), "refs/heads/no-such-branch");
     ASSERT_TRUE(unknown.ok());
     EXPECT_EQ(unknown.value(), TestResult::unknown);
 }
@@ -122,7 +122,7 @@ TEST(MergeGitCommand, Options)
         repo.checkout("main");
         const std::string before = repo.revParse("HEAD");
         const auto monitor = newMonitor();
-        const auto result = MergeGitCommand::execute(*moduleOf(repo), localBranch(repo, "feature"), *c.option, monitor);
+        const auto result = git::merge::run(*moduleOf(repo), localBranch(repo, "feature"), *c.option, monitor);
         ASSERT_TRUE(result.ok()) << describe(result);
         EXPECT_TRUE(monitor->output().contains("merge")) << monitor->output().toStdString();
         if (c.parentsOfHead == 0)
@@ -151,13 +151,13 @@ TEST(MergeGitCommand, ConflictIsAFailureThatAbortUndoes)
     const std::string before = repo.revParse("HEAD");
     const auto module = moduleOf(repo);
 
-    const auto merged = MergeGitCommand::execute(*module, localBranch(repo, "feature"), MergeType::fastForward, newMonitor());
+    const auto merged = git::merge::run(*module, localBranch(repo, "feature"), MergeType::fastForward, newMonitor());
     ASSERT_FALSE(merged.ok());
     EXPECT_EQ(merged.error().kind, ResultError::Kind::gitUnknownError);
     EXPECT_TRUE(merged.error().stdoutText.contains("CONFLICT")) << merged.error().stdoutText.toStdString();
     EXPECT_TRUE(std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"));
 
-    const auto aborted = AbortMergeGitCommand::execute(*module);
+    const auto aborted = git::merge::abort(*module);
     ASSERT_TRUE(aborted.ok()) << describe(aborted);
     EXPECT_FALSE(std::filesystem::exists(repo.gitDir() + "/MERGE_HEAD"));
     EXPECT_EQ(repo.revParse("HEAD"), before);

@@ -1,6 +1,6 @@
-#include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
-#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
-#include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
+#include "Git/Commands/Merge/Merge.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -59,7 +59,7 @@ TEST(ResolveConflictGitCommand, EachSideIsTheStageStagedAndKeepsItsMode)
         const std::string expected = repo.git({"show", ":" + std::to_string(int(version)) + ":run.sh"});
         const auto module = moduleOf(repo);
 
-        const auto resolved = ResolveConflictGitCommand::execute(
+        const auto resolved = git::merge::resolveWithSide(
             *module, statusEntry("run.sh", Status::unmerged, Status::unmerged), version);
         ASSERT_TRUE(resolved.ok()) << describe(resolved);
         EXPECT_EQ(fileBytes(repo.file("run.sh")), expected);
@@ -85,7 +85,7 @@ TEST(ResolveConflictGitCommand, SideThatDeletedTheFileRemovesIt)
         ASSERT_NE(repo.tryGit({"merge", "side"}).exitCode, 0);
         const auto module = moduleOf(repo);
 
-        const auto resolved = ResolveConflictGitCommand::execute(
+        const auto resolved = git::merge::resolveWithSide(
             *module, statusEntry("a.txt", Status::deleted, Status::unmerged), version);
         ASSERT_TRUE(resolved.ok()) << describe(resolved);
         EXPECT_FALSE(hasUnmergedEntries(repo));
@@ -113,7 +113,7 @@ TEST(ResolveConflictGitCommand, ManyFilesResolveInOneCall)
     ASSERT_NE(repo.tryGit({"merge", "side"}).exitCode, 0);
     const auto module = moduleOf(repo);
 
-    const auto resolved = ResolveConflictGitCommand::execute(
+    const auto resolved = git::merge::resolveWithSide(
         *module,
         std::vector<ChangedFile>{statusEntry("gone.txt", Status::deleted, Status::unmerged),
                                  statusEntry("a b.txt", Status::unmerged, Status::unmerged),
@@ -134,7 +134,7 @@ TEST(ResolveConflictGitCommand, PathLikeAPatternStandsForItself)
     repo.write("keep.txt", "unstaged edit\n");
     const auto module = moduleOf(repo);
 
-    ASSERT_TRUE(ResolveConflictGitCommand::execute(*module, statusEntry("*.txt", Status::unmerged, Status::unmerged),
+    ASSERT_TRUE(git::merge::resolveWithSide(*module, statusEntry("*.txt", Status::unmerged, Status::unmerged),
                                                    UnmergedFileVersionType::remote)
                     .ok());
     EXPECT_EQ(repo.git({"show", ":*.txt"}), "remote\n");
@@ -154,7 +154,7 @@ TEST(ResolveConflictGitCommand, MissingStageIsAFailureAndStagesNothing)
     const auto module = moduleOf(repo);
 
     // b.txt merged cleanly: it has no stage 1.
-    const auto resolved = ResolveConflictGitCommand::execute(
+    const auto resolved = git::merge::resolveWithSide(
         *module, statusEntry("b.txt", Status::added, Status::none), UnmergedFileVersionType::base);
     ASSERT_FALSE(resolved.ok());
     EXPECT_EQ(resolved.error().kind, krel::ResultError::Kind::gitUnknownError);
@@ -183,7 +183,7 @@ TEST(ResolveConflictGitCommand, SubmoduleTakesTheChosenCommit)
     ASSERT_NE(repo.tryGit({"merge", "side"}).exitCode, 0);
     const auto module = moduleOf(repo);
 
-    const auto resolved = ResolveConflictGitCommand::execute(
+    const auto resolved = git::merge::resolveSubmodule(
         *module, statusEntry("sub", Status::unmerged, Status::unmerged), shaOf(inner, remote));
     ASSERT_TRUE(resolved.ok()) << describe(resolved);
     EXPECT_EQ(inner.revParse("HEAD"), remote);
@@ -214,7 +214,7 @@ TEST(ResolveMergeConflictGitCommand, MergedTextKeepsModeEncodingAndLineEndings)
         conflictOn(repo, "f.txt", c.local + c.local, c.local, c.local + "r", true);
         const auto module = moduleOf(repo);
 
-        const auto resolved = ResolveMergeConflictGitCommand::execute(
+        const auto resolved = git::merge::resolveWithText(
             *module, statusEntry("f.txt", Status::unmerged, Status::unmerged), c.merged);
         ASSERT_TRUE(resolved.ok()) << describe(resolved);
         EXPECT_EQ(fileBytes(repo.file("f.txt")), c.written);
@@ -232,7 +232,7 @@ TEST(ResolveMergeConflictGitCommand, UnwritableFileStagesNothing)
     const auto module = moduleOf(repo);
 
     // A file cannot hold a file, whoever runs the test.
-    const auto resolved = ResolveMergeConflictGitCommand::execute(
+    const auto resolved = git::merge::resolveWithText(
         *module, statusEntry("f.txt/inner", Status::unmerged, Status::unmerged), QStringLiteral("merged\n"));
     ASSERT_FALSE(resolved.ok());
     EXPECT_EQ(resolved.error().kind, krel::ResultError::Kind::unknown);
@@ -249,7 +249,7 @@ TEST(CheckoutUnmergedFileGitCommand, StageCopyIsNamedAfterTheFileAndReplacedOnTh
 
     for (const auto version : {UnmergedFileVersionType::remote, UnmergedFileVersionType::remote,
                                UnmergedFileVersionType::base}) {
-        const auto copy = CheckoutUnmergedFileGitCommand::execute(*module, qs("src/" + name + ".txt"), version);
+        const auto copy = git::merge::checkoutSide(*module, qs("src/" + name + ".txt"), version);
         ASSERT_TRUE(copy.ok()) << describe(copy);
         EXPECT_EQ(copy.value(), QDir(QDir::tempPath()).filePath(qs(name) + unmergedFileVersionSuffix(version) + ".txt"));
         EXPECT_EQ(fileBytes(copy.value().toStdString()),
@@ -262,11 +262,11 @@ TEST(CheckoutUnmergedFileGitCommand, StageCopyIsNamedAfterTheFileAndReplacedOnTh
 
 TEST(CheckoutUnmergedFileGitCommand, DestinationNames)
 {
-    EXPECT_EQ(CheckoutUnmergedFileGitCommand::destinationName("src/a.txt", UnmergedFileVersionType::remote),
+    EXPECT_EQ(git::merge::sideCopyName("src/a.txt", UnmergedFileVersionType::remote),
               "a.~REMOTE.txt");
-    EXPECT_EQ(CheckoutUnmergedFileGitCommand::destinationName("Makefile", UnmergedFileVersionType::base),
+    EXPECT_EQ(git::merge::sideCopyName("Makefile", UnmergedFileVersionType::base),
               "Makefile.~BASE");
-    EXPECT_EQ(CheckoutUnmergedFileGitCommand::destinationName("x/Foo.tar.gz", UnmergedFileVersionType::local),
+    EXPECT_EQ(git::merge::sideCopyName("x/Foo.tar.gz", UnmergedFileVersionType::local),
               "Foo.tar.~LOCAL.gz");
 }
 
@@ -283,7 +283,7 @@ TEST(ResolveConflictGitCommand, WaitsOutAnIndexLockHeldForAMoment)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::remove(lock.c_str());
     });
-    const auto resolved = ResolveConflictGitCommand::execute(
+    const auto resolved = git::merge::resolveWithSide(
         *module, statusEntry("a.txt", Status::unmerged, Status::unmerged), UnmergedFileVersionType::remote);
     release.join();
     ASSERT_TRUE(resolved.ok()) << describe(resolved);

@@ -1,6 +1,5 @@
 #include "Git/Commands/IndexLockRetry.h"
-#include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -66,7 +65,7 @@ TEST(StageFiles, TwentyThousandAwkwardNamesWithProgressToTheEnd)
         lastCount = monitor->progressMessage().value_or(QString());
         lastProgress = monitor->progress().value_or(0);
     }, Qt::DirectConnection);
-    const auto result = StageFilesGitCommand::execute(*moduleOf(repo), files, monitor);
+    const auto result = git::workingDirectory::stage(*moduleOf(repo), files, monitor);
 
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     std::sort(paths.begin(), paths.end());
@@ -83,7 +82,7 @@ TEST(StageFiles, NamesAreLiteralNotPatterns)
     repo.commit("first", {{"README", "r\n"}});
     for (const char* name : {"*", "a.txt", "[ab].txt", "b.txt", ":(glob)x"})
         repo.write(name, "x\n");
-    const auto result = StageFilesGitCommand::execute(*moduleOf(repo), untrackedFiles({"*", "[ab].txt", ":(glob)x"}),
+    const auto result = git::workingDirectory::stage(*moduleOf(repo), untrackedFiles({"*", "[ab].txt", ":(glob)x"}),
                                                       newMonitor());
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     EXPECT_EQ(stagedPaths(repo), (std::vector<std::string>{"*", ":(glob)x", "[ab].txt"}));
@@ -102,7 +101,7 @@ TEST(StageFiles, CountsChangedAndDeletedFilesAlike)
     }, Qt::DirectConnection);
     const std::vector<ChangedFile> files{statusEntry("changed.txt", Status::none, Status::modified),
                                          statusEntry("deleted.txt", Status::none, Status::deleted)};
-    ASSERT_TRUE(StageFilesGitCommand::execute(*moduleOf(repo), files, monitor).ok());
+    ASSERT_TRUE(git::workingDirectory::stage(*moduleOf(repo), files, monitor).ok());
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Staging 1/2…"), QStringLiteral("Staging 2/2…")}));
     EXPECT_EQ(repo.git({"diff", "--cached", "--name-status"}), "M\tchanged.txt\nD\tdeleted.txt\n");
 }
@@ -111,7 +110,7 @@ TEST(StageFiles, EmptyListRunsNothing)
 {
     TestRepo repo;
     const auto monitor = newMonitor();
-    EXPECT_TRUE(StageFilesGitCommand::execute(*moduleOf(repo), {}, monitor).ok());
+    EXPECT_TRUE(git::workingDirectory::stage(*moduleOf(repo), {}, monitor).ok());
     EXPECT_TRUE(monitor->output().isEmpty());
     EXPECT_EQ(monitor->state(), JobMonitorState::inProgress);
 }
@@ -124,7 +123,7 @@ TEST(StageFiles, WaitsOutABrieflyHeldIndexLock)
     krel::GitResult<std::monostate> result = ResultError(ResultError::Kind::unknown);
     {
         IndexLockHolder lock(repo, monitor, true);
-        result = StageFilesGitCommand::execute(*module, untrackedFiles({"new.txt"}), monitor);
+        result = git::workingDirectory::stage(*module, untrackedFiles({"new.txt"}), monitor);
     }
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     EXPECT_EQ(monitor->output().count(QStringLiteral("repository is locked")), 1);
@@ -138,7 +137,7 @@ TEST(StageFiles, GivesUpOnAnIndexLockHeldThroughout)
     const auto module = moduleOf(repo);
     const auto monitor = newMonitor();
     IndexLockHolder lock(repo, monitor, false);
-    const auto result = StageFilesGitCommand::execute(*module, untrackedFiles({"new.txt"}), monitor);
+    const auto result = git::workingDirectory::stage(*module, untrackedFiles({"new.txt"}), monitor);
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, ResultError::Kind::repositoryIsLocked);
@@ -155,7 +154,7 @@ TEST(StageFiles, OtherRefusalsAreNotRetried)
     TestRepo repo;
     repo.commit("first", {{"README", "r\n"}});
     const auto monitor = newMonitor();
-    const auto result = StageFilesGitCommand::execute(*moduleOf(repo), untrackedFiles({"missing.txt"}), monitor);
+    const auto result = git::workingDirectory::stage(*moduleOf(repo), untrackedFiles({"missing.txt"}), monitor);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, ResultError::Kind::gitCallbackUnknownError);
     EXPECT_TRUE(result.error().text.contains(QStringLiteral("missing.txt")));
@@ -173,10 +172,10 @@ TEST(StageAll, StagesEverythingAndFailsAtOnceWhenLocked)
     const auto module = moduleOf(repo);
     {
         IndexLockHolder lock(repo, newMonitor(), false);
-        const auto locked = StageAllGitCommand::execute(*module);
+        const auto locked = git::workingDirectory::stageAll(*module);
         ASSERT_FALSE(locked.ok());
         EXPECT_EQ(locked.error().kind, ResultError::Kind::repositoryIsLocked);
     }
-    ASSERT_TRUE(StageAllGitCommand::execute(*module).ok());
+    ASSERT_TRUE(git::workingDirectory::stageAll(*module).ok());
     EXPECT_EQ(repo.git({"diff", "--cached", "--name-status"}), "M\tREADME\nD\tgone.txt\nA\tnew.txt\n");
 }

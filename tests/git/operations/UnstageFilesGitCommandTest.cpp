@@ -1,4 +1,4 @@
-#include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -25,7 +25,7 @@ TEST(UnstageFiles, NewRenamedAndModifiedFilesLeaveTheIndexAsInHead)
         statusEntry("*", Status::modified, Status::none),
     };
     const auto monitor = newMonitor();
-    const auto result = UnstageFilesGitCommand::execute(*moduleOf(repo), files, monitor);
+    const auto result = git::workingDirectory::unstage(*moduleOf(repo), files, monitor);
 
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     // "other" stays staged: "*" named only itself.
@@ -43,7 +43,7 @@ TEST(UnstageFiles, NewFilesBeforeTheFirstCommit)
     repo.write("b.txt", "b\n");
     repo.git({"add", "a.txt", "b.txt"});
     const auto monitor = newMonitor();
-    const auto result = UnstageFilesGitCommand::execute(
+    const auto result = git::workingDirectory::unstage(
         *moduleOf(repo), {statusEntry("a.txt", Status::added, Status::none)}, monitor);
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     EXPECT_EQ(repo.git({"ls-files"}), "b.txt\n");

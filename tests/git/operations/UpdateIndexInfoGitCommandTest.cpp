@@ -1,5 +1,5 @@
 #include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/UpdateIndexInfoGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -47,7 +47,7 @@ TEST(UpdateIndexInfo, UnstagingWhileAmendingRestoresTheParentsEntriesWithTheirMo
     ASSERT_EQ(staged.value().size(), 6u);
 
     const auto monitor = newMonitor();
-    const auto result = UpdateIndexInfoGitCommand::execute(*module, staged.value(), monitor);
+    const auto result = git::workingDirectory::unstageAmended(*module, staged.value(), monitor);
 
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     EXPECT_EQ(repo.git({"write-tree"}), repo.git({"rev-parse", "HEAD^^{tree}"}));
@@ -68,7 +68,7 @@ TEST(UpdateIndexInfo, RecordsOnlyForStagedEntriesWithObjectAndMode)
     };
     const QHash<QString, QString> treeModes{{"d", "120000"}};
     const QString zeros(40, u'0');
-    EXPECT_EQ(UpdateIndexInfoGitCommand::records(entries, treeModes),
+    EXPECT_EQ(git::workingDirectory::amendedIndexRecords(entries, treeModes),
               QString("100755 " + object + "\tm" + QChar(0) + "0 " + zeros + "\tn" + QChar(0) + "120000 " + object +
                       "\td" + QChar(0) + "0 " + zeros + "\tr new" + QChar(0) + "100644 " + object + "\tr old" +
                       QChar(0))
@@ -76,7 +76,7 @@ TEST(UpdateIndexInfo, RecordsOnlyForStagedEntriesWithObjectAndMode)
 
     TestRepo repo;
     const auto monitor = newMonitor();
-    EXPECT_TRUE(UpdateIndexInfoGitCommand::execute(*moduleOf(repo), {entries[0], entries[1]}, monitor).ok());
+    EXPECT_TRUE(git::workingDirectory::unstageAmended(*moduleOf(repo), {entries[0], entries[1]}, monitor).ok());
     EXPECT_TRUE(monitor->output().isEmpty());
     EXPECT_EQ(monitor->state(), JobMonitorState::inProgress);
 }

@@ -1,5 +1,4 @@
 #include "Git/Commands/Keys/Keys.h"
-#include "Git/Commands/Keys/Keys.h"
 #include "QueryHelpers.h"
 #include "support/Processes.h"
 
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+using namespace krel;
 using namespace krel::test;
 using Validation = git::keys::PassphraseCheck;
 
