@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <fstream>
@@ -110,4 +112,24 @@ TEST(CommitTemplateWrite, AnOutsideTemplateIsWrittenOnlyWhenConfirmed)
                     return true;
                 }).ok());
     EXPECT_EQ(fileContents(outside), "ours\n");
+}
+
+TEST(CommitTemplateWrite, AHomeRelativeTemplateIsTheFileGitReads)
+{
+    TestRepo repo;
+    repo.commit("first", {{"a.txt", "1\n"}});
+    const auto module = moduleOf(repo);
+    repo.git({"config", "--local", "commit.template", "~/krel-template.txt"});
+    const QString home = QDir::homePath() + "/krel-template.txt";
+    std::ofstream(home.toStdString()) << "old\n";
+
+    ASSERT_TRUE(git::config::setCommitTemplate(*module, "~/krel-template.txt", "new\n", [](const QString&) {
+                    return true;
+                }).ok());
+    EXPECT_EQ(fileContents(home.toStdString()), "new\n");
+    EXPECT_EQ(repo.git({"config", "--local", "commit.template"}), "~/krel-template.txt\n");
+    const auto read = git::config::commitTemplate(*module);
+    ASSERT_TRUE(read.ok()) << describe(read);
+    EXPECT_EQ(read.value().second, "new\n");
+    QFile::remove(home);
 }

@@ -121,10 +121,8 @@ GitResult<QString> binaryPatch(const GitModule& gitModule, const ChangedFile& ch
     return uncommittedPatch(gitModule, binaryPatchArguments(changedFile, amend, srcRevision));
 }
 
-QStringList fileDiffArguments(const ChangedFile& file,
-                                                                         const WorkingDirectoryRevisionDiffTarget* target,
-                                                                         int contextSize, bool ignoreWhitespaces,
-                                                                         bool showEntireFile, bool resolvedConflict)
+QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRevisionDiffTarget* target, int contextSize,
+                              bool ignoreWhitespaces, bool showEntireFile, bool resolvedConflict)
 {
     QStringList arguments;
     if (target) {
@@ -151,8 +149,7 @@ QStringList fileDiffArguments(const ChangedFile& file,
     return arguments;
 }
 
-QStringList hunkArguments(int contextSize, bool ignoreWhitespaces,
-                                                                    bool showEntireFile)
+QStringList hunkArguments(int contextSize, bool ignoreWhitespaces, bool showEntireFile)
 {
     QStringList arguments;
     // A context larger than any file keeps the whole file in one hunk.
@@ -176,8 +173,7 @@ QStringList stagedPatchArguments(bool amend)
     return arguments;
 }
 
-QStringList binaryPatchArguments(const ChangedFile& file, bool amend,
-                                                                            const std::optional<QString>& srcRevision)
+QStringList binaryPatchArguments(const ChangedFile& file, bool amend, const std::optional<QString>& srcRevision)
 {
     QStringList arguments;
     // An untracked file is not in the index an amend compares; it stays a new file.
@@ -197,8 +193,7 @@ QStringList binaryPatchArguments(const ChangedFile& file, bool amend,
     return arguments;
 }
 
-UnmergedDiffContent::ContentType unmergedContentType(const QString& diff,
-                                                                                              bool isSubmodule)
+UnmergedDiffContent::ContentType unmergedContentType(const QString& diff, bool isSubmodule)
 {
     using Type = UnmergedDiffContent::ContentType;
     if (LfsPointerDiff::parseLfsPointers(diff, true))
@@ -212,8 +207,8 @@ UnmergedDiffContent::ContentType unmergedContentType(const QString& diff,
     return Type::text;
 }
 
-std::optional<ResultError> largeUntrackedFileError(
-    const GitModule& gitModule, const ChangedFile& file, bool loadLargeUntrackedFiles)
+std::optional<ResultError> largeUntrackedFileError(const GitModule& gitModule, const ChangedFile& file,
+                                                   bool loadLargeUntrackedFiles)
 {
     if (isImagePath(file.path()) || !isUntracked(file) || loadLargeUntrackedFiles)
         return std::nullopt;

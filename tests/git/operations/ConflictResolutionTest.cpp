@@ -48,7 +48,7 @@ bool hasUnmergedEntries(TestRepo& repo) { return !repo.git({"ls-files", "-u"}).e
 
 } // namespace
 
-TEST(ResolveConflictGitCommand, EachSideIsTheStageStagedAndKeepsItsMode)
+TEST(ResolveWithSide, EachSideIsTheStageStagedAndKeepsItsMode)
 {
     for (const auto version :
          {UnmergedFileVersionType::base, UnmergedFileVersionType::local, UnmergedFileVersionType::remote}) {
@@ -70,7 +70,7 @@ TEST(ResolveConflictGitCommand, EachSideIsTheStageStagedAndKeepsItsMode)
     }
 }
 
-TEST(ResolveConflictGitCommand, SideThatDeletedTheFileRemovesIt)
+TEST(ResolveWithSide, SideThatDeletedTheFileRemovesIt)
 {
     for (const auto version : {UnmergedFileVersionType::local, UnmergedFileVersionType::remote}) {
         SCOPED_TRACE(unmergedFileVersionName(version).toStdString());
@@ -100,7 +100,7 @@ TEST(ResolveConflictGitCommand, SideThatDeletedTheFileRemovesIt)
 }
 
 // One call for a whole selection: files deleted on the chosen side leave, the rest take its stage.
-TEST(ResolveConflictGitCommand, ManyFilesResolveInOneCall)
+TEST(ResolveWithSide, ManyFilesResolveInOneCall)
 {
     TestRepo repo;
     repo.commit("base", {{"gone.txt", "g\n"}, {"a b.txt", "a\n"}, {"c.txt", "c\n"}});
@@ -126,7 +126,7 @@ TEST(ResolveConflictGitCommand, ManyFilesResolveInOneCall)
     EXPECT_EQ(repo.git({"show", ":c.txt"}), "local c\n");
 }
 
-TEST(ResolveConflictGitCommand, PathLikeAPatternStandsForItself)
+TEST(ResolveWithSide, PathLikeAPatternStandsForItself)
 {
     TestRepo repo;
     repo.commit("first", {{"keep.txt", "k\n"}});
@@ -141,7 +141,7 @@ TEST(ResolveConflictGitCommand, PathLikeAPatternStandsForItself)
     EXPECT_EQ(repo.git({"show", ":keep.txt"}), "k\n");
 }
 
-TEST(ResolveConflictGitCommand, MissingStageIsAFailureAndStagesNothing)
+TEST(ResolveWithSide, MissingStageIsAFailureAndStagesNothing)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
@@ -161,7 +161,7 @@ TEST(ResolveConflictGitCommand, MissingStageIsAFailureAndStagesNothing)
     EXPECT_TRUE(hasUnmergedEntries(repo));
 }
 
-TEST(ResolveConflictGitCommand, SubmoduleTakesTheChosenCommit)
+TEST(ResolveSubmodule, TakesTheChosenCommit)
 {
     TestRepo sub;
     sub.commit("one", {{"s.txt", "1\n"}});
@@ -191,7 +191,7 @@ TEST(ResolveConflictGitCommand, SubmoduleTakesTheChosenCommit)
     EXPECT_EQ(repo.git({"rev-parse", ":sub"}), remote + "\n");
 }
 
-TEST(ResolveMergeConflictGitCommand, MergedTextKeepsModeEncodingAndLineEndings)
+TEST(ResolveWithText, MergedTextKeepsModeEncodingAndLineEndings)
 {
     struct Case {
         const char* name;
@@ -224,7 +224,7 @@ TEST(ResolveMergeConflictGitCommand, MergedTextKeepsModeEncodingAndLineEndings)
     }
 }
 
-TEST(ResolveMergeConflictGitCommand, UnwritableFileStagesNothing)
+TEST(ResolveWithText, UnwritableFileStagesNothing)
 {
     TestRepo repo;
     repo.commit("first", {{"other.txt", "o\n"}});
@@ -239,7 +239,7 @@ TEST(ResolveMergeConflictGitCommand, UnwritableFileStagesNothing)
     EXPECT_TRUE(hasUnmergedEntries(repo));
 }
 
-TEST(CheckoutUnmergedFileGitCommand, StageCopyIsNamedAfterTheFileAndReplacedOnTheSecondRun)
+TEST(CheckoutSide, StageCopyIsNamedAfterTheFileAndReplacedOnTheSecondRun)
 {
     TestRepo repo;
     repo.commit("first", {{"other.txt", "o\n"}});
@@ -260,7 +260,7 @@ TEST(CheckoutUnmergedFileGitCommand, StageCopyIsNamedAfterTheFileAndReplacedOnTh
     EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}).find(".merge_file"), std::string::npos);
 }
 
-TEST(CheckoutUnmergedFileGitCommand, DestinationNames)
+TEST(CheckoutSide, DestinationNames)
 {
     EXPECT_EQ(git::merge::sideCopyName("src/a.txt", UnmergedFileVersionType::remote),
               "a.~REMOTE.txt");
@@ -272,7 +272,7 @@ TEST(CheckoutUnmergedFileGitCommand, DestinationNames)
 
 // Another process (a terminal's `git diff`) holding the index lock for a moment does not make
 // the resolution fail.
-TEST(ResolveConflictGitCommand, WaitsOutAnIndexLockHeldForAMoment)
+TEST(ResolveWithSide, WaitsOutAnIndexLockHeldForAMoment)
 {
     TestRepo repo;
     conflictOn(repo, "a.txt", "base\n", "local\n", "remote\n");

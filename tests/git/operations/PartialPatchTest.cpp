@@ -53,7 +53,7 @@ std::string indexEntries(TestRepo& repo) { return repo.git({"ls-files", "--stage
 
 } // namespace
 
-TEST(ApplyPatch, StagingSelectedLinesThenUnstagingTheSamePatchLeavesTheIndexUnchanged)
+TEST(PartialPatch, StagingSelectedLinesThenUnstagingTheSamePatchLeavesTheIndexUnchanged)
 {
     TestRepo repo = changedFileRepo();
     const auto module = moduleOf(repo);
@@ -71,7 +71,7 @@ TEST(ApplyPatch, StagingSelectedLinesThenUnstagingTheSamePatchLeavesTheIndexUnch
     EXPECT_EQ(indexEntries(repo), before);
 }
 
-TEST(ApplyPatch, DiscardingSelectedLinesInTheWorkingTree)
+TEST(PartialPatch, DiscardingSelectedLinesInTheWorkingTree)
 {
     TestRepo repo = changedFileRepo();
     const auto module = moduleOf(repo);
@@ -82,7 +82,7 @@ TEST(ApplyPatch, DiscardingSelectedLinesInTheWorkingTree)
     EXPECT_EQ(repo.git({"status", "--porcelain"}), "");
 }
 
-TEST(ApplyPatch, RefusalsNameTheirCause)
+TEST(PartialPatch, RefusalsNameTheirCause)
 {
     TestRepo repo = changedFileRepo();
     const auto module = moduleOf(repo);

@@ -41,7 +41,7 @@ TestResult actualMerge(TestRepo& repo, const std::string& destination, const std
 
 } // namespace
 
-TEST(MergeTestGitCommand, PredictionEqualsGitMerge)
+TEST(MergePrediction, PredictionEqualsGitMerge)
 {
     TestRepo repo;
     repo.commit("base", {{"f.txt", "a\nb\nc\n"}, {"g.txt", "g\n"}, {"r.txt", longText}, {"m.sh", "echo\n"},
@@ -102,7 +102,7 @@ TEST(MergeTestGitCommand, PredictionEqualsGitMerge)
     EXPECT_EQ(unknown.value(), TestResult::unknown);
 }
 
-TEST(MergeGitCommand, Options)
+TEST(Merge, Options)
 {
     struct Case {
         std::optional<MergeType> option;
@@ -140,7 +140,7 @@ TEST(MergeGitCommand, Options)
         EXPECT_EQ(mergeOptionIndex(separatorOrOutside), std::nullopt);
 }
 
-TEST(MergeGitCommand, ConflictIsAFailureThatAbortUndoes)
+TEST(Merge, ConflictIsAFailureThatAbortUndoes)
 {
     TestRepo repo;
     repo.commit("base", {{"a.txt", "a\n"}});
