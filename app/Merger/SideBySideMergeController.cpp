@@ -94,7 +94,7 @@ void SideBySideMergeController::refresh(bool keepInput)
         loaded->stillUnmerged = !stages.ok() || !stages.value().isEmpty();
         if (loaded->stillUnmerged) {
             loaded->diff = git::workingDirectory::fileDiff(module, file, nullptr, 10000, false,
-                                                                                     true, false, false);
+                                                           true, false, false);
             const auto unmerged = loaded->diff.ok()
                 ? std::dynamic_pointer_cast<const UnmergedDiffContent>(loaded->diff.value())
                 : nullptr;

@@ -123,9 +123,9 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
         });
     };
     auto result = git::repository::refresh(*snapshot.gitModule, snapshot.showReflogInRevisionList,
-                                                           snapshot.revisionListOptions, snapshot.repositoryData,
-                                                           snapshot.invalidatedSubdomains, *snapshot.commitGraphCache,
-                                                           monitor, showFirstPage);
+                                           snapshot.revisionListOptions, snapshot.repositoryData,
+                                           snapshot.invalidatedSubdomains, *snapshot.commitGraphCache,
+                                           monitor, showFirstPage);
     if (monitor->isCanceled())
         return snapshot.repositoryData;
 

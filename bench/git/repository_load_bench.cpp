@@ -57,8 +57,8 @@ void BM_FirstLoad(benchmark::State& state)
     for (auto _ : state) {
         CommitGraphCache cache(module->path());
         const auto data = git::repository::refresh(*module, false, defaultOptions, nullptr,
-                                                                   Subdomain::none, cache,
-                                                                   std::make_shared<krel::JobMonitor>());
+                                                   Subdomain::none, cache,
+                                                   std::make_shared<krel::JobMonitor>());
         if (!data.ok()) {
             state.SkipWithError(data.error().description().toStdString().c_str());
             return;
@@ -80,16 +80,16 @@ void BM_RefreshNothingNew(benchmark::State& state)
         return;
     CommitGraphCache cache(module->path());
     const auto first = git::repository::refresh(*module, false, defaultOptions, nullptr,
-                                                                Subdomain::none, cache,
-                                                                std::make_shared<krel::JobMonitor>());
+                                                Subdomain::none, cache,
+                                                std::make_shared<krel::JobMonitor>());
     if (!first.ok()) {
         state.SkipWithError(first.error().description().toStdString().c_str());
         return;
     }
     for (auto _ : state) {
         const auto again = git::repository::refresh(*module, false, defaultOptions, first.value(),
-                                                                    Subdomain::none, cache,
-                                                                    std::make_shared<krel::JobMonitor>());
+                                                    Subdomain::none, cache,
+                                                    std::make_shared<krel::JobMonitor>());
         if (again.ok() || again.error().kind != krel::ResultError::Kind::noChanges) {
             state.SkipWithError("the repository changed during the benchmark");
             return;

@@ -2,7 +2,6 @@
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/Merge.h"
-#include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Merge/MergeType.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/Views/GitPointView.h"

@@ -16,7 +16,6 @@ class QFormLayout;
 namespace krel {
 
 class GitConfig;
-
 class Job;
 class RepositoryController;
 

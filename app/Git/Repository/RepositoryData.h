@@ -12,12 +12,10 @@
 #include <optional>
 #include <vector>
 
-
 namespace krel {
 
-class GitConfig;
-
 // Parts owned by the reference, remote, configuration, issue-tracker and custom-command models.
+class GitConfig;
 class RepositoryReferences;
 class UpstreamStatusCache;
 class Remote;

@@ -1,6 +1,4 @@
 #include "Git/Commands/Merge/Merge.h"
-#include "Git/Commands/Merge/Merge.h"
-#include "Git/Commands/Merge/Merge.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -135,7 +133,7 @@ TEST(ResolveWithSide, PathLikeAPatternStandsForItself)
     const auto module = moduleOf(repo);
 
     ASSERT_TRUE(git::merge::resolveWithSide(*module, statusEntry("*.txt", Status::unmerged, Status::unmerged),
-                                                   UnmergedFileVersionType::remote)
+                                            UnmergedFileVersionType::remote)
                     .ok());
     EXPECT_EQ(repo.git({"show", ":*.txt"}), "remote\n");
     EXPECT_EQ(repo.git({"show", ":keep.txt"}), "k\n");

@@ -1,6 +1,4 @@
 #include "Git/Commands/Merge/Merge.h"
-#include "Git/Commands/Merge/Merge.h"
-#include "Git/Commands/Merge/Merge.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -90,7 +88,7 @@ TEST(MergePrediction, PredictionEqualsGitMerge)
     };
     for (const Case& c : cases) {
         const auto predicted = git::merge::test(*module, localBranch(repo, c.source),
-                                                            qs(std::string("refs/heads/") + c.destination));
+                                                qs(std::string("refs/heads/") + c.destination));
         ASSERT_TRUE(predicted.ok());
         const TestResult actual = actualMerge(repo, c.destination, c.source);
         EXPECT_EQ(predicted.value(), actual) << c.source << " into " << c.destination;

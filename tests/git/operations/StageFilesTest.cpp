@@ -83,7 +83,7 @@ TEST(StageFiles, NamesAreLiteralNotPatterns)
     for (const char* name : {"*", "a.txt", "[ab].txt", "b.txt", ":(glob)x"})
         repo.write(name, "x\n");
     const auto result = git::workingDirectory::stage(*moduleOf(repo), untrackedFiles({"*", "[ab].txt", ":(glob)x"}),
-                                                      newMonitor());
+                                                     newMonitor());
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     EXPECT_EQ(stagedPaths(repo), (std::vector<std::string>{"*", ":(glob)x", "[ab].txt"}));
 }

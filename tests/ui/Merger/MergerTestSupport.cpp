@@ -66,7 +66,7 @@ MergeConflictViewController* MergerTest::conflictView(RepositoryController* cont
     const ChangedFile file = unmergedFile(controller, path);
     const auto content = testWaitsFor([&] {
         return git::workingDirectory::fileDiff(controller->document()->gitModule(), file, nullptr, 3,
-                                                                         false, false, false, false);
+                                               false, false, false, false);
     });
     EXPECT_TRUE(content.ok());
     auto* view = new MergeConflictViewController(controller);

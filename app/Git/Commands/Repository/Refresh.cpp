@@ -69,7 +69,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
                                      const CommitGraphCache& commitGraphCache, const std::shared_ptr<JobMonitor>& monitor,
                                      const std::function<void(RepositoryDataPtr)>& firstPage)
 {
-    const krel::Stopwatch stopwatch(QStringLiteral("git::repository::refresh"));
+    const Stopwatch stopwatch(QStringLiteral("git::repository::refresh"));
     const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
     const ResultError canceled(ResultError::Kind::canceled);
     if (monitor && monitor->isCanceled())
@@ -246,7 +246,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
 GitResult<std::shared_ptr<const UpstreamStatusCache>> upstreamStatus(const GitModule& gitModule,
                                                                      const RepositoryReferences& references)
 {
-    const krel::Stopwatch stopwatch(QStringLiteral("git::repository::upstreamStatus"));
+    const Stopwatch stopwatch(QStringLiteral("git::repository::upstreamStatus"));
     const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
     auto pairing = UpstreamStatusCache::pair(references);
     const auto counts = BtBehindAheadCounts::read(gitModule.mainGitDirectory(), pairing.pairs);

@@ -117,7 +117,7 @@ struct FileDiffFixture {
     {
         return testWaitsFor([&] {
             return git::workingDirectory::fileDiff(module, file, nullptr, 3, false, false,
-                                                                             false, false);
+                                                   false, false);
         });
     }
 };

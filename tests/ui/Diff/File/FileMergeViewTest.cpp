@@ -155,7 +155,7 @@ TEST(CommitFileDiffView, rendersWhereTheChangeIsAndOffersItsStagingItems)
                                 ChangedFile::Status::untracked, false);
     pane.show(testWaitsFor([&] {
         return git::workingDirectory::fileDiff(pane.fixture.module, untracked, nullptr, 3,
-                                                                         false, false, false, false);
+                                               false, false, false, false);
     }));
     auto* text = qobject_cast<TextDiffView*>(pane.view->subView());
     ASSERT_TRUE(text);
