@@ -17,7 +17,6 @@
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
-#include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
@@ -667,17 +666,11 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
     const bool showEntireFile = UserDefaults::standard().value(PreferenceKey::diffShowEntireFile);
     const auto load = [=] {
-        // Amending shows what the amended commit would change: the index against HEAD's parent,
-        // or against the empty tree for a first commit.
-        const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
-        FileDiffView::Result result = git::workingDirectory::fileDiff(
-            module, file, amended ? &amend : nullptr, contextSize, ignoreWhitespaces, showEntireFile, loadLargeDiff, false);
-        if (amended && !result.ok() && isUnknownRevision(result.error())) {
-            const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
-            result = git::workingDirectory::fileDiff(
-                module, file, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile, loadLargeDiff, false);
-        }
-        return result;
+        if (amended)
+            return git::workingDirectory::amendedFileDiff(module, file, contextSize, ignoreWhitespaces, showEntireFile,
+                                                          loadLargeDiff);
+        return git::workingDirectory::fileDiff(module, file, nullptr, contextSize, ignoreWhitespaces, showEntireFile,
+                                               loadLargeDiff, false);
     };
     runOffInterface(this, load, std::move(show));
 }

@@ -14,8 +14,6 @@ using Target = WorkingDirectoryRevisionDiffTarget;
 
 namespace {
 
-const QString emptyTree = QStringLiteral("4b825dc642cb6eb9a060e54bf8d69288fbee4904");
-
 std::string numbered(const std::string& word, int count)
 {
     std::string text;
@@ -205,8 +203,7 @@ TEST(UncommittedDiff, FailedRunsAreFailuresNotMissingChanges)
     ASSERT_FALSE(noParent.ok());
     EXPECT_EQ(noParent.error().kind, ResultError::Kind::gitUnknownError);
     EXPECT_TRUE(isUnknownRevision(noParent.error())) << noParent.error().stderrText.toStdString();
-    const Target::Revision empty(emptyTree);
-    const auto diff = parsedDiff(fileDiff(repo, staged, &empty));
+    const auto diff = parsedDiff(git::workingDirectory::amendedFileDiff(moduleOf(repo), staged, 3, false, false, false));
     ASSERT_TRUE(diff);
     EXPECT_FALSE(diff->oldFilepath);
     EXPECT_FALSE(isUnknownRevision(ResultError(ResultError::Kind::parseError, "fatal: bad revision 'HEAD^'")));

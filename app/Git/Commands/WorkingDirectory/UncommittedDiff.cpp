@@ -7,6 +7,7 @@
 #include "Git/Patch/PatchParser.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Text/PathHelpers.h"
+#include "GitValues/Sha.h"
 #include "Runs/GitRequest.h"
 #include "platform/FileManagerExtensions.h"
 #include "platform/Log.h"
@@ -108,6 +109,20 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
     const auto& diffs = patch.value()->diffs;
     return DiffContentPtr(std::make_shared<ParsedDiffContent>(changedFile, gitModule,
                                                               diffs.empty() ? nullptr : diffs.front(), showEntireFile));
+}
+
+GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
+                                          int contextSize, bool ignoreWhitespaces, bool showEntireFile,
+                                          bool loadLargeUntrackedFiles)
+{
+    const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
+    auto result = fileDiff(gitModule, changedFile, &amend, contextSize, ignoreWhitespaces, showEntireFile,
+                           loadLargeUntrackedFiles, false);
+    if (result.ok() || !isUnknownRevision(result.error()))
+        return result;
+    const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
+    return fileDiff(gitModule, changedFile, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile,
+                    loadLargeUntrackedFiles, false);
 }
 
 GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend)

@@ -33,6 +33,11 @@ GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, 
                                    const WorkingDirectoryRevisionDiffTarget* revisionTarget, int contextSize,
                                    bool ignoreWhitespaces, bool showEntireFile, bool loadLargeUntrackedFiles,
                                    bool resolvedConflict);
+// What amending would change in a staged file: the index against HEAD's parent, or against the
+// empty tree for a first commit.
+GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
+                                          int contextSize, bool ignoreWhitespaces, bool showEntireFile,
+                                          bool loadLargeUntrackedFiles);
 // The whole index as a patch, against HEAD^ when amending.
 GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend);
 // One file's patch with binary data, against `srcRevision` when amending.
