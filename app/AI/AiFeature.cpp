@@ -4,7 +4,7 @@
 #include "AI/OpenAiLoginController.h"
 #include "AI/OpenAiService.h"
 #include "CommitView/Menus/RecentMessagesMenu.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Repository/GitModule.h"
 #include "Preferences/CommitPreferencesController.h"
 #include "platform/PreferenceKey.h"
@@ -16,7 +16,7 @@ namespace {
 
 GitResult<QString> generateWithOpenAi(const GitModule& module, bool amend, const std::shared_ptr<JobMonitor>& monitor)
 {
-    const auto patch = GetWorkingDirectoryFileChangesGitCommand::getStagedPatch(module, amend);
+    const auto patch = git::workingDirectory::stagedPatch(module, amend);
     if (!patch.ok())
         return patch.error();
     const auto message = OpenAiService::make()->generateCommitMessage(patch.value(), *monitor);

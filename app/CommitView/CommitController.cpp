@@ -15,11 +15,11 @@
 #include "Diff/File/DiffPopUpWindowController.h"
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Commands/Commit/Commit.h"
-#include "Git/Commands/Config/GetCommitTemplate.h"
+#include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Repository/RepositoryData.h"
@@ -475,7 +475,7 @@ void CommitController::loadCommitTemplate()
     runOffInterface(
         this,
         [module] {
-            const auto result = GetCommitTemplate::execute(*module);
+            const auto result = git::config::commitTemplate(*module);
             return result.ok() ? std::optional(CommitMessage::split(result.value().second).joined()) : std::nullopt;
         },
         [this](const std::optional<QString>& text) {
@@ -666,17 +666,11 @@ void CommitController::loadDiff(const ChangedFile& file, bool loadLargeDiff,
     const bool ignoreWhitespaces = UserDefaults::standard().value(PreferenceKey::diffIgnoreWhitespaces);
     const bool showEntireFile = UserDefaults::standard().value(PreferenceKey::diffShowEntireFile);
     const auto load = [=] {
-        // Amending shows what the amended commit would change: the index against HEAD's parent,
-        // or against the empty tree for a first commit.
-        const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
-        FileDiffView::Result result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-            module, file, amended ? &amend : nullptr, contextSize, ignoreWhitespaces, showEntireFile, loadLargeDiff, false);
-        if (amended && !result.ok() && GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(result.error())) {
-            const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
-            result = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
-                module, file, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile, loadLargeDiff, false);
-        }
-        return result;
+        if (amended)
+            return git::workingDirectory::amendedFileDiff(module, file, contextSize, ignoreWhitespaces, showEntireFile,
+                                                          loadLargeDiff);
+        return git::workingDirectory::fileDiff(module, file, nullptr, contextSize, ignoreWhitespaces, showEntireFile,
+                                               loadLargeDiff, false);
     };
     runOffInterface(this, load, std::move(show));
 }
@@ -832,7 +826,7 @@ void CommitController::stageAll()
         return;
     }
     CommandSupport::runGitInOrder(
-        controller, [module = controller->document()->gitModule()] { return StageAllGitCommand::execute(*module); },
+        controller, [module = controller->document()->gitModule()] { return git::workingDirectory::stageAll(*module); },
         Subdomain::workingCopy, CommandSupport::always(false));
 }
 

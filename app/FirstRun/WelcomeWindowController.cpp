@@ -1,7 +1,6 @@
 #include "FirstRun/WelcomeWindowController.h"
 
-#include "Git/Commands/Config/GetGlobalConfigGitCommand.h"
-#include "Git/Commands/Config/SetGlobalConfigGitCommand.h"
+#include "Git/Commands/Config/Config.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Jobs/OffInterface.h"
@@ -38,7 +37,7 @@ namespace {
 
 QString globalConfigValue(const QString& key)
 {
-    const auto value = GetGlobalConfigGitCommand::execute(key);
+    const auto value = git::config::global(key);
     return value.ok() ? value.value() : QString();
 }
 
@@ -202,9 +201,9 @@ void WelcomeWindowController::completeSetup(const QString& userName, const QStri
         [userName, email] {
             // A failed write is not reported: the identity can be set later in the preferences.
             if (!userName.isEmpty())
-                SetGlobalConfigGitCommand::setUserName(userName);
+                git::config::setGlobal(QStringLiteral("user.name"), userName);
             if (!email.isEmpty())
-                SetGlobalConfigGitCommand::setUserEmail(email);
+                git::config::setGlobal(QStringLiteral("user.email"), email);
             return true;
         },
         [this, sourceDirectory](bool) {

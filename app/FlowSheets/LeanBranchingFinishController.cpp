@@ -1,7 +1,7 @@
 #include "FlowSheets/LeanBranchingFinishController.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
-#include "Git/Commands/Merge/MergeGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
 #include "Git/Remotes/BehindAhead.h"
 #include "Git/Settings/LeanBranching.h"
@@ -97,7 +97,7 @@ struct FinishJob {
             option = MergeType::fastForward;
         }
         sheet.showStatus("Merging into '" + localMain->name() + "'…");
-        const auto merged = MergeGitCommand::execute(*gitModule, *current, option, monitor);
+        const auto merged = git::merge::run(*gitModule, *current, option, monitor);
         const auto updated = updateSubmodules(sheet, monitor);
         if (!merged.ok())
             sheet.end(KrelSheetResult::failure(merged.error()));

@@ -1,6 +1,6 @@
 #include "Greeting/ShowNewYearNotificationCommand.h"
 
-#include "Git/Commands/Config/GetGlobalConfigGitCommand.h"
+#include "Git/Commands/Config/Config.h"
 #include "Greeting/NewYearGreeting.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -19,7 +19,7 @@ const QString jobName = QStringLiteral("☆          ☆          ☆");
 
 QString globalUserName()
 {
-    const auto name = GetGlobalConfigGitCommand::execute(QStringLiteral("user.name"));
+    const auto name = git::config::global(QStringLiteral("user.name"));
     return name.ok() ? name.value() : QString();
 }
 

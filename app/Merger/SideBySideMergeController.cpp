@@ -1,9 +1,8 @@
 #include "Merger/SideBySideMergeController.h"
 
 #include "Appearance/FileTypeIconService.h"
-#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
-#include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Merger/MergerContentController.h"
@@ -94,8 +93,8 @@ void SideBySideMergeController::refresh(bool keepInput)
         // Not known: the diff that follows tells.
         loaded->stillUnmerged = !stages.ok() || !stages.value().isEmpty();
         if (loaded->stillUnmerged) {
-            loaded->diff = GetWorkingDirectoryFileChangesGitCommand::executeInternal(module, file, nullptr, 10000, false,
-                                                                                     true, false, false);
+            loaded->diff = git::workingDirectory::fileDiff(module, file, nullptr, 10000, false,
+                                                           true, false, false);
             const auto unmerged = loaded->diff.ok()
                 ? std::dynamic_pointer_cast<const UnmergedDiffContent>(loaded->diff.value())
                 : nullptr;
@@ -216,7 +215,7 @@ void SideBySideMergeController::submit()
             return;
         }
         runResolve([module, file, data = bytes.value()] {
-            return ResolveMergeConflictGitCommand::executeBytes(*module, file, data);
+            return git::merge::resolveWithBytes(*module, file, data);
         });
         return;
     }
@@ -227,7 +226,7 @@ void SideBySideMergeController::submit()
         version = UnmergedFileVersionType::remote;
     if (!version)
         return;
-    runResolve([module, file, side = *version] { return ResolveConflictGitCommand::execute(*module, file, side); });
+    runResolve([module, file, side = *version] { return git::merge::resolveWithSide(*module, file, side); });
 }
 
 } // namespace krel

@@ -1,8 +1,7 @@
 #include "Preferences/GitPreferencesController.h"
 
 #include "Jobs/OffInterface.h"
-#include "Git/Commands/Config/GetGlobalConfigGitCommand.h"
-#include "Git/Commands/Config/SetGlobalConfigGitCommand.h"
+#include "Git/Commands/Config/Config.h"
 #include "Git/Commands/GetGitVersionGitCommand.h"
 #include "Runs/Environment/EnvPathMode.h"
 #include "Runs/Environment/GitInstance.h"
@@ -174,9 +173,9 @@ void GitPreferencesController::load()
                 if (const auto version = versionOf(snapshot.current))
                     snapshot.items.append({*version + u' ' + snapshot.current.customPath, snapshot.current});
             }
-            if (const auto name = GetGlobalConfigGitCommand::execute(QStringLiteral("user.name")); name.ok())
+            if (const auto name = git::config::global(QStringLiteral("user.name")); name.ok())
                 snapshot.name = name.value();
-            if (const auto email = GetGlobalConfigGitCommand::execute(QStringLiteral("user.email")); email.ok())
+            if (const auto email = git::config::global(QStringLiteral("user.email")); email.ok())
                 snapshot.email = email.value();
             return snapshot;
         },
@@ -310,8 +309,8 @@ void GitPreferencesController::writeIdentity(const QString& key, QLineEdit* fiel
     runOffInterface(
         this,
         [key, value] {
-            return value.isEmpty() ? SetGlobalConfigGitCommand::unset(key).ok()
-                                   : SetGlobalConfigGitCommand::execute(value, key).ok();
+            return value.isEmpty() ? git::config::unsetGlobal(key).ok()
+                                   : git::config::setGlobal(key, value).ok();
         },
         [self, key](bool) {
             if (self)

@@ -1,7 +1,7 @@
 #include "QuickLaunch/QuickLaunchWindowController.h"
 
 #include "Jobs/OffInterface.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
@@ -330,7 +330,7 @@ void QuickLaunchWindowController::openRepository(const QString& path, bool inCur
         return;
     }
     runOffInterface(
-        tab, [path] { return OpenRepositoryGitCommand::execute(path); },
+        tab, [path] { return git::repository::open(path); },
         [tab, &repositories, path](const GitResult<GitModulePtr>& opened) {
             if (!opened.ok()) {
                 showRepositoryOpenFailure(tab, repositories, path, opened.error());

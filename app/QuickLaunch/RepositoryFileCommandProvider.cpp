@@ -1,7 +1,7 @@
 #include "QuickLaunch/RepositoryFileCommandProvider.h"
 
 #include "Jobs/OffInterface.h"
-#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "platform/Log.h"
 
 namespace krel {
@@ -12,7 +12,7 @@ RepositoryFileCommandProvider::RepositoryFileCommandProvider(GitModulePtr gitMod
     runOffInterface(
         this,
         [gitModule] {
-            const auto listed = ListFilesGitCommand::execute(*gitModule);
+            const auto listed = git::workingDirectory::trackedFiles(*gitModule);
             if (!listed.ok()) {
                 logError(listed.error().description());
                 return std::vector<File>();

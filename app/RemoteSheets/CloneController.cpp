@@ -7,7 +7,7 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Remotes/CloneGitCommand.h"
 #include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/Job.h"
@@ -346,7 +346,7 @@ void CloneController::submit()
             // Opened here, off the GUI thread, for a window that shows the repository manager.
             GitModulePtr clone;
             if (outcome->ok()) {
-                const auto opened = OpenRepositoryGitCommand::execute(destination);
+                const auto opened = git::repository::open(destination);
                 if (opened.ok())
                     clone = opened.value();
             }

@@ -5,7 +5,7 @@
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RemoteSheets/RemoteUrlField.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -226,7 +226,7 @@ void EditRemoteController::submit()
             -> CommandSupport::Outcome {
             if (url != remote->repositoryUrl().rawUrlString()) {
                 if (module->superProjectPath() && sync) {
-                    const auto superproject = OpenRepositoryGitCommand::execute(*module->superProjectPath());
+                    const auto superproject = git::repository::open(*module->superProjectPath());
                     if (!superproject.ok())
                         return superproject.error();
                     const QString relative =

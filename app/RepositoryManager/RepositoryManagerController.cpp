@@ -1,6 +1,6 @@
 #include "RepositoryManager/RepositoryManagerController.h"
 
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "RepositoryManager/RepositoryDetailsController.h"
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
@@ -40,7 +40,7 @@ bool RepositoryManagerController::performDrop(const QStringList& paths)
 {
     if (paths.isEmpty())
         return false;
-    const GitDirectoryKind first = findGitDirectory(paths.first());
+    const GitDirectoryKind first = git::repository::directoryKind(paths.first());
     if (first != GitDirectoryKind::repository && first != GitDirectoryKind::worktree)
         return false;
     QPointer<RepositoryManagerSidebarController> sidebar = sidebar_;

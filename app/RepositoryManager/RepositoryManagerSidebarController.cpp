@@ -1,7 +1,7 @@
 #include "RepositoryManager/RepositoryManagerSidebarController.h"
 
 #include "Commands/Remote/ShowCloneSheetCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Git/RepositoryList/RepositoryScan.h"
 #include "Jobs/Job.h"
@@ -172,7 +172,7 @@ void RepositoryManagerSidebarController::refresh(Item* item)
         QStringLiteral("Validating repository path"), 0, [self, paths](const std::shared_ptr<JobMonitor>&) {
             QSet<QString> missing;
             for (const QString& path : paths) {
-                if (findGitDirectory(path) == GitDirectoryKind::none)
+                if (git::repository::directoryKind(path) == GitDirectoryKind::none)
                     missing.insert(path);
             }
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, paths, missing] {
@@ -364,7 +364,7 @@ void RepositoryManagerSidebarController::addRepositories(const QStringList& path
     QStringList collected;
     for (const QString& given : paths) {
         const QString path = withoutTrailingSlash(given);
-        const GitDirectoryKind kind = findGitDirectory(path);
+        const GitDirectoryKind kind = git::repository::directoryKind(path);
         if (kind == GitDirectoryKind::repository || kind == GitDirectoryKind::worktree) {
             collected.append(path);
             continue;

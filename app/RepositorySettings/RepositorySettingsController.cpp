@@ -3,11 +3,7 @@
 #include "Appearance/Theme.h"
 #include "CustomCommands/CustomCommandsPreferencesController.h"
 #include "Jobs/OffInterface.h"
-#include "Git/Commands/Config/GetCommitTemplate.h"
-#include "Git/Commands/Config/GetUserIdentityGitCommand.h"
-#include "Git/Commands/Config/SetCommitTemplateGitCommand.h"
-#include "Git/Commands/Config/SetLocalIdentityGitCommand.h"
-#include "Git/Commands/Config/UnsetConfigGitCommand.h"
+#include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Keys/Keys.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Refs/RepositoryReferences.h"
@@ -199,15 +195,15 @@ void RepositorySettingsController::refreshAll()
         this,
         [module = gitModule_] {
             Snapshot snapshot;
-            if (auto local = GetUserIdentityGitCommand::execute(*module, GitConfigFileOption::local())) {
+            if (auto local = git::config::identity(*module, GitConfigFileOption::local())) {
                 snapshot.identity = *local;
                 snapshot.localIdentity = true;
-            } else if (auto global = GetUserIdentityGitCommand::execute(*module, GitConfigFileOption::global())) {
+            } else if (auto global = git::config::identity(*module, GitConfigFileOption::global())) {
                 snapshot.identity = *global;
             }
-            if (auto local = GetCommitTemplate::execute(*module, GitConfigFileOption::local()); local.ok())
+            if (auto local = git::config::commitTemplate(*module, GitConfigFileOption::local()); local.ok())
                 snapshot.localTemplate = local.value();
-            else if (auto global = GetCommitTemplate::execute(*module, GitConfigFileOption::global()); global.ok())
+            else if (auto global = git::config::commitTemplate(*module, GitConfigFileOption::global()); global.ok())
                 snapshot.globalTemplate = global.value();
             return snapshot;
         },
@@ -348,9 +344,9 @@ std::function<void()> RepositorySettingsController::identityWrite() const
     const bool global = useGlobalIdentity_->isChecked();
     return [module = gitModule_, global, name = name_->text(), email = email_->text()] {
         if (global)
-            SetLocalIdentityGitCommand::store(*module, QString(), QString());
+            git::config::setLocalIdentity(*module, QString(), QString());
         else
-            SetLocalIdentityGitCommand::store(*module, name, email);
+            git::config::setLocalIdentity(*module, name, email);
     };
 }
 
@@ -358,7 +354,7 @@ std::function<void()> RepositorySettingsController::templateWrite()
 {
     if (useGlobalTemplate_->isChecked()) {
         return [module = gitModule_] {
-            UnsetConfigGitCommand::execute(*module, GitConfigFileOption::local(), QStringLiteral("commit.template"));
+            git::config::unset(*module, GitConfigFileOption::local(), QStringLiteral("commit.template"));
         };
     }
     QPointer<RepositorySettingsController> self(this);
@@ -376,7 +372,7 @@ std::function<void()> RepositorySettingsController::templateWrite()
         return agreed;
     };
     return [module = gitModule_, path = templatePath_->text().trimmed(), content = template_->toPlainText(), confirm] {
-        SetCommitTemplateGitCommand::execute(*module, path, content, confirm);
+        git::config::setCommitTemplate(*module, path, content, confirm);
     };
 }
 

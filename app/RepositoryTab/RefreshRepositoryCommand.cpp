@@ -3,7 +3,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "RepositoryTab/DeliveryGroup.h"
 #include "RepositoryTab/RepositoryDocument.h"
-#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Repository/Refresh.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
@@ -145,10 +145,10 @@ RepositoryDataPtr RefreshRepositoryCommand::refreshRepositoryData(const Snapshot
                 document->setRepositoryData(data, selection);
         });
     };
-    auto result = RefreshRepositoryDataGitCommand::execute(*snapshot.gitModule, snapshot.showReflogInRevisionList,
-                                                           snapshot.revisionListOptions, snapshot.repositoryData,
-                                                           snapshot.invalidatedSubdomains, *snapshot.commitGraphCache,
-                                                           monitor, showFirstPage);
+    auto result = git::repository::refresh(*snapshot.gitModule, snapshot.showReflogInRevisionList,
+                                           snapshot.revisionListOptions, snapshot.repositoryData,
+                                           snapshot.invalidatedSubdomains, *snapshot.commitGraphCache,
+                                           monitor, showFirstPage);
     if (monitor->isCanceled())
         return snapshot.repositoryData;
 

@@ -1,7 +1,7 @@
 #include "Sheets/BranchJobSheet.h"
 
 #include "Sheets/LossConfirmation.h"
-#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Jobs/JobQueue.h"
 #include "platform/Log.h"
 
@@ -135,7 +135,7 @@ BranchJobSheet::LossAssessment BranchJobSheet::uncommittedChangesLoss(GitModuleP
 {
     return [gitModule = std::move(gitModule), message = std::move(message),
             confirmTitle = std::move(confirmTitle)]() -> GitResult<std::optional<Loss>> {
-        const auto files = ListFilesGitCommand::uncommitted(*gitModule);
+        const auto files = git::workingDirectory::uncommittedFiles(*gitModule);
         if (!files.ok())
             return files.error();
         if (files.value().isEmpty())

@@ -1,8 +1,7 @@
 #include "WindowCommands/ShowCreateRepositorySheetCommand.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Repository/InitRepositoryGitCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Window/KrelWindowController.h"
 #include "Window/WindowManager.h"
@@ -52,12 +51,12 @@ void ShowCreateRepositorySheetCommand::execute(KrelWindowController* window) con
         }
         CommandSupport::runInOrder<CreatedRepository>(
             [folder] {
-                if (findGitDirectory(folder) != GitDirectoryKind::none)
+                if (git::repository::directoryKind(folder) != GitDirectoryKind::none)
                     return CreatedRepository{QStringLiteral("The selected path is already a git repository. Please "
                                                             "select another folder.")};
-                CreatedRepository created{std::nullopt, InitRepositoryGitCommand::execute(folder), nullptr};
+                CreatedRepository created{std::nullopt, git::repository::init(folder), nullptr};
                 if (created.outcome.ok())
-                    if (const auto opened = OpenRepositoryGitCommand::execute(folder); opened.ok())
+                    if (const auto opened = git::repository::open(folder); opened.ok())
                         created.module = opened.value();
                 return created;
             },

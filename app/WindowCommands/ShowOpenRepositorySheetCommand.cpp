@@ -1,7 +1,7 @@
 #include "WindowCommands/ShowOpenRepositorySheetCommand.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Repository/InitRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "RepositoryManager/OpenRepositoryAlertController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Window/KrelWindowController.h"
@@ -50,7 +50,7 @@ void ShowOpenRepositorySheetCommand::showOpenFailure(KrelWindowController* windo
     QObject::connect(alert, &KrelSheetController::sheetEnded, window, [target, path](KrelSheetController* ended) {
         if (!target || ended->result.kind() != KrelSheetResult::Kind::success)
             return;
-        CommandSupport::runInOrder<CommandSupport::Outcome>([path] { return InitRepositoryGitCommand::execute(path); },
+        CommandSupport::runInOrder<CommandSupport::Outcome>([path] { return git::repository::init(path); },
                                                             [target, path](CommandSupport::Outcome outcome) {
             if (!target)
                 return;

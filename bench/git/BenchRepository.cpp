@@ -1,6 +1,6 @@
 #include "BenchRepository.h"
 
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 
 #include <QProcess>
 
@@ -15,7 +15,7 @@ std::shared_ptr<GitModule> benchModule(benchmark::State& state)
         state.SkipWithError("BENCH_REPO is not set");
         return nullptr;
     }
-    auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
+    auto module = git::repository::open(QString::fromLocal8Bit(path));
     if (!module.ok()) {
         state.SkipWithError(module.error().description().toStdString().c_str());
         return nullptr;

@@ -4,7 +4,7 @@
 #include "BenchRepository.h"
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Commit/Commit.h"
-#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Repository/GitModule.h"
 #include "Jobs/JobQueue.h"
@@ -218,7 +218,7 @@ void BM_ListAndResolve5000Conflicts(benchmark::State& state)
                     if (file.changeType() == ChangedFile::ChangeType::unmerged)
                         conflicts.push_back(std::move(file));
                 return conflicts.size() == 5'000 &&
-                       ResolveConflictGitCommand::execute(*repo.module, conflicts, UnmergedFileVersionType::remote).ok();
+                       git::merge::resolveWithSide(*repo.module, conflicts, UnmergedFileVersionType::remote).ok();
             });
         },
         conflict);

@@ -1,4 +1,4 @@
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Status/ChangedFile.h"
 #include "Jobs/JobMonitor.h"
@@ -37,7 +37,7 @@ void BM_StageFiles(benchmark::State& state)
         QFile::remove(root + "/.git/index");
         const auto monitor = std::make_shared<krel::JobMonitor>();
         state.ResumeTiming();
-        if (!StageFilesGitCommand::execute(module, files, monitor).ok())
+        if (!git::workingDirectory::stage(module, files, monitor).ok())
             state.SkipWithError("staging failed");
     }
     state.counters["files"] = double(files.size());

@@ -1,7 +1,7 @@
 #include "BenchRepository.h"
 #include "CoreBindings/Walks/BtRevisionHeaderList.h"
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Repository/Refresh.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Runs/GitRequest.h"
 #include "platform/PreferenceKey.h"
@@ -56,9 +56,9 @@ void BM_FirstLoad(benchmark::State& state)
     size_t commits = 0;
     for (auto _ : state) {
         CommitGraphCache cache(module->path());
-        const auto data = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, nullptr,
-                                                                   Subdomain::none, cache,
-                                                                   std::make_shared<krel::JobMonitor>());
+        const auto data = git::repository::refresh(*module, false, defaultOptions, nullptr,
+                                                   Subdomain::none, cache,
+                                                   std::make_shared<krel::JobMonitor>());
         if (!data.ok()) {
             state.SkipWithError(data.error().description().toStdString().c_str());
             return;
@@ -79,17 +79,17 @@ void BM_RefreshNothingNew(benchmark::State& state)
     if (!module)
         return;
     CommitGraphCache cache(module->path());
-    const auto first = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, nullptr,
-                                                                Subdomain::none, cache,
-                                                                std::make_shared<krel::JobMonitor>());
+    const auto first = git::repository::refresh(*module, false, defaultOptions, nullptr,
+                                                Subdomain::none, cache,
+                                                std::make_shared<krel::JobMonitor>());
     if (!first.ok()) {
         state.SkipWithError(first.error().description().toStdString().c_str());
         return;
     }
     for (auto _ : state) {
-        const auto again = RefreshRepositoryDataGitCommand::execute(*module, false, defaultOptions, first.value(),
-                                                                    Subdomain::none, cache,
-                                                                    std::make_shared<krel::JobMonitor>());
+        const auto again = git::repository::refresh(*module, false, defaultOptions, first.value(),
+                                                    Subdomain::none, cache,
+                                                    std::make_shared<krel::JobMonitor>());
         if (again.ok() || again.error().kind != krel::ResultError::Kind::noChanges) {
             state.SkipWithError("the repository changed during the benchmark");
             return;

@@ -7,7 +7,7 @@
 #include "Accounts/AccountManager.h"
 #include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 #include "Accounts/Notifications/RemoteServiceNotificationManager.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Hosting/Authentication/PrivateAccessTokenAuthentication.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
@@ -80,7 +80,7 @@ struct FiftyTabs {
             !runBenchGit(path, {"remote", "add", "origin", path}) ||
             !runBenchGit(path, {"config", "remote.origin.disableImplicitFetch", "true"}))
             return false;
-        const auto module = OpenRepositoryGitCommand::execute(path);
+        const auto module = git::repository::open(path);
         if (!module.ok())
             return false;
         auto& manager = WindowManager::shared();

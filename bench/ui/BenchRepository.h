@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/BenchApplication.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -20,7 +20,7 @@ inline krel::GitModulePtr benchRepository(benchmark::State& state)
         return nullptr;
     }
     benchApplication();
-    const auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
+    const auto module = krel::git::repository::open(QString::fromLocal8Bit(path));
     if (!module.ok()) {
         state.SkipWithError("BENCH_REPO is not a repository");
         return nullptr;

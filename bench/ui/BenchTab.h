@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/BenchApplication.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Window/KrelWindowController.h"
@@ -17,7 +17,7 @@
 inline std::unique_ptr<krel::KrelWindowController> openLoadedTab(const QString& path)
 {
     benchApplication();
-    const auto module = OpenRepositoryGitCommand::execute(path);
+    const auto module = krel::git::repository::open(path);
     if (!module.ok())
         return nullptr;
     auto tab = std::make_unique<krel::KrelWindowController>();

@@ -10,7 +10,7 @@
 #include "CommitView/CommitController.h"
 #include "CommitView/CommitViewInstaller.h"
 #include "Diff/File/CommitFileDiffView.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Conflicts/ConflictedTextFile.h"
 #include "Merger/ConflictView/MergeConflictButton.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
@@ -156,7 +156,7 @@ void BM_ConflictPanelGitDiff(benchmark::State& state)
 {
     timeGit(state, [](const ChangedFile& file) {
         const auto& defaults = krel::UserDefaults::standard();
-        return GetWorkingDirectoryFileChangesGitCommand::fileDiffArguments(
+        return git::workingDirectory::fileDiffArguments(
             file, nullptr, defaults.value(krel::PreferenceKey::contextSize),
             defaults.value(krel::PreferenceKey::diffIgnoreWhitespaces),
             defaults.value(krel::PreferenceKey::diffShowEntireFile), false);

@@ -3,7 +3,7 @@
 
 #include "ui/BenchRepository.h"
 
-#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "QuickLaunch/FuzzyMatcher.h"
 #include "QuickLaunch/RepositoryFileCommandProvider.h"
 
@@ -22,7 +22,7 @@ const std::vector<krel::RepositoryFileCommandProvider::File>& quickLaunchBenchFi
     const GitModulePtr module = benchRepository(state);
     if (!module)
         return files;
-    const auto listed = ListFilesGitCommand::execute(*module);
+    const auto listed = git::workingDirectory::trackedFiles(*module);
     if (!listed.ok() || listed.value().isEmpty()) {
         state.SkipWithError("no tracked files");
         return files;
@@ -84,7 +84,7 @@ void BM_QuickLaunchReadFiles(benchmark::State& state)
     if (!module)
         return;
     for (auto _ : state) {
-        const auto listed = ListFilesGitCommand::execute(*module);
+        const auto listed = git::workingDirectory::trackedFiles(*module);
         benchmark::DoNotOptimize(krel::RepositoryFileCommandProvider::files(listed.value()).size());
     }
 }
@@ -97,7 +97,7 @@ void BM_GitLsFiles(benchmark::State& state)
     if (!module)
         return;
     for (auto _ : state) {
-        const auto listed = ListFilesGitCommand::execute(*module);
+        const auto listed = git::workingDirectory::trackedFiles(*module);
         benchmark::DoNotOptimize(listed.ok());
     }
 }

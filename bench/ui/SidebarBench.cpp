@@ -6,7 +6,7 @@
 #include "ui/BenchGit.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Sidebar/SidebarController.h"
 #include "Sidebar/SidebarOutlineView.h"
@@ -40,7 +40,7 @@ SidebarTab* benchSidebarTab(benchmark::State& state)
         if (!path)
             return made;
         benchApplication();
-        const auto module = OpenRepositoryGitCommand::execute(QString::fromLocal8Bit(path));
+        const auto module = git::repository::open(QString::fromLocal8Bit(path));
         if (!module.ok())
             return made;
         made.tab = std::make_unique<krel::KrelWindowController>();

@@ -6,7 +6,7 @@
 #include "Jobs/JobQueue.h"
 #include "Toolbar/RepositoryStatusView.h"
 #include "Toolbar/ToolbarManager.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Window/KrelWindowController.h"
 #include "Window/MainWindow.h"
 #include "Window/WindowManager.h"
@@ -49,7 +49,7 @@ struct Windows {
             !runGit(path, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"),
                            QStringLiteral("-m"), QStringLiteral("first")}))
             return false;
-        const auto module = OpenRepositoryGitCommand::execute(path);
+        const auto module = krel::git::repository::open(path);
         if (!module.ok())
             return false;
         auto& manager = krel::WindowManager::shared();

@@ -1,8 +1,7 @@
 #include "Commands/Branch/MergeWindowController.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
-#include "Git/Commands/Merge/MergeGitCommand.h"
-#include "Git/Commands/Merge/MergeTestGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Merge/MergeType.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Widgets/Views/GitPointView.h"
@@ -35,7 +34,7 @@ struct MergeJob {
                 return KrelSheetResult::failure(checkout.error());
         }
         sheet.showStatus(QStringLiteral("Merging…"));
-        const auto merged = MergeGitCommand::execute(*gitModule, *source, option, monitor);
+        const auto merged = git::merge::run(*gitModule, *source, option, monitor);
         return BranchJobSheet::finishOperation(sheet, *gitModule, merged, submodules, monitor);
     }
 };
@@ -78,11 +77,11 @@ void MergeWindowController::sheetDidAppear()
     // Off the interface's thread: a merge of large trees takes a while to predict.
     runInBackground(QStringLiteral("Merge test"), [this, module, source = source_,
                                                    destination = destination_->fullReference()](const auto&) {
-        const auto test = MergeTestGitCommand::execute(*module, *source, destination);
+        const auto test = git::merge::test(*module, *source, destination);
         return std::function<void()>([this, test] {
-            if (test.ok() && test.value() == MergeTestGitCommand::TestResult::conflict)
+            if (test.ok() && test.value() == git::merge::TestResult::conflict)
                 setStatus(SheetStatus::warning, tr("Merge will cause conflicts"));
-            else if (test.ok() && test.value() == MergeTestGitCommand::TestResult::success)
+            else if (test.ok() && test.value() == git::merge::TestResult::success)
                 setStatus(SheetStatus::success, tr("Merge can be done without conflicts"));
             emit predictionShown();
         });

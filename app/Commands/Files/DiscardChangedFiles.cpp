@@ -4,7 +4,7 @@
 #include "Commands/Files/StagingSlot.h"
 #include "Sheets/LossConfirmation.h"
 #include "Commands/Submodule/DiscardSubmoduleChanges.h"
-#include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -29,7 +29,7 @@ void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* contr
                                              : "Discard Changes in " + QString::number(others.size()) + " Files";
     QStringList changed, untracked;
     for (const ChangedFile& file : others)
-        (DiscardFilesGitCommand::isDeletedOnDiscard(file) ? untracked : changed).append(file.path());
+        (git::workingDirectory::isDeletedOnDiscard(file) ? untracked : changed).append(file.path());
     QPointer<StagingSlot> staging(slot);
     QPointer<RepositoryController> target(controller);
     CommandSupport::confirm(
@@ -43,7 +43,7 @@ void DiscardChangedFiles::execute(StagingSlot* slot, RepositoryController* contr
             StagingSlot::runDiscard(
                 staging, target, QStringLiteral("Discard Changes"),
                 [module = target->document()->gitModule(), others](const std::shared_ptr<JobMonitor>& monitor) {
-                    return DiscardFilesGitCommand::execute(*module, others, monitor);
+                    return git::workingDirectory::discard(*module, others, monitor);
                 },
                 Subdomain{Subdomain::workingCopy, Subdomain::submodules},
                 [staging, submodulePaths](RepositoryController* controller) {

@@ -1,7 +1,7 @@
 #include "Commands/Files/ResolveConflictWithExistingVersion.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "RepositoryTab/RepositoryController.h"
 
 namespace krel {
@@ -15,7 +15,7 @@ void ResolveConflictWithExistingVersion::execute(RepositoryController* controlle
         controller,
         [module = controller->document()->gitModule(), files, version]() -> CommandSupport::Outcome {
             for (const ChangedFile& file : files) {
-                if (auto resolved = ResolveConflictGitCommand::execute(*module, file, version); !resolved.ok())
+                if (auto resolved = git::merge::resolveWithSide(*module, file, version); !resolved.ok())
                     return resolved;
             }
             return std::monostate{};

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandPanels.h"
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/WorkingDirectory/ChangedFilesPatchText.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/UserDefaults.h"
 
@@ -43,7 +43,7 @@ void ShowSaveAsPatchPanelCommand::execute(RepositoryController* controller, cons
                 return;
             CommandSupport::runInOrder<CommandSupport::Outcome>(
                 [module, files, amend, destination = *destination]() -> CommandSupport::Outcome {
-                    const auto text = changedFilesPatchText(*module, files, amend);
+                    const auto text = git::workingDirectory::changedFilesPatchText(*module, files, amend);
                     if (!text.ok())
                         return text.error();
                     QSaveFile file(destination);

@@ -1,7 +1,7 @@
 #include "Commands/Patch/StagePatchCommand.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/WorkingDirectory/ApplyPatchGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Patch/UnifiedDiffExporter.h"
 #include "RepositoryTab/RefreshFileStatusCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -11,7 +11,7 @@ namespace krel {
 void StagePatchCommand::execute(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked) const
 {
     // A locked index is shown too: the lines were not staged.
-    applyAndRefresh(controller, partial, isNewOrUntracked, &ApplyPatchGitCommand::stage, false);
+    applyAndRefresh(controller, partial, isNewOrUntracked, &git::workingDirectory::stagePatch, false);
 }
 
 void StagePatchCommand::applyAndRefresh(RepositoryController* controller, const Diff& partial, bool isNewOrUntracked,

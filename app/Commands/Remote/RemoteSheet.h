@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-class GitConfig;
 class QComboBox;
 class QFormLayout;
 
 namespace krel {
 
+class GitConfig;
 class Job;
 class RepositoryController;
 

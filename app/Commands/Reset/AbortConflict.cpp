@@ -5,7 +5,7 @@
 #include "Commands/Reset/Bisect.h"
 #include "Commands/Reset/CommitDraft.h"
 #include "Git/Commands/ApplyPatch/ApplyPatch.h"
-#include "Git/Commands/Merge/AbortMergeGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/Sequencer/Sequencer.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -30,7 +30,7 @@ AbortOutcome runAbortOperation(const GitModule& module, const RepositoryState& s
         return git::sequencer::abortRevert(module);
     if (state.as<RepositoryState::AmInProgress>())
         return git::patches::abortApplying(module);
-    return AbortMergeGitCommand::execute(module);
+    return git::merge::abort(module);
 }
 
 void updateSubmodulesAfterAbort(RepositoryController* controller, const SubmodulesToUpdate& submodules)

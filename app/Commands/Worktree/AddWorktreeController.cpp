@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Commands/RepositoryTabs.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/WorkingDirectory/Worktrees.h"
 
 #include <QComboBox>
@@ -152,7 +152,7 @@ void AddWorktreeController::submit()
                      return;
                  }
                  monitor->succeed("Created worktree for '" + name + "'");
-                 const auto opened = OpenRepositoryGitCommand::execute(path);
+                 const auto opened = git::repository::open(path);
                  if (!opened.ok()) {
                      sheet.end(KrelSheetResult::failure(opened.error()));
                      return;

@@ -1,7 +1,6 @@
 #include "CommitView/Ignore/AddGitIgnorePatternController.h"
 
-#include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
-#include "Git/Commands/Repository/ListIgnoredFiles.h"
+#include "Git/Commands/Repository/Repository.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -11,7 +10,7 @@ AddGitIgnorePatternController::AddGitIgnorePatternController(GitModulePtr gitMod
                                                              QWidget* parent)
     : PatternPreviewSheet(std::move(gitModule), std::move(initialPattern), tr("Ignore files matching:"),
                           [](const GitModule& module, const QStringList& patterns) {
-                              return listIgnoredFiles(module, patterns, true);
+                              return git::repository::ignoredFiles(module, patterns, true);
                           },
                           parent)
 {
@@ -34,7 +33,7 @@ void AddGitIgnorePatternController::submit()
     pattern.replace(u'#', QStringLiteral("\\#"));
     submitWork(QString(),
                [module = gitModule(), pattern](const std::shared_ptr<JobMonitor>& monitor) {
-                   return IgnoreFilesGitCommand::execute(*module, pattern, monitor);
+                   return git::repository::ignore(*module, pattern, monitor);
                },
                QStringLiteral("Add files to .gitignore"));
 }

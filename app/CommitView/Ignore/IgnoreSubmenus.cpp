@@ -6,7 +6,7 @@
 #include "CommitView/CommitController.h"
 #include "Git/Commands/Lfs/LfsLockRuns.h"
 #include "Git/Commands/Lfs/LfsTrackGitCommand.h"
-#include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Widgets/Menus/MenuItemWithActionHandler.h"
@@ -114,8 +114,8 @@ void ignoreFile(CommitController& commitView, const QString& path)
         return;
     CommandSupport::runGitInOrder(
         controller,
-        [module = controller->document()->gitModule(), pattern = IgnoreFilesGitCommand::escapedPattern(path)] {
-            return IgnoreFilesGitCommand::execute(*module, pattern, nullptr);
+        [module = controller->document()->gitModule(), pattern = git::repository::escapedIgnorePattern(path)] {
+            return git::repository::ignore(*module, pattern, nullptr);
         },
         statusBits, CommandSupport::always(false));
 }

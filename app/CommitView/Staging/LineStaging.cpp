@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Patch/StagePatchCommand.h"
 #include "Diff/Text/CommitDiffTextView.h"
-#include "Git/Commands/WorkingDirectory/ApplyPatchGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QObject>
@@ -30,7 +30,7 @@ void unstageSelectedLines(RepositoryController* controller, CommitDiffTextView* 
         return;
     if (const DiffPtr partial = textView->selectionPatch(PartialDiffMode::unstage))
         StagePatchCommand::applyAndRefresh(controller, *partial, textView->isNewOrUntracked(),
-                                           &ApplyPatchGitCommand::unstage, true);
+                                           &git::workingDirectory::unstagePatch, true);
 }
 
 void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* textView)
@@ -50,7 +50,7 @@ void discardSelectedLines(RepositoryController* controller, CommitDiffTextView* 
                             QObject::tr("You can't undo this action."), button,
                             [target, partial, isNew = textView->isNewOrUntracked()] {
                                 StagePatchCommand::applyAndRefresh(target, *partial, isNew,
-                                                                   &ApplyPatchGitCommand::applyToWorkingTree, true);
+                                                                   &git::workingDirectory::applyToWorkingTree, true);
                             });
 }
 

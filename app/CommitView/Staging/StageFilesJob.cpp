@@ -1,9 +1,7 @@
 #include "CommitView/Staging/StageFilesJob.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/UpdateIndexInfoGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "platform/Log.h"
 
@@ -45,7 +43,7 @@ QString StageFilesJob::jobName(bool stage, size_t count)
 StageFilesJob::Result StageFilesJob::stage(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
 {
     Result result;
-    result.git = StageFilesGitCommand::execute(*snapshot.gitModule, snapshot.files, monitor);
+    result.git = git::workingDirectory::stage(*snapshot.gitModule, snapshot.files, monitor);
     if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit || needsWholeStatus(snapshot.files))
         return result;
     QStringList paths;
@@ -57,8 +55,8 @@ StageFilesJob::Result StageFilesJob::stage(const Snapshot& snapshot, const std::
 StageFilesJob::Result StageFilesJob::unstage(const Snapshot& snapshot, const std::shared_ptr<JobMonitor>& monitor)
 {
     Result result;
-    result.git = snapshot.amend ? UpdateIndexInfoGitCommand::execute(*snapshot.gitModule, snapshot.files, monitor)
-                                : UnstageFilesGitCommand::execute(*snapshot.gitModule, snapshot.files, monitor);
+    result.git = snapshot.amend ? git::workingDirectory::unstageAmended(*snapshot.gitModule, snapshot.files, monitor)
+                                : git::workingDirectory::unstage(*snapshot.gitModule, snapshot.files, monitor);
     if (!result.git.ok() || snapshot.files.size() > partialRefreshLimit)
         return result;
     QStringList paths;

@@ -66,5 +66,6 @@ QByteArray nulSeparatedPaths(const QStringList& paths)
 bool isUnknownRevision(const krel::ResultError& error)
 {
     return error.kind == krel::ResultError::Kind::gitUnknownError &&
-           error.stderrText.contains(QLatin1String("unknown revision or path not in the working tree."));
+           (error.stderrText.contains(QLatin1String("fatal: bad revision")) ||
+            error.stderrText.contains(QLatin1String("unknown revision or path not in the working tree.")));
 }

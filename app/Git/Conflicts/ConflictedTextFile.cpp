@@ -1,6 +1,6 @@
 #include "Git/Conflicts/ConflictedTextFile.h"
 
-#include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Conflicts/MergeConflictParser.h"
 #include "Git/Conflicts/MergeConflictView.h"
 #include "Git/Repository/GitModule.h"
@@ -131,7 +131,7 @@ krel::GitResult<std::monostate> ConflictedTextFile::resolve(const GitModule& git
     const auto bytes = mergedBytes();
     if (!bytes.ok())
         return bytes.error();
-    return ResolveMergeConflictGitCommand::executeBytes(gitModule, changedFile, bytes.value());
+    return git::merge::resolveWithBytes(gitModule, changedFile, bytes.value());
 }
 
 } // namespace krel

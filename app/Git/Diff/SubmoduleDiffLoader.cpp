@@ -1,6 +1,6 @@
 #include "Git/Diff/SubmoduleDiffLoader.h"
 
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 #include "platform/Log.h"
@@ -20,7 +20,7 @@ ResultError parseError(const char* text) { return ResultError(ResultError::Kind:
 
 krel::GitResult<GitModulePtr> openSubmodule(const GitModule& gitModule, const ChangedFile& changedFile)
 {
-    return OpenRepositoryGitCommand::execute(QDir(gitModule.path()).filePath(changedFile.path()));
+    return git::repository::open(QDir(gitModule.path()).filePath(changedFile.path()));
 }
 
 SubmoduleDiffLoader::Result content(const GitModulePtr& submodule, const ChangedFile& changedFile,

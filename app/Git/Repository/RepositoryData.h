@@ -12,11 +12,10 @@
 #include <optional>
 #include <vector>
 
-class GitConfig;
-
 namespace krel {
 
 // Parts owned by the reference, remote, configuration, issue-tracker and custom-command models.
+class GitConfig;
 class RepositoryReferences;
 class UpstreamStatusCache;
 class Remote;

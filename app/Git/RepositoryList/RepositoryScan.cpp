@@ -1,6 +1,6 @@
 #include "Git/RepositoryList/RepositoryScan.h"
 
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "Jobs/WorkerPool.h"
 #include "platform/Log.h"
@@ -113,7 +113,7 @@ private:
         return DT_UNKNOWN;
     }
 
-    static GitDirectoryKind kindOf(const QByteArray& folder) { return findGitDirectory(QFile::decodeName(folder)); }
+    static GitDirectoryKind kindOf(const QByteArray& folder) { return git::repository::directoryKind(QFile::decodeName(folder)); }
 
     std::vector<QByteArray> ignore_;
     const RepositoryScan::Found& found_;

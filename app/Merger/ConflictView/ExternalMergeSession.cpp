@@ -1,6 +1,6 @@
 #include "Merger/ConflictView/ExternalMergeSession.h"
 
-#include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Conflicts/ExternalMergeTool.h"
 #include "platform/Log.h"
 #include "Jobs/OffInterface.h"
@@ -37,14 +37,14 @@ StageCopies checkoutCopies(const GitModule& gitModule, const QString& path)
         copies.error = ResultError(ResultError::Kind::generic, QStringLiteral("Cannot create a temporary folder."));
         return copies;
     }
-    const auto local = CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::local, copies.folder);
+    const auto local = git::merge::checkoutSide(gitModule, path, UnmergedFileVersionType::local, copies.folder);
     if (!local.ok()) {
         logError("Cannot checkout local version of file");
         copies.error = local.error();
         return copies;
     }
     copies.local = local.value();
-    const auto remote = CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::remote, copies.folder);
+    const auto remote = git::merge::checkoutSide(gitModule, path, UnmergedFileVersionType::remote, copies.folder);
     if (!remote.ok()) {
         logError("Cannot checkout remote version of file");
         copies.error = remote.error();
@@ -52,7 +52,7 @@ StageCopies checkoutCopies(const GitModule& gitModule, const QString& path)
     }
     copies.remote = remote.value();
     // A file added on both sides has no base.
-    const auto base = CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::base, copies.folder);
+    const auto base = git::merge::checkoutSide(gitModule, path, UnmergedFileVersionType::base, copies.folder);
     if (base.ok())
         copies.base = base.value();
     return copies;

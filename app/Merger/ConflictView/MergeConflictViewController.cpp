@@ -5,8 +5,8 @@
 #include "Merger/ShowSideBySideMergeSheetCommand.h"
 #include "CommitView/CommitController.h"
 #include "Diff/File/FileDiffView.h"
-#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Conflicts/ConflictSides.h"
 #include "Git/Refs/Reference.h"
 #include "Merger/ConflictView/ExternalMergeSession.h"
@@ -48,14 +48,14 @@ krel::GitResult<std::monostate> resolveSide(const GitModule& gitModule, const Ch
                                             UnmergedFileVersionType version)
 {
     if (!file.isSubmodule())
-        return ResolveConflictGitCommand::execute(gitModule, file, version);
+        return git::merge::resolveWithSide(gitModule, file, version);
     const auto commit = stageCommit(gitModule, file.path(), version);
     if (!commit)
         return ResultError(ResultError::Kind::bug,
                            version == UnmergedFileVersionType::local
                                ? QStringLiteral("Failed to resolve submodule conflict. Dst submodule commit is not defined")
                                : QStringLiteral("Failed to resolve submodule conflict. Src submodule commit is not defined"));
-    return ResolveConflictGitCommand::execute(gitModule, file, *commit);
+    return git::merge::resolveSubmodule(gitModule, file, *commit);
 }
 
 } // namespace
@@ -149,7 +149,7 @@ void MergeConflictViewController::showConflict(const DiffContentPtr& fileContent
         krel::runOffInterface(
             this,
             [gitModule, changedFile, contextSize, ignoreWhitespaces, showEntireFile] {
-                return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                return git::workingDirectory::fileDiff(
                     gitModule, changedFile, nullptr, contextSize, ignoreWhitespaces, showEntireFile, false, true);
             },
             [this](const FileDiffView::Result& result) {

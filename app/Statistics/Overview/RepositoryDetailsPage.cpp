@@ -4,16 +4,13 @@
 #include "Appearance/Theme.h"
 #include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
-#include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Text/DateText.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Git/Statistics/RepositoryDetailsData.h"
 #include "Jobs/OffInterface.h"
 #include "Commands/Files/RevealInFinder.h"
-#include "Git/Remotes/RepositoryUrlBuilder.h"
-#include "Git/Text/DateText.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Statistics/Overview/ReadmeBrowser.h"
 #include "Statistics/StatisticsPage.h"
@@ -220,7 +217,7 @@ void RepositoryDetailsPage::updateDetails()
     pendingParts_ = 0;
     const Entry entry = *entry_;
     inBackground<krel::GitResult<GitModulePtr>>(
-        entry, [path = entry.path] { return OpenRepositoryGitCommand::execute(path); },
+        entry, [path = entry.path] { return git::repository::open(path); },
         [this, entry](krel::GitResult<GitModulePtr> opened) {
             if (!opened.ok()) {
                 showRepositoryNotFound();
@@ -281,9 +278,9 @@ void RepositoryDetailsPage::loadDetails(const GitModulePtr& module, const Entry&
             if (info->remotes.ok())
                 setRemotes(info->remotes.value());
         });
-    inBackground<krel::GitResult<GetCountObjectsGitCommand::RepositorySize>>(
-        entry, [module] { return GetCountObjectsGitCommand::execute(*module); },
-        [this](krel::GitResult<GetCountObjectsGitCommand::RepositorySize> size) {
+    inBackground<krel::GitResult<git::repository::Size>>(
+        entry, [module] { return git::repository::size(*module); },
+        [this](krel::GitResult<git::repository::Size> size) {
             if (!size.ok()) {
                 logError("Cannot read the repository size: " + size.error().description());
                 return;

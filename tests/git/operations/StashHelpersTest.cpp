@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/ListIgnoredFiles.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashChangesOfPaths.h"
@@ -230,7 +230,7 @@ TEST(ListIgnoredFiles, EqualsGitAsASet)
         if (untracked)
             arguments.push_back("-o");
         const auto expected = nulSeparated(repo.git(arguments));
-        const auto listed = listIgnoredFiles(*moduleOf(repo), patterns, untracked);
+        const auto listed = git::repository::ignoredFiles(*moduleOf(repo), patterns, untracked);
         ASSERT_TRUE(listed.ok()) << describe(listed);
         EXPECT_EQ(size_t(listed.value().size()), asSet(listed.value()).size()) << "a path listed twice";
         EXPECT_EQ(asSet(listed.value()), std::set<std::string>(expected.begin(), expected.end()));

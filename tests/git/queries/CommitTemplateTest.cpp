@@ -1,10 +1,11 @@
-#include "Git/Commands/Config/GetCommitTemplate.h"
+#include "Git/Commands/Config/Config.h"
 #include "QueryHelpers.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+using namespace krel;
 using namespace krel::test;
 
 TEST(CommitTemplate, FindsTheTemplateWhereverTheSettingPoints)
@@ -28,13 +29,13 @@ TEST(CommitTemplate, FindsTheTemplateWhereverTheSettingPoints)
     };
     for (const auto& c : cases) {
         repo.git({"config", "--local", "commit.template", c.value + "  "});
-        const auto found = GetCommitTemplate::execute(*module);
+        const auto found = git::config::commitTemplate(*module);
         ASSERT_TRUE(found.ok()) << c.value;
         EXPECT_EQ(found.value(), std::make_pair(qs(c.value), c.text));
     }
 
     repo.git({"config", "--local", "commit.template", "missing.txt"});
-    const auto missing = GetCommitTemplate::execute(*module);
+    const auto missing = git::config::commitTemplate(*module);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::notFound);
 }
@@ -45,10 +46,10 @@ TEST(CommitTemplate, LocalFileFirstThenGlobal)
     const auto module = moduleOf(repo);
     writeFile(QDir::homePath().toStdString() + "/krel-global-template.txt", "Global\n");
     repo.git({"config", "--global", "commit.template", "~/krel-global-template.txt"});
-    const auto local = GetCommitTemplate::execute(*module, GitConfigFileOption::local());
+    const auto local = git::config::commitTemplate(*module, GitConfigFileOption::local());
     ASSERT_FALSE(local.ok());
     EXPECT_EQ(local.error().kind, krel::ResultError::Kind::gitUnknownError);
-    const auto global = GetCommitTemplate::execute(*module, GitConfigFileOption::global());
+    const auto global = git::config::commitTemplate(*module, GitConfigFileOption::global());
     repo.git({"config", "--global", "--unset", "commit.template"});
     ASSERT_TRUE(global.ok());
     EXPECT_EQ(global.value().second, "Global\n");

@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "QueryHelpers.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ struct Expected {
 void expectOpens(const std::string& given, const Expected& expected)
 {
     SCOPED_TRACE(given);
-    const auto result = OpenRepositoryGitCommand::execute(qs(given));
+    const auto result = git::repository::open(qs(given));
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     const auto& module = *result.value();
     EXPECT_EQ(QDir(module.path()).canonicalPath(), QDir(qs(expected.path)).canonicalPath());
@@ -65,7 +65,7 @@ TEST(OpenRepository, ModulesEqualWhatGitReports)
         expectOpens(dir, {top, gitDir, isSubmodule ? std::optional(f.repo.path()) : std::nullopt});
     }
     // A root is kept as given; a subdirectory becomes git's top level.
-    EXPECT_EQ(OpenRepositoryGitCommand::execute(qs(f.repo.path())).value()->path(), qs(f.repo.path()));
+    EXPECT_EQ(git::repository::open(qs(f.repo.path())).value()->path(), qs(f.repo.path()));
 }
 
 TEST(OpenRepository, FailuresAreClear)
@@ -85,7 +85,7 @@ TEST(OpenRepository, FailuresAreClear)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto result = OpenRepositoryGitCommand::execute(qs(c.path));
+        const auto result = git::repository::open(qs(c.path));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().kind, c.kind);
         EXPECT_TRUE(result.error().stderrText.contains(qs(c.stderrText))) << result.error().stderrText.toStdString();
@@ -112,7 +112,7 @@ TEST(OpenRepository, GitFilesResolveRelativeAndPlainPointers)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(qs(c.content).toUtf8());
         file.close();
-        const auto found = OpenRepositoryGitCommand::gitDirectory(qs(dir.path()));
+        const auto found = git::repository::gitDirectory(qs(dir.path()));
         ASSERT_EQ(found.ok(), c.found);
         if (c.found)
             EXPECT_EQ(QDir(found.value()).canonicalPath(), QDir(qs(target)).canonicalPath());
@@ -125,8 +125,8 @@ TEST(OpenRepository, SuperProjectMatchesWholePathComponents)
 {
     Fixture f;
     QDir(qs(f.repo.path())).mkdir("mylib");
-    EXPECT_TRUE(OpenRepositoryGitCommand::findSuperProject(qs(f.submodule)).ok());
-    const auto lookalike = OpenRepositoryGitCommand::findSuperProject(qs(f.repo.file("mylib")));
+    EXPECT_TRUE(git::repository::findSuperProject(qs(f.submodule)).ok());
+    const auto lookalike = git::repository::findSuperProject(qs(f.repo.file("mylib")));
     ASSERT_FALSE(lookalike.ok());
     EXPECT_EQ(lookalike.error().kind, ResultError::Kind::unknown);
 }
@@ -136,7 +136,7 @@ TEST(OpenRepository, UnreadableFormatsAreRefused)
     isolateGitEnvironment();
     TempDir dir;
     ASSERT_EQ(runProgram({"git", "init", "-q", "--object-format=sha256"}, dir.path()).exitCode, 0);
-    const auto result = OpenRepositoryGitCommand::execute(qs(dir.path()));
+    const auto result = git::repository::open(qs(dir.path()));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, ResultError::Kind::generic);
     EXPECT_TRUE(result.error().text.contains("sha256")) << result.error().text.toStdString();
@@ -159,5 +159,5 @@ TEST(OpenRepository, FindGitDirectoryClassifiesWithoutGit)
         {broken.path(), GitDirectoryKind::none},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(findGitDirectory(qs(c.path)), c.kind) << c.path;
+        EXPECT_EQ(git::repository::directoryKind(qs(c.path)), c.kind) << c.path;
 }

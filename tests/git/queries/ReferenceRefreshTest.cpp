@@ -1,7 +1,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
-#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Repository/Refresh.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "QueryHelpers.h"
 
@@ -102,7 +102,7 @@ TEST(ReferenceRefresh, UpstreamStatusOfGoneAndSharedUpstreams)
     local.git({"update-ref", "-d", "refs/remotes/origin/gone"});
     ReferenceReader reader(local);
     const auto references = reader.read(nullptr);
-    const auto status = RefreshRepositoryDataGitCommand::getUpstreamStatus(*reader.module, *references);
+    const auto status = git::repository::upstreamStatus(*reader.module, *references);
     ASSERT_TRUE(status.ok());
     const auto& map = status.value()->upstreamStatusCache();
     EXPECT_EQ(map.value("refs/heads/gone"), (UpstreamStatus{-1, -1}));

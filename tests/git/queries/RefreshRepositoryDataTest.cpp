@@ -1,6 +1,6 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
+#include "Git/Commands/Repository/Refresh.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
@@ -35,13 +35,13 @@ struct Refresher {
     {
         if (!monitor)
             monitor = std::make_shared<krel::JobMonitor>();
-        return RefreshRepositoryDataGitCommand::execute(*module, false, options, previous, subdomains, cache, monitor);
+        return git::repository::refresh(*module, false, options, previous, subdomains, cache, monitor);
     }
 };
 
 std::shared_ptr<GitModule> open(const std::string& path)
 {
-    auto result = OpenRepositoryGitCommand::execute(qs(path));
+    auto result = git::repository::open(qs(path));
     EXPECT_TRUE(result.ok());
     return result.value();
 }
@@ -253,7 +253,7 @@ TEST(RefreshRepositoryData, PageCounts)
 {
     const std::pair<int64_t, uint64_t> cases[] = {{0, 1}, {1, 1}, {10000, 1}, {10001, 2}, {25000, 3}, {-5, 1}};
     for (const auto& [max, pages] : cases)
-        EXPECT_EQ(RefreshRepositoryDataGitCommand::pageCount(max), pages) << max;
+        EXPECT_EQ(git::repository::revisionPageCount(max), pages) << max;
 }
 
 TEST(RefreshRepositoryData, HidingStashesRebuildsTheStashList)

@@ -1,4 +1,4 @@
-#include "Git/Commands/WorkingDirectory/ChangedFilesPatchText.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "QueryHelpers.h"
 #include "WorkingTreeFiles.h"
 
@@ -12,7 +12,7 @@ TEST(SaveAsPatch, NoFilesGiveAnEmptyPatch)
 {
     TestRepo repo;
     repo.commit("first", {{"a.txt", "a\n"}});
-    const auto text = changedFilesPatchText(*moduleOf(repo), {}, false);
+    const auto text = git::workingDirectory::changedFilesPatchText(*moduleOf(repo), {}, false);
     ASSERT_TRUE(text.ok());
     EXPECT_TRUE(text.value().isEmpty());
 }
@@ -28,7 +28,7 @@ TEST(SaveAsPatch, PatchRecreatesTheChangesElsewhere)
     repo.write("new.txt", "new\n");
     repo.write("staged.txt", "staged\n");
     repo.git({"add", "staged.txt"});
-    const auto text = changedFilesPatchText(*moduleOf(repo), workingTreeFiles(repo), false);
+    const auto text = git::workingDirectory::changedFilesPatchText(*moduleOf(repo), workingTreeFiles(repo), false);
     ASSERT_TRUE(text.ok()) << text.error().description().toStdString();
 
     TempDir other;
@@ -49,7 +49,7 @@ TEST(SaveAsPatch, AmendingTheFirstCommitPatchesAgainstTheEmptyTree)
     repo.git({"add", "a.txt"});
     // Not in the index an amend compares: still a new file of its own.
     repo.write("untracked.txt", "u\n");
-    const auto text = changedFilesPatchText(*moduleOf(repo), workingTreeFiles(repo), true);
+    const auto text = git::workingDirectory::changedFilesPatchText(*moduleOf(repo), workingTreeFiles(repo), true);
     ASSERT_TRUE(text.ok()) << text.error().description().toStdString();
     EXPECT_TRUE(text.value().contains("new file mode 100644")) << text.value().toStdString();
     EXPECT_TRUE(text.value().contains("+a\n+more\n"));
@@ -65,7 +65,7 @@ TEST(SaveAsPatch, AFileThatCannotBeIncludedFailsThePatch)
     const auto files = workingTreeFiles(repo);
     ASSERT_EQ(files.size(), 2u);
     repo.remove("vanishing.txt");
-    const auto text = changedFilesPatchText(*moduleOf(repo), files, false);
+    const auto text = git::workingDirectory::changedFilesPatchText(*moduleOf(repo), files, false);
     ASSERT_FALSE(text.ok());
     EXPECT_TRUE(text.error().stderrText.contains("vanishing.txt")) << text.error().description().toStdString();
 }

@@ -3,7 +3,7 @@
 #include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
-#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "QueryHelpers.h"
 
@@ -64,12 +64,12 @@ TEST(SmallLogQueries, TrackedFilesComeUnquoted)
     TestRepo repo;
     repo.commit("files", {{"plain.txt", "a"}, {"dir/ünïcödé.txt", "b"}, {"tab\tand \"quote\".txt", "c"}});
     repo.write("untracked.txt", "u");
-    const auto files = ListFilesGitCommand::execute(*moduleOf(repo));
+    const auto files = git::workingDirectory::trackedFiles(*moduleOf(repo));
     ASSERT_TRUE(files.ok());
     EXPECT_EQ(files.value(), (QStringList{"dir/ünïcödé.txt", "plain.txt", "tab\tand \"quote\".txt"}));
 
     const auto module = std::make_shared<GitModule>(qs(repo.file("missing")), qs(repo.gitDir()));
-    EXPECT_FALSE(ListFilesGitCommand::execute(*module).ok());
+    EXPECT_FALSE(git::workingDirectory::trackedFiles(*module).ok());
 }
 
 TEST(SmallLogQueries, UncommittedFilesCountCountsEachTrackedFileOnce)

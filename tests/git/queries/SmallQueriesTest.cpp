@@ -1,10 +1,10 @@
-#include "Git/Commands/Config/GetUserIdentityGitCommand.h"
+#include "Git/Commands/Config/Config.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
 #include "Git/Commands/Log/GetRecentCommitMessagesGitCommand.h"
-#include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
 #include "Git/Commands/Revision/RebaseTestGitCommand.h"
-#include "Git/Commands/WorkingDirectory/RemoveCachedFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +46,11 @@ TEST(SmallQueries, UserIdentityOfOneConfigurationFile)
     TestRepo repo;
     const auto module = moduleOf(repo);
     repo.git({"config", "--local", "user.name", " Local Name "});
-    EXPECT_FALSE(GetUserIdentityGitCommand::execute(*module, GitConfigFileOption::local()));
+    EXPECT_FALSE(git::config::identity(*module, GitConfigFileOption::local()));
     repo.git({"config", "--local", "user.email", "local@example.com"});
-    EXPECT_EQ(GetUserIdentityGitCommand::execute(*module, GitConfigFileOption::local()),
+    EXPECT_EQ(git::config::identity(*module, GitConfigFileOption::local()),
               (UserIdentity{"Local Name", "local@example.com"}));
-    EXPECT_EQ(GetUserIdentityGitCommand::execute(*module, GitConfigFileOption::global()),
+    EXPECT_EQ(git::config::identity(*module, GitConfigFileOption::global()),
               (UserIdentity{"Krel Test", "test@krel.invalid"}));
 }
 
@@ -90,16 +90,16 @@ TEST(SmallQueries, RepositorySizeAsGitCountsIt)
 {
     TestRepo repo;
     repo.commit("first", {{"a.txt", std::string(100000, 'a')}});
-    const auto loose = GetCountObjectsGitCommand::execute(*moduleOf(repo));
+    const auto loose = git::repository::size(*moduleOf(repo));
     ASSERT_TRUE(loose.ok());
-    const auto counted = GetCountObjectsGitCommand::parseRepositorySizeInfo(qs(repo.git({"count-objects", "-v"})));
+    const auto counted = git::repository::parseSize(qs(repo.git({"count-objects", "-v"})));
     ASSERT_TRUE(counted);
     EXPECT_EQ(loose.value(), *counted);
     EXPECT_GT(loose.value().repositorySize, 0);
     repo.gc();
-    const auto packed = GetCountObjectsGitCommand::execute(*moduleOf(repo));
+    const auto packed = git::repository::size(*moduleOf(repo));
     ASSERT_TRUE(packed.ok());
-    EXPECT_EQ(packed.value(), *GetCountObjectsGitCommand::parseRepositorySizeInfo(qs(repo.git({"count-objects", "-v"}))));
+    EXPECT_EQ(packed.value(), *git::repository::parseSize(qs(repo.git({"count-objects", "-v"}))));
 }
 
 TEST(SmallQueries, CodeReviewDiffLeavesGeneratedProjectFilesOut)
@@ -135,9 +135,9 @@ TEST(SmallQueries, RemovingPathsFromTheIndexTakesAnyNumberLiterally)
     for (const auto& [path, content] : files)
         if (path != "keep.txt")
             paths << qs(path);
-    const auto result = RemoveCachedFilesGitCommand::execute(*moduleOf(repo), paths, nullptr);
+    const auto result = git::workingDirectory::removeFromIndex(*moduleOf(repo), paths, nullptr);
     ASSERT_TRUE(result.ok()) << result.error().description().toStdString();
     EXPECT_EQ(repo.git({"ls-files", "-z"}), std::string("keep.txt") + '\0');
     EXPECT_TRUE(std::filesystem::exists(repo.file("*")));
-    EXPECT_TRUE(RemoveCachedFilesGitCommand::execute(*moduleOf(repo), {}, nullptr).ok());
+    EXPECT_TRUE(git::workingDirectory::removeFromIndex(*moduleOf(repo), {}, nullptr).ok());
 }

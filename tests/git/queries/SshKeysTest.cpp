@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+using namespace krel;
 using namespace krel::test;
 using Validation = git::keys::PassphraseCheck;
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
 #include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
 #include "QueryHelpers.h"
@@ -67,7 +67,7 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
     const Sha next = shaFromText(top.commit("third", {{"lib.txt", "three\n"}}));
     top.write("lib.txt", "uncommitted\n");
     top.write("untracked.txt", "u\n");
-    const auto opened = OpenRepositoryGitCommand::execute(qs(fixture.parent.file("top")));
+    const auto opened = git::repository::open(qs(fixture.parent.file("top")));
     ASSERT_TRUE(opened.ok());
     const ChangedFile entry(std::nullopt, "top", ChangedFile::Status::modified, ChangedFile::Status::none, true);
 

@@ -1,4 +1,5 @@
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "QueryHelpers.h"
 #include "WorkingTreeFiles.h"
@@ -9,12 +10,9 @@ using namespace krel;
 
 using namespace krel::test;
 using krel::ResultError;
-using Command = GetWorkingDirectoryFileChangesGitCommand;
 using Target = WorkingDirectoryRevisionDiffTarget;
 
 namespace {
-
-const QString emptyTree = QStringLiteral("4b825dc642cb6eb9a060e54bf8d69288fbee4904");
 
 std::string numbered(const std::string& word, int count)
 {
@@ -27,7 +25,7 @@ std::string numbered(const std::string& word, int count)
 krel::GitResult<DiffContentPtr> fileDiff(TestRepo& repo, const ChangedFile& file, const Target* target = nullptr,
                                          bool showEntireFile = false, bool loadLarge = false, bool resolved = false)
 {
-    return Command::executeInternal(moduleOf(repo), file, target, 3, false, showEntireFile, loadLarge, resolved);
+    return git::workingDirectory::fileDiff(moduleOf(repo), file, target, 3, false, showEntireFile, loadLarge, resolved);
 }
 
 // The parsed diff of a successful file diff; null when there is none.
@@ -176,7 +174,7 @@ TEST(UncommittedDiff, LargeUntrackedFilesAreRefusedUnlessAsked)
     repo.commit("base", {{"a.txt", "a\n"}});
     const std::string line(1023, 'x');
     std::string limit;
-    while (limit.size() < size_t(Command::largeUntrackedFileSize))
+    while (limit.size() < size_t(git::workingDirectory::largeUntrackedFileSize))
         limit += line + "\n";
     repo.write("limit.txt", limit);
     repo.write("over.txt", limit + "y");
@@ -186,7 +184,7 @@ TEST(UncommittedDiff, LargeUntrackedFilesAreRefusedUnlessAsked)
     const auto over = fileDiff(repo, workingTreeFile(repo, "over.txt", false));
     ASSERT_FALSE(over.ok());
     EXPECT_EQ(over.error().kind, ResultError::Kind::changesAreTooLarge);
-    EXPECT_EQ(over.error().fileSize, Command::largeUntrackedFileSize + 1);
+    EXPECT_EQ(over.error().fileSize, git::workingDirectory::largeUntrackedFileSize + 1);
     EXPECT_TRUE(parsedDiff(fileDiff(repo, workingTreeFile(repo, "over.txt", false), nullptr, false, true)));
     EXPECT_TRUE(parsedDiff(fileDiff(repo, workingTreeFile(repo, "picture.png", false))));
 }
@@ -204,12 +202,11 @@ TEST(UncommittedDiff, FailedRunsAreFailuresNotMissingChanges)
     const auto noParent = fileDiff(repo, staged, &parent);
     ASSERT_FALSE(noParent.ok());
     EXPECT_EQ(noParent.error().kind, ResultError::Kind::gitUnknownError);
-    EXPECT_TRUE(Command::isUnknownRevision(noParent.error())) << noParent.error().stderrText.toStdString();
-    const Target::Revision empty(emptyTree);
-    const auto diff = parsedDiff(fileDiff(repo, staged, &empty));
+    EXPECT_TRUE(isUnknownRevision(noParent.error())) << noParent.error().stderrText.toStdString();
+    const auto diff = parsedDiff(git::workingDirectory::amendedFileDiff(moduleOf(repo), staged, 3, false, false, false));
     ASSERT_TRUE(diff);
     EXPECT_FALSE(diff->oldFilepath);
-    EXPECT_FALSE(Command::isUnknownRevision(ResultError(ResultError::Kind::parseError, "fatal: bad revision 'HEAD^'")));
+    EXPECT_FALSE(isUnknownRevision(ResultError(ResultError::Kind::parseError, "fatal: bad revision 'HEAD^'")));
 
     // An untracked file gone before its diff was read: git says so, and so does the diff.
     repo.write("gone.txt", "g\n");
@@ -226,14 +223,14 @@ TEST(UncommittedDiff, StagedPatchOfTheIndex)
     repo.commit("first", {{"a.txt", "a\n"}});
     repo.commit("second", {{"b.txt", "b\n"}});
     const auto module = moduleOf(repo);
-    const auto clean = Command::getStagedPatch(*module, false);
+    const auto clean = git::workingDirectory::stagedPatch(*module, false);
     ASSERT_TRUE(clean.ok());
     EXPECT_TRUE(clean.value().isEmpty());
 
     repo.write("a.txt", "A\n");
     repo.git({"add", "a.txt"});
-    const auto staged = Command::getStagedPatch(*module, false);
-    const auto amended = Command::getStagedPatch(*module, true);
+    const auto staged = git::workingDirectory::stagedPatch(*module, false);
+    const auto amended = git::workingDirectory::stagedPatch(*module, true);
     ASSERT_TRUE(staged.ok() && amended.ok());
     EXPECT_TRUE(staged.value().contains("+A\n"));
     EXPECT_FALSE(staged.value().contains("b.txt"));

@@ -1,5 +1,5 @@
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
 #include "QueryHelpers.h"
 
 #include <QDir>
@@ -27,8 +27,8 @@ TEST(Worktrees, ListedMainFirstThenByName)
     TestRepo repo;
     repo.commit("one");
     TempDir outside;
-    auto module = OpenRepositoryGitCommand::execute(qs(repo.path())).value();
-    EXPECT_TRUE(GetWorktreesGitCommand::execute(*module).value().empty());
+    auto module = git::repository::open(qs(repo.path())).value();
+    EXPECT_TRUE(git::worktrees::list(*module).value().empty());
 
     repo.addWorktree(outside.file("beta"), "beta");
     repo.addWorktree(outside.file("Alpha"), "alpha");
@@ -36,7 +36,7 @@ TEST(Worktrees, ListedMainFirstThenByName)
     QDir(qs(outside.file("gone"))).removeRecursively();
     repo.git({"checkout", "-q", "--detach"});
 
-    const auto listed = GetWorktreesGitCommand::execute(*module);
+    const auto listed = git::worktrees::list(*module);
     ASSERT_TRUE(listed.ok());
     const std::string main = QDir(qs(repo.path())).dirName().toStdString();
     // The one whose folder is gone stays, prunable: git still holds its branch.
@@ -48,8 +48,8 @@ TEST(Worktrees, ListedMainFirstThenByName)
     EXPECT_EQ(listed.value()[3].headString, "refs/heads/gone");
 
     // Read from inside a linked worktree: the same list, that worktree active.
-    auto inside = OpenRepositoryGitCommand::execute(qs(outside.file("beta"))).value();
-    EXPECT_EQ(names(GetWorktreesGitCommand::execute(*inside).value()),
+    auto inside = git::repository::open(qs(outside.file("beta"))).value();
+    EXPECT_EQ(names(git::worktrees::list(*inside).value()),
               (std::vector<std::string>{main, "Alpha", "beta*", "gone"}));
 }
 
@@ -65,9 +65,9 @@ TEST(Worktrees, GitdirFilesRelativeOrAbsolute)
         file.write(text.toUtf8());
     };
     write("../tree/.git\n");
-    EXPECT_EQ(GetWorktreesGitCommand::readWorktreeGitdirFile(entry), qs(dir.file("tree/.git")));
+    EXPECT_EQ(git::worktrees::gitFileOf(entry), qs(dir.file("tree/.git")));
     write(qs(dir.file("tree/.git")) + "\n");
-    EXPECT_EQ(GetWorktreesGitCommand::readWorktreeGitdirFile(entry), qs(dir.file("tree/.git")));
+    EXPECT_EQ(git::worktrees::gitFileOf(entry), qs(dir.file("tree/.git")));
     QFile::remove(entry + "/gitdir");
-    EXPECT_FALSE(GetWorktreesGitCommand::readWorktreeGitdirFile(entry));
+    EXPECT_FALSE(git::worktrees::gitFileOf(entry));
 }

@@ -3,7 +3,7 @@
 #include "Commands/Custom/CustomCommandMenuItems.h"
 #include "Commands/Windows/OpenRepositoryWebsite.h"
 #include "CustomCommands/RunSharedCustomCommandConfirmationController.h"
-#include "Git/Commands/Repository/InitRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/CustomCommands/CustomCommandAction.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
@@ -269,10 +269,10 @@ TEST_F(WindowAndCustomCommandsTest, TrackedChangesAndReinitialising)
 
     // git reinitialises an existing repository, which is no failure.
     EXPECT_TRUE(testWaitsFor([&] {
-        return InitRepositoryGitCommand::execute(QString::fromStdString(repo.path()));
+        return git::repository::init(QString::fromStdString(repo.path()));
     }).ok());
     EXPECT_FALSE(testWaitsFor([&] {
-        return InitRepositoryGitCommand::execute(QStringLiteral("/nonexistent/krel"));
+        return git::repository::init(QStringLiteral("/nonexistent/krel"));
     }).ok());
 }
 

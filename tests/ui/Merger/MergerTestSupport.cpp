@@ -2,7 +2,7 @@
 
 #include "Merger/ShowSideBySideMergeSheetCommand.h"
 #include "CommitView/CommitViewInstaller.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/UnmergedDiffContent.h"
 #include "Merger/ConflictView/MergeConflictViewController.h"
 #include "Merger/MergerInstaller.h"
@@ -65,8 +65,8 @@ MergeConflictViewController* MergerTest::conflictView(RepositoryController* cont
 {
     const ChangedFile file = unmergedFile(controller, path);
     const auto content = testWaitsFor([&] {
-        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(controller->document()->gitModule(), file, nullptr, 3,
-                                                                         false, false, false, false);
+        return git::workingDirectory::fileDiff(controller->document()->gitModule(), file, nullptr, 3,
+                                               false, false, false, false);
     });
     EXPECT_TRUE(content.ok());
     auto* view = new MergeConflictViewController(controller);

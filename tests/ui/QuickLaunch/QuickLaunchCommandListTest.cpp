@@ -1,5 +1,5 @@
 #include "support/TestWaitsHere.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/RepositoryList/RepositoryList.h"
 #include "QuickLaunch/DefaultCommandProvider.h"
 #include "QuickLaunch/FuzzyMatcher.h"
@@ -106,7 +106,7 @@ TEST_F(QuickLaunchCommandListTest, FilesAreListedAsGitListsThemAndRankedByNameAn
                           {"ünïcode/é.txt", "u\n"}});
     const std::string listed = repo.git({"ls-files", "-z"});
     QStringList expected = QString::fromStdString(listed).split(QChar(0), Qt::SkipEmptyParts);
-    const auto module = testWaitsFor([&] { return OpenRepositoryGitCommand::execute(QString::fromStdString(repo.path())); });
+    const auto module = testWaitsFor([&] { return git::repository::open(QString::fromStdString(repo.path())); });
     ASSERT_TRUE(module.ok());
     RepositoryFileCommandProvider provider(module.value());
     ASSERT_TRUE(waitFor([&] { return provider.isLoaded(); }));

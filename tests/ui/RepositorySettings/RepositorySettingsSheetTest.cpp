@@ -7,15 +7,22 @@
 #include "support/ThrowawayGpgKey.h"
 #include "ui/UiApplication.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace krel::test {
 namespace {
@@ -119,6 +126,32 @@ TEST_F(RepositorySettingsSheetTest, TemplateLandsInTheGitDirectoryWithItsSetting
     sheet->commitTemplateTextView()->setPlainText("Dropped\n");
     close(sheet, false);
     EXPECT_EQ(fileBytes(repo.gitDir() + "/commit_msg_template.txt"), "Subject\n\nWhy:\n");
+}
+
+TEST_F(RepositorySettingsSheetTest, AHomeRelativeTemplateIsSavedWhereGitReadsIt)
+{
+    const QString file = QDir::homePath() + "/krel-settings-template.txt";
+    std::ofstream(file.toStdString()) << "Old\n";
+    repo.git({"config", "--local", "commit.template", "~/krel-settings-template.txt"});
+    auto* sheet = open();
+    ASSERT_FALSE(sheet->useGlobalCommitTemplateCheckBox()->isChecked());
+    QPlainTextEdit* view = sheet->commitTemplateTextView();
+    EXPECT_EQ(view->toPlainText(), "Old\n");
+    view->selectAll();
+    QTest::keyClicks(view, "New");
+
+    // The file is outside the repository, so the sheet asks before overwriting it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    answer.start(20);
+    close(sheet, true);
+    EXPECT_EQ(fileBytes(file.toStdString()), "New");
+    EXPECT_EQ(settingsConfig(repo, "commit.template"), "~/krel-settings-template.txt\n");
+    EXPECT_EQ(repo.git({"config", "--path", "commit.template"}), file.toStdString() + "\n");
+    QFile::remove(file);
 }
 
 TEST_F(RepositorySettingsSheetTest, ChosenGpgKeyIsStoredWhole)

@@ -11,7 +11,7 @@
 
 #include <QLayout>
 #include "RevisionList/RevisionsDataSource.h"
-#include "Git/Commands/Repository/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Repository/Refresh.h"
 #include "Window/WindowManager.h"
 
 #include <QItemSelectionModel>
@@ -145,7 +145,7 @@ TEST_F(RevisionListTabTest, OpeningShowsTheFirstPageBeforeTheWholeListAndBothEqu
 
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_TRUE(lists[0].firstPageOnly);
-    ASSERT_EQ(lists[0].rows.size(), size_t(RefreshRepositoryDataGitCommand::revisionPageSize));
+    ASSERT_EQ(lists[0].rows.size(), size_t(git::repository::revisionPageSize));
     EXPECT_EQ(lists[0].rows, std::vector(gitOrder.begin(), gitOrder.begin() + std::ptrdiff_t(lists[0].rows.size())));
     EXPECT_EQ(lists[0].selected, QList<Sha>{head});
     EXPECT_FALSE(lists[1].firstPageOnly);

@@ -87,7 +87,7 @@ private:
 
 } // namespace
 
-GitResult<std::monostate> git::blob::saveVersion(const GitModule& gitModule, const QString& revision,
+GitResult<std::monostate> krel::git::blob::saveVersion(const GitModule& gitModule, const QString& revision,
                                                 const QString& path, const QString& destination,
                                                 const std::shared_ptr<krel::JobMonitor>& monitor)
 {

@@ -1,7 +1,7 @@
 #include "Git/Commands/Branches/SyncBranch.h"
 
 #include "Git/Commands/Branches/Branches.h"
-#include "Git/Commands/Merge/MergeGitCommand.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 
@@ -22,7 +22,7 @@ krel::GitResult<std::monostate> resetWhenClean(const GitModule& gitModule, const
         return ResultError(ResultError::Kind::generic,
                            QStringLiteral("Reset (--hard) would discard your local changes. Stash them first."));
     }
-    const auto done = git::branches::reset(gitModule, git::branches::ResetMode::hard, sha, monitor);
+    const auto done = krel::git::branches::reset(gitModule, git::branches::ResetMode::hard, sha, monitor);
     if (!done.ok()) {
         monitor->fail(QStringLiteral("Reset failed"));
         return done.error();
@@ -33,7 +33,7 @@ krel::GitResult<std::monostate> resetWhenClean(const GitModule& gitModule, const
 
 } // namespace
 
-krel::GitResult<std::monostate> git::branches::sync(GitModule& gitModule, SyncAction action,
+krel::GitResult<std::monostate> krel::git::branches::sync(GitModule& gitModule, SyncAction action,
                                                     const RemoteBranch& remoteBranch,
                                                     const std::shared_ptr<krel::JobMonitor>& monitor)
 {
@@ -43,7 +43,7 @@ krel::GitResult<std::monostate> git::branches::sync(GitModule& gitModule, SyncAc
     case SyncAction::rebase:
         return git::rebase::onto(gitModule, remoteBranch.sha().hexString(), std::nullopt, {}, monitor);
     case SyncAction::merge:
-        return MergeGitCommand::execute(gitModule, remoteBranch, MergeType::fastForward, monitor);
+        return git::merge::run(gitModule, remoteBranch, MergeType::fastForward, monitor);
     case SyncAction::reset:
         return resetWhenClean(gitModule, remoteBranch.sha(), monitor);
     }

@@ -2,12 +2,14 @@
 
 #include "CoreBindings/Files/BtGitConfigFile.h"
 
-using namespace krel;
+namespace krel {
 
-krel::GitResult<GitConfigPtr> GitConfig::read(const QString& path)
+GitResult<GitConfigPtr> GitConfig::read(const QString& path)
 {
     const auto sections = BtGitConfigFile::read(path);
     if (!sections.ok())
         return sections.error();
     return std::make_shared<const GitConfig>(sections.value());
 }
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace krel {
+
 // The configuration file a config command addresses, as git's option text.
 class GitConfigFileOption {
 public:
@@ -29,3 +31,5 @@ private:
     explicit GitConfigFileOption(Value value) : value_(value) {}
     Value value_;
 };
+
+} // namespace krel

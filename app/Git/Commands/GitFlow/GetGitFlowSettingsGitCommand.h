@@ -9,5 +9,5 @@
 // The git-flow branch names and prefixes of a configuration; none when git-flow is not set up.
 class GetGitFlowSettingsGitCommand {
 public:
-    static krel::GitResult<std::optional<krel::GitFlowSettings>> execute(const GitConfig& gitConfig);
+    static krel::GitResult<std::optional<krel::GitFlowSettings>> execute(const krel::GitConfig& gitConfig);
 };

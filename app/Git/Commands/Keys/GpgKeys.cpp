@@ -7,14 +7,14 @@
 
 #include <algorithm>
 
-const QStringList& git::keys::defaultGpgLocations()
+const QStringList& krel::git::keys::defaultGpgLocations()
 {
     static const QStringList locations{QStringLiteral("/home/linuxbrew/.linuxbrew/bin/gpg"),
                                        QStringLiteral("/usr/local/bin/gpg"), QStringLiteral("/usr/bin/gpg")};
     return locations;
 }
 
-krel::GitResult<QList<GpgKey>> git::keys::gpgKeys(const QStringList& gpgLocations)
+krel::GitResult<QList<GpgKey>> krel::git::keys::gpgKeys(const QStringList& gpgLocations)
 {
     const auto gpg = std::find_if(gpgLocations.begin(), gpgLocations.end(),
                                   [](const QString& path) { return QFileInfo::exists(path); });
@@ -31,7 +31,7 @@ krel::GitResult<QList<GpgKey>> git::keys::gpgKeys(const QStringList& gpgLocation
     return parseGpgKeys(response.value().stdoutText);
 }
 
-krel::GitResult<QList<GpgKey>> git::keys::parseGpgKeys(const QString& listing)
+krel::GitResult<QList<GpgKey>> krel::git::keys::parseGpgKeys(const QString& listing)
 {
     QList<GpgKey> keys;
     QString current;

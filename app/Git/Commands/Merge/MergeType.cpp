@@ -1,5 +1,7 @@
 #include "Git/Commands/Merge/MergeType.h"
 
+namespace krel {
+
 std::optional<MergeType> mergeOptionIndex(int index)
 {
     switch (index) {
@@ -30,3 +32,5 @@ QStringList mergeArguments(MergeType type)
     }
     return {};
 }
+
+} // namespace krel

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace krel {
+
 // How a branch is merged; the values are stored.
 enum class MergeType : uint8_t { fastForward = 0, noFastForward = 1, squash = 2, noCommit = 3 };
 
@@ -13,3 +15,5 @@ std::optional<MergeType> mergeOptionIndex(int index);
 
 // What the option adds to "git merge".
 QStringList mergeArguments(MergeType type);
+
+} // namespace krel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace krel {
+
 namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
@@ -65,3 +67,5 @@ QByteArray TextFileFormat::encode(const QString& text) const
     const bool fitsLatin1 = std::all_of(lines.cbegin(), lines.cend(), [](QChar c) { return c.unicode() < 0x100; });
     return fitsLatin1 ? lines.toLatin1() : lines.toUtf8();
 }
+
+} // namespace krel

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace krel {
+
 // How an existing text file is written: its byte-order mark or single-byte encoding, and
 // its line ending, so that text rewritten into it differs only where the text does.
 class TextFileFormat {
@@ -15,3 +17,5 @@ public:
     Encoding encoding = Encoding::utf8;
     bool crlf = false;
 };
+
+} // namespace krel

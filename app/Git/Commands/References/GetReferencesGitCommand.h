@@ -13,7 +13,7 @@
 // sorted list of reference objects from "for-each-ref".
 class GetReferencesGitCommand {
 public:
-    static krel::GitResult<krel::ReferenceStoragePtr> executeNew(const krel::GitModule& gitModule, const GitConfig& gitConfig);
+    static krel::GitResult<krel::ReferenceStoragePtr> executeNew(const krel::GitModule& gitModule, const krel::GitConfig& gitConfig);
     // Only the local-branch, remote-branch and tag bits choose what is listed.
     static krel::GitResult<QList<krel::ReferencePtr>> execute(const krel::GitModule& gitModule, krel::Subdomain subdomains);
 

@@ -18,12 +18,12 @@ public:
     // May move a filter that follows the checked-out branch to the newly checked-out branch,
     // changing and saving the module's settings. Without `withDates`, references read anew have
     // no committer dates until addCommitterDates.
-    static krel::GitResult<RepositoryReferencesPtr> execute(krel::GitModule& gitModule, const GitConfig& gitConfig,
+    static krel::GitResult<RepositoryReferencesPtr> execute(krel::GitModule& gitModule, const krel::GitConfig& gitConfig,
                                                             const RepositoryReferencesPtr& previous,
                                                             const krel::CommitGraphCache& commitGraphCache,
                                                             bool withDates = true);
     static krel::GitResult<krel::ReferenceStoragePtr> refreshReferenceStorage(const krel::GitModule& gitModule,
-                                                                        const GitConfig& gitConfig, bool hideTags,
+                                                                        const krel::GitConfig& gitConfig, bool hideTags,
                                                                         const krel::ReferenceStoragePtr& previous,
                                                                         const krel::CommitGraphCache& commitGraphCache,
                                                                         bool withDates = true);

@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/BinaryDiffContent.h"
 #include "Git/Diff/LfsDiffContent.h"
 #include "Git/Diff/ParsedDiffContent.h"
@@ -18,11 +18,11 @@ namespace {
 
 const QString& srcPrefix()
 {
-    return GetWorkingDirectoryFileChangesGitCommand::srcPrefix;
+    return git::workingDirectory::srcPrefix;
 }
 const QString& dstPrefix()
 {
-    return GetWorkingDirectoryFileChangesGitCommand::dstPrefix;
+    return git::workingDirectory::dstPrefix;
 }
 
 DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
@@ -81,11 +81,11 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::workingDirecto
 {
     auto diff = [&](const Sha& revision) {
         const WorkingDirectoryRevisionDiffTarget::Revision target(revision.hexString());
-        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+        return git::workingDirectory::fileDiff(
             gitModule, changedFile, &target, contextSize, ignoreWhitespaces, showEntireFile, false, false);
     };
     auto result = diff(sha);
-    if (!result.ok() && GetWorkingDirectoryFileChangesGitCommand::isUnknownRevision(result.error()))
+    if (!result.ok() && isUnknownRevision(result.error()))
         result = diff(Sha::emptyTree());
     if (!result.ok())
         return result;
@@ -126,7 +126,7 @@ QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, 
     if (changedFile.oldPath())
         arguments << QStringLiteral("--find-renames");
     arguments
-        += GetWorkingDirectoryFileChangesGitCommand::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
+        += git::workingDirectory::hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
     arguments << QStringLiteral("--") << changedFile.path();
     if (changedFile.oldPath())
         arguments << *changedFile.oldPath();

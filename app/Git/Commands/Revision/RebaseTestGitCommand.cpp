@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/RebaseTestGitCommand.h"
 
-#include "Git/Commands/Merge/MergeTree.h"
+#include "Git/Commands/Merge/Merge.h"
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 
@@ -25,7 +25,7 @@ krel::GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(
     if (*baseSha == src.sha())
         return TestResult::success; // already contained in the target: nothing to replay
     // A merge of the two sides from their merge base meets the conflicts replaying would.
-    const auto conflict = mergeWouldConflict(gitModule, dst, src.sha().hexString());
+    const auto conflict = git::merge::wouldConflict(gitModule, dst, src.sha().hexString());
     if (!conflict.ok())
         return conflict.error();
     return conflict.value() ? TestResult::conflict : TestResult::success;

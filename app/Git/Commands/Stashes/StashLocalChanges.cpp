@@ -3,7 +3,7 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/IndexEntries.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 
 using namespace krel;
 
@@ -35,7 +35,7 @@ krel::GitResult<bool> stashLocalChanges(const GitModule& gitModule, const std::o
         if (!files.ok())
             return files.error();
         if (!files.value().empty()) {
-            const auto staged = StageFilesGitCommand::execute(gitModule, files.value(), monitor);
+            const auto staged = git::workingDirectory::stage(gitModule, files.value(), monitor);
             if (!staged.ok())
                 return staged.error();
             for (const ChangedFile& file : files.value())

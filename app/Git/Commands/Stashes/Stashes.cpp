@@ -3,7 +3,7 @@
 #include "CoreBindings/References/BtStashList.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Stashes/UntrackedFiles.h"
-#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Text/DateText.h"
 #include "platform/Log.h"
@@ -12,7 +12,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::stashes {
+namespace krel::git::stashes {
 
 krel::GitResult<std::vector<std::shared_ptr<const StashRevision>>> list(const GitModule& gitModule)
 {
@@ -108,7 +108,7 @@ krel::GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const s
         if (!files.value().empty()) {
             monitor->update(0, "Staging " + QString::number(files.value().size()) + " files…",
                             krel::JobMonitorState::inProgress);
-            const auto staged = StageFilesGitCommand::execute(gitModule, files.value(), monitor);
+            const auto staged = git::workingDirectory::stage(gitModule, files.value(), monitor);
             if (!staged.ok())
                 return staged;
         }
@@ -126,4 +126,4 @@ krel::GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const s
                                 {.monitor = monitor});
 }
 
-} // namespace git::stashes
+} // namespace krel::git::stashes

@@ -1,7 +1,7 @@
 #include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
 #include "platform/Log.h"
 
@@ -19,7 +19,7 @@ krel::GitResult<QStringList> GetUnpushedSubmodulesGitCommand::execute(const GitM
             logWarning("Cannot read the commit of submodule '" + path + "': " + commit.error().description());
             continue;
         }
-        const auto module = OpenRepositoryGitCommand::execute(QDir(parentGitModule.path()).filePath(path));
+        const auto module = git::repository::open(QDir(parentGitModule.path()).filePath(path));
         if (!module.ok()) {
             logWarning("Cannot open submodule '" + path + "': " + module.error().description());
             continue;

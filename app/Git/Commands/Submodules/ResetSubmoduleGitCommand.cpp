@@ -2,7 +2,7 @@
 
 #include "Git/Commands/IndexLockRetry.h"
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@ krel::GitResult<std::monostate> ResetSubmoduleGitCommand::execute(const GitModul
     // instead of finding the parent.
     if (!QDir(folder).exists(QStringLiteral(".git")))
         return krel::ResultError(krel::ResultError::Kind::notFound, "'" + path + "' is not initialized.");
-    const auto submodule = OpenRepositoryGitCommand::execute(folder);
+    const auto submodule = git::repository::open(folder);
     if (!submodule.ok())
         return submodule.error();
     const auto reset = runOperationInModule(*submodule.value(), {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("HEAD")},

@@ -1,5 +1,7 @@
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 
+namespace krel {
+
 namespace {
 
 // git reports a new or changed file with "add", a deleted one with "remove".
@@ -9,7 +11,7 @@ constexpr qsizetype longestName = 4096;
 
 } // namespace
 
-StageProcessOutputHandler::StageProcessOutputHandler(std::shared_ptr<krel::JobMonitor> monitor,
+StageProcessOutputHandler::StageProcessOutputHandler(std::shared_ptr<JobMonitor> monitor,
                                                      const QStringList& paths)
     : output_(std::move(monitor))
     , files_(paths.cbegin(), paths.cend())
@@ -40,7 +42,7 @@ void StageProcessOutputHandler::handleStdout(const QString& line)
     if (done >= 0)
         output_.monitor()->update(double(done) / double(totalFiles_) * 100.0,
                                   QStringLiteral("Staging %1/%2…").arg(done).arg(totalFiles_),
-                                  krel::JobMonitorState::inProgress);
+                                  JobMonitorState::inProgress);
 }
 
 bool StageProcessOutputHandler::count(const QString& text)
@@ -54,3 +56,5 @@ bool StageProcessOutputHandler::count(const QString& text)
     name.chop(1);
     return files_.remove(name.toString());
 }
+
+} // namespace krel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace krel {
+
 // What an uncommitted diff is compared with: a revision text handed to git as it is ("HEAD^",
 // or 40 hexadecimal digits). Callers tell the kinds apart by class.
 class WorkingDirectoryRevisionDiffTarget {
@@ -30,3 +32,5 @@ class WorkingDirectoryRevisionDiffTarget::Amend : public WorkingDirectoryRevisio
 public:
     explicit Amend(QString sha) : WorkingDirectoryRevisionDiffTarget(std::move(sha)) {}
 };
+
+} // namespace krel

@@ -2,19 +2,18 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
 
-namespace git::worktrees {
+namespace krel::git::worktrees {
 
-krel::GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolutePath, const QString& branch,
-                                    const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolutePath, const QString& branch,
+                                    const std::shared_ptr<JobMonitor>& monitor)
 {
     return runOperationInModule(gitModule, {QStringLiteral("worktree"), QStringLiteral("add"), absolutePath, branch},
                                 {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force,
+                                       const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("worktree"), QStringLiteral("remove")};
     if (force)
@@ -23,9 +22,9 @@ krel::GitResult<std::monostate> remove(const GitModule& gitModule, const QString
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> prune(const GitModule& gitModule)
+GitResult<std::monostate> prune(const GitModule& gitModule)
 {
     return runOperationInModule(gitModule, {QStringLiteral("worktree"), QStringLiteral("prune")});
 }
 
-} // namespace git::worktrees
+} // namespace krel::git::worktrees

@@ -1,28 +1,37 @@
 #pragma once
 
-#include "Jobs/JobMonitor.h"
+#include "Git/Repository/Worktree.h"
 #include "GitValues/GitResult.h"
+#include "Jobs/JobMonitor.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <variant>
+#include <vector>
 
 namespace krel {
 class GitModule;
 }
 
-namespace git::worktrees {
+namespace krel::git::worktrees {
+
+// The main and linked worktrees of a repository, read from the git directory; no child process.
+// Empty without linked worktrees. Fails (notFound) only when the worktrees folder cannot be listed.
+GitResult<std::vector<Worktree>> list(const GitModule& gitModule);
+// Where a linked worktree's ".git" file is, as its entry's "gitdir" file says.
+std::optional<QString> gitFileOf(const QString& worktreeGitDirectory);
 
 // A linked worktree at `absolutePath` with `branch` checked out.
-krel::GitResult<std::monostate> add(const krel::GitModule& gitModule, const QString& absolutePath, const QString& branch,
-                                    const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolutePath, const QString& branch,
+                                    const std::shared_ptr<JobMonitor>& monitor);
 
 // `force` removes a worktree with local changes, which are lost.
-krel::GitResult<std::monostate> remove(const krel::GitModule& gitModule, const QString& path, bool force,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> remove(const GitModule& gitModule, const QString& path, bool force,
+                                       const std::shared_ptr<JobMonitor>& monitor);
 
 // Forgets worktrees whose folders are gone.
-krel::GitResult<std::monostate> prune(const krel::GitModule& gitModule);
+GitResult<std::monostate> prune(const GitModule& gitModule);
 
-} // namespace git::worktrees
+} // namespace krel::git::worktrees

@@ -2,7 +2,7 @@
 
 #include "CommitView/Ignore/AddGitIgnorePatternController.h"
 #include "CommitView/Ignore/IgnoreSubmenus.h"
-#include "Git/Commands/Repository/IgnoreFilesGitCommand.h"
+#include "Git/Commands/Repository/Repository.h"
 #include "Git/Repository/GitModule.h"
 
 #include <QFile>
@@ -109,7 +109,7 @@ TEST(IgnoreFilesEscaping, EveryPatternCharacterIsEscaped)
         {"trail  ", "trail\\ \\ "},     {"mid dle", "mid dle"},
     };
     for (const auto& [path, pattern] : cases)
-        EXPECT_EQ(IgnoreFilesGitCommand::escapedPattern(path), pattern) << path.toStdString();
+        EXPECT_EQ(git::repository::escapedIgnorePattern(path), pattern) << path.toStdString();
 }
 
 } // namespace

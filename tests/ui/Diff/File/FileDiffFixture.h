@@ -4,7 +4,7 @@
 // with a submodule that is changed in that commit and dirty in the work tree; built once per run.
 
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
 #include "Git/Diff/RevisionDiffTarget.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Status/ChangedFile.h"
@@ -116,8 +116,8 @@ struct FileDiffFixture {
     krel::GitResult<krel::DiffContentPtr> workingDirectoryDiff(const krel::ChangedFile& file) const
     {
         return testWaitsFor([&] {
-            return GetWorkingDirectoryFileChangesGitCommand::executeInternal(module, file, nullptr, 3, false, false,
-                                                                             false, false);
+            return git::workingDirectory::fileDiff(module, file, nullptr, 3, false, false,
+                                                   false, false);
         });
     }
 };

@@ -54,7 +54,7 @@ struct ConflictFixture {
     }
     FileDiffView::Result conflict(const QString& path) const
     {
-        return testWaitsFor([&] { return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+        return testWaitsFor([&] { return git::workingDirectory::fileDiff(
             module, ChangedFile(std::nullopt, path, ChangedFile::Status::unmerged, ChangedFile::Status::unmerged, false),
             nullptr, 3, false, false, false, false); });
     }
@@ -154,8 +154,8 @@ TEST(CommitFileDiffView, rendersWhereTheChangeIsAndOffersItsStagingItems)
     const ChangedFile untracked(std::nullopt, "new.txt", ChangedFile::Status::untracked,
                                 ChangedFile::Status::untracked, false);
     pane.show(testWaitsFor([&] {
-        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(pane.fixture.module, untracked, nullptr, 3,
-                                                                         false, false, false, false);
+        return git::workingDirectory::fileDiff(pane.fixture.module, untracked, nullptr, 3,
+                                               false, false, false, false);
     }));
     auto* text = qobject_cast<TextDiffView*>(pane.view->subView());
     ASSERT_TRUE(text);

@@ -1,0 +1,93 @@
+#include "Git/Commands/Config/Config.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Runs/GitRequest.h"
+
+namespace krel::git::config {
+
+namespace {
+
+// git config's status when the key to remove was not there.
+constexpr int keyNotSet = 5;
+
+// The global configuration is read and written from no folder: a repository's own must not
+// take part.
+GitResponse runGlobal(QStringList arguments, bool silent = false)
+{
+    GitRequest request;
+    request.command = QStringList{QStringLiteral("config"), QStringLiteral("--global")} + arguments;
+    return request.run({.silent = silent});
+}
+
+} // namespace
+
+GitResult<QString> global(const QString& key)
+{
+    const auto response = runGlobal({key}, true);
+    if (!response.ok())
+        return response.error();
+    return response.value().stdoutText.trimmed();
+}
+
+GitResult<std::monostate> setGlobal(const QString& key, const QString& value)
+{
+    const auto response = runGlobal({key, value});
+    if (!response.ok())
+        return response.error();
+    return std::monostate();
+}
+
+GitResult<std::monostate> unsetGlobal(const QString& key)
+{
+    const auto response = runGlobal({QStringLiteral("--unset-all"), key}, true);
+    if (!response.ok() && response.error().exitStatus != keyNotSet)
+        return response.error();
+    return std::monostate();
+}
+
+GitResult<std::monostate> unset(const GitModule& gitModule, const std::optional<GitConfigFileOption>& location,
+                                const QString& key)
+{
+    QStringList arguments{QStringLiteral("config")};
+    if (location)
+        arguments << location->rawValue();
+    arguments << QStringLiteral("--unset") << key;
+    return runOperationInModule(gitModule, arguments);
+}
+
+std::optional<UserIdentity> identity(const GitModule& gitModule, GitConfigFileOption location)
+{
+    auto value = [&](const char* key) -> std::optional<QString> {
+        // An unset key fails the run; that is an answer here, not a fault to log.
+        const auto response = runInModule(gitModule, {QStringLiteral("config"), location.rawValue(), QLatin1String(key)},
+                                          {.silent = true});
+        return response.ok() ? std::optional(response.value().stdoutText.trimmed()) : std::nullopt;
+    };
+    const auto name = value("user.name");
+    if (!name)
+        return std::nullopt;
+    const auto email = value("user.email");
+    if (!email)
+        return std::nullopt;
+    return UserIdentity{*name, *email};
+}
+
+GitResult<std::monostate> setLocalIdentity(const GitModule& gitModule, const QString& name, const QString& email)
+{
+    for (const auto& [key, value] : {std::pair{QStringLiteral("user.name"), name}, std::pair{QStringLiteral("user.email"), email}}) {
+        if (!value.isEmpty()) {
+            if (auto result = runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"), key, value});
+                !result.ok())
+                return result;
+            continue;
+        }
+        const auto removed = runOperationInModule(
+            gitModule, {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("--unset-all"), key},
+            {.silent = true});
+        if (!removed.ok() && removed.error().exitStatus != keyNotSet)
+            return removed;
+    }
+    return std::monostate();
+}
+
+} // namespace krel::git::config

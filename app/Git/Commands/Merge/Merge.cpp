@@ -1,0 +1,51 @@
+#include "Git/Commands/Merge/Merge.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/Signing.h"
+#include "platform/Log.h"
+
+namespace krel::git::merge {
+
+GitResult<std::monostate> run(GitModule& gitModule, const Reference& source, MergeType option,
+                              const std::shared_ptr<JobMonitor>& monitor)
+{
+    QStringList arguments = signingCommand(gitModule, QStringLiteral("merge"), mergeArguments(option));
+    arguments << QStringLiteral("--end-of-options") << source.name();
+    return runOperationInModule(gitModule, arguments, {.monitor = monitor});
+}
+
+GitResult<std::monostate> abort(const GitModule& gitModule)
+{
+    return runOperationInModule(gitModule, {QStringLiteral("reset"), QStringLiteral("--merge")});
+}
+
+GitResult<bool> wouldConflict(const GitModule& gitModule, const QString& ours, const QString& theirs)
+{
+    const auto merge = runInModule(gitModule, {QStringLiteral("merge-tree"), QStringLiteral("--write-tree"),
+                                               QStringLiteral("--no-messages"), QStringLiteral("--end-of-options"),
+                                               ours, theirs},
+                                   {.silent = true});
+    if (merge.ok())
+        return false;
+    // Status 1 with nothing on standard error is git's answer "conflicts".
+    const ResultError& error = merge.error();
+    if (error.kind == ResultError::Kind::gitUnknownError && error.exitStatus == 1 &&
+        error.stderrText.trimmed().isEmpty())
+        return true;
+    return error;
+}
+
+GitResult<TestResult> test(const GitModule& gitModule, const Reference& source, const QString& destination)
+{
+    // The same merge machinery as "git merge" (renames, criss-cross histories), so the prediction
+    // holds where a plain three-tree comparison would miss or invent conflicts.
+    const auto conflict = wouldConflict(gitModule, destination, source.fullReference());
+    if (!conflict.ok()) {
+        logWarning("Cannot test merging '" + source.fullReference() + "' into '" + destination +
+                   "': " + conflict.error().description());
+        return TestResult::unknown;
+    }
+    return conflict.value() ? TestResult::conflict : TestResult::success;
+}
+
+} // namespace krel::git::merge

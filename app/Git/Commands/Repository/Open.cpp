@@ -1,0 +1,200 @@
+#include "Git/Commands/Repository/Repository.h"
+
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Repository/Submodule.h"
+#include "Runs/GitRequest.h"
+#include "platform/Log.h"
+#include "platform/Stopwatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace krel::git::repository {
+
+namespace {
+
+const QString dotGit = QStringLiteral(".git");
+const QString gitdirPrefix = QStringLiteral("gitdir: ");
+const QString submoduleMarker = QStringLiteral("/.git/modules/");
+const QString worktreesMarker = QStringLiteral("/worktrees");
+
+QString trimmedLineEnds(QString text)
+{
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
+}
+
+bool isDirectory(const QString& path) { return QFileInfo(path).isDir(); }
+
+// The work-tree root git sees for a directory. Silent: a directory outside any repository is an
+// expected answer, not a fault to log.
+GitResult<QString> topLevel(const QString& path)
+{
+    GitRequest request;
+    request.currentDir = path;
+    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
+    const auto response = request.run({.silent = true});
+    if (!response.ok())
+        return response.error();
+    return trimmedLineEnds(response.value().stdoutText);
+}
+
+GitResult<QString> absoluteGitDirectory(const QString& path)
+{
+    GitRequest request;
+    request.currentDir = path;
+    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")};
+    const auto response = request.run();
+    if (!response.ok())
+        return response.error();
+    return trimmedLineEnds(response.value().stdoutText);
+}
+
+// Both formats are unreadable for the core library, so opening stops with a clear reason
+// instead of showing a broken repository.
+std::optional<ResultError> unsupportedFormat(const GitModule& module)
+{
+    const auto config = GitConfig::read(QDir(module.mainGitDirectory()).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return std::nullopt;
+    for (const auto& section : config.value()->sections()) {
+        if (section.name.compare(u"extensions", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto& [name, value] : section.variables) {
+            if (name.compare(u"objectformat", Qt::CaseInsensitive) == 0 &&
+                value.compare(u"sha1", Qt::CaseInsensitive) != 0)
+                return ResultError(ResultError::Kind::generic,
+                                   "Repositories with " + value + " object ids are not supported");
+            if (name.compare(u"refstorage", Qt::CaseInsensitive) == 0 &&
+                value.compare(u"files", Qt::CaseInsensitive) != 0)
+                return ResultError(ResultError::Kind::generic,
+                                   "Repositories with " + value + " reference storage are not supported");
+        }
+    }
+    return std::nullopt;
+}
+
+GitResult<GitModulePtr> makeModule(const QString& path, const QString& gitDirectory,
+                                   std::optional<QString> superProject)
+{
+    auto module = std::make_shared<GitModule>(path, gitDirectory, std::move(superProject));
+    if (auto refusal = unsupportedFormat(*module))
+        return *refusal;
+    return module;
+}
+
+std::optional<QString> superProjectOf(const QString& path)
+{
+    const auto found = findSuperProject(path);
+    if (!found.ok())
+        return std::nullopt;
+    return found.value();
+}
+
+// Below a work tree, or with an unusable ".git": git names the top level and git directory.
+GitResult<GitModulePtr> openWithGit(const QString& path)
+{
+    const auto top = topLevel(path);
+    if (!top.ok())
+        return top.error();
+    const auto gitDir = absoluteGitDirectory(top.value());
+    if (!gitDir.ok())
+        return gitDir.error();
+    return makeModule(top.value(), gitDir.value(), superProjectOf(top.value()));
+}
+
+} // namespace
+
+GitResult<GitModulePtr> open(const QString& path)
+{
+    const Stopwatch stopwatch(QStringLiteral("git::repository::open"));
+    const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
+    if (!isDirectory(path))
+        return ResultError(ResultError::Kind::notFound);
+    const auto gitDir = gitDirectory(path);
+    if (!gitDir.ok())
+        return openWithGit(path);
+    std::optional<QString> superProject;
+    if (gitDir.value().contains(submoduleMarker))
+        superProject = superProjectOf(path);
+    return makeModule(path, gitDir.value(), std::move(superProject));
+}
+
+GitResult<QString> gitDirectory(const QString& repositoryRoot)
+{
+    const QString candidate = QDir(repositoryRoot).filePath(dotGit);
+    const QFileInfo info(candidate);
+    if (info.isDir())
+        return candidate;
+    if (info.exists()) {
+        QFile file(candidate);
+        if (!file.open(QIODevice::ReadOnly)) {
+            logError("Can't read " + candidate + ": " + file.errorString());
+            return ResultError::unknownException(file.errorString());
+        }
+        QString text = QString::fromUtf8(file.readAll());
+        if (text.startsWith(gitdirPrefix))
+            text = text.mid(gitdirPrefix.size());
+        text = text.trimmed();
+        if (!text.isEmpty()) {
+            const QString target =
+                QDir::cleanPath(text.startsWith(u'/') ? text : QDir(repositoryRoot).absoluteFilePath(text));
+            if (isDirectory(target))
+                return target;
+        }
+    }
+    logWarning("Can't find .git in " + repositoryRoot);
+    return ResultError(ResultError::Kind::notFound);
+}
+
+GitResult<QString> findSuperProject(const QString& path)
+{
+    const QString cleanPath = QDir::cleanPath(path);
+    const auto top = topLevel(QFileInfo(cleanPath).path());
+    if (!top.ok())
+        return top.error();
+    const auto submodules = Submodule::load(QDir(top.value()).filePath(QStringLiteral(".gitmodules")));
+    if (!submodules.ok())
+        return submodules.error();
+    for (const Submodule& submodule : submodules.value()) {
+        // Whole components only: a submodule at "lib" is not the folder ".../mylib".
+        const QString suffix = QDir::cleanPath(submodule.path);
+        if (!suffix.isEmpty() && cleanPath.endsWith(u'/' + suffix))
+            return top.value();
+    }
+    return ResultError(ResultError::Kind::unknown);
+}
+
+GitDirectoryKind directoryKind(const QString& path)
+{
+    if (!isDirectory(path))
+        return GitDirectoryKind::none;
+    const auto found = gitDirectory(path);
+    if (!found.ok())
+        return GitDirectoryKind::none;
+    const QString gitDir = found.value();
+    const QString parent = QFileInfo(gitDir).path();
+    const bool worktree = parent.endsWith(worktreesMarker);
+    const bool submodule = gitDir.contains(submoduleMarker);
+    QString shared = gitDir;
+    if (worktree) {
+        const qsizetype at = parent.lastIndexOf(worktreesMarker);
+        if (at >= 0)
+            shared = parent.left(at);
+    }
+    const QDir sharedDir(shared);
+    if (!QFileInfo::exists(QDir(gitDir).filePath(QStringLiteral("HEAD"))) ||
+        !isDirectory(sharedDir.filePath(QStringLiteral("refs"))) ||
+        !isDirectory(sharedDir.filePath(QStringLiteral("objects"))))
+        return GitDirectoryKind::none;
+    if (worktree)
+        return GitDirectoryKind::worktree;
+    if (submodule)
+        return GitDirectoryKind::submodule;
+    return GitDirectoryKind::repository;
+}
+
+} // namespace krel::git::repository

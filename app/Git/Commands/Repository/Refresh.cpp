@@ -1,0 +1,259 @@
+#include "Git/Commands/Repository/Refresh.h"
+
+#include "CoreBindings/Walks/BtBehindAheadCounts.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
+#include "Git/Commands/Lfs/LfsPrePushHook.h"
+#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
+#include "Git/Commands/Stashes/Stashes.h"
+#include "Git/Commands/WorkingDirectory/Worktrees.h"
+#include "Git/CustomCommands/CustomCommandManager.h"
+#include "Git/Settings/BugtrackerCollection.h"
+#include "Git/Remotes/Remote.h"
+#include "Git/Settings/RepositorySettings.h"
+#include "platform/Log.h"
+#include "platform/Stopwatch.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace krel::git::repository {
+
+namespace {
+
+using Remotes = std::vector<std::shared_ptr<const Remote>>;
+
+std::optional<QDateTime> modificationDate(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return info.lastModified();
+}
+
+template <class T>
+bool equalItems(const std::vector<std::shared_ptr<const T>>& a, const std::vector<std::shared_ptr<const T>>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x == y || (x && y && *x == *y); });
+}
+
+template <class T>
+bool equalObjects(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+QList<Remote> remoteList(const Remotes& remotes)
+{
+    QList<Remote> list;
+    for (const auto& remote : remotes)
+        list.append(*remote);
+    return list;
+}
+
+} // namespace
+
+uint64_t revisionPageCount(int64_t maxCommitCount)
+{
+    return uint64_t(std::max<int64_t>(1, (maxCommitCount - 1) / revisionPageSize + 1));
+}
+
+GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, const RevisionListOptions& options,
+                                     const RepositoryDataPtr& previous, Subdomain subdomains,
+                                     const CommitGraphCache& commitGraphCache, const std::shared_ptr<JobMonitor>& monitor,
+                                     const std::function<void(RepositoryDataPtr)>& firstPage)
+{
+    const Stopwatch stopwatch(QStringLiteral("git::repository::refresh"));
+    const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
+    const ResultError canceled(ResultError::Kind::canceled);
+    if (monitor && monitor->isCanceled())
+        return canceled;
+    auto data = std::make_shared<RepositoryData>();
+    const QDir mainGitDir(gitModule.mainGitDirectory());
+
+    // Configuration.
+    const QString configPath = mainGitDir.filePath(QStringLiteral("config"));
+    const auto configDate = modificationDate(configPath);
+    // A file whose time is too close to the last read may have changed again within the file
+    // system's clock tick, its time unchanged: only an older time proves it unchanged.
+    const auto unchangedSinceLastRead = [&previous](const std::optional<QDateTime>& date,
+                                                    const std::optional<QDateTime>& recorded) {
+        return previous && date == recorded && (!date || *date < previous->lastUpdateTime.addSecs(-2));
+    };
+    const bool configUnchanged = unchangedSinceLastRead(configDate, previous ? previous->gitConfigUpdateTime : std::nullopt);
+    if (configUnchanged) {
+        data->gitConfig = previous->gitConfig;
+    } else {
+        auto config = GitConfig::read(configPath);
+        if (!config.ok())
+            return config.error();
+        data->gitConfig = previous && equalObjects(previous->gitConfig, config.value()) ? previous->gitConfig
+                                                                                       : config.value();
+    }
+    data->gitConfigUpdateTime = configDate;
+    const GitConfig& config = *data->gitConfig;
+
+    // Remotes.
+    if (previous && (!subdomains.contains(Subdomain::remotes) || configUnchanged)) {
+        data->remotes = previous->remotes;
+    } else {
+        for (const Remote& remote : Remote::readRemotes(config.sections(), RemoteAccounts::current()))
+            data->remotes.push_back(std::make_shared<const Remote>(remote));
+    }
+
+    // Issue-tracker rules.
+    if (!previous || subdomains.contains(Subdomain::bugTrackerSettings))
+        data->bugtrackers = std::make_shared<const BugtrackerCollection>(
+            git::bugtracker::definitions(gitModule, remoteList(data->remotes)));
+    else
+        data->bugtrackers = previous->bugtrackers;
+
+    // Custom commands.
+    if (!previous || subdomains.contains(Subdomain::customCommands)) {
+        data->customCommands = CustomCommandManager::loadRepositoryCommands(gitModule);
+        if (previous && sameCommands(data->customCommands, previous->customCommands))
+            data->customCommands = previous->customCommands;
+    } else {
+        data->customCommands = previous->customCommands;
+    }
+
+    // Stashes.
+    const bool hideStashes = gitModule.settings().values().hideStashes;
+    const bool stashVisibilityChanged = previous && hideStashes == previous->showStashesInRevisionList;
+    if (!previous || subdomains.contains(Subdomain::stashes)) {
+        auto stashes = git::stashes::list(gitModule);
+        data->stashes = std::make_shared<const RepositoryStashes>(
+            stashes.ok() ? stashes.value() : std::vector<std::shared_ptr<const StashRevision>>{});
+    } else if (stashVisibilityChanged) {
+        data->stashes = std::make_shared<const RepositoryStashes>(previous->stashes->items());
+    } else {
+        data->stashes = previous->stashes;
+    }
+    data->showStashesInRevisionList = !hideStashes;
+
+    // References, on every run. Their dates wait when the list's first page is shown early: the
+    // walk's read makes them cheap then.
+    const bool firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
+    auto references = RefreshRepositoryReferencesGitCommand::execute(
+        gitModule, config, previous ? previous->references : nullptr, commitGraphCache, !firstPageWanted);
+    if (!references.ok())
+        return references.error();
+    data->references = references.value();
+    if (monitor && monitor->isCanceled())
+        return canceled;
+
+    // Submodules.
+    const QString gitmodulesPath = QDir(gitModule.path()).filePath(QStringLiteral(".gitmodules"));
+    const auto gitmodulesDate = modificationDate(gitmodulesPath);
+    if (previous && (!subdomains.contains(Subdomain::submodules) ||
+                     unchangedSinceLastRead(gitmodulesDate, previous->submodules->updateTime))) {
+        data->submodules = previous->submodules;
+    } else {
+        const auto submodules = Submodule::load(gitmodulesPath);
+        data->submodules = submodules.ok()
+                               ? std::make_shared<const SubmoduleStorage>(SubmoduleStorage{submodules.value(), gitmodulesDate})
+                               : std::make_shared<const SubmoduleStorage>();
+        if (previous && equalObjects(previous->submodules, data->submodules))
+            data->submodules = previous->submodules;
+    }
+
+    // Worktrees.
+    if (previous && !subdomains.contains(Subdomain::worktrees)) {
+        data->worktrees = previous->worktrees;
+    } else {
+        const auto worktrees = worktrees::list(gitModule);
+        data->worktrees = RepositoryWorktrees(worktrees.ok() ? worktrees.value() : std::vector<Worktree>{});
+    }
+
+    // Git-flow settings.
+    if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || configUnchanged)) {
+        data->gitFlowSettings = previous->gitFlowSettings;
+    } else {
+        const auto gitFlow = GetGitFlowSettingsGitCommand::execute(config);
+        if (gitFlow.ok())
+            data->gitFlowSettings = gitFlow.value();
+        else
+            logWarning("Failed to read gitflow settings: " + gitFlow.error().description());
+    }
+
+    // Git LFS.
+    const auto prePushDate = modificationDate(mainGitDir.filePath(QStringLiteral("hooks/pre-push")));
+    data->gitLfsUpdateTime = prePushDate;
+    data->gitLfsInitialized =
+        unchangedSinceLastRead(prePushDate, previous ? previous->gitLfsUpdateTime : std::nullopt) ? previous->gitLfsInitialized
+                                                                                                  : hasLfsPrePushHook(gitModule);
+
+    const bool topoOrder = options.topoOrder;
+    data->lastUpdateTime = QDateTime::currentDateTime();
+
+    if (previous && !previous->firstPageOnly && previous->lastUpdateTime.date() == data->lastUpdateTime.date() &&
+        equalObjects(previous->gitConfig, data->gitConfig) && previous->revisionStorage &&
+        topoOrder == previous->revisionStorage->topoOrder() && showReflog == previous->revisionStorage->reflog() &&
+        data->gitLfsInitialized == previous->gitLfsInitialized && equalItems(data->remotes, previous->remotes) &&
+        equalObjects(data->bugtrackers, previous->bugtrackers) && data->customCommands == previous->customCommands &&
+        equalObjects(data->references, previous->references) && !stashVisibilityChanged &&
+        equalObjects(data->stashes, previous->stashes) && equalObjects(data->submodules, previous->submodules) &&
+        data->worktrees == previous->worktrees && data->gitFlowSettings == previous->gitFlowSettings)
+        return ResultError(ResultError::Kind::noChanges);
+    if (monitor && monitor->isCanceled())
+        return canceled;
+
+    // Revisions.
+    if (!previous || previous->firstPageOnly || subdomains.contains(Subdomain::revisions)) {
+        const ReferenceStorage& storage = *data->references->referenceStorage();
+        std::vector<Sha> starts;
+        if (storage.headSha())
+            starts.push_back(*storage.headSha());
+        const auto pages = revisionPageCount(options.maxCommitCount);
+        std::function<void(RevisionStoragePtr)> firstRevisions;
+        if (firstPageWanted)
+            firstRevisions = [&](RevisionStoragePtr revisions) {
+                auto early = std::make_shared<RepositoryData>(*data);
+                early->revisionStorage = std::move(revisions);
+                early->firstPageOnly = true;
+                firstPage(std::move(early));
+            };
+        auto revisions = GetRevisionStorageGitCommand::execute(gitModule, storage, topoOrder, showReflog, pages,
+                                                               starts, commitGraphCache, monitor, firstRevisions);
+        if (!revisions.ok())
+            return revisions.error();
+        data->revisionStorage = revisions.value();
+    } else {
+        data->revisionStorage = previous->revisionStorage;
+    }
+    if (monitor && monitor->isCanceled())
+        return canceled;
+
+    auto dated = RefreshRepositoryReferencesGitCommand::addCommitterDates(gitModule, data->references, commitGraphCache);
+    if (!dated.ok())
+        return dated.error();
+    data->references = dated.value();
+    auto upstream = upstreamStatus(gitModule, *data->references);
+    if (!upstream.ok())
+        return upstream.error();
+    data->upstreamStatus = upstream.value();
+    if (monitor && monitor->isCanceled())
+        return canceled;
+    return RepositoryDataPtr(std::move(data));
+}
+
+GitResult<std::shared_ptr<const UpstreamStatusCache>> upstreamStatus(const GitModule& gitModule,
+                                                                     const RepositoryReferences& references)
+{
+    const Stopwatch stopwatch(QStringLiteral("git::repository::upstreamStatus"));
+    const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
+    auto pairing = UpstreamStatusCache::pair(references);
+    const auto counts = BtBehindAheadCounts::read(gitModule.mainGitDirectory(), pairing.pairs);
+    if (!counts.ok())
+        return counts.error();
+    return std::make_shared<const UpstreamStatusCache>(
+        UpstreamStatusCache::withCounts(std::move(pairing), counts.value()));
+}
+
+} // namespace krel::git::repository

@@ -1,0 +1,120 @@
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+
+#include "Git/Commands/IndexLockRetry.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
+#include "Git/Commands/WorkingTreeFile.h"
+
+namespace krel::git::workingDirectory {
+
+GitResult<std::monostate> stageAll(const GitModule& gitModule)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("add"), QStringLiteral("-A")});
+    if (response.ok())
+        return std::monostate();
+    return IndexLockRetry::lockedError(response.error()).value_or(response.error());
+}
+
+GitResult<std::monostate> stage(const GitModule& gitModule, const std::vector<ChangedFile>& files,
+                                const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (files.empty())
+        return std::monostate();
+    QStringList paths;
+    paths.reserve(qsizetype(files.size()));
+    for (const ChangedFile& file : files)
+        paths << file.path();
+    StageProcessOutputHandler handler(monitor, paths);
+    auto options = IndexLockRetry::options(handler.output());
+    options.out = StreamOutput::lines([&handler](const QString& line) { handler.handleStdout(line); });
+    // A file named "*" is that file, not every file.
+    const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("add"), QStringLiteral("--force"),
+                                QStringLiteral("--verbose"), QStringLiteral("--pathspec-from-file=-"),
+                                QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")};
+    const auto response = runInModule(gitModule, arguments, nulSeparatedPaths(paths), options);
+    return IndexLockRetry::finish(response, handler.output(), QStringLiteral("stage failed"), QStringLiteral("staged"));
+}
+
+GitResult<std::monostate> unstage(const GitModule& gitModule, const std::vector<ChangedFile>& files,
+                                  const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (files.empty())
+        return std::monostate();
+    QStringList newFiles;
+    QStringList resetList;
+    for (const ChangedFile& file : files) {
+        const auto type = file.changeType();
+        if (type == ChangedFile::ChangeType::added) {
+            newFiles << file.path();
+            continue;
+        }
+        resetList << file.path();
+        if ((type == ChangedFile::ChangeType::renamed || type == ChangedFile::ChangeType::copied) && file.oldPath())
+            resetList << *file.oldPath();
+    }
+    // One handler for both runs, so a failure shows everything git said.
+    ProcessOutputHandler handler(monitor);
+    const auto options = IndexLockRetry::options(handler);
+    GitResponse response = GitOutput();
+    if (!newFiles.isEmpty()) {
+        const QStringList arguments{QStringLiteral("update-index"), QStringLiteral("--force-remove"),
+                                    QStringLiteral("-z"), QStringLiteral("--stdin")};
+        response = runInModule(gitModule, arguments, nulSeparatedPaths(newFiles), options);
+    }
+    if (response.ok() && !resetList.isEmpty()) {
+        // A file named "*" is that file, not every file.
+        const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("reset"),
+                                    QStringLiteral("HEAD"), QStringLiteral("--pathspec-from-file=-"),
+                                    QStringLiteral("--pathspec-file-nul"), QStringLiteral("--")};
+        response = runInModule(gitModule, arguments, nulSeparatedPaths(resetList), options);
+    }
+    return IndexLockRetry::finish(response, handler, QStringLiteral("unstage failed"), QStringLiteral("unstaged"));
+}
+
+GitResult<std::monostate> removeFromIndex(const GitModule& gitModule, const QStringList& paths,
+                                          const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (paths.isEmpty())
+        return std::monostate();
+    // A file named "*" is that file, not every file.
+    const QStringList arguments{QStringLiteral("--literal-pathspecs"), QStringLiteral("rm"), QStringLiteral("--cached"),
+                                QStringLiteral("--pathspec-from-file=-"), QStringLiteral("--pathspec-file-nul")};
+    const auto response = runInModule(gitModule, arguments, nulSeparatedPaths(paths), {.monitor = monitor});
+    if (!response.ok())
+        return response.error();
+    return std::monostate();
+}
+
+bool isDeletedOnDiscard(const ChangedFile& file)
+{
+    using Status = ChangedFile::Status;
+    for (const Status status : {file.status(), file.workingDirectoryStatus()})
+        if (status == Status::untracked || status == Status::ignored)
+            return true;
+    return false;
+}
+
+GitResult<std::monostate> discard(const GitModule& gitModule, const std::vector<ChangedFile>& files,
+                                  const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (files.empty())
+        return std::monostate();
+    QStringList tracked;
+    for (const ChangedFile& file : files) {
+        if (isDeletedOnDiscard(file))
+            WorkingTreeFile::remove(gitModule, file.path());
+        else
+            tracked << file.path();
+    }
+    ProcessOutputHandler handler(monitor);
+    GitResponse response = GitOutput();
+    if (!tracked.isEmpty()) {
+        const QStringList arguments{QStringLiteral("checkout-index"), QStringLiteral("--index"),
+                                    QStringLiteral("--force"), QStringLiteral("-z"), QStringLiteral("--stdin"),
+                                    QStringLiteral("--")};
+        response = runInModule(gitModule, arguments, nulSeparatedPaths(tracked), IndexLockRetry::options(handler));
+    }
+    return IndexLockRetry::finish(response, handler, QStringLiteral("discard failed"), QStringLiteral("discarded"));
+}
+
+} // namespace krel::git::workingDirectory

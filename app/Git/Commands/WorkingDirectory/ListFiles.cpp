@@ -1,0 +1,36 @@
+#include "Git/Commands/WorkingDirectory/WorkingDirectory.h"
+
+#include "Git/Commands/ModuleRun.h"
+
+namespace krel::git::workingDirectory {
+
+namespace {
+
+// NUL-separated: git quotes names with tabs, quotes or line ends even without core.quotepath.
+GitResult<QStringList> listedPaths(const GitModule& gitModule, const QStringList& arguments)
+{
+    const auto response = runInModule(gitModule, arguments, {.out = StreamOutput::bytes()});
+    if (!response.ok())
+        return response.error();
+    QStringList paths;
+    for (const QByteArray& path : response.value().stdoutData.split('\0'))
+        if (!path.isEmpty())
+            paths.append(QString::fromUtf8(path));
+    return paths;
+}
+
+} // namespace
+
+GitResult<QStringList> trackedFiles(const GitModule& gitModule)
+{
+    return listedPaths(gitModule, {QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("ls-files"),
+                                   QStringLiteral("--cached"), QStringLiteral("-z")});
+}
+
+GitResult<QStringList> uncommittedFiles(const GitModule& gitModule)
+{
+    return listedPaths(gitModule, {QStringLiteral("diff"), QStringLiteral("HEAD"), QStringLiteral("--name-only"),
+                                   QStringLiteral("--no-renames"), QStringLiteral("-z"), QStringLiteral("--")});
+}
+
+} // namespace krel::git::workingDirectory

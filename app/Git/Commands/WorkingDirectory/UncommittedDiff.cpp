@@ -1,0 +1,236 @@
+#include "Git/Commands/WorkingDirectory/UncommittedDiff.h"
+
+#include "Git/Commands/DiffOutput.h"
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Diff/ParsedDiffContent.h"
+#include "Git/Patch/LfsPointerDiff.h"
+#include "Git/Patch/PatchParser.h"
+#include "Git/Repository/GitModule.h"
+#include "Git/Text/PathHelpers.h"
+#include "GitValues/Sha.h"
+#include "Runs/GitRequest.h"
+#include "platform/FileManagerExtensions.h"
+#include "platform/Log.h"
+
+#include <QDir>
+
+namespace krel::git::workingDirectory {
+
+const QString srcPrefix = QStringLiteral("krelSrcPrefix/");
+const QString dstPrefix = QStringLiteral("krelDstPrefix/");
+
+namespace {
+
+using Status = ChangedFile::Status;
+
+// Binary notices are short; a long diff is text whatever it holds.
+constexpr qsizetype maxBinaryNoticeLength = 3072;
+
+QStringList diffStart(const char* subcommand)
+{
+    return {QStringLiteral("-c"),
+            QStringLiteral("core.quotepath=false"),
+            QStringLiteral("--no-pager"),
+            QLatin1String(subcommand),
+            QStringLiteral("--find-renames")};
+}
+
+QStringList prefixesAndFullIndex()
+{
+    return {QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
+            "--src-prefix=" + srcPrefix,
+            "--dst-prefix=" + dstPrefix, QStringLiteral("--full-index")};
+}
+
+// The index against a revision: what an amended commit would hold.
+QStringList diffIndexAgainst(const QString& revision, bool cached)
+{
+    QStringList arguments = diffStart("diff-index") + prefixesAndFullIndex();
+    arguments << QStringLiteral("--patch") << revision;
+    if (cached)
+        arguments << QStringLiteral("--cached");
+    return arguments;
+}
+
+// A path where git cannot be given "--" before it must not read as an option.
+QString notAnOption(const QString& path) { return path.startsWith(u'-') ? "./" + path : path; }
+
+bool isUntracked(const ChangedFile& file)
+{
+    return file.workingDirectoryStatus() == Status::untracked || file.workingDirectoryStatus() == Status::ignored;
+}
+
+void appendPaths(QStringList& arguments, const ChangedFile& file)
+{
+    if (isUntracked(file))
+        arguments << QStringLiteral("/dev/null");
+    arguments << file.path();
+    if (file.oldPath())
+        arguments << *file.oldPath();
+}
+
+GitResult<QString> uncommittedPatch(const GitModule& gitModule, const QStringList& arguments)
+{
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    auto text = DiffOutput::text(request.run());
+    if (!text.ok())
+        logWarning("A problem accured during getting uncommitted changes");
+    return text;
+}
+
+} // namespace
+
+GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
+                                   const WorkingDirectoryRevisionDiffTarget* revisionTarget, int contextSize,
+                                   bool ignoreWhitespaces, bool showEntireFile, bool loadLargeUntrackedFiles,
+                                   bool resolvedConflict)
+{
+    if (auto tooLarge = largeUntrackedFileError(*gitModule, changedFile, loadLargeUntrackedFiles))
+        return *tooLarge;
+    GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = fileDiffArguments(changedFile, revisionTarget, contextSize, ignoreWhitespaces, showEntireFile,
+                                        resolvedConflict);
+    const auto text = DiffOutput::text(request.run({.silent = true}));
+    if (!text.ok()) {
+        logError("Cannot read the diff of '" + changedFile.path() + "': " + text.error().description());
+        return text.error();
+    }
+    if (changedFile.changeType() == ChangedFile::ChangeType::unmerged && !resolvedConflict) {
+        return DiffContentPtr(std::make_shared<UnmergedDiffContent>(
+            changedFile, gitModule, text.value(), unmergedContentType(text.value(), changedFile.isSubmodule())));
+    }
+    const auto patch = PatchParser().parse(text.value(), srcPrefix, dstPrefix);
+    if (!patch.ok())
+        return ResultError(ResultError::Kind::parseError,
+                           "Failed to parse '" + changedFile.path() + "' diff: " + patch.error().description());
+    const auto& diffs = patch.value()->diffs;
+    return DiffContentPtr(std::make_shared<ParsedDiffContent>(changedFile, gitModule,
+                                                              diffs.empty() ? nullptr : diffs.front(), showEntireFile));
+}
+
+GitResult<DiffContentPtr> amendedFileDiff(const std::shared_ptr<GitModule>& gitModule, const ChangedFile& changedFile,
+                                          int contextSize, bool ignoreWhitespaces, bool showEntireFile,
+                                          bool loadLargeUntrackedFiles)
+{
+    const WorkingDirectoryRevisionDiffTarget::Amend amend(QStringLiteral("HEAD^"));
+    auto result = fileDiff(gitModule, changedFile, &amend, contextSize, ignoreWhitespaces, showEntireFile,
+                           loadLargeUntrackedFiles, false);
+    if (result.ok() || !isUnknownRevision(result.error()))
+        return result;
+    const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(Sha::emptyTree().hexString());
+    return fileDiff(gitModule, changedFile, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile,
+                    loadLargeUntrackedFiles, false);
+}
+
+GitResult<QString> stagedPatch(const GitModule& gitModule, bool amend)
+{
+    return uncommittedPatch(gitModule, stagedPatchArguments(amend));
+}
+
+GitResult<QString> binaryPatch(const GitModule& gitModule, const ChangedFile& changedFile, bool amend,
+                               const std::optional<QString>& srcRevision)
+{
+    return uncommittedPatch(gitModule, binaryPatchArguments(changedFile, amend, srcRevision));
+}
+
+QStringList fileDiffArguments(const ChangedFile& file, const WorkingDirectoryRevisionDiffTarget* target, int contextSize,
+                              bool ignoreWhitespaces, bool showEntireFile, bool resolvedConflict)
+{
+    QStringList arguments;
+    if (target) {
+        arguments = diffIndexAgainst(target->sha(),
+                                     dynamic_cast<const WorkingDirectoryRevisionDiffTarget::Amend*>(target) != nullptr);
+    } else {
+        arguments = diffStart("diff") + prefixesAndFullIndex();
+        arguments << QStringLiteral("--submodule=short");
+        if (file.staged())
+            arguments << QStringLiteral("--staged");
+    }
+    arguments += hunkArguments(contextSize, ignoreWhitespaces, showEntireFile);
+    if (isUntracked(file))
+        arguments << QStringLiteral("--no-index");
+    if (resolvedConflict) {
+        // Stage 2 (ours) against the file in the work tree; "--" would make the blob a path.
+        if (isUntracked(file))
+            arguments << QStringLiteral("/dev/null");
+        arguments << ":2:" + file.path() << notAnOption(file.path());
+        return arguments;
+    }
+    arguments << QStringLiteral("--");
+    appendPaths(arguments, file);
+    return arguments;
+}
+
+QStringList hunkArguments(int contextSize, bool ignoreWhitespaces, bool showEntireFile)
+{
+    QStringList arguments;
+    // A context larger than any file keeps the whole file in one hunk.
+    if (showEntireFile)
+        arguments << QStringLiteral("--inter-hunk-context=100000") << QStringLiteral("--unified=100000");
+    else
+        arguments << QStringLiteral("--unified=%1").arg(contextSize);
+    if (ignoreWhitespaces)
+        arguments << QStringLiteral("--ignore-all-space");
+    return arguments;
+}
+
+QStringList stagedPatchArguments(bool amend)
+{
+    QStringList arguments{QStringLiteral("diff"),         QStringLiteral("--find-renames"),
+                          QStringLiteral("--staged"),     QStringLiteral("--no-ext-diff"),
+                          QStringLiteral("--no-color"),   QStringLiteral("--submodule=short"),
+                          QStringLiteral("--unified=50")};
+    if (amend)
+        arguments << QStringLiteral("HEAD^");
+    return arguments;
+}
+
+QStringList binaryPatchArguments(const ChangedFile& file, bool amend, const std::optional<QString>& srcRevision)
+{
+    QStringList arguments;
+    // An untracked file is not in the index an amend compares; it stays a new file.
+    if (amend && srcRevision && !isUntracked(file)) {
+        arguments = diffIndexAgainst(*srcRevision, true);
+    } else {
+        arguments = diffStart("diff") << QStringLiteral("--binary");
+        arguments += prefixesAndFullIndex();
+        arguments << QStringLiteral("--submodule=short");
+        if (file.staged())
+            arguments << QStringLiteral("--staged");
+    }
+    if (isUntracked(file))
+        arguments << QStringLiteral("--no-index");
+    arguments << QStringLiteral("--");
+    appendPaths(arguments, file);
+    return arguments;
+}
+
+UnmergedDiffContent::ContentType unmergedContentType(const QString& diff, bool isSubmodule)
+{
+    using Type = UnmergedDiffContent::ContentType;
+    if (LfsPointerDiff::parseLfsPointers(diff, true))
+        return Type::lfs;
+    if (isSubmodule)
+        return Type::submodule;
+    const bool binaryNotice = diff.startsWith(QLatin1String("Binary files")) ||
+                              diff.contains(QLatin1String("\nBinary files"));
+    if (!diff.isEmpty() && diff.size() <= maxBinaryNoticeLength && binaryNotice)
+        return Type::binary;
+    return Type::text;
+}
+
+std::optional<ResultError> largeUntrackedFileError(const GitModule& gitModule, const ChangedFile& file,
+                                                   bool loadLargeUntrackedFiles)
+{
+    if (isImagePath(file.path()) || !isUntracked(file) || loadLargeUntrackedFiles)
+        return std::nullopt;
+    const auto size = FileManagerExtensions::fileSize(QDir(gitModule.path()).filePath(file.path()));
+    if (size && *size > largeUntrackedFileSize)
+        return ResultError::changesAreTooLarge(*size);
+    return std::nullopt;
+}
+
+} // namespace krel::git::workingDirectory
