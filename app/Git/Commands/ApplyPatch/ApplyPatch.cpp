@@ -5,7 +5,7 @@
 
 using namespace krel;
 
-namespace git::patches {
+namespace krel::git::patches {
 
 krel::GitResult<std::monostate> applyFile(const GitModule& gitModule, const QString& absolutePath,
                                           const std::shared_ptr<krel::JobMonitor>& monitor)
@@ -42,4 +42,4 @@ krel::GitResult<std::monostate> abortApplying(const GitModule& gitModule)
     return runOperationInModule(gitModule, {QStringLiteral("am"), QStringLiteral("--abort")});
 }
 
-} // namespace git::patches
+} // namespace krel::git::patches

@@ -13,7 +13,7 @@ class GitModule;
 }
 
 // Patch files applied to the working tree or as commits.
-namespace git::patches {
+namespace krel::git::patches {
 
 // Applies the patch file at `absolutePath` to the working tree, falling back to a three-way merge.
 krel::GitResult<std::monostate> applyFile(const krel::GitModule& gitModule, const QString& absolutePath,
@@ -30,4 +30,4 @@ krel::GitResult<std::monostate> continueApplying(const krel::GitModule& gitModul
 // Abandons patches that stopped, back to the HEAD from before.
 krel::GitResult<std::monostate> abortApplying(const krel::GitModule& gitModule);
 
-} // namespace git::patches
+} // namespace krel::git::patches

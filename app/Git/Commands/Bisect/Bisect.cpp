@@ -6,7 +6,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::bisect {
+namespace krel::git::bisect {
 
 namespace {
 
@@ -48,4 +48,4 @@ bool isFoundCulprit(const ResultError& error)
     return error.kind == ResultError::Kind::generic && error.text.contains(culpritText());
 }
 
-} // namespace git::bisect
+} // namespace krel::git::bisect

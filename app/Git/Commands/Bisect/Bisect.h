@@ -11,7 +11,7 @@ class GitModule;
 }
 
 // Steps of "git bisect" on the checked-out commit.
-namespace git::bisect {
+namespace krel::git::bisect {
 
 enum class Step { start, skip, reset, good, bad };
 
@@ -23,4 +23,4 @@ krel::GitResult<std::monostate> run(const krel::GitModule& gitModule, Step step,
 // Whether `error` is that report: a result to show, not a failure.
 bool isFoundCulprit(const krel::ResultError& error);
 
-} // namespace git::bisect
+} // namespace krel::git::bisect

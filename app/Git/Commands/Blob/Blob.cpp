@@ -27,7 +27,7 @@ QString candidateName(const QString& fileName, int attempt)
 
 } // namespace
 
-namespace git::blob {
+namespace krel::git::blob {
 
 krel::GitResult<std::optional<qint64>> size(const GitModule& gitModule, const BlobSizeSource::Source& source)
 {
@@ -88,4 +88,4 @@ std::optional<QString> saveToFolder(const GitModule& gitModule, const Sha& sha, 
     return file.fileName();
 }
 
-} // namespace git::blob
+} // namespace krel::git::blob

@@ -16,7 +16,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::blob {
+namespace krel::git::blob {
 
 // The size in bytes of one version of a file; nothing when that version does not exist.
 krel::GitResult<std::optional<qint64>> size(const krel::GitModule& gitModule, const BlobSizeSource::Source& source);
@@ -37,4 +37,4 @@ krel::GitResult<std::monostate> saveVersion(const krel::GitModule& gitModule, co
                                             const QString& destination,
                                             const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::blob
+} // namespace krel::git::blob

@@ -8,7 +8,7 @@
 
 using namespace krel;
 
-namespace git::branches {
+namespace krel::git::branches {
 
 namespace {
 
@@ -120,4 +120,4 @@ krel::GitResult<std::monostate> reset(const GitModule& gitModule, ResetMode mode
     return runOperationInModule(gitModule, {QStringLiteral("reset"), option, sha.hexString()}, {.monitor = monitor});
 }
 
-} // namespace git::branches
+} // namespace krel::git::branches

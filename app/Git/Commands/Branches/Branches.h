@@ -13,7 +13,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::branches {
+namespace krel::git::branches {
 
 // Makes a branch without upstream at `startPoint` (a full reference name or a commit id) and,
 // with `checkout`, switches to it; `force` throws local changes away on the switch. A switch
@@ -53,4 +53,4 @@ enum class ResetMode { soft, mixed, hard };
 krel::GitResult<std::monostate> reset(const krel::GitModule& gitModule, ResetMode mode, const krel::Sha& sha,
                                       const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::branches
+} // namespace krel::git::branches

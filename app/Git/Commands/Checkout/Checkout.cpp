@@ -8,7 +8,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::checkout {
+namespace krel::git::checkout {
 
 std::optional<QString> outcomeText(const QString& output)
 {
@@ -63,4 +63,4 @@ krel::GitResult<std::monostate> revision(const GitModule& gitModule, const Sha& 
     return std::monostate();
 }
 
-} // namespace git::checkout
+} // namespace krel::git::checkout

@@ -15,7 +15,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::checkout {
+namespace krel::git::checkout {
 
 // Checks out a branch by name and tells on the monitor how it stands against its upstream.
 krel::GitResult<std::monostate> branch(const krel::GitModule& gitModule, const krel::Reference& reference, bool force,
@@ -28,4 +28,4 @@ std::optional<QString> outcomeText(const QString& output);
 krel::GitResult<std::monostate> revision(const krel::GitModule& gitModule, const krel::Sha& sha, bool force,
                                          const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::checkout
+} // namespace krel::git::checkout

@@ -14,7 +14,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::commit {
+namespace krel::git::commit {
 
 std::optional<QString> summary(const QString& output, bool amend)
 {
@@ -82,4 +82,4 @@ krel::GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule,
     return ResultError::gitCommitFailed(gitModule, message, amend, commitAndPush, handler.fullOutput());
 }
 
-} // namespace git::commit
+} // namespace krel::git::commit

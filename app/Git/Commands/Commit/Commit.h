@@ -10,7 +10,7 @@
 #include <optional>
 #include <variant>
 
-namespace git::commit {
+namespace krel::git::commit {
 
 // Records the staged changes as a new commit, or replaces the current one, and puts a one-line
 // summary of the result on the job's monitor. `commitAndPush` only travels in a gitCommitFailed
@@ -22,4 +22,4 @@ krel::GitResult<std::monostate> run(const std::shared_ptr<krel::GitModule>& gitM
 // "Committed 2 files to main (1a2b3c4)" from git's output; none when git said it otherwise.
 std::optional<QString> summary(const QString& output, bool amend);
 
-} // namespace git::commit
+} // namespace krel::git::commit

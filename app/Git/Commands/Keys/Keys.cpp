@@ -30,7 +30,7 @@ std::optional<QString> linkNew(const QString& from, const QString& to)
 
 } // namespace
 
-namespace git::keys {
+namespace krel::git::keys {
 
 krel::GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, const std::optional<QString>& passphrase)
 {
@@ -109,4 +109,4 @@ krel::GitResult<std::monostate> generateSshKey(const QString& email, const QStri
     return std::monostate();
 }
 
-} // namespace git::keys
+} // namespace krel::git::keys

@@ -12,7 +12,7 @@
 #include <variant>
 
 // The user's signing keys and SSH key pairs.
-namespace git::keys {
+namespace krel::git::keys {
 
 const QStringList& defaultGpgLocations();
 
@@ -37,4 +37,4 @@ enum class PassphraseCheck { success, incorrectPassphrase };
 // key, or a missing ssh-keygen, a failure.
 krel::GitResult<PassphraseCheck> checkSshPassphrase(const QString& keyPath, const std::optional<QString>& passphrase);
 
-} // namespace git::keys
+} // namespace krel::git::keys

@@ -11,7 +11,7 @@
 
 using namespace krel;
 
-namespace git::rebase {
+namespace krel::git::rebase {
 
 namespace {
 
@@ -105,4 +105,4 @@ krel::GitResult<std::monostate> abortRebase(const GitModule& gitModule)
     });
 }
 
-} // namespace git::rebase
+} // namespace krel::git::rebase

@@ -15,7 +15,7 @@ class GitModule;
 class GitPoint;
 }
 
-namespace git::rebase {
+namespace krel::git::rebase {
 
 struct Options {
     // git itself keeps the stash until the rebase ends, also when it stops on a conflict first;
@@ -49,4 +49,4 @@ krel::GitResult<std::monostate> continueRebase(const krel::GitModule& gitModule)
 // Ends a rebase in progress, back to the branch as it was before.
 krel::GitResult<std::monostate> abortRebase(const krel::GitModule& gitModule);
 
-} // namespace git::rebase
+} // namespace krel::git::rebase

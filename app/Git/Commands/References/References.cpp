@@ -4,7 +4,7 @@
 
 using namespace krel;
 
-namespace git::references {
+namespace krel::git::references {
 
 krel::GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference)
 {
@@ -22,4 +22,4 @@ krel::GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const Q
     return std::optional<Sha>();
 }
 
-} // namespace git::references
+} // namespace krel::git::references

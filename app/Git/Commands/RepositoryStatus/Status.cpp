@@ -7,7 +7,7 @@
 
 using namespace krel;
 
-namespace git::status {
+namespace krel::git::status {
 
 QStringList arguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles)
 {
@@ -107,4 +107,4 @@ krel::GitResult<QStringList> uncommittedPaths(const GitModule& gitModule, const 
     return paths;
 }
 
-} // namespace git::status
+} // namespace krel::git::status

@@ -12,7 +12,7 @@ class GitModule;
 }
 
 // "status --porcelain -z" runs, read by `GetChangedFilesGitCommand`.
-namespace git::status {
+namespace krel::git::status {
 
 // The whole working copy; untracked files unless `hideUntrackedFiles`.
 QStringList arguments(std::optional<bool> hideUntrackedFiles, bool showIgnoredFiles);
@@ -34,4 +34,4 @@ std::optional<int> uncommittedFilesCount(const krel::GitModule& gitModule);
 // work tree at `folder` (a submodule's or a worktree's).
 krel::GitResult<QStringList> uncommittedPaths(const krel::GitModule& gitModule, const QString& folder = {});
 
-} // namespace git::status
+} // namespace krel::git::status

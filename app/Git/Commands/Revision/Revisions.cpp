@@ -4,7 +4,7 @@
 
 using namespace krel;
 
-namespace git::revisions {
+namespace krel::git::revisions {
 
 krel::GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha)
 {
@@ -18,4 +18,4 @@ krel::GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, cons
     return ids.size() > 1 ? Sha::fromString(ids[1]) : std::nullopt;
 }
 
-} // namespace git::revisions
+} // namespace krel::git::revisions

@@ -7,7 +7,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::sequencer {
+namespace krel::git::sequencer {
 
 namespace {
 
@@ -75,4 +75,4 @@ krel::GitResult<std::monostate> abortRevert(const GitModule& gitModule)
     return runOperationInModule(gitModule, {QStringLiteral("revert"), QStringLiteral("--abort")});
 }
 
-} // namespace git::sequencer
+} // namespace krel::git::sequencer

@@ -14,7 +14,7 @@ class GitModule;
 }
 
 // Cherry-picks and reverts.
-namespace git::sequencer {
+namespace krel::git::sequencer {
 
 // Applies commits onto the current branch, stepping over those that turn out empty there.
 // `parent`: the mainline parent number of a merge commit.
@@ -36,4 +36,4 @@ krel::GitResult<std::monostate> revert(krel::GitModule& gitModule, const krel::S
 // Ends a revert that stopped, back to the state before it.
 krel::GitResult<std::monostate> abortRevert(const krel::GitModule& gitModule);
 
-} // namespace git::sequencer
+} // namespace krel::git::sequencer

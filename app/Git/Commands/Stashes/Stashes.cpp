@@ -12,7 +12,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::stashes {
+namespace krel::git::stashes {
 
 krel::GitResult<std::vector<std::shared_ptr<const StashRevision>>> list(const GitModule& gitModule)
 {
@@ -126,4 +126,4 @@ krel::GitResult<std::monostate> saveSnapshot(const GitModule& gitModule, const s
                                 {.monitor = monitor});
 }
 
-} // namespace git::stashes
+} // namespace krel::git::stashes

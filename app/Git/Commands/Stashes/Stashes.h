@@ -15,7 +15,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::stashes {
+namespace krel::git::stashes {
 
 // The stash list through the core library (stash reflog and stash commits), newest first.
 krel::GitResult<std::vector<std::shared_ptr<const krel::StashRevision>>> list(const krel::GitModule& gitModule);
@@ -43,4 +43,4 @@ krel::GitResult<std::monostate> saveSnapshot(const krel::GitModule& gitModule, c
                                              bool stageNewFiles, const QString& headName,
                                              const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::stashes
+} // namespace krel::git::stashes

@@ -11,7 +11,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::tags {
+namespace krel::git::tags {
 
 krel::GitResult<std::monostate> create(GitModule& gitModule, const QString& name, const std::optional<QString>& message,
                                        const GitPoint& target, const std::shared_ptr<krel::JobMonitor>& monitor)
@@ -32,4 +32,4 @@ krel::GitResult<std::monostate> create(GitModule& gitModule, const QString& name
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 
-} // namespace git::tags
+} // namespace krel::git::tags
