@@ -3,7 +3,7 @@
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Commands/Lfs/LfsPrePushHook.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
@@ -181,7 +181,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || configUnchanged)) {
         data->gitFlowSettings = previous->gitFlowSettings;
     } else {
-        const auto gitFlow = GetGitFlowSettingsGitCommand::execute(config);
+        const auto gitFlow = git::flow::settings(config);
         if (gitFlow.ok())
             data->gitFlowSettings = gitFlow.value();
         else
