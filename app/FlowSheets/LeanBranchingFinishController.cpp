@@ -60,7 +60,7 @@ struct FinishJob {
         if (submodules.submodules.empty())
             return std::monostate{};
         sheet.showStatus(QStringLiteral("Updating submodules…"));
-        return UpdateSubmodulesGitCommand::execute(*gitModule, submodules, monitor);
+        return git::submodules::updateAfterOperation(*gitModule, submodules, monitor);
     }
 
     void run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const

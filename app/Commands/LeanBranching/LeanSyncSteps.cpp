@@ -274,7 +274,7 @@ LeanSyncSteps::Outcome LeanSyncSteps::updateSubmodules()
     if (!directory_.has(LeanSyncFile::updateSubmodules))
         return writeNext(LeanSyncStep::reapplyStash);
     log(QStringLiteral("# Update submodules:\n"));
-    if (Outcome updated = UpdateSubmodulesGitCommand::execute(*gitModule_, submodules_, monitor_); !updated.ok())
+    if (Outcome updated = git::submodules::updateAfterOperation(*gitModule_, submodules_, monitor_); !updated.ok())
         return updated;
     return writeNext(LeanSyncStep::reapplyStash);
 }

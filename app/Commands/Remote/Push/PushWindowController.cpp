@@ -4,7 +4,7 @@
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
 #include "Git/Commands/Remotes/PushGitCommand.h"
-#include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/UnpushedSubmodules.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -385,7 +385,7 @@ void PushWindowController::checkSubmodules()
         QStringLiteral("Check unpushed submodules"), 0,
         [self, module = repositoryController_->document()->gitModule(), sha = branch->sha(), paths](const std::shared_ptr<JobMonitor>&) {
             auto found = std::make_shared<GitResult<QStringList>>(
-                GetUnpushedSubmodulesGitCommand::execute(*module, sha, paths));
+                git::submodules::unpushed(*module, sha, paths));
             QMetaObject::invokeMethod(qApp, [self, found] {
                 if (!self)
                     return;

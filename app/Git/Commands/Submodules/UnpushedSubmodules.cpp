@@ -1,4 +1,4 @@
-#include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/UnpushedSubmodules.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
@@ -7,10 +7,9 @@
 
 #include <QDir>
 
-using namespace krel;
+namespace krel::git::submodules {
 
-krel::GitResult<QStringList> GetUnpushedSubmodulesGitCommand::execute(const GitModule& parentGitModule, const Sha& sha,
-                                                                      const QStringList& submodulePaths)
+GitResult<QStringList> unpushed(const GitModule& parentGitModule, const Sha& sha, const QStringList& submodulePaths)
 {
     QStringList unpushed;
     for (const QString& path : submodulePaths) {
@@ -35,8 +34,7 @@ krel::GitResult<QStringList> GetUnpushedSubmodulesGitCommand::execute(const GitM
     return unpushed;
 }
 
-krel::GitResult<Sha> GetUnpushedSubmodulesGitCommand::submoduleCommit(const GitModule& gitModule, const Sha& sha,
-                                                                      const QString& path)
+GitResult<Sha> submoduleCommit(const GitModule& gitModule, const Sha& sha, const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     QString directory = slash < 0 ? QString() : path.left(slash);
@@ -51,7 +49,7 @@ krel::GitResult<Sha> GetUnpushedSubmodulesGitCommand::submoduleCommit(const GitM
                                        QStringLiteral("ls-tree"), QStringLiteral("-z"),
                                        QStringLiteral("--format=%(objecttype)%x20%(objectname)%x09%(path)"),
                                        sha.hexString() + u':' + directory},
-                                      {.out = krel::StreamOutput::bytes()});
+                                      {.out = StreamOutput::bytes()});
     if (!response.ok())
         return response.error();
     for (const QByteArray& record : response.value().stdoutData.split('\0')) {
@@ -63,14 +61,13 @@ krel::GitResult<Sha> GetUnpushedSubmodulesGitCommand::submoduleCommit(const GitM
         const QByteArrayView id = record.sliced(space + 1, tab - space - 1);
         if (const auto commit = Sha::fromString(id))
             return *commit;
-        return krel::ResultError(krel::ResultError::Kind::parseError,
+        return ResultError(ResultError::Kind::parseError,
                                  "Failed to parse SHA in '" + QString::fromUtf8(record.sliced(space + 1)) + "'");
     }
-    return krel::ResultError(krel::ResultError::Kind::notFound);
+    return ResultError(ResultError::Kind::notFound);
 }
 
-krel::GitResult<QStringList> GetUnpushedSubmodulesGitCommand::remoteBranchesContaining(const GitModule& gitModule,
-                                                                                       const Sha& sha)
+GitResult<QStringList> remoteBranchesContaining(const GitModule& gitModule, const Sha& sha)
 {
     const auto response = runInModule(gitModule, {QStringLiteral("branch"), QStringLiteral("--list"),
                                                   QStringLiteral("--remotes"), QStringLiteral("--contains"),
@@ -83,3 +80,5 @@ krel::GitResult<QStringList> GetUnpushedSubmodulesGitCommand::remoteBranchesCont
             branches.append(branch);
     return branches;
 }
+
+} // namespace krel::git::submodules

@@ -1,4 +1,4 @@
-#include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
+#include "Git/Commands/Submodules/SubmoduleDiff.h"
 
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "CoreBindings/Walks/BtRevisionWalk.h"
@@ -10,7 +10,7 @@
 
 #include <QDir>
 
-using namespace krel;
+namespace krel::git::submodules {
 
 namespace {
 
@@ -19,10 +19,10 @@ std::optional<Sha> commitOrNone(const Sha& sha)
     return sha.isZero() ? std::nullopt : std::optional<Sha>(sha);
 }
 
-krel::ResultError bug(const QString& text) { return krel::ResultError(krel::ResultError::Kind::bug, text); }
+ResultError bug(const QString& text) { return ResultError(ResultError::Kind::bug, text); }
 
-krel::GitResult<RevisionStoragePtr> revisionsBetween(const GitModulePtr& gitModule, const std::optional<Sha>& src,
-                                                     const std::optional<Sha>& dst)
+GitResult<RevisionStoragePtr> revisionsBetween(
+    const GitModulePtr& gitModule, const std::optional<Sha>& src, const std::optional<Sha>& dst)
 {
     if (!src || !dst)
         return RevisionStorage::empty();
@@ -38,10 +38,8 @@ krel::GitResult<RevisionStoragePtr> revisionsBetween(const GitModulePtr& gitModu
 
 } // namespace
 
-krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const GitModulePtr& gitModule,
-                                                                          const Sha& src, const Sha& dst,
-                                                                          bool loadChangedFiles,
-                                                                          const ChangedFile& changedFile)
+GitResult<SubmoduleDiffContent> diff(const GitModulePtr& gitModule, const Sha& src, const Sha& dst,
+                                     bool loadChangedFiles, const ChangedFile& changedFile)
 {
     const auto srcSha = commitOrNone(src);
     const auto dstSha = commitOrNone(dst);
@@ -63,12 +61,12 @@ krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const 
         references.value()->replacingHead(dstSha), QStringList(), QStringList(), QStringList(), false);
     QStringList changedFilePaths;
     if (loadChangedFiles) {
-        const auto paths = git::status::uncommittedPaths(*gitModule);
+        const auto paths = status::uncommittedPaths(*gitModule);
         if (!paths.ok())
             return paths.error();
         changedFilePaths = paths.value();
     }
-    BugtrackerCollection bugtrackers = git::bugtracker::definitions(*gitModule, remotes);
+    BugtrackerCollection bugtrackers = bugtracker::definitions(*gitModule, remotes);
     int behind = 0, ahead = 0;
     if (srcSha && dstSha && *srcSha != *dstSha) {
         const auto counts = BtBehindAheadCounts::read(commonGitDirectory, {{*srcSha, *dstSha}});
@@ -93,8 +91,8 @@ krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const 
     return content;
 }
 
-krel::GitResult<std::pair<RevisionPtr, RevisionPtr>> GetSubmoduleDiffGitCommand::loadRevisions(
-    const GitModule& gitModule, const std::optional<Sha>& src, const std::optional<Sha>& dst)
+GitResult<std::pair<RevisionPtr, RevisionPtr>> loadRevisions(const GitModule& gitModule, const std::optional<Sha>& src,
+                                                             const std::optional<Sha>& dst)
 {
     std::vector<Sha> shas;
     if (src)
@@ -117,3 +115,5 @@ krel::GitResult<std::pair<RevisionPtr, RevisionPtr>> GetSubmoduleDiffGitCommand:
         revisions.second = std::make_shared<const Revision>(*dst, headers.value()[next++]);
     return revisions;
 }
+
+} // namespace krel::git::submodules
