@@ -1,4 +1,4 @@
-#include "Git/Commands/Lfs/LfsPrePushHook.h"
+#include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
 #include "Git/Commands/Remotes/RemoveRemote.h"
 
@@ -36,8 +36,8 @@ TEST(HasLfsPrePushHook, ReadsTheMainRepositorysHookAlsoFromAWorktree)
     const std::string linked = repo.path() + "-linked";
     repo.addWorktree(linked, "side");
     TestRepo worktree = TestRepo::at(linked);
-    EXPECT_FALSE(hasLfsPrePushHook(*moduleOf(worktree)));
+    EXPECT_FALSE(git::lfs::hasPrePushHook(*moduleOf(worktree)));
     writeFile(repo.gitDir() + "/hooks/pre-push", "#!/bin/sh\n# git lfs pre-push \"$@\" was here\nexit 0\n");
-    EXPECT_TRUE(hasLfsPrePushHook(*moduleOf(worktree)));
-    EXPECT_TRUE(hasLfsPrePushHook(*moduleOf(repo)));
+    EXPECT_TRUE(git::lfs::hasPrePushHook(*moduleOf(worktree)));
+    EXPECT_TRUE(git::lfs::hasPrePushHook(*moduleOf(repo)));
 }

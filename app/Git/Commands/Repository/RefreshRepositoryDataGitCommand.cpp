@@ -4,7 +4,7 @@
 #include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GitFlow.h"
-#include "Git/Commands/Lfs/LfsPrePushHook.h"
+#include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
 #include "Git/Commands/Stashes/Stashes.h"
@@ -193,7 +193,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     data->gitLfsUpdateTime = prePushDate;
     data->gitLfsInitialized =
         unchangedSinceLastRead(prePushDate, previous ? previous->gitLfsUpdateTime : std::nullopt) ? previous->gitLfsInitialized
-                                                                                                  : hasLfsPrePushHook(gitModule);
+                                                                                                  : git::lfs::hasPrePushHook(gitModule);
 
     const bool topoOrder = options.topoOrder;
     data->lastUpdateTime = QDateTime::currentDateTime();

@@ -1,30 +1,28 @@
-#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+#include "Git/Commands/Lfs/LfsTransfers.h"
 
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
 #include "Runs/Output/ProcessOutputHandler.h"
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel::git::lfs {
 
 namespace {
 
-krel::GitResult<std::monostate> transfer(const GitModule& gitModule, const QStringList& arguments,
-                                         const QString& startMessage, const QString& failureMessage,
-                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> transfer(const GitModule& gitModule, const QStringList& arguments,
+                                   const QString& startMessage, const QString& failureMessage,
+                                   const std::shared_ptr<JobMonitor>& monitor)
 {
-    krel::GitLfsProgressHandler progress(monitor);
-    monitor->update(0, startMessage, krel::JobMonitorState::inProgress);
-    krel::ProcessOutputHandler handler(monitor);
-    krel::GitRequest request;
+    GitLfsProgressHandler progress(monitor);
+    monitor->update(0, startMessage, JobMonitorState::inProgress);
+    ProcessOutputHandler handler(monitor);
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
     request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), progress.tempProgressFile()}};
-    const auto response = request.run(krel::RunOptions::streamedTo(handler));
+    const auto response = request.run(RunOptions::streamedTo(handler));
     progress.cancel();
-    if (monitor->state() == krel::JobMonitorState::canceled)
+    if (monitor->state() == JobMonitorState::canceled)
         return ResultError(ResultError::Kind::canceled);
     if (response.ok())
         return std::monostate();
@@ -34,23 +32,23 @@ krel::GitResult<std::monostate> transfer(const GitModule& gitModule, const QStri
 
 } // namespace
 
-krel::GitResult<QByteArray> LfsSmudgeGitCommand::execute(const GitModule& gitModule, const LfsPointer& pointer,
-                                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<QByteArray> smudge(const GitModule& gitModule, const LfsPointer& pointer,
+                             const std::shared_ptr<JobMonitor>& monitor)
 {
-    krel::GitLfsProgressHandler progress(monitor);
-    const auto stop = std::make_shared<krel::JobMonitor>();
+    GitLfsProgressHandler progress(monitor);
+    const auto stop = std::make_shared<JobMonitor>();
     monitor->setCancelationAction([stop] { stop->cancel(); });
     // Cancelled before the action was in place: nothing would stop the run.
     if (monitor->isCanceled()) {
         monitor->setCancelationAction({});
         return ResultError(ResultError::Kind::canceled);
     }
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = {QStringLiteral("lfs"), QStringLiteral("smudge")};
     request.stdinData = pointer.content().toUtf8();
     request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), progress.tempProgressFile()}};
-    const auto response = request.run({.stop = stop, .out = krel::StreamOutput::bytes()});
+    const auto response = request.run({.stop = stop, .out = StreamOutput::bytes()});
     monitor->setCancelationAction({});
     progress.cancel();
     if (!response.ok())
@@ -58,15 +56,15 @@ krel::GitResult<QByteArray> LfsSmudgeGitCommand::execute(const GitModule& gitMod
     return response.value().stdoutData;
 }
 
-krel::GitResult<std::monostate> LfsFetchGitCommand::execute(const GitModule& gitModule, const QString& remote,
-                                                            const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> fetch(const GitModule& gitModule, const QString& remote,
+                                const std::shared_ptr<JobMonitor>& monitor)
 {
     return transfer(gitModule, {QStringLiteral("lfs"), QStringLiteral("fetch"), remote},
                     QStringLiteral("fetching LFS files…"), QStringLiteral("LFS fetch failed"), monitor);
 }
 
-krel::GitResult<std::monostate> pullLfsFiles(const GitModule& gitModule, const std::optional<QString>& remote,
-                                             const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> pull(const GitModule& gitModule, const std::optional<QString>& remote,
+                               const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("lfs"), QStringLiteral("pull")};
     if (remote)
@@ -74,3 +72,5 @@ krel::GitResult<std::monostate> pullLfsFiles(const GitModule& gitModule, const s
     return transfer(gitModule, arguments, QStringLiteral("pulling LFS files…"), QStringLiteral("LFS pull failed"),
                     monitor);
 }
+
+} // namespace krel::git::lfs

@@ -1,22 +1,19 @@
-#include "Git/Commands/Lfs/LfsLockRuns.h"
+#include "Git/Commands/Lfs/LfsLocks.h"
 
 #include "Git/Commands/ModuleRun.h"
+#include "platform/Log.h"
 
 #include <QRegularExpression>
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel::git::lfs {
 
 namespace {
 
 constexpr qsizetype batchSize = 4000;
 
-} // namespace
-
-krel::GitResult<std::monostate> runLfsLockCommand(const std::shared_ptr<const GitModule>& gitModule, bool lock,
-                                                  const QStringList& paths,
-                                                  const std::shared_ptr<krel::JobMonitor>& monitor, bool force)
+GitResult<std::monostate> runLockCommand(const std::shared_ptr<const GitModule>& gitModule, bool lock,
+                                         const QStringList& paths, const std::shared_ptr<JobMonitor>& monitor,
+                                         bool force)
 {
     if (paths.isEmpty())
         return std::monostate();
@@ -35,7 +32,7 @@ krel::GitResult<std::monostate> runLfsLockCommand(const std::shared_ptr<const Gi
         monitor->update(0,
                         paths.size() == 1 ? verb + "ing '" + paths.first() + "'"
                                           : verb + "ing " + QString::number(batch.size()) + " files",
-                        krel::JobMonitorState::inProgress);
+                        JobMonitorState::inProgress);
         const auto response = runInModule(*gitModule, arguments, {.monitor = monitor});
         if (response.ok())
             continue;
@@ -66,3 +63,43 @@ krel::GitResult<std::monostate> runLfsLockCommand(const std::shared_ptr<const Gi
         return *otherFailure;
     return ResultError::gitUnknownError(stdoutText, stderrText);
 }
+
+} // namespace
+
+GitResult<QMap<QString, QString>> locks(const GitModule& gitModule, const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto response =
+        runInModule(gitModule, {QStringLiteral("lfs"), QStringLiteral("locks")}, {.monitor = monitor, .silent = true});
+    if (!response.ok())
+        return response.error();
+    QMap<QString, QString> owners;
+    for (const QString& line : response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts))
+        if (const auto parsed = parseLock(line))
+            owners.insert(parsed->path, parsed->owner);
+    return owners;
+}
+
+std::optional<Lock> parseLock(const QString& line)
+{
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() != 3) {
+        logError("Cannot parse lfs lock in '" + line + "'");
+        return std::nullopt;
+    }
+    // git-lfs pads the columns with blanks.
+    return Lock{fields[0].trimmed(), fields[1].trimmed()};
+}
+
+GitResult<std::monostate> lock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths,
+                               const std::shared_ptr<JobMonitor>& monitor)
+{
+    return runLockCommand(gitModule, true, paths, monitor, false);
+}
+
+GitResult<std::monostate> unlock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths,
+                                 const std::shared_ptr<JobMonitor>& monitor, bool force)
+{
+    return runLockCommand(gitModule, false, paths, monitor, force);
+}
+
+} // namespace krel::git::lfs
