@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/MergeGitCommand.h"
-#include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Git/Remotes/BehindAhead.h"
 #include "Git/Settings/LeanBranching.h"
 #include "Jobs/OffInterface.h"
@@ -77,7 +77,7 @@ struct FinishJob {
         }
         sheet.showStatus("Fast-forward '" + localMain->name() + "' to '" + mainUpstream->name() + "'");
         if (mainCounts.second > 0) {
-            const auto forwarded = FastForwardBranchGitCommand::execute(*gitModule, *localMain, monitor);
+            const auto forwarded = git::remotes::fastForwardBranch(*gitModule, *localMain, monitor);
             if (!forwarded.ok()) {
                 sheet.end(KrelSheetResult::failure(forwarded.error()));
                 return;

@@ -1,5 +1,5 @@
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Git/Commands/Remotes/PushBranchGitCommand.h"
 #include "Git/Commands/Remotes/PushGitCommand.h"
 #include "Git/Commands/Remotes/PushTagsGitCommand.h"
@@ -137,13 +137,13 @@ TEST(PushGitCommand, TagsArePushedAndDeletedEverywhere)
     EXPECT_EQ(f.remoteRev("v1"), f.work.revParse("v1"));
 
     monitor = newMonitor();
-    ASSERT_TRUE(DeleteRemoteTagGitCommand::execute(*f.module(), {tag}, {*f.origin()}, monitor).ok());
+    ASSERT_TRUE(git::remotes::deleteTags(*f.module(), {tag}, {*f.origin()}, monitor).ok());
     EXPECT_NE(runProgram({"git", "rev-parse", "--verify", "-q", "refs/tags/v1"}, f.bare).exitCode, 0);
     EXPECT_NE(f.work.tryGit({"rev-parse", "--verify", "-q", "refs/tags/v1"}).exitCode, 0);
 
     // A remote deletion of a branch name that is gone is told apart from other failures.
     const auto gone = runInModule(*f.module(), {"push", "origin", "--delete", "no-such-branch"}, {.silent = true});
     ASSERT_FALSE(gone.ok());
-    EXPECT_TRUE(DeleteRemoteTagGitCommand::isRemoteRefAlreadyDeleted(gone.error()));
-    EXPECT_FALSE(DeleteRemoteTagGitCommand::isRemoteRefAlreadyDeleted(pushFailure(f)));
+    EXPECT_TRUE(git::remotes::isRemoteRefAlreadyDeleted(gone.error()));
+    EXPECT_FALSE(git::remotes::isRemoteRefAlreadyDeleted(pushFailure(f)));
 }

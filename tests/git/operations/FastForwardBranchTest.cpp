@@ -1,5 +1,4 @@
-#include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
-#include "Git/Commands/Remotes/FastForwardGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 
 #include "RemoteFixture.h"
 
@@ -30,14 +29,14 @@ struct TopicFixture : RemoteFixture {
 
 } // namespace
 
-TEST(FastForwardBranchGitCommand, MovesABranchThatIsNotCheckedOutWithoutTouchingTheWorkTree)
+TEST(FastForwardBranch, MovesABranchThatIsNotCheckedOutWithoutTouchingTheWorkTree)
 {
     TopicFixture f;
     f.work.write("a.txt", "local edit\n");
     const std::string status = f.work.git({"status", "--porcelain"});
 
     auto monitor = newMonitor();
-    ASSERT_TRUE(FastForwardBranchGitCommand::execute(*f.module(), branchOf("topic", false, "refs/remotes/origin/topic"),
+    ASSERT_TRUE(git::remotes::fastForwardBranch(*f.module(), branchOf("topic", false, "refs/remotes/origin/topic"),
                                                      monitor)
                     .ok())
         << monitor->output().toStdString();
@@ -45,7 +44,7 @@ TEST(FastForwardBranchGitCommand, MovesABranchThatIsNotCheckedOutWithoutTouching
     EXPECT_EQ(f.work.git({"status", "--porcelain"}), status);
 }
 
-TEST(FastForwardBranchGitCommand, RefusesADivergedBranchAndLosesNothing)
+TEST(FastForwardBranch, RefusesADivergedBranchAndLosesNothing)
 {
     TopicFixture f;
     f.work.checkout("topic");
@@ -54,44 +53,44 @@ TEST(FastForwardBranchGitCommand, RefusesADivergedBranchAndLosesNothing)
 
     auto monitor = newMonitor();
     const auto moved =
-        FastForwardBranchGitCommand::execute(*f.module(), branchOf("topic", false, "refs/remotes/origin/topic"), monitor);
+        git::remotes::fastForwardBranch(*f.module(), branchOf("topic", false, "refs/remotes/origin/topic"), monitor);
     ASSERT_FALSE(moved.ok());
     EXPECT_EQ(monitor->state(), JobMonitorState::failed);
     EXPECT_EQ(f.work.revParse("topic"), mine);
 }
 
-TEST(FastForwardBranchGitCommand, CheckedOutBranchMergesFastForwardOnly)
+TEST(FastForwardBranch, CheckedOutBranchMergesFastForwardOnly)
 {
     TopicFixture f;
     f.work.checkout("topic");
     auto monitor = newMonitor();
-    ASSERT_TRUE(FastForwardBranchGitCommand::execute(*f.module(), branchOf("topic", true, "refs/remotes/origin/topic"),
+    ASSERT_TRUE(git::remotes::fastForwardBranch(*f.module(), branchOf("topic", true, "refs/remotes/origin/topic"),
                                                      monitor)
                     .ok());
     EXPECT_EQ(f.work.revParse("HEAD"), f.work.revParse("origin/topic"));
 
-    const auto noUpstream = FastForwardBranchGitCommand::execute(*f.module(), branchOf("main", true, {}), newMonitor());
+    const auto noUpstream = git::remotes::fastForwardBranch(*f.module(), branchOf("main", true, {}), newMonitor());
     ASSERT_FALSE(noUpstream.ok());
     EXPECT_EQ(noUpstream.error().kind, ResultError::Kind::bug);
 }
 
-TEST(FastForwardGitCommand, SummarisesOrNamesLocalChanges)
+TEST(FastForward, SummarisesOrNamesLocalChanges)
 {
     TopicFixture f;
     f.work.checkout("topic");
     auto monitor = newMonitor();
-    ASSERT_TRUE(FastForwardGitCommand::execute(*f.module(), "refs/remotes/origin/topic", monitor).ok());
+    ASSERT_TRUE(git::remotes::fastForward(*f.module(), "refs/remotes/origin/topic", monitor).ok());
     EXPECT_EQ(monitor->progressMessage(), "Fast-forwarded");
 
     monitor = newMonitor();
-    ASSERT_TRUE(FastForwardGitCommand::execute(*f.module(), "refs/remotes/origin/topic", monitor).ok());
+    ASSERT_TRUE(git::remotes::fastForward(*f.module(), "refs/remotes/origin/topic", monitor).ok());
     EXPECT_EQ(monitor->progressMessage(), "Up to date");
 
     f.other.commitFile("t.txt", "theirs\n", "more topic work");
     f.other.git({"push", "-q", "origin", "HEAD:refs/heads/topic"});
     f.work.git({"fetch", "-q", "origin"});
     f.work.write("t.txt", "local edit\n");
-    const auto blocked = FastForwardGitCommand::execute(*f.module(), "refs/remotes/origin/topic", newMonitor());
+    const auto blocked = git::remotes::fastForward(*f.module(), "refs/remotes/origin/topic", newMonitor());
     ASSERT_FALSE(blocked.ok());
     EXPECT_EQ(blocked.error().kind, ResultError::Kind::mergeLocalChangesWouldBeOverwritten);
 }
