@@ -3,7 +3,7 @@
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
-#include "Git/Commands/Remotes/PushGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Submodules/UnpushedSubmodules.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/Job.h"
@@ -330,7 +330,7 @@ void PushWindowController::submit()
                            !targetMenu_.entries[size_t(target)].destination.isEmpty();
     const QString destination =
         hasTarget ? targetMenu_.entries[size_t(target)].destination : "refs/heads/" + branch->name();
-    PushGitCommand::Options options;
+    git::remotes::PushOptions options;
     options.tags = pushAllTagsCheckBox->isChecked();
     options.forceWithLease = forcePushCheckBox->isChecked();
     options.setUpstream = !branch->upstreamFullReference() && trackCheckBox->isChecked();
@@ -358,7 +358,7 @@ void PushWindowController::submit()
     endScheduled(CommandSupport::scheduleJob(
                      repositoryController_, name,
                      [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
-                         return PushGitCommand::execute(*module, *remote, *branch, nullptr, explicitDestination,
+                         return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
                                                         options, monitor);
                      },
                      PushJobResult::completion()),

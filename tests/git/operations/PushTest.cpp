@@ -1,8 +1,6 @@
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Remotes/Remotes.h"
-#include "Git/Commands/Remotes/PushBranchGitCommand.h"
-#include "Git/Commands/Remotes/PushGitCommand.h"
-#include "Git/Commands/Remotes/PushTagsGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 
 #include "RemoteFixture.h"
 
@@ -36,7 +34,7 @@ class PushOverTransport : public ::testing::TestWithParam<Transport> {};
 
 } // namespace
 
-TEST(PushGitCommand, Arguments)
+TEST(Push, Arguments)
 {
     const auto origin = RemoteFixture::remoteNamed("origin");
     const auto upstream = remoteBranch("origin", "main");
@@ -44,7 +42,7 @@ TEST(PushGitCommand, Arguments)
     const struct {
         const RemoteBranch* target;
         std::optional<QString> name;
-        PushGitCommand::Options options;
+        git::remotes::PushOptions options;
         const char* expected;
     } cases[] = {
         {&upstream, {}, {false, true, true},
@@ -56,7 +54,7 @@ TEST(PushGitCommand, Arguments)
         {nullptr, {}, {}, "-c push.default=upstream push origin refs/heads/main --verbose --progress"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PushGitCommand::arguments(*origin, local("main"), c.target, c.name, c.options).join(' '), c.expected);
+        EXPECT_EQ(git::remotes::pushArguments(*origin, local("main"), c.target, c.name, c.options).join(' '), c.expected);
 }
 
 TEST_P(PushOverTransport, CreatesTheBranchThenFindsNothingToPush)
@@ -68,7 +66,7 @@ TEST_P(PushOverTransport, CreatesTheBranchThenFindsNothingToPush)
     const auto branch = LocalBranch(Sha{}, "refs/heads/feature", "feature", {}, true, std::nullopt);
 
     auto monitor = newMonitor();
-    ASSERT_TRUE(PushGitCommand::execute(*f.module(), *f.origin(), branch, nullptr, QStringLiteral("refs/heads/feature"),
+    ASSERT_TRUE(git::remotes::push(*f.module(), *f.origin(), branch, nullptr, QStringLiteral("refs/heads/feature"),
                                         {.setUpstream = true}, monitor)
                     .ok())
         << monitor->output().toStdString();
@@ -77,14 +75,14 @@ TEST_P(PushOverTransport, CreatesTheBranchThenFindsNothingToPush)
     EXPECT_EQ(f.work.revParse("feature@{upstream}"), f.work.revParse("HEAD"));
 
     monitor = newMonitor();
-    ASSERT_TRUE(PushGitCommand::execute(*f.module(), *f.origin(), branch, nullptr, std::nullopt, {}, monitor).ok());
+    ASSERT_TRUE(git::remotes::push(*f.module(), *f.origin(), branch, nullptr, std::nullopt, {}, monitor).ok());
     EXPECT_EQ(monitor->progressMessage(), "Everything is up-to-date");
 }
 
 INSTANTIATE_TEST_SUITE_P(Remotes, PushOverTransport,
                          ::testing::Values(Transport::file, Transport::daemon, Transport::http));
 
-TEST(PushGitCommand, RejectedPushNamesTheBranchAndChangesNothing)
+TEST(Push, RejectedPushNamesTheBranchAndChangesNothing)
 {
     RemoteFixture f;
     f.serveOver(Transport::file);
@@ -95,7 +93,7 @@ TEST(PushGitCommand, RejectedPushNamesTheBranchAndChangesNothing)
 
     auto monitor = newMonitor();
     const auto pushed =
-        PushGitCommand::execute(*f.module(), *f.origin(), local("main"), nullptr, std::nullopt, {}, monitor);
+        git::remotes::push(*f.module(), *f.origin(), local("main"), nullptr, std::nullopt, {}, monitor);
     ASSERT_FALSE(pushed.ok());
     EXPECT_EQ(monitor->progressMessage(), "main rejected");
     EXPECT_EQ(pushed.error().kind, ResultError::Kind::gitCallbackUnknownError);
@@ -103,7 +101,7 @@ TEST(PushGitCommand, RejectedPushNamesTheBranchAndChangesNothing)
     EXPECT_EQ(f.remoteRev("main"), remoteMain);
 }
 
-TEST(PushGitCommand, LeasedPushRefusesARemoteThatMovedUnseen)
+TEST(Push, LeasedPushRefusesARemoteThatMovedUnseen)
 {
     RemoteFixture f;
     f.serveOver(Transport::file);
@@ -113,18 +111,18 @@ TEST(PushGitCommand, LeasedPushRefusesARemoteThatMovedUnseen)
     f.work.commitFile("a.txt", "mine\n", "mine");
 
     auto monitor = newMonitor();
-    const auto pushed = PushBranchGitCommand::execute(*f.module(), remoteBranch("origin", "main"), "HEAD", monitor);
+    const auto pushed = git::remotes::pushRevision(*f.module(), remoteBranch("origin", "main"), "HEAD", monitor);
     ASSERT_FALSE(pushed.ok());
     EXPECT_EQ(monitor->progressMessage(), "push failed");
     EXPECT_EQ(f.remoteRev("main"), remoteMain);
 
     f.work.git({"fetch", "-q", "origin"});
     monitor = newMonitor();
-    ASSERT_TRUE(PushBranchGitCommand::execute(*f.module(), remoteBranch("origin", "main"), "HEAD", monitor).ok());
+    ASSERT_TRUE(git::remotes::pushRevision(*f.module(), remoteBranch("origin", "main"), "HEAD", monitor).ok());
     EXPECT_EQ(f.remoteRev("main"), f.work.revParse("HEAD"));
 }
 
-TEST(PushGitCommand, TagsArePushedAndDeletedEverywhere)
+TEST(Push, TagsArePushedAndDeletedEverywhere)
 {
     RemoteFixture f;
     f.serveOver(Transport::file);
@@ -132,7 +130,7 @@ TEST(PushGitCommand, TagsArePushedAndDeletedEverywhere)
     const Tag tag(Sha{}, "refs/tags/v1", "v1", {}, std::nullopt);
 
     auto monitor = newMonitor();
-    ASSERT_TRUE(PushTagsGitCommand::execute(*f.module(), *f.origin(), {tag}, monitor).ok());
+    ASSERT_TRUE(git::remotes::pushTags(*f.module(), *f.origin(), {tag}, monitor).ok());
     EXPECT_EQ(monitor->progressMessage(), "Pushed 1 tags");
     EXPECT_EQ(f.remoteRev("v1"), f.work.revParse("v1"));
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/Remotes/PullGitCommand.h"
+#include "Git/Commands/Remotes/Pull.h"
 
 #include "RemoteFixture.h"
 
@@ -7,35 +7,35 @@
 using namespace krel;
 using namespace krel::test;
 
-TEST(PullGitCommand, Arguments)
+TEST(Pull, Arguments)
 {
     const auto origin = RemoteFixture::remoteNamed("origin");
     const RemoteBranch feature(Sha{}, "refs/remotes/origin/feature", "origin/feature", {}, "origin", "feature");
-    EXPECT_EQ(PullGitCommand::arguments(*origin, nullptr, false, false).join(' '),
+    EXPECT_EQ(git::remotes::pullArguments(*origin, nullptr, false, false).join(' '),
               "pull --rebase=false origin --prune --progress");
-    EXPECT_EQ(PullGitCommand::arguments(*origin, &feature, true, true).join(' '),
+    EXPECT_EQ(git::remotes::pullArguments(*origin, &feature, true, true).join(' '),
               "pull --rebase=true origin feature --tags --progress");
 }
 
-TEST(PullGitCommand, BringsTheUpstreamOrSaysItIsUpToDate)
+TEST(Pull, BringsTheUpstreamOrSaysItIsUpToDate)
 {
     RemoteFixture f;
     f.serveOver(Transport::daemon);
     auto monitor = newMonitor();
-    ASSERT_TRUE(PullGitCommand::execute(f.module(), f.origin(), nullptr, false, false, monitor).ok());
+    ASSERT_TRUE(git::remotes::pull(f.module(), f.origin(), nullptr, false, false, monitor).ok());
     EXPECT_EQ(monitor->progressMessage(), "Already up to date");
 
     f.other.commitFile("b.txt", "new\n", "second");
     f.other.git({"push", "-q", "origin", "main"});
     monitor = newMonitor();
-    ASSERT_TRUE(PullGitCommand::execute(f.module(), f.origin(), nullptr, true, false, monitor).ok())
+    ASSERT_TRUE(git::remotes::pull(f.module(), f.origin(), nullptr, true, false, monitor).ok())
         << monitor->output().toStdString();
     EXPECT_EQ(f.work.revParse("HEAD"), f.remoteRev("main"));
     EXPECT_NE(monitor->state(), JobMonitorState::failed);
 }
 
 // git refuses to merge over local changes; they stay as they were and the job fails.
-TEST(PullGitCommand, LocalChangesInTheWayFailAndAreKept)
+TEST(Pull, LocalChangesInTheWayFailAndAreKept)
 {
     RemoteFixture f;
     f.serveOver(Transport::file);
@@ -45,7 +45,7 @@ TEST(PullGitCommand, LocalChangesInTheWayFailAndAreKept)
     f.work.write("a.txt", "mine, not committed\n");
 
     auto monitor = newMonitor();
-    const auto pulled = PullGitCommand::execute(f.module(), f.origin(), nullptr, false, false, monitor);
+    const auto pulled = git::remotes::pull(f.module(), f.origin(), nullptr, false, false, monitor);
     ASSERT_FALSE(pulled.ok());
     EXPECT_EQ(pulled.error().kind, ResultError::Kind::gitUnknownError);
     EXPECT_TRUE(pulled.error().stderrText.contains("would be overwritten by merge"));

@@ -1,16 +1,13 @@
-#include "Git/Commands/Remotes/PullGitCommand.h"
+#include "Git/Commands/Remotes/Pull.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Runs/Output/GitLfsProgressHandler.h"
 
 #include <QRegularExpression>
 
-using namespace krel;
+namespace krel::git::remotes {
 
-using krel::ResultError;
-
-QStringList PullGitCommand::arguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags,
-                                      bool autostash)
+QStringList pullArguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags, bool autostash)
 {
     QStringList args{QStringLiteral("pull"), rebase ? QStringLiteral("--rebase=true") : QStringLiteral("--rebase=false")};
     if (autostash)
@@ -24,18 +21,16 @@ QStringList PullGitCommand::arguments(const Remote& remote, const RemoteBranch* 
     return args;
 }
 
-krel::GitResult<std::monostate> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
-                                                        const std::shared_ptr<const Remote>& remote,
-                                                        const RemoteBranch* branch, bool rebase, bool tags,
-                                                        const std::shared_ptr<krel::JobMonitor>& monitor,
-                                                        bool autostash)
+GitResult<std::monostate> pull(const std::shared_ptr<const GitModule>& gitModule,
+                               const std::shared_ptr<const Remote>& remote, const RemoteBranch* branch, bool rebase,
+                               bool tags, const std::shared_ptr<JobMonitor>& monitor, bool autostash)
 {
     if (auto refused = remoterun::refuseOptionLike({remote->name(), branch ? branch->shortName() : QString()}))
         return *refused;
-    krel::GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
-    krel::ProcessOutputHandler handler(monitor);
-    monitor->update(0, QStringLiteral("pulling…"), krel::JobMonitorState::inProgress);
-    const auto response = remoterun::run(gitModule->path(), arguments(*remote, branch, rebase, tags, autostash),
+    GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
+    ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("pulling…"), JobMonitorState::inProgress);
+    const auto response = remoterun::run(gitModule->path(), pullArguments(*remote, branch, rebase, tags, autostash),
                                          {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
     if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
@@ -60,3 +55,5 @@ krel::GitResult<std::monostate> PullGitCommand::execute(const std::shared_ptr<co
                         ? ResultError::tagMismatch(stdoutText, stderrText, gitModule, remote)
                         : ResultError::gitUnknownError(stdoutText, stderrText, status));
 }
+
+} // namespace krel::git::remotes

@@ -1,4 +1,4 @@
-#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Remotes/Fetch.h"
 
 #include "RemoteFixture.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 auto fetchOrigin(RemoteFixture& f, const std::shared_ptr<JobMonitor>& monitor, bool tags = false, bool force = false)
 {
-    return FetchGitCommand::execute(f.module(), FetchTarget::of(f.origin()), tags, false, force, monitor);
+    return git::remotes::fetch(f.module(), git::remotes::FetchTarget::of(f.origin()), tags, false, force, monitor);
 }
 
 class FetchOverTransport : public ::testing::TestWithParam<Transport> {};
@@ -46,7 +46,7 @@ TEST_P(FetchOverTransport, SummarisesWhatChanged)
 INSTANTIATE_TEST_SUITE_P(Remotes, FetchOverTransport,
                          ::testing::Values(Transport::file, Transport::daemon, Transport::http));
 
-TEST(FetchGitCommand, ClobberedTagGivesTagMismatchAndTheForcedFetchMovesIt)
+TEST(Fetch, ClobberedTagGivesTagMismatchAndTheForcedFetchMovesIt)
 {
     RemoteFixture f;
     f.serveOver(Transport::file);
@@ -67,7 +67,7 @@ TEST(FetchGitCommand, ClobberedTagGivesTagMismatchAndTheForcedFetchMovesIt)
 
     // Only a fetch of one remote can be repeated with force.
     monitor = newMonitor();
-    const auto all = FetchGitCommand::execute(f.module(), FetchTarget::all(), true, false, false, monitor);
+    const auto all = git::remotes::fetch(f.module(), git::remotes::FetchTarget::all(), true, false, false, monitor);
     ASSERT_FALSE(all.ok());
     EXPECT_EQ(all.error().kind, ResultError::Kind::gitUnknownError);
 
@@ -76,18 +76,18 @@ TEST(FetchGitCommand, ClobberedTagGivesTagMismatchAndTheForcedFetchMovesIt)
     EXPECT_EQ(f.work.revParse("v1"), f.remoteRev("v1"));
 }
 
-TEST(FetchGitCommand, Arguments)
+TEST(Fetch, Arguments)
 {
     const auto origin = RemoteFixture::remoteNamed("origin");
-    EXPECT_EQ(FetchGitCommand::arguments(FetchTarget::all(), true, true).join(' '),
+    EXPECT_EQ(git::remotes::fetchArguments(git::remotes::FetchTarget::all(), true, true).join(' '),
               "fetch --prune --tags --force --all --progress");
-    EXPECT_EQ(FetchGitCommand::arguments(FetchTarget::of(origin), false, false).join(' '),
+    EXPECT_EQ(git::remotes::fetchArguments(git::remotes::FetchTarget::of(origin), false, false).join(' '),
               "fetch --prune origin --progress");
-    EXPECT_EQ(FetchGitCommand::arguments(FetchTarget::defaultRemote(), false, false).join(' '),
+    EXPECT_EQ(git::remotes::fetchArguments(git::remotes::FetchTarget::defaultRemote(), false, false).join(' '),
               "fetch --prune --progress");
 }
 
-TEST(FetchGitCommand, ClassifiesFailures)
+TEST(Fetch, ClassifiesFailures)
 {
     RemoteFixture f;
     f.serveOver(Transport::http);
@@ -107,7 +107,7 @@ TEST(FetchGitCommand, ClassifiesFailures)
     EXPECT_EQ(monitor->progressMessage(), "Could not resolve host 'no-such-host.invalid'");
 
     monitor = newMonitor();
-    const auto optionLike = FetchGitCommand::execute(f.module(), FetchTarget::of(RemoteFixture::remoteNamed("--upload-pack=touch")), false, false, false, monitor);
+    const auto optionLike = git::remotes::fetch(f.module(), git::remotes::FetchTarget::of(RemoteFixture::remoteNamed("--upload-pack=touch")), false, false, false, monitor);
     ASSERT_FALSE(optionLike.ok());
     EXPECT_EQ(monitor->output(), "");
 }

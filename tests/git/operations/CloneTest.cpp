@@ -1,4 +1,4 @@
-#include "Git/Commands/Remotes/CloneGitCommand.h"
+#include "Git/Commands/Remotes/Clone.h"
 
 #include "RemoteFixture.h"
 #include "../queries/QueryHelpers.h"
@@ -11,7 +11,7 @@
 using namespace krel;
 using namespace krel::test;
 
-TEST(CloneGitCommand, ClonesWithCredentialsInTheUrlAndShowsNone)
+TEST(Clone, ClonesWithCredentialsInTheUrlAndShowsNone)
 {
     RemoteFixture f;
     f.serveOver(Transport::http);
@@ -19,47 +19,47 @@ TEST(CloneGitCommand, ClonesWithCredentialsInTheUrlAndShowsNone)
     const std::string destination = f.root.file("clone");
 
     auto monitor = newMonitor();
-    ASSERT_TRUE(CloneGitCommand::execute(qs(url), false, qs(destination), monitor).ok()) << monitor->output().toStdString();
+    ASSERT_TRUE(git::remotes::clone(qs(url), false, qs(destination), monitor).ok()) << monitor->output().toStdString();
     EXPECT_EQ(monitor->progressMessage(), "successfully cloned");
     EXPECT_EQ(gitRevParse(destination, "HEAD"), f.remoteRev("main"));
     EXPECT_TRUE(monitor->output().contains("clone"));
     EXPECT_FALSE(monitor->output().contains("s3cret"));
 }
 
-TEST(CloneGitCommand, RefusesUrlsThatWouldRunCommandsOrReadOptions)
+TEST(Clone, RefusesUrlsThatWouldRunCommandsOrReadOptions)
 {
     TempDir dir;
     const std::string marker = dir.file("ran");
     for (const std::string& url :
          std::vector<std::string>{"--upload-pack=touch " + marker, "ext::sh -c touch% " + marker, "EXT::sh", "fd::3"}) {
         auto monitor = newMonitor();
-        const auto cloned = CloneGitCommand::execute(qs(url), false, qs(dir.file("clone")), monitor);
+        const auto cloned = git::remotes::clone(qs(url), false, qs(dir.file("clone")), monitor);
         ASSERT_FALSE(cloned.ok()) << url;
         EXPECT_FALSE(QFileInfo::exists(qs(dir.file("clone")))) << url;
         EXPECT_FALSE(QFileInfo::exists(qs(marker))) << url;
     }
 }
 
-TEST(CloneGitCommand, FailuresKeepGitsText)
+TEST(Clone, FailuresKeepGitsText)
 {
     RemoteFixture f;
     auto monitor = newMonitor();
     const auto missing =
-        CloneGitCommand::execute(qs("file://" + f.root.file("missing.git")), false, qs(f.root.file("clone")), monitor);
+        git::remotes::clone(qs("file://" + f.root.file("missing.git")), false, qs(f.root.file("clone")), monitor);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, ResultError::Kind::connectionError);
     EXPECT_EQ(monitor->progressMessage(), "clone failed");
 
     // git clones only into an empty folder; a full one is left as it is.
     monitor = newMonitor();
-    const auto occupied = CloneGitCommand::execute(qs("file://" + f.bare), false, qs(f.work.path()), monitor);
+    const auto occupied = git::remotes::clone(qs("file://" + f.bare), false, qs(f.work.path()), monitor);
     ASSERT_FALSE(occupied.ok());
     EXPECT_TRUE(occupied.error().stderrText.contains("already exists"));
     EXPECT_TRUE(QFileInfo::exists(qs(f.work.file("a.txt"))));
 }
 
 // The destination goes with a cancelled clone only when the clone made it.
-TEST(CloneGitCommand, CancelRemovesOnlyADestinationItMade)
+TEST(Clone, CancelRemovesOnlyADestinationItMade)
 {
     for (const bool existed : {false, true}) {
         RemoteFixture f;
@@ -74,7 +74,7 @@ TEST(CloneGitCommand, CancelRemovesOnlyADestinationItMade)
                     m->cancel();
             },
             Qt::DirectConnection);
-        const auto cloned = CloneGitCommand::execute(qs("file://" + f.bare), false, destination, monitor);
+        const auto cloned = git::remotes::clone(qs("file://" + f.bare), false, destination, monitor);
         ASSERT_FALSE(cloned.ok()) << existed;
         EXPECT_EQ(cloned.error().kind, ResultError::Kind::canceled);
         EXPECT_EQ(QFileInfo::exists(destination), existed);

@@ -1,4 +1,4 @@
-#include "Git/Commands/Remotes/CloneGitCommand.h"
+#include "Git/Commands/Remotes/Clone.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "platform/Log.h"
@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-using namespace krel;
+namespace krel::git::remotes {
 
-using krel::ResultError;
+namespace {
 
-QStringList CloneGitCommand::arguments(const QString& url, bool recurseSubmodules, const QString& destinationDirectory)
+QStringList cloneArguments(const QString& url, bool recurseSubmodules, const QString& destinationDirectory)
 {
     QStringList args{QStringLiteral("clone")};
     if (recurseSubmodules)
@@ -20,15 +20,16 @@ QStringList CloneGitCommand::arguments(const QString& url, bool recurseSubmodule
     return args;
 }
 
-bool CloneGitCommand::isRefusedUrl(const QString& url)
+} // namespace
+
+bool isRefusedUrl(const QString& url)
 {
     return url.startsWith('-') || url.startsWith(QLatin1String("ext::"), Qt::CaseInsensitive) ||
            url.startsWith(QLatin1String("fd::"), Qt::CaseInsensitive);
 }
 
-krel::GitResult<std::monostate> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
-                                                         const QString& destinationDirectory,
-                                                         const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> clone(const QString& url, bool recurseSubmodules, const QString& destinationDirectory,
+                                const std::shared_ptr<JobMonitor>& monitor)
 {
     if (isRefusedUrl(url))
         return ResultError(ResultError::Kind::generic, "'" + remoterun::redacted(url) + "' is not a URL Krel clones from");
@@ -36,10 +37,10 @@ krel::GitResult<std::monostate> CloneGitCommand::execute(const QString& url, boo
         return ResultError(ResultError::Kind::generic, "The destination '" + destinationDirectory + "' is not an absolute path");
     // Only a directory this clone made may go when it is cancelled.
     const bool destinationExisted = QFileInfo::exists(destinationDirectory);
-    krel::ProcessOutputHandler handler(monitor);
-    monitor->update(0, QStringLiteral("cloning…"), krel::JobMonitorState::inProgress);
+    ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("cloning…"), JobMonitorState::inProgress);
     const auto response =
-        remoterun::run(std::nullopt, arguments(url, recurseSubmodules, destinationDirectory), {}, handler);
+        remoterun::run(std::nullopt, cloneArguments(url, recurseSubmodules, destinationDirectory), {}, handler);
     if (monitor->isCanceled()) {
         if (!destinationExisted && QFileInfo::exists(destinationDirectory) &&
             !QDir(destinationDirectory).removeRecursively()) {
@@ -59,3 +60,5 @@ krel::GitResult<std::monostate> CloneGitCommand::execute(const QString& url, boo
     return remoterun::connectionErrorOr(stderrText,
                                         ResultError::gitUnknownError({}, stderrText, response.error().exitStatus));
 }
+
+} // namespace krel::git::remotes

@@ -1,14 +1,30 @@
-#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Remotes/Fetch.h"
 
 #include "Git/Commands/Remotes/RemoteRun.h"
 
 #include <QRegularExpression>
 
-using namespace krel;
+namespace krel::git::remotes {
 
-using krel::ResultError;
+namespace {
 
-QStringList FetchGitCommand::arguments(const FetchTarget& target, bool tags, bool force)
+// The number of references git reported as changed, from its error output.
+int updatedReferenceCount(const QString& stderrText)
+{
+    static const QRegularExpression updateLine(QStringLiteral(R"(^ [ =\*\+-] (\[.*\]|.*?)\s+.+ -> .+$)"),
+                                               QRegularExpression::MultilineOption);
+    int count = 0;
+    for (auto it = updateLine.globalMatch(stderrText); it.hasNext();) {
+        const auto match = it.next();
+        if (match.capturedStart(1) >= 0 && match.captured(1) != QLatin1String("[up to date]"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+QStringList fetchArguments(const FetchTarget& target, bool tags, bool force)
 {
     QStringList args{QStringLiteral("fetch"), QStringLiteral("--prune")};
     if (tags)
@@ -23,30 +39,16 @@ QStringList FetchGitCommand::arguments(const FetchTarget& target, bool tags, boo
     return args;
 }
 
-int FetchGitCommand::updatedReferenceCount(const QString& stderrText)
-{
-    static const QRegularExpression updateLine(QStringLiteral(R"(^ [ =\*\+-] (\[.*\]|.*?)\s+.+ -> .+$)"),
-                                               QRegularExpression::MultilineOption);
-    int count = 0;
-    for (auto it = updateLine.globalMatch(stderrText); it.hasNext();) {
-        const auto match = it.next();
-        if (match.capturedStart(1) >= 0 && match.captured(1) != QLatin1String("[up to date]"))
-            ++count;
-    }
-    return count;
-}
-
-krel::GitResult<std::monostate> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
-                                                         const FetchTarget& target, bool tags, bool noPrompt,
-                                                         bool force, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> fetch(const std::shared_ptr<const GitModule>& gitModule, const FetchTarget& target, bool tags,
+                                bool noPrompt, bool force, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (target.kind == FetchTarget::Kind::remote)
         if (auto refused = remoterun::refuseOptionLike({target.remote->name()}))
             return *refused;
-    krel::ProcessOutputHandler handler(monitor);
-    monitor->update(0, QStringLiteral("fetching…"), krel::JobMonitorState::inProgress);
+    ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("fetching…"), JobMonitorState::inProgress);
     const auto response =
-        remoterun::run(gitModule->path(), arguments(target, tags, force),
+        remoterun::run(gitModule->path(), fetchArguments(target, tags, force),
                        {{QStringLiteral("NO_PROMPT"), noPrompt ? QStringLiteral("1") : QStringLiteral("0")}}, handler);
     if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
@@ -70,3 +72,5 @@ krel::GitResult<std::monostate> FetchGitCommand::execute(const std::shared_ptr<c
         stderrText, tagClash ? ResultError::tagMismatch({}, stderrText, gitModule, target.remote)
                              : ResultError::gitUnknownError({}, stderrText, response.error().exitStatus));
 }
+
+} // namespace krel::git::remotes
