@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <thread>
 
-using namespace krel;
 using namespace krel::test;
+using namespace krel;
 using Validation = git::keys::PassphraseCheck;
 
 namespace {
