@@ -20,19 +20,17 @@ QStringList fastForwardPullArguments(const LocalBranch& branch, const RemoteBran
             upstream.shortName() + u':' + branch.name(), QStringLiteral("--verbose")};
 }
 
-ResultError mapped(const ResultError& error) { return krel::GitFailure::classify(error); }
-
 // The branch is not moved when it has commits its upstream lacks, and not when someone moved
 // it since we read it (the update compares and swaps).
-krel::GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBranch& branch,
-                                            const QString& upstream, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBranch& branch, const QString& upstream,
+                                      const std::shared_ptr<JobMonitor>& monitor)
 {
     if (auto refused = remoterun::refuseOptionLike({branch.fullReference(), upstream}))
         return *refused;
     const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), branch.fullReference() + "^{commit}",
                                               upstream + "^{commit}"});
     if (!read.ok())
-        return mapped(read.error());
+        return GitFailure::classify(read.error());
     const QStringList shas = read.value().stdoutText.split('\n', Qt::SkipEmptyParts);
     if (shas.size() != 2 || !Sha::fromString(shas[0]) || !Sha::fromString(shas[1]))
         return ResultError(ResultError::Kind::parseError, read.value().stdoutText);
@@ -41,7 +39,7 @@ krel::GitResult<std::monostate> moveForward(const GitModule& gitModule, const Lo
                                       {.silent = true});
     if (!ancestor.ok()) {
         if (ancestor.error().exitStatus != 1)
-            return mapped(ancestor.error());
+            return GitFailure::classify(ancestor.error());
         const QString message = "Cannot fast-forward '" + branch.name() + "': it has commits that '" + upstream +
                                 "' does not have";
         monitor->appendOutput(message + '\n');
@@ -52,15 +50,14 @@ krel::GitResult<std::monostate> moveForward(const GitModule& gitModule, const Lo
         runInModule(gitModule, {QStringLiteral("update-ref"), branch.fullReference(), shas[1], shas[0]},
                     {.monitor = monitor});
     if (!updated.ok())
-        return mapped(updated.error());
+        return GitFailure::classify(updated.error());
     return std::monostate{};
 }
 
 } // namespace
 
-krel::GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote,
-                                               const QStringList& shortNames,
-                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote, const QStringList& shortNames,
+                                         const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("push"), QStringLiteral("--delete"), QStringLiteral("--end-of-options"), remote};
     for (const QString& name : shortNames)
@@ -68,10 +65,10 @@ krel::GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
-                                             const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
+                                       const std::shared_ptr<JobMonitor>& monitor)
 {
-    const krel::RunOptions options{.monitor = monitor};
+    const RunOptions options{.monitor = monitor};
     // In English: the answer for a branch that is already gone is recognised by its text.
     const auto pushed = runInModuleInEnglish(gitModule,
                                              {QStringLiteral("push"), QStringLiteral("--delete"),
@@ -88,14 +85,13 @@ krel::GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const R
                                 options);
 }
 
-krel::GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
-                                                const RemoteBranch& upstream,
-                                                const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
+                                          const RemoteBranch& upstream, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (auto refused = remoterun::refuseOptionLike({upstream.remote(), upstream.shortName(), branch.name()}))
         return *refused;
-    monitor->update(0, QStringLiteral("pulling…"), krel::JobMonitorState::inProgress);
-    krel::ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("pulling…"), JobMonitorState::inProgress);
+    ProcessOutputHandler handler(monitor);
     const auto response = remoterun::run(gitModule.path(), fastForwardPullArguments(branch, upstream), {}, handler);
     if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
@@ -107,7 +103,7 @@ krel::GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, cons
             handler.stderrText(),
             ResultError::gitUnknownError({}, handler.stderrText(), response.error().exitStatus));
     }
-    monitor->update(100, QStringLiteral("everything is up to date"), krel::JobMonitorState::succeeded);
+    monitor->update(100, QStringLiteral("everything is up to date"), JobMonitorState::succeeded);
     return std::monostate();
 }
 
@@ -155,11 +151,7 @@ GitResult<std::monostate> fastForwardBranch(const GitModule& gitModule, const Lo
                            QStringLiteral("Fast-forward can be used only for local branches with a remote tracking reference"));
     if (!branch.isActive())
         return moveForward(gitModule, branch, *upstream, monitor);
-    const auto merged = runInModule(gitModule, {QStringLiteral("merge"), QStringLiteral("--ff-only"), *upstream},
-                                    {.monitor = monitor});
-    if (!merged.ok())
-        return mapped(merged.error());
-    return std::monostate{};
+    return fastForward(gitModule, *upstream, monitor);
 }
 
 GitResult<std::monostate> fastForward(const GitModule& gitModule, const QString& upstream,
@@ -177,12 +169,8 @@ GitResult<std::monostate> fastForward(const GitModule& gitModule, const QString&
             monitor->succeed(QStringLiteral("Fast-forwarded"));
         return std::monostate{};
     }
-    const ResultError& error = merged.error();
-    if (error.kind == ResultError::Kind::gitUnknownError &&
-        error.stderrText.startsWith(
-            QLatin1String("error: Your local changes to the following files would be overwritten by merge:")))
-        return ResultError(ResultError::Kind::mergeLocalChangesWouldBeOverwritten, error.stderrText);
-    return GitFailure::classify(error);
+    // Local changes in the way come back as `mergeLocalChangesWouldBeOverwritten`.
+    return GitFailure::classify(merged.error());
 }
 
 GitResult<std::monostate> remove(const GitModule& gitModule, const Remote& remote)

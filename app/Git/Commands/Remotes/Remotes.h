@@ -21,19 +21,17 @@ class GitModule;
 namespace krel::git::remotes {
 
 // Deletes the branches `shortNames` on `remote` in one push.
-krel::GitResult<std::monostate> deleteBranches(const krel::GitModule& gitModule, const QString& remote,
-                                               const QStringList& shortNames,
-                                               const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote, const QStringList& shortNames,
+                                         const std::shared_ptr<JobMonitor>& monitor);
 
 // Deletes the branch on its remote; one already gone there only loses its remote-tracking branch.
-krel::GitResult<std::monostate> deleteBranch(const krel::GitModule& gitModule, const krel::RemoteBranch& branch,
-                                             const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
+                                       const std::shared_ptr<JobMonitor>& monitor);
 
 // Brings `branch` up to `upstream` on the remote: a fast-forward-only pull for the checked-out
 // branch, a fetch into the branch for any other.
-krel::GitResult<std::monostate> fastForwardPull(const krel::GitModule& gitModule, const krel::LocalBranch& branch,
-                                                const krel::RemoteBranch& upstream,
-                                                const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
+                                          const RemoteBranch& upstream, const std::shared_ptr<JobMonitor>& monitor);
 
 // Deletes tags on each remote in turn, then locally; the first failure stops everything after it.
 GitResult<std::monostate> deleteTags(const GitModule& gitModule, const QList<Tag>& tags, const QList<Remote>& remotes,
