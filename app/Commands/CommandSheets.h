@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "Git/History/InteractiveRebaseAction.h"
 #include "Git/Refs/GitPoint.h"
 #include "Git/Refs/LocalBranch.h"

@@ -120,7 +120,7 @@ Outcome updateSubmodules(const GitModule& gitModule, const SubmodulesToUpdate& s
     if (submodules.submodules.empty())
         return std::monostate{};
     monitor->update(progress, QStringLiteral("Updating submodules…"), JobMonitorState::inProgress);
-    return UpdateSubmodulesGitCommand::execute(gitModule, submodules, monitor);
+    return git::submodules::updateAfterOperation(gitModule, submodules, monitor);
 }
 
 void confirm(RepositoryController* controller, const QString& objectName, const QString& message,

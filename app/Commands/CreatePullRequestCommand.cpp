@@ -3,7 +3,7 @@
 #include "Commands/Branch/FastForward.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
-#include "Git/Commands/Remotes/PushGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Git/Remotes/UpstreamStatusCache.h"
@@ -73,12 +73,12 @@ void CreatePullRequestCommand::pushAndOpen(RepositoryController* controller, Loc
     const bool setUpstream = !tracksBranchOf(*branch, *remote);
     // A branch tracking another remote goes to this one under its own name.
     const std::optional<QString> destination = setUpstream ? std::optional(branch->name()) : std::nullopt;
-    const PushGitCommand::Options options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
+    const git::remotes::PushOptions options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
                                           setUpstream, std::nullopt};
     CommandSupport::scheduleJob(
         controller, "Push '" + branch->name() + "' to '" + remote->name() + "'",
         [module = controller->document()->gitModule(), remote, branch, destination, options](const std::shared_ptr<JobMonitor>& monitor) {
-            return PushGitCommand::execute(*module, *remote, *branch, nullptr, destination, options, monitor);
+            return git::remotes::push(*module, *remote, *branch, nullptr, destination, options, monitor);
         },
         [page](RepositoryController* tab, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (!tab)

@@ -2,7 +2,7 @@
 
 #include "Appearance/Theme.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Text/NumericCompare.h"
 #include "Jobs/OffInterface.h"
 #include "platform/Log.h"
@@ -23,7 +23,7 @@ std::optional<GitFlowSettings> readSettings(const GitModule& gitModule)
         logWarning(config.error().description());
         return std::nullopt;
     }
-    const auto settings = GetGitFlowSettingsGitCommand::execute(*config.value());
+    const auto settings = git::flow::settings(*config.value());
     if (!settings.ok())
         return std::nullopt;
     return settings.value();

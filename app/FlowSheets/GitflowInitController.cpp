@@ -1,6 +1,6 @@
 #include "FlowSheets/GitflowInitController.h"
 
-#include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Refs/ReferenceNameValidation.h"
 
 #include <QFormLayout>
@@ -77,7 +77,7 @@ void GitflowInitController::submit()
                                    hotfixPrefixTextField->text(),     versionTagPrefixTextField->text()};
     startJob(QStringLiteral("GitFlow Init"), Job::foreground,
              [module = gitModule_, settings](const Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) {
-                 const auto done = InitGitFlowGitCommand::execute(*module, settings, monitor);
+                 const auto done = git::flow::init(*module, settings, monitor);
                  sheet.end(done.ok() ? KrelSheetResult::success() : KrelSheetResult::failure(done.error()));
              });
 }

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/Checkout/Checkout.h"
 #include "Git/Commands/Merge/Merge.h"
-#include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Git/Remotes/BehindAhead.h"
 #include "Git/Settings/LeanBranching.h"
 #include "Jobs/OffInterface.h"
@@ -60,7 +60,7 @@ struct FinishJob {
         if (submodules.submodules.empty())
             return std::monostate{};
         sheet.showStatus(QStringLiteral("Updating submodules…"));
-        return UpdateSubmodulesGitCommand::execute(*gitModule, submodules, monitor);
+        return git::submodules::updateAfterOperation(*gitModule, submodules, monitor);
     }
 
     void run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
@@ -77,7 +77,7 @@ struct FinishJob {
         }
         sheet.showStatus("Fast-forward '" + localMain->name() + "' to '" + mainUpstream->name() + "'");
         if (mainCounts.second > 0) {
-            const auto forwarded = FastForwardBranchGitCommand::execute(*gitModule, *localMain, monitor);
+            const auto forwarded = git::remotes::fastForwardBranch(*gitModule, *localMain, monitor);
             if (!forwarded.ok()) {
                 sheet.end(KrelSheetResult::failure(forwarded.error()));
                 return;

@@ -5,8 +5,8 @@
 #include "Accounts/Repositories/AccountRepositoriesController.h"
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Git/Commands/Remotes/CloneGitCommand.h"
-#include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
+#include "Git/Commands/Remotes/Clone.h"
+#include "Git/Commands/Remotes/RemoteSettings.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "Git/RepositoryList/RepositoryList.h"
@@ -291,7 +291,7 @@ bool CloneController::isInputValid() const
     // "parent/" is the parent too: git would clone into the folder that holds the others.
     if (url.isEmpty() || path.trimmed().isEmpty() || QDir::cleanPath(path) == QDir::cleanPath(cloneDirectory_))
         return false;
-    if (const auto refused = RemoteSettingsGitCommand::refusal(QString(), url)) {
+    if (const auto refused = git::remotes::refusal(QString(), url)) {
         self->setStatus(SheetStatus::error, *refused);
         return false;
     }
@@ -342,7 +342,7 @@ void CloneController::submit()
         name, Job::foreground,
         [url, recurse, destination, window](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<GitResult<std::monostate>>(
-                CloneGitCommand::execute(url, recurse, destination, monitor));
+                git::remotes::clone(url, recurse, destination, monitor));
             // Opened here, off the GUI thread, for a window that shows the repository manager.
             GitModulePtr clone;
             if (outcome->ok()) {

@@ -4,7 +4,7 @@
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Remotes/RemoteSettingsGitCommand.h"
+#include "Git/Commands/Remotes/RemoteSettings.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "RemoteSheets/RemoteUrlField.h"
@@ -198,7 +198,7 @@ bool EditRemoteController::isInputValid() const
     const QString url = urlField->url();
     if (name.isEmpty() || url.isEmpty())
         return false;
-    if (const auto refused = RemoteSettingsGitCommand::refusal(name, url)) {
+    if (const auto refused = git::remotes::refusal(name, url)) {
         self->setStatus(SheetStatus::error, *refused);
         return false;
     }
@@ -219,7 +219,7 @@ void EditRemoteController::submit()
     CommandSupport::JobWork work;
     if (!remote_) {
         work = [module, name, url](const std::shared_ptr<JobMonitor>& monitor) {
-            return RemoteSettingsGitCommand::add(*module, name, url, monitor);
+            return git::remotes::add(*module, name, url, monitor);
         };
     } else {
         work = [module, remote = remote_, name, url, sync](const std::shared_ptr<JobMonitor>& monitor)
@@ -232,16 +232,16 @@ void EditRemoteController::submit()
                     const QString relative =
                         QDir(superproject.value()->path()).relativeFilePath(module->path());
                     const auto changed =
-                        RemoteSettingsGitCommand::setSubmoduleUrl(*superproject.value(), relative, url, monitor);
+                        git::remotes::setSubmoduleUrl(*superproject.value(), relative, url, monitor);
                     if (!changed.ok())
                         return changed;
-                } else if (const auto changed = RemoteSettingsGitCommand::setUrl(*module, remote->name(), url, monitor);
+                } else if (const auto changed = git::remotes::setUrl(*module, remote->name(), url, monitor);
                            !changed.ok()) {
                     return changed;
                 }
             }
             if (name != remote->name())
-                return RemoteSettingsGitCommand::rename(*module, remote->name(), name, monitor);
+                return git::remotes::rename(*module, remote->name(), name, monitor);
             return std::monostate{};
         };
     }

@@ -1,7 +1,7 @@
 #include "RemoteSheets/RemoteUrlField.h"
 
 #include "Appearance/Theme.h"
-#include "Git/Commands/Remotes/TestRemoteConnectionGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Git/Remotes/RepositoryUrl.h"
 #include "Git/Remotes/RepositoryUrlBuilder.h"
 #include "Jobs/Job.h"
@@ -137,7 +137,7 @@ void RemoteUrlField::testConnection(const std::shared_ptr<JobQueue>& queue)
     cancelTestButton->show();
 
     auto test = [tested](const std::shared_ptr<JobMonitor>& monitor) {
-        return TestRemoteConnectionGitCommand::execute(tested, monitor);
+        return git::remotes::testConnection(tested, monitor);
     };
     auto show = [this](const std::shared_ptr<JobMonitor>& monitor) {
         return [this, monitor](const GitResult<std::monostate>& outcome) {

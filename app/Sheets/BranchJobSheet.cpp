@@ -56,7 +56,7 @@ KrelSheetResult BranchJobSheet::finishOperation(const Handle& sheet, const GitMo
     GitResult<std::monostate> updated = std::monostate();
     if (!submodules.submodules.empty()) {
         sheet.showStatus(QStringLiteral("Updating submodules…"));
-        updated = UpdateSubmodulesGitCommand::execute(module, submodules, monitor);
+        updated = git::submodules::updateAfterOperation(module, submodules, monitor);
     }
     if (!operation.ok())
         return KrelSheetResult::failure(operation.error());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Repository/GitModule.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/Sha.h"

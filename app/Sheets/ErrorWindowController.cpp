@@ -3,8 +3,8 @@
 #include "Git/Commands/Bisect/Bisect.h"
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Hooks/HooksDirectory.h"
-#include "Git/Commands/Lfs/LfsLockRuns.h"
-#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Lfs/LfsLocks.h"
+#include "Git/Commands/Remotes/Fetch.h"
 #include "Git/Settings/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -258,7 +258,7 @@ void ErrorWindowController::firstButtonClicked()
             QStringLiteral("Force LFS Unlock"),
             [paths = error_.paths](const GitModulePtr& module,
                                    const std::shared_ptr<JobMonitor>& monitor) -> std::optional<ResultError> {
-                const auto unlocked = LfsUnlockGitCommand::execute(module, paths, monitor, true);
+                const auto unlocked = git::lfs::unlock(module, paths, monitor, true);
                 return unlocked.ok() ? std::nullopt : std::optional(unlocked.error());
             },
             {}, false);
@@ -294,7 +294,7 @@ void ErrorWindowController::forceFetch()
                                                             const std::shared_ptr<JobMonitor>& monitor)
             -> std::optional<ResultError> {
             const std::shared_ptr<const krel::GitModule> module = failed ? failed : shown;
-            const auto fetched = FetchGitCommand::execute(module, FetchTarget::of(remote), true, false, true, monitor);
+            const auto fetched = git::remotes::fetch(module, git::remotes::FetchTarget::of(remote), true, false, true, monitor);
             if (!fetched.ok())
                 return fetched.error();
             return std::nullopt;

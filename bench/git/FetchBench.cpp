@@ -1,5 +1,5 @@
 #include "BenchRepository.h"
-#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Remotes/Fetch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,18 +46,18 @@ ManyBranches& repository()
     return repository;
 }
 
-void BM_FetchNothingNew_FetchGitCommand(benchmark::State& state)
+void BM_FetchNothingNew_Fetch(benchmark::State& state)
 {
     const auto module = std::make_shared<GitModule>(repository().work, repository().work + "/.git");
     const auto origin = std::make_shared<Remote>(QStringLiteral("origin"), RepositoryUrl(QString()), false, std::nullopt);
     for (auto _ : state) {
         auto monitor = std::make_shared<krel::JobMonitor>();
-        const auto result = FetchGitCommand::execute(module, FetchTarget::of(origin), false, false, false, monitor);
+        const auto result = git::remotes::fetch(module, git::remotes::FetchTarget::of(origin), false, false, false, monitor);
         if (!result.ok() || monitor->progressMessage() != QStringLiteral("Already up to date"))
             state.SkipWithError("the fetch did not find the remote unchanged");
     }
 }
-BENCHMARK(BM_FetchNothingNew_FetchGitCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchNothingNew_Fetch)->Unit(benchmark::kMillisecond);
 
 void BM_FetchNothingNew_Git(benchmark::State& state)
 {

@@ -1,7 +1,7 @@
 #include "Accounts/BackgroundFetch/AutomaticBackgroundFetchManager.h"
 
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Remotes/Fetch.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RefreshRepositoryCommand.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -88,11 +88,11 @@ void AutomaticBackgroundFetchManager::fetchRemotes(const GitModulePtr& module, c
                     " because old request is still running");
             continue;
         }
-        auto target = FetchTarget::of(std::make_shared<const Remote>(remote));
+        auto target = git::remotes::FetchTarget::of(std::make_shared<const Remote>(remote));
         const QString remoteName = remote.name();
         queue->schedule(std::make_shared<Job>(name, jobFlags, [=](const std::shared_ptr<JobMonitor>& monitor) {
             // No prompt: a remote whose credentials are not stored fails instead of asking.
-            const auto result = FetchGitCommand::execute(module, target, fetchAllTags, true, false, monitor);
+            const auto result = git::remotes::fetch(module, target, fetchAllTags, true, false, monitor);
             if (!result.ok()) {
                 logError("Error during automatic fetch of '" + remoteName + "':\n" + result.error().description());
                 return;

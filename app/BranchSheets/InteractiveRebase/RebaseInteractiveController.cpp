@@ -194,7 +194,7 @@ void RebaseInteractiveController::sheetDidAppear()
         RebaseEditorChannel::shared().close(token);
         logInfo(QStringLiteral("RI process finished"));
         if (outcome.ok() && !canceled->load() && !submodules.submodules.empty())
-            outcome = UpdateSubmodulesGitCommand::execute(*module, submodules, JobMonitor::shared());
+            outcome = git::submodules::updateAfterOperation(*module, submodules, JobMonitor::shared());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, outcome] {

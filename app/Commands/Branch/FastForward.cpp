@@ -3,7 +3,7 @@
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/Commands/Remotes/FastForwardBranchGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 
 namespace krel {
 
@@ -39,7 +39,7 @@ void FastForward::execute(RepositoryController* controller, LocalBranchPtr branc
     CommandSupport::scheduleJob(
         controller, "Fast-forward '" + branch->name() + "'",
         [module = controller->document()->gitModule(), branch, submodules](const std::shared_ptr<JobMonitor>& monitor) {
-            const auto moved = FastForwardBranchGitCommand::execute(*module, *branch, monitor);
+            const auto moved = git::remotes::fastForwardBranch(*module, *branch, monitor);
             const auto updated = branch->isActive() ? CommandSupport::updateSubmodules(*module, submodules, monitor)
                                                     : CommandSupport::Outcome(std::monostate{});
             return moved.ok() ? updated : moved;

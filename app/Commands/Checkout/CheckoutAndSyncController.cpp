@@ -30,7 +30,7 @@ struct SyncJob {
         if (submodules.submodules.empty())
             return;
         sheet.showStatus(QStringLiteral("Updating submodules…"));
-        UpdateSubmodulesGitCommand::execute(*gitModule, submodules, monitor);
+        git::submodules::updateAfterOperation(*gitModule, submodules, monitor);
     }
 
     KrelSheetResult run(const BranchJobSheet::Handle& sheet, const std::shared_ptr<JobMonitor>& monitor) const
@@ -72,7 +72,7 @@ struct SyncJob {
         std::optional<ResultError> submoduleError;
         if (!submodules.submodules.empty()) {
             sheet.showStatus(QStringLiteral("Updating submodules…"));
-            const auto updated = UpdateSubmodulesGitCommand::execute(*gitModule, submodules, monitor);
+            const auto updated = git::submodules::updateAfterOperation(*gitModule, submodules, monitor);
             if (!updated.ok())
                 submoduleError = updated.error();
         }

@@ -2,7 +2,7 @@
 
 #include "Sheets/BranchJobSheet.h"
 #include "Git/Commands/Branches/SyncBranch.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Refs/LocalBranch.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Git/Repository/GitModule.h"

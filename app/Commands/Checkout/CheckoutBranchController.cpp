@@ -1,7 +1,7 @@
 #include "Commands/Checkout/CheckoutBranchController.h"
 
 #include "Git/Commands/Checkout/Checkout.h"
-#include "Git/Commands/Remotes/FastForwardGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/Views/GitPointView.h"
 
 #include <QHBoxLayout>
@@ -53,7 +53,7 @@ void CheckoutBranchController::configure(LocalChangesCheckout& checkout, const H
         return;
     checkout.steps.push_back(
         {[module, upstream = fastForwardTo_->fullReference()](bool, const LocalChangesCheckout::Monitor& monitor) {
-             return FastForwardGitCommand::execute(*module, upstream, monitor);
+             return git::remotes::fastForward(*module, upstream, monitor);
          },
          QStringLiteral("Fast-forwarding…"), ResultError::Kind::mergeLocalChangesWouldBeOverwritten,
          QStringLiteral("krel: failed to fast-forward without overwriting local changes. Trying again with stash and "

@@ -1,7 +1,7 @@
 #include "Commands/Flow/GitFlow.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/GitFlow/DeinitGitFlowGitCommand.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 #include "Sheets/KrelSheetController.h"
@@ -76,7 +76,7 @@ void GitFlow::deinitialize(RepositoryController* controller) const
     CommandSupport::scheduleJob(
         controller, QStringLiteral("Deinitialize Git Flow"),
         [module = controller->document()->gitModule()](const std::shared_ptr<JobMonitor>& monitor) {
-            return DeinitGitFlowGitCommand::execute(*module, monitor);
+            return git::flow::deinit(*module, monitor);
         },
         [](RepositoryController* target, const CommandSupport::Outcome&, const JobMonitor&) {
             if (target)

@@ -4,7 +4,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Rebase/Rebase.h"
 #include "Git/Commands/References/References.h"
-#include "Git/Commands/Remotes/PushBranchGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "Git/Commands/Stashes/Stashes.h"
@@ -264,7 +264,7 @@ LeanSyncSteps::Outcome LeanSyncSteps::moveUpstream()
     const auto resolved = resolvePosition(*range.value(), LeanSyncDirectory::parsePosition(*positionText));
     const QString target = resolved ? resolved->hexString() : orig.value();
     log("# Move '" + upstream->name + "' to '" + target + "':\n");
-    if (Outcome pushed = PushBranchGitCommand::execute(*gitModule_, *upstream->branch, target, monitor_); !pushed.ok())
+    if (Outcome pushed = git::remotes::pushRevision(*gitModule_, *upstream->branch, target, monitor_); !pushed.ok())
         return pushed;
     return writeNext(LeanSyncStep::updateSubmodules);
 }
@@ -274,7 +274,7 @@ LeanSyncSteps::Outcome LeanSyncSteps::updateSubmodules()
     if (!directory_.has(LeanSyncFile::updateSubmodules))
         return writeNext(LeanSyncStep::reapplyStash);
     log(QStringLiteral("# Update submodules:\n"));
-    if (Outcome updated = UpdateSubmodulesGitCommand::execute(*gitModule_, submodules_, monitor_); !updated.ok())
+    if (Outcome updated = git::submodules::updateAfterOperation(*gitModule_, submodules_, monitor_); !updated.ok())
         return updated;
     return writeNext(LeanSyncStep::reapplyStash);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commands/LeanBranching/LeanSyncDirectory.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/RevisionStorage.h"

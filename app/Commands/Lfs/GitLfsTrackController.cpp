@@ -1,7 +1,6 @@
 #include "Commands/Lfs/GitLfsTrackController.h"
 
-#include "Git/Commands/Lfs/GetFilesMatchingPatternsGitCommand.h"
-#include "Git/Commands/Lfs/LfsTrackGitCommand.h"
+#include "Git/Commands/Lfs/Lfs.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,7 +10,7 @@ namespace krel {
 GitLfsTrackController::GitLfsTrackController(GitModulePtr gitModule, QString initialPattern, QWidget* parent)
     : PatternPreviewSheet(std::move(gitModule), std::move(initialPattern), tr("Track files matching:"),
                           [](const GitModule& module, const QStringList& patterns) {
-                              return GetFilesMatchingPatternsGitCommand::execute(module, patterns);
+                              return git::lfs::filesMatching(module, patterns);
                           },
                           parent)
 {
@@ -27,7 +26,7 @@ void GitLfsTrackController::submit()
     if (patterns.isEmpty() || longOperationInProgress)
         return;
     submitWork(tr("Tracking…"), [module = gitModule(), patterns](const std::shared_ptr<JobMonitor>&) {
-        return LfsTrackGitCommand::execute(*module, patterns);
+        return git::lfs::track(*module, patterns);
     });
 }
 

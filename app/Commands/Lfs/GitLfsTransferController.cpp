@@ -1,6 +1,6 @@
 #include "Commands/Lfs/GitLfsTransferController.h"
 
-#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+#include "Git/Commands/Lfs/LfsTransfers.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTab/RepositoryController.h"
@@ -50,8 +50,8 @@ void GitLfsTransferController::submit()
         name, Job::foreground,
         [self, kind = kind_, module = gitModule_, remote](const std::shared_ptr<JobMonitor>& monitor) {
             auto outcome = std::make_shared<GitResult<std::monostate>>(
-                kind == Kind::pull ? pullLfsFiles(*module, remote, monitor)
-                                   : LfsFetchGitCommand::execute(*module, remote, monitor));
+                kind == Kind::pull ? git::lfs::pull(*module, remote, monitor)
+                                   : git::lfs::fetch(*module, remote, monitor));
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, outcome] {
                 // A sheet the user cancelled meanwhile drops the outcome.
                 if (!self)

@@ -4,7 +4,7 @@
 #include "Commands/Lfs/LfsLock.h"
 #include "Commands/Lfs/LfsUnlock.h"
 #include "Git/Commands/Lfs/Lfs.h"
-#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+#include "Git/Commands/Lfs/LfsTransfers.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
 
@@ -22,7 +22,7 @@ void LfsInit::execute(RepositoryController* controller) const
             const auto installed = git::lfs::installLocally(*module, monitor);
             if (!installed.ok())
                 return installed;
-            return pullLfsFiles(*module, std::nullopt, monitor);
+            return git::lfs::pull(*module, std::nullopt, monitor);
         },
         [](RepositoryController* target, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (!target)

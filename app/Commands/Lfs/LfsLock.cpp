@@ -1,7 +1,7 @@
 #include "Commands/Lfs/LfsLock.h"
 
 #include "Commands/Lfs/LfsJobs.h"
-#include "Git/Commands/Lfs/LfsLockRuns.h"
+#include "Git/Commands/Lfs/LfsLocks.h"
 #include "RepositoryTab/SharedCommand.h"
 
 namespace krel {
@@ -9,7 +9,7 @@ namespace krel {
 void LfsLock::execute(RepositoryController* controller, const QString& path) const
 {
     LfsJobs::schedule(controller, QStringLiteral("LFS Lock"), [path](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) {
-        return LfsLockGitCommand::execute(module, {path}, monitor);
+        return git::lfs::lock(module, {path}, monitor);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "Commands/Lfs/LfsUnlock.h"
 
 #include "Commands/Lfs/LfsJobs.h"
-#include "Git/Commands/Lfs/LfsLockRuns.h"
+#include "Git/Commands/Lfs/LfsLocks.h"
 #include "RepositoryTab/SharedCommand.h"
 
 namespace krel {
@@ -9,7 +9,7 @@ namespace krel {
 void LfsUnlock::execute(RepositoryController* controller, const QString& path) const
 {
     LfsJobs::schedule(controller, QStringLiteral("LFS Unlock"), [path](const GitModulePtr& module, const std::shared_ptr<JobMonitor>& monitor) {
-        return LfsUnlockGitCommand::execute(module, {path}, monitor, false);
+        return git::lfs::unlock(module, {path}, monitor, false);
     });
 }
 

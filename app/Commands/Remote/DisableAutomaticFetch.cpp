@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 
 namespace krel {
 
@@ -13,7 +13,7 @@ void DisableAutomaticFetch::execute(RepositoryController* controller, RemotePtr 
     CommandSupport::runGitInOrder(
         controller,
         [module = controller->document()->gitModule(), remote] {
-            return DisableAutomaticFetchGitCommand().execute(*module, *remote, !remote->disableImplicitFetch());
+            return git::remotes::setAutomaticFetchDisabled(*module, *remote, !remote->disableImplicitFetch());
         },
         Subdomain::all, CommandSupport::dataFirstWhileListShown(controller));
 }

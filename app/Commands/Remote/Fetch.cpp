@@ -6,7 +6,7 @@
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Remotes/Fetch.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -48,13 +48,13 @@ void Fetch::showSheet(RepositoryController* controller, RemotePtr remote) const
 std::shared_ptr<Job> Fetch::fetch(RepositoryController* controller, const RemotePtr& remote) const
 {
     const UserDefaults& defaults = UserDefaults::standard();
-    const FetchTarget fetchTarget =
-        defaults.value(PreferenceKey::fetchSheetFetchAllRemotes) ? FetchTarget::all() : FetchTarget::of(remote);
+    const git::remotes::FetchTarget fetchTarget =
+        defaults.value(PreferenceKey::fetchSheetFetchAllRemotes) ? git::remotes::FetchTarget::all() : git::remotes::FetchTarget::of(remote);
     const bool tags = defaults.value(PreferenceKey::fetchAllTags);
     return CommandSupport::scheduleJob(
         controller, "Fetch '" + remote->name() + "'",
         [module = controller->document()->gitModule(), fetchTarget, tags](const std::shared_ptr<JobMonitor>& monitor) {
-            return FetchGitCommand::execute(module, fetchTarget, tags, false, false, monitor);
+            return git::remotes::fetch(module, fetchTarget, tags, false, false, monitor);
         },
         PushJobResult::completion());
 }

@@ -7,7 +7,7 @@
 #include "RepositoryTab/SharedCommand.h"
 #include "Git/Commands/Rebase/RebaseAutostash.h"
 #include "Git/Commands/References/GetReferencesGitCommand.h"
-#include "Git/Commands/Remotes/PullGitCommand.h"
+#include "Git/Commands/Remotes/Pull.h"
 #include "Git/Commands/Stashes/ApplyStash.h"
 #include "Git/Commands/Stashes/StashLocalChanges.h"
 #include "Git/Commands/Stashes/Stashes.h"
@@ -54,7 +54,7 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
     if (options.rebase) {
         // git keeps its stash until the rebase ends, also when it stops on a conflict first.
         const auto pulled = rebaseautostash::run(*module, [&] {
-            return PullGitCommand::execute(module, remote, branch.get(), true, options.tags, monitor,
+            return git::remotes::pull(module, remote, branch.get(), true, options.tags, monitor,
                                            options.stashAndReapply);
         });
         const auto updated = updateSubmodules();
@@ -72,7 +72,7 @@ CommandSupport::Outcome pull(const GitModulePtr& module, const RemotePtr& remote
                 return ResultError(ResultError::Kind::generic, QStringLiteral("The automatic stash cannot be found."));
         }
     }
-    const auto pulled = PullGitCommand::execute(module, remote, branch.get(), false, options.tags, monitor);
+    const auto pulled = git::remotes::pull(module, remote, branch.get(), false, options.tags, monitor);
     if (!pulled.ok()) {
         // The stash stays listed for the user to apply once the pull is sorted out.
         updateSubmodules();

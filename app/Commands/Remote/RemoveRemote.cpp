@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "RepositoryTab/RepositoryController.h"
-#include "Git/Commands/Remotes/RemoveRemote.h"
+#include "Git/Commands/Remotes/Remotes.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,7 +35,7 @@ void RemoveRemote::execute(RepositoryController* controller, RemotePtr remote) c
         if (alert->clickedButton() != remove || !target)
             return;
         CommandSupport::runGitInOrder(
-            target, [module = target->document()->gitModule(), remote] { return removeRemote(*module, *remote); },
+            target, [module = target->document()->gitModule(), remote] { return git::remotes::remove(*module, *remote); },
             remoteRemovalChanges,
             CommandSupport::always(true));
     });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Sheets/BranchJobSheet.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Refs/LocalBranch.h"
 #include "GitValues/Revision.h"
 

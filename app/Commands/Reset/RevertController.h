@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Sheets/MergeParentSheet.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "GitValues/Revision.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Commands/Submodule/AddSubmoduleController.h"
 
-#include "Git/Commands/Remotes/CloneGitCommand.h"
+#include "Git/Commands/Remotes/Clone.h"
 #include "Git/Commands/Submodules/Submodules.h"
 #include "Git/Remotes/RepositoryUrl.h"
 
@@ -132,7 +132,7 @@ bool AddSubmoduleController::isInputValid() const
     if (url.isEmpty() || folderPathTextField->text().trimmed().isEmpty())
         return false;
     // git would take such a text for an option, or run the command a transport names.
-    if (CloneGitCommand::isRefusedUrl(url)) {
+    if (git::remotes::isRefusedUrl(url)) {
         self->setStatus(SheetStatus::error, "'" + url + "' is not a URL Krel adds submodules from");
         return false;
     }

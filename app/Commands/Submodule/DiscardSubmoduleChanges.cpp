@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Files/StagingSlot.h"
-#include "Git/Commands/Submodules/ResetSubmoduleGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "RepositoryTab/RepositoryController.h"
 
 #include <QFileInfo>
@@ -33,7 +33,7 @@ void DiscardSubmoduleChanges::execute(StagingSlot* slot, RepositoryController* c
                     for (const QString& path : paths) {
                         if (monitor->isCanceled())
                             return ResultError(ResultError::Kind::canceled);
-                        if (auto reset = ResetSubmoduleGitCommand::execute(*module, path); !reset.ok())
+                        if (auto reset = git::submodules::discardChanges(*module, path); !reset.ok())
                             return reset;
                     }
                     return std::monostate{};

@@ -42,7 +42,7 @@ void OpenSubmodule::execute(RepositoryController* controller, const std::vector<
         [parent, submodules] {
             Split split;
             for (const Submodule& submodule : submodules)
-                (UpdateSubmodulesGitCommand::isInitialized(*parent, submodule.path) ? split.first : split.second)
+                (git::submodules::isInitialized(*parent, submodule.path) ? split.first : split.second)
                     .push_back(submodule);
             return split;
         },

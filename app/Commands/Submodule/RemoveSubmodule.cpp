@@ -1,7 +1,7 @@
 #include "Commands/Submodule/RemoveSubmodule.h"
 
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "Jobs/OffInterface.h"
 
@@ -14,7 +14,7 @@ void remove(QPointer<RepositoryController> target, const GitModulePtr& module, c
     // git may take a while on a large submodule: the window stays responsive meanwhile.
     CommandSupport::scheduleJob(
         target, "Delete submodule '" + path + "'",
-        [module, path](const std::shared_ptr<JobMonitor>&) { return RemoveSubmoduleGitCommand::execute(*module, path); },
+        [module, path](const std::shared_ptr<JobMonitor>&) { return git::submodules::remove(*module, path); },
         [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (!controller)
                 return;
@@ -35,8 +35,8 @@ void RemoveSubmodule::execute(RepositoryController* controller, const QString& p
     QPointer<RepositoryController> target(controller);
     // What would be lost is known before anything is asked or done.
     runOffInterface(
-        controller, [module, path] { return RemoveSubmoduleGitCommand::check(*module, path); },
-        [target, module, path](const GitResult<RemoveSubmoduleGitCommand::Check>& checked) {
+        controller, [module, path] { return git::submodules::checkRemoval(*module, path); },
+        [target, module, path](const GitResult<git::submodules::RemovalCheck>& checked) {
             if (!target)
                 return;
             if (!checked.ok()) {
@@ -44,7 +44,7 @@ void RemoveSubmodule::execute(RepositoryController* controller, const QString& p
                 return;
             }
             if (!checked.value().uncommittedPaths.isEmpty()) {
-                CommandSupport::explain(target, RemoveSubmoduleGitCommand::refusal(path, checked.value().uncommittedPaths));
+                CommandSupport::explain(target, git::submodules::removalRefusal(path, checked.value().uncommittedPaths));
                 return;
             }
             CommandSupport::confirm(target, QStringLiteral("removeSubmoduleAlert"),

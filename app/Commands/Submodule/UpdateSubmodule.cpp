@@ -27,7 +27,7 @@ void UpdateSubmodule::execute(RepositoryController* controller, const std::vecto
         controller, name,
         [module = controller->document()->gitModule(), submodules, label](const std::shared_ptr<JobMonitor>& monitor) {
             monitor->update(0, label, JobMonitorState::inProgress);
-            return UpdateSubmodulesGitCommand::execute(*module, std::optional(submodules), monitor);
+            return git::submodules::update(*module, submodules, monitor);
         },
         [completion](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor& monitor) {
             if (completion) {

@@ -1,7 +1,7 @@
 #include "Commands/Tag/CreateTagController.h"
 
 #include "Sheets/GitReferenceFormatter.h"
-#include "Git/Commands/Remotes/PushRefspecGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Tags/Tags.h"
 #include "Git/Refs/ReferenceNameValidation.h"
 #include "Widgets/AutoComplete/AutoCompleteTextField.h"
@@ -40,7 +40,7 @@ struct CreateTagJob {
             if (monitor->isCanceled())
                 return KrelSheetResult::cancel();
             sheet.showStatus("Pushing '" + name + "' to '" + remote->name() + "'…");
-            const auto pushed = PushRefspecGitCommand::execute(*gitModule, *remote, refspec, monitor);
+            const auto pushed = git::remotes::pushRefspec(*gitModule, *remote, refspec, monitor);
             if (!pushed.ok())
                 return monitor->isCanceled() ? KrelSheetResult::cancel() : KrelSheetResult::failure(pushed.error());
         }

@@ -1,6 +1,6 @@
 #include "Commands/Tag/RemoveTagController.h"
 
-#include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "Widgets/Views/GitPointView.h"
 #include "Widgets/Views/GitPointsView.h"
 
@@ -78,7 +78,7 @@ void RemoveTagController::submit()
     startJob(name, Job::logged, [module = gitModule_, tags, remotes, references](const Handle& sheet,
                                                                        const std::shared_ptr<JobMonitor>& monitor) {
         sheet.showStatus(QStringLiteral("Deleting…"));
-        const auto deleted = DeleteRemoteTagGitCommand::execute(*module, tags, remotes, monitor);
+        const auto deleted = git::remotes::deleteTags(*module, tags, remotes, monitor);
         if (!deleted.ok()) {
             sheet.end(KrelSheetResult::failure(deleted.error()));
             return;

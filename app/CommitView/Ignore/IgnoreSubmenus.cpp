@@ -4,8 +4,8 @@
 #include "CommitView/Ignore/AddGitIgnorePattern.h"
 #include "Commands/Lfs/LfsTrack.h"
 #include "CommitView/CommitController.h"
-#include "Git/Commands/Lfs/LfsLockRuns.h"
-#include "Git/Commands/Lfs/LfsTrackGitCommand.h"
+#include "Git/Commands/Lfs/Lfs.h"
+#include "Git/Commands/Lfs/LfsLocks.h"
 #include "Git/Commands/Repository/Repository.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
@@ -54,8 +54,8 @@ void runLockJob(RepositoryController* controller, const QString& path, bool lock
     CommandSupport::scheduleJob(
         controller, lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"),
         [module = controller->document()->gitModule(), path, lock](const std::shared_ptr<JobMonitor>& monitor) {
-            return lock ? LfsLockGitCommand::execute(module, {path}, monitor)
-                        : LfsUnlockGitCommand::execute(module, {path}, monitor, false);
+            return lock ? git::lfs::lock(module, {path}, monitor)
+                        : git::lfs::unlock(module, {path}, monitor, false);
         },
         [](RepositoryController* controller, const CommandSupport::Outcome& outcome, const JobMonitor&) {
             if (controller && !outcome.ok())
@@ -94,7 +94,7 @@ QMenu* lfsSubmenu(CommitController& commitView, const FileListViewItem& item, bo
             CommandSupport::runGitInOrder(
                 controller,
                 [module = controller->document()->gitModule(), path] {
-                    LfsTrackGitCommand::execute(*module, {path});
+                    git::lfs::track(*module, {path});
                     return CommandSupport::Outcome(std::monostate{});
                 },
                 statusBits, CommandSupport::always(false));

@@ -10,8 +10,8 @@
 #include "Diff/Image/PixelDifference.h"
 #include "Diff/Image/SwipeImageDiffView.h"
 #include "Git/Commands/AtomicFile.h"
-#include "Git/Commands/Lfs/GitLfsGetCachedFilesGitCommand.h"
-#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+#include "Git/Commands/Lfs/Lfs.h"
+#include "Git/Commands/Lfs/LfsTransfers.h"
 #include "Git/Content/ImageContent.h"
 #include "Git/Content/LfsContent.h"
 #include "Git/Diff/BinaryDiffContent.h"
@@ -264,7 +264,7 @@ void BinaryDiffView::readLocalLfsImages()
         krel::runOffInterface(
             this,
             [module = gitModule_, sha = lfs->lfsPointer().sha256String] {
-                return GitLfsGetCachedFilesGitCommand().execute(*module, sha);
+                return git::lfs::cachedObject(*module, sha);
             },
             [this, side, generation](const GitResult<QByteArray>& bytes) {
                 // Not in the store: the load button stays.
@@ -409,7 +409,7 @@ void BinaryDiffView::startSmudge(Side side, const LfsContent& content, const std
         smudgeJobName, Job::foreground,
         [view = QPointer(this), module = gitModule_, pointer = content.lfsPointer(), side,
          saveTo](const std::shared_ptr<JobMonitor>& monitor) {
-            GitResult<QByteArray> result = LfsSmudgeGitCommand::execute(*module, pointer, monitor);
+            GitResult<QByteArray> result = git::lfs::smudge(*module, pointer, monitor);
             if (result.ok() && saveTo && !monitor->isCanceled()) {
                 QString error;
                 if (!writeFileAtomically(*saveTo, result.value(), &error))

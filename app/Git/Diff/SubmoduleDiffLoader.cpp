@@ -1,7 +1,7 @@
 #include "Git/Diff/SubmoduleDiffLoader.h"
 
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
+#include "Git/Commands/Submodules/SubmoduleDiff.h"
 #include "Git/Diff/UnmergedObjectIds.h"
 #include "platform/Log.h"
 
@@ -26,7 +26,7 @@ krel::GitResult<GitModulePtr> openSubmodule(const GitModule& gitModule, const Ch
 SubmoduleDiffLoader::Result content(const GitModulePtr& submodule, const ChangedFile& changedFile,
                                     const std::optional<Sha>& src, const std::optional<Sha>& dst, bool dirty)
 {
-    auto details = GetSubmoduleDiffGitCommand::execute(submodule, src.value_or(Sha()), dst.value_or(Sha()), dirty,
+    auto details = git::submodules::diff(submodule, src.value_or(Sha()), dst.value_or(Sha()), dirty,
                                                        changedFile);
     if (!details.ok())
         return details.error();

@@ -1,8 +1,6 @@
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/GitFlow/DeinitGitFlowGitCommand.h"
-#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
-#include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -23,7 +21,7 @@ krel::GitResult<std::optional<GitFlowSettings>> readBack(TestRepo& repo)
 {
     const auto config = GitConfig::read(qs(repo.gitDir() + "/config"));
     EXPECT_TRUE(config.ok());
-    return GetGitFlowSettingsGitCommand::execute(*config.value());
+    return git::flow::settings(*config.value());
 }
 
 bool hasGitFlow(TestRepo& repo)
@@ -33,7 +31,7 @@ bool hasGitFlow(TestRepo& repo)
 
 } // namespace
 
-TEST(InitGitFlowGitCommand, WritesTheSettingsThatReadBack)
+TEST(GitFlowInit, WritesTheSettingsThatReadBack)
 {
     TestRepo repo;
     if (!hasGitFlow(repo))
@@ -43,7 +41,7 @@ TEST(InitGitFlowGitCommand, WritesTheSettingsThatReadBack)
     const auto monitor = newMonitor();
 
     // main exists already: its creation fails and the set-up goes on.
-    const auto result = InitGitFlowGitCommand::execute(*module, flowSettings, monitor);
+    const auto result = git::flow::init(*module, flowSettings, monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
     const auto settings = readBack(repo);
     ASSERT_TRUE(settings.ok());
@@ -55,22 +53,22 @@ TEST(InitGitFlowGitCommand, WritesTheSettingsThatReadBack)
     EXPECT_EQ(repo.git({"config", "gitflow.path.hooks"}), repo.gitDir() + "/hooks\n");
     EXPECT_EQ(repo.revParse("develop"), repo.revParse("main"));
 
-    ASSERT_TRUE(DeinitGitFlowGitCommand::execute(*module, newMonitor()).ok());
+    ASSERT_TRUE(git::flow::deinit(*module, newMonitor()).ok());
     EXPECT_EQ(repo.tryGit({"config", "--get-regexp", "^gitflow\\."}).exitCode, 1);
     const auto removed = readBack(repo);
     ASSERT_TRUE(removed.ok());
     EXPECT_FALSE(removed.value().has_value());
-    EXPECT_TRUE(DeinitGitFlowGitCommand::execute(*module, newMonitor()).ok());
+    EXPECT_TRUE(git::flow::deinit(*module, newMonitor()).ok());
 }
 
-TEST(InitGitFlowGitCommand, UncommittedChangesStopItBeforeAnyWrite)
+TEST(GitFlowInit, UncommittedChangesStopItBeforeAnyWrite)
 {
     TestRepo repo;
     repo.commit("first", {{"a.txt", "1\n"}});
     const auto module = moduleOf(repo);
     for (const char* file : {"a.txt", "new/untracked.txt"}) {
         repo.write(file, "changed\n");
-        const auto result = InitGitFlowGitCommand::execute(*module, flowSettings, newMonitor());
+        const auto result = git::flow::init(*module, flowSettings, newMonitor());
         ASSERT_FALSE(result.ok()) << file;
         EXPECT_EQ(result.error().kind, ResultError::Kind::gitUnknownError);
         EXPECT_EQ(result.error().stderrText, "error: Repository contains uncommited changes. Aborting");
@@ -82,8 +80,8 @@ TEST(InitGitFlowGitCommand, UncommittedChangesStopItBeforeAnyWrite)
 
 TEST(GitFlowTagMessageFile, EachFinishOverwritesTheOneFile)
 {
-    const auto first = createGitFlowTagMessageFile(QStringLiteral("Release 1 — notes\n"));
-    const auto second = createGitFlowTagMessageFile(QStringLiteral("Release 2\n"));
+    const auto first = git::flow::writeTagMessageFile(QStringLiteral("Release 1 — notes\n"));
+    const auto second = git::flow::writeTagMessageFile(QStringLiteral("Release 2\n"));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(*first, *second);
     QFile file(*second);

@@ -1,4 +1,4 @@
-#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+#include "Git/Commands/Lfs/LfsTransfers.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -46,7 +46,7 @@ TEST(LfsTransfers, PullFillsTheWorkTreeWithProgress)
     ASSERT_NE(fileContents(remote.clone->file("data.bin")), content);
     const auto module = moduleOf(*remote.clone);
     const auto monitor = newMonitor();
-    const auto result = pullLfsFiles(*module, QStringLiteral("origin"), monitor);
+    const auto result = git::lfs::pull(*module, QStringLiteral("origin"), monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
     EXPECT_EQ(fileContents(remote.clone->file("data.bin")), content);
     EXPECT_EQ(remote.clone->git({"status", "--porcelain"}), "");
@@ -64,7 +64,7 @@ TEST(LfsTransfers, FetchFillsTheStoreAndACheckoutTheWorkTree)
         GTEST_SKIP() << "git-lfs is not installed";
     const auto module = moduleOf(*remote.clone);
     const auto monitor = newMonitor();
-    const auto result = LfsFetchGitCommand::execute(*module, QStringLiteral("origin"), monitor);
+    const auto result = git::lfs::fetch(*module, QStringLiteral("origin"), monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
     EXPECT_NE(fileContents(remote.clone->file("data.bin")), content);
     remote.clone->git({"lfs", "checkout"});
@@ -78,7 +78,7 @@ TEST(LfsTransfers, FailureCarriesGitLfsErrorText)
         GTEST_SKIP() << "git-lfs is not installed";
     const auto module = moduleOf(*remote.clone);
     const auto monitor = newMonitor();
-    const auto result = pullLfsFiles(*module, QStringLiteral("nosuchremote"), monitor);
+    const auto result = git::lfs::pull(*module, QStringLiteral("nosuchremote"), monitor);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, ResultError::Kind::gitUnknownError);
     EXPECT_EQ(result.error().stdoutText, "");
@@ -98,7 +98,7 @@ TEST(LfsTransfers, SmudgeTurnsAPointerIntoTheBytes)
     // Cancelled before git started: nothing runs, and the answer says so.
     const auto cancelled = newMonitor();
     cancelled->cancel();
-    const auto none = LfsSmudgeGitCommand::execute(*module, *pointer, cancelled);
+    const auto none = git::lfs::smudge(*module, *pointer, cancelled);
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(none.error().kind, ResultError::Kind::canceled);
     const std::string sha = pointer->sha256String.toStdString();
@@ -106,7 +106,7 @@ TEST(LfsTransfers, SmudgeTurnsAPointerIntoTheBytes)
                                          sha.substr(2, 2) + "/" + sha));
 
     const auto monitor = newMonitor();
-    const auto bytes = LfsSmudgeGitCommand::execute(*module, *pointer, monitor);
+    const auto bytes = git::lfs::smudge(*module, *pointer, monitor);
     ASSERT_TRUE(bytes.ok()) << describe(bytes);
     EXPECT_EQ(bytes.value().toStdString(), content);
     EXPECT_FALSE(monitor->cancelationAction());

@@ -1,6 +1,5 @@
-#include "Git/Commands/Lfs/LfsPrePushHook.h"
-#include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
-#include "Git/Commands/Remotes/RemoveRemote.h"
+#include "Git/Commands/Lfs/Lfs.h"
+#include "Git/Commands/Remotes/Remotes.h"
 
 #include "../queries/QueryHelpers.h"
 #include "RemoteFixture.h"
@@ -10,23 +9,22 @@
 using namespace krel;
 using namespace krel::test;
 
-TEST(DisableAutomaticFetchGitCommand, WritesTheRemotesVariable)
+TEST(DisableAutomaticFetch, WritesTheRemotesVariable)
 {
     RemoteFixture f;
-    const DisableAutomaticFetchGitCommand command;
-    ASSERT_TRUE(command.execute(*f.module(), *f.origin(), true).ok());
+    ASSERT_TRUE(git::remotes::setAutomaticFetchDisabled(*f.module(), *f.origin(), true).ok());
     EXPECT_EQ(f.work.git({"config", "remote.origin.disableimplicitfetch"}), "true\n");
-    ASSERT_TRUE(command.execute(*f.module(), *f.origin(), false).ok());
+    ASSERT_TRUE(git::remotes::setAutomaticFetchDisabled(*f.module(), *f.origin(), false).ok());
     EXPECT_EQ(f.work.git({"config", "remote.origin.disableimplicitfetch"}), "false\n");
 }
 
 TEST(RemoveRemote, DeletesTheRemoteAndItsTrackingBranches)
 {
     RemoteFixture f;
-    ASSERT_TRUE(removeRemote(*f.module(), *f.origin()).ok());
+    ASSERT_TRUE(git::remotes::remove(*f.module(), *f.origin()).ok());
     EXPECT_EQ(f.work.git({"remote"}), "");
     EXPECT_EQ(f.work.git({"for-each-ref", "refs/remotes"}), "");
-    EXPECT_FALSE(removeRemote(*f.module(), *f.origin()).ok());
+    EXPECT_FALSE(git::remotes::remove(*f.module(), *f.origin()).ok());
 }
 
 TEST(HasLfsPrePushHook, ReadsTheMainRepositorysHookAlsoFromAWorktree)
@@ -36,8 +34,8 @@ TEST(HasLfsPrePushHook, ReadsTheMainRepositorysHookAlsoFromAWorktree)
     const std::string linked = repo.path() + "-linked";
     repo.addWorktree(linked, "side");
     TestRepo worktree = TestRepo::at(linked);
-    EXPECT_FALSE(hasLfsPrePushHook(*moduleOf(worktree)));
+    EXPECT_FALSE(git::lfs::hasPrePushHook(*moduleOf(worktree)));
     writeFile(repo.gitDir() + "/hooks/pre-push", "#!/bin/sh\n# git lfs pre-push \"$@\" was here\nexit 0\n");
-    EXPECT_TRUE(hasLfsPrePushHook(*moduleOf(worktree)));
-    EXPECT_TRUE(hasLfsPrePushHook(*moduleOf(repo)));
+    EXPECT_TRUE(git::lfs::hasPrePushHook(*moduleOf(worktree)));
+    EXPECT_TRUE(git::lfs::hasPrePushHook(*moduleOf(repo)));
 }

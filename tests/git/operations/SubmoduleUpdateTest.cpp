@@ -1,5 +1,4 @@
-#include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "OperationHelpers.h"
 #include "git/queries/QueryHelpers.h"
 
@@ -29,7 +28,7 @@ std::string headOf(TestRepo& repo, const std::string& submodule)
 
 } // namespace
 
-TEST(UpdateSubmodulesGitCommand, AfterACheckoutSkipsDirtySubmodulesAndInitialisesNewOnes)
+TEST(SubmoduleUpdate, AfterACheckoutSkipsDirtySubmodulesAndInitialisesNewOnes)
 {
     allowFileTransport();
     TestRepo lib1, lib2, lib3;
@@ -60,29 +59,28 @@ TEST(UpdateSubmodulesGitCommand, AfterACheckoutSkipsDirtySubmodulesAndInitialise
 
     const auto module = moduleOf(work);
     const auto monitor = newMonitor();
-    const auto result = UpdateSubmodulesGitCommand::execute(*module, before, monitor);
+    const auto result = git::submodules::updateAfterOperation(*module, before, monitor);
     ASSERT_TRUE(result.ok()) << describe(result);
     EXPECT_EQ(headOf(work, "a"), lib1New);
     EXPECT_EQ(headOf(work, "b"), lib2Old);
     EXPECT_EQ(work.git({"-C", "b", "status", "--porcelain"}), " M y.txt\n");
-    EXPECT_TRUE(UpdateSubmodulesGitCommand::isInitialized(*module, "c"));
+    EXPECT_TRUE(git::submodules::isInitialized(*module, "c"));
     EXPECT_EQ(headOf(work, "c"), lib3Head);
     EXPECT_NE(lib1Old, lib1New);
 }
 
-TEST(UpdateSubmodulesGitCommand, NothingToUpdateRunsNothing)
+TEST(SubmoduleUpdate, NothingToUpdateRunsNothing)
 {
     TestRepo repo;
     repo.commit("first", {{"a.txt", "1\n"}});
     const auto module = moduleOf(repo);
     const auto monitor = newMonitor();
-    EXPECT_TRUE(UpdateSubmodulesGitCommand::execute(*module, SubmodulesToUpdate{{{"gone", true, false}}}, monitor).ok());
-    EXPECT_TRUE(UpdateSubmodulesGitCommand::execute(*module, std::optional<std::vector<Submodule>>(), monitor).ok());
-    EXPECT_TRUE(UpdateSubmodulesGitCommand::execute(*module, std::vector<Submodule>(), monitor).ok());
+    EXPECT_TRUE(git::submodules::updateAfterOperation(*module, SubmodulesToUpdate{{{"gone", true, false}}}, monitor).ok());
+    EXPECT_TRUE(git::submodules::update(*module, std::vector<Submodule>(), monitor).ok());
     EXPECT_TRUE(monitor->output().isEmpty());
 }
 
-TEST(RemoveSubmoduleGitCommand, DeinitialisesAndRemoves)
+TEST(SubmoduleRemoval, DeinitialisesAndRemoves)
 {
     allowFileTransport();
     TestRepo lib;
@@ -91,12 +89,12 @@ TEST(RemoveSubmoduleGitCommand, DeinitialisesAndRemoves)
     repo.addSubmodule(lib.path(), "sub dir");
     repo.commit("with a submodule");
     const auto module = moduleOf(repo);
-    EXPECT_TRUE(UpdateSubmodulesGitCommand::isInitialized(*module, "sub dir"));
+    EXPECT_TRUE(git::submodules::isInitialized(*module, "sub dir"));
 
-    const auto removed = RemoveSubmoduleGitCommand::execute(*module, "sub dir");
+    const auto removed = git::submodules::remove(*module, "sub dir");
     ASSERT_TRUE(removed.ok()) << describe(removed);
     EXPECT_EQ(repo.git({"ls-files", "--", "sub dir"}), "");
     EXPECT_EQ(repo.tryGit({"config", "-f", ".gitmodules", "--get-regexp", "path"}).exitCode, 1);
-    EXPECT_FALSE(UpdateSubmodulesGitCommand::isInitialized(*module, "sub dir"));
-    EXPECT_FALSE(RemoveSubmoduleGitCommand::execute(*module, "sub dir").ok());
+    EXPECT_FALSE(git::submodules::isInitialized(*module, "sub dir"));
+    EXPECT_FALSE(git::submodules::remove(*module, "sub dir").ok());
 }

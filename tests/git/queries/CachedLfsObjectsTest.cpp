@@ -1,4 +1,4 @@
-#include "Git/Commands/Lfs/GitLfsGetCachedFilesGitCommand.h"
+#include "Git/Commands/Lfs/Lfs.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +27,14 @@ TEST(CachedLfsObjects, StoredObjectsAlsoFromALinkedWorktree)
     writeFile(storePath(repo.gitDir(), objectId), std::string("\x89PNG\0data", 9));
     writeFile(storePath(repo.gitDir(), emptyId), "");
     for (TestRepo* where : {&repo, &worktree}) {
-        GitLfsGetCachedFilesGitCommand command;
         const auto module = moduleOf(*where);
-        const auto bytes = command.execute(*module, qs(objectId));
+        const auto bytes = git::lfs::cachedObject(*module, qs(objectId));
         ASSERT_TRUE(bytes.ok()) << bytes.error().description().toStdString();
         EXPECT_EQ(bytes.value(), QByteArray("\x89PNG\0data", 9));
-        const auto empty = command.execute(*module, qs(emptyId));
+        const auto empty = git::lfs::cachedObject(*module, qs(emptyId));
         ASSERT_TRUE(empty.ok());
         EXPECT_TRUE(empty.value().isEmpty());
-        const auto missing = command.execute(*module, QString(64, u'b'));
+        const auto missing = git::lfs::cachedObject(*module, QString(64, u'b'));
         ASSERT_FALSE(missing.ok());
         EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::notFound);
     }
@@ -51,7 +50,7 @@ TEST(CachedLfsObjects, IdsThatAreNoSha256AreRefused)
     const std::string crafted = "../../secret";
     for (const std::string& id : {crafted, std::string(64, 'A'), std::string(63, 'a'), std::string(65, 'a'),
                                   std::string("abcd"), objectId.substr(0, 60) + "/../"}) {
-        const auto result = GitLfsGetCachedFilesGitCommand().execute(*moduleOf(repo), qs(id));
+        const auto result = git::lfs::cachedObject(*moduleOf(repo), qs(id));
         ASSERT_FALSE(result.ok()) << id;
         EXPECT_EQ(result.error().kind, krel::ResultError::Kind::parseError) << id;
     }

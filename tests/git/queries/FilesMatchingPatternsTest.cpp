@@ -1,4 +1,4 @@
-#include "Git/Commands/Lfs/GetFilesMatchingPatternsGitCommand.h"
+#include "Git/Commands/Lfs/Lfs.h"
 #include "git/queries/QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 using namespace krel::test;
 
-TEST(GetFilesMatchingPatterns, EqualsGitsOwnListOfTrackedModifiedAndUntrackedMatches)
+TEST(LfsFilesMatchingPatterns, EqualsGitsOwnListOfTrackedModifiedAndUntrackedMatches)
 {
     TestRepo repo;
     repo.commit("first", {{"a.bin", "1"}, {"dir/b.bin", "2"}, {"dir/c.txt", "3"}, {"d.txt", "4"}});
@@ -27,7 +27,7 @@ TEST(GetFilesMatchingPatterns, EqualsGitsOwnListOfTrackedModifiedAndUntrackedMat
         auto expected = repo.lines(arguments);
         std::sort(expected.begin(), expected.end());
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-        const auto found = GetFilesMatchingPatternsGitCommand::execute(*module, qpatterns);
+        const auto found = git::lfs::filesMatching(*module, qpatterns);
         ASSERT_TRUE(found.ok());
         std::vector<std::string> paths;
         for (const QString& path : found.value())
@@ -35,7 +35,7 @@ TEST(GetFilesMatchingPatterns, EqualsGitsOwnListOfTrackedModifiedAndUntrackedMat
         std::sort(paths.begin(), paths.end());
         EXPECT_EQ(paths, expected);
     }
-    const auto none = GetFilesMatchingPatternsGitCommand::execute(*module, {});
+    const auto none = git::lfs::filesMatching(*module, {});
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none.value().isEmpty());
 }

@@ -1,19 +1,20 @@
-#include "Git/Commands/Remotes/TestRemoteConnectionGitCommand.h"
+#include "Git/Commands/Remotes/Remotes.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+using namespace krel;
 using namespace krel::test;
 
 TEST(RemoteConnection, ReachableRepositoriesPassAndOthersGiveGitsError)
 {
     TestRepo bare(TestRepo::Kind::Bare);
-    EXPECT_TRUE(TestRemoteConnectionGitCommand::execute(qs(bare.path()), nullptr).ok());
+    EXPECT_TRUE(git::remotes::testConnection(qs(bare.path()), nullptr).ok());
 
     TempDir dir;
-    const auto missing = TestRemoteConnectionGitCommand::execute(qs(dir.file("nothing-here")), nullptr);
+    const auto missing = git::remotes::testConnection(qs(dir.file("nothing-here")), nullptr);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::gitUnknownError);
     EXPECT_TRUE(missing.error().stderrText.contains("does not appear to be a git repository"))
@@ -21,7 +22,7 @@ TEST(RemoteConnection, ReachableRepositoriesPassAndOthersGiveGitsError)
 
     // A URL that reads as an option never reaches git.
     const std::string marker = dir.file("ran");
-    const auto option = TestRemoteConnectionGitCommand::execute(qs("--upload-pack=touch " + marker), nullptr);
+    const auto option = git::remotes::testConnection(qs("--upload-pack=touch " + marker), nullptr);
     ASSERT_FALSE(option.ok());
     EXPECT_FALSE(std::filesystem::exists(marker));
 
@@ -29,7 +30,7 @@ TEST(RemoteConnection, ReachableRepositoriesPassAndOthersGiveGitsError)
     qputenv("GIT_CONFIG_COUNT", "1");
     qputenv("GIT_CONFIG_KEY_0", "protocol.ext.allow");
     qputenv("GIT_CONFIG_VALUE_0", "always");
-    const auto command = TestRemoteConnectionGitCommand::execute(qs("ext::touch " + marker), nullptr);
+    const auto command = git::remotes::testConnection(qs("ext::touch " + marker), nullptr);
     for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0"})
         qunsetenv(name);
     ASSERT_FALSE(command.ok());

@@ -15,6 +15,7 @@
 
 using namespace krel;
 using namespace krel::test;
+using namespace krel;
 using Validation = git::keys::PassphraseCheck;
 
 namespace {

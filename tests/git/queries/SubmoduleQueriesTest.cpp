@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/Repository.h"
-#include "Git/Commands/Submodules/GetSubmoduleDiffGitCommand.h"
-#include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/SubmoduleDiff.h"
+#include "Git/Commands/Submodules/UnpushedSubmodules.h"
 #include "QueryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -38,22 +38,22 @@ TEST(SubmoduleQueries, UnpushedSubmodulesAreThoseOnNoRemoteBranch)
     SubmoduleParent fixture;
     const auto module = moduleOf(fixture.parent);
     const QStringList paths{"top", "libs/core lib", "not a submodule"};
-    auto unpushed = GetUnpushedSubmodulesGitCommand::execute(*module, fixture.head(), paths);
+    auto unpushed = git::submodules::unpushed(*module, fixture.head(), paths);
     ASSERT_TRUE(unpushed.ok());
     EXPECT_TRUE(unpushed.value().isEmpty());
 
-    const auto recorded = GetUnpushedSubmodulesGitCommand::submoduleCommit(*module, fixture.head(), "libs/core lib");
+    const auto recorded = git::submodules::submoduleCommit(*module, fixture.head(), "libs/core lib");
     ASSERT_TRUE(recorded.ok());
     EXPECT_EQ(recorded.value(), shaFromText(fixture.libraryFirst));
 
     fixture.top().commit("local only", {{"lib.txt", "changed\n"}});
     fixture.parent.git({"add", "top"});
     fixture.parent.commit("move top");
-    unpushed = GetUnpushedSubmodulesGitCommand::execute(*module, fixture.head(), paths);
+    unpushed = git::submodules::unpushed(*module, fixture.head(), paths);
     ASSERT_TRUE(unpushed.ok());
     EXPECT_EQ(unpushed.value(), QStringList{"top"});
 
-    const auto missing = GetUnpushedSubmodulesGitCommand::submoduleCommit(*module, fixture.head(), "libs/core");
+    const auto missing = git::submodules::submoduleCommit(*module, fixture.head(), "libs/core");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, krel::ResultError::Kind::notFound);
 }
@@ -71,7 +71,7 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
     ASSERT_TRUE(opened.ok());
     const ChangedFile entry(std::nullopt, "top", ChangedFile::Status::modified, ChangedFile::Status::none, true);
 
-    const auto diff = GetSubmoduleDiffGitCommand::execute(opened.value(), old, next, true, entry);
+    const auto diff = git::submodules::diff(opened.value(), old, next, true, entry);
     ASSERT_TRUE(diff.ok()) << diff.error().description().toStdString();
     const auto& content = diff.value();
     ASSERT_TRUE(content.srcRevision && content.dstRevision);
@@ -89,7 +89,7 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
     EXPECT_EQ(content.changedFilePaths, (QStringList{"lib.txt", "untracked.txt"}));
     EXPECT_EQ(content.changedFile->path(), "top");
 
-    const auto withoutChanges = GetSubmoduleDiffGitCommand::execute(opened.value(), next, old, false, entry);
+    const auto withoutChanges = git::submodules::diff(opened.value(), next, old, false, entry);
     ASSERT_TRUE(withoutChanges.ok());
     EXPECT_TRUE(withoutChanges.value().changedFilePaths.isEmpty());
     EXPECT_EQ(std::make_pair(withoutChanges.value().behind, withoutChanges.value().ahead), std::make_pair(2, 0));
@@ -99,7 +99,7 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
         bool hasSrc, hasDst;
     } cases[] = {{Sha(), next, false, true}, {old, Sha(), true, false}, {next, next, true, true}};
     for (const auto& c : cases) {
-        const auto one = GetSubmoduleDiffGitCommand::execute(opened.value(), c.src, c.dst, false, entry);
+        const auto one = git::submodules::diff(opened.value(), c.src, c.dst, false, entry);
         ASSERT_TRUE(one.ok()) << one.error().description().toStdString();
         EXPECT_EQ(bool(one.value().srcRevision), c.hasSrc);
         EXPECT_EQ(one.value().srcSha.has_value(), c.hasSrc);
@@ -109,7 +109,7 @@ TEST(SubmoduleQueries, SubmoduleDiffReadsTheSubmodule)
             EXPECT_EQ(one.value().revisionStorage->count(), 0u);
     }
 
-    const auto unknown = GetSubmoduleDiffGitCommand::execute(opened.value(), old, *Sha::fromString(QString(40, u'5')),
+    const auto unknown = git::submodules::diff(opened.value(), old, *Sha::fromString(QString(40, u'5')),
                                                              false, entry);
     EXPECT_FALSE(unknown.ok());
 }

@@ -1,8 +1,7 @@
 #include "Commands/Lfs/Status/GitLfsStatusController.h"
 
-#include "Git/Commands/Lfs/GetLfsLocksGitCommand.h"
-#include "Git/Commands/Lfs/LfsListFilesGitCommand.h"
-#include "Git/Commands/Lfs/LfsLockRuns.h"
+#include "Git/Commands/Lfs/Lfs.h"
+#include "Git/Commands/Lfs/LfsLocks.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Commands/Lfs/Status/LfsFilesModel.h"
@@ -107,7 +106,7 @@ void GitLfsStatusController::loadFiles()
     QPointer<GitLfsStatusController> self(this);
     queue->schedule(std::make_shared<Job>(QStringLiteral("LFS Locks"), 0,
                                           [self, module = gitModule_](const std::shared_ptr<JobMonitor>& monitor) {
-        post<GitResult<QStringList>>(self, LfsListFilesGitCommand::execute(*module, monitor),
+        post<GitResult<QStringList>>(self, git::lfs::listFiles(*module, monitor),
                                      [](GitLfsStatusController& sheet, GitResult<QStringList>& paths) {
             sheet.hideStatus();
             if (!paths.ok()) {
@@ -133,7 +132,7 @@ void GitLfsStatusController::refresh(bool keepInput)
     auto job = std::make_shared<Job>(QStringLiteral("LFS Locks"), 0,
                                      [self, module = gitModule_, paths = lfsFilePaths_](
                                          const std::shared_ptr<JobMonitor>& monitor) {
-        const auto locks = GetLfsLocksGitCommand::execute(*module, monitor);
+        const auto locks = git::lfs::locks(*module, monitor);
         using Merged = GitResult<std::vector<LfsFile>>;
         Merged merged = locks.ok() ? Merged(LfsFilesModel::merged(paths, locks.value())) : Merged(locks.error());
         post<std::pair<Merged, std::shared_ptr<JobMonitor>>>(
@@ -198,8 +197,8 @@ void GitLfsStatusController::scheduleLockJob(bool lock)
         lock ? QStringLiteral("LFS Lock") : QStringLiteral("LFS Unlock"), Job::foreground,
         [self, module = gitModule_, paths, lock](const std::shared_ptr<JobMonitor>& monitor) {
             post<GitResult<std::monostate>>(self,
-                                            lock ? LfsLockGitCommand::execute(module, paths, monitor)
-                                                 : LfsUnlockGitCommand::execute(module, paths, monitor, false),
+                                            lock ? git::lfs::lock(module, paths, monitor)
+                                                 : git::lfs::unlock(module, paths, monitor, false),
                                             [](GitLfsStatusController& sheet, GitResult<std::monostate>& outcome) {
                 sheet.hideStatus();
                 sheet.refresh(false);

@@ -7,7 +7,7 @@
 #include "Commands/Remote/RemoteResolution.h"
 #include "RepositoryTab/RepositoryController.h"
 #include "RepositoryTab/SharedCommand.h"
-#include "Git/Commands/Remotes/PushGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "platform/PreferenceKey.h"
 #include "platform/UserDefaults.h"
 
@@ -40,12 +40,12 @@ bool Push::runPushJob(RepositoryController* controller) const
         if (!remote)
             return false;
     }
-    const PushGitCommand::Options options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
+    const git::remotes::PushOptions options{UserDefaults::standard().value(PreferenceKey::pushSheetPushAllTags), false,
                                           setUpstream};
     CommandSupport::scheduleJob(
         controller, "Push '" + branch->name() + "'",
         [module = controller->document()->gitModule(), remote, branch, options](const std::shared_ptr<JobMonitor>& monitor) {
-            return PushGitCommand::execute(*module, *remote, *branch, nullptr, std::nullopt, options, monitor);
+            return git::remotes::push(*module, *remote, *branch, nullptr, std::nullopt, options, monitor);
         },
         PushJobResult::completion());
     return true;

@@ -4,7 +4,7 @@
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
-#include "Git/Commands/Remotes/PushBranchesGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Commands/Remote/Push/RemoteSheetTable.h"
 
 #include <QFormLayout>
@@ -62,7 +62,7 @@ void PushMultipleBranchesWindowController::submit()
     endScheduled(CommandSupport::scheduleJob(
                      repositoryController_, name,
                      [module = gitModule_, remote = remote_, branches](const std::shared_ptr<JobMonitor>& monitor) {
-                         return PushBranchesGitCommand::execute(*module, *remote, branches, monitor);
+                         return git::remotes::pushBranches(*module, *remote, branches, monitor);
                      },
                      PushJobResult::completion()),
                  name);

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
-#include "Git/Commands/Remotes/PushTagsGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Commands/Remote/Push/RemoteSheetTable.h"
 
 #include <QComboBox>
@@ -57,7 +57,7 @@ void PushMultipleTagsController::submit()
     endScheduled(CommandSupport::scheduleJob(
                      repositoryController_, name,
                      [module = gitModule_, remote, tags](const std::shared_ptr<JobMonitor>& monitor) {
-                         return PushTagsGitCommand::execute(*module, *remote, tags, monitor);
+                         return git::remotes::pushTags(*module, *remote, tags, monitor);
                      },
                      PushJobResult::completion()),
                  name);

@@ -2,7 +2,7 @@
 
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
-#include "Git/Commands/Remotes/PushRefspecGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Widgets/Views/GitPointView.h"
 
 #include <QComboBox>
@@ -46,7 +46,7 @@ void PushTagController::submit()
     endScheduled(CommandSupport::scheduleJob(
                      repositoryController_, name,
                      [module = gitModule_, remote, tag = tag_](const std::shared_ptr<JobMonitor>& monitor) {
-                         return PushRefspecGitCommand::execute(*module, *remote, tag->fullReference(), monitor);
+                         return git::remotes::pushRefspec(*module, *remote, tag->fullReference(), monitor);
                      },
                      PushJobResult::completion()),
                  name);

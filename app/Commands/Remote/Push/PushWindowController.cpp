@@ -3,8 +3,8 @@
 #include "Appearance/Theme.h"
 #include "Commands/CommandSupport.h"
 #include "Commands/Remote/Push/PushJobResult.h"
-#include "Git/Commands/Remotes/PushGitCommand.h"
-#include "Git/Commands/Submodules/GetUnpushedSubmodulesGitCommand.h"
+#include "Git/Commands/Remotes/Push.h"
+#include "Git/Commands/Submodules/UnpushedSubmodules.h"
 #include "Git/Repository/SubmoduleStorage.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -330,7 +330,7 @@ void PushWindowController::submit()
                            !targetMenu_.entries[size_t(target)].destination.isEmpty();
     const QString destination =
         hasTarget ? targetMenu_.entries[size_t(target)].destination : "refs/heads/" + branch->name();
-    PushGitCommand::Options options;
+    git::remotes::PushOptions options;
     options.tags = pushAllTagsCheckBox->isChecked();
     options.forceWithLease = forcePushCheckBox->isChecked();
     options.setUpstream = !branch->upstreamFullReference() && trackCheckBox->isChecked();
@@ -358,7 +358,7 @@ void PushWindowController::submit()
     endScheduled(CommandSupport::scheduleJob(
                      repositoryController_, name,
                      [module, remote, branch, explicitDestination, options](const std::shared_ptr<JobMonitor>& monitor) {
-                         return PushGitCommand::execute(*module, *remote, *branch, nullptr, explicitDestination,
+                         return git::remotes::push(*module, *remote, *branch, nullptr, explicitDestination,
                                                         options, monitor);
                      },
                      PushJobResult::completion()),
@@ -385,7 +385,7 @@ void PushWindowController::checkSubmodules()
         QStringLiteral("Check unpushed submodules"), 0,
         [self, module = repositoryController_->document()->gitModule(), sha = branch->sha(), paths](const std::shared_ptr<JobMonitor>&) {
             auto found = std::make_shared<GitResult<QStringList>>(
-                GetUnpushedSubmodulesGitCommand::execute(*module, sha, paths));
+                git::submodules::unpushed(*module, sha, paths));
             QMetaObject::invokeMethod(qApp, [self, found] {
                 if (!self)
                     return;

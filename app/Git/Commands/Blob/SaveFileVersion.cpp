@@ -1,6 +1,6 @@
 #include "Git/Commands/Blob/Blob.h"
 
-#include "Git/Commands/Lfs/LfsTransferGitCommands.h"
+#include "Git/Commands/Lfs/LfsTransfers.h"
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Patch/LfsPointer.h"
 
@@ -105,7 +105,7 @@ GitResult<std::monostate> krel::git::blob::saveVersion(const GitModule& gitModul
     if (head.size() <= maximumPointerSize) {
         if (const auto pointer = LfsPointer::parse(QString::fromUtf8(head))) {
             monitor->update(0, QStringLiteral("Downloading…"), krel::JobMonitorState::inProgress);
-            auto content = LfsSmudgeGitCommand::execute(gitModule, *pointer, monitor);
+            auto content = git::lfs::smudge(gitModule, *pointer, monitor);
             if (!content.ok())
                 return content.error();
             return writeFile(destination, content.value());

@@ -1,7 +1,7 @@
 #include "Git/Commands/Branches/Branches.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Remotes/PushRun.h"
+#include "Git/Commands/Remotes/Push.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Runs/Output/GitFailure.h"
 #include "platform/StringHelper.h"
@@ -79,7 +79,7 @@ krel::GitResult<std::monostate> renameOnRemote(const GitModule& gitModule, const
                                 remote,
                                 sha.hexString() + ":refs/heads/" + newName,
                                 ":" + oldReference};
-    return PushRun{QStringLiteral("Renamed")}.execute(gitModule, arguments, monitor);
+    return remotes::runPush(gitModule, arguments, QStringLiteral("Renamed"), remotes::PushFailure::errorOutput, monitor);
 }
 
 krel::GitResult<std::monostate> deleteLocal(const GitModule& gitModule, const QStringList& names,

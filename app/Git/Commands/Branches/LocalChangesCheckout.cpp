@@ -44,7 +44,7 @@ void LocalChangesCheckout::updateSubmodulesAfterFailure(const Monitor& monitor) 
     if (submodulesToUpdate.submodules.empty() || monitor->isCanceled())
         return;
     showStatus(QStringLiteral("Updating submodules…"));
-    UpdateSubmodulesGitCommand::execute(*gitModule, submodulesToUpdate, monitor);
+    git::submodules::updateAfterOperation(*gitModule, submodulesToUpdate, monitor);
 }
 
 LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mode, bool force,
@@ -105,5 +105,5 @@ LocalChangesCheckout::Result LocalChangesCheckout::checkout(LocalChangesMode mod
     if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     showStatus(QStringLiteral("Updating submodules…"));
-    return UpdateSubmodulesGitCommand::execute(*gitModule, submodulesToUpdate, monitor);
+    return git::submodules::updateAfterOperation(*gitModule, submodulesToUpdate, monitor);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/Commands/Submodules/Submodules.h"
 #include "GitValues/GitResult.h"
 #include "GitValues/ResultError.h"
 #include "GitValues/Sha.h"
@@ -53,7 +53,7 @@ public:
     std::shared_ptr<krel::GitModule> gitModule;
     // Run in order; the first one is the checkout.
     std::vector<Step> steps;
-    SubmodulesToUpdate submodulesToUpdate;
+    krel::SubmodulesToUpdate submodulesToUpdate;
     // "Autostash. Switch from '<source>' to '<target text><date>"
     QString sourceName;
     QString targetText;

@@ -1,34 +1,148 @@
 #include "Git/Commands/GitFlow/GitFlow.h"
 
 #include "Git/Commands/GitFlow/GitFlowTagMessageFile.h"
+#include "Git/Commands/Hooks/HooksDirectory.h"
 #include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Repository/GitModule.h"
 
 #include <QFile>
-
-using namespace krel;
+#include <QHash>
 
 namespace krel::git::flow {
 
-krel::GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,
-                                      const QString& startPoint, const std::shared_ptr<krel::JobMonitor>& monitor)
+namespace {
+
+using ConfigEntries = QList<std::pair<QString, QString>>;
+
+// The repository's own git-flow settings, in their order.
+ConfigEntries gitFlowSettings(const GitModule& gitModule)
+{
+    const auto listed = runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("-z"),
+                                                QStringLiteral("--get-regexp"), QStringLiteral("^gitflow\\.")},
+                                    {.silent = true});
+    ConfigEntries entries;
+    if (!listed.ok())
+        return entries; // none set
+    for (const QString& record : listed.value().stdoutText.split(QChar(0), Qt::SkipEmptyParts)) {
+        const qsizetype newline = record.indexOf(u'\n');
+        entries.append(newline < 0 ? std::pair(record, QString()) : std::pair(record.left(newline), record.mid(newline + 1)));
+    }
+    return entries;
+}
+
+// Puts the git-flow settings back as they were, so that a failed set-up offers nothing of it.
+void restoreGitFlowSettings(const GitModule& gitModule, const ConfigEntries& previous)
+{
+    for (const auto& [key, value] : gitFlowSettings(gitModule))
+        runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("--unset-all"), key},
+                    {.silent = true});
+    for (const auto& [key, value] : previous)
+        runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--local"), QStringLiteral("--add"), key, value},
+                    {.silent = true});
+}
+
+GitResult<std::monostate> writeSettingsAndInit(const GitModule& gitModule, const GitFlowSettings& settings,
+                                               const std::shared_ptr<JobMonitor>& monitor)
+{
+    const std::pair<const char*, QString> values[] = {
+        {"gitflow.branch.develop", settings.developBranch},   {"gitflow.branch.master", settings.masterBranch},
+        {"gitflow.prefix.feature", settings.featurePrefix},   {"gitflow.prefix.release", settings.releasePrefix},
+        {"gitflow.prefix.hotfix", settings.hotfixPrefix},     {"gitflow.prefix.versiontag", settings.versionTag},
+        {"gitflow.prefix.bugfix", QStringLiteral("bugfix/")}, {"gitflow.prefix.support", QStringLiteral("support/")},
+    };
+    for (const auto& [key, value] : values) {
+        const auto written = runOperationInModule(gitModule, {QStringLiteral("config"), QString::fromLatin1(key), value});
+        if (!written.ok())
+            return written;
+    }
+    const auto hooks = getHooksDirectory(gitModule.path());
+    const QString hooksPath = hooks.ok() ? hooks.value() : gitModule.gitDirectory() + QStringLiteral("/hooks");
+    const auto hooksWritten =
+        runOperationInModule(gitModule, {QStringLiteral("config"), QStringLiteral("gitflow.path.hooks"), hooksPath});
+    if (!hooksWritten.ok())
+        return hooksWritten;
+    return runOperationInModule(gitModule, {QStringLiteral("flow"), QStringLiteral("init"), QStringLiteral("-d")},
+                                {.monitor = monitor});
+}
+
+} // namespace
+
+GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings& settings,
+                               const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto status = runInModule(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                QStringLiteral("-z"), QStringLiteral("--untracked-files=all")});
+    if (!status.ok())
+        return status.error();
+    const GetChangedFilesGitCommand reader;
+    if (reader.parseLines(GetChangedFilesGitCommand::records(status.value().stdoutText), {}).filesCount != 0)
+        return ResultError::gitUnknownError(QString(),
+                                            QStringLiteral("error: Repository contains uncommited changes. Aborting"));
+
+    // Either branch may exist already; git-flow then uses it as it is.
+    for (const QString& branch : {settings.masterBranch, settings.developBranch})
+        runInModule(gitModule, {QStringLiteral("branch"), QStringLiteral("--no-track"), QStringLiteral("--end-of-options"),
+                                branch},
+                    {.silent = true});
+
+    // git-flow reads the names from the settings, which stay only when it succeeds.
+    const ConfigEntries previous = gitFlowSettings(gitModule);
+    const auto initialised = writeSettingsAndInit(gitModule, settings, monitor);
+    if (!initialised.ok())
+        restoreGitFlowSettings(gitModule, previous);
+    return initialised;
+}
+
+GitResult<std::monostate> deinit(const GitModule& gitModule, const std::shared_ptr<JobMonitor>& monitor)
+{
+    for (const char* section : {"gitflow.path", "gitflow.prefix", "gitflow.branch"})
+        runInModule(gitModule, {QStringLiteral("config"), QStringLiteral("--remove-section"), QString::fromLatin1(section)},
+                    {.monitor = monitor});
+    return std::monostate();
+}
+
+GitResult<std::optional<GitFlowSettings>> settings(const GitConfig& gitConfig)
+{
+    QHash<QString, QString> values;
+    bool found = false;
+    for (const auto& section : gitConfig.sections()) {
+        if (section.name != u"gitflow")
+            continue;
+        found = true;
+        for (const auto& [name, value] : section.variables)
+            values.insert(section.subSection + u'.' + name, value);
+    }
+    if (!found)
+        return std::optional<GitFlowSettings>();
+    const QStringList keys{"branch.master",  "branch.develop", "prefix.feature",
+                           "prefix.release", "prefix.hotfix", "prefix.versiontag"};
+    for (const QString& key : keys)
+        if (!values.contains(key))
+            return ResultError(ResultError::Kind::parseError, QStringLiteral("gitflow is not properly installed"));
+    return std::optional<GitFlowSettings>(GitFlowSettings{values[keys[0]], values[keys[1]], values[keys[2]],
+                                                          values[keys[3]], values[keys[4]], values[keys[5]]});
+}
+
+GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,
+                                const QString& startPoint, const std::shared_ptr<JobMonitor>& monitor)
 {
     return runOperationInModule(gitModule, {QStringLiteral("flow"), kind, QStringLiteral("start"), name, startPoint},
                                 {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> finish(const GitModule& gitModule, const QString& kind, const QString& name,
-                                       FinishOptions options, const std::optional<QString>& tagMessage,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> finish(const GitModule& gitModule, const QString& kind, const QString& name,
+                                 FinishOptions options, const std::optional<QString>& tagMessage,
+                                 const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("flow"), kind, QStringLiteral("finish")};
     if (options.rebase)
         arguments.append(QStringLiteral("-r"));
     std::optional<QString> file;
     if (tagMessage) {
-        file = createGitFlowTagMessageFile(*tagMessage);
+        file = writeTagMessageFile(*tagMessage);
         if (!file)
-            return krel::ResultError::gitUnknownError(
-                {}, QStringLiteral("Cannot create a message file to finish the release"));
+            return ResultError::gitUnknownError({}, QStringLiteral("Cannot create a message file to finish the release"));
         arguments += {QStringLiteral("-f"), *file};
     }
     if (options.keep)

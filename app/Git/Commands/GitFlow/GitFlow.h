@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Git/Commands/Config/GitConfig.h"
+#include "Git/Settings/GitFlowSettings.h"
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
 
@@ -15,9 +17,19 @@ class GitModule;
 
 namespace krel::git::flow {
 
+// Sets git-flow up in a clean repository with the chosen branch names and prefixes.
+GitResult<std::monostate> init(const GitModule& gitModule, const GitFlowSettings& settings,
+                               const std::shared_ptr<JobMonitor>& monitor);
+
+// Removes the git-flow settings; sections already gone are no failure.
+GitResult<std::monostate> deinit(const GitModule& gitModule, const std::shared_ptr<JobMonitor>& monitor);
+
+// The git-flow branch names and prefixes of a configuration; none when git-flow is not set up.
+GitResult<std::optional<GitFlowSettings>> settings(const GitConfig& gitConfig);
+
 // `kind`: git-flow's word for the branch kind ("feature", "release", "hotfix", …).
-krel::GitResult<std::monostate> start(const krel::GitModule& gitModule, const QString& kind, const QString& name,
-                                      const QString& startPoint, const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,
+                                const QString& startPoint, const std::shared_ptr<JobMonitor>& monitor);
 
 struct FinishOptions {
     bool rebase = false;
@@ -27,8 +39,8 @@ struct FinishOptions {
 };
 
 // `tagMessage`: the tag message of a release or hotfix, which never outlives the run.
-krel::GitResult<std::monostate> finish(const krel::GitModule& gitModule, const QString& kind, const QString& name,
-                                       FinishOptions options, const std::optional<QString>& tagMessage,
-                                       const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> finish(const GitModule& gitModule, const QString& kind, const QString& name,
+                                 FinishOptions options, const std::optional<QString>& tagMessage,
+                                 const std::shared_ptr<JobMonitor>& monitor);
 
 } // namespace krel::git::flow

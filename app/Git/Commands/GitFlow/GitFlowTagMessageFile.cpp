@@ -4,10 +4,12 @@
 #include "Runs/Environment/PrivateTempDir.h"
 #include "platform/Log.h"
 
-std::optional<QString> createGitFlowTagMessageFile(const QString& message)
+namespace krel::git::flow {
+
+std::optional<QString> writeTagMessageFile(const QString& message)
 {
     // The private folder: a fixed name in the shared one could be a planted link, and others could read the message.
-    const QString folder = krel::PrivateTempDir::path();
+    const QString folder = PrivateTempDir::path();
     if (folder.isEmpty()) {
         logError(QStringLiteral("Cannot create the tag message file: no temporary folder"));
         return std::nullopt;
@@ -20,3 +22,5 @@ std::optional<QString> createGitFlowTagMessageFile(const QString& message)
     }
     return path;
 }
+
+} // namespace krel::git::flow

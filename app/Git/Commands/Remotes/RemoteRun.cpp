@@ -4,22 +4,22 @@
 
 #include <QRegularExpression>
 
-namespace remoterun {
+namespace krel::git::remoterun {
 
-std::optional<krel::ResultError> refuseOptionLike(const QStringList& values)
+std::optional<ResultError> refuseOptionLike(const QStringList& values)
 {
     for (const QString& value : values)
         if (value.startsWith('-'))
-            return krel::ResultError(krel::ResultError::Kind::generic,
+            return ResultError(ResultError::Kind::generic,
                                      "'" + redacted(value) + "' is not a valid name or URL");
     return std::nullopt;
 }
 
 // Configuration given in the environment has command-line rank, above every configuration file.
-krel::EnvPairs closedTransports()
+EnvPairs closedTransports()
 {
     const int first = qEnvironmentVariableIntValue("GIT_CONFIG_COUNT");
-    krel::EnvPairs env;
+    EnvPairs env;
     int index = first;
     for (const char* key : {"protocol.ext.allow", "protocol.fd.allow"}) {
         env.append({"GIT_CONFIG_KEY_" + QString::number(index), QString::fromLatin1(key)});
@@ -30,19 +30,19 @@ krel::EnvPairs closedTransports()
     return env;
 }
 
-krel::GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, krel::EnvPairs env,
-                      krel::ProcessOutputHandler& handler)
+GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, EnvPairs env,
+                      ProcessOutputHandler& handler)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = workingDirectory;
     request.command = std::move(arguments);
     request.env = closedTransports() + env;
-    return request.run(krel::RunOptions::streamedTo(handler));
+    return request.run(RunOptions::streamedTo(handler));
 }
 
-bool isExitFailure(const krel::ResultError& error)
+bool isExitFailure(const ResultError& error)
 {
-    return error.exitStatus > 0 && error.kind != krel::ResultError::Kind::canceled;
+    return error.exitStatus > 0 && error.kind != ResultError::Kind::canceled;
 }
 
 std::optional<QString> firstCapture(const QString& text, const QString& pattern)
@@ -61,18 +61,18 @@ QString failureMessage(const QString& stderrText, const QString& fallback)
     return fallback;
 }
 
-krel::ResultError connectionErrorOr(const QString& stderrText, krel::ResultError otherwise)
+ResultError connectionErrorOr(const QString& stderrText, ResultError otherwise)
 {
-    if (const auto connection = krel::ConnectionError::from(redacted(stderrText)))
-        return krel::ResultError::connection(connection);
-    if (otherwise.kind == krel::ResultError::Kind::bug && otherwise.exitStatus > 0)
-        otherwise = krel::ResultError::gitUnknownError(QString(), stderrText, otherwise.exitStatus);
+    if (const auto connection = ConnectionError::from(redacted(stderrText)))
+        return ResultError::connection(connection);
+    if (otherwise.kind == ResultError::Kind::bug && otherwise.exitStatus > 0)
+        otherwise = ResultError::gitUnknownError(QString(), stderrText, otherwise.exitStatus);
     otherwise.stdoutText = redacted(otherwise.stdoutText);
     otherwise.stderrText = redacted(otherwise.stderrText);
     otherwise.text = redacted(otherwise.text);
     return otherwise;
 }
 
-QString redacted(const QString& text) { return krel::CredentialRedactor::redact(text); }
+QString redacted(const QString& text) { return CredentialRedactor::redact(text); }
 
-} // namespace remoterun
+} // namespace krel::git::remoterun

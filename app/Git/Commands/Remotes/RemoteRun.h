@@ -9,22 +9,22 @@
 #include <optional>
 
 // What fetch, pull, push and clone share: their run, their refusals and the reading of git's texts.
-namespace remoterun {
+namespace krel::git::remoterun {
 
 // A name or URL that git would take for an option is refused before anything runs.
-std::optional<krel::ResultError> refuseOptionLike(const QStringList& values);
+std::optional<ResultError> refuseOptionLike(const QStringList& values);
 
 // Environment that keeps the ext:: and fd:: transports closed whatever the configuration says:
 // they run commands named by a URL.
-krel::EnvPairs closedTransports();
+EnvPairs closedTransports();
 
 // git with the arguments in `workingDirectory` (none: the process's own), both streams going to
 // `handler`, transports closed as above.
-krel::GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, krel::EnvPairs env,
-                      krel::ProcessOutputHandler& handler);
+GitResponse run(const std::optional<QString>& workingDirectory, QStringList arguments, EnvPairs env,
+                      ProcessOutputHandler& handler);
 
 // git started and ended with a failure status.
-bool isExitFailure(const krel::ResultError& error);
+bool isExitFailure(const ResultError& error);
 
 // Group 1 of the first match; "^" and "$" match at line boundaries.
 std::optional<QString> firstCapture(const QString& text, const QString& pattern);
@@ -34,8 +34,8 @@ QString failureMessage(const QString& stderrText, const QString& fallback);
 
 // The connection problem in git's error output, else `otherwise`; git's texts lose their credentials.
 // A bare exit status (the lines went to a handler) becomes git's own message.
-krel::ResultError connectionErrorOr(const QString& stderrText, krel::ResultError otherwise);
+ResultError connectionErrorOr(const QString& stderrText, ResultError otherwise);
 
 QString redacted(const QString& text);
 
-} // namespace remoterun
+} // namespace krel::git::remoterun

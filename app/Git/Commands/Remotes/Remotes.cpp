@@ -1,13 +1,11 @@
 #include "Git/Commands/Remotes/Remotes.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/Remotes/DeleteRemoteTagGitCommand.h"
 #include "Git/Commands/Remotes/RemoteRun.h"
 #include "Git/Repository/GitModule.h"
-
-using namespace krel;
-
-using krel::ResultError;
+#include "GitValues/Sha.h"
+#include "Runs/Output/GitFailure.h"
+#include "platform/Log.h"
 
 namespace krel::git::remotes {
 
@@ -22,11 +20,44 @@ QStringList fastForwardPullArguments(const LocalBranch& branch, const RemoteBran
             upstream.shortName() + u':' + branch.name(), QStringLiteral("--verbose")};
 }
 
+// The branch is not moved when it has commits its upstream lacks, and not when someone moved
+// it since we read it (the update compares and swaps).
+GitResult<std::monostate> moveForward(const GitModule& gitModule, const LocalBranch& branch, const QString& upstream,
+                                      const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (auto refused = remoterun::refuseOptionLike({branch.fullReference(), upstream}))
+        return *refused;
+    const auto read = runInModule(gitModule, {QStringLiteral("rev-parse"), branch.fullReference() + "^{commit}",
+                                              upstream + "^{commit}"});
+    if (!read.ok())
+        return GitFailure::classify(read.error());
+    const QStringList shas = read.value().stdoutText.split('\n', Qt::SkipEmptyParts);
+    if (shas.size() != 2 || !Sha::fromString(shas[0]) || !Sha::fromString(shas[1]))
+        return ResultError(ResultError::Kind::parseError, read.value().stdoutText);
+    const auto ancestor = runInModule(gitModule, {QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"),
+                                                  shas[0], shas[1]},
+                                      {.silent = true});
+    if (!ancestor.ok()) {
+        if (ancestor.error().exitStatus != 1)
+            return GitFailure::classify(ancestor.error());
+        const QString message = "Cannot fast-forward '" + branch.name() + "': it has commits that '" + upstream +
+                                "' does not have";
+        monitor->appendOutput(message + '\n');
+        monitor->fail(message);
+        return ResultError(ResultError::Kind::generic, message);
+    }
+    const auto updated =
+        runInModule(gitModule, {QStringLiteral("update-ref"), branch.fullReference(), shas[1], shas[0]},
+                    {.monitor = monitor});
+    if (!updated.ok())
+        return GitFailure::classify(updated.error());
+    return std::monostate{};
+}
+
 } // namespace
 
-krel::GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote,
-                                               const QStringList& shortNames,
-                                               const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote, const QStringList& shortNames,
+                                         const std::shared_ptr<JobMonitor>& monitor)
 {
     QStringList arguments{QStringLiteral("push"), QStringLiteral("--delete"), QStringLiteral("--end-of-options"), remote};
     for (const QString& name : shortNames)
@@ -34,10 +65,10 @@ krel::GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const
     return runOperationInModule(gitModule, arguments, {.monitor = monitor});
 }
 
-krel::GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
-                                             const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
+                                       const std::shared_ptr<JobMonitor>& monitor)
 {
-    const krel::RunOptions options{.monitor = monitor};
+    const RunOptions options{.monitor = monitor};
     // In English: the answer for a branch that is already gone is recognised by its text.
     const auto pushed = runInModuleInEnglish(gitModule,
                                              {QStringLiteral("push"), QStringLiteral("--delete"),
@@ -46,7 +77,7 @@ krel::GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const R
                                              std::nullopt, options);
     if (pushed.ok())
         return std::monostate();
-    if (!DeleteRemoteTagGitCommand::isRemoteRefAlreadyDeleted(pushed.error()))
+    if (!isRemoteRefAlreadyDeleted(pushed.error()))
         return pushed.error();
     return runOperationInModule(gitModule,
                                 {QStringLiteral("branch"), QStringLiteral("-rd"), QStringLiteral("--end-of-options"),
@@ -54,14 +85,13 @@ krel::GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const R
                                 options);
 }
 
-krel::GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
-                                                const RemoteBranch& upstream,
-                                                const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
+                                          const RemoteBranch& upstream, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (auto refused = remoterun::refuseOptionLike({upstream.remote(), upstream.shortName(), branch.name()}))
         return *refused;
-    monitor->update(0, QStringLiteral("pulling…"), krel::JobMonitorState::inProgress);
-    krel::ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("pulling…"), JobMonitorState::inProgress);
+    ProcessOutputHandler handler(monitor);
     const auto response = remoterun::run(gitModule.path(), fastForwardPullArguments(branch, upstream), {}, handler);
     if (monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
@@ -73,7 +103,107 @@ krel::GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, cons
             handler.stderrText(),
             ResultError::gitUnknownError({}, handler.stderrText(), response.error().exitStatus));
     }
-    monitor->update(100, QStringLiteral("everything is up to date"), krel::JobMonitorState::succeeded);
+    monitor->update(100, QStringLiteral("everything is up to date"), JobMonitorState::succeeded);
+    return std::monostate();
+}
+
+GitResult<std::monostate> deleteTags(const GitModule& gitModule, const QList<Tag>& tags, const QList<Remote>& remotes,
+                                     const std::shared_ptr<JobMonitor>& monitor)
+{
+    QStringList names;
+    QStringList references;
+    for (const Tag& tag : tags) {
+        names << tag.name();
+        references << tag.fullReference();
+    }
+    for (const Remote& remote : remotes)
+        if (auto refused = remoterun::refuseOptionLike({remote.name()}))
+            return *refused;
+    if (auto refused = remoterun::refuseOptionLike(names))
+        return *refused;
+    for (const Remote& remote : remotes) {
+        const auto pushed = runInModule(
+            gitModule, QStringList{QStringLiteral("push"), remote.name(), QStringLiteral("--delete")} + references,
+            {.monitor = monitor});
+        if (!pushed.ok())
+            return GitFailure::classify(pushed.error());
+    }
+    const auto deleted =
+        runInModule(gitModule, QStringList{QStringLiteral("tag"), QStringLiteral("--delete")} + names, {.monitor = monitor});
+    if (!deleted.ok())
+        return GitFailure::classify(deleted.error());
+    return std::monostate{};
+}
+
+bool isRemoteRefAlreadyDeleted(const ResultError& error)
+{
+    return error.kind == ResultError::Kind::gitUnknownError &&
+           error.stderrText.contains(QLatin1String("error: unable to delete")) &&
+           error.stderrText.contains(QLatin1String("remote ref does not exist"));
+}
+
+GitResult<std::monostate> fastForwardBranch(const GitModule& gitModule, const LocalBranch& branch,
+                                            const std::shared_ptr<JobMonitor>& monitor)
+{
+    const auto& upstream = branch.upstreamFullReference();
+    if (!upstream)
+        return ResultError(ResultError::Kind::bug,
+                           QStringLiteral("Fast-forward can be used only for local branches with a remote tracking reference"));
+    if (!branch.isActive())
+        return moveForward(gitModule, branch, *upstream, monitor);
+    return fastForward(gitModule, *upstream, monitor);
+}
+
+GitResult<std::monostate> fastForward(const GitModule& gitModule, const QString& upstream,
+                                      const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (auto refused = remoterun::refuseOptionLike({upstream}))
+        return *refused;
+    const auto merged =
+        runInModule(gitModule, {QStringLiteral("merge"), QStringLiteral("--ff-only"), upstream}, {.monitor = monitor});
+    if (merged.ok()) {
+        const QString output = monitor->output();
+        if (remoterun::firstCapture(output, QStringLiteral(R"(^(Already up to date\.))")))
+            monitor->succeed(QStringLiteral("Up to date"));
+        else if (remoterun::firstCapture(output, QStringLiteral("^(Fast-forward)")))
+            monitor->succeed(QStringLiteral("Fast-forwarded"));
+        return std::monostate{};
+    }
+    // Local changes in the way come back as `mergeLocalChangesWouldBeOverwritten`.
+    return GitFailure::classify(merged.error());
+}
+
+GitResult<std::monostate> remove(const GitModule& gitModule, const Remote& remote)
+{
+    if (auto refused = remoterun::refuseOptionLike({remote.name()}))
+        return *refused;
+    const auto response = runInModule(gitModule, {QStringLiteral("remote"), QStringLiteral("remove"), remote.name()});
+    if (!response.ok())
+        return GitFailure::classify(response.error());
+    return std::monostate{};
+}
+
+GitResult<std::monostate> setAutomaticFetchDisabled(const GitModule& gitModule, const Remote& remote, bool disable)
+{
+    logInfo((disable ? "Disable" : "Enable") + QStringLiteral(" automatic fetch for '") + remote.name() + "'");
+    const auto response =
+        runInModule(gitModule, {QStringLiteral("config"), "remote." + remote.name() + QStringLiteral(".disableimplicitfetch"),
+                                disable ? QStringLiteral("true") : QStringLiteral("false")});
+    if (!response.ok())
+        return GitFailure::classify(response.error());
+    return std::monostate{};
+}
+
+GitResult<std::monostate> testConnection(const QString& url, const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (auto refused = remoterun::refuseOptionLike({url}))
+        return *refused;
+    GitRequest request;
+    request.env = remoterun::closedTransports();
+    request.command = {QStringLiteral("ls-remote"), QStringLiteral("--"), url, QStringLiteral("HEAD")};
+    const auto response = request.run({.monitor = monitor});
+    if (!response.ok())
+        return response.error();
     return std::monostate();
 }
 

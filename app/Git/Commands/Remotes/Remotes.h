@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Git/Refs/LocalBranch.h"
+#include "Git/Refs/Tag.h"
+#include "Git/Remotes/Remote.h"
 #include "Git/Remotes/RemoteBranch.h"
 #include "Jobs/JobMonitor.h"
 #include "GitValues/GitResult.h"
 
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -17,18 +21,43 @@ class GitModule;
 namespace krel::git::remotes {
 
 // Deletes the branches `shortNames` on `remote` in one push.
-krel::GitResult<std::monostate> deleteBranches(const krel::GitModule& gitModule, const QString& remote,
-                                               const QStringList& shortNames,
-                                               const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> deleteBranches(const GitModule& gitModule, const QString& remote, const QStringList& shortNames,
+                                         const std::shared_ptr<JobMonitor>& monitor);
 
 // Deletes the branch on its remote; one already gone there only loses its remote-tracking branch.
-krel::GitResult<std::monostate> deleteBranch(const krel::GitModule& gitModule, const krel::RemoteBranch& branch,
-                                             const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> deleteBranch(const GitModule& gitModule, const RemoteBranch& branch,
+                                       const std::shared_ptr<JobMonitor>& monitor);
 
 // Brings `branch` up to `upstream` on the remote: a fast-forward-only pull for the checked-out
 // branch, a fetch into the branch for any other.
-krel::GitResult<std::monostate> fastForwardPull(const krel::GitModule& gitModule, const krel::LocalBranch& branch,
-                                                const krel::RemoteBranch& upstream,
-                                                const std::shared_ptr<krel::JobMonitor>& monitor);
+GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, const LocalBranch& branch,
+                                          const RemoteBranch& upstream, const std::shared_ptr<JobMonitor>& monitor);
+
+// Deletes tags on each remote in turn, then locally; the first failure stops everything after it.
+GitResult<std::monostate> deleteTags(const GitModule& gitModule, const QList<Tag>& tags, const QList<Remote>& remotes,
+                                     const std::shared_ptr<JobMonitor>& monitor);
+
+// git's answer to deleting a remote reference that is already gone.
+bool isRemoteRefAlreadyDeleted(const ResultError& error);
+
+// Moves a local branch to its upstream, only ever forward: the checked-out branch by a
+// fast-forward merge, any other one by a guarded reference update that leaves the working tree alone.
+GitResult<std::monostate> fastForwardBranch(const GitModule& gitModule, const LocalBranch& branch,
+                                            const std::shared_ptr<JobMonitor>& monitor);
+
+// Fast-forwards the checked-out branch to `upstream` (a full reference name) with a fast-forward-only
+// merge, and says in the monitor whether it moved.
+GitResult<std::monostate> fastForward(const GitModule& gitModule, const QString& upstream,
+                                      const std::shared_ptr<JobMonitor>& monitor);
+
+// Deletes a remote's configuration and its remote-tracking branches.
+GitResult<std::monostate> remove(const GitModule& gitModule, const Remote& remote);
+
+// Switches the background fetch of one remote off or on through a variable of its configuration.
+GitResult<std::monostate> setAutomaticFetchDisabled(const GitModule& gitModule, const Remote& remote, bool disable);
+
+// Whether a remote URL answers with the user's credentials (git asks through the askpass helper):
+// git's failure, with its error text; a URL that would read as an option is refused.
+GitResult<std::monostate> testConnection(const QString& url, const std::shared_ptr<JobMonitor>& monitor);
 
 } // namespace krel::git::remotes

@@ -3,8 +3,8 @@
 #include "CoreBindings/Walks/BtBehindAheadCounts.h"
 #include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
-#include "Git/Commands/Lfs/LfsPrePushHook.h"
+#include "Git/Commands/GitFlow/GitFlow.h"
+#include "Git/Commands/Lfs/Lfs.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
 #include "Git/Commands/Stashes/Stashes.h"
@@ -175,7 +175,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || configUnchanged)) {
         data->gitFlowSettings = previous->gitFlowSettings;
     } else {
-        const auto gitFlow = GetGitFlowSettingsGitCommand::execute(config);
+        const auto gitFlow = git::flow::settings(config);
         if (gitFlow.ok())
             data->gitFlowSettings = gitFlow.value();
         else
@@ -187,7 +187,7 @@ GitResult<RepositoryDataPtr> refresh(GitModule& gitModule, bool showReflog, cons
     data->gitLfsUpdateTime = prePushDate;
     data->gitLfsInitialized =
         unchangedSinceLastRead(prePushDate, previous ? previous->gitLfsUpdateTime : std::nullopt) ? previous->gitLfsInitialized
-                                                                                                  : hasLfsPrePushHook(gitModule);
+                                                                                                  : git::lfs::hasPrePushHook(gitModule);
 
     const bool topoOrder = options.topoOrder;
     data->lastUpdateTime = QDateTime::currentDateTime();

@@ -1,0 +1,59 @@
+#include "Git/Commands/Remotes/Pull.h"
+
+#include "Git/Commands/Remotes/RemoteRun.h"
+#include "Runs/Output/GitLfsProgressHandler.h"
+
+#include <QRegularExpression>
+
+namespace krel::git::remotes {
+
+QStringList pullArguments(const Remote& remote, const RemoteBranch* branch, bool rebase, bool tags, bool autostash)
+{
+    QStringList args{QStringLiteral("pull"), rebase ? QStringLiteral("--rebase=true") : QStringLiteral("--rebase=false")};
+    if (autostash)
+        args << QStringLiteral("--autostash");
+    args << remote.name();
+    // Pruning belongs to a pull of the upstream, never to one of an explicit branch.
+    args << (branch ? branch->shortName() : QStringLiteral("--prune"));
+    if (tags)
+        args << QStringLiteral("--tags");
+    args << QStringLiteral("--progress");
+    return args;
+}
+
+GitResult<std::monostate> pull(const std::shared_ptr<const GitModule>& gitModule,
+                               const std::shared_ptr<const Remote>& remote, const RemoteBranch* branch, bool rebase,
+                               bool tags, const std::shared_ptr<JobMonitor>& monitor, bool autostash)
+{
+    if (auto refused = remoterun::refuseOptionLike({remote->name(), branch ? branch->shortName() : QString()}))
+        return *refused;
+    GitLfsProgressHandler lfsProgress(monitor); // stops following its file when it goes
+    ProcessOutputHandler handler(monitor);
+    monitor->update(0, QStringLiteral("pulling…"), JobMonitorState::inProgress);
+    const auto response = remoterun::run(gitModule->path(), pullArguments(*remote, branch, rebase, tags, autostash),
+                                         {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}}, handler);
+    if (monitor->isCanceled())
+        return ResultError(ResultError::Kind::canceled);
+    if (response.ok()) {
+        const QString output = monitor->output();
+        if (QRegularExpression(QStringLiteral("^Already up to date.$"), QRegularExpression::MultilineOption)
+                .match(output)
+                .hasMatch())
+            monitor->succeed(QStringLiteral("Already up to date"));
+        else if (const auto tracking = remoterun::firstCapture(output, QStringLiteral(R"(^ = \[up to date\] +.+? +-> (.+)$)")))
+            monitor->succeed("Pulled '" + *tracking + "'");
+        return std::monostate{};
+    }
+    const QString stderrText = handler.stderrText();
+    monitor->fail(remoterun::failureMessage(monitor->output(), QStringLiteral("Pull failed")));
+    if (!remoterun::isExitFailure(response.error()))
+        return response.error();
+    const int status = response.error().exitStatus;
+    const QString stdoutText = handler.stdoutText();
+    return remoterun::connectionErrorOr(
+        stderrText, stderrText.contains(QLatin1String("would clobber existing tag"))
+                        ? ResultError::tagMismatch(stdoutText, stderrText, gitModule, remote)
+                        : ResultError::gitUnknownError(stdoutText, stderrText, status));
+}
+
+} // namespace krel::git::remotes

@@ -1,0 +1,79 @@
+#include "Git/Commands/Remotes/RemoteSettings.h"
+
+#include "Git/Commands/ModuleRun.h"
+#include "Git/Commands/References/CheckReferenceName.h"
+#include "Git/Commands/Remotes/Clone.h"
+#include "Git/Commands/Remotes/RemoteRun.h"
+
+#include <QUrl>
+
+namespace krel::git::remotes {
+
+namespace {
+
+GitResult<std::monostate> runChecked(const GitModule& gitModule, const QString& name, const QString& url,
+                                     QStringList arguments, const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (const auto refused = refusal(name, url))
+        return ResultError(ResultError::Kind::generic, *refused);
+    if (!name.isNull() && !CheckReferenceName::isValidRemoteName(name))
+        return ResultError(ResultError::Kind::generic, "'" + name + "' is not a valid remote name");
+    return runOperationInModule(gitModule, std::move(arguments), {.monitor = monitor});
+}
+
+} // namespace
+
+bool hasPassword(const QString& url)
+{
+    // Only URLs with a scheme carry a password; "user@host:path" has none.
+    if (!url.contains(QLatin1String("://")))
+        return false;
+    const QUrl parsed(url);
+    return parsed.isValid() && !parsed.password().isEmpty();
+}
+
+std::optional<QString> refusal(const QString& name, const QString& url)
+{
+    if (name.startsWith(u'-'))
+        return "'" + name + "' is not a valid remote name";
+    if (!url.isNull() && isRefusedUrl(url))
+        return "'" + remoterun::redacted(url) + "' is not a valid remote URL";
+    if (!url.isNull() && hasPassword(url))
+        return QStringLiteral("The URL contains a password. Remove it: Krel asks for the password when git needs it "
+                              "and keeps it in the keyring, never in the repository's configuration.");
+    return std::nullopt;
+}
+
+GitResult<std::monostate> add(const GitModule& gitModule, const QString& name, const QString& url,
+                              const std::shared_ptr<JobMonitor>& monitor)
+{
+    return runChecked(gitModule, name, url,
+                      {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--"), name, url}, monitor);
+}
+
+GitResult<std::monostate> setUrl(const GitModule& gitModule, const QString& name, const QString& url,
+                                 const std::shared_ptr<JobMonitor>& monitor)
+{
+    return runChecked(gitModule, name, url,
+                      {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("--"), name, url}, monitor);
+}
+
+GitResult<std::monostate> rename(const GitModule& gitModule, const QString& oldName, const QString& newName,
+                                 const std::shared_ptr<JobMonitor>& monitor)
+{
+    if (oldName.startsWith(u'-'))
+        return ResultError(ResultError::Kind::generic, "'" + oldName + "' is not a valid remote name");
+    return runChecked(gitModule, newName, QString(),
+                      {QStringLiteral("remote"), QStringLiteral("rename"), QStringLiteral("--"), oldName, newName},
+                      monitor);
+}
+
+GitResult<std::monostate> setSubmoduleUrl(const GitModule& superproject, const QString& submodulePath,
+                                          const QString& url, const std::shared_ptr<JobMonitor>& monitor)
+{
+    return runChecked(superproject, QString(), url,
+                      {QStringLiteral("submodule"), QStringLiteral("set-url"), QStringLiteral("--"), submodulePath, url},
+                      monitor);
+}
+
+} // namespace krel::git::remotes

@@ -1,0 +1,119 @@
+#include "Git/Commands/Submodules/SubmoduleDiff.h"
+
+#include "CoreBindings/Walks/BtBehindAheadCounts.h"
+#include "CoreBindings/Walks/BtRevisionWalk.h"
+#include "CoreBindings/Walks/CommitGraphCache.h"
+#include "Git/Commands/Bugtracker/Bugtracker.h"
+#include "Git/Commands/Log/LoadRevisionHeaders.h"
+#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/Status.h"
+
+#include <QDir>
+
+namespace krel::git::submodules {
+
+namespace {
+
+std::optional<Sha> commitOrNone(const Sha& sha)
+{
+    return sha.isZero() ? std::nullopt : std::optional<Sha>(sha);
+}
+
+ResultError bug(const QString& text) { return ResultError(ResultError::Kind::bug, text); }
+
+GitResult<RevisionStoragePtr> revisionsBetween(
+    const GitModulePtr& gitModule, const std::optional<Sha>& src, const std::optional<Sha>& dst)
+{
+    if (!src || !dst)
+        return RevisionStorage::empty();
+    const CommitGraphCache cache(gitModule->path());
+    const auto walk = BtRevisionWalk::range(gitModule->mainGitDirectory(), *src, *dst, cache);
+    if (!walk.ok())
+        return walk.error();
+    auto storage = walk.value().storage(true, false);
+    if (!storage)
+        return bug(QStringLiteral("Too many commits between the submodule's commits"));
+    return *storage;
+}
+
+} // namespace
+
+GitResult<SubmoduleDiffContent> diff(const GitModulePtr& gitModule, const Sha& src, const Sha& dst,
+                                     bool loadChangedFiles, const ChangedFile& changedFile)
+{
+    const auto srcSha = commitOrNone(src);
+    const auto dstSha = commitOrNone(dst);
+    const auto storage = revisionsBetween(gitModule, srcSha, dstSha);
+    if (!storage.ok())
+        return storage.error();
+    const QString commonGitDirectory = gitModule->mainGitDirectory();
+    const auto config = GitConfig::read(QDir(commonGitDirectory).filePath(QStringLiteral("config")));
+    if (!config.ok())
+        return config.error();
+    const QList<Remote> remotes = Remote::readRemotes(config.value()->sections(), {});
+    const auto references = GetReferencesGitCommand::executeNew(*gitModule, *config.value());
+    if (!references.ok())
+        return references.error();
+    const auto revisions = loadRevisions(*gitModule, srcSha, dstSha);
+    if (!revisions.ok())
+        return revisions.error();
+    auto shownReferences = std::make_shared<const RepositoryReferences>(
+        references.value()->replacingHead(dstSha), QStringList(), QStringList(), QStringList(), false);
+    QStringList changedFilePaths;
+    if (loadChangedFiles) {
+        const auto paths = status::uncommittedPaths(*gitModule);
+        if (!paths.ok())
+            return paths.error();
+        changedFilePaths = paths.value();
+    }
+    BugtrackerCollection bugtrackers = bugtracker::definitions(*gitModule, remotes);
+    int behind = 0, ahead = 0;
+    if (srcSha && dstSha && *srcSha != *dstSha) {
+        const auto counts = BtBehindAheadCounts::read(commonGitDirectory, {{*srcSha, *dstSha}});
+        if (!counts.ok())
+            return counts.error();
+        if (counts.value().isEmpty())
+            return bug("Failed to get behind-ahead between " + srcSha->hexString() + " and " + dstSha->hexString());
+        behind = int(counts.value().front().first);
+        ahead = int(counts.value().front().second);
+    }
+    SubmoduleDiffContent content{revisions.value().first, revisions.value().second, srcSha, dstSha,
+                                 std::move(bugtrackers)};
+    content.changedFile = changedFile;
+    content.submoduleGitModule = gitModule;
+    content.gitConfig = config.value();
+    content.references = std::move(shownReferences);
+    content.remotes = remotes;
+    content.revisionStorage = storage.value();
+    content.behind = behind;
+    content.ahead = ahead;
+    content.changedFilePaths = std::move(changedFilePaths);
+    return content;
+}
+
+GitResult<std::pair<RevisionPtr, RevisionPtr>> loadRevisions(const GitModule& gitModule, const std::optional<Sha>& src,
+                                                             const std::optional<Sha>& dst)
+{
+    std::vector<Sha> shas;
+    if (src)
+        shas.push_back(*src);
+    if (dst)
+        shas.push_back(*dst);
+    if (shas.empty())
+        return std::pair<RevisionPtr, RevisionPtr>();
+    const auto headers = loadRevisionHeaders(gitModule, shas);
+    if (!headers.ok())
+        return headers.error();
+    if (headers.value().size() != shas.size())
+        return bug(src && dst ? QStringLiteral("Failed to find src or dst")
+                              : src ? QStringLiteral("Failed to find src") : QStringLiteral("Failed to find dst"));
+    std::pair<RevisionPtr, RevisionPtr> revisions;
+    size_t next = 0;
+    if (src)
+        revisions.first = std::make_shared<const Revision>(*src, headers.value()[next++]);
+    if (dst)
+        revisions.second = std::make_shared<const Revision>(*dst, headers.value()[next++]);
+    return revisions;
+}
+
+} // namespace krel::git::submodules
