@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace krel;
 using namespace krel::test;
 
 namespace {

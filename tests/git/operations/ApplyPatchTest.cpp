@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+using namespace krel;
 using namespace krel::test;
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+using namespace krel;
 using namespace krel::test;
 
 namespace saveblob {

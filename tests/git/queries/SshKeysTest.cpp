@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+using namespace krel;
 using namespace krel::test;
 using Validation = git::keys::PassphraseCheck;
 

@@ -5,9 +5,7 @@
 
 #include <QDir>
 
-using namespace krel;
-
-namespace git::bugtracker {
+namespace krel::git::bugtracker {
 
 BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes)
 {
@@ -31,4 +29,4 @@ BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remo
     return BugtrackerCollection();
 }
 
-} // namespace git::bugtracker
+} // namespace krel::git::bugtracker

@@ -11,8 +11,8 @@ class GitModule;
 
 // The issue-tracker rules of a repository: its shared and local rules files, else a rule that
 // links "#123" to the issues of its first GitHub remote. Never fails.
-namespace git::bugtracker {
+namespace krel::git::bugtracker {
 
-krel::BugtrackerCollection definitions(krel::GitModule& gitModule, const QList<krel::Remote>& remotes);
+BugtrackerCollection definitions(GitModule& gitModule, const QList<Remote>& remotes);
 
-} // namespace git::bugtracker
+} // namespace krel::git::bugtracker

@@ -7,7 +7,7 @@
 
 using namespace krel;
 
-namespace git::flow {
+namespace krel::git::flow {
 
 krel::GitResult<std::monostate> start(const GitModule& gitModule, const QString& kind, const QString& name,
                                       const QString& startPoint, const std::shared_ptr<krel::JobMonitor>& monitor)
@@ -45,4 +45,4 @@ krel::GitResult<std::monostate> finish(const GitModule& gitModule, const QString
     return finished;
 }
 
-} // namespace git::flow
+} // namespace krel::git::flow

@@ -13,7 +13,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::flow {
+namespace krel::git::flow {
 
 // `kind`: git-flow's word for the branch kind ("feature", "release", "hotfix", …).
 krel::GitResult<std::monostate> start(const krel::GitModule& gitModule, const QString& kind, const QString& name,
@@ -31,4 +31,4 @@ krel::GitResult<std::monostate> finish(const krel::GitModule& gitModule, const Q
                                        FinishOptions options, const std::optional<QString>& tagMessage,
                                        const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::flow
+} // namespace krel::git::flow

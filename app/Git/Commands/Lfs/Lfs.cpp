@@ -4,7 +4,7 @@
 
 using namespace krel;
 
-namespace git::lfs {
+namespace krel::git::lfs {
 
 krel::GitResult<std::monostate> installLocally(const GitModule& gitModule,
                                                const std::shared_ptr<krel::JobMonitor>& monitor)
@@ -25,4 +25,4 @@ krel::GitResult<std::monostate> prune(const GitModule& gitModule, const std::sha
     return std::monostate();
 }
 
-} // namespace git::lfs
+} // namespace krel::git::lfs

@@ -10,7 +10,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::lfs {
+namespace krel::git::lfs {
 
 // Sets LFS up for this repository only: its hooks and filters, not the user's configuration.
 krel::GitResult<std::monostate> installLocally(const krel::GitModule& gitModule,
@@ -19,4 +19,4 @@ krel::GitResult<std::monostate> installLocally(const krel::GitModule& gitModule,
 // Deletes old LFS files from the local store.
 krel::GitResult<std::monostate> prune(const krel::GitModule& gitModule, const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::lfs
+} // namespace krel::git::lfs

@@ -1,6 +1,6 @@
 #include "Git/Commands/Log/Log.h"
 
-namespace git::log {
+namespace krel::git::log {
 
 QStringList graphArguments(bool topoOrder)
 {
@@ -16,4 +16,4 @@ QStringList graphArguments(bool topoOrder)
             QStringLiteral("--")};
 }
 
-} // namespace git::log
+} // namespace krel::git::log

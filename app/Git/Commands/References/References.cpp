@@ -2,11 +2,9 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
+namespace krel::git::references {
 
-namespace git::references {
-
-krel::GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference)
+GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference)
 {
     const auto response = runInModule(gitModule,
                                       {QStringLiteral("for-each-ref"), QStringLiteral("--format=%(objectname) %(refname)"),
@@ -22,4 +20,4 @@ krel::GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const Q
     return std::optional<Sha>();
 }
 
-} // namespace git::references
+} // namespace krel::git::references

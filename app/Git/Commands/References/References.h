@@ -11,10 +11,10 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::references {
+namespace krel::git::references {
 
 // The id a full reference name points at now, read exactly (no abbreviation, no pattern); none
 // when it does not exist.
-krel::GitResult<std::optional<krel::Sha>> exactSha(const krel::GitModule& gitModule, const QString& fullReference);
+GitResult<std::optional<Sha>> exactSha(const GitModule& gitModule, const QString& fullReference);
 
-} // namespace git::references
+} // namespace krel::git::references

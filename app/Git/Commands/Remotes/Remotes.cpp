@@ -9,7 +9,7 @@ using namespace krel;
 
 using krel::ResultError;
 
-namespace git::remotes {
+namespace krel::git::remotes {
 
 namespace {
 
@@ -77,4 +77,4 @@ krel::GitResult<std::monostate> fastForwardPull(const GitModule& gitModule, cons
     return std::monostate();
 }
 
-} // namespace git::remotes
+} // namespace krel::git::remotes

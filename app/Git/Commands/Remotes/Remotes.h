@@ -14,7 +14,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::remotes {
+namespace krel::git::remotes {
 
 // Deletes the branches `shortNames` on `remote` in one push.
 krel::GitResult<std::monostate> deleteBranches(const krel::GitModule& gitModule, const QString& remote,
@@ -31,4 +31,4 @@ krel::GitResult<std::monostate> fastForwardPull(const krel::GitModule& gitModule
                                                 const krel::RemoteBranch& upstream,
                                                 const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::remotes
+} // namespace krel::git::remotes

@@ -2,11 +2,9 @@
 
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
-namespace git::revisions {
-
-krel::GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha)
+GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha)
 {
     const auto response = runInModule(gitModule,
                                       {QStringLiteral("rev-list"), QStringLiteral("--parents"), QStringLiteral("-n"),
@@ -18,4 +16,4 @@ krel::GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, cons
     return ids.size() > 1 ? Sha::fromString(ids[1]) : std::nullopt;
 }
 
-} // namespace git::revisions
+} // namespace krel::git::revisions

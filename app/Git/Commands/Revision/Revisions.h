@@ -9,9 +9,9 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::revisions {
+namespace krel::git::revisions {
 
 // The first parent of a commit; none for a root commit.
-krel::GitResult<std::optional<krel::Sha>> firstParent(const krel::GitModule& gitModule, const krel::Sha& sha);
+GitResult<std::optional<Sha>> firstParent(const GitModule& gitModule, const Sha& sha);
 
-} // namespace git::revisions
+} // namespace krel::git::revisions

@@ -6,7 +6,7 @@
 
 using namespace krel;
 
-namespace git::submodules {
+namespace krel::git::submodules {
 
 krel::GitResult<std::monostate> add(const GitModule& gitModule, const QString& url, const QString& folder,
                                     const std::shared_ptr<krel::JobMonitor>& monitor)
@@ -32,4 +32,4 @@ krel::GitResult<std::monostate> updateRecursively(const GitModule& gitModule, co
                                 {.monitor = monitor});
 }
 
-} // namespace git::submodules
+} // namespace krel::git::submodules

@@ -12,7 +12,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::submodules {
+namespace krel::git::submodules {
 
 // Clones `url` into `folder` of the work tree and records it as a submodule.
 krel::GitResult<std::monostate> add(const krel::GitModule& gitModule, const QString& url, const QString& folder,
@@ -22,4 +22,4 @@ krel::GitResult<std::monostate> add(const krel::GitModule& gitModule, const QStr
 krel::GitResult<std::monostate> updateRecursively(const krel::GitModule& gitModule, const QString& folder,
                                                   const std::shared_ptr<krel::JobMonitor>& monitor);
 
-} // namespace git::submodules
+} // namespace krel::git::submodules

@@ -4,7 +4,7 @@
 
 using namespace krel;
 
-namespace git::worktrees {
+namespace krel::git::worktrees {
 
 krel::GitResult<std::monostate> add(const GitModule& gitModule, const QString& absolutePath, const QString& branch,
                                     const std::shared_ptr<krel::JobMonitor>& monitor)
@@ -28,4 +28,4 @@ krel::GitResult<std::monostate> prune(const GitModule& gitModule)
     return runOperationInModule(gitModule, {QStringLiteral("worktree"), QStringLiteral("prune")});
 }
 
-} // namespace git::worktrees
+} // namespace krel::git::worktrees

@@ -12,7 +12,7 @@ namespace krel {
 class GitModule;
 }
 
-namespace git::worktrees {
+namespace krel::git::worktrees {
 
 // A linked worktree at `absolutePath` with `branch` checked out.
 krel::GitResult<std::monostate> add(const krel::GitModule& gitModule, const QString& absolutePath, const QString& branch,
@@ -25,4 +25,4 @@ krel::GitResult<std::monostate> remove(const krel::GitModule& gitModule, const Q
 // Forgets worktrees whose folders are gone.
 krel::GitResult<std::monostate> prune(const krel::GitModule& gitModule);
 
-} // namespace git::worktrees
+} // namespace krel::git::worktrees
