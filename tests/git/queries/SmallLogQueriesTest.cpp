@@ -1,4 +1,4 @@
-#include "Git/Commands/GetGitVersionGitCommand.h"
+#include "Git/Commands/GitVersion.h"
 #include "Git/Commands/Log/GetFileHistoryShaGitCommand.h"
 #include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
@@ -99,18 +99,18 @@ TEST(SmallLogQueries, GitVersionOfAnInstallation)
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return krel::GitInstance::custom(qs(path));
     };
-    const auto real = GetGitVersionGitCommand::execute(krel::GitInstance::system());
+    const auto real = git::version::read(krel::GitInstance::system());
     ASSERT_TRUE(real.ok()) << real.error().description().toStdString();
     EXPECT_EQ(("git version " + real.value() + "\n").toStdString(), runProgram({"/usr/bin/git", "version"}, dir.path()).out);
 
-    const auto noted = GetGitVersionGitCommand::execute(fakeGit("noted", "git version 2.39.5 (Apple Git-154)\n"));
+    const auto noted = git::version::read(fakeGit("noted", "git version 2.39.5 (Apple Git-154)\n"));
     ASSERT_TRUE(noted.ok());
     EXPECT_EQ(noted.value(), "2.39.5 (Apple Git-154)");
-    const auto unreadable = GetGitVersionGitCommand::execute(fakeGit("odd", "hello\n"));
+    const auto unreadable = git::version::read(fakeGit("odd", "hello\n"));
     ASSERT_FALSE(unreadable.ok());
     EXPECT_EQ(unreadable.error().kind, krel::ResultError::Kind::parseError);
     EXPECT_EQ(unreadable.error().text, "Cannot parse git instance version: hello\n");
-    EXPECT_FALSE(GetGitVersionGitCommand::execute(krel::GitInstance::custom(qs(dir.file("none")))).ok());
+    EXPECT_FALSE(git::version::read(krel::GitInstance::custom(qs(dir.file("none")))).ok());
 }
 
 TEST(SmallLogQueries, SubmodulesWithPathsFollowTheGivenOrder)

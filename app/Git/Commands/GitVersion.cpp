@@ -1,11 +1,13 @@
-#include "Git/Commands/GetGitVersionGitCommand.h"
+#include "Git/Commands/GitVersion.h"
 
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
-krel::GitResult<QString> GetGitVersionGitCommand::execute(const krel::GitInstance& gitInstance)
+namespace krel::git::version {
+
+GitResult<QString> read(const GitInstance& gitInstance)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.path = gitInstance.executablePath();
     request.command = {QStringLiteral("version")};
     const auto response = request.run();
@@ -16,7 +18,9 @@ krel::GitResult<QString> GetGitVersionGitCommand::execute(const krel::GitInstanc
     if (pieces.size() < 2) {
         const QString message = "Cannot parse git instance version: " + output;
         logError(message);
-        return krel::ResultError(krel::ResultError::Kind::parseError, message);
+        return ResultError(ResultError::Kind::parseError, message);
     }
     return pieces[1].trimmed();
 }
+
+} // namespace krel::git::version

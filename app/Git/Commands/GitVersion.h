@@ -5,8 +5,9 @@
 
 #include <QString>
 
+namespace krel::git::version {
+
 // What a git installation says its version is: the number and the build note after it.
-class GetGitVersionGitCommand {
-public:
-    static krel::GitResult<QString> execute(const krel::GitInstance& gitInstance);
-};
+GitResult<QString> read(const GitInstance& gitInstance);
+
+} // namespace krel::git::version
