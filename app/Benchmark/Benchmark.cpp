@@ -4,7 +4,7 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Log/Log.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Refs/ReadHead.h"
@@ -43,7 +43,7 @@ std::optional<ResultError> readChangedFiles(const GitModule& module, std::option
 
 std::optional<ResultError> readReferences(const GitModule& module)
 {
-    const auto references = GetReferencesGitCommand::execute(module, Subdomain(Subdomain::all));
+    const auto references = git::references::list(module, Subdomain(Subdomain::all));
     return references.ok() ? std::nullopt : std::optional(references.error());
 }
 
@@ -197,7 +197,7 @@ GitResult<BenchmarkResult> Benchmark::run(const GitModulePtr& module, const std:
     const auto config = GitConfig::read(QDir(module->mainGitDirectory()).filePath(QStringLiteral("config")));
     if (!config.ok())
         return config.error();
-    const auto referenceStorage = GetReferencesGitCommand::executeNew(*module, *config.value());
+    const auto referenceStorage = git::references::storage(*module, *config.value());
     if (!referenceStorage.ok())
         return referenceStorage.error();
     const ReferenceStoragePtr& storage = referenceStorage.value();

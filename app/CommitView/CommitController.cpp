@@ -17,7 +17,7 @@
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
-#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 #include "Git/Refs/RepositoryReferences.h"
@@ -382,7 +382,7 @@ void CommitController::loadAmendedCommitFiles()
     runOffInterface(
         this,
         [module, submodules] {
-            auto result = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
+            auto result = git::status::amendedChanges(*module, submodules);
             return result.ok() ? std::move(result.value()) : std::vector<ChangedFile>();
         },
         [this, generation](const std::vector<ChangedFile>& files) {

@@ -1,6 +1,6 @@
 #include "History/Blame/BlameLoader.h"
 
-#include "Git/Commands/Blame/IncrementalBlameGitCommand.h"
+#include "Git/Commands/Blame/IncrementalBlame.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Diff/DiffInspection.h"
@@ -38,8 +38,8 @@ void BlameLoader::run(const GitModulePtr& gitModule, const BlameArgs& args, cons
         return;
     }
     sink.diff(diff);
-    const auto blame = IncrementalBlameGitCommand::execute(*gitModule, args.parentPath(), args.sha.hexString() + u'~',
-                                                           monitor, sink.chunks);
+    const auto blame = git::blame::incremental(*gitModule, args.parentPath(), args.sha.hexString() + u'~',
+                                               monitor, sink.chunks);
     if (canceled())
         return;
     if (!blame.ok()) {

@@ -1,7 +1,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "QueryHelpers.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ struct Loader {
     ReferenceStoragePtr references()
     {
         const auto config = GitConfig::read(QDir(module->gitDirectory()).filePath("config"));
-        return GetReferencesGitCommand::executeNew(*module, *config.value()).value();
+        return git::references::storage(*module, *config.value()).value();
     }
     krel::GitResult<RevisionStoragePtr> load(bool reflog, uint64_t pages = 1,
                                              std::shared_ptr<krel::JobMonitor> monitor = nullptr)

@@ -1,7 +1,7 @@
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
 
 #include "CoreBindings/Walks/BtRevisionWalk.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Remotes/BehindAhead.h"
 #include "platform/Log.h"
 

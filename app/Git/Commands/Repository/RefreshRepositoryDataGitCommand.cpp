@@ -6,7 +6,7 @@
 #include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
 #include "Git/Commands/Lfs/LfsPrePushHook.h"
 #include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
-#include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
+#include "Git/Commands/References/RefreshReferences.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
 #include "Git/CustomCommands/CustomCommandManager.h"
@@ -146,7 +146,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     // References, on every run. Their dates wait when the list's first page is shown early: the
     // walk's read makes them cheap then.
     const bool firstPageWanted = firstPage && (!previous || !previous->revisionStorage || previous->firstPageOnly);
-    auto references = RefreshRepositoryReferencesGitCommand::execute(
+    auto references = git::references::refresh(
         gitModule, config, previous ? previous->references : nullptr, commitGraphCache, !firstPageWanted);
     if (!references.ok())
         return references.error();
@@ -236,7 +236,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
     if (monitor && monitor->isCanceled())
         return canceled;
 
-    auto dated = RefreshRepositoryReferencesGitCommand::addCommitterDates(gitModule, data->references, commitGraphCache);
+    auto dated = git::references::addCommitterDates(gitModule, data->references, commitGraphCache);
     if (!dated.ok())
         return dated.error();
     data->references = dated.value();

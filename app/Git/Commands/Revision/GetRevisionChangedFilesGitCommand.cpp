@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
 
 #include "Git/Commands/ModuleRun.h"
-#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ GitResult<std::vector<ChangedFile>> GetRevisionChangedFilesGitCommand::execute(
                                                       QStringLiteral("--end-of-options"), target.sha().hexString()});
         if (!response.ok())
             return response.error();
-        return GetWorkingDirectoryChangedFilesGitCommand::parseChangedFiles(response.value().stdoutText, submodules);
+        return git::status::parseDiffIndex(response.value().stdoutText, submodules);
     }
     if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
         return executeInternal(gitModule, range->src().hexString(), range->sha().hexString(), submodules);

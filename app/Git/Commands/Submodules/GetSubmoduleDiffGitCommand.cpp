@@ -5,7 +5,7 @@
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Bugtracker/Bugtracker.h"
 #include "Git/Commands/Log/LoadRevisionHeaders.h"
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 
 #include <QDir>
@@ -53,7 +53,7 @@ krel::GitResult<SubmoduleDiffContent> GetSubmoduleDiffGitCommand::execute(const 
     if (!config.ok())
         return config.error();
     const QList<Remote> remotes = Remote::readRemotes(config.value()->sections(), {});
-    const auto references = GetReferencesGitCommand::executeNew(*gitModule, *config.value());
+    const auto references = git::references::storage(*gitModule, *config.value());
     if (!references.ok())
         return references.error();
     const auto revisions = loadRevisions(*gitModule, srcSha, dstSha);

@@ -1,4 +1,4 @@
-#include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/Commands/RepositoryStatus/ReadRepositoryState.h"
 
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Revision/GetShaGitCommand.h"
@@ -12,10 +12,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-using namespace krel;
+namespace krel::git::status {
 
-using krel::GitResult;
-using krel::ResultError;
 using Status = ChangedFile::Status;
 using S = RepositoryState;
 
@@ -49,7 +47,6 @@ std::optional<QString> readOptional(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-
 class StateReader {
 public:
     StateReader(const GitModule& module, const QList<ReferencePtr>& refs) : module_(module), refs_(refs) {}
@@ -68,14 +65,14 @@ public:
         if (!oldHead.ok())
             return oldHead.error();
         const QDir dir(file(QStringLiteral("rebase-apply")));
-        const int64_t next = GetRepositoryStateGitCommand::readIntFromFile(dir.filePath("next")).value_or(1);
-        const int64_t last = GetRepositoryStateGitCommand::readIntFromFile(dir.filePath("last")).value_or(0);
-        const auto onto = GetRepositoryStateGitCommand::readHeadReferenceFromFile(dir.filePath("onto"), refs_);
+        const int64_t next = readIntFromFile(dir.filePath("next")).value_or(1);
+        const int64_t last = readIntFromFile(dir.filePath("last")).value_or(0);
+        const auto onto = readHeadReferenceFromFile(dir.filePath("onto"), refs_);
         if (!onto.ok())
             return RepositoryState(S::AmInProgress{oldHead.value(), next - 1, last, std::move(unmerged)});
         return RepositoryState(S::RebaseInProgress{
             onto.value(), oldHead.value(),
-            GetRepositoryStateGitCommand::readShaFromFile(dir.filePath("original-commit")), next - 1, last,
+            readShaFromFile(dir.filePath("original-commit")), next - 1, last,
             std::move(unmerged), false, std::nullopt});
     }
 
@@ -83,20 +80,20 @@ public:
     std::optional<GitResult<RepositoryState>> rebaseMerge(S::Files unmerged) const
     {
         const QDir dir(file(QStringLiteral("rebase-merge")));
-        const auto oldHead = GetRepositoryStateGitCommand::readHeadReferenceFromFile(dir.filePath("orig-head"), refs_);
+        const auto oldHead = readHeadReferenceFromFile(dir.filePath("orig-head"), refs_);
         if (!oldHead.ok())
             return missingOr(dir.filePath("orig-head"), oldHead.error());
-        const auto onto = GetRepositoryStateGitCommand::readHeadReferenceFromFile(dir.filePath("onto"), refs_);
+        const auto onto = readHeadReferenceFromFile(dir.filePath("onto"), refs_);
         if (!onto.ok())
             return missingOr(dir.filePath("onto"), onto.error());
-        const int64_t todo = GetRepositoryStateGitCommand::countTodoLines(dir.filePath("git-rebase-todo"));
-        const auto done = GetRepositoryStateGitCommand::readDoneShas(dir.filePath("done"));
+        const int64_t todo = countTodoLines(dir.filePath("git-rebase-todo"));
+        const auto done = readDoneShas(dir.filePath("done"));
         const std::optional<Sha> current = done.empty() ? std::nullopt : std::optional<Sha>(done.back());
         std::optional<Sha> amend = QFileInfo::exists(dir.filePath("current-fixups"))
                                        ? std::nullopt
-                                       : GetRepositoryStateGitCommand::readShaFromFile(dir.filePath("amend"));
+                                       : readShaFromFile(dir.filePath("amend"));
         // git keeps the file until the rebase goes on; once HEAD has moved, the commit is amended.
-        if (amend && GetRepositoryStateGitCommand::readShaFromFile(file(QStringLiteral("HEAD"))) != amend)
+        if (amend && readShaFromFile(file(QStringLiteral("HEAD"))) != amend)
             amend.reset();
         const auto count = int64_t(done.size());
         return GitResult<RepositoryState>(RepositoryState(S::RebaseInProgress{
@@ -117,11 +114,11 @@ private:
 
 } // namespace
 
-GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule& gitModule,
-                                                                 const std::vector<ChangedFile>& changedFiles,
-                                                                 const QList<ReferencePtr>& references)
+GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
+                                           const std::vector<ChangedFile>& changedFiles,
+                                           const QList<ReferencePtr>& references)
 {
-    const krel::Stopwatch stopwatch(QStringLiteral("GetRepositoryStateGitCommand"));
+    const Stopwatch stopwatch(QStringLiteral("Repository state"));
     const auto traced = qScopeGuard([&] { stopwatch.traceElapsedTime(); });
     S::Files unmerged;
     for (const auto& file : changedFiles)
@@ -153,7 +150,7 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
         return RepositoryState(S::CherryPickInProgress{head.value(), picked.value(), std::move(unmerged)});
     }
     if (reader.exists(QStringLiteral("REVERT_HEAD"))) {
-        krel::GitRequest request;
+        GitRequest request;
         request.currentDir = gitModule.path();
         request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("REVERT_HEAD")};
         const auto response = request.run();
@@ -187,8 +184,8 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
     return RepositoryState(S::Ok{});
 }
 
-GitResult<ReferencePtr> GetRepositoryStateGitCommand::readHeadReferenceFromFile(const QString& path,
-                                                                                const QList<ReferencePtr>& refs)
+GitResult<ReferencePtr> readHeadReferenceFromFile(const QString& path,
+                                                  const QList<ReferencePtr>& refs)
 {
     const auto text = readTrimmed(path);
     if (!text.ok())
@@ -201,7 +198,7 @@ GitResult<ReferencePtr> GetRepositoryStateGitCommand::readHeadReferenceFromFile(
     });
 }
 
-GitResult<std::shared_ptr<const GitPoint>> GetRepositoryStateGitCommand::readGitPointFromFile(
+GitResult<std::shared_ptr<const GitPoint>> readGitPointFromFile(
     const QString& path, const QList<ReferencePtr>& refs)
 {
     const auto text = readTrimmed(path);
@@ -216,7 +213,7 @@ GitResult<std::shared_ptr<const GitPoint>> GetRepositoryStateGitCommand::readGit
     return std::shared_ptr<const GitPoint>(std::make_shared<const SymbolicReference>(text.value(), text.value()));
 }
 
-std::optional<Sha> GetRepositoryStateGitCommand::readShaFromFile(const QString& path)
+std::optional<Sha> readShaFromFile(const QString& path)
 {
     const auto text = readOptional(path);
     if (!text)
@@ -228,7 +225,7 @@ std::optional<Sha> GetRepositoryStateGitCommand::readShaFromFile(const QString& 
     return sha;
 }
 
-std::optional<int64_t> GetRepositoryStateGitCommand::readIntFromFile(const QString& path)
+std::optional<int64_t> readIntFromFile(const QString& path)
 {
     const auto text = readOptional(path);
     if (!text)
@@ -240,7 +237,7 @@ std::optional<int64_t> GetRepositoryStateGitCommand::readIntFromFile(const QStri
     return value;
 }
 
-int64_t GetRepositoryStateGitCommand::countTodoLines(const QString& path)
+int64_t countTodoLines(const QString& path)
 {
     const auto text = readOptional(path);
     if (!text)
@@ -254,7 +251,7 @@ int64_t GetRepositoryStateGitCommand::countTodoLines(const QString& path)
     return count;
 }
 
-std::vector<Sha> GetRepositoryStateGitCommand::readDoneShas(const QString& path)
+std::vector<Sha> readDoneShas(const QString& path)
 {
     std::vector<Sha> shas;
     const auto text = readOptional(path);
@@ -272,3 +269,5 @@ std::vector<Sha> GetRepositoryStateGitCommand::readDoneShas(const QString& path)
     }
     return shas;
 }
+
+} // namespace krel::git::status

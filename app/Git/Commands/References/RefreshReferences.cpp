@@ -1,4 +1,4 @@
-#include "Git/Commands/References/RefreshRepositoryReferencesGitCommand.h"
+#include "Git/Commands/References/RefreshReferences.h"
 
 #include "CoreBindings/References/BtReferenceList.h"
 #include "CoreBindings/Walks/BtCommitterTimes.h"
@@ -6,9 +6,7 @@
 #include "Git/Settings/RepositorySettings.h"
 #include "platform/Log.h"
 
-using namespace krel;
-
-using krel::GitResult;
+namespace krel::git::references {
 
 namespace {
 
@@ -42,7 +40,7 @@ QStringList filterFor(const ReferenceStorage& storage, qsizetype activeIndex)
 
 } // namespace
 
-GitResult<ReferenceStoragePtr> RefreshRepositoryReferencesGitCommand::refreshReferenceStorage(
+GitResult<ReferenceStoragePtr> refreshStorage(
     const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags, const ReferenceStoragePtr& previous,
     const CommitGraphCache& commitGraphCache, bool withDates)
 {
@@ -72,7 +70,7 @@ GitResult<ReferenceStoragePtr> RefreshRepositoryReferencesGitCommand::refreshRef
     return ReferenceStorage::create(table, dates.value(), upstreams, head.value());
 }
 
-GitResult<RepositoryReferencesPtr> RefreshRepositoryReferencesGitCommand::addCommitterDates(
+GitResult<RepositoryReferencesPtr> addCommitterDates(
     const GitModule& gitModule, const RepositoryReferencesPtr& references, const CommitGraphCache& commitGraphCache)
 {
     const ReferenceStorage& storage = *references->referenceStorage();
@@ -86,12 +84,12 @@ GitResult<RepositoryReferencesPtr> RefreshRepositoryReferencesGitCommand::addCom
         references->filterReferences(), references->hideTags());
 }
 
-GitResult<RepositoryReferencesPtr> RefreshRepositoryReferencesGitCommand::execute(
+GitResult<RepositoryReferencesPtr> refresh(
     GitModule& gitModule, const GitConfig& gitConfig, const RepositoryReferencesPtr& previous,
     const CommitGraphCache& commitGraphCache, bool withDates)
 {
     const bool hideTags = gitModule.settings().values().hideTags;
-    const auto storage = refreshReferenceStorage(gitModule, gitConfig, hideTags,
+    const auto storage = refreshStorage(gitModule, gitConfig, hideTags,
                                                  previous ? previous->referenceStorage() : nullptr, commitGraphCache,
                                                  withDates);
     if (!storage.ok())
@@ -116,3 +114,5 @@ GitResult<RepositoryReferencesPtr> RefreshRepositoryReferencesGitCommand::execut
     return std::make_shared<const RepositoryReferences>(current, settings.pinnedReferences, settings.hiddenReferences,
                                                         settings.filterReferences, settings.hideTags);
 }
+
+} // namespace krel::git::references

@@ -1,4 +1,4 @@
-#include "Git/Commands/References/GetReferencesGitCommand.h"
+#include "Git/Commands/References/ReadReferences.h"
 
 #include "CoreBindings/References/BtReferenceList.h"
 #include "Git/Refs/ReadHead.h"
@@ -8,9 +8,7 @@
 
 #include <QTimeZone>
 
-using namespace krel;
-
-using krel::GitResult;
+namespace krel::git::references {
 
 namespace {
 
@@ -31,8 +29,8 @@ std::optional<QDateTime> rawDate(const QString& field)
 
 Sha parseSha(QStringView text) { return Sha::fromHexDigits(text.left(40).toLatin1()); }
 
-GitResult<ReferenceStoragePtr> GetReferencesGitCommand::executeNew(const GitModule& gitModule,
-                                                                    const GitConfig& gitConfig)
+GitResult<ReferenceStoragePtr> storage(const GitModule& gitModule,
+                                        const GitConfig& gitConfig)
 {
     const auto head = readHead(gitModule);
     if (!head.ok()) {
@@ -46,7 +44,7 @@ GitResult<ReferenceStoragePtr> GetReferencesGitCommand::executeNew(const GitModu
                                     ReferenceStorage::readUpstreams(gitConfig.sections()), head.value());
 }
 
-GitResult<QList<ReferencePtr>> GetReferencesGitCommand::execute(const GitModule& gitModule, Subdomain subdomains)
+GitResult<QList<ReferencePtr>> list(const GitModule& gitModule, Subdomain subdomains)
 {
     QStringList arguments{QStringLiteral("for-each-ref"), format};
     const Subdomain kinds = subdomains.intersected(Subdomain::references);
@@ -58,7 +56,7 @@ GitResult<QList<ReferencePtr>> GetReferencesGitCommand::execute(const GitModule&
         if (kinds.contains(Subdomain::tags))
             arguments << QStringLiteral("refs/tags/");
     }
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
     const auto response = request.run();
@@ -74,7 +72,7 @@ GitResult<QList<ReferencePtr>> GetReferencesGitCommand::execute(const GitModule&
     return references;
 }
 
-ReferencePtr GetReferencesGitCommand::parseLine(const QString& line)
+ReferencePtr parseLine(const QString& line)
 {
     const QStringList fields = line.split(u'\t');
     if (fields.size() != 7) {
@@ -100,3 +98,5 @@ ReferencePtr GetReferencesGitCommand::parseLine(const QString& line)
         return nullptr;
     return reference;
 }
+
+} // namespace krel::git::references

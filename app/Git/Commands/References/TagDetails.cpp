@@ -1,21 +1,21 @@
-#include "Git/Commands/References/GetTagMessageGitCommand.h"
+#include "Git/Commands/References/TagDetails.h"
 
 #include "CoreBindings/References/BtTagRecord.h"
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Stopwatch.h"
 
-using namespace krel;
+namespace krel::git::references {
 
-krel::GitResult<AnnotatedTagDetails> GetTagMessageGitCommand::execute(const GitModule& gitModule, const Sha& tag)
+GitResult<AnnotatedTagDetails> tagDetails(const GitModule& gitModule, const Sha& tag)
 {
-    const krel::Stopwatch stopwatch(QStringLiteral("GetTagMessageGitCommand ") + tag.shortHexString());
+    const Stopwatch stopwatch(QStringLiteral("Tag details ") + tag.shortHexString());
     // Tag objects live with the shared objects, also for a linked worktree.
     auto details = BtTagRecord::read(gitModule.mainGitDirectory(), tag);
     stopwatch.traceElapsedTime();
     return details;
 }
 
-QString GetTagMessageGitCommand::getMessage(const GitModule& gitModule, const QString& tagReference)
+QString tagMessage(const GitModule& gitModule, const QString& tagReference)
 {
     const auto response =
         runInModule(gitModule, {QStringLiteral("for-each-ref"),
@@ -25,3 +25,5 @@ QString GetTagMessageGitCommand::getMessage(const GitModule& gitModule, const QS
         return {};
     return response.value().stdoutText.trimmed();
 }
+
+} // namespace krel::git::references

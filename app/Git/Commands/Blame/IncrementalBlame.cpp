@@ -1,19 +1,33 @@
-#include "Git/Commands/Blame/IncrementalBlameGitCommand.h"
+#include "Git/Commands/Blame/IncrementalBlame.h"
 
 #include "Git/Commands/Blame/GetBlameGitCommand.h"
 #include "Git/Repository/GitModule.h"
 #include "Jobs/Batches.h"
 #include "Runs/GitRequest.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::blame {
 
-using krel::ResultError;
+namespace {
 
-std::optional<BlameChunk> IncrementalBlameGitCommand::Parser::feed(QStringView line)
+// Reads one line of git's output at a time.
+class Parser {
+public:
+    // The chunk this line ends, if any.
+    std::optional<BlameChunk> feed(QStringView line);
+
+private:
+    std::optional<BlameChunk> pending_;
+    Sha pendingSha_;
+    RevisionHeader header_; // of a commit met for the first time
+    QHash<Sha, RevisionPtr> revisions_;
+};
+
+std::optional<BlameChunk> Parser::feed(QStringView line)
 {
     while (line.endsWith(u'\n') || line.endsWith(u'\r'))
         line.chop(1);
@@ -60,13 +74,15 @@ std::optional<BlameChunk> IncrementalBlameGitCommand::Parser::feed(QStringView l
     return std::nullopt;
 }
 
-krel::GitResult<std::vector<BlameChunk>> IncrementalBlameGitCommand::execute(
-    const GitModule& gitModule, const QString& path, const QString& revision,
-    const std::shared_ptr<krel::JobMonitor>& monitor, const Progress& progress, int progressInterval)
+} // namespace
+
+GitResult<std::vector<BlameChunk>> incremental(const GitModule& gitModule, const QString& path, const QString& revision,
+                                               const std::shared_ptr<JobMonitor>& monitor, const Progress& progress,
+                                               int progressInterval)
 {
     Parser parser;
     std::vector<BlameChunk> all;
-    krel::Batches<BlameChunk> fresh(progress, progressInterval);
+    Batches<BlameChunk> fresh(progress, progressInterval);
     // The reader thread calls the handler one line at a time, so nothing here needs a lock.
     const auto handler = [&](const QString& line) {
         std::optional<BlameChunk> chunk = parser.feed(line);
@@ -76,12 +92,12 @@ krel::GitResult<std::vector<BlameChunk>> IncrementalBlameGitCommand::execute(
         if (progress)
             fresh.add(std::move(*chunk));
     };
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     // blame takes no --end-of-options; callers pass an object id, never a name.
     request.command = QStringList{QStringLiteral("blame"), QStringLiteral("--incremental"), revision,
                                   QStringLiteral("--"), path};
-    const auto response = request.run({.monitor = monitor, .out = krel::StreamOutput::lines(handler)});
+    const auto response = request.run({.monitor = monitor, .out = StreamOutput::lines(handler)});
     if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok()) {
@@ -94,3 +110,5 @@ krel::GitResult<std::vector<BlameChunk>> IncrementalBlameGitCommand::execute(
               [](const BlameChunk& a, const BlameChunk& b) { return a.lineNumber < b.lineNumber; });
     return all;
 }
+
+} // namespace krel::git::blame

@@ -1,4 +1,4 @@
-#include "Git/Commands/RepositoryStatus/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Text/NumericCompare.h"
@@ -8,9 +8,8 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::status {
 
-using krel::GitResult;
 using ChangeType = ChangedFile::ChangeType;
 
 namespace {
@@ -18,19 +17,19 @@ namespace {
 GitResult<std::vector<ChangedFile>> diffIndex(const GitModule& gitModule, const QString& tree,
                                               const std::vector<Submodule>& submodules)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("diff-index"), QStringLiteral("-z"), QStringLiteral("--find-renames"),
                                   QStringLiteral("--cached"), QStringLiteral("--end-of-options"), tree};
     const auto response = request.run();
     if (!response.ok())
         return response.error();
-    return GetWorkingDirectoryChangedFilesGitCommand::parseChangedFiles(response.value().stdoutText, submodules);
+    return parseDiffIndex(response.value().stdoutText, submodules);
 }
 
 } // namespace
 
-GitResult<std::vector<ChangedFile>> GetWorkingDirectoryChangedFilesGitCommand::execute(
+GitResult<std::vector<ChangedFile>> amendedChanges(
     const GitModule& gitModule, const std::vector<Submodule>& submodules)
 {
     auto result = diffIndex(gitModule, QStringLiteral("HEAD^"), submodules);
@@ -39,7 +38,7 @@ GitResult<std::vector<ChangedFile>> GetWorkingDirectoryChangedFilesGitCommand::e
     return result;
 }
 
-std::vector<ChangedFile> GetWorkingDirectoryChangedFilesGitCommand::parseChangedFiles(
+std::vector<ChangedFile> parseDiffIndex(
     const QString& output, const std::vector<Submodule>& submodules)
 {
     const QStringList pieces = output.split(QChar(u'\0'));
@@ -89,3 +88,5 @@ std::vector<ChangedFile> GetWorkingDirectoryChangedFilesGitCommand::parseChanged
     });
     return files;
 }
+
+} // namespace krel::git::status
