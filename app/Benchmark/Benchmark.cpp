@@ -2,7 +2,7 @@
 
 #include "CoreBindings/Walks/CommitGraphCache.h"
 #include "Git/Commands/Config/GitConfig.h"
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
 #include "Git/Commands/Log/Log.h"
 #include "Git/Commands/References/ReadReferences.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -52,7 +52,7 @@ std::optional<ResultError> readCommits(const GitModule& module, bool topoOrder, 
     const Stopwatch stopwatch(QStringLiteral("GetRevisionStorageGitCommand"));
     GitRequest request;
     request.command = git::log::graphArguments(topoOrder);
-    const auto storage = GetRevisionStorageGitCommand::executeLog(module, request, topoOrder, false, monitor);
+    const auto storage = git::log::revisionStorageFromLog(module, request, topoOrder, false, monitor);
     stopwatch.traceElapsedTime();
     return storage.ok() ? std::nullopt : std::optional(storage.error());
 }
@@ -165,7 +165,7 @@ double Benchmark::removeMaximum(QList<double>& values)
 
 uint64_t Benchmark::pageCount(int maxCommitCount)
 {
-    const int64_t pageSize = int64_t(GetRevisionStorageGitCommand::pageSize);
+    const int64_t pageSize = int64_t(git::log::revisionPageSize);
     return uint64_t(std::max<int64_t>((int64_t(maxCommitCount) - 1) / pageSize + 1, 1));
 }
 
@@ -208,7 +208,7 @@ GitResult<BenchmarkResult> Benchmark::run(const GitModulePtr& module, const std:
     const CommitGraphCache cache(module->path());
     const uint64_t pages = pageCount(defaults.value(PreferenceKey::maxCommitCount));
     const GitResult<double> walk = context.measure(QStringLiteral("Reading commits bt:"), [&] {
-        const auto revisions = GetRevisionStorageGitCommand::execute(*module, *storage, topoOrder, false, pages,
+        const auto revisions = git::log::revisionStorage(*module, *storage, topoOrder, false, pages,
                                                                      headShas, cache, monitor);
         return revisions.ok() ? std::nullopt : std::optional(revisions.error());
     });

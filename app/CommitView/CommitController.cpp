@@ -16,7 +16,7 @@
 #include "Diff/Text/CommitDiffTextView.h"
 #include "Git/Commands/Commit/Commit.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
-#include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
@@ -537,7 +537,7 @@ void CommitController::amendStateChanged()
     if (module) {
         if (amendCheckBox_->isChecked()) {
             RepositorySettings::saveDraftMessage(*module, commitMessage());
-            showMessageReadBy(GetLastCommitMessageGitCommand::execute);
+            showMessageReadBy(git::log::lastCommitMessage);
         } else {
             showPreparedMessage();
         }

@@ -11,7 +11,7 @@
 #include "Commands/Remote/Push/PushTag.h"
 #include "FlowSheets/GitFlowStartController.h"
 #include "Commands/CommandSupport.h"
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
 #include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
 #include "Git/Refs/RepositoryReferences.h"
 #include "Git/Settings/LeanBranching.h"
@@ -297,7 +297,7 @@ void addCodeReviewItems(QMenu* menu, const MenuContext& context, const Reference
     // Counting walks history: the items wait for it off the GUI thread, the menu shows at once.
     CommandSupport::runInOrder<bool>(
         [module = context.gitModule, branch, upstream] {
-            return GetRevisionStorageGitCommand::isAhead(*branch, *module, *upstream);
+            return git::log::isAhead(*branch, *module, *upstream);
         },
         [reviews](bool ahead) {
             for (const QPointer<QAction>& item : reviews)

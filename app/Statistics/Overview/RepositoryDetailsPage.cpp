@@ -2,8 +2,7 @@
 
 #include "Appearance/RemoteTypeIcon.h"
 #include "Appearance/Theme.h"
-#include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
-#include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
@@ -267,8 +266,8 @@ void RepositoryDetailsPage::loadDetails(const GitModulePtr& module, const Entry&
         entry,
         [module] {
             return std::make_shared<CommitInfo>(CommitInfo{RepositoryDetailsData::commitsCount(*module),
-                                                           GetFirstCommitDateGitCommand::execute(*module),
-                                                           GetLastCommitDateGitCommand::execute(*module),
+                                                           git::log::firstCommitDate(*module),
+                                                           git::log::lastCommitDate(*module),
                                                            RepositoryDetailsData::remotes(*module)});
         },
         [this](std::shared_ptr<CommitInfo> info) {

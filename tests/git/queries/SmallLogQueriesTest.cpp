@@ -1,7 +1,5 @@
 #include "Git/Commands/GitVersion.h"
-#include "Git/Commands/Log/GetFileHistoryShaGitCommand.h"
-#include "Git/Commands/Log/GetFirstCommitDateGitCommand.h"
-#include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/RepositoryStatus/Status.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 #include "Git/Repository/SubmoduleStorage.h"
@@ -25,18 +23,18 @@ TEST(SmallLogQueries, FileHistoryShaFollowsRenamesFromTheGivenCommit)
     repo.commit("other", {{"other.txt", "x\n"}});
     const auto module = moduleOf(repo);
 
-    const auto fromHead = GetFileHistoryShaGitCommand::execute(*module, "new name.txt");
+    const auto fromHead = git::log::newestChange(*module, "new name.txt");
     ASSERT_TRUE(fromHead.ok());
     EXPECT_EQ(fromHead.value().hexString().toStdString(), renamed);
-    const auto fromEdit = GetFileHistoryShaGitCommand::execute(*module, "old.txt", Sha::fromString(qs(edited)));
+    const auto fromEdit = git::log::newestChange(*module, "old.txt", Sha::fromString(qs(edited)));
     ASSERT_TRUE(fromEdit.ok());
     EXPECT_EQ(fromEdit.value().hexString().toStdString(), edited);
 
-    const auto untouched = GetFileHistoryShaGitCommand::execute(*module, "other.txt", Sha::fromString(qs(created)));
+    const auto untouched = git::log::newestChange(*module, "other.txt", Sha::fromString(qs(created)));
     ASSERT_FALSE(untouched.ok());
     EXPECT_EQ(untouched.error().kind, krel::ResultError::Kind::notFound);
     // A path that reads as an option is still a path.
-    const auto option = GetFileHistoryShaGitCommand::execute(*module, "--all");
+    const auto option = git::log::newestChange(*module, "--all");
     ASSERT_FALSE(option.ok());
     EXPECT_EQ(option.error().kind, krel::ResultError::Kind::notFound);
 }
@@ -44,8 +42,8 @@ TEST(SmallLogQueries, FileHistoryShaFollowsRenamesFromTheGivenCommit)
 TEST(SmallLogQueries, CommitDatesOfHistoryWithTwoRoots)
 {
     TestRepo empty;
-    EXPECT_FALSE(GetFirstCommitDateGitCommand::execute(*moduleOf(empty)));
-    EXPECT_FALSE(GetLastCommitDateGitCommand::execute(*moduleOf(empty)));
+    EXPECT_FALSE(git::log::firstCommitDate(*moduleOf(empty)));
+    EXPECT_FALSE(git::log::lastCommitDate(*moduleOf(empty)));
 
     TestRepo repo;
     repo.git({"commit", "-q", "--allow-empty", "-m", "root 1", "--date=@1500000000 +0000"});
@@ -55,8 +53,8 @@ TEST(SmallLogQueries, CommitDatesOfHistoryWithTwoRoots)
     repo.git({"merge", "-q", "--allow-unrelated-histories", "-m", "join", "other"});
     repo.git({"commit", "-q", "--allow-empty", "-m", "last", "--date=@1650000000 +0200"});
     const auto module = moduleOf(repo);
-    EXPECT_EQ(GetFirstCommitDateGitCommand::execute(*module), QDateTime::fromSecsSinceEpoch(1500000000));
-    EXPECT_EQ(GetLastCommitDateGitCommand::execute(*module), QDateTime::fromSecsSinceEpoch(1650000000));
+    EXPECT_EQ(git::log::firstCommitDate(*module), QDateTime::fromSecsSinceEpoch(1500000000));
+    EXPECT_EQ(git::log::lastCommitDate(*module), QDateTime::fromSecsSinceEpoch(1650000000));
 }
 
 TEST(SmallLogQueries, TrackedFilesComeUnquoted)

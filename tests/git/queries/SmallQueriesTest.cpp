@@ -1,6 +1,5 @@
 #include "Git/Commands/Config/GetUserIdentityGitCommand.h"
-#include "Git/Commands/Log/GetLastCommitMessageGitCommand.h"
-#include "Git/Commands/Log/GetRecentCommitMessagesGitCommand.h"
+#include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
 #include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
 #include "Git/Commands/Revision/RebaseTestGitCommand.h"
@@ -27,18 +26,18 @@ TEST(SmallQueries, CommitMessages)
     repo.checkout("-");
     const auto module = moduleOf(repo);
 
-    EXPECT_EQ(GetLastCommitMessageGitCommand::execute(*module), "subject 12\n\nbody 12");
-    const QStringList recent = GetRecentCommitMessagesGitCommand::execute(*module);
+    EXPECT_EQ(git::log::lastCommitMessage(*module), "subject 12\n\nbody 12");
+    const QStringList recent = git::log::recentCommitMessages(*module);
     ASSERT_EQ(recent.size(), 10);
     EXPECT_EQ(recent.front(), "subject 12\n\nbody 12");
     EXPECT_EQ(recent.back(), "subject 3\n\nbody 3");
     // The side branch's commit is the newest of both.
     const auto side = std::make_shared<const Reference>(localBranch(repo, "side"));
-    EXPECT_EQ(GetRecentCommitMessagesGitCommand::execute(*module, side).front(), "side work");
+    EXPECT_EQ(git::log::recentCommitMessages(*module, side).front(), "side work");
 
     TestRepo empty;
-    EXPECT_EQ(GetLastCommitMessageGitCommand::execute(*moduleOf(empty)), "");
-    EXPECT_TRUE(GetRecentCommitMessagesGitCommand::execute(*moduleOf(empty)).isEmpty());
+    EXPECT_EQ(git::log::lastCommitMessage(*moduleOf(empty)), "");
+    EXPECT_TRUE(git::log::recentCommitMessages(*moduleOf(empty)).isEmpty());
 }
 
 TEST(SmallQueries, UserIdentityOfOneConfigurationFile)

@@ -1,5 +1,9 @@
 #include "Git/Commands/Log/Log.h"
 
+#include "Git/Commands/ModuleRun.h"
+
+#include <QTimeZone>
+
 namespace krel::git::log {
 
 QStringList graphArguments(bool topoOrder)
@@ -14,6 +18,92 @@ QStringList graphArguments(bool topoOrder)
             topoOrder ? QStringLiteral("--topo-order") : QStringLiteral("--date-order"),
             QStringLiteral("--pretty=format:%H%P"),
             QStringLiteral("--")};
+}
+
+GitResult<Sha> newestChange(const GitModule& gitModule, const QString& path,
+                            const std::optional<Sha>& sha)
+{
+    const auto response = runInModule(gitModule,
+                                      {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                                       QStringLiteral("--follow"), QStringLiteral("-n"), QStringLiteral("1"),
+                                       QStringLiteral("--pretty=format:%H"),
+                                       sha ? sha->hexString() : QStringLiteral("HEAD"), QStringLiteral("--"), path},
+                                      {.silent = true});
+    if (!response.ok())
+        return response.error();
+    const QString text = response.value().stdoutText.trimmed();
+    if (const auto found = Sha::fromString(QStringView(text)))
+        return *found;
+    return ResultError(ResultError::Kind::notFound);
+}
+
+std::optional<QDateTime> firstCommitDate(const GitModule& gitModule)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                                                  QStringLiteral("--max-parents=0"), QStringLiteral("HEAD"),
+                                                  QStringLiteral("--pretty=format:%at")});
+    if (!response.ok())
+        return std::nullopt;
+    // A history with several roots (merged-in projects) began at its oldest one.
+    std::optional<qint64> oldest;
+    for (const QString& line : response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 seconds = line.toLongLong(&ok);
+        if (ok && (!oldest || seconds < *oldest))
+            oldest = seconds;
+    }
+    if (!oldest)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(*oldest, QTimeZone::utc());
+}
+
+std::optional<QDateTime> lastCommitDate(const GitModule& gitModule)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                                                  QStringLiteral("-n"), QStringLiteral("1"),
+                                                  QStringLiteral("--pretty=format:%at")});
+    if (!response.ok())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 seconds = response.value().stdoutText.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+}
+
+QString lastCommitMessage(const GitModule& gitModule)
+{
+    const auto response = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                                                  QStringLiteral("-1"), QStringLiteral("--pretty=%B"),
+                                                  QStringLiteral("--")});
+    return response.ok() ? response.value().stdoutText.trimmed() : QString();
+}
+
+namespace {
+
+constexpr int messageCount = 10;
+
+} // namespace
+
+QStringList recentCommitMessages(const GitModule& gitModule, const ReferencePtr& reference)
+{
+    QStringList arguments{QStringLiteral("log"),    QStringLiteral("--no-show-signature"),
+                          QStringLiteral("-n"),     QString::number(messageCount),
+                          QStringLiteral("-z"),     QStringLiteral("--pretty=%B"),
+                          QStringLiteral("--end-of-options"), QStringLiteral("HEAD")};
+    if (reference)
+        arguments << reference->fullReference();
+    const auto response = runInModule(gitModule, arguments);
+    if (!response.ok())
+        return {};
+    QStringList messages;
+    for (const QString& message : response.value().stdoutText.split(u'\0', Qt::SkipEmptyParts)) {
+        if (messages.size() == messageCount)
+            break;
+        if (const QString trimmed = message.trimmed(); !trimmed.isEmpty())
+            messages << trimmed;
+    }
+    return messages;
 }
 
 } // namespace krel::git::log

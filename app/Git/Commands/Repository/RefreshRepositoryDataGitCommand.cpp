@@ -5,7 +5,7 @@
 #include "Git/Commands/Config/GitConfig.h"
 #include "Git/Commands/GitFlow/GetGitFlowSettingsGitCommand.h"
 #include "Git/Commands/Lfs/LfsPrePushHook.h"
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
 #include "Git/Commands/References/RefreshReferences.h"
 #include "Git/Commands/Stashes/Stashes.h"
 #include "Git/Commands/WorkingDirectory/GetWorktreesGitCommand.h"
@@ -225,7 +225,7 @@ GitResult<RepositoryDataPtr> RefreshRepositoryDataGitCommand::execute(GitModule&
                 early->firstPageOnly = true;
                 firstPage(std::move(early));
             };
-        auto revisions = GetRevisionStorageGitCommand::execute(gitModule, storage, topoOrder, showReflog, pages,
+        auto revisions = git::log::revisionStorage(gitModule, storage, topoOrder, showReflog, pages,
                                                                starts, commitGraphCache, monitor, firstRevisions);
         if (!revisions.ok())
             return revisions.error();

@@ -1,4 +1,4 @@
-#include "Git/Commands/Log/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Log/RevisionStorage.h"
 
 #include "CoreBindings/Walks/BtRevisionWalk.h"
 #include "Git/Commands/References/ReadReferences.h"
@@ -7,10 +7,7 @@
 
 #include "platform/Stopwatch.h"
 
-using namespace krel;
-
-using krel::GitResult;
-using krel::ResultError;
+namespace krel::git::log {
 
 namespace {
 
@@ -38,7 +35,7 @@ std::vector<Sha> startingPoints(const ReferenceStorage& storage)
 
 GitResult<std::vector<Sha>> reflogShas(const GitModule& gitModule)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("reflog"), QStringLiteral("--all"), QStringLiteral("--pretty=format:%H")};
     const auto response = request.run();
@@ -75,15 +72,15 @@ ResultError tooManyCommits()
 
 } // namespace
 
-GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::execute(
+GitResult<RevisionStoragePtr> revisionStorage(
     const GitModule& gitModule, const ReferenceStorage& referenceStorage, bool topoOrder, bool reflog,
     uint64_t pageCount, const std::vector<Sha>& priorityShas, const CommitGraphCache& commitGraphCache,
-    const std::shared_ptr<krel::JobMonitor>& monitor, const std::function<void(RevisionStoragePtr)>& firstPage)
+    const std::shared_ptr<JobMonitor>& monitor, const std::function<void(RevisionStoragePtr)>& firstPage)
 {
-    const krel::Stopwatch stopwatch(QStringLiteral("bt GetRevisionStorageGitCommand"));
-    BtRevisionWalk::Request walkRequest{startingPoints(referenceStorage), topoOrder, pageSize, pageCount, priorityShas};
+    const Stopwatch stopwatch(QStringLiteral("bt revision storage"));
+    BtRevisionWalk::Request walkRequest{startingPoints(referenceStorage), topoOrder, revisionPageSize, pageCount, priorityShas};
     if (firstPage) {
-        walkRequest.firstPart = pageSize;
+        walkRequest.firstPart = revisionPageSize;
         walkRequest.onFirstPart = [&](const BtRevisions& part) {
             if (auto storage = BtRevisionWalk::storage(part, topoOrder, reflog))
                 firstPage(*storage);
@@ -105,12 +102,12 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::execute(
     return *storage;
 }
 
-GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const GitModule& gitModule,
-                                                                       const krel::GitRequest& request,
-                                                                       bool topoOrder, bool reflog,
-                                                                       const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<RevisionStoragePtr> revisionStorageFromLog(const GitModule& gitModule,
+                                                     const GitRequest& request,
+                                                     bool topoOrder, bool reflog,
+                                                     const std::shared_ptr<JobMonitor>& monitor)
 {
-    krel::GitRequest run = request;
+    GitRequest run = request;
     run.currentDir = gitModule.path();
     std::vector<Sha> shas;
     std::vector<Sha> parents;
@@ -119,7 +116,7 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const Git
     parents.reserve(120000);
     parentsIndexes.reserve(100000);
     std::optional<ResultError> parseFailure;
-    const auto stop = std::make_shared<krel::JobMonitor>();
+    const auto stop = std::make_shared<JobMonitor>();
     const auto readLine = [&](const QString& line) {
         const QStringView view = QStringView(line).chopped(line.endsWith(u'\n') ? 1 : 0);
         if (parseFailure || view.size() < 40 || addLogLine(view, shas, parents, parentsIndexes))
@@ -128,7 +125,7 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const Git
         stop->cancel();
     };
     const auto logged =
-        run.run({.monitor = monitor, .stop = stop, .out = krel::StreamOutput::lines(readLine)});
+        run.run({.monitor = monitor, .stop = stop, .out = StreamOutput::lines(readLine)});
     if (parseFailure)
         return *parseFailure;
     if (!logged.ok())
@@ -139,8 +136,8 @@ GitResult<RevisionStoragePtr> GetRevisionStorageGitCommand::executeLog(const Git
                                                    topoOrder, reflog);
 }
 
-bool GetRevisionStorageGitCommand::isInfrontUpstream(const Reference& branch, const GitModule& gitModule,
-                                                     const Reference& upstream)
+bool isInfrontUpstream(const Reference& branch, const GitModule& gitModule,
+                       const Reference& upstream)
 {
     const auto counts = behindAhead(gitModule, branch.sha(), upstream.sha());
     if (!counts.ok()) {
@@ -150,8 +147,8 @@ bool GetRevisionStorageGitCommand::isInfrontUpstream(const Reference& branch, co
     return counts.value().first > 0 && counts.value().second == 0;
 }
 
-bool GetRevisionStorageGitCommand::isAhead(const Reference& reference, const GitModule& gitModule,
-                                           const Reference& other)
+bool isAhead(const Reference& reference, const GitModule& gitModule,
+             const Reference& other)
 {
     const auto counts = behindAhead(gitModule, reference.sha(), other.sha());
     if (!counts.ok()) {
@@ -160,3 +157,5 @@ bool GetRevisionStorageGitCommand::isAhead(const Reference& reference, const Git
     }
     return counts.value().first > 0;
 }
+
+} // namespace krel::git::log

@@ -1,9 +1,9 @@
-#include "Git/Commands/Log/GetLineHistoryGitCommand.h"
+#include "Git/Commands/Log/LineHistory.h"
 
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
+namespace krel::git::log {
 
 namespace {
 
@@ -12,10 +12,10 @@ const QString headerEnd = QStringLiteral("--KrelRevisionHeaderEnd--\n");
 
 } // namespace
 
-krel::GitResult<GetLineHistoryGitCommand::History> GetLineHistoryGitCommand::execute(const GitModule& gitModule,
-                                                                                     const QString& path,
-                                                                                     int firstLine, int lastLine,
-                                                                                     const std::optional<Sha>& sha)
+GitResult<LineHistory> lineHistory(const GitModule& gitModule,
+                                   const QString& path,
+                                   int firstLine, int lastLine,
+                                   const std::optional<Sha>& sha)
 {
     QStringList args{QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
                      QStringLiteral("--no-show-signature"),
@@ -27,12 +27,12 @@ krel::GitResult<GetLineHistoryGitCommand::History> GetLineHistoryGitCommand::exe
     const auto response = runInModule(gitModule, std::move(args));
     if (!response.ok())
         return response.error();
-    return parse(response.value().stdoutText);
+    return parseLineHistory(response.value().stdoutText);
 }
 
-krel::GitResult<GetLineHistoryGitCommand::History> GetLineHistoryGitCommand::parse(const QString& output)
+GitResult<LineHistory> parseLineHistory(const QString& output)
 {
-    History history;
+    LineHistory history;
     qsizetype start = output.indexOf(headerStart);
     while (start >= 0) {
         const qsizetype headerBegin = start + headerStart.size();
@@ -43,8 +43,8 @@ krel::GitResult<GetLineHistoryGitCommand::History> GetLineHistoryGitCommand::par
         qsizetype position = 0;
         auto revision = headerFinish < 0 ? nullptr : RevisionParser::parse(lines, position);
         if (!revision)
-            return krel::ResultError(krel::ResultError::Kind::parseError,
-                                     "Failed to parse revision in '" + header + "'");
+            return ResultError(ResultError::Kind::parseError,
+                               "Failed to parse revision in '" + header + "'");
         const qsizetype diffBegin = headerFinish + headerEnd.size();
         const qsizetype next = output.indexOf(u'\n' + headerStart, diffBegin);
         history.first.emplace_back(std::move(revision), std::vector<ChangedFile>());
@@ -53,3 +53,5 @@ krel::GitResult<GetLineHistoryGitCommand::History> GetLineHistoryGitCommand::par
     }
     return history;
 }
+
+} // namespace krel::git::log

@@ -1,11 +1,11 @@
-#include "Git/Commands/Log/RevisionSearchGitCommand.h"
+#include "Git/Commands/Log/RevisionSearch.h"
 
 #include "Git/Commands/Log/LogNameStatusReader.h"
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/ModuleRun.h"
 #include "platform/Log.h"
 
-using namespace krel;
+namespace krel::git::log {
 
 using Type = RevisionSearchQuery::Type;
 
@@ -43,7 +43,7 @@ RevisionPtr parseCommitLine(QString line)
 
 } // namespace
 
-QStringList RevisionSearchGitCommand::arguments(const RevisionSearchQuery& query)
+QStringList searchArguments(const RevisionSearchQuery& query)
 {
     QStringList args{QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
                      QStringLiteral("--no-show-signature"), QStringLiteral("--max-count=1000")};
@@ -74,15 +74,15 @@ QStringList RevisionSearchGitCommand::arguments(const RevisionSearchQuery& query
     return args;
 }
 
-krel::GitResult<std::monostate> RevisionSearchGitCommand::execute(const GitModule& gitModule,
-                                                                  const std::vector<Submodule>& submodules,
-                                                                  const RevisionSearchQuery& query,
-                                                                  const MatchCallback& matchCallback,
-                                                                  std::shared_ptr<krel::JobMonitor> monitor)
+GitResult<std::monostate> search(const GitModule& gitModule,
+                                 const std::vector<Submodule>& submodules,
+                                 const RevisionSearchQuery& query,
+                                 const MatchCallback& matchCallback,
+                                 std::shared_ptr<JobMonitor> monitor)
 {
-    auto canceled = [&] { return monitor && monitor->state() == krel::JobMonitorState::canceled; };
+    auto canceled = [&] { return monitor && monitor->state() == JobMonitorState::canceled; };
     LogNameStatusReader reader(submodules, matchCallback);
-    krel::LineHandler handler;
+    LineHandler handler;
     if (listsFiles(query.type)) {
         handler = [&](const QString& text) {
             if (!canceled())
@@ -96,16 +96,18 @@ krel::GitResult<std::monostate> RevisionSearchGitCommand::execute(const GitModul
                 matchCallback(RevisionWithFiles(std::move(revision), {}));
         };
     }
-    const auto response = runInModule(gitModule, arguments(query),
+    const auto response = runInModule(gitModule, searchArguments(query),
                                       {.monitor = monitor,
-                                       .out = krel::StreamOutput::lines(std::move(handler)),
-                                       .err = krel::StreamOutput::filtered([](const QString& line) {
-                                           logWarning(line);
-                                           return true;
-                                       })});
+                                       .out = StreamOutput::lines(std::move(handler)),
+                                       .err = StreamOutput::filtered([](const QString& line) {
+                                     logWarning(line);
+                                     return true;
+                                 })});
     if (!response.ok())
         return response.error();
     if (!canceled())
         reader.finish();
     return std::monostate();
 }
+
+} // namespace krel::git::log
