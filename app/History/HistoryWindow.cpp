@@ -5,7 +5,7 @@
 #include "Diff/DiffDisplayEvents.h"
 #include "Git/Commands/Log/FileHistory.h"
 #include "Git/Commands/Log/LineHistory.h"
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Patch/PatchParser.h"
 #include "Avatars/AuthorAvatars.h"
@@ -320,7 +320,7 @@ void HistoryWindow::showDiff()
                 return;
             const UserDefaults& defaults = UserDefaults::standard();
             const int contextSize = std::max(1, defaults.value(PreferenceKey::contextSize));
-            const auto result = GetRevisionFileChangesGitCommand::execute(
+            const auto result = git::revisions::fileDiff(
                 module, *target, file, contextSize, defaults.value(PreferenceKey::diffIgnoreWhitespaces),
                 defaults.value(PreferenceKey::diffShowEntireFile), monitor);
             if (monitor->isCanceled())

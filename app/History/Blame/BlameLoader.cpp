@@ -1,7 +1,7 @@
 #include "History/Blame/BlameLoader.h"
 
 #include "Git/Commands/Blame/IncrementalBlame.h"
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Revision/FileDiff.h"
 #include "Git/Diff/ParsedDiffContent.h"
 #include "Git/Diff/DiffInspection.h"
 
@@ -24,7 +24,7 @@ void BlameLoader::run(const GitModulePtr& gitModule, const BlameArgs& args, cons
                       const Sink& sink)
 {
     const auto canceled = [&] { return monitor && monitor->isCanceled(); };
-    const auto changes = GetRevisionFileChangesGitCommand::execute(
+    const auto changes = git::revisions::fileDiff(
         gitModule, RevisionDiffTarget::Revision(args.sha), args.diffedFile(), 1, false, true, monitor);
     if (canceled())
         return;

@@ -1,8 +1,8 @@
 #include "Git/Commands/Config/GetUserIdentityGitCommand.h"
 #include "Git/Commands/Log/Log.h"
 #include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
-#include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
-#include "Git/Commands/Revision/RebaseTestGitCommand.h"
+#include "Git/Commands/Revision/CodeReviewDiff.h"
+#include "Git/Commands/Revision/RebaseTest.h"
 #include "Git/Commands/WorkingDirectory/RemoveCachedFilesGitCommand.h"
 #include "QueryHelpers.h"
 
@@ -13,7 +13,7 @@
 using namespace krel;
 
 using namespace krel::test;
-using TestResult = RebaseTestGitCommand::TestResult;
+using TestResult = git::revisions::RebaseTestResult;
 
 TEST(SmallQueries, CommitMessages)
 {
@@ -75,11 +75,11 @@ TEST(SmallQueries, RebaseTestPredictsConflictsWithoutTouchingTheRepository)
     };
     for (const Case& c : {Case{"contained", TestResult::success}, Case{"clean", TestResult::success},
                           Case{"conflicting", TestResult::conflict}}) {
-        const auto result = RebaseTestGitCommand::execute(*module, localBranch(repo, c.branch), "main");
+        const auto result = git::revisions::testRebase(*module, localBranch(repo, c.branch), "main");
         ASSERT_TRUE(result.ok()) << c.branch << ": " << result.error().description().toStdString();
         EXPECT_EQ(result.value(), c.expected) << c.branch;
     }
-    const auto unknownTarget = RebaseTestGitCommand::execute(*module, localBranch(repo, "clean"), "no-such-thing");
+    const auto unknownTarget = git::revisions::testRebase(*module, localBranch(repo, "clean"), "no-such-thing");
     ASSERT_TRUE(unknownTarget.ok());
     EXPECT_EQ(unknownTarget.value(), TestResult::unknown);
     EXPECT_EQ(repo.git({"for-each-ref"}) + repo.git({"status", "--porcelain"}), before);
@@ -111,13 +111,13 @@ TEST(SmallQueries, CodeReviewDiffLeavesGeneratedProjectFilesOut)
     const Sha tip = *Sha::fromString(qs(repo.commit(
         "feature", {{"a.txt", "A\n"}, {"View.xib", "<xib/>\n"}, {"App.xcodeproj/project.pbxproj", "{}\n"}})));
     const Sha main = *Sha::fromString(qs(repo.revParse("main")));
-    const auto diff = GetCodeReviewDiffGitCommand::execute(*moduleOf(repo), main, tip);
+    const auto diff = git::revisions::codeReviewDiff(*moduleOf(repo), main, tip);
     ASSERT_TRUE(diff.ok());
     EXPECT_TRUE(diff.value().contains("+A\n"));
     EXPECT_FALSE(diff.value().contains("main.txt")); // changes since the branch left main only
     EXPECT_FALSE(diff.value().contains("xib"));
     EXPECT_FALSE(diff.value().contains("pbxproj"));
-    EXPECT_TRUE(GetCodeReviewDiffGitCommand::execute(*moduleOf(repo), base, base).value().isEmpty());
+    EXPECT_TRUE(git::revisions::codeReviewDiff(*moduleOf(repo), base, base).value().isEmpty());
 }
 
 TEST(SmallQueries, RemovingPathsFromTheIndexTakesAnyNumberLiterally)

@@ -1,6 +1,6 @@
 #include "Git/Commands/Blob/Blob.h"
 
-#include "Git/Commands/Revision/GetBlobGitCommand.h"
+#include "Git/Commands/Revision/BlobBytes.h"
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 #include "Runs/Environment/PrivateTempDir.h"
@@ -55,7 +55,7 @@ GitResult<std::optional<qint64>> size(const GitModule& gitModule, const BlobSize
 std::optional<QString> saveToFolder(const GitModule& gitModule, const Sha& sha, const QString& filepath,
                                     const std::optional<QString>& destination)
 {
-    const auto bytes = GetBlobGitCommand::execute(gitModule, GetBlobGitCommand::Revision { sha.hexString(), filepath });
+    const auto bytes = git::revisions::blobBytes(gitModule, git::revisions::BlobAtRevision { sha.hexString(), filepath });
     if (!bytes.ok())
         return std::nullopt;
     const QByteArray data = bytes.value().value_or(QByteArray());

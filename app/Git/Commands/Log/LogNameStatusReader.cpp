@@ -1,7 +1,7 @@
 #include "Git/Commands/Log/LogNameStatusReader.h"
 
 #include "Git/Commands/Log/RevisionParser.h"
-#include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
+#include "Git/Commands/Revision/RevisionChangedFiles.h"
 
 using namespace krel;
 
@@ -67,7 +67,7 @@ void LogNameStatusReader::takeRecord(const QString& record)
 void LogNameStatusReader::endCommit()
 {
     inCommit_ = false;
-    auto files = GetRevisionChangedFilesGitCommand::parseRecords(std::exchange(fileRecords_, {}), submodules_);
+    auto files = git::revisions::parseChangedFileRecords(std::exchange(fileRecords_, {}), submodules_);
     if (auto revision = std::exchange(revision_, nullptr))
         callback_(RevisionWithFiles(std::move(revision), std::move(files)));
 }

@@ -1,7 +1,7 @@
 #include "Git/Commands/RepositoryStatus/ReadRepositoryState.h"
 
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
-#include "Git/Commands/Revision/GetShaGitCommand.h"
+#include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Refs/SymbolicReference.h"
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
@@ -56,7 +56,7 @@ public:
     bool isDirectory(const QString& name) const { return QFileInfo(file(name)).isDir(); }
     GitResult<ReferencePtr> name(const QString& revision) const
     {
-        return GetShaGitCommand::execute(module_, refs_, revision);
+        return git::revisions::resolveName(module_, refs_, revision);
     }
 
     GitResult<RepositoryState> rebaseApply(S::Files unmerged) const
@@ -193,7 +193,7 @@ GitResult<ReferencePtr> readHeadReferenceFromFile(const QString& path,
     const auto sha = Sha::fromString(QStringView(text.value()));
     if (!sha)
         return ResultError(ResultError::Kind::parseError, "Cannot parse sha in '" + text.value() + "'");
-    return GetShaGitCommand::referenceFor(*sha, refs, [](const Reference& reference) {
+    return git::revisions::referenceFor(*sha, refs, [](const Reference& reference) {
         return !reference.name().startsWith(backupPrefix);
     });
 }

@@ -1,12 +1,12 @@
-#include "Git/Commands/Revision/GetCodeReviewDiffGitCommand.h"
+#include "Git/Commands/Revision/CodeReviewDiff.h"
 
 #include "Git/Commands/DiffOutput.h"
 #include "Git/Commands/ModuleRun.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
-krel::GitResult<QString> GetCodeReviewDiffGitCommand::execute(const GitModule& gitModule, const Sha& src,
-                                                              const Sha& dst)
+GitResult<QString> codeReviewDiff(const GitModule& gitModule, const Sha& src,
+                                  const Sha& dst)
 {
     return DiffOutput::text(runInModule(
         gitModule, {QStringLiteral("diff"), QStringLiteral("--find-renames"), QStringLiteral("--no-ext-diff"),
@@ -14,3 +14,5 @@ krel::GitResult<QString> GetCodeReviewDiffGitCommand::execute(const GitModule& g
                     src.hexString() + QStringLiteral("...") + dst.hexString(), QStringLiteral("--"),
                     QStringLiteral(":!*.xib"), QStringLiteral(":!*.pbxproj")}));
 }
+
+} // namespace krel::git::revisions

@@ -9,9 +9,10 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::revisions {
+
 // The changes of `dst` since it left `src`, with ten lines of context, as the code review reads
 // them; Xcode's generated files are left out.
-class GetCodeReviewDiffGitCommand {
-public:
-    static krel::GitResult<QString> execute(const krel::GitModule& gitModule, const krel::Sha& src, const krel::Sha& dst);
-};
+GitResult<QString> codeReviewDiff(const GitModule& gitModule, const Sha& src, const Sha& dst);
+
+} // namespace krel::git::revisions

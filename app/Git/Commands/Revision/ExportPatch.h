@@ -11,10 +11,11 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::revisions {
+
 // Writes git's format-patch of `src` (else `dst` alone) to `dst` into a file, byte for byte.
 // The file is replaced atomically and only after git has succeeded.
-class ExportPatchGitCommand {
-public:
-    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const krel::Sha& dst,
-                                                   const std::optional<krel::Sha>& src, const QString& filePath);
-};
+GitResult<std::monostate> exportPatch(const GitModule& gitModule, const Sha& dst,
+                                      const std::optional<Sha>& src, const QString& filePath);
+
+} // namespace krel::git::revisions

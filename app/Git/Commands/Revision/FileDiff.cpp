@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/Commands/Revision/FileDiff.h"
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/Diff/BinaryDiffContent.h"
@@ -10,9 +10,7 @@
 #include "Runs/GitRequest.h"
 #include "platform/Log.h"
 
-using namespace krel;
-
-using krel::ResultError;
+namespace krel::git::revisions {
 
 namespace {
 
@@ -32,29 +30,29 @@ DiffContentPtr parsedContent(const std::shared_ptr<GitModule>& gitModule, const 
         changedFile, gitModule, patch.diffs.empty() ? nullptr : patch.diffs.front(), showEntireFile);
 }
 
-krel::GitResponse runGit(const GitModule& gitModule, QStringList arguments, krel::StreamOutput out = {})
+GitResponse runGit(const GitModule& gitModule, QStringList arguments, StreamOutput out = {})
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = std::move(arguments);
     return request.run({ .out = std::move(out) });
 }
 
-std::optional<LfsPointer> pointerOf(const krel::GitResponse& response)
+std::optional<LfsPointer> pointerOf(const GitResponse& response)
 {
     return response.ok() ? LfsPointer::parse(response.value().stdoutText) : std::nullopt;
 }
 
-std::optional<QByteArray> bytesOf(const krel::GitResponse& response)
+std::optional<QByteArray> bytesOf(const GitResponse& response)
 {
     return response.ok() ? std::optional(response.value().stdoutData) : std::nullopt;
 }
 
 } // namespace
 
-krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::execute(const std::shared_ptr<GitModule>& gitModule,
+GitResult<DiffContentPtr> fileDiff(const std::shared_ptr<GitModule>& gitModule,
     const RevisionDiffTarget& target, const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces,
-    bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
+    bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target))
         return workingDirectoryDiff(
@@ -62,12 +60,12 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::execute(const 
     const QString dst = target.sha().hexString();
     const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target);
     QString src = range ? range->src().hexString() : dst + QStringLiteral("~1");
-    auto result = executeInternal(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
+    auto result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
     // A root commit has no parent: its changes are against the empty tree, and that is no failure.
     if (!range && !result.ok() && result.error().kind == ResultError::Kind::gitUnknownError
         && result.error().stderrText.contains(QLatin1String("fatal: bad revision"))) {
         src = Sha::emptyTree().hexString();
-        result = executeInternal(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
+        result = fileDiffBetween(gitModule, src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile, monitor);
     }
     if (!result.ok() && result.error().kind != ResultError::Kind::canceled
         && result.error().kind != ResultError::Kind::parseError)
@@ -75,7 +73,7 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::execute(const 
     return result;
 }
 
-krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::workingDirectoryDiff(
+GitResult<DiffContentPtr> workingDirectoryDiff(
     const std::shared_ptr<GitModule>& gitModule, const Sha& sha, const ChangedFile& changedFile, int contextSize,
     bool ignoreWhitespaces, bool showEntireFile)
 {
@@ -95,15 +93,15 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::workingDirecto
     return result;
 }
 
-krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::executeInternal(
+GitResult<DiffContentPtr> fileDiffBetween(
     const std::shared_ptr<GitModule>& gitModule, const QString& src, const QString& dst, const ChangedFile& changedFile,
-    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<krel::JobMonitor>& monitor)
+    int contextSize, bool ignoreWhitespaces, bool showEntireFile, const std::shared_ptr<JobMonitor>& monitor)
 {
     if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule->path();
-    request.command = diffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
+    request.command = fileDiffArguments(src, dst, changedFile, contextSize, ignoreWhitespaces, showEntireFile);
     const auto response = request.run({ .monitor = monitor });
     if (monitor && monitor->isCanceled())
         return ResultError(ResultError::Kind::canceled);
@@ -116,7 +114,7 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::executeInterna
     return parsedContent(gitModule, changedFile, *patch.value(), showEntireFile);
 }
 
-QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, const QString& dst,
+QStringList fileDiffArguments(const QString& src, const QString& dst,
     const ChangedFile& changedFile, int contextSize, bool ignoreWhitespaces, bool showEntireFile)
 {
     QStringList arguments { QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("--no-pager"),
@@ -133,7 +131,7 @@ QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, 
     return arguments;
 }
 
-krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::getBinaryDiffContent(const GitModule& gitModule,
+GitResult<DiffContentPtr> binaryDiffContent(const GitModule& gitModule,
     const ChangedFile& changedFile, const QString& revision, const std::optional<QString>& srcRevision)
 {
     const QString oldName
@@ -147,15 +145,17 @@ krel::GitResult<DiffContentPtr> GetRevisionFileChangesGitCommand::getBinaryDiffC
     // The bytes as a checkout would write them (line endings and other filters applied).
     auto filtered = [&](const QString& name) {
         return bytesOf(runGit(
-            gitModule, { QStringLiteral("cat-file"), QStringLiteral("--filters"), name }, krel::StreamOutput::bytes()));
+            gitModule, { QStringLiteral("cat-file"), QStringLiteral("--filters"), name }, StreamOutput::bytes()));
     };
     return DiffContentPtr(std::make_shared<BinaryDiffContent>(changedFile, filtered(oldName), filtered(newName)));
 }
 
-bool GetRevisionFileChangesGitCommand::anyIsLfsPointer(const krel::GitResponse& first, const krel::GitResponse& second)
+bool anyIsLfsPointer(const GitResponse& first, const GitResponse& second)
 {
-    auto isPointer = [](const krel::GitResponse& response) {
-        return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
+    auto isPointer = [](const GitResponse& response) {
+    return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
     };
     return isPointer(first) || isPointer(second);
 }
+
+} // namespace krel::git::revisions

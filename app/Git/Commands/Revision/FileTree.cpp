@@ -1,14 +1,14 @@
-#include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
+#include "Git/Commands/Revision/FileTree.h"
 
 #include "platform/Log.h"
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::revisions {
 
-krel::GitResult<std::vector<FileTreeItem>> GetRevisionFileTreeGitCommand::execute(const GitModule& gitModule,
-                                                                                  const Sha& sha,
-                                                                                  const QString& parentFolder)
+GitResult<std::vector<FileTreeItem>> fileTree(const GitModule& gitModule,
+                                              const Sha& sha,
+                                              const QString& parentFolder)
 {
     const auto entries = BtTreeItemList::read(gitModule.mainGitDirectory(), sha);
     if (!entries.ok())
@@ -25,8 +25,8 @@ krel::GitResult<std::vector<FileTreeItem>> GetRevisionFileTreeGitCommand::execut
     return items;
 }
 
-FileTreeItem GetRevisionFileTreeGitCommand::toFileTreeItem(const BtTreeItemList::Entry& entry,
-                                                           const QString& parentFolder)
+FileTreeItem toFileTreeItem(const BtTreeItemList::Entry& entry,
+                            const QString& parentFolder)
 {
     FileTreeItemType type = FileTreeItemType::file;
     switch (entry.mode) {
@@ -48,3 +48,5 @@ FileTreeItem GetRevisionFileTreeGitCommand::toFileTreeItem(const BtTreeItemList:
         path = parentFolder.endsWith(u'/') ? parentFolder + entry.name : parentFolder + u'/' + entry.name;
     return FileTreeItem{entry.name, path, entry.sha, type};
 }
+
+} // namespace krel::git::revisions

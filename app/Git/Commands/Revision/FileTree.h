@@ -10,13 +10,14 @@
 
 #include <vector>
 
+namespace krel::git::revisions {
+
 // One folder of a revision's file tree, read from the object database: folders first, then
 // files, then submodules, each group by name regardless of case.
-class GetRevisionFileTreeGitCommand {
-public:
-    // `sha` names a commit (its root folder) or a tree; `parentFolder` is that folder's path,
-    // empty for the root.
-    static krel::GitResult<std::vector<krel::FileTreeItem>> execute(const krel::GitModule& gitModule, const krel::Sha& sha,
-                                                              const QString& parentFolder);
-    static krel::FileTreeItem toFileTreeItem(const krel::BtTreeItemList::Entry& entry, const QString& parentFolder);
-};
+// `sha` names a commit (its root folder) or a tree; `parentFolder` is that folder's path,
+// empty for the root.
+GitResult<std::vector<FileTreeItem>> fileTree(const GitModule& gitModule, const Sha& sha,
+                                              const QString& parentFolder);
+FileTreeItem toFileTreeItem(const BtTreeItemList::Entry& entry, const QString& parentFolder);
+
+} // namespace krel::git::revisions

@@ -1,13 +1,13 @@
-#include "Git/Commands/Revision/GetMergeBaseGitCommand.h"
+#include "Git/Commands/Revision/MergeBase.h"
 
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
-krel::GitResult<Sha> GetMergeBaseGitCommand::execute(const GitModule& gitModule, const Sha& first, const Sha& second)
+GitResult<Sha> mergeBase(const GitModule& gitModule, const Sha& first, const Sha& second)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList { QStringLiteral("merge-base"), first.hexString(), second.hexString() };
     const auto response = request.run();
@@ -16,5 +16,7 @@ krel::GitResult<Sha> GetMergeBaseGitCommand::execute(const GitModule& gitModule,
     const QString text = response.value().stdoutText.trimmed();
     if (const auto sha = Sha::fromString(QStringView(text)))
         return *sha;
-    return krel::ResultError(krel::ResultError::Kind::parseError, "Cannot parse sha in '" + text + "'");
+    return ResultError(ResultError::Kind::parseError, "Cannot parse sha in '" + text + "'");
 }
+
+} // namespace krel::git::revisions

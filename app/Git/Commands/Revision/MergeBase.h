@@ -7,8 +7,9 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::revisions {
+
 // The best common ancestor of two commits; git's failure when they have none.
-class GetMergeBaseGitCommand {
-public:
-    static krel::GitResult<krel::Sha> execute(const krel::GitModule& gitModule, const krel::Sha& first, const krel::Sha& second);
-};
+GitResult<Sha> mergeBase(const GitModule& gitModule, const Sha& first, const Sha& second);
+
+} // namespace krel::git::revisions

@@ -1,12 +1,12 @@
-#include "Git/Commands/Revision/GetPatchSubjectsGitCommand.h"
+#include "Git/Commands/Revision/PatchSubjects.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/Revision/PatchRange.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
-krel::GitResult<QList<RevisionPtr>> GetPatchSubjectsGitCommand::execute(const GitModule& gitModule, const Sha& dst,
-                                                                       const std::optional<Sha>& src)
+GitResult<QList<RevisionPtr>> patchSubjects(const GitModule& gitModule, const Sha& dst,
+                                           const std::optional<Sha>& src)
 {
     // A NUL between id and subject: no subject can hold it, so every commit keeps its line.
     const auto response = runInModule(gitModule, QStringList{QStringLiteral("log"), QStringLiteral("--no-show-signature"),
@@ -21,10 +21,12 @@ krel::GitResult<QList<RevisionPtr>> GetPatchSubjectsGitCommand::execute(const Gi
         const QString shaText = separator < 0 ? line : line.left(separator);
         const auto sha = Sha::fromString(QStringView(shaText));
         if (!sha || separator < 0)
-            return krel::ResultError(krel::ResultError::Kind::parseError, "Cannot parse SHA in '" + shaText + "'");
+            return ResultError(ResultError::Kind::parseError, "Cannot parse SHA in '" + shaText + "'");
         RevisionHeader header{{QStringLiteral("dummy"), QStringLiteral("dummy@krel.invalid")}, now,
                               line.mid(separator + 1), false};
         revisions.append(std::make_shared<const Revision>(*sha, std::move(header)));
     }
     return revisions;
 }
+
+} // namespace krel::git::revisions

@@ -11,10 +11,11 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::revisions {
+
 // The commits a patch of `src` (else `dst` alone) to `dst` holds, newest first, each with its
 // subject only: the author is a placeholder and the date the moment of the query.
-class GetPatchSubjectsGitCommand {
-public:
-    static krel::GitResult<QList<krel::RevisionPtr>> execute(const krel::GitModule& gitModule, const krel::Sha& dst,
-                                                       const std::optional<krel::Sha>& src = std::nullopt);
-};
+GitResult<QList<RevisionPtr>> patchSubjects(const GitModule& gitModule, const Sha& dst,
+                                            const std::optional<Sha>& src = std::nullopt);
+
+} // namespace krel::git::revisions

@@ -1,6 +1,6 @@
-#include "Git/Commands/Revision/GetRevisionDetailsGitCommand.h"
+#include "Git/Commands/Revision/ReadRevisionDetails.h"
 
-#include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
+#include "Git/Commands/Revision/RevisionChangedFiles.h"
 #include "Git/Repository/GitModule.h"
 #include "Git/Text/UnixTime.h"
 #include "Runs/GitRequest.h"
@@ -8,11 +8,9 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::revisions {
 
-using krel::ResultError;
-
-const QString GetRevisionDetailsGitCommand::format = QStringLiteral("%H~#.%aN~#.%aE~#.%at~#.%cN~#.%cE~#.%ct~#.%P~#.%B");
+const QString detailsFormat = QStringLiteral("%H~#.%aN~#.%aE~#.%at~#.%cN~#.%cE~#.%ct~#.%P~#.%B");
 
 namespace {
 
@@ -21,29 +19,29 @@ const QString messageEnd = QStringLiteral("<!--RevisionMessageEnd-->");
 
 } // namespace
 
-krel::GitResult<RevisionDetailsPtr> GetRevisionDetailsGitCommand::execute(const GitModule& gitModule, const Sha& sha)
+GitResult<RevisionDetailsPtr> details(const GitModule& gitModule, const Sha& sha)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
-    request.command = QStringList { QStringLiteral("show"), QStringLiteral("--no-patch"), "--pretty=format:" + format,
+    request.command = QStringList { QStringLiteral("show"), QStringLiteral("--no-patch"), "--pretty=format:" + detailsFormat,
         sha.hexString() };
     const auto response = request.run();
     if (!response.ok())
         return response.error();
-    if (auto details = parse(response.value().stdoutText))
+    if (auto details = parseDetails(response.value().stdoutText))
         return details;
     return ResultError(ResultError::Kind::parseError, QStringLiteral("Cannot parse revision details"));
 }
 
-krel::GitResult<FullRevisionDetailsPtr> GetRevisionDetailsGitCommand::executeFull(const GitModule& gitModule,
-    const Sha& sha, const std::vector<Submodule>& submodules, const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<FullRevisionDetailsPtr> fullDetails(const GitModule& gitModule,
+    const Sha& sha, const std::vector<Submodule>& submodules, const std::shared_ptr<JobMonitor>& monitor)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList { QStringLiteral("-c"), QStringLiteral("core.quotepath=false"),
         QStringLiteral("--no-pager"), QStringLiteral("show"), QStringLiteral("--raw"),
         QStringLiteral("--diff-merges=1"), QStringLiteral("--name-status"), QStringLiteral("--find-renames"),
-        QStringLiteral("--no-color"), QStringLiteral("--no-show-signature"), "--pretty=format:" + format + messageEnd,
+        QStringLiteral("--no-color"), QStringLiteral("--no-show-signature"), "--pretty=format:" + detailsFormat + messageEnd,
         QStringLiteral("-z"), sha.hexString() };
     const auto response = request.run();
     if (!response.ok())
@@ -59,20 +57,20 @@ krel::GitResult<FullRevisionDetailsPtr> GetRevisionDetailsGitCommand::executeFul
     if (marker < 0)
         return ResultError(
             ResultError::Kind::parseError, "Failed to parse full revision details output: '" + output + "'");
-    const auto details = parse(QStringView(output).left(marker));
+    const auto details = parseDetails(QStringView(output).left(marker));
     if (!details)
         return ResultError(ResultError::Kind::parseError, QStringLiteral("Failed to parse revision details"));
-    auto files = GetRevisionChangedFilesGitCommand::parseChangedFiles(output.mid(marker + markerLength), submodules);
+    auto files = git::revisions::parseChangedFiles(output.mid(marker + markerLength), submodules);
     if (!files.ok())
         return files.error();
     std::stable_sort(files.value().begin(), files.value().end(),
         [](const ChangedFile& a, const ChangedFile& b) { return ChangedFile::comparePaths(a, b) < 0; });
-    if (monitor && monitor->state() == krel::JobMonitorState::canceled)
+    if (monitor && monitor->state() == JobMonitorState::canceled)
         return ResultError(ResultError::Kind::canceled);
     return std::make_shared<const FullRevisionDetails>(details, std::move(files.value()));
 }
 
-RevisionDetailsPtr GetRevisionDetailsGitCommand::parse(QStringView text)
+RevisionDetailsPtr parseDetails(QStringView text)
 {
     const auto fields = text.split(separator);
     if (fields.size() != 9) {
@@ -100,3 +98,5 @@ RevisionDetailsPtr GetRevisionDetailsGitCommand::parse(QStringView text)
     return std::make_shared<const RevisionDetails>(*sha, std::move(header),
         UserIdentity { fields[4].toString(), fields[5].toString() }, *committerDate, std::move(parents));
 }
+
+} // namespace krel::git::revisions

@@ -15,16 +15,17 @@ namespace krel {
 class GitModule;
 }
 
-// What the details pane shows of one commit, as git reports it (mailmap applied).
-class GetRevisionDetailsGitCommand {
-public:
-    static krel::GitResult<krel::RevisionDetailsPtr> execute(const krel::GitModule& gitModule, const krel::Sha& sha);
-    // The details and the files the commit changed against its first parent, in one run, sorted
-    // as lists show them. A job canceled meanwhile gives `canceled`.
-    static krel::GitResult<krel::FullRevisionDetailsPtr> executeFull(const krel::GitModule& gitModule, const krel::Sha& sha,
-        const std::vector<krel::Submodule>& submodules, const std::shared_ptr<krel::JobMonitor>& monitor);
-    // Reads the fields of `format`; null (and a log line) when the text has another shape.
-    static krel::RevisionDetailsPtr parse(QStringView text);
+namespace krel::git::revisions {
 
-    static const QString format;
-};
+// What the details pane shows of one commit, as git reports it (mailmap applied).
+GitResult<RevisionDetailsPtr> details(const GitModule& gitModule, const Sha& sha);
+// The details and the files the commit changed against its first parent, in one run, sorted
+// as lists show them. A job canceled meanwhile gives `canceled`.
+GitResult<FullRevisionDetailsPtr> fullDetails(const GitModule& gitModule, const Sha& sha,
+    const std::vector<Submodule>& submodules, const std::shared_ptr<JobMonitor>& monitor);
+// Reads the fields of `detailsFormat`; null (and a log line) when the text has another shape.
+RevisionDetailsPtr parseDetails(QStringView text);
+
+extern const QString detailsFormat;
+
+} // namespace krel::git::revisions

@@ -9,11 +9,12 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::revisions {
+
 // Whether rebasing a reference onto a revision would stop on a conflict, found without touching
 // the work tree, the index or any reference.
-class RebaseTestGitCommand {
-public:
-    enum class TestResult { success, conflict, unknown };
+enum class RebaseTestResult { success, conflict, unknown };
 
-    static krel::GitResult<TestResult> execute(const krel::GitModule& gitModule, const krel::Reference& src, const QString& dst);
-};
+GitResult<RebaseTestResult> testRebase(const GitModule& gitModule, const Reference& src, const QString& dst);
+
+} // namespace krel::git::revisions

@@ -1,15 +1,13 @@
-#include "Git/Commands/Revision/ResetFilesAtRevisionGitCommand.h"
+#include "Git/Commands/Revision/ResetFilesAtRevision.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/WorkingTreeFile.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
-using krel::ResultError;
-
-krel::GitResult<std::monostate> ResetFilesAtRevisionGitCommand::execute(const GitModule& gitModule,
-                                                                        const std::vector<ChangedFile>& changedFiles,
-                                                                        const QString& targetString)
+GitResult<std::monostate> resetFiles(const GitModule& gitModule,
+                                     const std::vector<ChangedFile>& changedFiles,
+                                     const QString& targetString)
 {
     // reset and checkout take no end-of-options mark here, so a revision must not read as an option.
     if (targetString.startsWith(u'-'))
@@ -34,3 +32,5 @@ krel::GitResult<std::monostate> ResetFilesAtRevisionGitCommand::execute(const Gi
     }
     return std::monostate();
 }
+
+} // namespace krel::git::revisions

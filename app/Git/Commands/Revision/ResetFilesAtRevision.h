@@ -12,11 +12,12 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::revisions {
+
 // Sets files, in the index and the working tree, to their state at a revision; a file the
 // revision lacks is deleted.
-class ResetFilesAtRevisionGitCommand {
-public:
-    // File by file in the given order; a refused file ends the command, the ones before it stay reset.
-    static krel::GitResult<std::monostate> execute(const krel::GitModule& gitModule, const std::vector<krel::ChangedFile>& changedFiles,
-                                                   const QString& targetString);
-};
+// File by file in the given order; a refused file ends the command, the ones before it stay reset.
+GitResult<std::monostate> resetFiles(const GitModule& gitModule, const std::vector<ChangedFile>& changedFiles,
+                                     const QString& targetString);
+
+} // namespace krel::git::revisions

@@ -1,13 +1,13 @@
-#include "Git/Commands/Revision/GetShaGitCommand.h"
+#include "Git/Commands/Revision/ResolveName.h"
 
 #include "Runs/GitRequest.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
-krel::GitResult<ReferencePtr> GetShaGitCommand::execute(const GitModule& gitModule,
-                                                        const QList<ReferencePtr>& references, const QString& name)
+GitResult<ReferencePtr> resolveName(const GitModule& gitModule,
+                                    const QList<ReferencePtr>& references, const QString& name)
 {
-    krel::GitRequest request;
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--verify"),
                                   QStringLiteral("--end-of-options"), name};
@@ -17,15 +17,17 @@ krel::GitResult<ReferencePtr> GetShaGitCommand::execute(const GitModule& gitModu
     const QString text = response.value().stdoutText.trimmed();
     const auto sha = Sha::fromString(QStringView(text));
     if (!sha)
-        return krel::ResultError(krel::ResultError::Kind::parseError, "Cannot parse sha in '" + text + "'");
+        return ResultError(ResultError::Kind::parseError, "Cannot parse sha in '" + text + "'");
     return referenceFor(*sha, references);
 }
 
-ReferencePtr GetShaGitCommand::referenceFor(const Sha& sha, const QList<ReferencePtr>& references,
-                                            const std::function<bool(const Reference&)>& accept)
+ReferencePtr referenceFor(const Sha& sha, const QList<ReferencePtr>& references,
+                          const std::function<bool(const Reference&)>& accept)
 {
     for (const auto& reference : references)
         if (reference->sha() == sha && (!accept || accept(*reference)))
             return reference;
     return std::make_shared<const Reference>(sha, QString(), sha.shortHexString(), QDateTime::currentDateTimeUtc());
 }
+
+} // namespace krel::git::revisions

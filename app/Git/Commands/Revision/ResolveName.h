@@ -6,12 +6,13 @@
 
 #include <QList>
 
+namespace krel::git::revisions {
+
 // The commit a name stands for, as one of the given references when one points there.
-class GetShaGitCommand {
-public:
-    static krel::GitResult<krel::ReferencePtr> execute(const krel::GitModule& gitModule, const QList<krel::ReferencePtr>& references,
-                                                 const QString& name);
-    // The reference at `sha` whose name passes `accept`, else an unnamed one shown by its short id.
-    static krel::ReferencePtr referenceFor(const krel::Sha& sha, const QList<krel::ReferencePtr>& references,
-                                     const std::function<bool(const krel::Reference&)>& accept = {});
-};
+GitResult<ReferencePtr> resolveName(const GitModule& gitModule, const QList<ReferencePtr>& references,
+                                    const QString& name);
+// The reference at `sha` whose name passes `accept`, else an unnamed one shown by its short id.
+ReferencePtr referenceFor(const Sha& sha, const QList<ReferencePtr>& references,
+                          const std::function<bool(const Reference&)>& accept = {});
+
+} // namespace krel::git::revisions

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/RestoreFileGitCommand.h"
+#include "Git/Commands/Revision/RestoreFile.h"
 
 #include "Git/Repository/GitModule.h"
 #include "Runs/GitRequest.h"
@@ -8,29 +8,27 @@
 #include <QDir>
 #include <QUrl>
 
-using namespace krel;
+namespace krel::git::revisions {
 
-using krel::ResultError;
-
-krel::GitResult<QString> RestoreFileGitCommand::execute(const GitModule& gitModule, const QString& sha,
-                                                        const QString& path, const QString& destination,
-                                                        const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<QString> restoreFile(const GitModule& gitModule, const QString& sha,
+                               const QString& path, const QString& destination,
+                               const std::shared_ptr<JobMonitor>& monitor)
 {
     logInfo("Restore " + path + " at " + sha.left(7) + " to " + QUrl::fromLocalFile(destination).toString());
-    return restore(gitModule, sha, path, destination, monitor);
+    return restoreVersion(gitModule, sha, path, destination, monitor);
 }
 
-krel::GitResult<QString> RestoreFileGitCommand::execute(const GitModule& gitModule, const QString& path,
-                                                        const QString& destination,
-                                                        const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<QString> restoreFile(const GitModule& gitModule, const QString& path,
+                               const QString& destination,
+                               const std::shared_ptr<JobMonitor>& monitor)
 {
     logInfo("Restore " + path + " (staged) to " + QUrl::fromLocalFile(destination).toString());
-    return restore(gitModule, std::nullopt, path, destination, monitor);
+    return restoreVersion(gitModule, std::nullopt, path, destination, monitor);
 }
 
-krel::GitResult<QString> RestoreFileGitCommand::restore(const GitModule& gitModule, const std::optional<QString>& sha,
-                                                        const QString& path, const QString& destination,
-                                                        const std::shared_ptr<krel::JobMonitor>& monitor)
+GitResult<QString> restoreVersion(const GitModule& gitModule, const std::optional<QString>& sha,
+                                  const QString& path, const QString& destination,
+                                  const std::shared_ptr<JobMonitor>& monitor)
 {
     if (!QDir().mkpath(destination))
         return ResultError::unknownException("Cannot create the folder '" + destination + "'");
@@ -42,27 +40,29 @@ krel::GitResult<QString> RestoreFileGitCommand::restore(const GitModule& gitModu
                                 QStringLiteral("--progress"),
                                 QStringLiteral("--"),
                                 path};
-    krel::GitLfsProgressHandler lfsProgress(monitor);
-    krel::GitRequest request;
+    GitLfsProgressHandler lfsProgress(monitor);
+    GitRequest request;
     request.currentDir = gitModule.path();
     request.command = arguments;
     request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}};
-    krel::RunOptions options{.monitor = monitor};
-    options.out = krel::StreamOutput::filtered([&monitor](const QString& line) {
-        monitor->appendOutput(line + '\n');
-        return true;
+    RunOptions options{.monitor = monitor};
+    options.out = StreamOutput::filtered([&monitor](const QString& line) {
+    monitor->appendOutput(line + '\n');
+    return true;
     });
-    options.err = krel::StreamOutput::filtered([&monitor](const QString& line) {
-        if (monitor->updateProgress(line))
-            return false;
-        monitor->appendOutput(line + '\n');
-        return true;
+    options.err = StreamOutput::filtered([&monitor](const QString& line) {
+    if (monitor->updateProgress(line))
+      return false;
+    monitor->appendOutput(line + '\n');
+    return true;
     });
     const auto response = request.run(options);
     lfsProgress.cancel();
-    if (monitor->state() == krel::JobMonitorState::canceled)
+    if (monitor->state() == JobMonitorState::canceled)
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok())
         return response.error();
     return QDir(destination).filePath(path);
 }
+
+} // namespace krel::git::revisions

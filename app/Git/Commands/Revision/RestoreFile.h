@@ -12,22 +12,21 @@ namespace krel {
 class GitModule;
 }
 
+namespace krel::git::revisions {
+
 // Writes one version of a file into a folder outside the repository (at the file's path below
 // it), leaving the repository's own working tree and index alone. Large-file downloads show
-// their progress in the monitor.
-class RestoreFileGitCommand {
-public:
-    // The file at `sha`; returns where it was written.
-    static krel::GitResult<QString> execute(const krel::GitModule& gitModule, const QString& sha, const QString& path,
-                                            const QString& destination,
-                                            const std::shared_ptr<krel::JobMonitor>& monitor);
-    // The staged version of the file.
-    static krel::GitResult<QString> execute(const krel::GitModule& gitModule, const QString& path,
-                                            const QString& destination,
-                                            const std::shared_ptr<krel::JobMonitor>& monitor);
+// their progress in the monitor. The file at `sha`; returns where it was written.
+GitResult<QString> restoreFile(const GitModule& gitModule, const QString& sha, const QString& path,
+                               const QString& destination,
+                               const std::shared_ptr<JobMonitor>& monitor);
+// The staged version of the file.
+GitResult<QString> restoreFile(const GitModule& gitModule, const QString& path,
+                               const QString& destination,
+                               const std::shared_ptr<JobMonitor>& monitor);
 
-private:
-    static krel::GitResult<QString> restore(const krel::GitModule& gitModule, const std::optional<QString>& sha,
-                                            const QString& path, const QString& destination,
-                                            const std::shared_ptr<krel::JobMonitor>& monitor);
-};
+GitResult<QString> restoreVersion(const GitModule& gitModule, const std::optional<QString>& sha,
+                                  const QString& path, const QString& destination,
+                                  const std::shared_ptr<JobMonitor>& monitor);
+
+} // namespace krel::git::revisions

@@ -1,4 +1,4 @@
-#include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
+#include "Git/Commands/Revision/RevisionChangedFiles.h"
 
 #include "Git/Commands/ModuleRun.h"
 #include "Git/Commands/RepositoryStatus/AmendedChanges.h"
@@ -6,9 +6,8 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::revisions {
 
-using krel::GitResult;
 using ChangeType = ChangedFile::ChangeType;
 
 namespace {
@@ -20,7 +19,7 @@ QString changeTypeName(ChangeType type)
 
 } // namespace
 
-GitResult<std::vector<ChangedFile>> GetRevisionChangedFilesGitCommand::execute(
+GitResult<std::vector<ChangedFile>> changedFiles(
     const GitModule& gitModule, const RevisionDiffTarget& target, const std::vector<Submodule>& submodules)
 {
     if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target)) {
@@ -32,16 +31,16 @@ GitResult<std::vector<ChangedFile>> GetRevisionChangedFilesGitCommand::execute(
         return git::status::parseDiffIndex(response.value().stdoutText, submodules);
     }
     if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
-        return executeInternal(gitModule, range->src().hexString(), range->sha().hexString(), submodules);
+        return changedFilesBetween(gitModule, range->src().hexString(), range->sha().hexString(), submodules);
     const QString sha = target.sha().hexString();
-    auto result = executeInternal(gitModule, sha + QStringLiteral("~1"), sha, submodules);
+    auto result = changedFilesBetween(gitModule, sha + QStringLiteral("~1"), sha, submodules);
     // A root commit has no parent: compare it with the empty tree.
     if (!result.ok() && isUnknownRevision(result.error()))
-        return executeInternal(gitModule, Sha::emptyTree().hexString(), sha, submodules);
+        return changedFilesBetween(gitModule, Sha::emptyTree().hexString(), sha, submodules);
     return result;
 }
 
-GitResult<std::vector<ChangedFile>> GetRevisionChangedFilesGitCommand::executeInternal(
+GitResult<std::vector<ChangedFile>> changedFilesBetween(
     const GitModule& gitModule, const QString& src, const QString& dst, const std::vector<Submodule>& submodules)
 {
     const auto response = runInModule(
@@ -53,14 +52,14 @@ GitResult<std::vector<ChangedFile>> GetRevisionChangedFilesGitCommand::executeIn
     return parseChangedFiles(response.value().stdoutText, submodules);
 }
 
-GitResult<std::vector<ChangedFile>> GetRevisionChangedFilesGitCommand::parseChangedFiles(
+GitResult<std::vector<ChangedFile>> parseChangedFiles(
     const QString& output, const std::vector<Submodule>& submodules)
 {
-    return parseRecords(output.split(QChar(u'\0')), submodules);
+    return parseChangedFileRecords(output.split(QChar(u'\0')), submodules);
 }
 
-std::vector<ChangedFile> GetRevisionChangedFilesGitCommand::parseRecords(const QStringList& records,
-                                                                         const std::vector<Submodule>& submodules)
+std::vector<ChangedFile> parseChangedFileRecords(const QStringList& records,
+                                                 const std::vector<Submodule>& submodules)
 {
     std::vector<ChangedFile> files;
     files.reserve(128);
@@ -102,3 +101,5 @@ std::vector<ChangedFile> GetRevisionChangedFilesGitCommand::parseRecords(const Q
     }
     return files;
 }
+
+} // namespace krel::git::revisions

@@ -11,20 +11,21 @@
 
 #include <vector>
 
+namespace krel::git::revisions {
+
 // Files that a revision changes (against its first parent), a range of revisions, or the work
 // tree against a revision.
-class GetRevisionChangedFilesGitCommand {
-public:
-    static krel::GitResult<std::vector<krel::ChangedFile>> execute(const krel::GitModule& gitModule,
-                                                             const krel::RevisionDiffTarget& target,
-                                                             const std::vector<krel::Submodule>& submodules);
-    static krel::GitResult<std::vector<krel::ChangedFile>> executeInternal(const krel::GitModule& gitModule, const QString& src,
-                                                                     const QString& dst,
-                                                                     const std::vector<krel::Submodule>& submodules);
-    // Reader of "diff --name-status -z" output. Never fails: unmerged and unknown records are
-    // logged and skipped.
-    static krel::GitResult<std::vector<krel::ChangedFile>> parseChangedFiles(const QString& output,
-                                                                       const std::vector<krel::Submodule>& submodules);
-    // The same, for output already split at NUL.
-    static std::vector<krel::ChangedFile> parseRecords(const QStringList& records, const std::vector<krel::Submodule>& submodules);
-};
+GitResult<std::vector<ChangedFile>> changedFiles(const GitModule& gitModule,
+                                                 const RevisionDiffTarget& target,
+                                                 const std::vector<Submodule>& submodules);
+GitResult<std::vector<ChangedFile>> changedFilesBetween(const GitModule& gitModule, const QString& src,
+                                                        const QString& dst,
+                                                        const std::vector<Submodule>& submodules);
+// Reader of "diff --name-status -z" output. Never fails: unmerged and unknown records are
+// logged and skipped.
+GitResult<std::vector<ChangedFile>> parseChangedFiles(const QString& output,
+                                                      const std::vector<Submodule>& submodules);
+// The same, for output already split at NUL.
+std::vector<ChangedFile> parseChangedFileRecords(const QStringList& records, const std::vector<Submodule>& submodules);
+
+} // namespace krel::git::revisions
