@@ -4,6 +4,9 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <vector>
+
 namespace krel::git::log {
 
 QStringList graphArguments(bool topoOrder)
@@ -37,38 +40,43 @@ GitResult<Sha> newestChange(const GitModule& gitModule, const QString& path,
     return ResultError(ResultError::Kind::notFound);
 }
 
-std::optional<QDateTime> firstCommitDate(const GitModule& gitModule)
+namespace {
+
+// The author times, in seconds, of the commits `selection` picks, as git lists them; none when
+// git fails.
+std::vector<qint64> authorTimes(const GitModule& gitModule, const QStringList& selection)
 {
-    const auto response = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                                                  QStringLiteral("--max-parents=0"), QStringLiteral("HEAD"),
-                                                  QStringLiteral("--pretty=format:%at")});
+    const auto response = runInModule(gitModule, QStringList{QStringLiteral("log"), QStringLiteral("--no-show-signature")}
+                                                     + selection + QStringList{QStringLiteral("--pretty=format:%at")});
+    std::vector<qint64> times;
     if (!response.ok())
-        return std::nullopt;
-    // A history with several roots (merged-in projects) began at its oldest one.
-    std::optional<qint64> oldest;
+        return times;
     for (const QString& line : response.value().stdoutText.split(u'\n', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint64 seconds = line.toLongLong(&ok);
-        if (ok && (!oldest || seconds < *oldest))
-            oldest = seconds;
+        if (ok)
+            times.push_back(seconds);
     }
-    if (!oldest)
+    return times;
+}
+
+} // namespace
+
+std::optional<QDateTime> firstCommitDate(const GitModule& gitModule)
+{
+    // A history with several roots (merged-in projects) began at its oldest one.
+    const auto roots = authorTimes(gitModule, {QStringLiteral("--max-parents=0"), QStringLiteral("HEAD")});
+    if (roots.empty())
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(*oldest, QTimeZone::utc());
+    return QDateTime::fromSecsSinceEpoch(*std::min_element(roots.begin(), roots.end()), QTimeZone::utc());
 }
 
 std::optional<QDateTime> lastCommitDate(const GitModule& gitModule)
 {
-    const auto response = runInModule(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                                                  QStringLiteral("-n"), QStringLiteral("1"),
-                                                  QStringLiteral("--pretty=format:%at")});
-    if (!response.ok())
+    const auto head = authorTimes(gitModule, {QStringLiteral("-n"), QStringLiteral("1")});
+    if (head.empty())
         return std::nullopt;
-    bool ok = false;
-    const qint64 seconds = response.value().stdoutText.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+    return QDateTime::fromSecsSinceEpoch(head.front(), QTimeZone::utc());
 }
 
 QString lastCommitMessage(const GitModule& gitModule)
