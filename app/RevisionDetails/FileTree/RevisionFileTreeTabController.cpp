@@ -259,7 +259,7 @@ void RevisionFileTreeTabController::selectionChanged()
     contentLoad_.start<FileContentView::Result>(
         repositoryController_ ? repositoryController_->document()->jobQueue() : nullptr, QStringLiteral("File content"),
         [module = gitModule_, sha = *sha_, path = item->fileTreeItem.filePath](const std::shared_ptr<JobMonitor>&) {
-            return loadFileContent(*module, sha, path);
+            return git::revisions::fileContent(*module, sha, path);
         },
         [this](FileContentView::Result result) {
             fileContentView_->setContent(std::move(result));

@@ -3,11 +3,11 @@
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
 #include "Git/Commands/Revision/ReadRevisionDetails.h"
 
-using namespace krel;
+namespace krel::git::revisions {
 
-krel::GitResult<FullRevisionDetailsPtr> fetchFullRevisionDetails(const GitModule& gitModule,
+GitResult<FullRevisionDetailsPtr> fullDetailsOf(const GitModule& gitModule,
     const RevisionDiffTarget& target, const std::vector<Submodule>& submodules,
-    const std::shared_ptr<krel::JobMonitor>& monitor)
+    const std::shared_ptr<JobMonitor>& monitor)
 {
     if (dynamic_cast<const RevisionDiffTarget::Revision*>(&target))
         return git::revisions::fullDetails(gitModule, target.sha(), submodules, monitor);
@@ -35,5 +35,7 @@ krel::GitResult<FullRevisionDetailsPtr> fetchFullRevisionDetails(const GitModule
         return FullRevisionDetailsPtr(std::make_shared<const FullRevisionDetailsRange>(
             std::move(destination.value()), std::move(files.value()), std::move(source.value())));
     }
-    return krel::ResultError(krel::ResultError::Kind::bug, QStringLiteral("Unknown revision diff target"));
+    return ResultError(ResultError::Kind::bug, QStringLiteral("Unknown revision diff target"));
 }
+
+} // namespace krel::git::revisions

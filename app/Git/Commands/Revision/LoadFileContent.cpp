@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel::git::revisions {
 
 namespace {
 
@@ -27,7 +27,7 @@ std::optional<QString> utf8(const QByteArray& data)
 
 } // namespace
 
-krel::GitResult<ContentPtr> loadFileContent(const GitModule& gitModule, const Sha& sha, const QString& path)
+GitResult<ContentPtr> fileContent(const GitModule& gitModule, const Sha& sha, const QString& path)
 {
     const auto bytes = git::revisions::blobBytes(gitModule, git::revisions::BlobAtRevision { sha.hexString(), path });
     if (!bytes.ok())
@@ -58,3 +58,5 @@ bool mayBeLfsPointer(const QByteArray& data)
     const auto text = utf8(data);
     return text && LfsPointer::isPointerText(*text);
 }
+
+} // namespace krel::git::revisions
