@@ -3,7 +3,6 @@
 #include "Git/Commands/Rebase/RebaseCommentCharacter.h"
 #include "Git/Commands/Revision/ResolveName.h"
 #include "Git/Refs/SymbolicReference.h"
-#include "Runs/GitRequest.h"
 #include "platform/Log.h"
 #include "platform/Stopwatch.h"
 
@@ -150,17 +149,10 @@ GitResult<RepositoryState> repositoryState(const GitModule& gitModule,
         return RepositoryState(S::CherryPickInProgress{head.value(), picked.value(), std::move(unmerged)});
     }
     if (reader.exists(QStringLiteral("REVERT_HEAD"))) {
-        GitRequest request;
-        request.currentDir = gitModule.path();
-        request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("REVERT_HEAD")};
-        const auto response = request.run();
-        if (!response.ok())
-            return response.error();
-        const QString text = response.value().stdoutText.trimmed();
-        const auto sha = Sha::fromString(QStringView(text));
-        if (!sha)
-            return ResultError(ResultError::Kind::parseError, "Failed to parse SHA in '" + text + "'");
-        return RepositoryState(S::RevertInProgress{*sha, std::move(unmerged)});
+        const auto sha = revisions::revisionSha(gitModule, QStringLiteral("REVERT_HEAD"));
+        if (!sha.ok())
+            return sha.error();
+        return RepositoryState(S::RevertInProgress{sha.value(), std::move(unmerged)});
     }
     if (reader.isDirectory(QStringLiteral("sequencer")))
         return RepositoryState(S::SequencerInProgress{});

@@ -4,8 +4,7 @@
 
 namespace krel::git::revisions {
 
-GitResult<ReferencePtr> resolveName(const GitModule& gitModule,
-                                    const QList<ReferencePtr>& references, const QString& name)
+GitResult<Sha> revisionSha(const GitModule& gitModule, const QString& name)
 {
     GitRequest request;
     request.currentDir = gitModule.path();
@@ -18,7 +17,16 @@ GitResult<ReferencePtr> resolveName(const GitModule& gitModule,
     const auto sha = Sha::fromString(QStringView(text));
     if (!sha)
         return ResultError(ResultError::Kind::parseError, "Cannot parse sha in '" + text + "'");
-    return referenceFor(*sha, references);
+    return *sha;
+}
+
+GitResult<ReferencePtr> resolveName(const GitModule& gitModule, const QList<ReferencePtr>& references,
+                                    const QString& name)
+{
+    const auto sha = revisionSha(gitModule, name);
+    if (!sha.ok())
+        return sha.error();
+    return referenceFor(sha.value(), references);
 }
 
 ReferencePtr referenceFor(const Sha& sha, const QList<ReferencePtr>& references,

@@ -8,6 +8,9 @@
 
 namespace krel::git::revisions {
 
+// The commit (or other object) a name stands for: a revision expression or a pseudo-reference
+// such as REVERT_HEAD.
+GitResult<Sha> revisionSha(const GitModule& gitModule, const QString& name);
 // The commit a name stands for, as one of the given references when one points there.
 GitResult<ReferencePtr> resolveName(const GitModule& gitModule, const QList<ReferencePtr>& references,
                                     const QString& name);
