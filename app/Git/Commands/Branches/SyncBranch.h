@@ -8,12 +8,14 @@
 #include <variant>
 
 namespace krel {
+
 class GitModule;
-}
 
 // What brings a checked-out branch together with its diverged remote branch; the values are the
 // tags of the checkout-and-sync sheet's pop-up.
 enum class SyncAction : uint8_t { none = 0, rebase = 1, merge = 2, reset = 3 };
+
+} // namespace krel
 
 namespace krel::git::branches {
 

@@ -3,7 +3,7 @@
 #include "Git/Commands/Log/RevisionParser.h"
 #include "Git/Commands/Revision/RevisionChangedFiles.h"
 
-using namespace krel;
+namespace krel {
 
 LogNameStatusReader::LogNameStatusReader(std::vector<Submodule> submodules, Callback callback)
     : submodules_(std::move(submodules)), callback_(std::move(callback))
@@ -71,3 +71,5 @@ void LogNameStatusReader::endCommit()
     if (auto revision = std::exchange(revision_, nullptr))
         callback_(RevisionWithFiles(std::move(revision), std::move(files)));
 }
+
+} // namespace krel

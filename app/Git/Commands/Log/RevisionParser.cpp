@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-using namespace krel;
+namespace krel {
 
 namespace {
 
@@ -72,3 +72,5 @@ std::optional<ChangedFile> RevisionParser::readChangedFile(const QString& line,
         std::any_of(submodules.begin(), submodules.end(), [&](const Submodule& s) { return s.path == path; });
     return ChangedFile(std::move(oldPath), std::move(path), status, ChangedFile::Status::none, isSubmodule);
 }
+
+} // namespace krel
