@@ -72,8 +72,8 @@ GitResult<std::monostate> run(const std::shared_ptr<GitModule>& gitModule, const
         return response.error();
     const QString stderrText = handler.stderrText();
     if (GitRequest::isLockedIndexLine(stderrText)) {
-    monitor->fail(QStringLiteral("repository is locked"));
-    return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
+        monitor->fail(QStringLiteral("repository is locked"));
+        return ResultError(ResultError::Kind::repositoryIsLocked, stderrText);
     }
     return ResultError::gitCommitFailed(gitModule, message, amend, commitAndPush, handler.fullOutput());
 }

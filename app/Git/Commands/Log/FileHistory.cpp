@@ -12,8 +12,8 @@ GitResult<std::vector<RevisionWithFiles>> fileHistory(
 {
     std::vector<RevisionWithFiles> all;
     const auto read = streamFileHistory(gitModule, submodules, path, sha, nullptr, [&](std::vector<RevisionWithFiles> batch) {
-                   std::move(batch.begin(), batch.end(), std::back_inserter(all));
-               });
+        std::move(batch.begin(), batch.end(), std::back_inserter(all));
+    });
     if (!read.ok())
         return read.error();
     return all;
@@ -42,9 +42,9 @@ GitResult<std::monostate> streamFileHistory(const GitModule& gitModule,
                              .command = std::move(args),
                              .env = {{QStringLiteral("GIT_FLUSH"), QStringLiteral("0")}}};
     const auto response = request.run({.monitor = monitor, .out = StreamOutput::lines([&](const QString& text) {
-                                     if (!canceled())
-                                         reader.feed(text);
-                                 })});
+                                           if (!canceled())
+                                               reader.feed(text);
+                                       })});
     if (canceled())
         return ResultError(ResultError::Kind::canceled);
     if (!response.ok())

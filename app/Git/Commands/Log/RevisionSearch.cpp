@@ -100,9 +100,9 @@ GitResult<std::monostate> search(const GitModule& gitModule,
                                       {.monitor = monitor,
                                        .out = StreamOutput::lines(std::move(handler)),
                                        .err = StreamOutput::filtered([](const QString& line) {
-                                     logWarning(line);
-                                     return true;
-                                 })});
+                                           logWarning(line);
+                                           return true;
+                                       })});
     if (!response.ok())
         return response.error();
     if (!canceled())

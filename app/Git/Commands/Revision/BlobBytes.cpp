@@ -46,10 +46,10 @@ GitResult<std::optional<QByteArray>> blobBytes(const GitModule& gitModule, const
     if (const auto* revision = std::get_if<BlobAtRevision>(&source))
         return catFile(gitModule, revision->revision + u':' + revision->path);
     if (const auto* object = std::get_if<BlobObject>(&source)) {
-            if (object->sha.isZero())
-                return std::optional<QByteArray>();
-            return catFile(gitModule, object->sha.hexString());
-        }
+        if (object->sha.isZero())
+            return std::optional<QByteArray>();
+        return catFile(gitModule, object->sha.hexString());
+    }
     return readWorkTreeFile(gitModule, std::get<BlobInWorkTree>(source).path);
 }
 

@@ -19,11 +19,11 @@ namespace krel::git::revisions {
 // "HEAD", "HEAD~" or "staged"), each file at its repository path below it. A version in the
 // working tree is not copied.
 struct ExternalDiffFiles {
-    QString older; // the tool's "remote" side
-    QString newer; // its "local" side
-};
+        QString older; // the tool's "remote" side
+        QString newer; // its "local" side
+    };
 
-// Nothing when a version could not be written; the monitor shows why.
+    // Nothing when a version could not be written; the monitor shows why.
 std::optional<ExternalDiffFiles> exportForExternalDiff(const std::shared_ptr<JobMonitor>& monitor,
                                                        const ExternalDiffTarget& target, const GitModule& gitModule);
 

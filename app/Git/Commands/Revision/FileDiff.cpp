@@ -153,7 +153,7 @@ GitResult<DiffContentPtr> binaryDiffContent(const GitModule& gitModule,
 bool anyIsLfsPointer(const GitResponse& first, const GitResponse& second)
 {
     auto isPointer = [](const GitResponse& response) {
-    return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
+        return response.ok() && LfsPointer::isPointerText(response.value().stdoutText);
     };
     return isPointer(first) || isPointer(second);
 }

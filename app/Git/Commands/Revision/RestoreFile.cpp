@@ -47,14 +47,14 @@ GitResult<QString> restoreVersion(const GitModule& gitModule, const std::optiona
     request.env = {{QStringLiteral("GIT_LFS_PROGRESS"), lfsProgress.tempProgressFile()}};
     RunOptions options{.monitor = monitor};
     options.out = StreamOutput::filtered([&monitor](const QString& line) {
-    monitor->appendOutput(line + '\n');
-    return true;
+        monitor->appendOutput(line + '\n');
+        return true;
     });
     options.err = StreamOutput::filtered([&monitor](const QString& line) {
-    if (monitor->updateProgress(line))
-      return false;
-    monitor->appendOutput(line + '\n');
-    return true;
+        if (monitor->updateProgress(line))
+            return false;
+        monitor->appendOutput(line + '\n');
+        return true;
     });
     const auto response = request.run(options);
     lfsProgress.cancel();
