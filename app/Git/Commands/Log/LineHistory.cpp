@@ -41,7 +41,7 @@ GitResult<LineHistory> parseLineHistory(const QString& output)
         // Empty lines stay: an author name or a subject may be empty.
         const QStringList lines = header.split(u'\n');
         qsizetype position = 0;
-        auto revision = headerFinish < 0 ? nullptr : RevisionParser::parse(lines, position);
+        auto revision = headerFinish < 0 ? nullptr : parseRevisionHeader(lines, position);
         if (!revision)
             return ResultError(ResultError::Kind::parseError,
                                "Failed to parse revision in '" + header + "'");

@@ -54,7 +54,7 @@ void LogNameStatusReader::takeRecord(const QString& record)
     // The header's lines, then (joined to it by a line break) the first file's status.
     const QStringList lines = record.split(u'\n');
     qsizetype position = 0;
-    revision_ = RevisionParser::parse(lines, position);
+    revision_ = git::log::parseRevisionHeader(lines, position);
     if (position < lines.size()) {
         inCommit_ = true;
         fileRecords_.append(lines.sliced(position).join(u'\n'));

@@ -38,7 +38,7 @@ RevisionPtr parseCommitLine(QString line)
     if (fields.size() > 5)
         fields = fields.first(4) << fields.sliced(4).join(fieldSeparator);
     qsizetype position = 0;
-    return RevisionParser::parse(fields, position);
+    return parseRevisionHeader(fields, position);
 }
 
 } // namespace
